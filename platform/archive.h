@@ -1,0 +1,289 @@
+#pragma once
+// The archive engine: an SQLite file reached through a database handle,
+// table-type record sets that walk a table in the order of a named index,
+// and SQL record sets. Every statement binds its values; no value is ever
+// pasted into SQL text.
+//
+// Index names are given as the programs know them ("CHIAVE", "CHIAVECFD");
+// in the file each index is stored as TABLE__NAME, since SQLite index names
+// are global to the database.
+#include "value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kv::db {
+
+// An archive error: the engine's number and its description.
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const QString &description)
+        : std::runtime_error(description.toStdString()), m_code(code), m_description(description) {}
+    int code() const { return m_code; }
+    QString description() const { return m_description; }
+
+private:
+    int m_code;
+    QString m_description;
+};
+
+// Numbers our own layer raises (the engine's SQLite codes stay below 1000).
+enum ErrorCode {
+    ErrNoCurrentRecord = 3021,   // no current record
+    ErrFieldTooSmall = 3163,     // text longer than the field
+    ErrNoSuchField = 3265,       // unknown field name
+    ErrNoSuchTable = 3078,       // unknown table
+    ErrNoSuchIndex = 3015,       // unknown index
+    ErrNotUpdatable = 3027,      // record set opened read only
+    ErrNotInEdit = 3020,         // Update without Edit or AddNew
+    ErrDuplicateKey = 3022,      // unique index would hold a key twice
+    ErrClosed = 3420,            // object no longer valid
+    ErrConversion = 3421,        // value does not fit the field's type
+    ErrLocked = 3261,            // archive held by another workstation
+};
+
+using Params = std::vector<Value>;
+
+class Database;
+class Recordset;
+class Query;
+
+// Column facts read from the file's schema.
+struct Column {
+    QString name;
+    QString declaredType;
+    bool isText = false;     // text affinity
+    bool isCounter = false;  // auto-number, declared COUNTER
+    int width = 0;           // VARCHAR(n) width, 0 = unlimited
+};
+
+struct TableInfo {
+    QString name;
+    std::vector<Column> columns;
+    int columnIndex(const QString &name) const; // -1 when absent (case-insensitive)
+};
+
+enum class OpenMode { Shared, Exclusive };
+
+class Database {
+public:
+    // Opens an existing archive file; a missing or damaged file raises DbError.
+    // Shared: several handles may hold it; Exclusive: no other handle may
+    // hold it while this one is open.
+    static std::unique_ptr<Database> open(const QString &path, OpenMode mode = OpenMode::Shared);
+    ~Database();
+
+    QString path() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr; }
+    // Closes the handle; closing twice is harmless.
+    void close();
+
+    // Runs a statement that returns no rows; returns the rows changed.
+    int execute(const QString &sql, const Params &params = {});
+    // First column of the first row, or null.
+    Value scalar(const QString &sql, const Params &params = {});
+
+    // A table-type record set on the named index; an empty index name walks
+    // the table in insertion order.
+    std::unique_ptr<Recordset> openTable(const QString &table, const QString &index = QStringLiteral("CHIAVE"));
+    // A read-only SQL record set (all rows read at open).
+    std::unique_ptr<Query> openQuery(const QString &sql, const Params &params = {});
+    // An SQL record set over one table whose rows can be edited or deleted
+    // one by one: SELECT * FROM table WHERE <where> ORDER BY <orderBy>.
+    std::unique_ptr<Query> openTableQuery(const QString &table, const QString &where = QString(),
+                                          const Params &params = {}, const QString &orderBy = QString());
+
+    bool tableExists(const QString &table);
+    const TableInfo &tableInfo(const QString &table);
+    // Index columns of TABLE__NAME, in key order; empty when the index is missing.
+    QStringList indexColumns(const QString &table, const QString &index);
+
+    // Transactions: begin/commit/rollback nest through savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    sqlite3 *handle() const { return m_db; }
+    // Throws DbError for an SQLite result code other than OK/ROW/DONE.
+    void check(int rc, const char *what = nullptr) const;
+
+    // Next value of the table's auto-number column, unique across handles.
+    std::int64_t nextCounter(const QString &table, const QString &column);
+
+    // Gives this handle a private, empty copy of a work table (same fields and
+    // indexes) that hides the shared one until the handle is closed, so that
+    // two workstations filling the same work table cannot touch each other's
+    // rows.
+    void makePrivate(const QString &table);
+
+private:
+    Database() = default;
+    friend class Recordset;
+    friend class Query;
+    sqlite3_stmt *prepare(const QString &sql, const Params &params);
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    int m_depth = 0;
+    OpenMode m_mode = OpenMode::Shared;
+    std::vector<std::unique_ptr<TableInfo>> m_tables;
+    QString m_lockEntry;
+    void forgetSchema() { m_tables.clear(); }
+};
+
+// One transaction: begun on construction, rolled back on destruction unless
+// committed. Every change of several rows or tables runs inside one.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try { m_db.rollback(); } catch (...) {}
+        }
+    }
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// A table-type record set: walks one table in the order of one index, seeks
+// on all or a leading part of the index columns, and edits rows in place.
+// It reads the file live, so rows stored by another handle are seen at the
+// next move.
+class Recordset {
+public:
+    ~Recordset();
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString table() const { return m_info ? m_info->name : QString(); }
+
+    // Selects the index that ordering and Seek use ("" = insertion order).
+    void setIndex(const QString &index);
+    QString index() const { return m_index; }
+
+    // Equality seek on the first values.size() columns of the index; the
+    // first matching row in index order becomes current. Texts are compared
+    // with trailing blanks insignificant.
+    bool seek(const Params &values);
+    bool noMatch() const { return m_noMatch; }
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool hasCurrent() const { return m_rowid.has_value(); }
+
+    std::int64_t recordCount();
+
+    // Field of the current row (or of the edit buffer during Edit/AddNew).
+    Value field(const QString &name) const;
+    QString text(const QString &name) const { return field(name).toText(); }
+    void setField(const QString &name, const Value &v);
+
+    void addNew();
+    void edit();
+    // Stores the edit buffer. After AddNew the current row stays the one that
+    // was current before; lastModified() names the stored row.
+    void update();
+    void cancelUpdate();
+    // Deletes the current row; a following MoveNext goes to the row after it.
+    void deleteCurrent();
+    // Makes the row stored last by update() the current one.
+    void moveToLastModified();
+
+    const TableInfo &info() const { return *m_info; }
+    std::optional<std::int64_t> rowid() const { return m_rowid; }
+
+private:
+    friend class Database;
+    Recordset(Database &db, const TableInfo &info);
+    void load(sqlite3_stmt *st);   // current row from a SELECT rowid,* row
+    void clearCurrent();
+    bool step(bool forward, bool fromCurrent);
+    QString orderBy(bool forward) const;
+
+    Database *m_db = nullptr;
+    const TableInfo *m_info = nullptr;
+    QString m_index;
+    QStringList m_keys;            // index columns
+    std::vector<int> m_keyCols;    // their column numbers
+    std::optional<std::int64_t> m_rowid;
+    std::vector<Value> m_row;      // current row
+    bool m_bof = true, m_eof = true, m_noMatch = false;
+    // Position kept after a delete, so MoveNext continues from there.
+    std::vector<Value> m_posKeys;
+    std::optional<std::int64_t> m_posRowid;
+    std::optional<std::int64_t> m_lastModified;
+
+    enum class EditMode { None, Edit, AddNew } m_mode = EditMode::None;
+    std::vector<Value> m_buffer;
+    std::vector<bool> m_dirty;
+};
+
+// An SQL record set: every row read when it is opened, walked forward and
+// back; rows of openTableQuery can be edited or deleted one by one.
+class Query {
+public:
+    ~Query() = default;
+    void close() { m_rows.clear(); m_pos = 0; m_open = false; }
+    bool isOpen() const { return m_open; }
+
+    std::int64_t recordCount() const { return std::int64_t(m_rows.size()); }
+    bool bof() const { return m_pos < 0 || m_rows.empty(); }
+    bool eof() const { return m_pos >= std::int64_t(m_rows.size()) || m_rows.empty(); }
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = std::int64_t(m_rows.size()) - 1; }
+    void moveNext() { if (m_pos < std::int64_t(m_rows.size())) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+
+    Value field(const QString &name) const;
+    Value field(int column) const;
+    QString text(const QString &name) const { return field(name).toText(); }
+    int columnCount() const { return int(m_names.size()); }
+    QString columnName(int i) const { return m_names[size_t(i)]; }
+
+    // Editing (openTableQuery only): Edit, setField, Update; Delete.
+    void edit();
+    void setField(const QString &name, const Value &v);
+    void update();
+    void deleteCurrent();
+
+private:
+    friend class Database;
+    Query() = default;
+    int col(const QString &name) const;
+    void checkCurrent() const;
+
+    Database *m_db = nullptr;
+    const TableInfo *m_table = nullptr;    // set for editable queries
+    QStringList m_names;
+    std::vector<std::vector<Value>> m_rows;
+    std::vector<std::int64_t> m_rowids;
+    std::vector<bool> m_deleted;
+    std::int64_t m_pos = 0;
+    bool m_open = true;
+    bool m_editing = false;
+    std::vector<Value> m_buffer;
+    std::vector<bool> m_dirty;
+};
+
+} // namespace kv::db

@@ -1,0 +1,59 @@
+#pragma once
+// Every message box and question of the suite goes through Messages, so that
+// a window shows it with Qt and a test answers it from a script.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace kv {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// The texts of the suite join their lines with a carriage return alone (two
+// leave an empty line); this is the one place that turns such a text into the
+// lines a message box shows.
+QString messageText(const QString &crJoined);
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // Shows a message or asks a question; the answer is Ok for a plain message.
+    virtual Answer show(const QString &text, const QString &title, Icon icon,
+                        Buttons buttons = Buttons::Ok) = 0;
+
+    void info(const QString &text, const QString &title)
+    {
+        show(text, title, Icon::Information, Buttons::Ok);
+    }
+    void critical(const QString &text, const QString &title)
+    {
+        show(text, title, Icon::Critical, Buttons::Ok);
+    }
+};
+
+// A scripted stand-in for tests: records every message and answers from a
+// queue (Yes for a question and Ok for a message when the queue is empty).
+class ScriptedMessages : public Messages {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        Icon icon;
+        Buttons buttons;
+    };
+    Answer show(const QString &text, const QString &title, Icon icon,
+                Buttons buttons = Buttons::Ok) override;
+    void answer(Answer a) { m_answers.push_back(a); }
+    const std::vector<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); m_answers.clear(); }
+
+private:
+    std::deque<Answer> m_answers;
+    std::vector<Shown> m_shown;
+};
+
+} // namespace kv

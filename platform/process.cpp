@@ -1,0 +1,99 @@
+#include "process.h"
+#include "settings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <unistd.h>
+
+namespace kv {
+
+QString commandLineText(const QStringList &args)
+{
+    return args.join(QLatin1Char(' '));
+}
+
+bool startProgram(const QString &programFile, const QStringList &arguments, WindowState state)
+{
+    QProcess p;
+    p.setProgram(programFile);
+    p.setArguments(arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV770_WINDOW_STATE"), QString::number(int(state)));
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    return p.startDetached();
+}
+
+WindowState startedWindowState()
+{
+    return qEnvironmentVariableIntValue("KV770_WINDOW_STATE") == 2 ? WindowState::Minimized : WindowState::Normal;
+}
+
+void endProcessNow(int code)
+{
+    ::_exit(code);
+}
+
+QString instanceKey(const QString &programName)
+{
+    const QByteArray scope = QCryptographicHash::hash(Settings::filePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QString::number(::getuid());
+    return QStringLiteral("kv770-%1-%2-%3").arg(user, QString::fromLatin1(scope), programName.toUpper());
+}
+
+Instance::Instance(const QString &programName, QObject *parent) : QObject(parent), m_name(programName) {}
+
+Instance::~Instance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool Instance::claim()
+{
+    const QString key = instanceKey(m_name);
+    m_lock = std::make_unique<QLockFile>(QDir::tempPath() + '/' + key + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    m_server = new QLocalServer(this);
+    QLocalServer::removeServer(key); // a leftover of a crashed run; the lock is ours
+    m_server->listen(key);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = m_server->nextPendingConnection()) {
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (s->readAll().startsWith("ACTIVATE")) {
+                    s->write("OK\n");
+                    s->flush();
+                    emit activationRequested();
+                }
+            });
+        }
+    });
+    return true;
+}
+
+bool activateProgram(const QString &programName)
+{
+    QLocalSocket s;
+    s.connectToServer(instanceKey(programName));
+    if (!s.waitForConnected(1000))
+        return false;
+    s.write("ACTIVATE\n");
+    s.flush();
+    if (!s.waitForReadyRead(3000))
+        return false;
+    return s.readAll().startsWith("OK");
+}
+
+} // namespace kv

@@ -1,0 +1,60 @@
+#pragma once
+// Processes of the suite: starting a program file, a program's own command
+// line, one running instance per program and user, bringing a running
+// program's window to the front, and ending at once.
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QLocalServer;
+
+namespace kv {
+
+enum class WindowState { Normal = 1, Minimized = 2 };
+
+// A program's command line as text: its arguments joined by single blanks,
+// so an argument " OK1.02" stays " OK1.02".
+QString commandLineText(const QStringList &argumentsAfterProgram);
+
+// Starts a program file with its arguments, detached; false when it could
+// not be started. The window state reaches the new program through
+// KV770_WINDOW_STATE.
+bool startProgram(const QString &programFile, const QStringList &arguments,
+                   WindowState state = WindowState::Normal);
+
+// The window state this program was started with.
+WindowState startedWindowState();
+
+// Ends the process at once: no window is closed, nothing else runs.
+[[noreturn]] void endProcessNow(int code = 0);
+
+// One running instance per program name and user (and settings file, so
+// that test runs with their own settings never meet a real session).
+class Instance : public QObject {
+    Q_OBJECT
+public:
+    explicit Instance(const QString &programName, QObject *parent = nullptr);
+    ~Instance() override;
+    // Becomes the running instance; false when another one already runs.
+    bool claim();
+    QString programName() const { return m_name; }
+
+signals:
+    // Another process asked this program to bring its window to the front.
+    void activationRequested();
+
+private:
+    QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+// Asks the running program of that name to bring its window to the front;
+// false when no such program runs.
+bool activateProgram(const QString &programName);
+
+// The name of the local endpoint of a program (exposed for tests).
+QString instanceKey(const QString &programName);
+
+} // namespace kv

@@ -1,0 +1,342 @@
+#include "platform/archive.h"
+#include "platform/lockfile.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kv::db;
+
+namespace {
+
+// A small archive with the shapes the suite's tables have: a two-part text
+// key, a counter, amounts, and a table walked in insertion order.
+const char *kSchema = R"(
+CREATE TABLE "FRONT" ("CODAZI" VARCHAR(3) COLLATE RTRIM, "CFD" VARCHAR(16) COLLATE RTRIM,
+                      "NOME" VARCHAR(10) COLLATE RTRIM, "IMPORTO" DOUBLE DEFAULT 0, "NUM" INTEGER DEFAULT 0);
+CREATE UNIQUE INDEX "FRONT__CHIAVE" ON "FRONT" ("CODAZI", "CFD");
+CREATE INDEX "FRONT__CHIAVECFD" ON "FRONT" ("CFD");
+CREATE TABLE "CERT" ("CODAZI" VARCHAR(3) COLLATE RTRIM, "SEQ" COUNTER, "NOTE" VARCHAR(20) COLLATE RTRIM);
+CREATE UNIQUE INDEX "CERT__CHIAVE" ON "CERT" ("CODAZI", "SEQ");
+CREATE TABLE "WORK" ("RIGA" VARCHAR(20) COLLATE RTRIM);
+CREATE INDEX "WORK__CHIAVE" ON "WORK" ("RIGA");
+CREATE TABLE "KV_CONTATORI" ("TABELLA" VARCHAR(64) COLLATE RTRIM, "CAMPO" VARCHAR(64) COLLATE RTRIM, "ULTIMO" INTEGER DEFAULT 0);
+CREATE UNIQUE INDEX "KV_CONTATORI__CHIAVE" ON "KV_CONTATORI" ("TABELLA","CAMPO");
+)";
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("SKVPORTA.MDB");
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, kSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+        db = Database::open(path);
+    }
+
+    void addFront(const QString &codazi, const QString &cfd, const QString &nome)
+    {
+        auto rs = db->openTable("FRONT");
+        rs->addNew();
+        rs->setField("CODAZI", codazi);
+        rs->setField("CFD", cfd);
+        rs->setField("NOME", nome);
+        rs->update();
+    }
+
+    QStringList walk(Recordset &rs, const QString &field, bool backwards = false)
+    {
+        QStringList out;
+        if (backwards) {
+            rs.moveLast();
+            while (!rs.bof()) {
+                out << rs.text(field);
+                rs.movePrevious();
+            }
+        } else {
+            rs.moveFirst();
+            while (!rs.eof()) {
+                out << rs.text(field);
+                rs.moveNext();
+            }
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(ArchiveTest, WalksInIndexOrderBothWaysAndInInsertionOrderWithoutIndex)
+{
+    addFront("002", "BBB", "b");
+    addFront("001", "ZZZ", "z");
+    addFront("001", "AAA", "a");
+    auto rs = db->openTable("FRONT");
+    EXPECT_EQ(walk(*rs, "NOME"), QStringList({"a", "z", "b"}));
+    EXPECT_EQ(walk(*rs, "NOME", true), QStringList({"b", "z", "a"}));
+    rs->setIndex("CHIAVECFD");
+    EXPECT_EQ(walk(*rs, "NOME"), QStringList({"a", "b", "z"}));
+    rs->setIndex("");
+    EXPECT_EQ(walk(*rs, "NOME"), QStringList({"b", "z", "a"}));
+    EXPECT_EQ(rs->recordCount(), 3);
+}
+
+TEST_F(ArchiveTest, EmptyTableIsAtBothEnds)
+{
+    auto rs = db->openTable("FRONT");
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_THROW(rs->field("NOME"), DbError);
+    EXPECT_EQ(rs->recordCount(), 0);
+}
+
+TEST_F(ArchiveTest, SeekIgnoresTrailingBlanksAndFindsTheFirstOfALeadingPart)
+{
+    addFront("001", "RSSMRA85T10A562S", "uno");
+    addFront("001", "01234567890", "iva");   // stored unpadded, as typed
+    addFront("002", "AAA", "due");
+    auto rs = db->openTable("FRONT");
+    ASSERT_TRUE(rs->seek({"001", "01234567890     "}));
+    EXPECT_EQ(rs->text("NOME"), "iva");
+    EXPECT_FALSE(rs->noMatch());
+    ASSERT_TRUE(rs->seek({"001"}));
+    EXPECT_EQ(rs->text("NOME"), "iva");        // "0123..." sorts before "RSS..."
+    rs->moveNext();
+    EXPECT_EQ(rs->text("NOME"), "uno");
+    EXPECT_FALSE(rs->seek({"003"}));
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_FALSE(rs->hasCurrent());
+    // A number sought on a text key is sought as its text: "2" is not "002".
+    EXPECT_FALSE(rs->seek({2}));
+    EXPECT_TRUE(rs->seek({"002"}));
+}
+
+TEST_F(ArchiveTest, NavigationIsLiveAndSurvivesDeletion)
+{
+    for (const char *c : {"001", "002", "003", "004"})
+        addFront(c, "X", c);
+    auto rs = db->openTable("FRONT");
+    ASSERT_TRUE(rs->seek({"002", "X"}));
+    rs->deleteCurrent();
+    EXPECT_THROW(rs->field("NOME"), DbError);
+    rs->moveNext();
+    EXPECT_EQ(rs->text("NOME"), "003");
+    // A row added by another handle is seen at the next move.
+    auto other = Database::open(path);
+    {
+        auto ors = other->openTable("FRONT");
+        ors->addNew();
+        EXPECT_THROW(ors->setField("CODAZI", "0035"), DbError) << "longer than the field";
+        ors->setField("CODAZI", "00Z");
+        ors->setField("CFD", "X");
+        ors->setField("NOME", "nuovo");
+        ors->update();
+    }
+    rs->moveNext();
+    EXPECT_EQ(rs->text("NOME"), "004");
+    rs->moveNext();
+    EXPECT_EQ(rs->text("NOME"), "nuovo");
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    rs->movePrevious();
+    EXPECT_EQ(rs->text("NOME"), "nuovo");
+}
+
+TEST_F(ArchiveTest, NullKeysAreWalkedToo)
+{
+    auto rs = db->openTable("FRONT");
+    for (int i = 0; i < 3; ++i) {
+        rs->addNew();
+        if (i != 1)
+            rs->setField("CODAZI", QString("00%1").arg(i));
+        rs->setField("NOME", QString::number(i));
+        rs->update();
+    }
+    EXPECT_EQ(walk(*rs, "NOME"), QStringList({"1", "0", "2"}));
+    EXPECT_EQ(walk(*rs, "NOME", true), QStringList({"2", "0", "1"}));
+}
+
+TEST_F(ArchiveTest, FieldsConvertAsTheirTypeRequires)
+{
+    auto rs = db->openTable("FRONT");
+    rs->addNew();
+    rs->setField("CODAZI", 7);                    // number into text
+    rs->setField("CFD", "A");
+    rs->setField("IMPORTO", "1.234,56");          // Italian text into a number
+    rs->update();
+    ASSERT_TRUE(rs->seek({"7", "A"}));
+    EXPECT_EQ(rs->text("CODAZI"), "7");
+    EXPECT_DOUBLE_EQ(rs->field("IMPORTO").toDouble(), 1234.56);
+    EXPECT_EQ(rs->field("NUM").toInt(), 0);       // numeric default
+    EXPECT_TRUE(rs->field("NOME").isNull());
+    rs->edit();
+    EXPECT_THROW(rs->setField("IMPORTO", "12a"), DbError);
+    EXPECT_THROW(rs->setField("NOME", "undici car."), DbError);
+    EXPECT_THROW(rs->setField("NESSUNO", 1), DbError);
+    rs->setField("NOME", "dieci car.");
+    rs->update();
+    EXPECT_EQ(rs->text("NOME"), "dieci car.");
+}
+
+TEST_F(ArchiveTest, UniqueKeyIsRefusedWithTheDuplicateError)
+{
+    addFront("001", "A", "x");
+    try {
+        addFront("001", "A  ", "y");              // same key but for trailing blanks
+        FAIL() << "duplicate accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrDuplicateKey);
+    }
+}
+
+TEST_F(ArchiveTest, AddNewKeepsThePreviousRowCurrentAndTheCounterIsReadable)
+{
+    auto rs = db->openTable("CERT");
+    rs->addNew();
+    const auto first = rs->field("SEQ").toInt();
+    rs->setField("CODAZI", "001");
+    rs->update();
+    rs->addNew();
+    const auto second = rs->field("SEQ").toInt();
+    rs->setField("CODAZI", "001");
+    rs->update();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    rs->moveToLastModified();
+    EXPECT_EQ(rs->field("SEQ").toInt(), 2);
+    // Another handle never gets a number already given out.
+    auto other = Database::open(path);
+    EXPECT_EQ(other->nextCounter("CERT", "SEQ"), 3);
+    EXPECT_EQ(db->nextCounter("CERT", "SEQ"), 4);
+}
+
+TEST_F(ArchiveTest, TransactionRollsBackEverythingOnError)
+{
+    addFront("001", "A", "x");
+    try {
+        Transaction t(*db);
+        db->execute("UPDATE FRONT SET NOME = ? WHERE CODAZI = ?", {"cambiato", "001"});
+        db->execute("INSERT INTO FRONT (CODAZI, CFD) VALUES (?, ?)", {"001", "A"}); // duplicate
+        t.commit();
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(db->scalar("SELECT NOME FROM FRONT").toText(), "x");
+    {
+        Transaction t(*db);
+        {
+            Transaction inner(*db);
+            db->execute("UPDATE FRONT SET NOME = 'interno'");
+        } // inner rolled back
+        db->execute("UPDATE FRONT SET NUM = 5");
+        t.commit();
+    }
+    EXPECT_EQ(db->scalar("SELECT NOME || NUM FROM FRONT").toText(), "x5");
+}
+
+TEST_F(ArchiveTest, ParametersAreNeverPastedIntoTheStatement)
+{
+    addFront("001", "O'BRIEN", "apostrofo");
+    auto q = db->openQuery("SELECT * FROM FRONT WHERE CFD = ?", {"O'BRIEN"});
+    ASSERT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(q->text("NOME"), "apostrofo");
+    auto none = db->openQuery("SELECT * FROM FRONT WHERE CFD = ?", {"' OR '1'='1"});
+    EXPECT_EQ(none->recordCount(), 0);
+}
+
+TEST_F(ArchiveTest, EditableQueryRewritesAndDeletesRowByRow)
+{
+    addFront("001", "A", "a");
+    addFront("001", "B", "b");
+    addFront("002", "C", "c");
+    auto q = db->openTableQuery("FRONT", "CODAZI = ?", {"001"}, "CFD");
+    ASSERT_EQ(q->recordCount(), 2);
+    q->moveFirst();
+    q->edit();
+    q->setField("CFD", "B2");
+    q->update();
+    q->moveNext();
+    q->deleteCurrent();
+    EXPECT_THROW(q->field("NOME"), DbError);
+    q->moveNext();
+    EXPECT_TRUE(q->eof());
+    auto all = db->openQuery("SELECT CFD FROM FRONT ORDER BY CFD");
+    QStringList cfds;
+    for (all->moveFirst(); !all->eof(); all->moveNext())
+        cfds << all->text("CFD");
+    EXPECT_EQ(cfds, QStringList({"B2", "C"}));
+    auto ro = db->openQuery("SELECT * FROM FRONT");
+    EXPECT_THROW(ro->edit(), DbError);
+}
+
+TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
+{
+    auto other = Database::open(path);
+    db->makePrivate("WORK");
+    other->makePrivate("WORK");
+    db->execute("INSERT INTO WORK (RIGA) VALUES ('mia')");
+    other->execute("INSERT INTO WORK (RIGA) VALUES ('altra')");
+    db->execute("DELETE FROM WORK WHERE RIGA = 'altra'");
+    EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "mia");
+    EXPECT_EQ(other->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "altra");
+    auto rs = db->openTable("WORK");          // its index is private too
+    EXPECT_EQ(rs->recordCount(), 1);
+    EXPECT_TRUE(rs->seek({"mia"}));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM main.WORK").toInt(), 0);
+}
+
+TEST_F(ArchiveTest, MissingFileAndUnknownNamesRaiseErrors)
+{
+    EXPECT_THROW(Database::open(dir.filePath("NESSUNO.MDB")), DbError);
+    QFile junk(dir.filePath("JUNK.MDB"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_THROW(Database::open(junk.fileName()), DbError);
+    EXPECT_THROW(db->openTable("NESSUNA"), DbError);
+    EXPECT_THROW(db->openTable("FRONT", "CHIAVE9"), DbError);
+    auto rs = db->openTable("FRONT");
+    EXPECT_THROW(rs->update(), DbError);
+}
+
+TEST_F(ArchiveTest, LockFileListsEveryHandleAndGoesWithTheLast)
+{
+    const QString ldb = LockFile::pathFor(path);
+    EXPECT_TRUE(ldb.endsWith("/SKVPORTA.LDB"));
+    EXPECT_TRUE(QFile::exists(ldb));
+    auto second = Database::open(path);
+    EXPECT_TRUE(LockFile::inUse(path));
+    EXPECT_THROW(Database::open(path, OpenMode::Exclusive), DbError);
+    db->close();
+    db->close(); // twice is harmless
+    EXPECT_TRUE(QFile::exists(ldb));
+    second->close();
+    EXPECT_FALSE(QFile::exists(ldb));
+    auto excl = Database::open(path, OpenMode::Exclusive);
+    EXPECT_TRUE(excl->isOpen());
+}
+
+TEST_F(ArchiveTest, LineOfADeadProcessDoesNotBlock)
+{
+    db->close();
+    const QString ldb = LockFile::pathFor(path);
+    QFile f(ldb);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // This machine's name with a process number that cannot be running.
+    const QString me = LockFile::add(path).section(' ', 0, 0);
+    f.write(QString("%1 999999999 1 1\n").arg(me).toUtf8());
+    f.close();
+    EXPECT_FALSE(LockFile::inUse(path));
+    EXPECT_FALSE(QFile::exists(ldb));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "percorsi.h"
+
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace kv {
+
+EsitoAvvio LEGGIREGISTRO(Percorsi &p, Instance *instance)
+{
+    if (instance && !instance->claim())
+        return EsitoAvvio::AltraIstanza;
+    p.RegistroArchivi = Settings::read(kChiaveRegistro, kValoreArchivi);
+    p.RegistroProgrammi = Settings::read(kChiaveRegistro, kValoreProgrammi);
+    return EsitoAvvio::Ok;
+}
+
+bool ESISTEFILE(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return false;
+    QFile f(path);
+    const bool ok = f.open(QIODevice::ReadOnly);
+    f.close();
+    return ok;
+}
+
+QString SEPARATOREDECIMALE(int settingCode)
+{
+    switch (settingCode) {
+    case 14:
+        return decimalSeparator();
+    case 15:
+        return QLocale::system().groupSeparator();
+    }
+    return QString();
+}
+
+QString creaArchivioDaModello(const QString &modello, const QString &archivio)
+{
+    if (QFileInfo::exists(archivio) || QFileInfo(archivio).isSymLink())
+        return QString();
+    const QString temp = archivio + QStringLiteral(".%1.tmp").arg(::getpid());
+    QFile::remove(temp);
+    QFile src(modello);
+    if (!src.copy(temp)) {
+        const QString err = src.errorString();
+        QFile::remove(temp);
+        return err;
+    }
+    const QByteArray t = QFile::encodeName(temp), a = QFile::encodeName(archivio);
+    QString err;
+    if (::link(t.constData(), a.constData()) != 0 && errno != EEXIST) {
+        // A file system without hard links: rename, having tested that no
+        // archive appeared meanwhile.
+        if (!QFileInfo::exists(archivio) && ::rename(t.constData(), a.constData()) != 0)
+            err = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile::remove(temp);
+    return err;
+}
+
+EsitoAvvio IMPOSTAPERCORSI(Percorsi &p, Messages &messages, const QString &caption, Instance *instance)
+{
+    p = Percorsi();
+    const EsitoAvvio e = LEGGIREGISTRO(p, instance);
+    if (e != EsitoAvvio::Ok)
+        return e;
+    if (p.RegistroArchivi.isEmpty()) {
+        messages.show(QStringLiteral("Non trovata procedura ") + QStringLiteral("lumPaghe") + QStringLiteral("\r\r") +
+                          QStringLiteral("Contattare Trevalon Servizi"),
+                      QStringLiteral("Controllo procedura 770/2003 Semplificato"), Icon::Critical);
+        return EsitoAvvio::ProceduraMancante;
+    }
+    p.PercorsoArchivi = p.RegistroArchivi;
+    p.PercorsoProgrammi = p.RegistroProgrammi;
+    p.PercorsoSfondo = p.PercorsoArchivi + kSfondo;
+    if (!ESISTEFILE(p.PercorsoArchivi + kModello)) {
+        messages.show(QStringLiteral("Attenzione !!!!") + QStringLiteral("\r") + QStringLiteral("Non esiste file ") +
+                          p.PercorsoArchivi + kModello + QStringLiteral("\r") + QStringLiteral("Contattare la Trevalon servizi"),
+                      caption, Icon::Critical);
+        return EsitoAvvio::ModelloMancante;
+    }
+    if (!QFileInfo::exists(p.PercorsoArchivi + kArchivio)) {
+        const QString err = creaArchivioDaModello(p.PercorsoArchivi + kModello, p.PercorsoArchivi + kArchivio);
+        if (!err.isEmpty()) {
+            messages.show(QStringLiteral("Errore n: 75") + QStringLiteral("\r") +
+                              QStringLiteral("Impossibile creare l'archivio ") + p.PercorsoArchivi + kArchivio +
+                              QStringLiteral(": ") + err,
+                          caption, Icon::Critical);
+            return EsitoAvvio::CopiaFallita;
+        }
+    }
+    p.NomeArchivio = p.PercorsoArchivi + kArchivio;
+    p.PercorsoModuli = p.PercorsoProgrammi + kModuli;
+    return EsitoAvvio::Ok;
+}
+
+} // namespace kv
