@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <QFile>
+
 namespace kv {
 
 QString messageText(const QString &crJoined)
@@ -34,6 +36,51 @@ QStringList ScriptedMessages::texts() const
     for (const auto &s : m_shown)
         out << s.text;
     return out;
+}
+
+QString unattendedLog()
+{
+    return qEnvironmentVariable("KV770_REGISTRO");
+}
+
+void logEvent(const QString &line)
+{
+    const QString file = unattendedLog();
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+        QString l = line;
+        l.replace(QChar('\r'), QStringLiteral("\\r"));
+        l.replace(QChar('\n'), QStringLiteral("\\n"));
+        f.write((l + '\n').toUtf8());
+    }
+}
+
+LoggedMessages::LoggedMessages(const QString &answers)
+{
+    for (const QString &a : answers.split(',', Qt::SkipEmptyParts)) {
+        const QString t = a.trimmed().toLower();
+        if (t == QLatin1String("yes") || t == QLatin1String("si"))
+            m_answers.push_back(Answer::Yes);
+        else if (t == QLatin1String("no"))
+            m_answers.push_back(Answer::No);
+        else if (t == QLatin1String("cancel") || t == QLatin1String("annulla"))
+            m_answers.push_back(Answer::Cancel);
+        else
+            m_answers.push_back(Answer::Ok);
+    }
+}
+
+Answer LoggedMessages::show(const QString &text, const QString &title, Icon, Buttons buttons)
+{
+    logEvent(QStringLiteral("MSG|") + title + '|' + text);
+    if (!m_answers.empty()) {
+        const Answer a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    }
+    return (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
 }
 
 } // namespace kv

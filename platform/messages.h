@@ -56,4 +56,23 @@ private:
     std::vector<Shown> m_shown;
 };
 
+// For programs run unattended (tests of whole processes): when the
+// environment names a log file in KV770_REGISTRO, every message is written
+// there as one line "MSG|title|text" (carriage returns as "\\r") and answered
+// from KV770_RISPOSTE (a list like "No,Yes"), then Ok/Yes by default.
+class LoggedMessages : public Messages {
+public:
+    explicit LoggedMessages(const QString &answers = QString());
+    Answer show(const QString &text, const QString &title, Icon icon,
+                Buttons buttons = Buttons::Ok) override;
+
+private:
+    std::deque<Answer> m_answers;
+};
+
+// The log file of an unattended run, or "" in a normal run.
+QString unattendedLog();
+// Appends one line to the unattended run's log (nothing in a normal run).
+void logEvent(const QString &line);
+
 } // namespace kv

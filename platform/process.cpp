@@ -72,10 +72,15 @@ bool Instance::claim()
         while (QLocalSocket *s = m_server->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->readAll().startsWith("ACTIVATE")) {
+                const QByteArray request = s->readAll();
+                if (request.startsWith("ACTIVATE")) {
                     s->write("OK\n");
                     s->flush();
                     emit activationRequested();
+                } else if (request.startsWith("CLOSE")) {
+                    s->write("OK\n");
+                    s->flush();
+                    emit closeRequested();
                 }
             });
         }
@@ -83,17 +88,31 @@ bool Instance::claim()
     return true;
 }
 
-bool activateProgram(const QString &programName)
+namespace {
+
+bool request(const QString &programName, const QByteArray &what)
 {
     QLocalSocket s;
     s.connectToServer(instanceKey(programName));
     if (!s.waitForConnected(1000))
         return false;
-    s.write("ACTIVATE\n");
+    s.write(what);
     s.flush();
     if (!s.waitForReadyRead(3000))
         return false;
     return s.readAll().startsWith("OK");
+}
+
+} // namespace
+
+bool activateProgram(const QString &programName)
+{
+    return request(programName, "ACTIVATE\n");
+}
+
+bool askProgramToClose(const QString &programName)
+{
+    return request(programName, "CLOSE\n");
 }
 
 } // namespace kv

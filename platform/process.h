@@ -43,6 +43,9 @@ public:
 signals:
     // Another process asked this program to bring its window to the front.
     void activationRequested();
+    // An unattended run was asked to close its window (tests of whole
+    // processes); programs honour it only in an unattended run.
+    void closeRequested();
 
 private:
     QString m_name;
@@ -53,6 +56,9 @@ private:
 // Asks the running program of that name to bring its window to the front;
 // false when no such program runs.
 bool activateProgram(const QString &programName);
+// Asks the running program of that name to close its window as the user
+// would (unattended runs only); false when no such program answers.
+bool askProgramToClose(const QString &programName);
 
 // The name of the local endpoint of a program (exposed for tests).
 QString instanceKey(const QString &programName);

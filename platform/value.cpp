@@ -7,31 +7,33 @@ namespace kv::db {
 
 std::optional<double> parseItalianNumber(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    QString digits;
-    bool seenComma = false, seenDigit = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if ((c == '+' || c == '-') && i == 0) {
-            digits += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-            seenDigit = true;
-        } else if (c == '.' && !seenComma) {
-            continue; // thousands separator
-        } else if (c == ',' && !seenComma) {
-            digits += '.';
-            seenComma = true;
-        } else {
+    // Blanks around, an optional sign, digits with "." only between groups
+    // of three, and "," before the decimals: "1.234,50", "-7", ",5".
+    const QString t = text.trimmed();
+    int i = 0;
+    QString number;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        number += t[i++];
+    const int comma = t.indexOf(',', i);
+    const QString whole = t.mid(i, comma < 0 ? -1 : comma - i);
+    const QString decimals = comma < 0 ? QString() : t.mid(comma + 1);
+    auto digitsOnly = [](const QString &s) {
+        for (const QChar c : s)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    };
+    const QStringList groups = whole.split('.');
+    for (int g = 0; g < groups.size(); ++g) {
+        const bool sizeOk = groups.size() == 1 || (g == 0 ? groups[g].size() >= 1 && groups[g].size() <= 3 : groups[g].size() == 3);
+        if (!sizeOk || !digitsOnly(groups[g]))
             return std::nullopt;
-        }
     }
-    if (!seenDigit)
+    if (!digitsOnly(decimals) || (whole.isEmpty() && decimals.isEmpty()))
         return std::nullopt;
+    number += groups.join(QString()) + '.' + decimals;
     bool ok = false;
-    const double d = digits.toDouble(&ok);
+    const double d = number.toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return d;

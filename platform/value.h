@@ -12,8 +12,9 @@
 namespace kv::db {
 
 // The whole text as a number with "," as the decimal separator and "." as
-// the thousands separator, blanks around it allowed ("1.234,50" is 1234.5);
-// nullopt when the text is not a number.
+// the thousands separator between groups of three, blanks around it allowed
+// ("1.234,50" is 1234.5; "12.5" is not a number); nullopt when the text is
+// not a number.
 std::optional<double> parseItalianNumber(const QString &text);
 
 class Value {

@@ -1,0 +1,78 @@
+#include "compatta.h"
+
+#include "platform/archive.h"
+#include "platform/lockfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+[[noreturn]] void erroreFile(const QString &cosa)
+{
+    throw db::DbError(75, QStringLiteral("Errore di accesso al percorso/file: %1 (%2)").arg(cosa, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void rimuovi(const QString &f)
+{
+    if (QFileInfo::exists(f) && !QFile::remove(f))
+        erroreFile(f);
+}
+
+} // namespace
+
+QString nomeCopia(const QString &nomeArchivio)
+{
+    const QString t = nomeArchivio.trimmed();
+    return nomeArchivio.left(t.size() - 3) + QStringLiteral("BAK");
+}
+
+EsitoCompattazione compattaArchivio(const Percorsi &p)
+{
+    // Lines of processes of this machine that died do not count; a lock
+    // file of another workstation, or one we cannot read, does.
+    db::LockFile::inUse(p.NomeArchivio);
+    if (ESISTEFILE(p.PercorsoArchivi + kFileBlocco))
+        return EsitoCompattazione::InUso;
+
+    const QString lavoro = p.PercorsoArchivi + kFileLavoro;
+    rimuovi(lavoro);
+    try {
+        {
+            // Held exclusively for the whole compaction: nobody can open the
+            // archive between the check and the copy.
+            auto db = db::Database::open(p.PercorsoArchivi + kArchivio, db::OpenMode::Exclusive);
+            db->execute(QStringLiteral("VACUUM INTO ?"), {lavoro});
+            db->close();
+        }
+        if (!QFileInfo::exists(lavoro))
+            return EsitoCompattazione::NessunFile;
+        {
+            auto check = db::Database::open(lavoro, db::OpenMode::Exclusive);
+            const QString ok = check->scalar(QStringLiteral("PRAGMA integrity_check")).toText();
+            check->close();
+            if (ok != QLatin1String("ok"))
+                throw db::DbError(3049, QStringLiteral("La copia compattata non e' integra: %1").arg(ok));
+        }
+        const QString copia = nomeCopia(p.NomeArchivio);
+        rimuovi(copia);
+        const QByteArray a = QFile::encodeName(p.NomeArchivio), c = QFile::encodeName(copia), l = QFile::encodeName(lavoro);
+        if (::link(a.constData(), c.constData()) != 0 && !QFile::copy(p.NomeArchivio, copia))
+            erroreFile(copia);
+        if (::rename(l.constData(), a.constData()) != 0)
+            erroreFile(p.NomeArchivio);
+    } catch (...) {
+        QFile::remove(lavoro);
+        throw;
+    }
+    return EsitoCompattazione::Terminata;
+}
+
+} // namespace kv

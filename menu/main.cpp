@@ -1,0 +1,32 @@
+// KVPORTA: the menu of the suite.
+#include "ui/mdi770.h"
+
+#include "platform/process.h"
+#include "platform/ui/qtmessages.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVPORTA"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    kv::QtMessages schermo;
+    kv::LoggedMessages registro(qEnvironmentVariable("KV770_RISPOSTE"));
+    kv::Messages &messaggi = kv::unattendedLog().isEmpty() ? static_cast<kv::Messages &>(schermo) : registro;
+    kv::logEvent(QStringLiteral("AVVIO|KVPORTA|"));
+    kv::logEvent(QStringLiteral("PID|%1").arg(QCoreApplication::applicationPid()));
+    // The menu ends at once, with no closing step, after every hand-over.
+    kv::MDI770 finestra(messaggi, [] { kv::endProcessNow(0); });
+    schermo.setParent(&finestra);
+    kv::Instance istanza(QStringLiteral("KVPORTA"));
+    QObject::connect(&istanza, &kv::Instance::activationRequested, &finestra, [&] {
+        kv::logEvent(QStringLiteral("ATTIVATO|KVPORTA"));
+        finestra.portaInPrimoPiano();
+    });
+    if (!kv::unattendedLog().isEmpty())
+        QObject::connect(&istanza, &kv::Instance::closeRequested, &finestra, &QWidget::close);
+    if (!finestra.avvio(&istanza))
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,94 @@
+#include "rilascio.h"
+
+namespace kv {
+
+namespace {
+
+struct PassoProvincia {
+    const char *cercato;
+    bool modifica;            // edit when found; otherwise add when not found
+    const char *codice;
+    const char *descrizione;
+};
+
+const PassoProvincia kPassi[] = {
+    {"FO", true, "FC", "Forli'/Cesena"},
+    {"BZ", true, "BZ", "Bolzano-Bozen"},
+    {"PS", true, "PS", "Pesaro e Urbino"},
+    {"CL", true, "CL", "Caltanissetta"},
+    {"PR", false, "PR", "Parma"},
+};
+
+void scriviProvincia(db::Recordset &rs, const PassoProvincia &p)
+{
+    rs.setField(QStringLiteral("CODprov"), QString::fromUtf8(p.codice));
+    rs.setField(QStringLiteral("DESCPROV"), QString::fromUtf8(p.descrizione));
+    rs.setField(QStringLiteral("codreg"), 0);
+    rs.setField(QStringLiteral("abit"), 0);
+    rs.update();
+}
+
+} // namespace
+
+void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
+{
+    std::unique_ptr<db::Recordset> prov;
+    try {
+        prov = db.openTable(QStringLiteral("TABMIN_PROV"), QStringLiteral("CHIAVE"));
+    } catch (const db::DbError &) {
+        // No province table: every step is skipped, the release is recorded.
+    }
+    if (prov) {
+        for (const PassoProvincia &p : kPassi) {
+            // Each step on its own: a failed one leaves its province as it was.
+            try {
+                db::Transaction passo(db);
+                const bool trovato = prov->seek({QString::fromUtf8(p.cercato)});
+                if (p.modifica && trovato) {
+                    prov->edit();
+                    scriviProvincia(*prov, p);
+                } else if (!p.modifica && !trovato) {
+                    prov->addNew();
+                    scriviProvincia(*prov, p);
+                }
+                passo.commit();
+            } catch (const db::DbError &) {
+                prov->cancelUpdate();
+            }
+        }
+        prov->close();
+    }
+    release.edit();
+    release.setField(QStringLiteral("RELEASE"), rilascio);
+    release.update();
+}
+
+void AGGIORNARELEASE(db::Database &db)
+{
+    auto rs = db.openTable(QStringLiteral("RELEASE"), QString());
+    rs->moveFirst();
+    if (rs->eof()) {
+        db::Transaction t(db);
+        rs->addNew();
+        rs->setField(QStringLiteral("RELEASE"), 0);
+        rs->update();
+        t.commit();
+        rs->moveFirst();
+    }
+    const db::Value stored = rs->field(QStringLiteral("RELEASE"));
+    if (!stored.isNumber() && !(stored.isText() && db::parseItalianNumber(stored.toText())))
+        throw db::DbError(db::ErrConversion, QStringLiteral("Errore di conversione del tipo di dati (campo RELEASE)."));
+    const std::int64_t corrente = stored.toInt();
+    if (corrente >= kRilascioArchivio) {
+        rs->close();
+        return;
+    }
+    db::Transaction t(db);
+    for (std::int64_t r = corrente + 1; r <= kRilascioArchivio; ++r)
+        if (r >= 1)
+            AGGIORNAPROVINCE(db, *rs, int(r));
+    t.commit();
+    rs->close();
+}
+
+} // namespace kv

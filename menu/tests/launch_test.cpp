@@ -1,0 +1,231 @@
+// The launch between the menu and the programs, with the programs started
+// as real processes on the offscreen display. The processes run unattended:
+// they write what they show to a log file and answer their messages alone.
+#include "menu/ui/mdi770.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+#include "shared/percorsi.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+
+using namespace kv;
+
+namespace {
+
+QApplication *app()
+{
+    static int argc = 1;
+    static char name[] = "launch_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *a = new QApplication(argc, argv);
+    return a;
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(dir.isValid());
+        archivi = dir.filePath("archivi");
+        QDir().mkpath(archivi);
+        QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivi + "/SKVBLANK.MDB");
+        QFile::setPermissions(archivi + "/SKVBLANK.MDB", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("KV770_SETTINGS", dir.filePath("LUMPAGHE.ini").toUtf8());
+        qputenv("KV770_REGISTRO", dir.filePath("registro.txt").toUtf8());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        Settings::write(kChiaveRegistro, kValoreArchivi, archivi);
+        Settings::write(kChiaveRegistro, kValoreProgrammi, QStringLiteral(KV_PROGRAM_DIR));
+    }
+    void TearDown() override
+    {
+        // Leave no program of this test running, whatever the test left.
+        for (const QString &l : registro())
+            if (l.startsWith("PID|"))
+                ::kill(pid_t(l.mid(4).toLongLong()), SIGKILL);
+        qunsetenv("KV770_REGISTRO");
+        qunsetenv("KV770_SETTINGS");
+    }
+
+    QStringList registro()
+    {
+        QFile f(dir.filePath("registro.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Waits (serving this process's events) until the log holds the line.
+    bool attendi(const QString &riga, int ms = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (registro().contains(riga))
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    int quante(const QString &prefisso)
+    {
+        int n = 0;
+        for (const QString &l : registro())
+            n += l.startsWith(prefisso);
+        return n;
+    }
+    // Starts a program directly with one argument and waits for it to end.
+    void avviaEAttendiFine(const QString &nome, const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/") + nome, args);
+        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_TRUE(p.waitForFinished(15000)) << nome.toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString archivi;
+};
+
+TEST_F(LaunchTest, MenuHandsOverActivatesAndComesBack)
+{
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    Instance istanza("KVPORTA");
+    int attivazioni = 0;
+    QObject::connect(&istanza, &Instance::activationRequested, [&] { ++attivazioni; });
+    ASSERT_TRUE(menu.avvio(&istanza));
+    EXPECT_EQ(menu.pannello(1), "Release 1.02");
+    EXPECT_TRUE(msg.shown().empty());
+    EXPECT_EQ(menu.windowTitle(), "Gestione modello 770/2003 (Semplificato)");
+
+    menu.voce("DICHIARAZ")->trigger();
+    EXPECT_EQ(terminato, 1) << "the menu ends after the hand-over";
+    ASSERT_TRUE(attendi("AVVIO|KVCOVERS|OK1.02"));
+    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+
+    // The same command while KVCOVERS runs brings it to the front.
+    menu.voce("DICHIARAZ")->trigger();
+    ASSERT_TRUE(attendi("ATTIVATO|KVCOVERS"));
+    EXPECT_EQ(quante("AVVIO|KVCOVERS"), 1);
+
+    // Closing the program brings back the running menu.
+    ASSERT_TRUE(askProgramToClose("KVCOVERS"));
+    ASSERT_TRUE(attendi("FINE|KVCOVERS|menu"));
+    QElapsedTimer t;
+    t.start();
+    while (attivazioni == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(attivazioni, 1);
+    EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << "no second menu started";
+}
+
+TEST_F(LaunchTest, WrongCommandLinesAreRefusedWithoutMenu)
+{
+    for (const QString &riga : {QString(""), QString("ok1.02"), QString(" OK1.02"), QString("KO1.02")}) {
+        QFile::remove(dir.filePath("registro.txt"));
+        avviaEAttendiFine("KVCOVERS", {riga});
+        EXPECT_EQ(quante("MSG| Gestione Modello 770/2003 (Semplificato) - Gestione frontespizio|Programma non autorizzato"), 1)
+            << riga.toStdString();
+        EXPECT_EQ(quante("FINE|"), 0) << riga.toStdString();
+        QThread::msleep(300);
+        EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << riga.toStdString();
+    }
+}
+
+TEST_F(LaunchTest, OkAloneIsAcceptedAndClosingStartsTheMenu)
+{
+    ASSERT_TRUE(startProgram(QStringLiteral(KV_PROGRAM_DIR "/KVFEEPAY"), {"OK"}));
+    ASSERT_TRUE(attendi("PANNELLO1|Release "));
+    ASSERT_TRUE(askProgramToClose("KVFEEPAY"));
+    ASSERT_TRUE(attendi("FINE|KVFEEPAY|menu"));
+    ASSERT_TRUE(attendi("AVVIO|KVPORTA|"));
+    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    ASSERT_TRUE(askProgramToClose("KVPORTA"));
+    ASSERT_TRUE(attendi("FINE|KVPORTA"));
+}
+
+TEST_F(LaunchTest, GuardedProgramWithoutCoverPagesReturnsToTheMenu)
+{
+    ASSERT_TRUE(startProgram(QStringLiteral(KV_PROGRAM_DIR "/KVPAYEES"), {"OK1.02"}));
+    ASSERT_TRUE(attendi("MSG|Controlli 770/2003 semplificato|Inserire prima il frontespizio per accedere al programma\\r\\r"
+                        "Gestione Modello 770/2003 (Semplificato) - Gestione percettori lavoro dipendente"));
+    ASSERT_TRUE(attendi("FINE|KVPAYEES|menu"));
+    ASSERT_TRUE(attendi("AVVIO|KVPORTA|"));
+    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    ASSERT_TRUE(askProgramToClose("KVPORTA"));
+    ASSERT_TRUE(attendi("FINE|KVPORTA"));
+}
+
+TEST_F(LaunchTest, SecondInstanceEndsSilently)
+{
+    ASSERT_TRUE(startProgram(QStringLiteral(KV_PROGRAM_DIR "/KVFEEPAY"), {"OK1.02"}));
+    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    avviaEAttendiFine("KVFEEPAY", {"OK1.02"});
+    EXPECT_EQ(quante("AVVIO|KVFEEPAY"), 2);
+    EXPECT_EQ(quante("PANNELLO1|"), 1);
+    EXPECT_EQ(quante("MSG|"), 0);
+}
+
+TEST_F(LaunchTest, PointAsDecimalSeparatorStopsTheMenu)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    env.insert("LANG", "C");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
+    ASSERT_TRUE(p.waitForFinished(15000));
+    QString atteso = "MSG|Gestione modello 770/2003 (Semplificato)|" + MDI770::testoSeparatore();
+    atteso.replace("\r", "\\r");
+    EXPECT_EQ(quante(atteso), 1);
+    EXPECT_EQ(quante("PANNELLO1|"), 0) << "nothing opened";
+}
+
+TEST_F(LaunchTest, MissingProgramFileEndsTheMenuAllTheSame)
+{
+    Settings::write(kChiaveRegistro, kValoreProgrammi, dir.filePath("vuota"));
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    ASSERT_TRUE(menu.avvio(nullptr));
+    menu.voce("QUAST")->trigger();
+    EXPECT_EQ(terminato, 1);
+    EXPECT_TRUE(msg.shown().empty());
+}
+
+TEST_F(LaunchTest, InformationBoxShowsTheFoldersInCapitals)
+{
+    ScriptedMessages msg;
+    MDI770 menu(msg, [] {});
+    ASSERT_TRUE(menu.avvio(nullptr)) << msg.texts().join("|").toStdString();
+    menu.voce("INFO1")->trigger();
+    ASSERT_EQ(msg.shown().size(), 1u);
+    EXPECT_EQ(msg.shown()[0].title, "Informazioni 770/2003 Semplificato");
+    EXPECT_EQ(msg.shown()[0].text, ("770/2003 SEMPLIFICATO - VERSIONE 1.02\r\rDIRECTORY PROGRAMMI:" + QString(KV_PROGRAM_DIR) +
+                                    "\r\rDIRECTORY ARCHIVI:" + archivi).toUpper());
+}
+
+TEST_F(LaunchTest, TemplateMissingStopsTheMenu)
+{
+    QFile::remove(archivi + "/SKVBLANK.MDB");
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    EXPECT_FALSE(menu.avvio(nullptr));
+    EXPECT_EQ(terminato, 1);
+    ASSERT_EQ(msg.shown().size(), 1u);
+    EXPECT_TRUE(msg.shown()[0].text.startsWith("Attenzione !!!!\rNon esiste file "));
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "compattawindow.h"
+
+#include "menu/compatta.h"
+#include "platform/archive.h"
+#include "platform/screen.h"
+#include "shared/archivio.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kv {
+
+namespace {
+
+QLabel *etichetta(QWidget *parent, const QString &testo, double punti, int x, int y, int w, int h)
+{
+    auto *l = new QLabel(testo, parent);
+    QFont f = l->font();
+    f.setPointSizeF(punti);
+    f.setBold(true);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+    return l;
+}
+
+} // namespace
+
+Compatta::Compatta(const Percorsi &p, Messages &messaggi, std::function<void()> terminaMenu, QWidget *parent)
+    : QDialog(parent), m_percorsi(p), m_messaggi(messaggi), m_terminaMenu(std::move(terminaMenu))
+{
+    setModal(false);
+    auto *frame = new QFrame(this);
+    frame->setGeometry(twipsToPixels(60), 0, twipsToPixels(7065), twipsToPixels(4005));
+    m_label0 = etichetta(frame, QString(), 9.75, 150, 300, 6795, 315);
+    auto *shape = new QFrame(frame);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setGeometry(twipsToPixels(150), twipsToPixels(720), twipsToPixels(6795), twipsToPixels(1755));
+    m_label1 = etichetta(frame, QString(), 8.25, 210, 810, 6675, 315);
+    auto *line = new QFrame(frame);
+    line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    line->setGeometry(twipsToPixels(150), twipsToPixels(1260), twipsToPixels(6780), 1);
+    auto *avviso = etichetta(frame, QStringLiteral("Attenzione !!! Questo programma deve essere eseguito da una unica postazione (se in rete)"),
+                             13.5, 1200, 1320, 4875, 1095);
+    avviso->setAlignment(Qt::AlignCenter);
+    m_label3 = etichetta(frame, QString(), 8.25, 150, 2550, 6795, 345);
+    m_uscita = new QPushButton(QStringLiteral("&Uscita"), frame);
+    m_uscita->setGeometry(twipsToPixels(150), twipsToPixels(2970), twipsToPixels(3375), twipsToPixels(885));
+    m_conferma = new QPushButton(frame);
+    m_conferma->setGeometry(twipsToPixels(3540), twipsToPixels(2970), twipsToPixels(3405), twipsToPixels(885));
+    connect(m_uscita, &QPushButton::clicked, this, [this] {
+        hide();
+    });
+    connect(m_conferma, &QPushButton::clicked, this, &Compatta::cmdconferma_Click);
+
+    IMPOSTAFRAME();
+    const QString nome = QStringLiteral("SKVPORTA.MDB").toUpper();
+    m_conferma->setText(QStringLiteral("&Compatta ") + nome);
+    m_label0->setText(QStringLiteral("Compatta archivio 770/2003 ") + QStringLiteral("(SKVPORTA.MDB)").toUpper());
+    m_label1->setText(m_percorsi.NomeArchivio.toUpper());
+    setWindowTitle(m_label0->text());
+    m_label3->setText(QStringLiteral("Attendere prego compattazione archivio ") + nome);
+}
+
+void Compatta::IMPOSTAFRAME()
+{
+    const int w = twipsToPixels(7335), h = twipsToPixels(4575);
+    setFixedSize(w, h);
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    }
+    m_label3->hide();
+}
+
+void Compatta::mostra()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Compatta::cmdconferma_Click()
+{
+    m_label3->show();
+    m_label3->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto fineAttesa = [this] {
+        m_label3->hide();
+        m_label3->repaint();
+        QApplication::restoreOverrideCursor();
+    };
+    try {
+        switch (compattaArchivio(m_percorsi)) {
+        case EsitoCompattazione::InUso:
+            fineAttesa();
+            m_messaggi.show(QStringLiteral("Attenzione !!!!") + QStringLiteral("\r") + QStringLiteral("Il file ") +
+                                m_percorsi.PercorsoArchivi + kArchivio + QStringLiteral("\r") +
+                                QStringLiteral("Risulta in uso da altro utente") + QStringLiteral("\r") +
+                                QStringLiteral("Non e' possibile compattare") + QStringLiteral("\r") +
+                                QStringLiteral("Per compattare l'archivio tutti gli utenti devono chiudere la procedura 770"),
+                            windowTitle(), Icon::Critical);
+            hide();
+            return;
+        case EsitoCompattazione::NessunFile:
+            fineAttesa();
+            return;
+        case EsitoCompattazione::Terminata:
+            fineAttesa();
+            m_messaggi.show(QStringLiteral("Compatta archivio 770 terminato"), QStringLiteral("Compatta archivio 770"), Icon::Information);
+            return;
+        }
+    } catch (const db::DbError &e) {
+        fineAttesa();
+        // The archive is still in its place; the menu ends after the report.
+        m_messaggi.show(testoErrore(e), QStringLiteral("Compatta archivio 770"), Icon::Critical);
+        m_terminaMenu();
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,242 @@
+#include "mdi770.h"
+
+#include "compattawindow.h"
+#include "guida.h"
+#include "menu/rilascio.h"
+
+#include "platform/process.h"
+#include "platform/screen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+struct Voce {
+    const char *menu;        // top-level control
+    const char *titoloMenu;  // its caption
+    const char *controllo;   // item control
+    const char *titolo;      // item caption
+    const char *programma;   // program started, or nullptr
+};
+
+const Voce kVoci[] = {
+    {"IMPORTA", "&Importazione dati", "IMPORTASL", "&Importazione dati per mod.770/2003 da QBPaghe", "KVIMPORT"},
+    {"ARCHIVI", "Gestione &Anagrafiche", "TABPERCIPIENTI", "&Percettori Lavoro dipendente / Assimilati /Assistenza fiscale", "KVPAYEES"},
+    {"ARCHIVI", "Gestione &Anagrafiche", "TABPARCELLE", "Pe&rcettori Lavoro autonomo / Provvigioni / Redditi diversi", "KVFEEPAY"},
+    {"ARCHIVI", "Gestione &Anagrafiche", "TABSOSTITUTI", "&Sostituti  (anagrafiche di ditte da operazioni straordinarie e successioni)", "KVAGENTS"},
+    {"ARCHIVI", "Gestione &Anagrafiche", "RECAPARC", "Recupero anagrafiche percettori lav.aut. da 770/2002", "KVFEEOLD"},
+    {"GESTDICHIARAZIONE", "Gestione D&ichiarazioni", "DICHIARAZ", "&Frontespizio", "KVCOVERS"},
+    {"GESTDICHIARAZIONE", "Gestione D&ichiarazioni", "QLAVDIP", "&Certificazioni Lavoro dipendente / Assimilati /Assistenza fiscale", "KVEMPLOY"},
+    {"GESTDICHIARAZIONE", "Gestione D&ichiarazioni", "QLAVAUT", "Certificazioni &Lavoro autonomo / Provvigioni / Redditi diversi", "KVSELFEM"},
+    {"GESTDICHIARAZIONE", "Gestione D&ichiarazioni", "QUAST", "&Quadro ST", "KVWITHHD"},
+    {"GESTDICHIARAZIONE", "Gestione D&ichiarazioni", "QUASX", "Qua&dro SX", "KVCREDIT"},
+    {"GESTDICHIARAZIONE", "Gestione D&ichiarazioni", "UtilityFiliali", "&Accorpamento filiali", "KVBRANCH"},
+    {"STAMPA", "Gestione &Stampe", "STDICHIARAZMODLASER", "S&tampa dichiarazioni (&laser)", "KVPRTFRM"},
+    {"STAMPA", "Gestione &Stampe", "STDICHIARAZMODLASERQUAD", "Stampa mod.di q&uadratura Lav.Dip/Aut(modulo laser)", "KVPRTSUM"},
+    {"MAGNETICO", "Gestione &Invio telematico", "FORNITOREMAGNETICO", "&Fornitore invio telematico (Intermediari)", "KVSENDER"},
+    {"MAGNETICO", "Gestione &Invio telematico", "SCARICODICHIARAZ", "&Crea file per invio telematico", "KVTELSND"},
+    {"MAGNETICO", "Gestione &Invio telematico", "IMPORTDICHIARAZ", "&Importa file dichiarazioni", "KVRELOAD"},
+    {"MAGNETICO", "Gestione &Invio telematico", "RECAFORN", "Recupero anagrafiche fornitore telematico da 770/2002", "KVSNDOLD"},
+    {"MAGNETICO", "Gestione &Invio telematico", "telamaticohelp", "Come predisporre dati per invio telematico", nullptr},
+    {"UTILVARIE", "Utilita' &varie", "CompattaArc770", "Ripara/Compatta archivio 770/2003", nullptr},
+    {"info", "?", "INFO1", "Informazioni su.....", nullptr},
+};
+
+const QString kTitoloMenu = QStringLiteral("Gestione modello 770/2003 (Semplificato)");
+
+} // namespace
+
+MDI770::MDI770(Messages &messaggi, std::function<void()> termina)
+    : m_messaggi(messaggi), m_termina(std::move(termina))
+{
+    setWindowTitle(QStringLiteral("Gestione modello 770/AAAA (semplificato)"));
+    auto *centro = new QWidget(this);
+    auto *lay = new QVBoxLayout(centro);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_picture1 = new QLabel(centro);
+    m_picture1->setAlignment(Qt::AlignCenter);
+    m_picture1->setScaledContents(false);
+    m_picture1->setStyleSheet(QStringLiteral("background: #2f4f6f; color: white;"));
+    lay->addWidget(m_picture1);
+    auto *picture2 = new QLabel(QStringLiteral("Modello 770/2003 Semplificato"), centro);
+    picture2->setAlignment(Qt::AlignCenter);
+    picture2->setStyleSheet(QStringLiteral("background: #2f4f6f; color: #e8e8e8; font-size: 18pt; font-weight: bold; padding: 12px;"));
+    lay->addWidget(picture2);
+    setCentralWidget(centro);
+    costruisciMenu();
+}
+
+void MDI770::costruisciMenu()
+{
+    QMenuBar *bar = menuBar();
+    QAction *uscita = bar->addAction(QStringLiteral("&Uscita"));
+    uscita->setObjectName(QStringLiteral("USCITA"));
+    m_voci.insert(QStringLiteral("USCITA"), uscita);
+    connect(uscita, &QAction::triggered, this, [this] { close(); });
+    QMap<QString, QMenu *> menus;
+    for (const Voce &v : kVoci) {
+        const QString nomeMenu = QString::fromLatin1(v.menu);
+        QMenu *m = menus.value(nomeMenu);
+        if (!m) {
+            m = bar->addMenu(QString::fromUtf8(v.titoloMenu));
+            m->setObjectName(nomeMenu);
+            menus.insert(nomeMenu, m);
+        }
+        QAction *a = m->addAction(QString::fromUtf8(v.titolo));
+        const QString controllo = QString::fromLatin1(v.controllo);
+        a->setObjectName(controllo);
+        m_voci.insert(controllo, a);
+        if (v.programma) {
+            const QString prog = QString::fromLatin1(v.programma);
+            connect(a, &QAction::triggered, this, [this, prog] { avviaProgramma(prog); });
+        } else if (controllo == QLatin1String("telamaticohelp")) {
+            connect(a, &QAction::triggered, this, &MDI770::telamaticohelp_Click);
+        } else if (controllo == QLatin1String("CompattaArc770")) {
+            connect(a, &QAction::triggered, this, &MDI770::CompattaArc770_Click);
+        } else if (controllo == QLatin1String("INFO1")) {
+            connect(a, &QAction::triggered, this, &MDI770::INFO1_Click);
+        }
+    }
+}
+
+QAction *MDI770::voce(const QString &nomeControllo) const
+{
+    return m_voci.value(nomeControllo);
+}
+
+QString MDI770::testoSeparatore()
+{
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral("Attenzione !!!") + cr + cr +
+           QStringLiteral("Attualmente il separatore decimale e' impostato sul '.' (punto)") + cr +
+           QStringLiteral("Il programma 770 richiede come  separatore decimale la  ',' (virgola)") + cr + cr +
+           QStringLiteral("Per modificare manualmente l'impostazione in ',' (virgola) eseguire le seguenti instruzioni:") + cr + cr +
+           QStringLiteral("1 - premere     START/AVVIO") + cr +
+           QStringLiteral("2 - selezionare IMPOSTAZIONI") + cr +
+           QStringLiteral("3 - selezionare PANNELLO DI CONTROLLO") + cr +
+           QStringLiteral("4 - selezionare IMPOSTAZIONI INTERNAZIONALI") + cr +
+           QStringLiteral("5 - selezionare NUMERI") + cr +
+           QStringLiteral("6 - DIGITARE NEL CAMPO SEPARATORE DECIMALE LA ',' (virgola)") + cr +
+           QStringLiteral("7 - PREMERE IL BOTTONE 'APPLICA'") + cr + cr +
+           QStringLiteral("Premere 'SI' per modificare direttamente le impostazioni (il programma 770 verrà chiuso)") + cr +
+           QStringLiteral("Premere 'NO' per modificare manualmente le impostazioni  (il programma 770 verrà chiuso)") + cr + cr +
+           QStringLiteral("N.B.: Per rendere operative le modifiche il programma 770 dovrà essere rilanciato") + cr;
+}
+
+void MDI770::IMPOSTAPOSIZIONIMDI()
+{
+    setWindowTitle(kTitoloMenu);
+    impostaDimensioni();
+}
+
+void MDI770::caricaSfondo()
+{
+    QPixmap sfondo;
+    if (ESISTEFILE(m_percorsi.PercorsoSfondo))
+        sfondo.load(m_percorsi.PercorsoSfondo);
+    m_picture1->setPixmap(sfondo);
+    m_picture1->repaint();
+}
+
+bool MDI770::avvio(Instance *istanza)
+{
+    IMPOSTAPOSIZIONIMDI();
+    show();
+    if (SEPARATOREDECIMALE(14) == QLatin1String(".")) {
+        // There is no regional applet to open here: the user changes the
+        // locale of the desktop; either answer ends the menu.
+        m_messaggi.show(testoSeparatore(), windowTitle(), Icon::Critical, Buttons::YesNo);
+        m_termina();
+        return false;
+    }
+    const QSize schermo = screenSizePixels();
+    if (schermo.width() == 640 && schermo.height() == 480) {
+        m_messaggi.show(QStringLiteral("Attenzione !!!") + QStringLiteral("\r") + QStringLiteral("La risoluzione video deve essere 800x600"),
+                        windowTitle(), Icon::Information);
+        m_termina();
+        return false;
+    }
+    if (IMPOSTAPERCORSI(m_percorsi, m_messaggi, windowTitle(), istanza) != EsitoAvvio::Ok) {
+        m_termina();
+        return false;
+    }
+    caricaSfondo();
+    impostaPannello(1, QStringLiteral("Release ") + kRilascio);
+    impostaPannello(2, QStringLiteral(" Attendere prego ... verifica versione Archivio 770"));
+    try {
+        APRIARCHIVIO(m_archivio, m_percorsi);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        AGGIORNARELEASE(m_archivio.db());
+        CHIUDIARCHIVIO(m_archivio);
+        QApplication::restoreOverrideCursor();
+    } catch (const db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        CHIUDIARCHIVIO(m_archivio);
+        m_messaggi.show(QStringLiteral("Errore di run-time '%1':").arg(e.code()) + QStringLiteral("\r\r") + e.description(),
+                        QStringLiteral("KVPORTA"), Icon::Critical);
+        m_termina();
+        return false;
+    }
+    impostaPannello(2, QStringLiteral(" Archivio ") + m_percorsi.NomeArchivio);
+    return true;
+}
+
+void MDI770::avviaProgramma(const QString &nome)
+{
+    CHIUDIARCHIVIO(m_archivio);
+    logEvent(QStringLiteral("PASSAGGIO|") + nome);
+    if (!activateProgram(nome))
+        startProgram(m_percorsi.PercorsoProgrammi + QStringLiteral("/") + nome, {QStringLiteral("OK") + kRilascio},
+                     WindowState::Normal);
+    m_termina();
+}
+
+void MDI770::INFO1_Click()
+{
+    const QString testo = QStringLiteral("770/2003 Semplificato - Versione ") + kRilascio + QStringLiteral("\r\r") +
+                          QStringLiteral("Directory Programmi:") + m_percorsi.PercorsoProgrammi + QStringLiteral("\r\r") +
+                          QStringLiteral("Directory Archivi:") + m_percorsi.PercorsoArchivi;
+    m_messaggi.show(testo.toUpper(), QStringLiteral("Informazioni 770/2003 Semplificato"), Icon::Information);
+}
+
+void MDI770::telamaticohelp_Click()
+{
+    const QString chm = m_percorsi.PercorsoProgrammi + QStringLiteral("/770vodor.chm");
+    const QString hlp = m_percorsi.PercorsoProgrammi + QStringLiteral("/770vodor.hlp");
+    if (ESISTEFILE(chm)) {
+        mostraGuida(this, chm, QStringLiteral("contenuti.html"));
+    } else if (ESISTEFILE(hlp)) {
+        mostraGuida(this, hlp, QString());
+    } else {
+        m_messaggi.show(QStringLiteral("Impossibile trovare il file della Guida ") + hlp + QStringLiteral("."),
+                        QStringLiteral("Guida"), Icon::Exclamation);
+    }
+}
+
+void MDI770::CompattaArc770_Click()
+{
+    if (!m_compatta) {
+        m_compatta = new Compatta(m_percorsi, m_messaggi, m_termina, this);
+    }
+    m_compatta->mostra();
+}
+
+void MDI770::closeEvent(QCloseEvent *e)
+{
+    // Unload: the compaction window goes, the archive is closed, the menu ends.
+    if (m_compatta)
+        m_compatta->hide();
+    CHIUDIARCHIVIO(m_archivio);
+    e->accept();
+    logEvent(QStringLiteral("FINE|KVPORTA"));
+    m_termina();
+}
+
+} // namespace kv

@@ -1,0 +1,236 @@
+#include "platform/ui/qtprinter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using kv::PaperSize;
+using kv::PrinterError;
+using kv::QtPrinter;
+
+namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// Pages of a PDF written by Qt: its page objects, not the page tree.
+int pdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString data = QString::fromLatin1(f.readAll());
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    int n = 0;
+    auto it = page.globalMatch(data);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+QImage modelPage()
+{
+    QImage img(400, 560, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < img.height(); y += 20)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(200, 0, 0));
+    return img;
+}
+
+template <typename F>
+int errorNumberOf(F f)
+{
+    try {
+        f();
+    } catch (const PrinterError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class QtPrinterPdf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(QtPrinterPdf, WritesOnePagePerPageOfTheJob)
+{
+    const QString file = path("modello.pdf");
+    auto p = QtPrinter::pdf(file);
+    EXPECT_FALSE(QFile::exists(file)); // nothing before the first drawing
+    p->paintPicture(modelPage(), 56, 56, 11340, 15876);
+    p->setFontName("Courier New");
+    p->setFontSize(9);
+    p->setCurrentX(567);
+    p->setCurrentY(283);
+    p->print("RSSMRA70A01H501U");
+    p->newPage();
+    p->setFontBold(true);
+    p->print("Pagina 2");
+    p->newPage(); // closed by the end of the job: no empty third sheet
+    p->endDoc();
+
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(pdfPageCount(file), 2);
+    EXPECT_EQ(p->writtenFiles(), QStringList{file});
+    EXPECT_FALSE(p->jobOpen());
+}
+
+TEST_F(QtPrinterPdf, EachJobHasAFileOfItsOwn)
+{
+    const QString file = path("lista.pdf");
+    auto p = QtPrinter::pdf(file);
+    p->print("primo");
+    p->endDoc();
+    p->print("secondo");
+    p->newPage();
+    p->print("secondo, pagina 2");
+    p->endDoc();
+
+    const QString second = path("lista-2.pdf");
+    EXPECT_EQ(p->writtenFiles(), (QStringList{file, second}));
+    EXPECT_EQ(pdfPageCount(file), 1);
+    EXPECT_EQ(pdfPageCount(second), 2);
+}
+
+TEST_F(QtPrinterPdf, KillDocLeavesNoFile)
+{
+    const QString file = path("annullata.pdf");
+    auto p = QtPrinter::pdf(file);
+    p->print("da non stampare");
+    p->newPage();
+    p->print("nemmeno questa");
+    p->killDoc();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(p->jobOpen());
+    EXPECT_TRUE(p->writtenFiles().isEmpty());
+
+    // The printer stays usable: the next job takes the name left free.
+    p->print("nuova");
+    p->endDoc();
+    EXPECT_EQ(pdfPageCount(file), 1);
+}
+
+TEST_F(QtPrinterPdf, KillDocKeepsTheJobsAlreadyEnded)
+{
+    auto p = QtPrinter::pdf(path("run.pdf"));
+    p->print("certificazione 1");
+    p->endDoc();
+    p->print("certificazione 2");
+    p->killDoc();
+    EXPECT_TRUE(QFile::exists(path("run.pdf")));
+    EXPECT_FALSE(QFile::exists(path("run-2.pdf")));
+}
+
+TEST_F(QtPrinterPdf, AFileThatCannotBeWrittenIsAPrinterFailure)
+{
+    auto p = QtPrinter::pdf(path("manca/cartella/x.pdf"));
+    EXPECT_EQ(errorNumberOf([&] { p->print("x"); }), kv::ErrPrinterUnavailable);
+    EXPECT_FALSE(p->jobOpen());
+    p->endDoc(); // nothing open: no error
+}
+
+TEST_F(QtPrinterPdf, CourierNewMeasuresAsCourierNew)
+{
+    auto p = QtPrinter::pdf(path("m.pdf"));
+    p->setFontName("Courier New");
+    p->setFontSize(9);
+    // Courier New: 0.6 em a character, 2320/2048 em a line.
+    EXPECT_NEAR(p->textWidth(QString(99, QChar('-'))), 99 * 108.0, 99 * 108.0 * 0.01);
+    EXPECT_NEAR(p->textWidth("iiiii"), p->textWidth("MMMMM"), 1);
+    EXPECT_NEAR(p->textHeight(), 203.9, 203.9 * 0.02);
+    p->setFontSize(18);
+    EXPECT_NEAR(p->textWidth("A"), 216, 216 * 0.01);
+
+    p->setFontName("Arial");
+    p->setFontSize(10);
+    EXPECT_LT(p->textWidth("iiiii"), p->textWidth("MMMMM")); // proportional
+}
+
+TEST_F(QtPrinterPdf, PrintableAreaAndPaper)
+{
+    auto p = QtPrinter::pdf(path("carta.pdf"));
+    EXPECT_EQ(p->paperSize(), PaperSize::A4);
+    // Qt keeps A4 as 595 x 842 points: within 10 twips of the millimetres.
+    EXPECT_NEAR(p->scaleWidth(), 11905.5 - 480, 10);
+    EXPECT_NEAR(p->scaleHeight(), 16837.8 - 480, 10);
+    p->setPaperSize(PaperSize::Letter);
+    EXPECT_EQ(p->paperSize(), PaperSize::Letter);
+    EXPECT_NEAR(p->scaleWidth(), 12240 - 480, 10);
+    p->setPaperSize(PaperSize::A4);
+    p->print("x");
+    EXPECT_EQ(errorNumberOf([&] { p->setPaperSize(PaperSize::A3); }), kv::ErrSetWithinPage);
+    p->endDoc();
+}
+
+TEST_F(QtPrinterPdf, DescribesItselfAsALocalPdfFile)
+{
+    auto p = QtPrinter::pdf(path("ritorno.pdf"));
+    EXPECT_EQ(p->deviceName(), "File PDF ritorno.pdf");
+    EXPECT_FALSE(p->isNetworkPrinter());
+    EXPECT_FALSE(p->tractorFeed());
+    EXPECT_EQ(p->qPrinter().outputFormat(), QPrinter::PdfFormat);
+}
+
+TEST(QtPrinterSystem, AnUnknownPrinterIsAPrinterFailure)
+{
+    ensureApplication();
+    EXPECT_EQ(errorNumberOf([] { QtPrinter::system("Stampante che non esiste 770"); }),
+              kv::ErrPrinterUnavailable);
+}
+
+TEST(QtPrinterSystem, NoPrinterInstalledIsAPrinterFailure)
+{
+    ensureApplication();
+    if (!kv::systemPrinters().empty())
+        GTEST_SKIP() << "this computer has printers";
+    EXPECT_TRUE(kv::defaultPrinterName().isEmpty());
+    try {
+        QtPrinter::system();
+        FAIL() << "no error";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(e.number(), kv::ErrPrinterUnavailable);
+        EXPECT_EQ(e.description(), "Nessuna stampante installata");
+    }
+}
+
+TEST(QtPrinterSystem, ListedPrintersOpenByName)
+{
+    ensureApplication();
+    const auto printers = kv::systemPrinters();
+    if (printers.empty())
+        GTEST_SKIP() << "no printer installed";
+    int defaults = 0;
+    for (const auto &sp : printers) {
+        defaults += sp.isDefault ? 1 : 0;
+        auto p = QtPrinter::system(sp.name);
+        EXPECT_EQ(p->deviceName(), sp.name);
+        EXPECT_EQ(p->isNetworkPrinter(), sp.isNetwork);
+    }
+    EXPECT_LE(defaults, 1);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The suite's entry box: a line edit that runs a keystroke filter on every
+// typed or pasted character, keeps a maximum length that limits typing only,
+// and shows the invalid mark of a failed check.
+#include "platform/textbox.h"
+
+#include <QLineEdit>
+#include <functional>
+
+class QMenu;
+
+namespace kv {
+
+class FilteredLineEdit : public QLineEdit, public TextBox {
+    Q_OBJECT
+public:
+    // Receives the box and a Latin-1 key code (8 = Backspace) and returns the
+    // key the box is to insert, 0 for none. It may rewrite the text and caret.
+    using KeyFilter = std::function<int(TextBox &, int key)>;
+
+    explicit FilteredLineEdit(QWidget *parent = nullptr);
+
+    void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
+    // Without a filter typed letters become capitals; false keeps them as typed.
+    void setUpperCase(bool upper) { m_upperCase = upper; }
+    bool upperCase() const { return m_upperCase; }
+
+    // TextBox. setText keeps the caret where it was (moved back to the end of
+    // a shorter text) and does nothing for an unchanged text, so a filter
+    // that sets the text it returned keeps the caret it placed.
+    QString text() const override { return QLineEdit::text(); }
+    void setText(const QString &text) override;
+    // Limits typing and pasting only: 0 means no limit, and a longer text set
+    // by the program is kept whole (never cut to fit the box).
+    int maxLength() const override { return m_maxLength; }
+    void setMaxLength(int length) { m_maxLength = qMax(0, length); }
+    int caret() const override { return cursorPosition(); }
+    void setCaret(int position) override;
+    void beep() override;
+
+    // Black on yellow for a box whose check failed, black on white otherwise.
+    // Any later change of the text gives back the neutral look.
+    void markInvalid(bool invalid);
+    bool isMarkedInvalid() const { return m_marked; }
+
+    // The standard context menu with its paste entry (object name
+    // "edit-paste") fed through the filter; the caller owns the menu.
+    QMenu *createFilteredContextMenu();
+
+signals:
+    // The user changed the text (typing, pasting, deleting, undoing).
+    void edited();
+    // Every character key the user pressed, before any filtering: Latin-1
+    // characters, Backspace (8), Enter (13), Escape (27); also for keys that
+    // are then dropped, so a window can note that the user typed at all.
+    void keyTyped(int key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    void typeKey(int key);
+    void typeText(const QString &text);
+    void insertCharacter(QChar c);
+    void pasteFromClipboard(bool selection);
+    template <typename Edit> void userEdit(Edit edit);
+
+    KeyFilter m_filter;
+    bool m_upperCase = true;
+    bool m_marked = false;
+    int m_maxLength = 0;
+    bool m_inUserEdit = false;
+};
+
+} // namespace kv

@@ -1,0 +1,89 @@
+#pragma once
+// The printer on paper: a system printer reached through CUPS, or a PDF file.
+// Twips become device units at the printer's resolution and the origin is
+// the top-left corner of the printable area, as on the Windows printer the
+// page positions were measured on. "Courier New", "Arial" and "Times New
+// Roman" print in the Liberation fonts of the same metrics where the
+// originals are not installed.
+#include "platform/printer.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace kv {
+
+// One printer of the system, for the printer choice.
+struct SystemPrinter {
+    QString name;        // the name to open it by
+    QString description; // what the system shows for it
+    bool isDefault = false;
+    bool isNetwork = false;
+};
+
+// The printers installed on this computer, and the name of the default one
+// (empty when there is none).
+std::vector<SystemPrinter> systemPrinters();
+QString defaultPrinterName();
+
+class QtPrinter : public Printer {
+public:
+    // The system printer named `name`, or the default printer when `name` is
+    // empty. No such printer (none installed, or an unknown name) is
+    // ErrPrinterUnavailable. The paper is set to A4.
+    static std::unique_ptr<QtPrinter> system(const QString &name = {});
+
+    // A printer that writes each job to a PDF file on A4 paper with a
+    // printable area 240 twips (1/6 inch) inside each edge, as a laser
+    // printer's. The first job goes to `filePath`; each later job of the
+    // same printer to the same name with "-2", "-3", ... before the
+    // extension, so that a run of several jobs keeps them all. A file that
+    // cannot be written is ErrPrinterUnavailable at the first drawing.
+    static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
+
+    // An open job is sent, as the Windows printer sent it when its program
+    // ended.
+    ~QtPrinter() override;
+
+    QString deviceName() const override;
+    bool isNetworkPrinter() const override;
+    bool tractorFeed() const override;
+
+    // The Qt printer behind this one, for the printer dialog. Change it only
+    // while no job is open.
+    QPrinter &qPrinter() { return *m_printer; }
+
+    // The PDF files of the jobs ended so far (PDF printers only).
+    QStringList writtenFiles() const { return m_written; }
+
+protected:
+    void beginJob() override;
+    void beginPage() override;
+    void finishJob() override;
+    void abortJob() override;
+    void drawText(double x, double y, const QString &text) override;
+    void drawPicture(const QImage &picture, double x, double y, double width,
+                     double height) override;
+    double measureWidth(const QString &text) const override;
+    double lineHeight() const override;
+    double printableWidth() const override;
+    double printableHeight() const override;
+    PaperSize currentPaperSize() const override;
+    void applyPaperSize(PaperSize size) override;
+
+private:
+    explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
+    QString jobFileName() const;
+    double toDevice(double twips) const;
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QString m_pdfPath; // empty for a system printer
+    QString m_jobFile; // the PDF file of the open job
+    QStringList m_written;
+};
+
+} // namespace kv

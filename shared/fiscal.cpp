@@ -1,0 +1,73 @@
+#include "fiscal.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// Values of "0".."9" and "A".."Z" in the odd positions (1, 3, ..., 15) of a
+// fiscal code; the digits take the values of "A".."J".
+constexpr int OddValues[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
+                               20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
+
+// The odd- or even-position value of a character; -1 for a character that
+// cannot stand in a fiscal code (lower case, blanks, signs).
+int characterValue(QChar c, bool oddPosition)
+{
+    int index = -1;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        index = c.unicode() - '0';
+    else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        index = c.unicode() - 'A';
+    if (index < 0)
+        return -1;
+    return oddPosition ? OddValues[index] : index;
+}
+
+// A character of a VAT number read as a number: a digit, or 0.
+int digitAt(const QString &text, int position)
+{
+    if (position >= text.size())
+        return 0;
+    const QChar c = text[position];
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : 0;
+}
+
+} // namespace
+
+int CONTROLLACF(const QString &code)
+{
+    if (code.size() != 16)
+        return 1;
+    int sum = 0;
+    for (int i = 0; i < 15; ++i) {
+        const int value = characterValue(code[i], i % 2 == 0);
+        if (value < 0)
+            return 1;
+        sum += value;
+    }
+    return code[15] == QChar('A' + sum % 26) ? 0 : 1;
+}
+
+int CONTROLLAPIVA(const QString &vat)
+{
+    int sum = 0;
+    for (int i = 0; i < 10; i += 2) {
+        const int doubled = 2 * digitAt(vat, i + 1);
+        sum += digitAt(vat, i) + (doubled > 9 ? doubled - 9 : doubled);
+    }
+    const int check = (10 - sum % 10) % 10;
+    return digitAt(vat, 10) == check ? 0 : 1;
+}
+
+QString ARROTONDA(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const double moved = value >= 0 ? value + 0.1 : value - 0.1;
+    const QString digits = QString::number(std::trunc(moved), 'f', 0);
+    return digits == QLatin1String("-0") ? QStringLiteral("0") : digits;
+}
+
+} // namespace kv

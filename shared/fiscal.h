@@ -1,0 +1,28 @@
+#pragma once
+// Check characters of the Italian fiscal code and VAT number. They only
+// compute: the callers test the length, choose the check, and ask whether to
+// keep a code that fails.
+#include <QString>
+
+namespace kv {
+
+// 0 when the text is sixteen characters, the first fifteen digits or
+// capital letters, and the sixteenth the check letter of the published
+// fiscal-code rule; 1 otherwise (lower case, blanks, wrong length included).
+// No other structure is tested, so the letter substitutions of codes given
+// twice pass like any other.
+int CONTROLLACF(const QString &code);
+
+// 0 when the eleventh character is the check digit of the first ten by the
+// published VAT-number rule, 1 otherwise. Neither length nor characters are
+// tested: a missing or non-digit character counts as 0, so an empty text
+// passes; callers test the length of 11 first.
+int CONTROLLAPIVA(const QString &vat);
+
+// The integer part of the number moved 0.1 away from zero, as plain digits
+// with "-" for a negative: a sum held as a double that should be whole
+// (17.9999999) becomes its digits without losing a unit ("18"). A value that
+// is not finite gives "0".
+QString ARROTONDA(double value);
+
+} // namespace kv

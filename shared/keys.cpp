@@ -1,0 +1,336 @@
+#include "keys.h"
+
+#include "numbers.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int KeyComma = ',';
+
+bool isDigitKey(int key)
+{
+    return key >= '0' && key <= '9';
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
+
+// ---- DIGITANUMERO ----------------------------------------------------------
+
+struct NumericField {
+    bool sign;
+    bool decimals;
+    int intDigits;
+    int decDigits;
+    // The characters the number may hold: sign place, comma, digits.
+    int width() const { return int(sign) + int(decimals) + intDigits + decDigits; }
+};
+
+// The length L the text is kept right-aligned in: the box's maximum length,
+// or the field's own width for a box that has none.
+int fieldLength(const TextBox &box, const NumericField &f)
+{
+    return qMax(1, box.maxLength() > 0 ? box.maxLength() : f.width());
+}
+
+// True when the box would insert a returned key: its text is shorter than
+// its maximum length, or it has none.
+bool boxTakesKey(const TextBox &box)
+{
+    return box.maxLength() <= 0 || box.text().size() < box.maxLength();
+}
+
+// A box showing no value or a zero ("0", "0,00", ",00", "0.00"...)
+// is emptied before any key is looked at, also before a refused key.
+void clearZero(TextBox &box, int decDigits)
+{
+    const QString t = trimBlanks(box.text());
+    const QString zeros(qMax(0, decDigits), QLatin1Char('0'));
+    const bool zero = t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("0,") + zeros
+                      || t == QLatin1String("0.") + zeros || t == QLatin1String(",") + zeros
+                      || t == QLatin1String(".") + zeros;
+    if (zero)
+        box.setText(QString());
+}
+
+// Keys refused whatever else the text holds.
+bool refusedOutright(const QString &text, int key, const NumericField &f)
+{
+    const bool known = key == KeyBackspace || key == '+' || key == KeyComma || key == '-'
+                       || isDigitKey(key);
+    return !known || (key == KeyComma && !f.decimals)
+           || (key == KeyComma && text.contains(QLatin1Char(',')))
+           || (key == '-' && text.contains(QLatin1Char('-'))) || (key == '-' && !f.sign);
+}
+
+// Backspace leaves a right-aligned 0, which the next key clears. The
+// "0" returned is not inserted by a box already L long; a box that would
+// insert it gets no key instead, so the field never shows "00".
+int resetToZero(TextBox &box, int length)
+{
+    box.setText(QString(length - 1, QLatin1Char(' ')) + QLatin1Char('0'));
+    box.setCaret(int(box.text().size()));
+    return boxTakesKey(box) ? KeyNone : '0';
+}
+
+// Passing the key through: the text stays, the caret goes to the end and the
+// key is returned for a box that is already full, which drops it. A box that
+// would take the key (a text shorter than the field, set by the program)
+// gets no key: passing through never adds a character to the number.
+int passThrough(TextBox &box, int key)
+{
+    box.setCaret(int(box.text().size()));
+    return boxTakesKey(box) ? KeyNone : key;
+}
+
+// Accepting with shift: the text loses its first place so that the key the
+// box appends lands at the right end of L characters. Only blanks may be
+// dropped that way; a text that would lose a character refuses the key.
+int acceptWithShift(TextBox &box, const QString &x, int length, int key)
+{
+    const QString padded = QString(length, QLatin1Char(' ')) + x;
+    const QString dropped = padded.left(padded.size() - (length - 1));
+    if (!trimBlanks(dropped).isEmpty())
+        return KeyNone;
+    box.setText(padded.right(length - 1));
+    box.setCaret(int(box.text().size()));
+    return key;
+}
+
+// What the field holds: comma, minus, digits before and after the comma.
+// Without a comma the integer digits are those of the number the text
+// begins with (leading zeros not counted, zero counting as one).
+struct Measure {
+    bool hasComma = false;
+    bool hasMinus = false;
+    int intCount = 0;
+    int decCount = 0;
+};
+
+Measure measure(const QString &x, const NumericField &f)
+{
+    Measure m;
+    m.hasComma = x.contains(QLatin1Char(','));
+    m.hasMinus = f.sign && x.contains(QLatin1Char('-'));
+    QString n = withoutBlanks(x);
+    if (m.hasMinus)
+        n.remove(n.indexOf(QLatin1Char('-')), 1);
+    if (m.hasComma) {
+        const int comma = int(n.indexOf(QLatin1Char(',')));
+        m.intCount = comma;
+        m.decCount = int(n.size()) - comma - 1;
+    } else {
+        m.intCount = readLeadingNumber(n).integerDigitCount();
+    }
+    return m;
+}
+
+// True when every digit of the text is 0 (the number it holds, decimals
+// included, is zero).
+bool holdsZero(const QString &text)
+{
+    for (QChar c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// A "+" or "-" that passed the first refusals: taken in front of an empty
+// field, and in place of a zero; after a non-zero number or a minus it is
+// passed through (dropped by the full field). A zero is replaced whole, so
+// ",0" or "+0" followed by "-" gives "-", never a text like ",-" or "+-".
+int signKey(TextBox &box, QString x, int length, int key, const Measure &m,
+            const NumericField &f)
+{
+    if (!f.sign)
+        return passThrough(box, key);
+    const QString number = withoutBlanks(x);
+    if (number.isEmpty())
+        return acceptWithShift(box, x, length, key);
+    if (m.hasMinus || !holdsZero(number))
+        return passThrough(box, key);
+    return acceptWithShift(box, QString(), length, key);
+}
+
+// A digit, a comma or a sign in a box already cleared of a zero: a full
+// field or a full integer part passes the key through (the comma excepted),
+// full decimals refuse it, and a digit typed over a zero replaces it.
+int numericKey(TextBox &box, int key, const NumericField &f, int length)
+{
+    QString x = box.text();
+    const Measure m = measure(x, f);
+    if (withoutBlanks(x).size() >= f.width())
+        return passThrough(box, key);
+    if (!m.hasComma && !m.hasMinus && readLeadingNumber(x).isZero()
+        && x.endsWith(QLatin1Char('0')))
+        x.clear();
+    if (m.intCount >= f.intDigits && !m.hasComma && key != KeyComma)
+        return passThrough(box, key);
+    if (m.hasComma && m.decCount >= f.decDigits)
+        return KeyNone;
+    if (isDigitKey(key) || key == KeyComma)
+        return acceptWithShift(box, x, length, key);
+    return signKey(box, x, length, key, m, f);
+}
+
+// ---- DIGITADATA and DIGITAMESEANNO -----------------------------------------
+
+using DigitRule = bool (*)(const QString &text, int position, QChar digit);
+using CaretRule = int (*)(int position);
+
+// The character shown at a position; a missing one reads as "0".
+QChar shown(const QString &text, int position)
+{
+    return position < text.size() ? text[position] : QLatin1Char('0');
+}
+
+bool dateDigitAllowed(const QString &t, int p, QChar d)
+{
+    switch (p) {
+    case 0: // day tens
+        return d <= QLatin1Char('3') && !(d == QLatin1Char('3') && shown(t, 1) > QLatin1Char('1'));
+    case 1: // day units
+        return !(d > QLatin1Char('1') && shown(t, 0) == QLatin1Char('3'))
+               && !(d == QLatin1Char('0') && shown(t, 0) == QLatin1Char('0'));
+    case 3: // month tens
+        return d <= QLatin1Char('1') && !(d == QLatin1Char('1') && shown(t, 4) > QLatin1Char('2'));
+    case 4: // month units
+        return !(d > QLatin1Char('2') && shown(t, 3) != QLatin1Char('0'))
+               && !(d == QLatin1Char('0') && shown(t, 3) == QLatin1Char('0'));
+    case 6: // year thousands
+        return d == QLatin1Char('1') || d == QLatin1Char('2');
+    default:
+        return true;
+    }
+}
+
+int dateNextCaret(int p)
+{
+    return p == 1 ? 3 : p == 4 ? 6 : p == 9 ? 9 : p + 1;
+}
+
+bool monthYearDigitAllowed(const QString &t, int p, QChar d)
+{
+    switch (p) {
+    case 0: // month tens
+        return d <= QLatin1Char('1') && !(d == QLatin1Char('1') && shown(t, 1) > QLatin1Char('2'));
+    case 1: // month units
+        return !(d > QLatin1Char('2') && shown(t, 0) != QLatin1Char('0'))
+               && !(d == QLatin1Char('0') && shown(t, 0) == QLatin1Char('0'));
+    default:
+        return true;
+    }
+}
+
+int monthYearNextCaret(int p)
+{
+    return p == 1 ? 3 : p == 6 ? 6 : p + 1;
+}
+
+// The masked field both date filters share: a blank box takes the mask,
+// Backspace restores it (both with the caret on the first digit, where the
+// typing starts again), a digit overwrites the character at the caret when
+// the position's rule allows it. A digit typed past the mask's last
+// character is refused with a beep, so the text never grows beyond the mask.
+QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule allowed,
+                       CaretRule next)
+{
+    if (trimBlanks(box.text()).isEmpty()) {
+        box.setText(mask);
+        box.setCaret(0);
+    }
+    if (key == KeyBackspace) {
+        box.setText(mask);
+        box.setCaret(0);
+        return box.text();
+    }
+    const int p = box.caret();
+    if (!isDigitKey(key) || p >= mask.size() || p >= box.text().size()) {
+        box.beep();
+        return box.text();
+    }
+    if (mask[p] == QLatin1Char('/'))
+        return box.text();
+    const QChar digit(key);
+    if (!allowed(box.text(), p, digit)) {
+        box.beep();
+        return box.text();
+    }
+    QString text = box.text();
+    text[p] = digit;
+    box.setText(text);
+    box.setCaret(next(p));
+    return box.text();
+}
+
+} // namespace
+
+int FILTRATASTI(int &key, const QString &allowed, int upper)
+{
+    if (key == KeyBackspace)
+        return key;
+    if (key <= 0 || key > 255 || !allowed.contains(QChar(key)))
+        key = KeyNone;
+    else if (upper != 0 && key >= 'a' && key <= 'z')
+        key -= 32;
+    return key;
+}
+
+int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits)
+{
+    const NumericField f{sign != 0, decimals != 0, intDigits, decDigits};
+    const int length = fieldLength(box, f);
+    clearZero(box, decDigits);
+    if (key == '.')
+        key = KeyComma;
+    if (refusedOutright(box.text(), key, f))
+        return KeyNone;
+    if (key == KeyBackspace)
+        return resetToZero(box, length);
+    return numericKey(box, key, f, length);
+}
+
+QString DIGITADATA(TextBox &box, int key)
+{
+    return overwriteDigit(box, key, QStringLiteral("00/00/0000"), dateDigitAllowed, dateNextCaret);
+}
+
+QString DIGITAMESEANNO(TextBox &box, int key)
+{
+    return overwriteDigit(box, key, QStringLiteral("00/0000"), monthYearDigitAllowed,
+                          monthYearNextCaret);
+}
+
+db::Value CONTROLLANUMERO(const db::Value &value)
+{
+    const auto &raw = value.raw();
+    if (const auto *text = std::get_if<QString>(&raw))
+        return CONTROLLANUMERO(*text);
+    if (const auto *d = std::get_if<double>(&raw))
+        return std::isfinite(*d) ? value : db::Value(0);
+    if (value.isInteger())
+        return value;
+    return db::Value(0);
+}
+
+// A text without any digit (",", "-,", "+" left by unfinished typing) is 0
+// too, as the empty text and a lone sign are: it could not be read as a
+// number afterwards.
+db::Value CONTROLLANUMERO(const QString &text)
+{
+    static const QString numeric = QStringLiteral("0123456789+-., ");
+    bool hasDigit = false;
+    for (QChar c : text) {
+        if (!numeric.contains(c))
+            return db::Value(0);
+        hasDigit = hasDigit || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    }
+    return hasDigit ? db::Value(text) : db::Value(0);
+}
+
+} // namespace kv

@@ -1,0 +1,52 @@
+#pragma once
+// Keystroke filters of the entry boxes and the check of a numeric text.
+// A key is a Latin-1 character code 0..255 as the key-press event delivers
+// it; 0 means "insert nothing" and 8 is Backspace. Nothing is carried from one
+// key to the next: every call works on the box's current text.
+#include "platform/textbox.h"
+#include "platform/value.h"
+
+#include <QString>
+
+namespace kv {
+
+inline constexpr int KeyNone = 0;
+inline constexpr int KeyBackspace = 8;
+
+// Lets through Backspace and the characters of `allowed` (compared as typed,
+// case-sensitively, so a set meant for both cases lists both: "MmFf ");
+// with `upper` non-zero a lower-case "a".."z" becomes its capital. Any other
+// key becomes 0. The result is also written back into `key`.
+int FILTRATASTI(int &key, const QString &allowed, int upper);
+
+// Turns a box into a right-aligned numeric field: a sign place when `sign` is
+// 1, a decimal comma when `decimals` is 1, at most `intDigits` digits before
+// the comma and `decDigits` after it; "." is taken as ",". The text stays
+// blank-padded on the left to the box's maximum length and each accepted key
+// enters at its right end. May rewrite the box's text and caret; returns the
+// key the box is to insert (0 = none). Whatever is typed, the text left is
+// blank, holds no digit, or reads as a number within the field's digits.
+int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits);
+
+// Masked date field "00/00/0000" overwritten digit by digit at the caret,
+// refusing with a beep a key that is not a digit or a digit that cannot
+// begin a valid day, month or year. Rewrites the box's text and caret and
+// returns the new text; the caller drops the key itself.
+QString DIGITADATA(TextBox &box, int key);
+
+// Masked month-and-year field "00/0000", as DIGITADATA.
+QString DIGITAMESEANNO(TextBox &box, int key);
+
+// The value unchanged when it can be used as a number, integer 0 otherwise:
+// 0 for null, for a text that trimmed is empty, "+" or "-" or holds no digit
+// at all (",", "-,"), or that holds a character other than
+// "0123456789+-., ". A text is not trimmed nor converted; a number stays as
+// it is (0 when not finite).
+db::Value CONTROLLANUMERO(const db::Value &value);
+db::Value CONTROLLANUMERO(const QString &text);
+inline db::Value CONTROLLANUMERO(const char *text)
+{
+    return CONTROLLANUMERO(QString::fromUtf8(text));
+}
+
+} // namespace kv

@@ -1,0 +1,399 @@
+#include "numbers.h"
+
+#include "platform/value.h"
+
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allAsciiDigits(const QString &s)
+{
+    for (QChar c : s)
+        if (!isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+QString withoutLeadingZeros(const QString &digits)
+{
+    int i = 0;
+    while (i < digits.size() && digits[i] == QLatin1Char('0'))
+        ++i;
+    return digits.mid(i);
+}
+
+// Cents of a decimal given digit by digit, rounded half away from zero;
+// nullopt when it does not fit in 64 bits.
+std::optional<Money> centsOf(bool negative, const QString &integerDigits,
+                             const QString &fractionDigits)
+{
+    const QString units = withoutLeadingZeros(integerDigits);
+    if (units.size() > 16)
+        return std::nullopt;
+    std::int64_t cents = 0;
+    for (QChar c : units)
+        cents = cents * 10 + (c.unicode() - '0');
+    const QString frac = (fractionDigits + QStringLiteral("000")).left(3);
+    cents = cents * 100 + (frac[0].unicode() - '0') * 10 + (frac[1].unicode() - '0');
+    if (frac[2] >= QLatin1Char('5'))
+        ++cents;
+    return Money::fromCents(negative ? -cents : cents);
+}
+
+double doubleOf(bool negative, const QString &integerDigits, const QString &fractionDigits)
+{
+    const QByteArray text = (QStringLiteral("0") + integerDigits + QLatin1Char('.')
+                             + fractionDigits + QLatin1Char('0')).toLatin1();
+    double value = 0.0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return negative ? -value : value;
+}
+
+// The digits of an Italian number, split at the comma; nullopt when the text
+// is not one (see italianNumber).
+struct ItalianDigits {
+    bool negative = false;
+    QString integerDigits;
+    QString fractionDigits;
+};
+
+bool validGroupedInteger(const QString &part)
+{
+    const QStringList groups = part.split(QLatin1Char('.'));
+    for (int i = 0; i < groups.size(); ++i) {
+        const bool sizeOk = i == 0 ? groups[i].size() >= 1 && groups[i].size() <= 3
+                                   : groups[i].size() == 3;
+        if (!sizeOk || !allAsciiDigits(groups[i]))
+            return false;
+    }
+    return true;
+}
+
+std::optional<ItalianDigits> readItalian(const QString &text)
+{
+    const QString t = trimBlanks(text);
+    ItalianDigits d;
+    int start = 0;
+    if (!t.isEmpty() && (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))) {
+        d.negative = t[0] == QLatin1Char('-');
+        start = 1;
+    }
+    const QString rest = t.mid(start);
+    const int comma = rest.indexOf(QLatin1Char(','));
+    QString integerPart = comma < 0 ? rest : rest.left(comma);
+    d.fractionDigits = comma < 0 ? QString() : rest.mid(comma + 1);
+    if (!allAsciiDigits(d.fractionDigits))
+        return std::nullopt;
+    if (integerPart.contains(QLatin1Char('.'))) {
+        if (!validGroupedInteger(integerPart))
+            return std::nullopt;
+        integerPart.remove(QLatin1Char('.'));
+    } else if (!allAsciiDigits(integerPart)) {
+        return std::nullopt;
+    }
+    if (integerPart.isEmpty() && d.fractionDigits.isEmpty())
+        return std::nullopt;
+    d.integerDigits = integerPart;
+    return d;
+}
+
+bool isValBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+
+int daysInMonth(int month, int year)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// True when the text has the given shape: "9" stands for a digit, any other
+// character for itself.
+bool hasShape(const QString &text, const QString &shape)
+{
+    if (text.size() != shape.size())
+        return false;
+    for (int i = 0; i < shape.size(); ++i) {
+        if (shape[i] == QLatin1Char('9') ? !isAsciiDigit(text[i]) : text[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Money -------------------------------------------------------------
+
+std::optional<Money> Money::tryFromDouble(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1.0e16)
+        return std::nullopt;
+    char buffer[64];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return std::nullopt;
+    return readLeadingNumber(QString::fromLatin1(buffer, int(res.ptr - buffer))).toMoney();
+}
+
+Money Money::fromDouble(double value)
+{
+    if (const auto m = tryFromDouble(value))
+        return *m;
+    throw std::out_of_range("importo non rappresentabile");
+}
+
+std::optional<Money> Money::fromText(const QString &text)
+{
+    const auto d = readItalian(text);
+    if (!d)
+        return std::nullopt;
+    return centsOf(d->negative, d->integerDigits, d->fractionDigits);
+}
+
+std::int64_t Money::floorUnits() const
+{
+    std::int64_t q = m_cents / 100;
+    if (m_cents % 100 < 0)
+        --q;
+    return q;
+}
+
+QString Money::format(const QString &mask) const
+{
+    const int dot = mask.indexOf(QLatin1Char('.'));
+    const QString integerMask = dot < 0 ? mask : mask.left(dot);
+    const QString decimalMask = dot < 0 ? QString() : mask.mid(dot + 1);
+    const int minIntegerDigits = int(integerMask.count(QLatin1Char('0')));
+    const int maxDecimals = int(decimalMask.size());
+    const int minDecimals = int(decimalMask.lastIndexOf(QLatin1Char('0'))) + 1;
+
+    const std::uint64_t absCents = m_cents < 0 ? 0 - std::uint64_t(m_cents) : std::uint64_t(m_cents);
+    std::uint64_t units = 0;
+    QString decimals;
+    if (maxDecimals == 0) {
+        units = (absCents + 50) / 100;
+    } else if (maxDecimals == 1) {
+        const std::uint64_t tenths = (absCents + 5) / 10;
+        units = tenths / 10;
+        decimals = QString::number(tenths % 10);
+    } else {
+        units = absCents / 100;
+        decimals = QStringLiteral("%1").arg(absCents % 100, 2, 10, QLatin1Char('0'))
+                   + QString(maxDecimals - 2, QLatin1Char('0'));
+    }
+    const bool nonZero = units != 0 || decimals.count(QLatin1Char('0')) != decimals.size();
+    while (decimals.size() > minDecimals && decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+
+    QString integerText = units == 0 ? QString() : QString::number(units);
+    if (integerText.size() < minIntegerDigits)
+        integerText.prepend(QString(minIntegerDigits - integerText.size(), QLatin1Char('0')));
+    QString result = (m_cents < 0 && nonZero ? QStringLiteral("-") : QString()) + integerText;
+    if (dot >= 0)
+        result += QLatin1Char(',') + decimals;
+    return result;
+}
+
+Money Money::operator-() const
+{
+    if (m_cents == std::numeric_limits<std::int64_t>::min())
+        throw std::overflow_error("importo fuori limite");
+    return Money(-m_cents);
+}
+
+Money &Money::operator+=(Money other)
+{
+    if (__builtin_add_overflow(m_cents, other.m_cents, &m_cents))
+        throw std::overflow_error("importo fuori limite");
+    return *this;
+}
+
+Money &Money::operator-=(Money other)
+{
+    if (__builtin_sub_overflow(m_cents, other.m_cents, &m_cents))
+        throw std::overflow_error("importo fuori limite");
+    return *this;
+}
+
+// ---- Leading number ----------------------------------------------------
+
+bool LeadingNumber::isZero() const
+{
+    return integerDigits.isEmpty() && fractionDigits.count(QLatin1Char('0')) == fractionDigits.size();
+}
+
+int LeadingNumber::integerDigitCount() const
+{
+    return integerDigits.isEmpty() ? 1 : int(integerDigits.size());
+}
+
+double LeadingNumber::toDouble() const
+{
+    return isZero() ? 0.0 : doubleOf(negative, integerDigits, fractionDigits);
+}
+
+std::optional<Money> LeadingNumber::toMoney() const
+{
+    return centsOf(negative, integerDigits, fractionDigits);
+}
+
+LeadingNumber readLeadingNumber(const QString &text)
+{
+    LeadingNumber n;
+    int i = 0;
+    while (i < text.size() && isValBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        n.negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    bool afterPoint = false;
+    QString integerDigits;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isValBlank(c))
+            continue;
+        if (c == QLatin1Char('.') && !afterPoint) {
+            afterPoint = true;
+        } else if (isAsciiDigit(c)) {
+            (afterPoint ? n.fractionDigits : integerDigits) += c;
+        } else {
+            break;
+        }
+    }
+    n.integerDigits = withoutLeadingZeros(integerDigits);
+    return n;
+}
+
+double leadingNumber(const QString &text)
+{
+    return readLeadingNumber(text).toDouble();
+}
+
+std::optional<Money> leadingAmount(const QString &text)
+{
+    return readLeadingNumber(text).toMoney();
+}
+
+std::optional<double> italianNumber(const QString &text)
+{
+    // One reading for the whole suite: the archive engine converts text
+    // written into a numeric field the same way.
+    return db::parseItalianNumber(text);
+}
+
+// ---- Texts and keys ----------------------------------------------------
+
+QString trimBlanks(const QString &text)
+{
+    int first = 0;
+    int last = int(text.size());
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString padLeftZeros(const QString &text, int width)
+{
+    if (width <= 0)
+        return QString();
+    return (QString(width, QLatin1Char('0')) + trimBlanks(text)).right(width);
+}
+
+QString companyCode(const QString &text)
+{
+    return padLeftZeros(text, 3);
+}
+
+QString fiscalKey(const QString &text)
+{
+    return (trimBlanks(text) + QString(16, QLatin1Char(' '))).left(16);
+}
+
+QString rightAligned(const QString &text, int width)
+{
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+
+// ---- Dates -------------------------------------------------------------
+
+bool isValidDate(const QString &ddmmyyyy)
+{
+    const QString t = trimBlanks(ddmmyyyy);
+    if (!hasShape(t, QStringLiteral("99/99/9999")))
+        return false;
+    const int day = t.mid(0, 2).toInt();
+    const int month = t.mid(3, 2).toInt();
+    const int year = t.mid(6, 4).toInt();
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(month, year);
+}
+
+bool isValidMonthYear(const QString &mmyyyy)
+{
+    const QString t = trimBlanks(mmyyyy);
+    if (!hasShape(t, QStringLiteral("99/9999")))
+        return false;
+    const int month = t.mid(0, 2).toInt();
+    return month >= 1 && month <= 12 && t.mid(3, 4).toInt() >= 1;
+}
+
+std::optional<QString> dateToArchive(const QString &ddmmyyyy)
+{
+    const QString t = trimBlanks(ddmmyyyy);
+    if (t.isEmpty())
+        return QStringLiteral("00000000");
+    if (!hasShape(t, QStringLiteral("99/99/9999")))
+        return std::nullopt;
+    return t.mid(6, 4) + t.mid(3, 2) + t.mid(0, 2);
+}
+
+std::optional<QString> dateFromArchive(const QString &yyyymmdd)
+{
+    const QString t = trimBlanks(yyyymmdd);
+    if (t.isEmpty())
+        return QStringLiteral("00/00/0000");
+    if (!hasShape(t, QStringLiteral("99999999")))
+        return std::nullopt;
+    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.mid(0, 4);
+}
+
+std::optional<QString> monthYearToArchive(const QString &mmyyyy)
+{
+    const QString t = trimBlanks(mmyyyy);
+    if (t.isEmpty())
+        return QStringLiteral("000000");
+    if (!hasShape(t, QStringLiteral("99/9999")))
+        return std::nullopt;
+    return t.mid(3, 4) + t.mid(0, 2);
+}
+
+std::optional<QString> monthYearFromArchive(const QString &yyyymm)
+{
+    const QString t = trimBlanks(yyyymm);
+    if (t.isEmpty())
+        return QStringLiteral("00/0000");
+    if (!hasShape(t, QStringLiteral("999999")))
+        return std::nullopt;
+    return t.mid(4, 2) + QLatin1Char('/') + t.mid(0, 4);
+}
+
+} // namespace kv

@@ -1,0 +1,49 @@
+#include "print.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace kv {
+
+int twipsFromCm(double cm)
+{
+    constexpr std::int64_t kMicro = 1000000;
+    if (!std::isfinite(cm) || std::fabs(cm) > 1e6)
+        throw PrinterError(ErrOverflow, QStringLiteral("Overflow"));
+    // Millionths are far finer than the two decimals a position carries and
+    // far coarser than a double's error, so the decimal value meant is kept.
+    const std::int64_t micro = std::llround(cm * kMicro);
+    const std::int64_t product = 567 * micro; // at most 5.67e14: no overflow
+    std::int64_t twips = product / kMicro;
+    if (product % kMicro != 0 && product < 0)
+        --twips; // rounding down, not toward zero
+    return static_cast<int>(twips);
+}
+
+void STAMPATESTO(Printer &printer, double row, double column, QString &text)
+{
+    bool blanksOnly = true;
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ')) {
+            blanksOnly = false;
+            break;
+        }
+    }
+    if (blanksOnly)
+        return;
+    const int x = twipsFromCm(column);
+    const int y = twipsFromCm(row);
+    printer.setCurrentX(x);
+    printer.setCurrentY(y);
+    printer.print(text);
+    text = QString();
+}
+
+void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double top,
+                    double width, double height)
+{
+    printer.paintPicture(picture, twipsFromCm(left), twipsFromCm(top), twipsFromCm(width),
+                         twipsFromCm(height));
+}
+
+} // namespace kv

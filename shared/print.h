@@ -1,0 +1,35 @@
+#pragma once
+// The two print primitives of the model pages: a text at a row and column,
+// a picture stretched into a rectangle, both given in centimetres from the
+// top-left corner of the printable area. Fonts, pages and the print job are
+// the caller's.
+#include "platform/printer.h"
+
+#include <QImage>
+#include <QString>
+
+namespace kv {
+
+// Centimetres to twips: the integer part (rounded down) of 567 times the
+// value. The value is first taken to the nearest millionth of a centimetre
+// and the product is then worked out exactly in integers, so that the binary
+// error of a double never cuts a whole product to the integer below: 4 cm
+// is 2268, 0.5 cm is 283 (283.5 cut), and ten times 0.1 added up is 567.
+// A value that is not finite or lies beyond a million centimetres is
+// ErrOverflow.
+int twipsFromCm(double cm);
+
+// Prints `text` on the printer's current page, in its current font, with
+// the top of the line `row` cm from the top and `column` cm from the left,
+// and ends the line; then empties `text`. A text that is empty or made of
+// blanks only prints nothing and is left as it is. A printer failure is
+// thrown as PrinterError and leaves `text` unchanged.
+void STAMPATESTO(Printer &printer, double row, double column, QString &text);
+
+// Paints `picture` on the printer's current page stretched into the
+// rectangle `left`, `top`, `width`, `height` (cm; note the left edge comes
+// first, unlike STAMPATESTO). The first painting of a job opens it.
+void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double top,
+                    double width, double height);
+
+} // namespace kv

@@ -1,0 +1,352 @@
+#include "shared/keys.h"
+#include "shared/numbers.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+// Failures show texts as text.
+[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using kv::PlainTextBox;
+namespace db = kv::db;
+
+namespace {
+
+// Keys as typed in the tables: "\b" is Backspace.
+struct NumericParams {
+    int sign, decimals, intDigits, decDigits, length;
+};
+
+constexpr NumericParams Amount{1, 1, 10, 2, 14};
+constexpr NumericParams Percentage{0, 1, 3, 2, 6};
+constexpr NumericParams Code3{0, 0, 3, 0, 3};
+constexpr NumericParams Year{0, 0, 4, 0, 4};
+
+// Runs each key through DIGITANUMERO and lets the box do what it does with
+// the key returned, as a key-press handler and its box do together.
+QString typeNumber(PlainTextBox &box, const QString &keys, const NumericParams &p)
+{
+    for (QChar c : keys) {
+        const int key = kv::DIGITANUMERO(box, c.unicode(), p.sign, p.decimals, p.intDigits,
+                                         p.decDigits);
+        box.insertKey(key);
+    }
+    return box.text();
+}
+
+QString rightAligned(const QString &s, int length)
+{
+    return QString(length - s.size(), QLatin1Char(' ')) + s;
+}
+
+} // namespace
+
+TEST(DigitaNumero, KeysTypedIntoAnEmptyField)
+{
+    struct Row {
+        NumericParams field;
+        QString keys;
+        QString shown; // right-aligned in the field's length
+    };
+    const std::vector<Row> rows = {
+        {Amount, "1", "1"},
+        {Amount, "12,50", "12,50"},
+        {Amount, "12,501", "12,50"},            // a third decimal is refused
+        {Amount, "12,50\b", "0"},               // Backspace leaves a zero
+        {Amount, "12,50\b-7", "-7"},
+        {Amount, "123", "123"},
+        {Amount, "0", "0"},
+        {Amount, "05", "5"},                    // a digit replaces a zero
+        {Amount, "12.5", "12,5"},               // "." becomes ","
+        {Amount, "12345678901", "1234567890"},  // eleventh integer digit refused
+        {Amount, "1234567890,12", "1234567890,12"},
+        {Amount, "1234567890,123", "1234567890,12"},
+        {Amount, "12-", "12"},                  // minus after digits refused
+        {Amount, "--5", "-5"},                  // second minus refused
+        {Amount, "1,2,3", "1,23"},              // second comma refused
+        {Amount, "1a", "1"},
+        {Amount, "+5", "+5"},
+        {Amount, "+-5", "-5"},                  // a minus replaces a lone plus
+        {Amount, "0-", "-"},                    // a minus replaces a zero
+        {Amount, "+05", "5"},                   // a digit replaces "+0" too
+        {Amount, "-05", "-05"},                 // but not the zero after a minus
+        {Amount, "12\b\b", "0"},
+        {Amount, ",5", ",5"},
+        // The minus of a number without integer part survives.
+        {Amount, "-,50", "-,50"},
+        // A sign after decimals is refused, a zero with decimals is replaced
+        // whole, a plus after a minus is refused: the text stays a number.
+        {Amount, ",5-", ",5"},
+        {Amount, ",0-", "-"},
+        {Amount, "+0-", "-"},
+        {Amount, "-+", "-"},
+        {Amount, "-5+", "-5"},
+        {Percentage, "12,5", "12,5"},
+        {Percentage, "1234", "123"},
+        {Percentage, "100,00", "100,00"},
+        {Percentage, "-1", "1"},                // no sign in a percentage
+        {Code3, "1.2", "12"},                   // no comma without decimals
+        {Code3, "1,2", "12"},
+        {Code3, "1234", "123"},
+        {Code3, "007", "7"},
+        {Code3, "+5", "5"},                     // a plus never enters an unsigned field
+        {Code3, "5+", "5"},
+        {Year, "2002", "2002"},
+        {Year, "20021", "2002"},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(QString(), r.field.length, 0);
+        EXPECT_EQ(typeNumber(box, r.keys, r.field), rightAligned(r.shown, r.field.length))
+            << qPrintable(r.keys);
+        EXPECT_EQ(box.caret(), box.text().size()) << qPrintable(r.keys);
+    }
+}
+
+TEST(DigitaNumero, ARefusedKeyInAnEmptyFieldLeavesItEmpty)
+{
+    PlainTextBox box(QString(), 14, 0);
+    EXPECT_EQ(typeNumber(box, "x", Amount), QString());
+}
+
+TEST(DigitaNumero, ZeroIsClearedBeforeEveryKey)
+{
+    struct Row {
+        QString text;
+        int key;
+        QString after;
+        int returned;
+    };
+    const QString full10 = rightAligned("1234567890", 14);
+    const std::vector<Row> rows = {
+        {rightAligned("0,00", 14), 'x', "", 0},   // cleared even for a refused key
+        {rightAligned("0,00", 14), '5', rightAligned("", 13), '5'},
+        {"0.00", 'x', "", 0},
+        {",00", 'x', "", 0},
+        {".00", 'x', "", 0},
+        {"0", 'x', "", 0},
+        {"   ", 'x', "", 0},
+        {"0,0", 'x', "0,0", 0},                  // not a zero of two decimals
+        {"0,000", 'x', "0,000", 0},
+        // The full field passes the key through, and drops it itself.
+        {full10, '1', full10, '1'},
+        {full10, ',', rightAligned("1234567890", 13), ','},
+        {rightAligned("12,50", 14), '1', rightAligned("12,50", 14), 0},
+        {rightAligned("12", 14), '\b', rightAligned("0", 14), '0'},
+        {rightAligned("12", 14), ',', rightAligned("12", 13), ','},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, 14, 0);
+        EXPECT_EQ(kv::DIGITANUMERO(box, r.key, 1, 1, 10, 2), r.returned) << qPrintable(r.text);
+        EXPECT_EQ(box.text(), r.after) << qPrintable(r.text);
+    }
+}
+
+TEST(DigitaNumero, TextShorterThanTheFieldNeverGrowsPastItsDigits)
+{
+    struct Row {
+        QString text;
+        QString keys;
+        QString after;
+    };
+    const std::vector<Row> rows = {
+        {"1234567890", "5", "1234567890"},
+        {"5", "-", "5"},
+        {"5", "+", "5"},
+        {"1234,50", "1", "1234,50"},
+        {"1234,5", "1", rightAligned("1234,51", 14)},
+        {"00", "5", rightAligned("5", 14)},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, 14);
+        EXPECT_EQ(typeNumber(box, r.keys, Amount), r.after) << qPrintable(r.text);
+    }
+}
+
+TEST(DigitaNumero, BoxWithoutMaximumLengthUsesTheFieldWidth)
+{
+    PlainTextBox box;
+    EXPECT_EQ(typeNumber(box, "12,5", Amount), rightAligned("12,5", 14));
+    EXPECT_EQ(typeNumber(box, "\b", Amount), rightAligned("0", 14));
+    EXPECT_EQ(typeNumber(box, "7", Amount), rightAligned("7", 14));
+    EXPECT_EQ(typeNumber(box, "1234567890123", Amount), rightAligned("7123456789", 14));
+}
+
+// Whatever keys are typed, the field holds no digit or a number that reads
+// back within its digits: random key sequences, with a fixed seed.
+TEST(DigitaNumero, AnyKeySequenceLeavesANumber)
+{
+    const QString keys = QStringLiteral("0123456789,.-+\bx ");
+    std::mt19937 random(770);
+    for (const NumericParams &p : {Amount, Percentage, Code3, Year}) {
+        for (int run = 0; run < 3000; ++run) {
+            QString typed;
+            const int n = int(random() % 24);
+            for (int i = 0; i < n; ++i)
+                typed += keys[int(random() % keys.size())];
+            PlainTextBox box(QString(), p.length, 0);
+            const QString text = typeNumber(box, typed, p);
+            ASSERT_LE(text.size(), p.length) << qPrintable(typed);
+            const QString number = kv::trimBlanks(text);
+            if (!number.contains(QRegularExpression("[0-9]")))
+                continue;
+            ASSERT_TRUE(kv::Money::fromText(number).has_value()) << qPrintable(typed);
+            const QString digits = QString(number).remove('-').remove('+');
+            const QStringList parts = digits.split(',');
+            ASSERT_LE(kv::readLeadingNumber(parts[0]).integerDigitCount(), p.intDigits)
+                << qPrintable(typed);
+            ASSERT_LE(parts.size() > 1 ? parts[1].size() : 0, p.decDigits) << qPrintable(typed);
+            ASSERT_EQ(kv::CONTROLLANUMERO(text), db::Value(text)) << qPrintable(typed);
+        }
+    }
+}
+
+TEST(DigitaData, KeysTypedIntoADateBox)
+{
+    struct Row {
+        QString text;
+        int caret;
+        QString keys;
+        QString after;
+        int caretAfter;
+        int beeps;
+    };
+    const std::vector<Row> rows = {
+        {"", 0, "15032002", "15/03/2002", 9, 0},
+        {"", 0, "010120021", "01/01/2001", 9, 0},   // the caret stays on the last digit
+        {"", 0, "3", "30/00/0000", 1, 0},
+        {"", 0, "32", "30/00/0000", 1, 1},          // day 32
+        {"", 0, "4", "00/00/0000", 0, 1},           // day tens above 3
+        {"", 0, "00", "00/00/0000", 1, 1},          // day 00
+        {"", 0, "0113", "01/10/0000", 4, 1},        // month 13
+        {"", 0, "0102", "01/02/0000", 6, 0},
+        {"", 0, "01013", "01/01/0000", 6, 1},       // year 3xxx
+        {"", 0, "a", "00/00/0000", 0, 1},
+        {"   ", 2, "1", "10/00/0000", 1, 0},        // blanks become the mask
+        {"25/03/2002", 0, "3", "25/03/2002", 0, 1}, // 35
+        {"11/03/2002", 0, "3", "31/03/2002", 1, 0},
+        {"31/03/2002", 1, "0", "30/03/2002", 3, 0},
+        {"09/03/2002", 1, "0", "09/03/2002", 1, 1},
+        {"01/05/2002", 3, "1", "01/05/2002", 3, 1}, // month 15
+        {"01/12/2002", 3, "00", "01/02/2002", 4, 1},// month 00
+        {"15/03/2002", 2, "5", "15/03/2002", 2, 0}, // on a slash: nothing, no beep
+        {"15/03/2002", 5, "a", "15/03/2002", 5, 1},
+        {"15/03/2002", 4, "\b", "00/00/0000", 0, 0},
+        {"15/03/2002", 10, "1", "15/03/2002", 10, 1}, // past the mask: refused
+        {"15/03/2002", 6, "1", "15/03/1002", 7, 0},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, 10, r.caret);
+        for (QChar c : r.keys)
+            box.setText(kv::DIGITADATA(box, c.unicode()));
+        EXPECT_EQ(box.text(), r.after) << qPrintable(r.text + " " + r.keys);
+        EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(r.text + " " + r.keys);
+        EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(r.text + " " + r.keys);
+    }
+}
+
+TEST(DigitaMeseAnno, KeysTypedIntoAMonthYearBox)
+{
+    struct Row {
+        QString text;
+        int caret;
+        QString keys;
+        QString after;
+        int caretAfter;
+        int beeps;
+    };
+    const std::vector<Row> rows = {
+        {"", 0, "032002", "03/2002", 6, 0},
+        {"", 0, "1220031", "12/2001", 6, 0},   // the caret stays on the last digit
+        {"", 0, "13", "10/0000", 1, 1},        // month 13
+        {"", 0, "2", "00/0000", 0, 1},         // month tens above 1
+        {"", 0, "00", "00/0000", 1, 1},        // month 00
+        {"", 0, "09", "09/0000", 3, 0},
+        {"", 0, "x", "00/0000", 0, 1},
+        {"05/2002", 0, "1", "05/2002", 0, 1},  // month 15
+        {"02/2002", 0, "1", "12/2002", 1, 0},
+        {"05/2002", 2, "1", "05/2002", 2, 0},  // on the slash
+        {"05/2002", 3, "9", "05/9002", 4, 0},  // any year digit
+        {"05/2002", 4, "\b", "00/0000", 0, 0},
+        {"05/2002", 7, "1", "05/2002", 7, 1},  // past the mask: refused
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, 7, r.caret);
+        for (QChar c : r.keys)
+            box.setText(kv::DIGITAMESEANNO(box, c.unicode()));
+        EXPECT_EQ(box.text(), r.after) << qPrintable(r.text + " " + r.keys);
+        EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(r.text + " " + r.keys);
+        EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(r.text + " " + r.keys);
+    }
+}
+
+TEST(FiltraTasti, AllowedCharactersAndUpperCase)
+{
+    struct Row {
+        int key;
+        QString allowed;
+        int upper;
+        int result;
+    };
+    const std::vector<Row> rows = {
+        {'m', "MmFf ", 1, 'M'},
+        {'M', "MmFf ", 1, 'M'},
+        {' ', "MmFf ", 1, ' '},
+        {'x', "MmFf ", 1, 0},
+        {'m', "MmFf ", 0, 'm'},
+        {'f', "MF", 1, 0},                       // compared as typed
+        {'g', "ABCDEFGZabcdefgz ", 1, 'G'},
+        {8, "", 1, 8},                           // Backspace always passes
+        {0xE8, QString(QChar(0xE8)), 1, 0xE8},   // only a..z are upper-cased
+        {0, "MmFf ", 1, 0},
+    };
+    for (const Row &r : rows) {
+        int key = r.key;
+        EXPECT_EQ(kv::FILTRATASTI(key, r.allowed, r.upper), r.result) << r.key;
+        EXPECT_EQ(key, r.result) << r.key;
+    }
+}
+
+TEST(ControllaNumero, ValuesUsableAsNumbers)
+{
+    struct Row {
+        db::Value value;
+        db::Value result;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Row> rows = {
+        {db::Value(""), db::Value(0)},
+        {db::Value(" "), db::Value(0)},
+        {db::Value("+"), db::Value(0)},
+        {db::Value("-"), db::Value(0)},
+        {db::Value(" - "), db::Value(0)},
+        {db::Value::null(), db::Value(0)},
+        {db::Value("12a"), db::Value(0)},
+        {db::Value("12\t"), db::Value(0)},
+        {db::Value(","), db::Value(0)},           // unfinished typing, no digit
+        {db::Value(" -, "), db::Value(0)},
+        {db::Value("+,"), db::Value(0)},
+        {db::Value("1.234,50"), db::Value("1.234,50")},
+        {db::Value(" 12 "), db::Value(" 12 ")},   // returned untrimmed
+        {db::Value("-5"), db::Value("-5")},
+        {db::Value(5), db::Value(5)},
+        {db::Value(2.5), db::Value(2.5)},
+        {db::Value(nan), db::Value(0)},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(kv::CONTROLLANUMERO(r.value), r.result) << qPrintable(r.value.toText());
+        if (r.value.isText()) {
+            EXPECT_EQ(kv::CONTROLLANUMERO(std::get<QString>(r.value.raw())), r.result);
+        }
+    }
+    EXPECT_TRUE(kv::CONTROLLANUMERO("x").isInteger());
+}

@@ -1,0 +1,328 @@
+#include "shared/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+// Failures show texts as text.
+[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using kv::Money;
+
+namespace {
+
+Money cents(std::int64_t c)
+{
+    return Money::fromCents(c);
+}
+
+} // namespace
+
+TEST(Money, FromDoubleRoundsToTheCentAsTheNumberReads)
+{
+    struct Row {
+        double value;
+        std::int64_t cents;
+    };
+    const std::vector<Row> rows = {
+        {0.0, 0},
+        {0.1 + 0.2, 30},
+        {1234.5, 123450},
+        {1.005, 101},        // as typed, not as the nearest binary fraction
+        {-1.005, -101},
+        {2.675, 268},
+        {12.345, 1235},
+        {0.125, 13},
+        {-0.004, 0},
+        {1234.567, 123457},
+        {9999999999.99, 999999999999},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(Money::fromDouble(r.value).cents(), r.cents) << r.value;
+}
+
+TEST(Money, FromDoubleRefusesWhatItCannotHold)
+{
+    for (double v : {std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity(), 1e17, -1e17}) {
+        EXPECT_FALSE(Money::tryFromDouble(v).has_value()) << v;
+        EXPECT_THROW(Money::fromDouble(v), std::out_of_range) << v;
+    }
+}
+
+TEST(Money, FromTextReadsTheItalianWay)
+{
+    struct Row {
+        QString text;
+        std::optional<std::int64_t> cents;
+    };
+    const std::vector<Row> rows = {
+        {"1.234,50", 123450},
+        {" 12 ", 1200},
+        {"-12,5", -1250},
+        {"+7", 700},
+        {",5", 50},
+        {"5,", 500},
+        {"-,50", -50},
+        {"10,004", 1000},
+        {"10,005", 1001},
+        {"10,006", 1001},
+        {"-10,005", -1001},
+        {"1.234.567,89", 123456789},
+        {"0000012", 1200},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {",", std::nullopt},
+        {"12.5", std::nullopt},        // a point is only a thousands separator
+        {"1.23,4", std::nullopt},
+        {"1234.567", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"- 5", std::nullopt},
+        {"99999999999999999", std::nullopt},   // does not fit
+    };
+    for (const Row &r : rows) {
+        const auto m = Money::fromText(r.text);
+        ASSERT_EQ(m.has_value(), r.cents.has_value()) << qPrintable(r.text);
+        if (m) {
+            EXPECT_EQ(m->cents(), *r.cents) << qPrintable(r.text);
+        }
+    }
+}
+
+TEST(Money, ArithmeticIsExact)
+{
+    std::vector<Money> tenths(10, Money::fromDouble(0.1));
+    EXPECT_EQ(kv::sumOf(tenths), cents(100));
+    EXPECT_EQ(cents(150) - cents(200), cents(-50));
+    EXPECT_EQ(-cents(5), cents(-5));
+    EXPECT_LT(cents(-1), cents(0));
+    EXPECT_GT(cents(100), cents(99));
+    EXPECT_TRUE(cents(0).isZero());
+    EXPECT_EQ(Money::fromDouble(1234.5).toDouble(), 1234.5);   // exactly representable
+    Money big = cents(std::numeric_limits<std::int64_t>::max());
+    EXPECT_THROW(big += cents(1), std::overflow_error);
+    Money small = cents(std::numeric_limits<std::int64_t>::min());
+    EXPECT_THROW(small -= cents(1), std::overflow_error);
+}
+
+TEST(Money, WholeUnits)
+{
+    struct Row {
+        std::int64_t cents;
+        std::int64_t truncated;
+        std::int64_t floor;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {123457, 1234, 1234, "1234"},
+        {1299, 12, 12, "12"},
+        {-250, -2, -3, "-2"},
+        {-75, 0, -1, "0"},
+        {75, 0, 0, "0"},
+        {-300, -3, -3, "-3"},
+        {0, 0, 0, "0"},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(cents(r.cents).integerPart(), r.truncated) << r.cents;
+        EXPECT_EQ(cents(r.cents).floorUnits(), r.floor) << r.cents;
+        EXPECT_EQ(cents(r.cents).integerText(), r.text) << r.cents;
+    }
+}
+
+TEST(Money, FormatWithMask)
+{
+    struct Row {
+        std::int64_t cents;
+        QString mask;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {123450, "##########0.#0", "1234,50"},
+        {123457, "##########0.#0", "1234,57"},
+        {0, "##########0.#0", "0,00"},
+        {-250, "##########0.#0", "-2,50"},
+        {999999999999, "##########0.#0", "9999999999,99"},
+        {12345678901234, "##0.#0", "123456789012,34"},   // never cut
+        {5, "##0.#0", "0,05"},
+        {150000, "###########.0#", "1500,0"},
+        {123450, "###########.0#", "1234,5"},
+        {123456, "###########.0#", "1234,56"},
+        {0, "###########.0#", ",0"},
+        {75, "###########.0#", ",75"},
+        {-1001, "###########.0#", "-10,01"},
+        {700, "##0", "7"},
+        {0, "###0", "0"},
+        {250, "0", "3"},                                  // halves away from zero
+        {-250, "0", "-3"},
+        {149, "0", "1"},
+        {-40, "0", "0"},                                  // no minus on a zero
+        {125, "0.0", "1,3"},
+        {700, "000", "007"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(cents(r.cents).format(r.mask), r.text) << r.cents << " " << qPrintable(r.mask);
+}
+
+TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
+{
+    struct Row {
+        QString text;
+        std::int64_t cents;
+        bool zero;
+        int integerDigits;
+    };
+    const std::vector<Row> rows = {
+        {"12,50", 1200, false, 2},
+        {"0,50", 0, true, 1},
+        {"-", 0, true, 1},
+        {"", 0, true, 1},
+        {"abc", 0, true, 1},
+        {"  -7", -700, false, 1},
+        {"1 2", 1200, false, 2},       // blanks are skipped wherever they stand
+        {"12.5", 1250, false, 2},      // the point is the decimal point here
+        {"1.2.3", 120, false, 1},
+        {"+3x", 300, false, 1},
+        {"007", 700, false, 1},
+        {"-0.0", 0, true, 1},
+        {"1234567890", 123456789000, false, 10},
+        {"0.005", 1, false, 1},
+    };
+    for (const Row &r : rows) {
+        const kv::LeadingNumber n = kv::readLeadingNumber(r.text);
+        EXPECT_EQ(n.isZero(), r.zero) << qPrintable(r.text);
+        EXPECT_EQ(n.integerDigitCount(), r.integerDigits) << qPrintable(r.text);
+        ASSERT_TRUE(kv::leadingAmount(r.text).has_value()) << qPrintable(r.text);
+        EXPECT_EQ(kv::leadingAmount(r.text)->cents(), r.cents) << qPrintable(r.text);
+        EXPECT_NEAR(kv::leadingNumber(r.text), double(r.cents) / 100.0, 0.006)
+            << qPrintable(r.text);
+    }
+    EXPECT_NEAR(kv::leadingNumber("12.5"), 12.5, 1e-12);
+    EXPECT_FALSE(kv::leadingAmount("12345678901234567890").has_value());
+}
+
+TEST(ItalianNumber, WholeTextAsANumber)
+{
+    struct Row {
+        QString text;
+        std::optional<double> value;
+    };
+    const std::vector<Row> rows = {
+        {"1.234,50", 1234.5},
+        {" 12 ", 12.0},
+        {"-0,5", -0.5},
+        {",5", 0.5},
+        {"5,", 5.0},
+        {"1.000.000", 1000000.0},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-", std::nullopt},
+        {"12,5,0", std::nullopt},
+        {"12.5", std::nullopt},
+        {"12a", std::nullopt},
+        {"1,5e3", std::nullopt},
+    };
+    for (const Row &r : rows) {
+        const auto v = kv::italianNumber(r.text);
+        ASSERT_EQ(v.has_value(), r.value.has_value()) << qPrintable(r.text);
+        if (v) {
+            EXPECT_NEAR(*v, *r.value, 1e-9) << qPrintable(r.text);
+        }
+    }
+}
+
+TEST(Keys, PaddingAndLookupForms)
+{
+    struct Row {
+        QString text;
+        int width;
+        QString padded;
+    };
+    const std::vector<Row> rows = {
+        {"7", 2, "07"},
+        {" 7 ", 3, "007"},
+        {"1234", 3, "234"},
+        {"", 3, "000"},
+        {"   ", 2, "00"},
+        {"12", 0, ""},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(kv::padLeftZeros(r.text, r.width), r.padded) << qPrintable(r.text);
+
+    const std::vector<std::pair<QString, QString>> companies = {
+        {"1", "001"}, {" 12 ", "012"}, {"123", "123"}, {"", "000"}, {"1234", "234"}};
+    for (const auto &[text, code] : companies)
+        EXPECT_EQ(kv::companyCode(text), code) << qPrintable(text);
+
+    const std::vector<std::pair<QString, QString>> keys = {
+        {"RSSMRA85T10A562S", "RSSMRA85T10A562S"},
+        {" 12345678903 ", "12345678903     "},
+        {"", QString(16, ' ')},
+        {"RSSMRA85T10A562SXYZ", "RSSMRA85T10A562S"},
+    };
+    for (const auto &[text, key] : keys)
+        EXPECT_EQ(kv::fiscalKey(text), key) << qPrintable(text);
+
+    EXPECT_EQ(kv::rightAligned("12", 5), "   12");
+    EXPECT_EQ(kv::rightAligned("123456", 5), "123456");
+    EXPECT_EQ(kv::trimBlanks("  a b\t "), "a b\t");
+}
+
+TEST(Dates, CalendarCheck)
+{
+    const std::vector<std::pair<QString, bool>> dates = {
+        {"29/02/2000", true},  {"29/02/1900", false}, {"29/02/2004", true},
+        {"29/02/2003", false}, {"31/04/2002", false}, {"30/04/2002", true},
+        {"31/02/2002", false}, {"31/12/2002", true},  {"00/00/0000", false},
+        {"01/01/0000", false}, {"32/01/2002", false}, {"01/13/2002", false},
+        {"00/01/2002", false}, {"1/1/2002", false},   {" 15/03/2002 ", true},
+        {"15-03-2002", false}, {"31/12/9999", true},  {"", false},
+    };
+    for (const auto &[text, valid] : dates)
+        EXPECT_EQ(kv::isValidDate(text), valid) << qPrintable(text);
+
+    const std::vector<std::pair<QString, bool>> months = {
+        {"12/2002", true}, {"01/2002", true},  {"13/2002", false},
+        {"00/2002", false}, {"01/0000", false}, {"1/2002", false},
+    };
+    for (const auto &[text, valid] : months)
+        EXPECT_EQ(kv::isValidMonthYear(text), valid) << qPrintable(text);
+}
+
+TEST(Dates, ArchiveForms)
+{
+    using Conv = std::optional<QString> (*)(const QString &);
+    struct Row {
+        Conv convert;
+        QString in;
+        std::optional<QString> out;
+    };
+    const std::vector<Row> rows = {
+        {kv::dateToArchive, "15/03/2002", "20020315"},
+        {kv::dateToArchive, "00/00/0000", "00000000"},
+        {kv::dateToArchive, "", "00000000"},
+        {kv::dateToArchive, "31/02/2002", "20020231"},   // moved, not checked
+        {kv::dateToArchive, "15/3/2002", std::nullopt},
+        {kv::dateFromArchive, "20020315", "15/03/2002"},
+        {kv::dateFromArchive, "00000000", "00/00/0000"},
+        {kv::dateFromArchive, "", "00/00/0000"},
+        {kv::dateFromArchive, "2002031", std::nullopt},
+        {kv::dateFromArchive, "2002-03-15", std::nullopt},
+        {kv::monthYearToArchive, "03/2002", "200203"},
+        {kv::monthYearToArchive, "00/0000", "000000"},
+        {kv::monthYearToArchive, " ", "000000"},
+        {kv::monthYearToArchive, "3/2002", std::nullopt},
+        {kv::monthYearFromArchive, "200203", "03/2002"},
+        {kv::monthYearFromArchive, "000000", "00/0000"},
+        {kv::monthYearFromArchive, "", "00/0000"},
+        {kv::monthYearFromArchive, "20023", std::nullopt},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(r.convert(r.in), r.out) << qPrintable(r.in);
+}

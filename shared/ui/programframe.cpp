@@ -1,0 +1,236 @@
+#include "programframe.h"
+
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/ui/qtmessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace kv {
+
+QString Contesto::didascalia() const
+{
+    return finestra ? finestra->windowTitle() : QString();
+}
+
+QString testoErroreGenerico(const std::exception &e)
+{
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        return testoErrore(*d);
+    return QStringLiteral("Si e' verificato l'errore n:0") + QStringLiteral("\r") + QString::fromUtf8(e.what());
+}
+
+bool ContenutoProgramma::protetto(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        m_contesto.messaggi->show(testoErroreGenerico(e), m_contesto.didascalia(), Icon::Critical);
+    }
+    return false;
+}
+
+void ContenutoProgramma::chiudi()
+{
+    if (m_contesto.finestra)
+        m_contesto.finestra->close();
+}
+
+// ------------------------------------------------------------ the window
+
+FinestraProgramma::FinestraProgramma()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setSizeGripEnabled(false);
+    const int widths[2] = {3800, 9000};
+    for (int i = 0; i < 2; ++i) {
+        m_pannelli[i] = new QLabel(bar);
+        m_pannelli[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_pannelli[i]->setFixedWidth(twipsToPixels(widths[i]));
+        bar->addWidget(m_pannelli[i]);
+    }
+    setStatusBar(bar);
+}
+
+void FinestraProgramma::impostaPannello(int pannello, const QString &testo)
+{
+    if (pannello == 1 || pannello == 2) {
+        logEvent(QStringLiteral("PANNELLO%1|").arg(pannello) + testo);
+        m_pannelli[pannello - 1]->setText(testo);
+        m_pannelli[pannello - 1]->repaint();
+    }
+}
+
+QString FinestraProgramma::pannello(int pannello) const
+{
+    return (pannello == 1 || pannello == 2) ? m_pannelli[pannello - 1]->text() : QString();
+}
+
+void FinestraProgramma::impostaDimensioni(int larghezzaTwips, int altezzaTwips)
+{
+    const int w = twipsToPixels(larghezzaTwips), h = twipsToPixels(altezzaTwips);
+    // The outer size is what the twips give, as the original frame was
+    // measured with its border and caption.
+    resize(w, h);
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    }
+}
+
+void FinestraProgramma::portaInPrimoPiano()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void FinestraProgramma::closeEvent(QCloseEvent *e)
+{
+    if (m_chiusa) {
+        e->accept();
+        return;
+    }
+    if (allaChiusura && !allaChiusura()) {
+        e->ignore();
+        return;
+    }
+    m_chiusa = true;
+    e->accept();
+    if (dopoLaChiusura)
+        dopoLaChiusura();
+}
+
+// --------------------------------------------------------------- the run
+
+void ritornaAlMenu(const Percorsi &p)
+{
+    if (activateProgram(QStringLiteral("KVPORTA")))
+        return;
+    startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
+}
+
+int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(profilo.nome);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Contesto ctx;
+    FinestraProgramma finestra;
+    ctx.finestra = &finestra;
+    QtMessages schermo(&finestra);
+    LoggedMessages registro(qEnvironmentVariable("KV770_RISPOSTE"));
+    Messages &messaggi = unattendedLog().isEmpty() ? static_cast<Messages &>(schermo) : registro;
+    ctx.messaggi = &messaggi;
+    logEvent(QStringLiteral("AVVIO|") + profilo.nome + '|' + commandLineText(QApplication::arguments().mid(1)));
+    logEvent(QStringLiteral("PID|%1").arg(QCoreApplication::applicationPid()));
+    finestra.setWindowTitle(profilo.didascalia);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    ctx.rigaComando = commandLineText(args);
+
+    auto mostra = [&] {
+        finestra.impostaDimensioni();
+        if (startedWindowState() == WindowState::Minimized)
+            finestra.showMinimized();
+        else
+            finestra.show();
+    };
+
+    if (profilo.mostra == ProfiloProgramma::Mostra::PrimaDeiPercorsi)
+        mostra();
+    if (profilo.prefisso)
+        finestra.setWindowTitle(kPrefissoDidascalia + profilo.didascalia.trimmed());
+
+    Instance istanza(profilo.nome);
+    QObject::connect(&istanza, &Instance::activationRequested, &finestra, [&] {
+        logEvent(QStringLiteral("ATTIVATO|") + profilo.nome);
+        finestra.portaInPrimoPiano();
+    });
+    if (!unattendedLog().isEmpty())
+        QObject::connect(&istanza, &Instance::closeRequested, &finestra, &QWidget::close);
+    if (IMPOSTAPERCORSI(ctx.percorsi, messaggi, finestra.windowTitle(), &istanza) != EsitoAvvio::Ok)
+        endProcessNow(0);
+
+    if (profilo.mostra == ProfiloProgramma::Mostra::PrimaDelControllo)
+        mostra();
+    const bool autorizzato = ctx.rigaComando.left(2).trimmed() == QStringLiteral("OK");
+    if (!autorizzato) {
+        messaggi.show(QStringLiteral("Programma non autorizzato"), finestra.windowTitle(), Icon::Critical);
+        endProcessNow(0);
+    }
+
+    ContenutoProgramma *contenuto = nullptr; // owned by the window
+    // The end of every program: its tables, the archive, the menu back when
+    // it was started from the menu, then the process ends at once.
+    bool finito = false;
+    auto fine = [&] {
+        if (finito)
+            return;
+        finito = true;
+        try {
+            if (contenuto)
+                contenuto->CHIUDITAB();
+        } catch (...) {
+        }
+        try {
+            CHIUDIARCHIVIO(ctx.archivio);
+        } catch (...) {
+        }
+        const bool menu = ctx.rigaComando.startsWith(QStringLiteral("OK"));
+        logEvent(QStringLiteral("FINE|") + profilo.nome + (menu ? QStringLiteral("|menu") : QString()));
+        if (menu)
+            ritornaAlMenu(ctx.percorsi);
+        endProcessNow(0);
+    };
+    finestra.allaChiusura = [&] { return !contenuto || contenuto->chiusuraConsentita(); };
+    finestra.dopoLaChiusura = fine;
+
+    try {
+        APRIARCHIVIO(ctx.archivio, ctx.percorsi);
+    } catch (const db::DbError &e) {
+        messaggi.show(QStringLiteral("Errore di run-time '%1':").arg(e.code()) + QStringLiteral("\r\r") + e.description(),
+                      profilo.nome, Icon::Critical);
+        endProcessNow(1);
+    }
+    if (profilo.guardiaFrontespizio) {
+        try {
+            if (CONTROLLAFRONTESPIZIO(ctx.archivio, messaggi, finestra.windowTitle().trimmed()) == 1) {
+                fine();
+                return 0;
+            }
+        } catch (const db::DbError &e) {
+            messaggi.show(testoErrore(e), finestra.windowTitle(), Icon::Critical);
+            fine();
+            return 0;
+        }
+    }
+    QString rilascio = ctx.rigaComando.mid(2);
+    if (profilo.rilascioRifilato)
+        rilascio = rilascio.trimmed();
+    finestra.impostaPannello(1, QStringLiteral("Release ") + rilascio);
+
+    contenuto = crea(ctx);
+    finestra.setCentralWidget(contenuto);
+    try {
+        contenuto->avvia();
+    } catch (const std::exception &e) {
+        messaggi.show(testoErroreGenerico(e), finestra.windowTitle(), Icon::Critical);
+        fine();
+        return 1;
+    }
+    if (profilo.mostra == ProfiloProgramma::Mostra::DopoIlControllo)
+        mostra();
+    return app.exec();
+}
+
+} // namespace kv
