@@ -80,9 +80,12 @@ void FilteredLineEdit::beep()
 
 void FilteredLineEdit::markInvalid(bool invalid)
 {
+    // Only the enabled look changes: a disabled box keeps the style's grey.
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, invalid ? QColor(255, 255, 0) : QColor(255, 255, 255));
-    pal.setColor(QPalette::Text, QColor(0, 0, 0));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, invalid ? QColor(255, 255, 0) : QColor(255, 255, 255));
+        pal.setColor(group, QPalette::Text, QColor(0, 0, 0));
+    }
     setPalette(pal);
     m_marked = invalid;
 }

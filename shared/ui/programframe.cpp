@@ -48,13 +48,18 @@ FinestraProgramma::FinestraProgramma()
 {
     auto *bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
-    const int widths[2] = {3800, 9000};
+    // Panel 1 is 3800 twips wide; panel 2 (9000 twips) takes what is left
+    // of the window, as its end lay beyond the window's edge anyway.
     for (int i = 0; i < 2; ++i) {
         m_pannelli[i] = new QLabel(bar);
         m_pannelli[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_pannelli[i]->setFixedWidth(twipsToPixels(widths[i]));
-        bar->addWidget(m_pannelli[i]);
     }
+    m_pannelli[0]->setFixedWidth(twipsToPixels(3800));
+    m_pannelli[1]->setMinimumWidth(0);
+    m_pannelli[1]->setMaximumWidth(twipsToPixels(9000));
+    m_pannelli[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_pannelli[0]);
+    bar->addWidget(m_pannelli[1], 1);
     setStatusBar(bar);
 }
 

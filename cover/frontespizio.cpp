@@ -1,0 +1,773 @@
+#include "frontespizio.h"
+
+#include "shared/codici.h"
+#include "shared/numbers.h"
+
+#include <array>
+
+namespace kv {
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+// Puts a record set back on its index CHIAVE whatever way a lookup on
+// another index ends.
+class IndiceTemporaneo {
+public:
+    IndiceTemporaneo(db::Recordset &rs, const QString &indice) : m_rs(rs) { m_rs.setIndex(indice); }
+    ~IndiceTemporaneo()
+    {
+        try {
+            m_rs.setIndex(QStringLiteral("CHIAVE"));
+        } catch (...) {
+        }
+    }
+
+private:
+    db::Recordset &m_rs;
+};
+
+// Key forms of every lookup: three zero-padded digits, the fiscal code
+// trimmed and blank-filled to sixteen.
+db::Params chiaveRicerca(const ChiaveDichiarazione &k)
+{
+    return {companyCode(k.codazi), fiscalKey(k.cfd)};
+}
+
+// The section tables that hold a company's rows filed in a return, with
+// CODAZI, CFD and CFS.
+const std::array<const char *, 6> kTabelleQuadri = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
+                                                     "QUADROLDIP4", "QUADROLAUT", "QUADROST"};
+
+struct Sostituto {
+    QString codazi;
+    QString cfs;
+};
+
+std::vector<Sostituto> sostitutiCollegati(db::Database &db, const QString &codazi)
+{
+    std::vector<Sostituto> s;
+    auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY rowid"),
+                          {codazi});
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        s.push_back({q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS"))});
+    return s;
+}
+
+bool esiste(db::Database &db, const QString &sql, const db::Params &params)
+{
+    return !db.scalar(sql, params).isNull();
+}
+
+// Page 1's boxes that belong to one kind of declarant only.
+bool soloPersonaFisica(int n)
+{
+    return n == fr::Cognome || n == fr::Nome || n == fr::ComuneNascita || n == fr::ProvNascita
+           || n == fr::DataNascita || n == fr::Sesso || n == fr::DataVariazione;
+}
+
+// What a store leaves in the fields of the other kind of declarant.
+std::vector<std::pair<int, QString>> campiSvuotati(bool pf)
+{
+    if (pf)
+        return {{fr::Denominazione, QString()}, {fr::MeseSedeLegale, QStringLiteral("000000")},
+                {fr::ComuneSede, QString()},    {fr::ProvSede, QString()},
+                {fr::IndirizzoSede, QString()}, {fr::CapSede, QString()},
+                {fr::MeseDomicilio, QStringLiteral("000000")}, {fr::StatoSA, QString()},
+                {fr::NaturaSB, QString()},      {fr::SituazioneSC, QString()},
+                {fr::CFDicastero, QString()}};
+    return {{fr::Cognome, QString()},      {fr::Nome, QString()},
+            {fr::ComuneNascita, QString()}, {fr::ProvNascita, QString()},
+            {fr::DataNascita, QStringLiteral("00000000")}, {fr::Sesso, QString()},
+            {fr::DataVariazione, QStringLiteral("00000000")}};
+}
+
+bool soloAltriSoggetti(int n)
+{
+    return n == fr::Denominazione || (n >= fr::MeseSedeLegale && n <= fr::CFDicastero);
+}
+
+} // namespace
+
+bool dataErrata(const QString &testo)
+{
+    if (trimBlanks(testo) == QLatin1String("00/00/0000"))
+        return false;
+    return testo.right(4) == QLatin1String("0000") || !isValidDate(testo);
+}
+
+bool meseAnnoErrato(const QString &testo)
+{
+    if (trimBlanks(testo) == QLatin1String("00/0000"))
+        return false;
+    return testo.right(4) == QLatin1String("0000") || !isValidDate(QStringLiteral("01/") + testo);
+}
+
+const QString GestioneFrontespizio::kRigaInserimento =
+    QStringLiteral("-------------- INSERIMENTO NUOVO FRONTESPIZIO --------------");
+
+GestioneFrontespizio::GestioneFrontespizio(Archivio &archivio, Messages &messaggi, QString titolo)
+    : m_archivio(archivio), m_messaggi(messaggi), m_titolo(std::move(titolo))
+{
+}
+
+// ---- tables -----------------------------------------------------------------
+
+void GestioneFrontespizio::APRITAB()
+{
+    Archivio &a = m_archivio;
+    a.apriTabella(a.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
+    a.apriTabella(a.RS_TABMIN_SA, QStringLiteral("TABMIN_SA"), QString());
+    a.apriTabella(a.RS_TABMIN_SB, QStringLiteral("TABMIN_SB"), QString());
+    a.apriTabella(a.RS_TABMIN_SC, QStringLiteral("TABMIN_SC"), QString());
+    a.apriTabella(a.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV"));
+    a.apriTabella(a.RS_ANAFORNMAGNETICO, QStringLiteral("ANAFORNMAGNETICO"));
+}
+
+void GestioneFrontespizio::CHIUDITAB()
+{
+    Archivio &a = m_archivio;
+    for (auto *h : {&a.RS_FRONTESPIZIO, &a.RS_TABMIN_SA, &a.RS_TABMIN_SB, &a.RS_TABMIN_SC, &a.RS_TABMIN_PROV,
+                    &a.RS_ANAFORNMAGNETICO}) {
+        try {
+            if (*h)
+                (*h)->close();
+        } catch (...) {
+        }
+        h->reset();
+    }
+}
+
+db::Recordset &GestioneFrontespizio::rsFrontespizio()
+{
+    if (!m_archivio.RS_FRONTESPIZIO)
+        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella FRONTESPIZIO non e' aperta."));
+    return *m_archivio.RS_FRONTESPIZIO;
+}
+
+// ---- the list -----------------------------------------------------------------
+
+QString GestioneFrontespizio::rigaLista(const QString &codazi, const QString &cfd, const QString &fr1,
+                                        const QString &fr2, const QString &fr3, const QString &fr14)
+{
+    const QString nome = vuoto(fr14) ? fr3 : fr1 + QLatin1Char(' ') + fr2;
+    return (codazi + QStringLiteral("   ")).left(3) + QLatin1Char(' ') + fiscalKey(cfd) + QLatin1Char(' ') + nome;
+}
+
+ChiaveDichiarazione GestioneFrontespizio::chiaveDaRiga(const QString &riga)
+{
+    return {riga.mid(0, 3), riga.mid(4, 16)};
+}
+
+QStringList GestioneFrontespizio::LISTADICHIARAZIONI(Ordinamento ordine)
+{
+    static const QString sql[3] = {
+        QStringLiteral("SELECT * FROM frontespizio order by codazi"),
+        QStringLiteral("SELECT * FROM frontespizio order by cfd"),
+        QStringLiteral("SELECT * FROM frontespizio order by fr_3,fr_1,fr_2"),
+    };
+    QStringList righe{kRigaInserimento};
+    auto &q = m_archivio.RS_LAVORO2;
+    q = db().openQuery(sql[int(ordine)]);
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        righe << rigaLista(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")),
+                           q->text(QStringLiteral("FR_1")), q->text(QStringLiteral("FR_2")),
+                           q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
+    q->close();
+    q.reset();
+    return righe;
+}
+
+// ---- one declaration ------------------------------------------------------------
+
+bool GestioneFrontespizio::cerca(const ChiaveDichiarazione &chiave)
+{
+    auto &rs = rsFrontespizio();
+    rs.setIndex(QStringLiteral("CHIAVE"));
+    return rs.seek(chiaveRicerca(chiave));
+}
+
+Testata GestioneFrontespizio::IMPOSTATESTATA(ChiaveDichiarazione &chiave) const
+{
+    const db::Recordset &rs = *m_archivio.RS_FRONTESPIZIO;
+    Testata t;
+    if (!vuoto(rs.text(QStringLiteral("FR_14"))))
+        t.nome = QLatin1Char(' ') + rs.text(QStringLiteral("FR_1")) + QLatin1Char(' ') + rs.text(QStringLiteral("FR_2"));
+    else
+        t.nome = QLatin1Char(' ') + trimBlanks(rs.text(QStringLiteral("FR_3")));
+    chiave.codazi = rs.text(QStringLiteral("CODAZI"));
+    chiave.cfd = rs.text(QStringLiteral("CFD"));
+    t.cf = QLatin1Char(' ') + chiave.cfd;
+    t.azienda = QLatin1Char(' ') + chiave.codazi;
+    return t;
+}
+
+TestiCampi GestioneFrontespizio::CARICADATI() const
+{
+    return catalogoFrontespizio().carica(*m_archivio.RS_FRONTESPIZIO);
+}
+
+bool GestioneFrontespizio::personaFisica(const TestiCampi &testi)
+{
+    const auto it = testi.find(fr::Sesso);
+    return it != testi.end() && !it->second.isEmpty();
+}
+
+bool GestioneFrontespizio::abilitata(int casella, bool pf)
+{
+    if (soloPersonaFisica(casella))
+        return pf;
+    if (soloAltriSoggetti(casella))
+        return !pf;
+    return true;
+}
+
+EsitoSpostamento GestioneFrontespizio::sposta(Verso verso, const ChiaveDichiarazione &corrente)
+{
+    auto &rs = rsFrontespizio();
+    const bool avanti = verso == Verso::Avanti;
+    if (cerca(corrente)) {
+        avanti ? rs.moveNext() : rs.movePrevious();
+    } else {
+        // The declaration on the screen is gone (or was never stored): the
+        // neighbour is the first row past its key in the chosen direction.
+        const QString chiave = companyCode(corrente.codazi) + fiscalKey(corrente.cfd);
+        auto chiaveRiga = [&] { return companyCode(rs.text(QStringLiteral("CODAZI"))) + fiscalKey(rs.text(QStringLiteral("CFD"))); };
+        if (avanti) {
+            rs.moveFirst();
+            while (!rs.eof() && chiaveRiga() <= chiave)
+                rs.moveNext();
+        } else {
+            rs.moveLast();
+            while (!rs.bof() && chiaveRiga() >= chiave)
+                rs.movePrevious();
+        }
+    }
+    EsitoSpostamento e;
+    if (avanti ? rs.eof() : rs.bof()) {
+        m_messaggi.info(avanti ? QStringLiteral("Ultimo frontespizio") : QStringLiteral("Primo frontespizio"), m_titolo);
+        e.limite = true;
+        e.trovato = cerca(corrente);
+        e.chiave = corrente;
+        return e;
+    }
+    e.chiave = {rs.text(QStringLiteral("CODAZI")), rs.text(QStringLiteral("CFD"))};
+    e.trovato = cerca(e.chiave);
+    return e;
+}
+
+// ---- checks -------------------------------------------------------------------------
+
+void GestioneFrontespizio::segnalaErrore(const Segnala &segnala, int casella, const QString &messaggio)
+{
+    if (segnala)
+        segnala(casella, catalogoFrontespizio()[casella].pagina);
+    m_messaggi.info(messaggio, m_titolo);
+}
+
+bool GestioneFrontespizio::provinciaValida(const QString &testo)
+{
+    if (!m_archivio.RS_TABMIN_PROV)
+        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella TABMIN_PROV non e' aperta."));
+    return m_archivio.RS_TABMIN_PROV->seek({testo});
+}
+
+int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, CodiciAccettati &accettati,
+                                         const Segnala &segnala)
+{
+    auto t = [&testi](int n) {
+        const auto it = testi.find(n);
+        return it == testi.end() ? QString() : it->second;
+    };
+    auto fallisce = [&](int casella, const QString &messaggio) {
+        segnalaErrore(segnala, casella, messaggio);
+        return 1;
+    };
+    const QString dataErr = QStringLiteral("Data errata ");
+
+    struct Regola {
+        int casella;
+        std::function<bool()> fallita;
+        QString messaggio;
+    };
+    auto blank = [&](int n) { return [&t, n] { return vuoto(t(n)); }; };
+    auto data = [&](int n) { return [&t, n, pf] { return abilitata(n, pf) && dataErrata(t(n)); }; };
+    auto mese = [&](int n) { return [&t, n, pf] { return abilitata(n, pf) && meseAnnoErrato(t(n)); }; };
+
+    std::vector<Regola> regole;
+    if (pf) {
+        regole = {
+            {fr::Cognome, blank(fr::Cognome), QStringLiteral("Inserire Cognome")},
+            {fr::Nome, blank(fr::Nome), QStringLiteral("Inserire Nome")},
+            {fr::ComuneNascita, blank(fr::ComuneNascita), QStringLiteral("Inserire Comune o stato estero di nascita")},
+            {fr::ProvNascita, blank(fr::ProvNascita), QStringLiteral("Inserire provincia di nascita")},
+            {fr::DataNascita, data(fr::DataNascita), dataErr},
+            {fr::DataNascita, [&] { return trimBlanks(t(fr::DataNascita)) == QLatin1String("00/00/0000"); },
+             QStringLiteral("Inserire data  di nascita")},
+            {fr::Sesso, blank(fr::Sesso), QStringLiteral("Inserire sesso")},
+            {fr::ComuneDomicilio, blank(fr::ComuneDomicilio), QStringLiteral("Inserire Comune di residenza o domicilio fiscale")},
+            {fr::ProvDomicilio, blank(fr::ProvDomicilio), QStringLiteral("Inserire provincia di residenza o domicilio fiscale")},
+            {fr::IndirizzoDomicilio, blank(fr::IndirizzoDomicilio), QStringLiteral("Inserire indirizzo di residenza o domicilio fiscale")},
+            {fr::CapDomicilio, [&] { return valoreZero(t(fr::CapDomicilio)); }, QStringLiteral("Inserire CAP di residenza o domicilio fiscale")},
+            {fr::DataVariazione, data(fr::DataVariazione), dataErr},
+        };
+    } else {
+        auto domicilio = [&] { return !vuoto(t(fr::ComuneDomicilio)); };
+        regole = {
+            {fr::Denominazione, blank(fr::Denominazione), QStringLiteral("Inserire Denominazione")},
+            {fr::ComuneSede, blank(fr::ComuneSede), QStringLiteral("Inserire Comune sede legale ")},
+            {fr::ProvSede, blank(fr::ProvSede), QStringLiteral("Inserire Provincia sede legale ")},
+            {fr::IndirizzoSede, blank(fr::IndirizzoSede), QStringLiteral("Inserire Frazione,via e numero civico sede legale ")},
+            {fr::CapSede, [&] { return valoreZero(trimBlanks(t(fr::CapSede))); }, QStringLiteral("Inserire Cap sede legale ")},
+            {fr::ProvDomicilio, [&] { return domicilio() && vuoto(t(fr::ProvDomicilio)); }, QStringLiteral("Inserire provincia domicilio fiscale")},
+            {fr::IndirizzoDomicilio, [&] { return domicilio() && vuoto(t(fr::IndirizzoDomicilio)); }, QStringLiteral("Inserire indirizzo domicilio fiscale")},
+            {fr::CapDomicilio, [&] { return domicilio() && valoreZero(t(fr::CapDomicilio)); }, QStringLiteral("Inserire CAP domicilio fiscale")},
+            {fr::MeseDomicilio, mese(fr::MeseDomicilio), dataErr},
+            {fr::MeseSedeLegale, mese(fr::MeseSedeLegale), dataErr},
+        };
+    }
+    // Dates of pages 2 and 3, for both kinds.
+    regole.push_back({fr::DataNascitaRappresentante, data(fr::DataNascitaRappresentante), dataErr});
+    regole.push_back({fr::DataImpegno, data(fr::DataImpegno), dataErr});
+
+    for (const Regola &r : regole)
+        if (r.fallita())
+            return fallisce(r.casella, r.messaggio);
+
+    // Provinces: looked up only in the boxes in use.
+    for (int n : {fr::ProvNascita, fr::ProvDomicilio, fr::ProvSede, fr::ProvNascitaRappresentante, fr::ProvRappresentante}) {
+        if (!abilitata(n, pf) || vuoto(t(n)))
+            continue;
+        if (!provinciaValida(t(n)))
+            return fallisce(n, QStringLiteral("Inserire una provincia valida"));
+    }
+
+    // Fiscal codes and VAT numbers; a formally wrong one may be kept.
+    struct Codice {
+        int casella;
+        const char *etichetta;
+    };
+    static const Codice codici[] = {
+        {fr::CFDicastero, "Campo C.F. Dicastero di appartenenza"},
+        {fr::CFRappresentante, "Campo C.F. Rappresentante"},
+        {fr::CFIntermediario, "Campo C.F. Intermediario"},
+        {fr::CFResponsabile, "Campo C.F. Responsabile C.A.F. o professionista"},
+        {fr::CFIntermediarioRestante, "Campo C.F. Intermediario per la restante parte della dichiarazione"},
+    };
+    for (const Codice &c : codici) {
+        if (c.casella == fr::CFDicastero && pf)
+            continue;
+        const QString testo = t(c.casella);
+        if (vuoto(testo) || accettati.accettato(c.casella, testo))
+            continue;
+        const int pagina = catalogoFrontespizio()[c.casella].pagina;
+        const EsitoCodice esito = controllaCodice(testo, QString::fromUtf8(c.etichetta), m_messaggi, m_titolo, [&] {
+            if (segnala)
+                segnala(c.casella, pagina);
+        });
+        if (esito == EsitoCodice::Rifiutato)
+            return 1;
+        if (esito == EsitoCodice::Accettato)
+            accettati.accetta(c.casella, testo);
+    }
+    return 0;
+}
+
+// ---- store ----------------------------------------------------------------------------
+
+void GestioneFrontespizio::svuotaAltroTipo(TestiCampi &testi, bool pf)
+{
+    if (pf) {
+        testi[fr::Denominazione] = QString();
+        testi[fr::MeseSedeLegale] = QStringLiteral("00/0000");
+        for (int n = fr::ComuneSede; n <= fr::CapSede; ++n)
+            testi[n] = QString();
+        testi[fr::MeseDomicilio] = QStringLiteral("00/0000");
+        for (int n = fr::StatoSA; n <= fr::CFDicastero; ++n)
+            testi[n] = QString();
+    } else {
+        for (int n : {fr::Cognome, fr::Nome, fr::ComuneNascita, fr::ProvNascita, fr::Sesso})
+            testi[n] = QString();
+        testi[fr::DataNascita] = QStringLiteral("00/00/0000");
+        testi[fr::DataVariazione] = QStringLiteral("00/00/0000");
+    }
+}
+
+EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &corrente, TestiCampi testi, bool pf)
+{
+    const Catalogo &cat = catalogoFrontespizio();
+    svuotaAltroTipo(testi, pf);
+    auto &rs = rsFrontespizio();
+    {
+        db::Transaction tr(db());
+        try {
+            if (!cerca(corrente)) {
+                rs.addNew();
+                rs.setField(QStringLiteral("CODAZI"), corrente.codazi);
+                rs.setField(QStringLiteral("CFD"), corrente.cfd);
+            } else {
+                rs.edit();
+            }
+            cat.memorizza(testi, rs);
+            // The other kind's fields hold nothing, not even zero-filled codes.
+            for (const auto &[n, valore] : campiSvuotati(pf))
+                rs.setField(cat[n].nome, valore);
+            rs.update();
+        } catch (...) {
+            rs.cancelUpdate();
+            throw;
+        }
+        tr.commit();
+    }
+
+    EsitoMemorizzazione e;
+    if (cerca(corrente)) {
+        e.ritrovato = true;
+        e.testata = IMPOSTATESTATA(e.chiave);
+        e.testi = CARICADATI();
+        e.personaFisica = personaFisica(e.testi);
+        return e;
+    }
+    // Deleted by another workstation in between: the form keeps its key and
+    // shows what was stored.
+    e.chiave = corrente;
+    for (const Campo &c : cat.campi())
+        e.testi[c.numero] = daArchivio(c, perArchivio(c, testi[c.numero]));
+    e.personaFisica = pf;
+    return e;
+}
+
+// ---- insertion --------------------------------------------------------------------------
+
+EsitoInserimento GestioneFrontespizio::confermaInserimento(const DatiInserimento &d)
+{
+    EsitoInserimento e;
+    auto &rs = rsFrontespizio();
+    const QString cf = trimBlanks(d.codiceFiscale);
+    auto rifiuta = [&](CasellaInserimento casella, const QString &messaggio, Icon icona = Icon::Information) {
+        m_messaggi.show(messaggio, m_titolo, icona);
+        e.segna = casella;
+        return e;
+    };
+
+    // 1, 2: the pair, then the fiscal code alone, must be new.
+    if (cerca({d.azienda, d.codiceFiscale}))
+        return rifiuta(CasellaInserimento::Nessuna, QStringLiteral("Dichiarazione esistente !!!!"), Icon::Critical);
+    {
+        IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECFD"));
+        if (rs.seek({fiscalKey(d.codiceFiscale)}))
+            return rifiuta(CasellaInserimento::CodiceFiscale,
+                           QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + cf);
+    }
+    // 3: the form of the code.
+    if (!cf.isEmpty() && controllaCodice(d.codiceFiscale, QString(), m_messaggi, m_titolo) == EsitoCodice::Rifiutato) {
+        e.segna = CasellaInserimento::CodiceFiscale;
+        return e;
+    }
+    // 4, 5: the company code, padded, must not be zero.
+    const QString azienda = companyCode(d.azienda);
+    e.aziendaRiempita = azienda;
+    if (valoreZero(azienda))
+        return rifiuta(CasellaInserimento::Azienda, QStringLiteral("Inserire ") + QStringLiteral("Codice Azienda"));
+    // A company code names one company: not another declaration's, not an agent's.
+    {
+        IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECODAZI"));
+        if (rs.seek({azienda}))
+            return rifiuta(CasellaInserimento::Azienda,
+                           QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale ")
+                               + trimBlanks(rs.text(QStringLiteral("CFD"))),
+                           Icon::Critical);
+    }
+    if (esiste(db(), QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? LIMIT 1"), {azienda}))
+        return rifiuta(CasellaInserimento::Azienda,
+                       QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nelle anagrafiche sostituti"),
+                       Icon::Critical);
+    // 6, 7: the fiscal code and the names.
+    if (cf.isEmpty())
+        return rifiuta(CasellaInserimento::CodiceFiscale, QStringLiteral("Inserire Codice Fiscale"));
+    if (d.personaFisica) {
+        if (vuoto(d.cognome))
+            return rifiuta(CasellaInserimento::Cognome, QStringLiteral("Inserire Cognome"));
+        if (vuoto(d.nome))
+            return rifiuta(CasellaInserimento::Nome, QStringLiteral("Inserire Nome"));
+    } else if (vuoto(d.denominazione)) {
+        return rifiuta(CasellaInserimento::Denominazione, QStringLiteral("Inserire Denominazione"));
+    }
+
+    // 8: the new declaration, in the form only.
+    e.confermato = true;
+    if (d.personaFisica) {
+        e.testata.nome = trimBlanks(d.cognome) + QLatin1Char(' ') + trimBlanks(d.nome);
+        e.nomi[fr::Cognome] = d.cognome;
+        e.nomi[fr::Nome] = d.nome;
+    } else {
+        e.testata.nome = trimBlanks(d.denominazione);
+        e.nomi[fr::Denominazione] = d.denominazione;
+    }
+    e.testata.cf = cf;
+    e.testata.azienda = azienda;
+    e.chiave = {azienda, cf};
+    return e;
+}
+
+// ---- change of fiscal code --------------------------------------------------------------
+
+QString GestioneFrontespizio::etichettaAzienda(const QString &riga)
+{
+    const ChiaveDichiarazione k = chiaveDaRiga(riga);
+    return QStringLiteral(" Azienda:") + k.codazi + QStringLiteral(" c.f. ") + k.cfd;
+}
+
+QString GestioneFrontespizio::etichettaRagioneSociale(const QString &riga)
+{
+    return QStringLiteral(" Rag.soc.:") + trimBlanks(riga.mid(21));
+}
+
+EsitoNuovoCodice GestioneFrontespizio::controllaNuovoCodice(const ChiaveDichiarazione &vecchia, const QString &testoNuovo)
+{
+    const QString nuovo = fiscalKey(testoNuovo);
+    if (vuoto(nuovo))
+        return EsitoNuovoCodice::Vuoto;
+    auto &rs = rsFrontespizio();
+    if (cerca({vecchia.codazi, nuovo})) {
+        m_messaggi.critical(QStringLiteral("Dichiarazione esistente !!!!"), m_titolo);
+        return EsitoNuovoCodice::Rifiutato;
+    }
+    {
+        IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECFD"));
+        if (rs.seek({nuovo})) {
+            m_messaggi.info(QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + trimBlanks(testoNuovo),
+                            m_titolo);
+            return EsitoNuovoCodice::Rifiutato;
+        }
+    }
+    if (controllaCodice(nuovo, QString(), m_messaggi, m_titolo) == EsitoCodice::Rifiutato)
+        return EsitoNuovoCodice::Rifiutato;
+    return EsitoNuovoCodice::Valido;
+}
+
+bool GestioneFrontespizio::confermaCambio()
+{
+    return m_messaggi.show(QStringLiteral("Il codice fiscale della  dichiarazione selezionata sara' cambiato\r\rProseguo ???"),
+                           m_titolo, Icon::Critical, Buttons::YesNo)
+           == Answer::Yes;
+}
+
+void GestioneFrontespizio::CAMBIACF(const ChiaveDichiarazione &vecchia, const QString &testoNuovo)
+{
+    const QString nuovo = trimBlanks(testoNuovo);
+    const QString codazi = vecchia.codazi;
+    const QString cfd = vecchia.cfd;
+    db::Database &d = db();
+    db::Transaction tr(d);
+
+    // The declaration's own rows.
+    d.execute(QStringLiteral("UPDATE FRONTESPIZIO SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
+    for (const char *tabella : kTabelleQuadri)
+        d.execute(QStringLiteral("UPDATE %1 SET CFD = ?, CFS = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?")
+                      .arg(QLatin1String(tabella)),
+                  {nuovo, nuovo, codazi, cfd, cfd});
+    d.execute(QStringLiteral("UPDATE QUADROSX SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
+
+    // The rows its linked agents filed in this return keep their own CFS.
+    for (const Sostituto &s : sostitutiCollegati(d, codazi))
+        for (const char *tabella : kTabelleQuadri)
+            d.execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
+                      {nuovo, s.codazi, cfd, s.cfs});
+    tr.commit();
+}
+
+QString GestioneFrontespizio::messaggioCambioEseguito(const QString &riga, const QString &nuovo)
+{
+    return QStringLiteral("Per la dicharazione ") + trimBlanks(riga) + QStringLiteral("\r\rCambio codice fiscale eseguito !\r\r")
+           + QStringLiteral("Nuovo codice fiscale ") + fiscalKey(nuovo);
+}
+
+// ---- deletion -----------------------------------------------------------------------------
+
+bool GestioneFrontespizio::confermaCancellazione(const QString &riga)
+{
+    const QString prima = trimBlanks(riga) + kCR + kCR + QStringLiteral("Vuoi cancellare la dichiarazione selezionata ?") + kCR + kCR
+                          + QStringLiteral("Rispondendo affermativamente si cancella tutta") + kCR
+                          + QStringLiteral("la dichiarazione 770 con i relativi quadri:") + kCR
+                          + QStringLiteral("lavoro dipendente, lavoro autonomo, quadro ST , quadro SX,") + kCR
+                          + QStringLiteral("anagrafiche percettori lavoro dipendente e, se presenti,") + kCR
+                          + QStringLiteral("i quadri e le anagrafiche dei sostituti collegati") + kCR;
+    if (m_messaggi.show(prima, m_titolo, Icon::Critical, Buttons::YesNo) != Answer::Yes)
+        return false;
+    return m_messaggi.show(QStringLiteral("La dichiarazione selezionata sara' definitivamente cancellata\r\rProseguo ???"), m_titolo,
+                           Icon::Critical, Buttons::YesNo)
+           == Answer::Yes;
+}
+
+bool GestioneFrontespizio::CANCELLADICHIARAZIONE(const ChiaveDichiarazione &chiave)
+{
+    db::Database &d = db();
+    db::Transaction tr(d);
+    if (!cerca(chiave))
+        return false;
+    const QString codazi = rsFrontespizio().text(QStringLiteral("CODAZI"));
+    const QString cfd = chiave.cfd;
+
+    // Payees and agents hang on the company code alone: they stay while
+    // another cover page still uses the code.
+    const bool codiceCondiviso =
+        esiste(d, QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD <> ? LIMIT 1"), {codazi, cfd});
+
+    for (const char *tabella : kTabelleQuadri)
+        d.execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ?").arg(QLatin1String(tabella)), {codazi, cfd});
+    d.execute(QStringLiteral("DELETE FROM QUADROSX WHERE CODAZI = ? AND CFD = ?"), {codazi, cfd});
+    if (!codiceCondiviso)
+        d.execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?"), {codazi});
+
+    for (const Sostituto &s : sostitutiCollegati(d, codazi)) {
+        for (const char *tabella : kTabelleQuadri)
+            d.execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
+                      {s.codazi, cfd, s.cfs});
+        const bool agenteAltrove =
+            codiceCondiviso
+            || esiste(d, QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? LIMIT 1"), {s.codazi})
+            || esiste(d, QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? AND ASOST_10 <> ? LIMIT 1"), {s.codazi, codazi});
+        if (!agenteAltrove)
+            d.execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?"), {s.codazi});
+    }
+    if (!codiceCondiviso)
+        d.execute(QStringLiteral("DELETE FROM ANAGSOSTITUTI WHERE ASOST_10 = ?"), {codazi});
+    d.execute(QStringLiteral("DELETE FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"), {codazi, cfd});
+    tr.commit();
+    return true;
+}
+
+// ---- recount -------------------------------------------------------------------------------
+
+bool GestioneFrontespizio::confermaRicalcolo(int indice)
+{
+    const QString etichetta = catalogoFrontespizio()[indice == 0 ? fr::CertifDipendenti : fr::CertifAutonomi].etichetta;
+    return m_messaggi.show(QStringLiteral("Ricalcolo del campo ") + kCR + etichetta + kCR + QStringLiteral("Si vuole proseguire ?"),
+                           m_titolo, Icon::Question, Buttons::YesNo)
+           == Answer::Yes;
+}
+
+int GestioneFrontespizio::contaCertificazioniDipendenti(const ChiaveDichiarazione &k)
+{
+    db::Database &d = db();
+    const QString codazi = companyCode(k.codazi);
+    const std::int64_t propri = d.scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI P WHERE P.CODAZI = ? AND EXISTS "
+                                                        "(SELECT 1 FROM QUADROLDIP1 Q WHERE Q.CODAZI = P.CODAZI AND Q.CFD = ? "
+                                                        "AND Q.CFP = P.CFP)"),
+                                         {codazi, k.cfd})
+                                     .toInt();
+    const std::int64_t sostituti =
+        d.scalar(QStringLiteral("SELECT COUNT(*) FROM ANAGSOSTITUTI A JOIN PERCETTORI P ON P.CODAZI = A.CODAZI "
+                                "WHERE A.ASOST_10 = ? AND EXISTS (SELECT 1 FROM QUADROLDIP1 Q WHERE Q.CODAZI = A.CODAZI "
+                                "AND Q.CFD = ? AND Q.CFS = A.CFS AND Q.CFP = P.CFP)"),
+                 {codazi, k.cfd})
+            .toInt();
+    return int(propri + sostituti);
+}
+
+int GestioneFrontespizio::contaCertificazioniAutonomi(const ChiaveDichiarazione &k)
+{
+    db::Database &d = db();
+    const QString codazi = companyCode(k.codazi);
+    const QString sql = QStringLiteral("SELECT COUNT(DISTINCT CFP) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
+                                       "AND CFP IS NOT NULL AND CFP <> ''");
+    std::int64_t n = d.scalar(sql, {codazi, k.cfd}).toInt();
+    // Each linked agent is a company of its own: its payees count again.
+    for (const Sostituto &s : sostitutiCollegati(d, codazi))
+        n += d.scalar(sql, {s.codazi, k.cfd}).toInt();
+    return int(n);
+}
+
+// ---- pick lists -----------------------------------------------------------------------------
+
+const ListaCodiciFrontespizio &GestioneFrontespizio::listaCodici(int indice)
+{
+    static const QString province = QStringLiteral(" Tabella province");
+    static const ListaCodiciFrontespizio liste[9] = {
+        {fr::StatoSA, 1, 2600, 4460, 5085, 1840, QStringLiteral(" Tabella SA - Stato della societa' o ente......"), 1},
+        {fr::NaturaSB, 1, 4550, 2470, 5085, 3840, QStringLiteral(" Tabella SB - Natura giuridica"), 2},
+        {fr::SituazioneSC, 1, 1810, 4480, 5085, 1840, QStringLiteral(" Tabella SC - Situazione della societa' o ente......"), 1},
+        {fr::CodiceCarica, 2, 2720, 2000, 5285, 4155, QStringLiteral(" Tabella codice carica"), 2},
+        {fr::ProvNascita, 1, 1970, 3700, 5085, 1840, province, 2},
+        {fr::ProvDomicilio, 1, 4290, 3360, 5085, 1840, province, 2},
+        {fr::ProvSede, 1, 4270, 4400, 5085, 1840, province, 2},
+        {fr::ProvNascitaRappresentante, 2, 4150, 3210, 5085, 1840, province, 2},
+        {fr::ProvRappresentante, 2, 4150, 3820, 5085, 1840, province, 2},
+    };
+    return liste[qBound(0, indice, 8)];
+}
+
+QStringList GestioneFrontespizio::righeCodiceCarica()
+{
+    return {
+        QStringLiteral(" 1 Se rappresentante  legale , negoziale  o "),
+        QStringLiteral("   di fatto, socio amministratore"),
+        QStringLiteral(" 2 Se rappresentante di minore, inabilitato "),
+        QStringLiteral("   o interdetto, ovvero curatore dell'eredita'"),
+        QStringLiteral("   giacente, amministratore di eredita' "),
+        QStringLiteral("   devoluta sotto condizione sospensiva o in "),
+        QStringLiteral("   favore di nascituro non ancora concepito "),
+        QStringLiteral(" 3 Se curatore fallimentare"),
+        QStringLiteral(" 4 Se commissario liquidatore (liquidazione "),
+        QStringLiteral("   coatta amministrativa ovvero amminstrazione"),
+        QStringLiteral("   straordinaria)"),
+        QStringLiteral(" 5 Se commissario giudiziale (amministrazione"),
+        QStringLiteral("   controllata) ovvero custode giudiziario "),
+        QStringLiteral("   (custodia giudiziaria), ovvero "),
+        QStringLiteral("   amministratore giudiziario in qualita' "),
+        QStringLiteral("   di rappresentante, dei beni sequestrati"),
+        QStringLiteral(" 6 Se rappresentante fiscale di soggetto non "),
+        QStringLiteral("   residente"),
+        QStringLiteral(" 7 Se erede del dichiarante"),
+        QStringLiteral(" 8 Se liquidatore (liquidazione volontaria)"),
+        QStringLiteral("11 Se amministratore di condominio"),
+        QStringLiteral("12 Se condominio"),
+        QStringLiteral("13 Se per conto di una pubblica amministrazione"),
+        QStringLiteral("14 Se commissario liquidatore di una pubblica"),
+        QStringLiteral("   amministrazione"),
+    };
+}
+
+QStringList GestioneFrontespizio::righeListaCodici(int indice)
+{
+    Archivio &a = m_archivio;
+    auto leggi = [](std::unique_ptr<db::Recordset> &rs, const char *codice, const char *descrizione) {
+        std::vector<VoceCodice> voci;
+        if (!rs)
+            throw db::DbError(db::ErrClosed, QStringLiteral("Tabella dei codici non aperta."));
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            voci.emplace_back(rs->text(QLatin1String(codice)), rs->text(QLatin1String(descrizione)));
+        return voci;
+    };
+    switch (indice) {
+    case 0:
+        return righeCodici(leggi(a.RS_TABMIN_SA, "cod_tmsA", "descr_tmsa"));
+    case 1:
+        return righeCodici(leggi(a.RS_TABMIN_SB, "cod_tmsb", "noresid_tmsb"), {40, QStringLiteral("   "), false});
+    case 2:
+        return righeCodici(leggi(a.RS_TABMIN_SC, "cod_tmsc", "descr_tmsc"));
+    case 3:
+        return righeCodiceCarica();
+    default: {
+        QStringList righe;
+        for (const auto &[codice, descrizione] : leggi(a.RS_TABMIN_PROV, "CODprov", "DESCPROV"))
+            righe << codice + QLatin1Char(' ') + trimBlanks(descrizione);
+        return righe;
+    }
+    }
+}
+
+QString GestioneFrontespizio::testoAiuto(int indice)
+{
+    if (indice == 0)
+        return QStringLiteral("Barrare questa casella per rettificare o integrare,\r"
+                              "prima della scadenza del termine di presentazione,\r"
+                              "un modello '770 2003 Semplificato' gia' inviato.\r");
+    return QStringLiteral("Barrare questa casella per rettificare o integrare,\r"
+                          "scaduti i termini di presentazione della dichiarazione,\r"
+                          "un modello '770 2003 Semplificato' gia' inviato.\r");
+}
+
+} // namespace kv

@@ -1,0 +1,85 @@
+#pragma once
+// A small archive for one test: a copy of the template in a temporary
+// folder, opened into an Archivio, with helpers that add the rows a case
+// needs.
+#include "platform/archive.h"
+#include "shared/archivio.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <initializer_list>
+#include <ostream>
+#include <utility>
+
+// Texts in the failure messages of the tests.
+inline std::ostream &operator<<(std::ostream &os, const QString &s)
+{
+    return os << s.toStdString();
+}
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace kv::test {
+
+class ArchivioDiProva {
+public:
+    ArchivioDiProva()
+    {
+        m_percorso = m_dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+        QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), m_percorso);
+        QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        archivio.DBArchivio = db::Database::open(m_percorso);
+    }
+    ~ArchivioDiProva() { CHIUDIARCHIVIO(archivio); }
+
+    db::Database &db() { return *archivio.DBArchivio; }
+    QString percorso() const { return m_percorso; }
+    QString cartella() const { return m_dir.path(); }
+
+    using Campi = std::initializer_list<std::pair<const char *, db::Value>>;
+
+    // Adds one row with the given fields.
+    void aggiungi(const QString &tabella, Campi campi)
+    {
+        QStringList nomi, segni;
+        db::Params valori;
+        for (const auto &[nome, valore] : campi) {
+            nomi << QString::fromLatin1(nome);
+            segni << QStringLiteral("?");
+            valori.push_back(valore);
+        }
+        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(',')), valori);
+    }
+
+    // A cover page with its key and a few fields.
+    void frontespizio(const QString &codazi, const QString &cfd, Campi altri = {})
+    {
+        QStringList nomi{QStringLiteral("CODAZI"), QStringLiteral("CFD")}, segni{QStringLiteral("?"), QStringLiteral("?")};
+        db::Params valori{codazi, cfd};
+        for (const auto &[nome, valore] : altri) {
+            nomi << QString::fromLatin1(nome);
+            segni << QStringLiteral("?");
+            valori.push_back(valore);
+        }
+        db().execute(QStringLiteral("INSERT INTO FRONTESPIZIO (%1) VALUES (%2)").arg(nomi.join(','), segni.join(',')), valori);
+    }
+
+    // Rows of a table matching a condition with bound values.
+    std::int64_t conta(const QString &tabella, const QString &condizione = QString(), const db::Params &valori = {})
+    {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tabella;
+        if (!condizione.isEmpty())
+            sql += QStringLiteral(" WHERE ") + condizione;
+        return db().scalar(sql, valori).toInt();
+    }
+
+    Archivio archivio;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_percorso;
+};
+
+} // namespace kv::test

@@ -1,0 +1,124 @@
+#pragma once
+// The field catalogue of a form: one entry per box of the screen, telling
+// which archive field it shows, how the field is stored, how wide the box is,
+// on which page it stands and which keys it takes. Loading a row into the
+// boxes, clearing them and storing them back are loops over the catalogue, so
+// a form never spells out its boxes one by one.
+//
+// The boxes of a form are seen as a map from the box number to its text; a
+// check box holds "1" when ticked and "0" when not.
+#include "platform/archive.h"
+#include "platform/textbox.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kv {
+
+// How a box's text is kept in the archive.
+enum class Forma {
+    Testo,          // the text as it stands, neither trimmed nor padded
+    CodiceFiscale,  // a fiscal code or VAT number: the text without blanks at either end
+    Flag,           // a check box: "1" ticked, "0" not; only "1" ticks it on loading
+    Data,           // "DD/MM/YYYY" in the box, "YYYYMMDD" stored; no date "00/00/0000" / "00000000"
+    MeseAnno,       // "MM/YYYY" in the box, "YYYYMM" stored; none "00/0000" / "000000"
+    Zeri,           // digits, stored zero-padded to the box's maximum length
+    Conteggio,      // a count: the trimmed text when it is a number, else "0"
+};
+
+// Which keys a box takes.
+enum class Tasti {
+    Liberi,     // any key; lower-case letters become capitals
+    Cifre,      // digits only, as many as the box is long (no sign, no decimals)
+    Data,       // the "00/00/0000" mask
+    MeseAnno,   // the "00/0000" mask
+    Sesso,      // "M", "F" or a blank, replacing whatever the box held
+};
+
+struct Campo {
+    int numero = 0;        // the box number: Text1(n) / Check1(n)
+    QString nome;          // the archive field
+    Forma forma = Forma::Testo;
+    int larghezza = 0;     // the box's maximum length; 0 for a check box
+    int pagina = 0;        // the page that holds the box, from 1
+    QString etichetta;     // the label beside the box on the screen
+    Tasti tasti = Tasti::Liberi;
+
+    bool casella() const { return forma == Forma::Flag; }
+};
+
+// The keys of the usual forms: digits for Zeri and Conteggio, the masks for
+// dates and months, any key otherwise.
+Tasti tastiDellaForma(Forma forma);
+
+// A box entry with its keys taken from the form.
+Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pagina,
+            const QString &etichetta);
+
+// The boxes of a form: box number -> text ("1"/"0" for a check box).
+using TestiCampi = std::map<int, QString>;
+
+// ---- one field ------------------------------------------------------------
+
+// What a box shows when the form is cleared: "0" for digits and counts, the
+// empty masks for dates and months, "0" (unticked) for a check box, else "".
+QString testoPulito(const Campo &c);
+// What a box shows for a stored value.
+QString daArchivio(const Campo &c, const db::Value &stored);
+// What is stored for a box's text.
+db::Value perArchivio(const Campo &c, const QString &testo);
+// Runs the box's keystroke rule on one typed key (Latin-1 code, 8 Backspace)
+// and returns the key the box is to insert (0 none); may rewrite the box.
+int filtraTasto(const Campo &c, TextBox &box, int key);
+// True for the boxes whose caret goes to the start when they take the focus
+// (the masked date and month boxes); the others put it at the end.
+bool caretAllInizio(const Campo &c);
+
+// ---- the catalogue -------------------------------------------------------
+
+class Catalogo {
+public:
+    using Lettore = std::function<db::Value(const QString &field)>;
+    using Scrittore = std::function<void(const QString &field, const db::Value &value)>;
+
+    Catalogo(QString tabella, std::vector<Campo> campi);
+
+    const QString &tabella() const { return m_tabella; }
+    const std::vector<Campo> &campi() const { return m_campi; }
+    // The entry of a box number, or null when the form has no such box.
+    const Campo *trova(int numero) const;
+    // The entry of a box number; a number the form lacks is a programming
+    // error and throws std::out_of_range.
+    const Campo &operator[](int numero) const;
+    std::vector<int> numeri() const;
+
+    // Every box at its cleared value.
+    TestiCampi pulito() const;
+    // Every box from a row, read through `leggi` (a record set's field).
+    TestiCampi carica(const Lettore &leggi) const;
+    TestiCampi carica(const db::Recordset &rs) const;
+    TestiCampi carica(const db::Query &q) const;
+    // Writes the fields of the boxes that `testi` holds, in catalogue order;
+    // boxes missing from `testi` leave their fields alone.
+    void memorizza(const TestiCampi &testi, const Scrittore &scrivi) const;
+    void memorizza(const TestiCampi &testi, db::Recordset &rs) const;
+
+private:
+    QString m_tabella;
+    std::vector<Campo> m_campi;
+    std::map<int, size_t> m_indice;
+};
+
+// ---- texts the checks share ------------------------------------------------
+
+// Empty or only blanks.
+bool vuoto(const QString &testo);
+// The number the text begins with is 0 (blanks skipped): an empty box, zeros
+// only, or a text that does not begin with a digit.
+bool valoreZero(const QString &testo);
+// The whole text reads as a number (the VAT-number path of the code checks).
+bool numerico(const QString &testo);
+
+} // namespace kv

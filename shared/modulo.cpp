@@ -1,0 +1,74 @@
+#include "modulo.h"
+
+#include "catalogo.h"
+#include "fiscal.h"
+#include "numbers.h"
+
+namespace kv {
+
+Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
+                       const std::function<void()> &memorizza)
+{
+    stato.risposta = messaggi.show(kTestoVariazioni, titolo, Icon::Question, Buttons::YesNoCancel);
+    switch (stato.risposta) {
+    case Answer::Yes:
+        memorizza();
+        if (stato.errore != 1)
+            stato.variato = 0;
+        break;
+    case Answer::No:
+        stato.variato = 0;
+        stato.errore = 0;
+        break;
+    default:
+        break;
+    }
+    return stato.risposta;
+}
+
+EsitoCodice controllaCodice(const QString &testo, const QString &etichetta, Messages &messaggi,
+                            const QString &titolo, const std::function<void()> &segnala)
+{
+    const QString codice = trimBlanks(testo);
+    const QString testa = etichetta.isEmpty() ? QString() : etichetta + QStringLiteral("\r\r");
+    auto rifiuta = [&](const QString &motivo) {
+        if (segnala)
+            segnala();
+        messaggi.show(testa + motivo, titolo, Icon::Information);
+        return EsitoCodice::Rifiutato;
+    };
+    auto chiedi = [&](const QString &domanda, Icon icona) {
+        if (segnala)
+            segnala();
+        const Answer a = messaggi.show(testa + domanda, titolo, icona, Buttons::YesNo);
+        return a == Answer::Yes ? EsitoCodice::Accettato : EsitoCodice::Rifiutato;
+    };
+
+    if (numerico(codice)) {
+        if (codice.size() != 11)
+            return rifiuta(QStringLiteral("Lunghezza partita IVA errata"));
+        if (CONTROLLAPIVA(codice) == 1)
+            return chiedi(QStringLiteral("Partita IVA formalmente errata\r\rVuoi proseguire ugualmente ?"),
+                          Icon::Question);
+        return EsitoCodice::Valido;
+    }
+    if (codice.size() != 16)
+        return rifiuta(QStringLiteral("Lunghezza codice fiscale errata"));
+    if (CONTROLLACF(codice) == 1)
+        return chiedi(QStringLiteral("Codice fiscale formalmente errato\r\rVuoi proseguire ugualmente"),
+                      Icon::Information);
+    return EsitoCodice::Valido;
+}
+
+void CodiciAccettati::accetta(int casella, const QString &codice)
+{
+    m_codici[casella] = trimBlanks(codice);
+}
+
+bool CodiciAccettati::accettato(int casella, const QString &codice) const
+{
+    const auto it = m_codici.find(casella);
+    return it != m_codici.end() && it->second == trimBlanks(codice);
+}
+
+} // namespace kv

@@ -1,0 +1,68 @@
+#pragma once
+// What every form program shares besides its catalogue: the state flags of
+// a form, the save prompt asked before unsaved changes are lost, the formal
+// check of a fiscal code or VAT number with its override question, and the
+// codes the user chose to keep although formally wrong.
+#include "platform/messages.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+
+namespace kv {
+
+// The flags every form window keeps.
+struct StatoModulo {
+    int variato = 0;    // 1: the screen holds changes not yet stored
+    int errore = 0;     // 1: the last check failed
+    Answer risposta = Answer::Ok;   // the answer of the last save prompt
+};
+
+inline const QString kTestoVariazioni = QStringLiteral("Sono state effettuate delle variazioni\rSalvare ?");
+
+// The save prompt: "Sono state effettuate delle variazioni", "Salvare ?",
+// Yes/No/Cancel under the window's caption. Yes runs `memorizza`, which
+// leaves stato.errore at 1 when its check failed (stato.variato is then left
+// as it was); No forgets the changes (both flags 0); Cancel changes nothing.
+// Returns the answer, also kept in stato.risposta.
+Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
+                       const std::function<void()> &memorizza);
+
+// Outcome of the formal check of a fiscal code or VAT number.
+enum class EsitoCodice {
+    Valido,      // right length and check character
+    Accettato,   // formally wrong, kept on the user's Yes
+    Rifiutato,   // wrong length, or formally wrong and not kept
+};
+
+// The check every entry of a code goes through. A text that reads as a
+// number is a VAT number: 11 digits, then the check digit; any other text is
+// a fiscal code: 16 characters, then the check letter. The code is judged
+// without blanks at either end, the way it is stored.
+//
+// `etichetta`, when not empty, heads every message followed by two carriage
+// returns. `segnala` runs when the code fails a test, before its message or
+// question is shown (the caller marks the box, shows its page, focuses it).
+// The messages: "Lunghezza partita IVA errata", "Lunghezza codice fiscale
+// errata" (information); the questions "Partita IVA formalmente errata" +
+// CR CR + "Vuoi proseguire ugualmente ?" (question icon) and "Codice fiscale
+// formalmente errato" + CR CR + "Vuoi proseguire ugualmente" (information
+// icon), both Yes/No.
+EsitoCodice controllaCodice(const QString &testo, const QString &etichetta, Messages &messaggi,
+                            const QString &titolo, const std::function<void()> &segnala = {});
+
+// The codes kept on the user's Yes, box by box. A code stays accepted while
+// its box holds the same code; typing another one makes it checked again.
+class CodiciAccettati {
+public:
+    void accetta(int casella, const QString &codice);
+    bool accettato(int casella, const QString &codice) const;
+    void dimentica(int casella) { m_codici.erase(casella); }
+    void azzera() { m_codici.clear(); }
+    bool vuoto() const { return m_codici.empty(); }
+
+private:
+    std::map<int, QString> m_codici;
+};
+
+} // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+// The floating code pick list of the forms: a frame over the window with a
+// caption and a list of codes. The button beside a box opens it for that
+// box and a second click of the same button closes it; a double click or
+// Enter on a line gives the line's code (the entry's first line for a
+// continuation line) and closes it; Esc closes it.
+#include <QFrame>
+#include <QRect>
+#include <QStringList>
+
+class QLabel;
+
+namespace kv {
+
+class ListaChiavi;
+
+class Framecodif : public QFrame {
+    Q_OBJECT
+public:
+    explicit Framecodif(QWidget *parent);
+
+    // Opens list `indice` with its lines at `rettangoloTwips` (window
+    // coordinates), or, when that same list is open, closes it. Returns true
+    // when the list is now open.
+    bool apri(int indice, const QString &didascalia, const QStringList &righe, const QRect &rettangoloTwips,
+              int lunghezzaCodice);
+    // True when `indice` is the list opened last and it is open: a click of
+    // its button then only closes it.
+    bool aperta(int indice) const { return isVisible() && indice == m_ultimo; }
+    void chiudi() { hide(); }
+    // The index of the list opened last (0 before any).
+    int ultimoIndice() const { return m_ultimo; }
+    // Chooses line `riga` as a double click would.
+    void scegli(int riga);
+
+    QLabel *LabTabmin;
+    ListaChiavi *ListTabmin;
+
+signals:
+    // The code chosen from list `indice`.
+    void codiceScelto(int indice, const QString &codice);
+    // The list closed by Esc.
+    void annullato(int indice);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_ultimo = 0;
+    int m_lunghezzaCodice = 2;
+};
+
+} // namespace kv

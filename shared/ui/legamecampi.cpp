@@ -1,0 +1,161 @@
+#include "legamecampi.h"
+
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+
+void applicaGrigio(FilteredLineEdit *box)
+{
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(230, 230, 230));
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    box->setPalette(pal);
+}
+
+} // namespace
+
+void grigioDaDisabilitata(FilteredLineEdit *box)
+{
+    applicaGrigio(box);
+}
+
+void segnaCasella(FilteredLineEdit *box, bool segnata)
+{
+    // The mark changes only the enabled look; the grey of a disabled box stays.
+    box->markInvalid(segnata);
+}
+
+LegameCampi::LegameCampi(const Catalogo &catalogo, QObject *parent) : QObject(parent), m_catalogo(catalogo) {}
+
+void LegameCampi::lega(int n, FilteredLineEdit *box)
+{
+    const Campo &c = m_catalogo[n];
+    m_testi[n] = box;
+    box->setObjectName(QStringLiteral("Text1_%1").arg(n));
+    box->setMaxLength(c.larghezza);
+    box->setKeyFilter([c](TextBox &b, int key) { return filtraTasto(c, b, key); });
+    box->installEventFilter(this);
+    grigioDaDisabilitata(box);
+    connect(box, &FilteredLineEdit::keyTyped, this, [this, n](int key) { emit tastoDigitato(n, key); });
+    connect(box, &FilteredLineEdit::edited, this, [this, n] { emit modificato(n); });
+}
+
+void LegameCampi::lega(int n, QCheckBox *box)
+{
+    m_caselle[n] = box;
+    box->setObjectName(QStringLiteral("Check1_%1").arg(n));
+    box->installEventFilter(this);
+    connect(box, &QCheckBox::clicked, this, [this, n](bool on) { emit spuntato(n, on); });
+}
+
+FilteredLineEdit *LegameCampi::testo(int n) const
+{
+    const auto it = m_testi.find(n);
+    return it == m_testi.end() ? nullptr : it->second;
+}
+
+QCheckBox *LegameCampi::casella(int n) const
+{
+    const auto it = m_caselle.find(n);
+    return it == m_caselle.end() ? nullptr : it->second;
+}
+
+QWidget *LegameCampi::widget(int n) const
+{
+    if (QWidget *w = testo(n))
+        return w;
+    return casella(n);
+}
+
+int LegameCampi::numeroDi(const QObject *w) const
+{
+    for (const auto &[n, box] : m_testi)
+        if (box == w)
+            return n;
+    for (const auto &[n, box] : m_caselle)
+        if (box == w)
+            return n;
+    return 0;
+}
+
+TestiCampi LegameCampi::leggi() const
+{
+    TestiCampi t;
+    for (const auto &[n, box] : m_testi)
+        t[n] = box->text();
+    for (const auto &[n, box] : m_caselle)
+        t[n] = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return t;
+}
+
+void LegameCampi::scrivi(const TestiCampi &testi)
+{
+    for (const auto &[n, valore] : testi) {
+        if (FilteredLineEdit *box = testo(n))
+            box->setText(valore);
+        else if (QCheckBox *box = casella(n))
+            box->setChecked(valore == QLatin1String("1"));
+    }
+}
+
+void LegameCampi::pulisci()
+{
+    for (const auto &[n, box] : m_testi) {
+        box->setText(testoPulito(m_catalogo[n]));
+        box->markInvalid(false);
+        applicaGrigio(box);
+    }
+    for (const auto &[n, box] : m_caselle)
+        box->setChecked(false);
+}
+
+void LegameCampi::neutro()
+{
+    for (const auto &[n, box] : m_testi) {
+        box->markInvalid(false);
+        applicaGrigio(box);
+    }
+}
+
+void LegameCampi::segna(int n)
+{
+    if (FilteredLineEdit *box = testo(n)) {
+        box->markInvalid(true);
+        applicaGrigio(box);
+    }
+}
+
+bool LegameCampi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const int n = numeroDi(watched);
+        if (n != 0) {
+            auto *fe = static_cast<QFocusEvent *>(event);
+            if (event->type() == QEvent::FocusIn) {
+                if (FilteredLineEdit *box = testo(n)) {
+                    // The masks are typed over from their start; other boxes
+                    // go on at the end. Done after the click that gave the
+                    // focus has placed its own caret.
+                    const bool inizio = caretAllInizio(m_catalogo[n]);
+                    QPointer<FilteredLineEdit> p(box);
+                    QTimer::singleShot(0, box, [p, inizio] {
+                        if (!p || !p->hasFocus())
+                            return;
+                        p->deselect();
+                        p->setCursorPosition(inizio ? 0 : int(p->text().size()));
+                    });
+                }
+                emit fuocoPreso(n);
+            } else {
+                emit fuocoPerso(n, fe->reason());
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kv

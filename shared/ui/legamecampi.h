@@ -1,0 +1,73 @@
+#pragma once
+// Ties the boxes of a form to its field catalogue: box n is the entry box
+// Text1(n) or the check box Check1(n) of the catalogue's entry n. The binder
+// gives each entry box its maximum length and keystroke rule, moves the
+// caret when a box takes the focus, reads and writes all boxes at once, and
+// reports what the user does box by box.
+#include "platform/ui/filteredlineedit.h"
+#include "shared/catalogo.h"
+
+#include <QCheckBox>
+#include <QObject>
+#include <map>
+
+namespace kv {
+
+// Gives a box the grey look while it is disabled, kept through every change
+// of its marked or neutral look, so a box that does not count shows so.
+void grigioDaDisabilitata(FilteredLineEdit *box);
+// The marked (black on yellow) or neutral look of a box, its grey look while
+// disabled kept.
+void segnaCasella(FilteredLineEdit *box, bool segnata);
+
+class LegameCampi : public QObject {
+    Q_OBJECT
+public:
+    explicit LegameCampi(const Catalogo &catalogo, QObject *parent = nullptr);
+
+    const Catalogo &catalogo() const { return m_catalogo; }
+
+    // Binds an entry box to entry n: maximum length and key rule from the
+    // catalogue.
+    void lega(int n, FilteredLineEdit *box);
+    void lega(int n, QCheckBox *box);
+
+    // Text1(n) / Check1(n); null when n is not bound so.
+    FilteredLineEdit *testo(int n) const;
+    QCheckBox *casella(int n) const;
+    QWidget *widget(int n) const;
+    // The box number of a bound widget, or 0.
+    int numeroDi(const QObject *w) const;
+
+    // Every bound box's text ("1"/"0" for a check box).
+    TestiCampi leggi() const;
+    // Sets the boxes `testi` holds; no user signal is raised.
+    void scrivi(const TestiCampi &testi);
+    // Every box at its cleared value and with the neutral look.
+    void pulisci();
+    // The neutral look for every entry box.
+    void neutro();
+    // The marked look for box n.
+    void segna(int n);
+
+signals:
+    // A key typed into box n (before its rule judged it).
+    void tastoDigitato(int n, int key);
+    // The user changed the text of box n.
+    void modificato(int n);
+    // The user clicked check box n.
+    void spuntato(int n, bool spuntata);
+    // Box n took / lost the focus.
+    void fuocoPreso(int n);
+    void fuocoPerso(int n, Qt::FocusReason motivo);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const Catalogo &m_catalogo;
+    std::map<int, FilteredLineEdit *> m_testi;
+    std::map<int, QCheckBox *> m_caselle;
+};
+
+} // namespace kv

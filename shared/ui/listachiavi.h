@@ -1,0 +1,39 @@
+#pragma once
+// A list box in a fixed-pitch font whose lines may carry key text beyond
+// what the list shows: each line is kept whole and read back whole (the
+// key sits at fixed character positions), while only its first
+// `larghezzaVisibile` characters are displayed.
+#include <QListWidget>
+#include <QStringList>
+
+namespace kv {
+
+class ListaChiavi : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListaChiavi(QWidget *parent = nullptr);
+
+    // Characters shown of each line; 0 shows the whole line.
+    void setLarghezzaVisibile(int caratteri) { m_visibili = caratteri; }
+    int larghezzaVisibile() const { return m_visibili; }
+
+    // Replaces every line; no line is selected afterwards and no selection
+    // signal is raised while the list is refilled.
+    void imposta(const QStringList &righe);
+    void aggiungi(const QString &riga);
+    // The visible part blank-filled (or cut) to the visible width, then the key.
+    void aggiungi(const QString &visibile, const QString &chiave);
+
+    // The whole line i ("" outside the list).
+    QString riga(int i) const;
+    // The whole selected line, "" when none is selected.
+    QString rigaSelezionata() const;
+    QStringList righe() const;
+    // Selects line i (-1: none).
+    void seleziona(int i);
+
+private:
+    int m_visibili = 0;
+};
+
+} // namespace kv
