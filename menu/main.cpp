@@ -11,6 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVPORTA"));
     QApplication::setQuitOnLastWindowClosed(false);
+    kv::impostaAspetto();
     kv::QtMessages schermo;
     kv::LoggedMessages registro(qEnvironmentVariable("KV770_RISPOSTE"));
     kv::Messages &messaggi = kv::unattendedLog().isEmpty() ? static_cast<kv::Messages &>(schermo) : registro;
@@ -28,5 +29,6 @@ int main(int argc, char **argv)
         QObject::connect(&istanza, &kv::Instance::closeRequested, &finestra, &QWidget::close);
     if (!finestra.avvio(&istanza))
         return 0;
+    kv::logEvent(QStringLiteral("PRONTO|KVPORTA"));
     return app.exec();
 }

@@ -60,15 +60,21 @@ MDI770::MDI770(Messages &messaggi, std::function<void()> termina)
     auto *centro = new QWidget(this);
     auto *lay = new QVBoxLayout(centro);
     lay->setContentsMargins(0, 0, 0, 0);
-    m_picture1 = new QLabel(centro);
-    m_picture1->setAlignment(Qt::AlignCenter);
-    m_picture1->setScaledContents(false);
-    m_picture1->setStyleSheet(QStringLiteral("background: #2f4f6f; color: white;"));
-    lay->addWidget(m_picture1);
+    lay->setSpacing(0);
+    centro->setStyleSheet(QStringLiteral("background: #2f4f6f;"));
+    // Picture2: the fixed title; Picture1: the office's own background
+    // picture (SFONDOA.JPG in the archive folder), when there is one.
     auto *picture2 = new QLabel(QStringLiteral("Modello 770/2003 Semplificato"), centro);
     picture2->setAlignment(Qt::AlignCenter);
-    picture2->setStyleSheet(QStringLiteral("background: #2f4f6f; color: #e8e8e8; font-size: 18pt; font-weight: bold; padding: 12px;"));
+    picture2->setStyleSheet(QStringLiteral("color: #f0f0f0; font-size: 20pt; font-weight: bold; padding: 24px;"));
     lay->addWidget(picture2);
+    m_picture1 = new QLabel(centro);
+    m_picture1->setAlignment(Qt::AlignCenter);
+    lay->addWidget(m_picture1, 1);
+    auto *nota = new QLabel(QStringLiteral("Dichiarazione dei sostituti d'imposta - periodo d'imposta 2002"), centro);
+    nota->setAlignment(Qt::AlignCenter);
+    nota->setStyleSheet(QStringLiteral("color: #c8d4e0; font-size: 10pt; padding: 16px;"));
+    lay->addWidget(nota);
     setCentralWidget(centro);
     costruisciMenu();
 }

@@ -116,6 +116,13 @@ void FinestraProgramma::closeEvent(QCloseEvent *e)
 
 // --------------------------------------------------------------- the run
 
+void impostaAspetto()
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSize(8);
+    QApplication::setFont(f);
+}
+
 void ritornaAlMenu(const Percorsi &p)
 {
     if (activateProgram(QStringLiteral("KVPORTA")))
@@ -128,6 +135,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     QApplication app(argc, argv);
     QApplication::setApplicationName(profilo.nome);
     QApplication::setQuitOnLastWindowClosed(false);
+    impostaAspetto();
 
     Contesto ctx;
     FinestraProgramma finestra;
@@ -235,6 +243,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     }
     if (profilo.mostra == ProfiloProgramma::Mostra::DopoIlControllo)
         mostra();
+    logEvent(QStringLiteral("PRONTO|") + profilo.nome);
     return app.exec();
 }
 

@@ -102,6 +102,10 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
 // The text shown for an error caught inside a handler.
 QString testoErroreGenerico(const std::exception &e);
 
+// The suite's look: the compact sans-serif 8-point font the forms were
+// laid out for, so that menus and boxes fit the 808 by 608 frame.
+void impostaAspetto();
+
 // Brings the menu back at a program's end: activates the running KVPORTA or
 // starts it from the program folder without a command line.
 void ritornaAlMenu(const Percorsi &p);
