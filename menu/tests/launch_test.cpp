@@ -1,7 +1,9 @@
 // The launch between the menu and the programs, with the programs started
 // as real processes on the offscreen display. The processes run unattended:
 // they write what they show to a log file and answer their messages alone.
+#include "menu/ui/compattawindow.h"
 #include "menu/ui/mdi770.h"
+#include "platform/archive.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "shared/percorsi.h"
@@ -11,7 +13,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -214,6 +218,37 @@ TEST_F(LaunchTest, InformationBoxShowsTheFoldersInCapitals)
     EXPECT_EQ(msg.shown()[0].title, "Informazioni 770/2003 Semplificato");
     EXPECT_EQ(msg.shown()[0].text, ("770/2003 SEMPLIFICATO - VERSIONE 1.02\r\rDIRECTORY PROGRAMMI:" + QString(KV_PROGRAM_DIR) +
                                     "\r\rDIRECTORY ARCHIVI:" + archivi).toUpper());
+}
+
+TEST_F(LaunchTest, CompactionWindowRefusesWhileInUseThenCompacts)
+{
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    ASSERT_TRUE(menu.avvio(nullptr));
+    menu.voce("CompattaArc770")->trigger();
+    Compatta *c = menu.compattazione();
+    ASSERT_TRUE(c && c->isVisible());
+    EXPECT_EQ(c->windowTitle(), "Compatta archivio 770/2003 (SKVPORTA.MDB)");
+    EXPECT_EQ(c->cmdconferma()->text(), "&Compatta SKVPORTA.MDB");
+    {
+        auto altro = db::Database::open(archivi + "/SKVPORTA.MDB");
+        c->cmdconferma()->click();
+    }
+    ASSERT_EQ(msg.shown().size(), 1u);
+    EXPECT_EQ(msg.shown()[0].text, "Attenzione !!!!\rIl file " + archivi +
+                                       "/SKVPORTA.MDB\rRisulta in uso da altro utente\rNon e' possibile compattare\r"
+                                       "Per compattare l'archivio tutti gli utenti devono chiudere la procedura 770");
+    EXPECT_FALSE(c->isVisible()) << "hidden after a refusal";
+    EXPECT_FALSE(c->label3()->isVisible());
+    menu.voce("CompattaArc770")->trigger();
+    EXPECT_TRUE(menu.compattazione()->isVisible()) << "the same window, shown again";
+    c->cmdconferma()->click();
+    ASSERT_EQ(msg.shown().size(), 2u);
+    EXPECT_EQ(msg.shown()[1].text, "Compatta archivio 770 terminato");
+    EXPECT_TRUE(QFile::exists(archivi + "/SKVPORTA.BAK"));
+    EXPECT_FALSE(QFile::exists(archivi + "/mdb2003.mdb"));
+    EXPECT_EQ(terminato, 0);
 }
 
 TEST_F(LaunchTest, TemplateMissingStopsTheMenu)

@@ -234,11 +234,16 @@ void MDI770::CompattaArc770_Click()
     m_compatta->mostra();
 }
 
+void MDI770::SCARICAFORM()
+{
+    if (m_compatta)
+        m_compatta->hide();
+}
+
 void MDI770::closeEvent(QCloseEvent *e)
 {
     // Unload: the compaction window goes, the archive is closed, the menu ends.
-    if (m_compatta)
-        m_compatta->hide();
+    SCARICAFORM();
     CHIUDIARCHIVIO(m_archivio);
     e->accept();
     logEvent(QStringLiteral("FINE|KVPORTA"));

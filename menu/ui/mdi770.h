@@ -35,12 +35,15 @@ public:
     void CompattaArc770_Click();
 
     static QString testoSeparatore();
+    Compatta *compattazione() const { return m_compatta; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void IMPOSTAPOSIZIONIMDI();
+    // Unloads the menu's other window (the compaction window) at its end.
+    void SCARICAFORM();
     void costruisciMenu();
     void caricaSfondo();
 
