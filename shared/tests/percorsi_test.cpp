@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace kv;
 
 namespace {
@@ -105,20 +107,17 @@ TEST_F(PercorsiTest, TheTemplateNeverReplacesAnArchive)
 
 TEST_F(PercorsiTest, FailedCopyIsReportedAndLeavesNoFile)
 {
-    const QString ro = dir.filePath("solalettura");
-    QDir().mkpath(ro);
-    registro(ro);
-    archivi = ro;
+    registro(archivi);
     modello();
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A folder where the copy's temporary file must go: the copy fails
+    // whoever runs the test.
+    QDir().mkpath(archivi + kArchivio + QString(".%1.tmp").arg(::getpid()));
     Percorsi p;
-    const EsitoAvvio e = IMPOSTAPERCORSI(p, msg, "KVCOVERS", nullptr);
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    EXPECT_EQ(e, EsitoAvvio::CopiaFallita);
+    EXPECT_EQ(IMPOSTAPERCORSI(p, msg, "KVCOVERS", nullptr), EsitoAvvio::CopiaFallita);
     ASSERT_EQ(msg.shown().size(), 1u);
-    EXPECT_FALSE(QFile::exists(ro + kArchivio));
+    EXPECT_TRUE(msg.shown()[0].text.startsWith("Errore n: 75\rImpossibile creare l'archivio " + archivi + "/SKVPORTA.MDB: "));
+    EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
+    EXPECT_FALSE(QFile::exists(archivi + kArchivio));
 }
 
 TEST(Esistefile, OnlyReadableFilesExist)
