@@ -30,7 +30,7 @@ const Riga kProfili[] = {
     {"KVBRANCH", "Acccorpamento filiali", true, M::DopoIlControllo, false},
     {"KVPRTFRM", "Stampa modello 770/2003 semplificato (modulo laser)", false, M::PrimaDeiPercorsi, false},
     {"KVPRTSUM", "Stampa modello di quadratura", false, M::PrimaDeiPercorsi, false},
-    {"KVSENDER", "Gestione fornitori invio telematico", true, M::PrimaDelControllo, false},
+    {"KVSENDER", "Anagrafica fornitore invio telematico (Intermediari)", true, M::PrimaDelControllo, false},
     {"KVTELSND", "Creazione file per invio telematico", false, M::PrimaDeiPercorsi, false},
     {"KVRELOAD", "Importazione file dichiarazioni", false, M::PrimaDeiPercorsi, false},
     {"KVSNDOLD", "Recupero anagrafiche fornitore telematico", true, M::DopoIlControllo, false},
