@@ -90,20 +90,6 @@ bool soloAltriSoggetti(int n)
 
 } // namespace
 
-bool dataErrata(const QString &testo)
-{
-    if (trimBlanks(testo) == QLatin1String("00/00/0000"))
-        return false;
-    return testo.right(4) == QLatin1String("0000") || !isValidDate(testo);
-}
-
-bool meseAnnoErrato(const QString &testo)
-{
-    if (trimBlanks(testo) == QLatin1String("00/0000"))
-        return false;
-    return testo.right(4) == QLatin1String("0000") || !isValidDate(QStringLiteral("01/") + testo);
-}
-
 const QString GestioneFrontespizio::kRigaInserimento =
     QStringLiteral("-------------- INSERIMENTO NUOVO FRONTESPIZIO --------------");
 
@@ -128,22 +114,13 @@ void GestioneFrontespizio::APRITAB()
 void GestioneFrontespizio::CHIUDITAB()
 {
     Archivio &a = m_archivio;
-    for (auto *h : {&a.RS_FRONTESPIZIO, &a.RS_TABMIN_SA, &a.RS_TABMIN_SB, &a.RS_TABMIN_SC, &a.RS_TABMIN_PROV,
-                    &a.RS_ANAFORNMAGNETICO}) {
-        try {
-            if (*h)
-                (*h)->close();
-        } catch (...) {
-        }
-        h->reset();
-    }
+    chiudiTabelle({&a.RS_FRONTESPIZIO, &a.RS_TABMIN_SA, &a.RS_TABMIN_SB, &a.RS_TABMIN_SC, &a.RS_TABMIN_PROV,
+                   &a.RS_ANAFORNMAGNETICO});
 }
 
 db::Recordset &GestioneFrontespizio::rsFrontespizio()
 {
-    if (!m_archivio.RS_FRONTESPIZIO)
-        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella FRONTESPIZIO non e' aperta."));
-    return *m_archivio.RS_FRONTESPIZIO;
+    return tabellaAperta(m_archivio.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
 }
 
 // ---- the list -----------------------------------------------------------------
@@ -210,8 +187,7 @@ TestiCampi GestioneFrontespizio::CARICADATI() const
 
 bool GestioneFrontespizio::personaFisica(const TestiCampi &testi)
 {
-    const auto it = testi.find(fr::Sesso);
-    return it != testi.end() && !it->second.isEmpty();
+    return !testoDi(testi, fr::Sesso).isEmpty();
 }
 
 bool GestioneFrontespizio::abilitata(int casella, bool pf)
@@ -227,25 +203,11 @@ EsitoSpostamento GestioneFrontespizio::sposta(Verso verso, const ChiaveDichiaraz
 {
     auto &rs = rsFrontespizio();
     const bool avanti = verso == Verso::Avanti;
-    if (cerca(corrente)) {
-        avanti ? rs.moveNext() : rs.movePrevious();
-    } else {
-        // The declaration on the screen is gone (or was never stored): the
-        // neighbour is the first row past its key in the chosen direction.
-        const QString chiave = companyCode(corrente.codazi) + fiscalKey(corrente.cfd);
-        auto chiaveRiga = [&] { return companyCode(rs.text(QStringLiteral("CODAZI"))) + fiscalKey(rs.text(QStringLiteral("CFD"))); };
-        if (avanti) {
-            rs.moveFirst();
-            while (!rs.eof() && chiaveRiga() <= chiave)
-                rs.moveNext();
-        } else {
-            rs.moveLast();
-            while (!rs.bof() && chiaveRiga() >= chiave)
-                rs.movePrevious();
-        }
-    }
+    // Keys compared in the order of the index: company code, then fiscal code.
+    const QString chiave = companyCode(corrente.codazi) + fiscalKey(corrente.cfd);
+    auto chiaveRiga = [&] { return companyCode(rs.text(QStringLiteral("CODAZI"))) + fiscalKey(rs.text(QStringLiteral("CFD"))); };
     EsitoSpostamento e;
-    if (avanti ? rs.eof() : rs.bof()) {
+    if (!spostaAlVicino(rs, cerca(corrente), avanti, chiave, chiaveRiga)) {
         m_messaggi.info(avanti ? QStringLiteral("Ultimo frontespizio") : QStringLiteral("Primo frontespizio"), m_titolo);
         e.limite = true;
         e.trovato = cerca(corrente);
@@ -268,18 +230,13 @@ void GestioneFrontespizio::segnalaErrore(const Segnala &segnala, int casella, co
 
 bool GestioneFrontespizio::provinciaValida(const QString &testo)
 {
-    if (!m_archivio.RS_TABMIN_PROV)
-        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella TABMIN_PROV non e' aperta."));
-    return m_archivio.RS_TABMIN_PROV->seek({testo});
+    return tabellaAperta(m_archivio.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV")).seek({testo});
 }
 
 int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, CodiciAccettati &accettati,
                                          const Segnala &segnala)
 {
-    auto t = [&testi](int n) {
-        const auto it = testi.find(n);
-        return it == testi.end() ? QString() : it->second;
-    };
+    auto t = [&testi](int n) { return testoDi(testi, n); };
     auto fallisce = [&](int casella, const QString &messaggio) {
         segnalaErrore(segnala, casella, messaggio);
         return 1;
@@ -594,11 +551,8 @@ bool GestioneFrontespizio::confermaCancellazione(const QString &riga)
                           + QStringLiteral("lavoro dipendente, lavoro autonomo, quadro ST , quadro SX,") + kCR
                           + QStringLiteral("anagrafiche percettori lavoro dipendente e, se presenti,") + kCR
                           + QStringLiteral("i quadri e le anagrafiche dei sostituti collegati") + kCR;
-    if (m_messaggi.show(prima, m_titolo, Icon::Critical, Buttons::YesNo) != Answer::Yes)
-        return false;
-    return m_messaggi.show(QStringLiteral("La dichiarazione selezionata sara' definitivamente cancellata\r\rProseguo ???"), m_titolo,
-                           Icon::Critical, Buttons::YesNo)
-           == Answer::Yes;
+    return confermaDueVolte(m_messaggi, m_titolo, prima,
+                            QStringLiteral("La dichiarazione selezionata sara' definitivamente cancellata\r\rProseguo ???"));
 }
 
 bool GestioneFrontespizio::CANCELLADICHIARAZIONE(const ChiaveDichiarazione &chiave)

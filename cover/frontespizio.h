@@ -216,10 +216,4 @@ private:
     QString m_titolo;
 };
 
-// The date check of a GG/MM/AAAA box: the empty mask passes; otherwise the
-// text must be a real date whose year is not "0000".
-bool dataErrata(const QString &testo);
-// The same for a MM/AAAA box.
-bool meseAnnoErrato(const QString &testo);
-
 } // namespace kv

@@ -17,12 +17,6 @@ QString codiceChiave(const QString &codice)
     return padLeftZeros(codice, 3);
 }
 
-QString testo(const TestiCampi &testi, int n)
-{
-    const auto it = testi.find(n);
-    return it == testi.end() ? QString() : it->second;
-}
-
 } // namespace
 
 const QString GestioneFornitori::kRigaInserimento =
@@ -92,28 +86,17 @@ void GestioneFornitori::APRITAB()
 void GestioneFornitori::CHIUDITAB()
 {
     Archivio &a = m_archivio;
-    for (auto *h : {&a.RS_ANAFORNMAGNETICO, &a.RS_TABMIN_PROV}) {
-        try {
-            if (*h)
-                (*h)->close();
-        } catch (...) {
-        }
-        h->reset();
-    }
+    chiudiTabelle({&a.RS_ANAFORNMAGNETICO, &a.RS_TABMIN_PROV});
 }
 
 db::Recordset &GestioneFornitori::rsFornitori()
 {
-    if (!m_archivio.RS_ANAFORNMAGNETICO)
-        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella ANAFORNMAGNETICO non e' aperta."));
-    return *m_archivio.RS_ANAFORNMAGNETICO;
+    return tabellaAperta(m_archivio.RS_ANAFORNMAGNETICO, QStringLiteral("ANAFORNMAGNETICO"));
 }
 
 db::Recordset &GestioneFornitori::rsProvince()
 {
-    if (!m_archivio.RS_TABMIN_PROV)
-        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella TABMIN_PROV non e' aperta."));
-    return *m_archivio.RS_TABMIN_PROV;
+    return tabellaAperta(m_archivio.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV"));
 }
 
 // ---- the list -----------------------------------------------------------------------
@@ -124,12 +107,12 @@ QString GestioneFornitori::rigaLista(const QString &codice, TipoFornitore tipo, 
     const QChar b = QLatin1Char(' ');
     switch (tipo) {
     case TipoFornitore::PersonaFisica:
-        return c + b + trimBlanks(testo(t, forn::Cognome)) + b + trimBlanks(testo(t, forn::Nome));
+        return c + b + trimBlanks(testoDi(t, forn::Cognome)) + b + trimBlanks(testoDi(t, forn::Nome));
     case TipoFornitore::PersonaGiuridica:
-        return c + b + trimBlanks(testo(t, forn::Denominazione));
+        return c + b + trimBlanks(testoDi(t, forn::Denominazione));
     case TipoFornitore::Caf:
-        return c + QStringLiteral(" Caf sede di ") + trimBlanks(testo(t, forn::ComuneCaf)) + b
-               + trimBlanks(testo(t, forn::IndirizzoCaf));
+        return c + QStringLiteral(" Caf sede di ") + trimBlanks(testoDi(t, forn::ComuneCaf)) + b
+               + trimBlanks(testoDi(t, forn::IndirizzoCaf));
     case TipoFornitore::Nessuno:
         break;
     }
@@ -196,12 +179,12 @@ QString GestioneFornitori::testata(const QString &codice, TipoFornitore tipo, co
     const QString testa = QLatin1Char(' ') + codice;
     switch (tipo) {
     case TipoFornitore::PersonaFisica:
-        return testa + QLatin1Char(' ') + trimBlanks(testo(t, forn::Cognome)) + QLatin1Char(' ')
-               + trimBlanks(testo(t, forn::Nome));
+        return testa + QLatin1Char(' ') + trimBlanks(testoDi(t, forn::Cognome)) + QLatin1Char(' ')
+               + trimBlanks(testoDi(t, forn::Nome));
     case TipoFornitore::PersonaGiuridica:
-        return testa + QLatin1Char(' ') + trimBlanks(testo(t, forn::Denominazione));
+        return testa + QLatin1Char(' ') + trimBlanks(testoDi(t, forn::Denominazione));
     case TipoFornitore::Caf:
-        return testa + QStringLiteral(" Caf sede di ") + trimBlanks(testo(t, forn::ComuneCaf));
+        return testa + QStringLiteral(" Caf sede di ") + trimBlanks(testoDi(t, forn::ComuneCaf));
     case TipoFornitore::Nessuno:
         break;
     }
@@ -223,24 +206,9 @@ SpostamentoFornitore GestioneFornitori::sposta(VersoFornitore verso, const QStri
     auto &rs = rsFornitori();
     const bool avanti = verso == VersoFornitore::Successivo;
     const QString chiave = codiceChiave(corrente);
-    if (cerca(chiave)) {
-        avanti ? rs.moveNext() : rs.movePrevious();
-    } else {
-        // The sender on the screen is gone: the neighbour is the first row
-        // past its code in the chosen direction.
-        auto codiceRiga = [&] { return codiceChiave(rs.text(QStringLiteral("CODFORNITORE"))); };
-        if (avanti) {
-            rs.moveFirst();
-            while (!rs.eof() && codiceRiga() <= chiave)
-                rs.moveNext();
-        } else {
-            rs.moveLast();
-            while (!rs.bof() && codiceRiga() >= chiave)
-                rs.movePrevious();
-        }
-    }
+    auto codiceRiga = [&] { return codiceChiave(rs.text(QStringLiteral("CODFORNITORE"))); };
     SpostamentoFornitore e;
-    if (avanti ? rs.eof() : rs.bof()) {
+    if (!spostaAlVicino(rs, cerca(chiave), avanti, chiave, codiceRiga)) {
         m_messaggi.info(avanti ? QStringLiteral("Ultima Anagrafica") : QStringLiteral("Prima Anagrafica"), m_titolo);
         e.limite = true;
         e.trovato = cerca(chiave);
@@ -268,14 +236,12 @@ bool GestioneFornitori::provinciaValida(const QString &testo)
 
 bool GestioneFornitori::dataNascitaErrata(const QString &testo)
 {
-    if (trimBlanks(testo) == QLatin1String("00/00/0000"))
-        return false;
-    return testo.right(4) == QLatin1String("0000") || !isValidDate(testo);
+    return dataErrata(testo);
 }
 
 int GestioneFornitori::CONTROLLOCAMPI(const TestiCampi &testi, TipoFornitore tipo, const Segnala &segnala)
 {
-    auto t = [&testi](int n) { return testo(testi, n); };
+    auto t = [&testi](int n) { return testoDi(testi, n); };
     auto fallisce = [&](int casella, const QString &messaggio) {
         segnalaErrore(segnala, casella, messaggio);
         return 1;
@@ -409,12 +375,9 @@ InserimentoFornitore GestioneFornitori::confermaInserimento(const QString &testo
 bool GestioneFornitori::confermaCancellazione(const QString &riga)
 {
     const QString prima = trimBlanks(riga) + kCR + kCR + QStringLiteral("Vuoi cancellare il fornitore selezionato ?") + kCR + kCR;
-    if (m_messaggi.show(prima, m_titolo, Icon::Critical, Buttons::YesNo) != Answer::Yes)
-        return false;
-    return m_messaggi.show(QStringLiteral("Il fornitore selezionato sara' definitivamente cancellato") + kCR + kCR
-                               + QStringLiteral("Proseguo ???"),
-                           m_titolo, Icon::Critical, Buttons::YesNo)
-           == Answer::Yes;
+    return confermaDueVolte(m_messaggi, m_titolo, prima,
+                            QStringLiteral("Il fornitore selezionato sara' definitivamente cancellato") + kCR + kCR
+                                + QStringLiteral("Proseguo ???"));
 }
 
 bool GestioneFornitori::CANCELLAFORNITORE(const QString &codice)

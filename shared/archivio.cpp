@@ -16,6 +16,25 @@ std::unique_ptr<db::Recordset> &Archivio::apriTabella(std::unique_ptr<db::Record
     return handle;
 }
 
+db::Recordset &tabellaAperta(const std::unique_ptr<db::Recordset> &handle, const QString &table)
+{
+    if (!handle)
+        throw db::DbError(db::ErrClosed, QStringLiteral("La tabella %1 non e' aperta.").arg(table));
+    return *handle;
+}
+
+void chiudiTabelle(std::initializer_list<std::unique_ptr<db::Recordset> *> handles)
+{
+    for (auto *h : handles) {
+        try {
+            if (*h)
+                (*h)->close();
+        } catch (...) {
+        }
+        h->reset();
+    }
+}
+
 void APRIARCHIVIO(Archivio &a, const Percorsi &p)
 {
     CHIUDIARCHIVIO(a);

@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/messages.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace kv {
@@ -51,6 +52,13 @@ struct Archivio {
     std::unique_ptr<db::Recordset> &apriTabella(std::unique_ptr<db::Recordset> &handle, const QString &table,
                                                  const QString &index = QStringLiteral("CHIAVE"));
 };
+
+// The record set in `handle`; a handle not open raises db::DbError
+// (ErrClosed, "La tabella <table> non e' aperta.").
+db::Recordset &tabellaAperta(const std::unique_ptr<db::Recordset> &handle, const QString &table);
+// Closes the handles a program opened, in the order given, and empties them;
+// an error of a close is passed over, so this never fails.
+void chiudiTabelle(std::initializer_list<std::unique_ptr<db::Recordset> *> handles);
 
 // Opens the archive named by NomeArchivio, shared, read and write. An
 // archive that cannot be opened raises db::DbError to the caller.

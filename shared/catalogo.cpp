@@ -28,6 +28,12 @@ Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pag
     return Campo{numero, nome, forma, larghezza, pagina, etichetta, tastiDellaForma(forma)};
 }
 
+QString testoDi(const TestiCampi &testi, int n)
+{
+    const auto it = testi.find(n);
+    return it == testi.end() ? QString() : it->second;
+}
+
 QString testoPulito(const Campo &c)
 {
     switch (c.forma) {

@@ -60,6 +60,9 @@ Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pag
 // The boxes of a form: box number -> text ("1"/"0" for a check box).
 using TestiCampi = std::map<int, QString>;
 
+// The text of box n; empty when `testi` does not hold it.
+QString testoDi(const TestiCampi &testi, int n);
+
 // ---- one field ------------------------------------------------------------
 
 // What a box shows when the form is cleared: "0" for digits and counts, the

@@ -26,6 +26,54 @@ Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &s
     return stato.risposta;
 }
 
+bool lasciaModulo(const StatoModulo &stato, const std::function<Answer()> &chiedi)
+{
+    if (stato.variato != 1)
+        return true;
+    const Answer a = chiedi();
+    if (a == Answer::Cancel)
+        return false;
+    return !(a == Answer::Yes && stato.errore == 1);
+}
+
+bool confermaDueVolte(Messages &messaggi, const QString &titolo, const QString &prima, const QString &seconda)
+{
+    if (messaggi.show(prima, titolo, Icon::Critical, Buttons::YesNo) != Answer::Yes)
+        return false;
+    return messaggi.show(seconda, titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
+}
+
+bool dataErrata(const QString &testo)
+{
+    if (trimBlanks(testo) == QLatin1String("00/00/0000"))
+        return false;
+    return testo.right(4) == QLatin1String("0000") || !isValidDate(testo);
+}
+
+bool meseAnnoErrato(const QString &testo)
+{
+    if (trimBlanks(testo) == QLatin1String("00/0000"))
+        return false;
+    return testo.right(4) == QLatin1String("0000") || !isValidDate(QStringLiteral("01/") + testo);
+}
+
+bool spostaAlVicino(db::Recordset &rs, bool trovato, bool avanti, const QString &chiave,
+                    const std::function<QString()> &chiaveRiga)
+{
+    if (trovato) {
+        avanti ? rs.moveNext() : rs.movePrevious();
+    } else if (avanti) {
+        rs.moveFirst();
+        while (!rs.eof() && chiaveRiga() <= chiave)
+            rs.moveNext();
+    } else {
+        rs.moveLast();
+        while (!rs.bof() && chiaveRiga() >= chiave)
+            rs.movePrevious();
+    }
+    return !(avanti ? rs.eof() : rs.bof());
+}
+
 EsitoCodice controllaCodice(const QString &testo, const QString &etichetta, Messages &messaggi,
                             const QString &titolo, const std::function<void()> &segnala)
 {

@@ -1,8 +1,11 @@
 #pragma once
 // What every form program shares besides its catalogue: the state flags of
 // a form, the save prompt asked before unsaved changes are lost, the formal
-// check of a fiscal code or VAT number with its override question, and the
-// codes the user chose to keep although formally wrong.
+// check of a fiscal code or VAT number with its override question, the
+// codes the user chose to keep although formally wrong, the checks of the
+// date boxes, the double confirmation of a deletion and the move to the
+// previous or next record.
+#include "platform/archive.h"
 #include "platform/messages.h"
 
 #include <QString>
@@ -27,6 +30,31 @@ inline const QString kTestoVariazioni = QStringLiteral("Sono state effettuate de
 // Returns the answer, also kept in stato.risposta.
 Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
                        const std::function<void()> &memorizza);
+
+// True when the record on screen may be left: no unsaved changes, or the
+// save prompt (`chiedi`, the form's MESSAGGIOVARIAZ) answered No, or Yes with
+// a store that went through. Cancel, or a Yes whose store was refused, keeps
+// the record and the failing box marked, so nothing typed is lost.
+bool lasciaModulo(const StatoModulo &stato, const std::function<Answer()> &chiedi);
+
+// The two confirmations of a deletion, both Yes/No with the critical icon;
+// true after two Yes.
+bool confermaDueVolte(Messages &messaggi, const QString &titolo, const QString &prima, const QString &seconda);
+
+// The date check of a GG/MM/AAAA box: the empty mask passes; otherwise the
+// text must be a real date whose year is not "0000".
+bool dataErrata(const QString &testo);
+// The same for a MM/AAAA box.
+bool meseAnnoErrato(const QString &testo);
+
+// Moves `rs` to the neighbour of the record on screen, towards the end
+// (`avanti`) or the start. When that record is current (`trovato`) the
+// neighbour is the next or previous row; when it is gone (deleted by another
+// workstation, or never stored), the first row past its key `chiave` that
+// way, `chiaveRiga` giving the key of the current row in the same form.
+// Returns false when there is no row that way (rs stands at eof or bof).
+bool spostaAlVicino(db::Recordset &rs, bool trovato, bool avanti, const QString &chiave,
+                    const std::function<QString()> &chiaveRiga);
 
 // Outcome of the formal check of a fiscal code or VAT number.
 enum class EsitoCodice {

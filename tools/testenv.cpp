@@ -1,5 +1,5 @@
-// Linked into every test program: the offscreen display and the Italian
-// locale, unless the caller chose otherwise.
+// Linked into every test program: the offscreen display (unless the caller
+// chose a display) and the Italian locale the suite requires.
 #include <cstdlib>
 
 namespace {
@@ -7,8 +7,8 @@ struct TestEnvironment {
     TestEnvironment()
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("LANG", "it_IT.UTF-8", 0);
-        setenv("LC_ALL", "it_IT.UTF-8", 0);
+        setenv("LANG", "it_IT.UTF-8", 1);
+        setenv("LC_ALL", "it_IT.UTF-8", 1);
     }
 } environment;
 } // namespace

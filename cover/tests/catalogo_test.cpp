@@ -1,7 +1,7 @@
 // The catalogue of the cover page against the archive's FRONTESPIZIO: every
 // box has its field, the stored forms fit the fields, the cleared values are
 // those of the cover page.
-#include "archiviotest.h"
+#include "archiviofrontespizi.h"
 #include "cover/catalogofrontespizio.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ using namespace kv;
 
 TEST(CatalogoFrontespizio, OgniCasellaHaIlSuoCampo)
 {
-    test::ArchivioDiProva a;
+    test::ArchivioFrontespizi a;
     const db::TableInfo &info = a.db().tableInfo(QStringLiteral("FRONTESPIZIO"));
     const Catalogo &cat = catalogoFrontespizio();
     ASSERT_EQ(cat.campi().size(), 69u);
@@ -63,7 +63,7 @@ TEST(CatalogoFrontespizio, RegoleDeiTasti)
 
 TEST(CatalogoFrontespizio, UnaRigaCaricataERimemorizzataNonCambia)
 {
-    test::ArchivioDiProva a;
+    test::ArchivioFrontespizi a;
     a.frontespizio(QStringLiteral("001"), QStringLiteral("RSSMRA70A01H501S"),
                    {{"FR_1", "ROSSI"}, {"FR_8", "000006123456"}, {"FR_13", "20030515"}, {"FR_20", "200301"},
                     {"FR_4", "S"}, {"FR_43", "12"}, {"FR_18", "00186"}, {"FR_62", "1"}});

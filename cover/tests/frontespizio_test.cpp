@@ -1,7 +1,7 @@
 // The work of the cover-page program on a small archive: the list, loading
 // and storing, the checks, the insertion, the change of fiscal code, the
 // deletion, the recount and the pick lists.
-#include "archiviotest.h"
+#include "archiviofrontespizi.h"
 #include "cover/frontespizio.h"
 #include "shared/numbers.h"
 
@@ -10,6 +10,7 @@
 #include <QRect>
 
 using namespace kv;
+using test::q;
 
 namespace {
 
@@ -18,11 +19,6 @@ const QString CF1 = QStringLiteral("RSSMRA70A01H501S");
 const QString CF2 = QStringLiteral("BNCLRA80A41F205G");
 const QString CF3 = QStringLiteral("VRDGPP75C15L219H");
 const QString PIVA = QStringLiteral("12345678903");
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class Frontespizio : public ::testing::Test {
 protected:
@@ -82,7 +78,7 @@ protected:
         return a.conta(QString::fromLatin1(tabella), QStringLiteral("CODAZI = ? AND CFD = ?"), {codazi, cfd});
     }
 
-    test::ArchivioDiProva a;
+    test::ArchivioFrontespizi a;
     ScriptedMessages m;
     GestioneFrontespizio g{a.archivio, m, kTitolo};
     CodiciAccettati accettati;

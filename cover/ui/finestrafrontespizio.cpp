@@ -4,10 +4,10 @@
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
+#include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
@@ -17,15 +17,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kAltezza = 21;   // height of a box, a label, a small button
-
-QFont grassetto(const QWidget *w)
-{
-    QFont f = w->font();
-    f.setBold(true);
-    return f;
-}
 
 // Places the controls of a frame row by row, left to right: a label takes
 // the width of its text, a box the width it is given.
@@ -49,14 +40,14 @@ public:
         if (bold)
             l->setFont(grassetto(l));
         const int w = larghezza > 0 ? larghezza : l->fontMetrics().horizontalAdvance(testo) + 4;
-        l->setGeometry(m_x, m_y, w, kAltezza);
+        l->setGeometry(m_x, m_y, w, kAltezzaRiga);
         m_x += w + 3;
         return l;
     }
     template <typename W> W *metti(W *w, int larghezza, int spazio = 10)
     {
         w->setParent(m_frame);
-        w->setGeometry(m_x, m_y, larghezza, kAltezza);
+        w->setGeometry(m_x, m_y, larghezza, kAltezzaRiga);
         m_x += larghezza + spazio;
         return w;
     }
@@ -78,11 +69,6 @@ private:
     int m_y = 0;
 };
 
-QRect daTwips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // The date and month boxes checked when they are left.
 bool casellaData(int n)
 {
@@ -101,9 +87,6 @@ const QString kDomicilioAS = QStringLiteral("Domicilio fiscale (se diverso sede 
 FinestraFrontespizio::FinestraFrontespizio(Contesto &c)
     : ContenutoProgramma(c), m_campi(catalogoFrontespizio(), this)
 {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSize(8);
-    setFont(f);
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7700));
 
     costruisciTestata();
@@ -146,9 +129,7 @@ void FinestraFrontespizio::costruisciSelezione()
     FrmSelezione = new QFrame(this);
     FrmSelezione->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto *titolo = new QLabel(QStringLiteral(" Gestione frontespizio"), FrmSelezione);
-    QFont ft = grassetto(titolo);
-    ft.setPointSize(10);
-    titolo->setFont(ft);
+    titolo->setFont(grassetto(titolo, 10));
     titolo->setGeometry(10, 6, 400, 20);
 
     auto *intestazione = new QLabel(QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), FrmSelezione);
@@ -164,7 +145,7 @@ void FinestraFrontespizio::costruisciSelezione()
     auto *gruppo = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         Option2[size_t(i)] = new QRadioButton(QString::fromLatin1(voci[i]), ordine);
-        Option2[size_t(i)]->setGeometry(12, 22 + i * 24, 200, kAltezza);
+        Option2[size_t(i)]->setGeometry(12, 22 + i * 24, 200, kAltezzaRiga);
         gruppo->addButton(Option2[size_t(i)], i);
     }
     CmdCambia = new QPushButton(QStringLiteral("&Cambia C.F."), FrmSelezione);
@@ -233,11 +214,11 @@ void FinestraFrontespizio::costruisciCambio()
     };
     etichetta(16, QString(), QRect(8, 8, 305, 18))->setFont(grassetto(FrameCambiaCf));
     etichetta(7, QString(), QRect(8, 28, 305, 18));
-    etichetta(14, QStringLiteral("Cod.fiscale vecchio"), QRect(8, 56, 110, kAltezza));
-    etichetta(11, QString(), QRect(122, 56, 150, kAltezza))->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    etichetta(12, QStringLiteral("Cod.fiscale nuovo"), QRect(8, 84, 110, kAltezza));
+    etichetta(14, QStringLiteral("Cod.fiscale vecchio"), QRect(8, 56, 110, kAltezzaRiga));
+    etichetta(11, QString(), QRect(122, 56, 150, kAltezzaRiga))->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    etichetta(12, QStringLiteral("Cod.fiscale nuovo"), QRect(8, 84, 110, kAltezzaRiga));
     Text2 = new FilteredLineEdit(FrameCambiaCf);
-    Text2->setGeometry(122, 84, 150, kAltezza);
+    Text2->setGeometry(122, 84, 150, kAltezzaRiga);
     Text2->setMaxLength(16);
     Text2->installEventFilter(this);
     QLabel *spiegazione = etichetta(
@@ -522,13 +503,6 @@ void FinestraFrontespizio::costruisciBottoni()
 
 void FinestraFrontespizio::collega()
 {
-    auto clic = [this](QAbstractButton *b, void (FinestraFrontespizio::*h)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, h] { esegui([this, h] { (this->*h)(); }); });
-    };
-    auto clicIndice = [this](QAbstractButton *b, void (FinestraFrontespizio::*h)(int), int i) {
-        connect(b, &QAbstractButton::clicked, this, [this, h, i] { esegui([this, h, i] { (this->*h)(i); }); });
-    };
-
     connect(List1, &QListWidget::currentRowChanged, this, [this] {
         if (!m_riempimento)
             esegui([this] { List1_Click(); });
@@ -537,29 +511,29 @@ void FinestraFrontespizio::collega()
     connect(List1, &QListWidget::itemClicked, this, [this] { esegui([this] { List1_Click(); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { esegui([this] { List1_DblClick(); }); });
     for (QRadioButton *o : Option2)
-        clic(o, &FinestraFrontespizio::Option2_Click);
-    clic(CmdCambia, &FinestraFrontespizio::CmdCambia_Click);
-    clic(Cmdcancella, &FinestraFrontespizio::Cmdcancella_Click);
-    clicIndice(cmduscita[0], &FinestraFrontespizio::cmduscita_Click, 0);
-    clicIndice(cmduscita[1], &FinestraFrontespizio::cmduscita_Click, 1);
-    clicIndice(CmdInserimento[0], &FinestraFrontespizio::CmdInserimento_Click, 0);
-    clicIndice(CmdInserimento[1], &FinestraFrontespizio::CmdInserimento_Click, 1);
-    clic(CmdConfermaCF, &FinestraFrontespizio::CmdConfermaCF_Click);
-    clic(CmdAnnullaCF, &FinestraFrontespizio::CmdAnnullaCF_Click);
-    clic(cmdindietro, &FinestraFrontespizio::cmdindietro_Click);
-    clic(cmdavanti, &FinestraFrontespizio::cmdavanti_Click);
-    clic(cmdfronprec, &FinestraFrontespizio::cmdfronprec_Click);
-    clic(cmdfronsuc, &FinestraFrontespizio::cmdfronsuc_Click);
-    clic(cmdselprec, &FinestraFrontespizio::cmdselprec_Click);
-    clic(cmdmemorizza, &FinestraFrontespizio::cmdmemorizza_Click);
-    clic(Check_PF, &FinestraFrontespizio::Check_PF_Click);
-    clic(Check_PFINS, &FinestraFrontespizio::Check_PFINS_Click);
+        collegaClic(o, &FinestraFrontespizio::Option2_Click);
+    collegaClic(CmdCambia, &FinestraFrontespizio::CmdCambia_Click);
+    collegaClic(Cmdcancella, &FinestraFrontespizio::Cmdcancella_Click);
+    collegaClic(cmduscita[0], &FinestraFrontespizio::cmduscita_Click, 0);
+    collegaClic(cmduscita[1], &FinestraFrontespizio::cmduscita_Click, 1);
+    collegaClic(CmdInserimento[0], &FinestraFrontespizio::CmdInserimento_Click, 0);
+    collegaClic(CmdInserimento[1], &FinestraFrontespizio::CmdInserimento_Click, 1);
+    collegaClic(CmdConfermaCF, &FinestraFrontespizio::CmdConfermaCF_Click);
+    collegaClic(CmdAnnullaCF, &FinestraFrontespizio::CmdAnnullaCF_Click);
+    collegaClic(cmdindietro, &FinestraFrontespizio::cmdindietro_Click);
+    collegaClic(cmdavanti, &FinestraFrontespizio::cmdavanti_Click);
+    collegaClic(cmdfronprec, &FinestraFrontespizio::cmdfronprec_Click);
+    collegaClic(cmdfronsuc, &FinestraFrontespizio::cmdfronsuc_Click);
+    collegaClic(cmdselprec, &FinestraFrontespizio::cmdselprec_Click);
+    collegaClic(cmdmemorizza, &FinestraFrontespizio::cmdmemorizza_Click);
+    collegaClic(Check_PF, &FinestraFrontespizio::Check_PF_Click);
+    collegaClic(Check_PFINS, &FinestraFrontespizio::Check_PFINS_Click);
     for (int i = 0; i < 2; ++i) {
-        clicIndice(CMDCALCCERTIF[size_t(i)], &FinestraFrontespizio::CMDCALCCERTIF_Click, i);
-        clicIndice(CMDHELP[size_t(i)], &FinestraFrontespizio::CMDHELP_Click, i);
+        collegaClic(CMDCALCCERTIF[size_t(i)], &FinestraFrontespizio::CMDCALCCERTIF_Click, i);
+        collegaClic(CMDHELP[size_t(i)], &FinestraFrontespizio::CMDHELP_Click, i);
     }
     for (int k = 0; k < 9; ++k)
-        clicIndice(CMDAPRILIST[size_t(k)], &FinestraFrontespizio::CMDAPRILIST_Click, k);
+        collegaClic(CMDAPRILIST[size_t(k)], &FinestraFrontespizio::CMDAPRILIST_Click, k);
 
     // The boxes of the cover page.
     connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
@@ -579,14 +553,8 @@ void FinestraFrontespizio::collega()
     });
 
     // The pick list.
-    connect(framecodif, &Framecodif::codiceScelto, this, [this](int k, const QString &codice) {
-        FilteredLineEdit *box = Text1(GestioneFrontespizio::listaCodici(k).casella);
-        box->setText(codice);
-        stato.variato = 1;
-        box->setFocus();
-    });
-    connect(framecodif, &Framecodif::annullato, this,
-            [this](int k) { Text1(GestioneFrontespizio::listaCodici(k).casella)->setFocus(); });
+    framecodif->collegaCaselle(
+        this, [this](int k) { return Text1(GestioneFrontespizio::listaCodici(k).casella); }, [this] { stato.variato = 1; });
     // Taking the focus, these close an open pick list.
     for (QWidget *w : std::initializer_list<QWidget *>{cmdavanti, cmdindietro, cmdfronprec, cmdfronsuc, cmdselprec,
                                                        cmduscita[0], cmdmemorizza, Check_PFINS})
@@ -605,13 +573,7 @@ bool FinestraFrontespizio::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (auto *box = qobject_cast<FilteredLineEdit *>(watched)) {
             // The boxes of the two frames go on at the end of their text.
-            QPointer<FilteredLineEdit> p(box);
-            QTimer::singleShot(0, box, [p] {
-                if (p && p->hasFocus()) {
-                    p->deselect();
-                    p->setCursorPosition(int(p->text().size()));
-                }
-            });
+            cursoreDopoIlFuoco(box);
         } else {
             nascondiListaCodici();
         }
@@ -654,10 +616,7 @@ bool FinestraFrontespizio::chiusuraConsentita()
     if (m_uscitaConfermata || !m_gestione)
         return true;
     // The close box asks what "Uscita" asks before unsaved changes are lost.
-    bool consentita = false;
-    if (!protetto([&] { consentita = !FrmSelezione->isHidden() || lasciaCopertina(); }))
-        return false;
-    return consentita;
+    return protettoVero([this] { return !FrmSelezione->isHidden() || lasciaCopertina(); });
 }
 
 // ---- frames, list, header -------------------------------------------------------------
@@ -819,42 +778,31 @@ void FinestraFrontespizio::cmdindietro_Click()
 
 bool FinestraFrontespizio::lasciaCopertina()
 {
-    if (stato.variato != 1)
-        return true;
-    const Answer a = MESSAGGIOVARIAZ();
-    if (a == Answer::Cancel)
-        return false;
-    // A Yes whose store was refused keeps the cover page, the failing box
-    // marked, so nothing typed is lost.
-    return !(a == Answer::Yes && stato.errore == 1);
+    return lasciaModulo(stato, [this] { return MESSAGGIOVARIAZ(); });
+}
+
+void FinestraFrontespizio::spostaCopertina(Verso verso)
+{
+    if (!lasciaCopertina())
+        return;
+    const EsitoSpostamento e = gestione().sposta(verso, corrente);
+    if (!e.trovato) {
+        RITORNASELEZDIC();
+        return;
+    }
+    IMPOSTATESTATA();
+    PULISCICAMPI();
+    CARICADATI();
 }
 
 void FinestraFrontespizio::cmdfronprec_Click()
 {
-    if (!lasciaCopertina())
-        return;
-    const EsitoSpostamento e = gestione().sposta(Verso::Indietro, corrente);
-    if (!e.trovato) {
-        RITORNASELEZDIC();
-        return;
-    }
-    IMPOSTATESTATA();
-    PULISCICAMPI();
-    CARICADATI();
+    spostaCopertina(Verso::Indietro);
 }
 
 void FinestraFrontespizio::cmdfronsuc_Click()
 {
-    if (!lasciaCopertina())
-        return;
-    const EsitoSpostamento e = gestione().sposta(Verso::Avanti, corrente);
-    if (!e.trovato) {
-        RITORNASELEZDIC();
-        return;
-    }
-    IMPOSTATESTATA();
-    PULISCICAMPI();
-    CARICADATI();
+    spostaCopertina(Verso::Avanti);
 }
 
 void FinestraFrontespizio::cmdselprec_Click()
@@ -942,8 +890,7 @@ void FinestraFrontespizio::cmdmemorizza_Click()
 void FinestraFrontespizio::controllaDataUscendo(int n)
 {
     FilteredLineEdit *box = Text1(n);
-    if (m_controlloData || !box || !box->isVisible() || !box->isEnabled() || box->isMarkedInvalid()
-        || QApplication::activeModalWidget())
+    if (m_controlloData || !daControllareUscendo(box))
         return;
     const bool errata = casellaMese(n) ? meseAnnoErrato(box->text()) : dataErrata(box->text());
     if (!errata)

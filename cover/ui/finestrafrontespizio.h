@@ -139,6 +139,9 @@ private:
     // True when the cover page may be left: no unsaved changes, or the save
     // prompt answered No, or Yes with a store that went through.
     bool lasciaCopertina();
+    // The previous or next cover page, after the save prompt; back to the
+    // selection when none is left to show.
+    void spostaCopertina(Verso verso);
     void nascondiListaCodici();
 
     LegameCampi m_campi;

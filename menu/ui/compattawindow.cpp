@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 #include "platform/screen.h"
 #include "shared/archivio.h"
+#include "shared/ui/disposizione.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -15,7 +16,8 @@ namespace kv {
 
 namespace {
 
-QLabel *etichetta(QWidget *parent, const QString &testo, double punti, int x, int y, int w, int h)
+// A bold label that wraps its text, at `punti` points, placed in twips.
+QLabel *etichettaInTwips(QWidget *parent, const QString &testo, double punti, int x, int y, int w, int h)
 {
     auto *l = new QLabel(testo, parent);
     QFont f = l->font();
@@ -23,7 +25,7 @@ QLabel *etichetta(QWidget *parent, const QString &testo, double punti, int x, in
     f.setBold(true);
     l->setFont(f);
     l->setWordWrap(true);
-    l->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+    l->setGeometry(daTwips(x, y, w, h));
     return l;
 }
 
@@ -34,23 +36,23 @@ Compatta::Compatta(const Percorsi &p, Messages &messaggi, std::function<void()> 
 {
     setModal(false);
     auto *frame = new QFrame(this);
-    frame->setGeometry(twipsToPixels(60), 0, twipsToPixels(7065), twipsToPixels(4005));
-    m_label0 = etichetta(frame, QString(), 9.75, 150, 300, 6795, 315);
+    frame->setGeometry(daTwips(60, 0, 7065, 4005));
+    m_label0 = etichettaInTwips(frame, QString(), 9.75, 150, 300, 6795, 315);
     auto *shape = new QFrame(frame);
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shape->setGeometry(twipsToPixels(150), twipsToPixels(720), twipsToPixels(6795), twipsToPixels(1755));
-    m_label1 = etichetta(frame, QString(), 8.25, 210, 810, 6675, 315);
+    shape->setGeometry(daTwips(150, 720, 6795, 1755));
+    m_label1 = etichettaInTwips(frame, QString(), 8.25, 210, 810, 6675, 315);
     auto *line = new QFrame(frame);
     line->setFrameStyle(QFrame::HLine | QFrame::Plain);
     line->setGeometry(twipsToPixels(150), twipsToPixels(1260), twipsToPixels(6780), 1);
-    auto *avviso = etichetta(frame, QStringLiteral("Attenzione !!! Questo programma deve essere eseguito da una unica postazione (se in rete)"),
-                             13.5, 1200, 1320, 4875, 1095);
+    auto *avviso = etichettaInTwips(frame, QStringLiteral("Attenzione !!! Questo programma deve essere eseguito da una unica postazione (se in rete)"),
+                                    13.5, 1200, 1320, 4875, 1095);
     avviso->setAlignment(Qt::AlignCenter);
-    m_label3 = etichetta(frame, QString(), 8.25, 150, 2550, 6795, 345);
+    m_label3 = etichettaInTwips(frame, QString(), 8.25, 150, 2550, 6795, 345);
     m_uscita = new QPushButton(QStringLiteral("&Uscita"), frame);
-    m_uscita->setGeometry(twipsToPixels(150), twipsToPixels(2970), twipsToPixels(3375), twipsToPixels(885));
+    m_uscita->setGeometry(daTwips(150, 2970, 3375, 885));
     m_conferma = new QPushButton(frame);
-    m_conferma->setGeometry(twipsToPixels(3540), twipsToPixels(2970), twipsToPixels(3405), twipsToPixels(885));
+    m_conferma->setGeometry(daTwips(3540, 2970, 3405, 885));
     connect(m_uscita, &QPushButton::clicked, this, [this] {
         hide();
     });

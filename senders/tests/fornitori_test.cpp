@@ -1,12 +1,13 @@
 // The work of the senders registry on a small archive: the catalogue, the
 // list, loading and storing, the checks, the new code, the moves, the
 // deletion and the provinces.
-#include "archiviotest.h"
+#include "archiviofornitori.h"
 #include "senders/fornitori.h"
 
 #include <gtest/gtest.h>
 
 using namespace kv;
+using test::q;
 
 namespace {
 
@@ -14,11 +15,6 @@ const QString kTitolo =
     QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Anagrafica fornitore invio telematico (Intermediari)");
 const QString CF1 = QStringLiteral("RSSMRA70A01H501S");
 const QString PIVA = QStringLiteral("12345678903");
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 using T = TipoFornitore;
 
@@ -87,7 +83,7 @@ protected:
 
     QString campo(const char *codice, const char *nome) { return a.campo(q(codice), nome).toText(); }
 
-    test::ArchivioDiProva a;
+    test::ArchivioFornitori a;
     ScriptedMessages m;
     GestioneFornitori g{a.archivio, m, kTitolo};
 };
@@ -96,7 +92,7 @@ protected:
 
 TEST(CatalogoFornitori, OgniCasellaHaIlSuoCampoELaSuaLarghezza)
 {
-    test::ArchivioDiProva a;
+    test::ArchivioFornitori a;
     const db::TableInfo &info = a.db().tableInfo(q("ANAFORNMAGNETICO"));
     const Catalogo &cat = catalogoFornitori();
     ASSERT_EQ(cat.campi().size(), 24u);

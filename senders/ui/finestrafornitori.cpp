@@ -4,10 +4,10 @@
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
+#include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPointer>
@@ -17,7 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kAltezza = 21;    // height of a box, a label, a small button
 constexpr int kPasso = 24;      // from one row of boxes to the next
 
 // The detail screen in two columns: the labels of the long boxes at the
@@ -28,20 +27,6 @@ constexpr int kColonnaBox = 196;
 constexpr int kColonna2 = 478;
 constexpr int kBox2 = 545;
 
-QRect daTwips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-QFont grassetto(const QWidget *w, int punti = 0)
-{
-    QFont f = w->font();
-    f.setBold(true);
-    if (punti > 0)
-        f.setPointSize(punti);
-    return f;
-}
-
 // Every box of the form writes in a fixed pitch.
 QFont carattereCaselle()
 {
@@ -49,14 +34,6 @@ QFont carattereCaselle()
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(8.25);
     return f;
-}
-
-QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghezza = 0)
-{
-    auto *l = new QLabel(testo, padre);
-    const int w = larghezza > 0 ? larghezza : l->fontMetrics().horizontalAdvance(testo) + 6;
-    l->setGeometry(x, y, w, kAltezza);
-    return l;
 }
 
 // The place a box of n characters needs.
@@ -84,9 +61,6 @@ const QString kTitoloDettaglio = QStringLiteral(" Anagrafica fornitore invio tel
 
 FinestraFornitori::FinestraFornitori(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoFornitori(), this)
 {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSize(8);
-    setFont(f);
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
 
     costruisciSelezione();
@@ -140,7 +114,7 @@ void FinestraFornitori::costruisciInserimento()
     TEXTFORN = new FilteredLineEdit(FrmInserimento);
     TEXTFORN->setObjectName(QStringLiteral("TEXTFORN"));
     TEXTFORN->setFont(carattereCaselle());
-    TEXTFORN->setGeometry(116, 44, larghezzaCaselle(TEXTFORN, 3), kAltezza);
+    TEXTFORN->setGeometry(116, 44, larghezzaCaselle(TEXTFORN, 3), kAltezzaRiga);
     TEXTFORN->setMaxLength(3);
     TEXTFORN->setKeyFilter(azzeraZeri([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); }));
     TEXTFORN->installEventFilter(this);
@@ -166,7 +140,7 @@ void FinestraFornitori::costruisciDettaglio()
         auto *b = new FilteredLineEdit(Frmmoduli);
         b->setFont(carattereCaselle());
         m_campi.lega(n, b);
-        b->setGeometry(x, y, larghezzaCaselle(b, cat[n].larghezza), kAltezza);
+        b->setGeometry(x, y, larghezzaCaselle(b, cat[n].larghezza), kAltezzaRiga);
         return b;
     };
     auto conEtichetta = [&](int n, int x, int y, int xCasella) {
@@ -175,7 +149,7 @@ void FinestraFornitori::costruisciDettaglio()
     };
     auto lista = [&](int k, const FilteredLineEdit *box) {
         CMDAPRILIST[size_t(k)] = new QPushButton(QStringLiteral("..."), Frmmoduli);
-        CMDAPRILIST[size_t(k)]->setGeometry(box->geometry().right() + 3, box->y(), 22, kAltezza);
+        CMDAPRILIST[size_t(k)]->setGeometry(box->geometry().right() + 3, box->y(), 22, kAltezzaRiga);
         CMDAPRILIST[size_t(k)]->setToolTip(GestioneFornitori::kDidascaliaProvince.trimmed());
     };
     // A long box in the first column, a province with its button or a
@@ -195,7 +169,7 @@ void FinestraFornitori::costruisciDettaglio()
         auto *linea = new QFrame(Frmmoduli);
         linea->setFrameStyle(QFrame::HLine | QFrame::Sunken);
         const int x = Label4[size_t(k)]->geometry().right() + 8;
-        linea->setGeometry(x, y + kAltezza / 2 - 1, 770 - x, 3);
+        linea->setGeometry(x, y + kAltezzaRiga / 2 - 1, 770 - x, 3);
     };
 
     // Kind of sender and fiscal code.
@@ -207,7 +181,7 @@ void FinestraFornitori::costruisciDettaglio()
         Option1[size_t(i)] = new QRadioButton(GestioneFornitori::gruppi()[size_t(i)].intestazione, Frmmoduli);
         Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
         const int w = Option1[size_t(i)]->sizeHint().width();
-        Option1[size_t(i)]->setGeometry(x, y, w, kAltezza);
+        Option1[size_t(i)]->setGeometry(x, y, w, kAltezzaRiga);
         x += w + 16;
         m_tipi->addButton(Option1[size_t(i)], i);
     }
@@ -285,12 +259,6 @@ void FinestraFornitori::costruisciBottoni()
 
 void FinestraFornitori::collega()
 {
-    auto clic = [this](QAbstractButton *b, void (FinestraFornitori::*h)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, h] { esegui([this, h] { (this->*h)(); }); });
-    };
-    auto clicIndice = [this](QAbstractButton *b, void (FinestraFornitori::*h)(int), int i) {
-        connect(b, &QAbstractButton::clicked, this, [this, h, i] { esegui([this, h, i] { (this->*h)(i); }); });
-    };
 
     // The selection, not the current row: the current row moves before the
     // line is selected, and the button follows the line selected.
@@ -298,19 +266,19 @@ void FinestraFornitori::collega()
     // A click on the line already selected hides the new-code box too.
     connect(List1, &QListWidget::itemClicked, this, [this] { esegui([this] { List1_Click(); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { esegui([this] { List1_DblClick(); }); });
-    clic(Cmdcancella, &FinestraFornitori::Cmdcancella_Click);
+    collegaClic(Cmdcancella, &FinestraFornitori::Cmdcancella_Click);
     for (int i = 0; i < 2; ++i) {
-        clicIndice(cmduscita[size_t(i)], &FinestraFornitori::cmduscita_Click, i);
-        clicIndice(CmdInserimento[size_t(i)], &FinestraFornitori::CmdInserimento_Click, i);
+        collegaClic(cmduscita[size_t(i)], &FinestraFornitori::cmduscita_Click, i);
+        collegaClic(CmdInserimento[size_t(i)], &FinestraFornitori::CmdInserimento_Click, i);
     }
     for (int i = 0; i < 3; ++i)
-        clicIndice(Option1[size_t(i)], &FinestraFornitori::Option1_Click, i);
+        collegaClic(Option1[size_t(i)], &FinestraFornitori::Option1_Click, i);
     for (int k = 0; k < 5; ++k)
-        clicIndice(CMDAPRILIST[size_t(k)], &FinestraFornitori::CMDAPRILIST_Click, k);
-    clic(CMDFORNPREC, &FinestraFornitori::CMDFORNPREC_Click);
-    clic(CMDFORNSUCC, &FinestraFornitori::CMDFORNSUCC_Click);
-    clic(cmdselprec, &FinestraFornitori::cmdselprec_Click);
-    clic(cmdmemorizza, &FinestraFornitori::cmdmemorizza_Click);
+        collegaClic(CMDAPRILIST[size_t(k)], &FinestraFornitori::CMDAPRILIST_Click, k);
+    collegaClic(CMDFORNPREC, &FinestraFornitori::CMDFORNPREC_Click);
+    collegaClic(CMDFORNSUCC, &FinestraFornitori::CMDFORNSUCC_Click);
+    collegaClic(cmdselprec, &FinestraFornitori::cmdselprec_Click);
+    collegaClic(cmdmemorizza, &FinestraFornitori::cmdmemorizza_Click);
 
     // The boxes of a sender: any key counts as a change, refused keys too.
     connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
@@ -332,14 +300,8 @@ void FinestraFornitori::collega()
     });
 
     // The province pick list.
-    connect(framecodif, &Framecodif::codiceScelto, this, [this](int k, const QString &codice) {
-        FilteredLineEdit *box = Text1(GestioneFornitori::listaProvince(k).casella);
-        box->setText(codice);
-        stato.variato = 1;
-        box->setFocus();
-    });
-    connect(framecodif, &Framecodif::annullato, this,
-            [this](int k) { Text1(GestioneFornitori::listaProvince(k).casella)->setFocus(); });
+    framecodif->collegaCaselle(
+        this, [this](int k) { return Text1(GestioneFornitori::listaProvince(k).casella); }, [this] { stato.variato = 1; });
     // Taking the focus, these close an open pick list.
     for (QWidget *w : std::initializer_list<QWidget *>{CmdInserimento[0], CmdInserimento[1], cmdmemorizza, CMDFORNPREC,
                                                        CMDFORNSUCC, cmdselprec, cmduscita[0], cmduscita[1], Option1[0],
@@ -354,15 +316,8 @@ bool FinestraFornitori::eventFilter(QObject *watched, QEvent *event)
         nascondiListaProvince();
     if (event->type() == QEvent::FocusIn) {
         nascondiListaProvince();
-        if (watched == TEXTFORN) {
-            QPointer<FilteredLineEdit> p(TEXTFORN);
-            QTimer::singleShot(0, TEXTFORN, [p] {
-                if (p && p->hasFocus()) {
-                    p->deselect();
-                    p->setCursorPosition(int(p->text().size()));
-                }
-            });
-        }
+        if (watched == TEXTFORN)
+            cursoreDopoIlFuoco(TEXTFORN);
     }
     // The code reaches "Conferma inserimento" zero-padded.
     if (event->type() == QEvent::FocusOut && watched == TEXTFORN)
@@ -393,10 +348,7 @@ bool FinestraFornitori::chiusuraConsentita()
     if (m_uscitaConfermata || !m_gestione)
         return true;
     // The close box asks what "Uscita" asks before unsaved changes are lost.
-    bool consentita = false;
-    if (!protetto([&] { consentita = !FrmSelezione->isHidden() || lasciaFornitore(); }))
-        return false;
-    return consentita;
+    return protettoVero([this] { return !FrmSelezione->isHidden() || lasciaFornitore(); });
 }
 
 // ---- frames and list --------------------------------------------------------------------
@@ -596,8 +548,7 @@ void FinestraFornitori::cmdmemorizza_Click()
 void FinestraFornitori::controllaDataUscendo()
 {
     FilteredLineEdit *box = Text1(forn::DataNascita);
-    if (m_controlloData || !box->isVisible() || !box->isEnabled() || box->isMarkedInvalid()
-        || QApplication::activeModalWidget())
+    if (m_controlloData || !daControllareUscendo(box))
         return;
     if (!GestioneFornitori::dataNascitaErrata(box->text()))
         return;
@@ -612,14 +563,7 @@ void FinestraFornitori::controllaDataUscendo()
 
 bool FinestraFornitori::lasciaFornitore()
 {
-    if (stato.variato != 1)
-        return true;
-    const Answer a = MESSAGGIOVARIAZ();
-    if (a == Answer::Cancel)
-        return false;
-    // A Yes whose store was refused keeps the sender, the failing box
-    // marked, so nothing typed is lost.
-    return !(a == Answer::Yes && stato.errore == 1);
+    return lasciaModulo(stato, [this] { return MESSAGGIOVARIAZ(); });
 }
 
 void FinestraFornitori::spostaFornitore(VersoFornitore verso)

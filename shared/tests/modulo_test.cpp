@@ -1,6 +1,8 @@
-// The save prompt and the formal check of fiscal codes and VAT numbers that
-// every form shares.
+// The save prompt, the formal check of fiscal codes and VAT numbers, the
+// leaving of a record, the double confirmation of a deletion and the move to
+// the neighbouring record that every form shares.
 #include "shared/modulo.h"
+#include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +118,92 @@ TEST(Modulo, CodiciAccettatiFinchéNonCambiano)
     a.accetta(30, QStringLiteral("X"));
     a.azzera();
     EXPECT_TRUE(a.vuoto());
+}
+
+TEST(Modulo, LasciareIlModulo)
+{
+    struct Caso {
+        const char *nome;
+        int variato;
+        Answer risposta;
+        int erroreDopo;     // what the prompt leaves in the error flag
+        bool lascia;
+        int domande;
+    };
+    const Caso casi[] = {
+        {"nessuna variazione", 0, Answer::Yes, 0, true, 0},
+        {"si, memorizzato", 1, Answer::Yes, 0, true, 1},
+        {"si, controllo fallito", 1, Answer::Yes, 1, false, 1},
+        {"no", 1, Answer::No, 0, true, 1},
+        {"annulla", 1, Answer::Cancel, 0, false, 1},
+    };
+    for (const auto &c : casi) {
+        StatoModulo stato;
+        stato.variato = c.variato;
+        int domande = 0;
+        const bool lascia = lasciaModulo(stato, [&] {
+            ++domande;
+            stato.errore = c.erroreDopo;
+            return c.risposta;
+        });
+        EXPECT_EQ(lascia, c.lascia) << c.nome;
+        EXPECT_EQ(domande, c.domande) << c.nome;
+    }
+}
+
+TEST(Modulo, ConfermaDueVolte)
+{
+    struct Caso {
+        Answer prima, seconda;
+        bool confermata;
+        size_t domande;
+    };
+    for (const Caso c : {Caso{Answer::Yes, Answer::Yes, true, 2}, Caso{Answer::Yes, Answer::No, false, 2},
+                         Caso{Answer::No, Answer::Yes, false, 1}}) {
+        ScriptedMessages m;
+        m.answer(c.prima);
+        m.answer(c.seconda);
+        EXPECT_EQ(confermaDueVolte(m, kTitolo, QStringLiteral("Prima?"), QStringLiteral("Seconda?")), c.confermata);
+        ASSERT_EQ(m.shown().size(), c.domande);
+        EXPECT_EQ(m.shown()[0].text, QStringLiteral("Prima?"));
+        for (const auto &d : m.shown()) {
+            EXPECT_EQ(d.title, kTitolo);
+            EXPECT_EQ(d.icon, Icon::Critical);
+            EXPECT_EQ(d.buttons, Buttons::YesNo);
+        }
+        if (c.domande == 2) {
+            EXPECT_EQ(m.shown()[1].text, QStringLiteral("Seconda?"));
+        }
+    }
+}
+
+TEST(Modulo, SpostamentoAlVicino)
+{
+    test::ArchivioDiProva a;
+    for (const char *codice : {"001", "003", "005"})
+        a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", codice}, {"FORN_1", "1"}});
+    auto &rs = *a.archivio.apriTabella(a.archivio.RS_ANAFORNMAGNETICO, QStringLiteral("ANAFORNMAGNETICO"));
+    auto chiaveRiga = [&] { return rs.text(QStringLiteral("CODFORNITORE")); };
+    struct Caso {
+        const char *da;
+        bool avanti;
+        const char *arrivo;   // "" when there is no row that way
+    };
+    const Caso casi[] = {
+        {"003", true, "005"}, {"003", false, "001"}, {"005", true, ""},    {"001", false, ""},
+        {"002", true, "003"}, {"002", false, "001"}, {"004", true, "005"}, {"000", false, ""},
+        {"009", false, "005"}, {"009", true, ""},
+    };
+    for (const auto &c : casi) {
+        const QString da = QString::fromLatin1(c.da);
+        const bool trovato = rs.seek({da});
+        EXPECT_EQ(trovato, da == QLatin1String("001") || da == QLatin1String("003") || da == QLatin1String("005")) << c.da;
+        const bool vicino = spostaAlVicino(rs, trovato, c.avanti, da, chiaveRiga);
+        EXPECT_EQ(vicino, *c.arrivo != 0) << c.da << (c.avanti ? " avanti" : " indietro");
+        if (vicino) {
+            EXPECT_EQ(chiaveRiga(), QString::fromLatin1(c.arrivo)) << c.da << (c.avanti ? " avanti" : " indietro");
+        } else {
+            EXPECT_TRUE(c.avanti ? rs.eof() : rs.bof()) << c.da;
+        }
+    }
 }

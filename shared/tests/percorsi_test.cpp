@@ -134,9 +134,8 @@ TEST(Esistefile, OnlyReadableFilesExist)
 
 TEST(Separatore, DecimalSeparatorOfTheItalianLocale)
 {
-    // ctest runs the suite with LANG=it_IT.UTF-8.
-    if (qEnvironmentVariable("LANG").startsWith("it"))
-        EXPECT_EQ(SEPARATOREDECIMALE(14), ",");
+    // Every test program runs in the Italian locale (tools/testenv.cpp).
+    EXPECT_EQ(SEPARATOREDECIMALE(14), ",");
     EXPECT_EQ(SEPARATOREDECIMALE(999), "");
 }
 

@@ -1,6 +1,7 @@
 #include "framecodif.h"
 
 #include "listachiavi.h"
+#include "platform/ui/filteredlineedit.h"
 #include "platform/screen.h"
 #include "shared/codici.h"
 
@@ -73,6 +74,18 @@ bool Framecodif::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void Framecodif::collegaCaselle(QObject *finestra, const std::function<FilteredLineEdit *(int)> &casella,
+                                const std::function<void()> &scelto)
+{
+    connect(this, &Framecodif::codiceScelto, finestra, [casella, scelto](int k, const QString &codice) {
+        FilteredLineEdit *box = casella(k);
+        box->setText(codice);
+        scelto();
+        box->setFocus();
+    });
+    connect(this, &Framecodif::annullato, finestra, [casella](int k) { casella(k)->setFocus(); });
 }
 
 } // namespace kv

@@ -7,11 +7,13 @@
 #include <QFrame>
 #include <QRect>
 #include <QStringList>
+#include <functional>
 
 class QLabel;
 
 namespace kv {
 
+class FilteredLineEdit;
 class ListaChiavi;
 
 class Framecodif : public QFrame {
@@ -32,6 +34,12 @@ public:
     int ultimoIndice() const { return m_ultimo; }
     // Chooses line `riga` as a double click would.
     void scegli(int riga);
+    // Wires the lists to the boxes they fill, for the window `finestra`: a
+    // code chosen from list k is written in box `casella(k)`, `scelto` runs
+    // (the form notes its change) and the box takes the focus; after Esc the
+    // box takes the focus back.
+    void collegaCaselle(QObject *finestra, const std::function<FilteredLineEdit *(int)> &casella,
+                        const std::function<void()> &scelto);
 
     QLabel *LabTabmin;
     ListaChiavi *ListTabmin;

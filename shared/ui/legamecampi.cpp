@@ -1,5 +1,6 @@
 #include "legamecampi.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QTimer>
@@ -27,6 +28,22 @@ void segnaCasella(FilteredLineEdit *box, bool segnata)
 {
     // The mark changes only the enabled look; the grey of a disabled box stays.
     box->markInvalid(segnata);
+}
+
+void cursoreDopoIlFuoco(FilteredLineEdit *box, bool inizio)
+{
+    QPointer<FilteredLineEdit> p(box);
+    QTimer::singleShot(0, box, [p, inizio] {
+        if (!p || !p->hasFocus())
+            return;
+        p->deselect();
+        p->setCursorPosition(inizio ? 0 : int(p->text().size()));
+    });
+}
+
+bool daControllareUscendo(const FilteredLineEdit *box)
+{
+    return box && box->isVisible() && box->isEnabled() && !box->isMarkedInvalid() && !QApplication::activeModalWidget();
 }
 
 LegameCampi::LegameCampi(const Catalogo &catalogo, QObject *parent) : QObject(parent), m_catalogo(catalogo) {}
@@ -138,16 +155,8 @@ bool LegameCampi::eventFilter(QObject *watched, QEvent *event)
             if (event->type() == QEvent::FocusIn) {
                 if (FilteredLineEdit *box = testo(n)) {
                     // The masks are typed over from their start; other boxes
-                    // go on at the end. Done after the click that gave the
-                    // focus has placed its own caret.
-                    const bool inizio = caretAllInizio(m_catalogo[n]);
-                    QPointer<FilteredLineEdit> p(box);
-                    QTimer::singleShot(0, box, [p, inizio] {
-                        if (!p || !p->hasFocus())
-                            return;
-                        p->deselect();
-                        p->setCursorPosition(inizio ? 0 : int(p->text().size()));
-                    });
+                    // go on at the end.
+                    cursoreDopoIlFuoco(box, caretAllInizio(m_catalogo[n]));
                 }
                 emit fuocoPreso(n);
             } else {

@@ -19,6 +19,14 @@ void grigioDaDisabilitata(FilteredLineEdit *box);
 // The marked (black on yellow) or neutral look of a box, its grey look while
 // disabled kept.
 void segnaCasella(FilteredLineEdit *box, bool segnata);
+// For a box that has just taken the focus: once the click that gave it has
+// placed its own caret, the caret goes to the start of the text (`inizio`)
+// or to its end, nothing selected, if the box still has the focus.
+void cursoreDopoIlFuoco(FilteredLineEdit *box, bool inizio = false);
+// True when a box just left is to be checked: it is there, shown, enabled,
+// not already marked, and no dialog is up (a message box taking the focus is
+// no leaving of the box).
+bool daControllareUscendo(const FilteredLineEdit *box);
 
 class LegameCampi : public QObject {
     Q_OBJECT

@@ -36,6 +36,14 @@ bool ContenutoProgramma::protetto(const std::function<void()> &work)
     return false;
 }
 
+bool ContenutoProgramma::protettoVero(const std::function<bool()> &domanda)
+{
+    bool vero = false;
+    if (!protetto([&] { vero = domanda(); }))
+        return false;
+    return vero;
+}
+
 void ContenutoProgramma::chiudi()
 {
     if (m_contesto.finestra)

@@ -7,6 +7,7 @@
 #include "shared/archivio.h"
 #include "shared/percorsi.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMainWindow>
 #include <functional>
@@ -62,6 +63,22 @@ protected:
     // shown ("Si e' verificato l'errore n:" and the description) and the
     // window stays usable. Returns false when an error was shown.
     bool protetto(const std::function<void()> &work);
+    // A question run as protetto() runs a handler: its answer, or false when
+    // an error was shown.
+    bool protettoVero(const std::function<bool()> &domanda);
+    // Runs a handler of window W on each click of a button, under protetto();
+    // the second form passes the index of the button in its control array.
+    template <typename W> void collegaClic(QAbstractButton *b, void (W::*gestore)())
+    {
+        W *w = static_cast<W *>(this);
+        connect(b, &QAbstractButton::clicked, this, [this, w, gestore] { protetto([w, gestore] { (w->*gestore)(); }); });
+    }
+    template <typename W> void collegaClic(QAbstractButton *b, void (W::*gestore)(int), int indice)
+    {
+        W *w = static_cast<W *>(this);
+        connect(b, &QAbstractButton::clicked, this,
+                [this, w, gestore, indice] { protetto([w, gestore, indice] { (w->*gestore)(indice); }); });
+    }
     // Unloads the window: the normal end of the program.
     void chiudi();
 

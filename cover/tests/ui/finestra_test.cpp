@@ -1,70 +1,28 @@
 // The window of KVCOVERS on the offscreen display: the main paths as a user
 // walks them, and the layout of its frames.
-#include "cover/tests/archiviotest.h"
+#include "cover/tests/archiviofrontespizi.h"
 #include "cover/ui/finestrafrontespizio.h"
 #include "platform/screen.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
+#include "testsupport/finestradiprova.h"
 
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kv;
+using test::q;
 
 namespace {
-
-void assicuraApplicazione()
-{
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nome[] = "cover_ui_tests";
-        static char *argv[] = {nome, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 const QString kTitolo = QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Gestione frontespizio");
 const QString CF1 = QStringLiteral("RSSMRA70A01H501S");
 const QString CF2 = QStringLiteral("BNCLRA80A41F205G");
 
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-class Finestra : public ::testing::Test {
+class Finestra : public test::FinestraDiProva<FinestraFrontespizio, test::ArchivioFrontespizi> {
 protected:
-    Finestra()
-    {
-        assicuraApplicazione();
-        contesto.messaggi = &m;
-        contesto.archivio.DBArchivio = db::Database::open(a.percorso());
-        finestra = std::make_unique<FinestraProgramma>();
-        finestra->setWindowTitle(kTitolo);
-        contesto.finestra = finestra.get();
-    }
-    ~Finestra() override
-    {
-        if (w)
-            w->CHIUDITAB();
-        finestra.reset();
-        CHIUDIARCHIVIO(contesto.archivio);
-    }
-
-    void avvia()
-    {
-        w = new FinestraFrontespizio(contesto);
-        finestra->setCentralWidget(w);
-        finestra->impostaDimensioni();
-        w->avvia();
-        finestra->allaChiusura = [this] { return w->chiusuraConsentita(); };
-        finestra->show();
-        QApplication::setActiveWindow(finestra.get());
-        QCoreApplication::processEvents();
-    }
+    Finestra() : FinestraDiProva(kTitolo) {}
 
     // A natural person that passes every check.
     void personaFisica(const QString &codazi, const QString &cfd)
@@ -72,20 +30,6 @@ protected:
         a.frontespizio(codazi, cfd,
                        {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_11", "ROMA"}, {"FR_12", "RM"}, {"FR_13", "19700101"},
                         {"FR_14", "M"}, {"FR_15", "ROMA"}, {"FR_16", "RM"}, {"FR_17", "VIA ROMA 1"}, {"FR_18", "00186"}});
-    }
-
-    // Types at the end of a box, where the caret stands once it has the focus.
-    static void digita(FilteredLineEdit *box, const char *tasti)
-    {
-        box->end(false);
-        QTest::keyClicks(box, tasti);
-    }
-
-    // Opens the declaration on line i of the list.
-    void apri(int riga)
-    {
-        w->List1->seleziona(riga);
-        w->List1_DblClick();
     }
 
     int paginaMostrata() const
@@ -98,14 +42,8 @@ protected:
 
     QString campo(const char *nome, const QString &codazi = QStringLiteral("001"))
     {
-        return a.db().scalar(QStringLiteral("SELECT %1 FROM FRONTESPIZIO WHERE CODAZI = ?").arg(q(nome)), {codazi}).toText();
+        return a.campo(QStringLiteral("FRONTESPIZIO"), q(nome), QStringLiteral("CODAZI = ?"), {codazi}).toText();
     }
-
-    test::ArchivioDiProva a;
-    ScriptedMessages m;
-    Contesto contesto;
-    std::unique_ptr<FinestraProgramma> finestra;
-    FinestraFrontespizio *w = nullptr;
 };
 
 TEST_F(Finestra, AvvioSuUnArchivioVuoto)
@@ -462,11 +400,7 @@ TEST_F(Finestra, DataErrataLasciandoLaCasella)
     personaFisica(q("001"), CF1);
     avvia();
     apri(1);
-    finestra->activateWindow();
-    QApplication::setActiveWindow(finestra.get());
-    w->Text1(13)->setFocus();
-    QCoreApplication::processEvents();
-    if (!w->Text1(13)->hasFocus())
+    if (!fuocoA(w->Text1(13)))
         GTEST_SKIP() << "the display gives no focus";
     w->Text1(13)->setText(q("31/02/1970"));
     w->Text1(15)->setFocus();

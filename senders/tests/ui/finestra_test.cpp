@@ -1,11 +1,12 @@
 // The window of KVSENDER on the offscreen display: the main paths as a user
 // walks them, and the layout of its frames.
 #include "platform/screen.h"
-#include "senders/tests/archiviotest.h"
+#include "senders/tests/archiviofornitori.h"
 #include "senders/ui/finestrafornitori.h"
 #include "shared/numbers.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
+#include "testsupport/finestradiprova.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,61 +14,18 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using test::q;
 
 namespace {
-
-void assicuraApplicazione()
-{
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nome[] = "senders_ui_tests";
-        static char *argv[] = {nome, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 const QString kTitolo =
     QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Anagrafica fornitore invio telematico (Intermediari)");
 const QString kSalvare = QStringLiteral("Sono state effettuate delle variazioni\rSalvare ?");
 const QString CF1 = QStringLiteral("RSSMRA70A01H501S");
 
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-class SchermoFornitori : public ::testing::Test {
+class SchermoFornitori : public test::FinestraDiProva<FinestraFornitori, test::ArchivioFornitori> {
 protected:
-    SchermoFornitori()
-    {
-        assicuraApplicazione();
-        contesto.messaggi = &m;
-        contesto.archivio.DBArchivio = db::Database::open(a.percorso());
-        finestra = std::make_unique<FinestraProgramma>();
-        finestra->setWindowTitle(kTitolo);
-        contesto.finestra = finestra.get();
-    }
-    ~SchermoFornitori() override
-    {
-        if (w)
-            w->CHIUDITAB();
-        finestra.reset();
-        CHIUDIARCHIVIO(contesto.archivio);
-    }
-
-    void avvia()
-    {
-        w = new FinestraFornitori(contesto);
-        finestra->setCentralWidget(w);
-        finestra->impostaDimensioni();
-        w->avvia();
-        finestra->allaChiusura = [this] { return w->chiusuraConsentita(); };
-        finestra->show();
-        QApplication::setActiveWindow(finestra.get());
-        QCoreApplication::processEvents();
-    }
+    SchermoFornitori() : FinestraDiProva(kTitolo) {}
 
     // Senders that pass every check.
     void personaGiuridica(const char *codice)
@@ -91,28 +49,8 @@ protected:
                      {"FORN_25", "12345678903"}});
     }
 
-    // Types at the end of a box, where the caret stands once it has the focus.
-    static void digita(FilteredLineEdit *box, const char *tasti)
-    {
-        box->end(false);
-        QTest::keyClicks(box, tasti);
-    }
-
-    // Opens line i of the list as a double click would.
-    void apri(int riga)
-    {
-        w->List1->seleziona(riga);
-        w->List1_DblClick();
-    }
-
     QString campo(const char *codice, const char *nome) { return a.campo(q(codice), nome).toText(); }
     QString testata() const { return w->label3.at(0)->text(); }
-
-    test::ArchivioDiProva a;
-    ScriptedMessages m;
-    Contesto contesto;
-    std::unique_ptr<FinestraProgramma> finestra;
-    FinestraFornitori *w = nullptr;
 };
 
 TEST_F(SchermoFornitori, AvvioSuUnArchivioVuoto)
@@ -472,11 +410,7 @@ TEST_F(SchermoFornitori, UscendoDalleCaselle)
     personaFisica("001");
     avvia();
     apri(1);
-    finestra->activateWindow();
-    QApplication::setActiveWindow(finestra.get());
-    w->Text1(11)->setFocus();
-    QCoreApplication::processEvents();
-    if (!w->Text1(11)->hasFocus())
+    if (!fuocoA(w->Text1(11)))
         GTEST_SKIP() << "the display gives no focus";
     w->Text1(11)->setText(q(" 45"));
     w->Text1(5)->setFocus();

@@ -6,6 +6,7 @@
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/pagine.h"
+#include "testsupport/finestradiprova.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,31 +16,11 @@
 
 #include <memory>
 
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 using namespace kv;
+using test::assicuraApplicazione;
+using test::q;
 
 namespace {
-
-void assicuraApplicazione()
-{
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nome[] = "shared_ui_tests";
-        static char *argv[] = {nome, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST(ListaChiavi, RigheConChiaveNascosta)
 {

@@ -1,11 +1,13 @@
 #pragma once
 // A small archive for one test: a copy of the template in a temporary
 // folder, opened into an Archivio, with helpers that add the rows a case
-// needs.
+// needs and read back what was stored. A program's tests build their own
+// row helpers on top of these.
 #include "platform/archive.h"
 #include "shared/archivio.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <ostream>
@@ -22,6 +24,12 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace kv::test {
+
+// A text of a test case, from its UTF-8 literal.
+inline QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 class ArchivioDiProva {
 public:
@@ -40,30 +48,21 @@ public:
 
     using Campi = std::initializer_list<std::pair<const char *, db::Value>>;
 
-    // Adds one row with the given fields.
-    void aggiungi(const QString &tabella, Campi campi)
+    // Adds one row with the given fields, then those of `altri` (a row
+    // helper passes the key fields first and the case's own fields after).
+    void aggiungi(const QString &tabella, Campi campi, Campi altri = {})
     {
         QStringList nomi, segni;
         db::Params valori;
-        for (const auto &[nome, valore] : campi) {
-            nomi << QString::fromLatin1(nome);
-            segni << QStringLiteral("?");
-            valori.push_back(valore);
+        for (Campi elenco : {campi, altri}) {
+            for (const auto &[nome, valore] : elenco) {
+                nomi << QString::fromLatin1(nome);
+                segni << QStringLiteral("?");
+                valori.push_back(valore);
+            }
         }
-        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(',')), valori);
-    }
-
-    // A cover page with its key and a few fields.
-    void frontespizio(const QString &codazi, const QString &cfd, Campi altri = {})
-    {
-        QStringList nomi{QStringLiteral("CODAZI"), QStringLiteral("CFD")}, segni{QStringLiteral("?"), QStringLiteral("?")};
-        db::Params valori{codazi, cfd};
-        for (const auto &[nome, valore] : altri) {
-            nomi << QString::fromLatin1(nome);
-            segni << QStringLiteral("?");
-            valori.push_back(valore);
-        }
-        db().execute(QStringLiteral("INSERT INTO FRONTESPIZIO (%1) VALUES (%2)").arg(nomi.join(','), segni.join(',')), valori);
+        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(',')),
+                     valori);
     }
 
     // Rows of a table matching a condition with bound values.
@@ -73,6 +72,13 @@ public:
         if (!condizione.isEmpty())
             sql += QStringLiteral(" WHERE ") + condizione;
         return db().scalar(sql, valori).toInt();
+    }
+
+    // One field of the row matching a condition (null when there is none).
+    db::Value campo(const QString &tabella, const QString &nomeCampo, const QString &condizione,
+                    const db::Params &valori = {})
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(nomeCampo, tabella, condizione), valori);
     }
 
     Archivio archivio;

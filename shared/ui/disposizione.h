@@ -1,0 +1,27 @@
+#pragma once
+// The layout pieces every form window uses: rectangles given in twips, the
+// bold font of headings, the height of a row of boxes and a plain label
+// placed at a point.
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kv {
+
+// Height of a box, a label, a small button.
+inline constexpr int kAltezzaRiga = 21;
+
+// A rectangle given in twips, in pixels.
+QRect daTwips(int left, int top, int width, int height);
+
+// The widget's font in bold; at `punti` points when given.
+QFont grassetto(const QWidget *w, int punti = 0);
+
+// A label of one row at (x, y); as wide as its text unless `larghezza` is
+// given.
+QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghezza = 0);
+
+} // namespace kv
