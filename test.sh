@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test through ctest (offscreen Qt).
+# Builds everything and runs every test through ctest (offscreen Qt), once
+# as the suite ships and once with the address and undefined-behaviour
+# sanitizers, which catch memory faults the plain run may not show.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-test --parallel
-cd build-test
-QT_QPA_PLATFORM=offscreen LANG=it_IT.UTF-8 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+run() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen LANG=it_IT.UTF-8 \
+     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+     ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+}
+run build-test -DCMAKE_BUILD_TYPE=Release
+run build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

@@ -252,6 +252,8 @@ int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, Codic
     auto data = [&](int n) { return [&t, n, pf] { return abilitata(n, pf) && dataErrata(t(n)); }; };
     auto mese = [&](int n) { return [&t, n, pf] { return abilitata(n, pf) && meseAnnoErrato(t(n)); }; };
 
+    // Declared here: the rules below refer to it after the branch has ended.
+    auto domicilio = [&] { return !vuoto(t(fr::ComuneDomicilio)); };
     std::vector<Regola> regole;
     if (pf) {
         regole = {
@@ -270,7 +272,6 @@ int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, Codic
             {fr::DataVariazione, data(fr::DataVariazione), dataErr},
         };
     } else {
-        auto domicilio = [&] { return !vuoto(t(fr::ComuneDomicilio)); };
         regole = {
             {fr::Denominazione, blank(fr::Denominazione), QStringLiteral("Inserire Denominazione")},
             {fr::ComuneSede, blank(fr::ComuneSede), QStringLiteral("Inserire Comune sede legale ")},

@@ -259,9 +259,14 @@ bool Database::tableExists(const QString &table)
 
 const TableInfo &Database::tableInfo(const QString &table)
 {
+    return *sharedTableInfo(table);
+}
+
+std::shared_ptr<const TableInfo> Database::sharedTableInfo(const QString &table)
+{
     for (const auto &t : m_tables)
         if (t->name.compare(table, Qt::CaseInsensitive) == 0)
-            return *t;
+            return t;
     if (!tableExists(table))
         raise(ErrNoSuchTable, table);
     auto info = std::make_unique<TableInfo>();
@@ -290,7 +295,7 @@ const TableInfo &Database::tableInfo(const QString &table)
         "UNION ALL SELECT name, 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE) ORDER BY o LIMIT 1"),
         {table}).toText();
     m_tables.push_back(std::move(info));
-    return *m_tables.back();
+    return m_tables.back();
 }
 
 QStringList Database::indexColumns(const QString &table, const QString &index)
@@ -377,12 +382,14 @@ void Database::makePrivate(const QString &table)
         execute(d);
     }
     t.commit();
-    m_tables.clear();
+    // Only this table's facts change; record sets already open on it keep
+    // the facts they were opened with.
+    std::erase_if(m_tables, [&](const auto &info) { return info->name.compare(table, Qt::CaseInsensitive) == 0; });
 }
 
 std::unique_ptr<Recordset> Database::openTable(const QString &table, const QString &index)
 {
-    std::unique_ptr<Recordset> rs(new Recordset(*this, tableInfo(table)));
+    std::unique_ptr<Recordset> rs(new Recordset(*this, sharedTableInfo(table)));
     rs->setIndex(index);
     rs->moveFirst();
     return rs;
@@ -412,14 +419,14 @@ std::unique_ptr<Query> Database::openQuery(const QString &sql, const Params &par
 std::unique_ptr<Query> Database::openTableQuery(const QString &table, const QString &where, const Params &params,
                                                 const QString &orderBy)
 {
-    const TableInfo &info = tableInfo(table);
-    QString sql = QStringLiteral("SELECT rowid AS kv_rowid, * FROM %1").arg(quoted(info.name));
+    const auto info = sharedTableInfo(table);
+    QString sql = QStringLiteral("SELECT rowid AS kv_rowid, * FROM %1").arg(quoted(info->name));
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.trimmed().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
     std::unique_ptr<Query> q = openQuery(sql, params);
-    q->m_table = &info;
+    q->m_table = info;
     q->m_names.removeFirst();
     for (auto &row : q->m_rows) {
         q->m_rowids.push_back(row.front().toInt());
@@ -430,7 +437,7 @@ std::unique_ptr<Query> Database::openTableQuery(const QString &table, const QStr
 
 // --------------------------------------------------------------- Recordset
 
-Recordset::Recordset(Database &db, const TableInfo &info) : m_db(&db), m_info(&info) {}
+Recordset::Recordset(Database &db, std::shared_ptr<const TableInfo> info) : m_db(&db), m_info(std::move(info)) {}
 
 Recordset::~Recordset() = default;
 

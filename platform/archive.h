@@ -102,6 +102,9 @@ public:
 
     bool tableExists(const QString &table);
     const TableInfo &tableInfo(const QString &table);
+    // The same facts, shared: record sets keep them alive even when the
+    // handle forgets them (a table made private, the handle closed).
+    std::shared_ptr<const TableInfo> sharedTableInfo(const QString &table);
     // Index columns of TABLE__NAME, in key order; empty when the index is missing.
     QStringList indexColumns(const QString &table, const QString &index);
 
@@ -134,9 +137,8 @@ private:
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
     OpenMode m_mode = OpenMode::Shared;
-    std::vector<std::unique_ptr<TableInfo>> m_tables;
+    std::vector<std::shared_ptr<const TableInfo>> m_tables;
     QString m_lockEntry;
-    void forgetSchema() { m_tables.clear(); }
 };
 
 // One transaction: begun on construction, rolled back on destruction unless
@@ -215,14 +217,14 @@ public:
 
 private:
     friend class Database;
-    Recordset(Database &db, const TableInfo &info);
+    Recordset(Database &db, std::shared_ptr<const TableInfo> info);
     void load(sqlite3_stmt *st);   // current row from a SELECT rowid,* row
     void clearCurrent();
     bool step(bool forward, bool fromCurrent);
     QString orderBy(bool forward) const;
 
     Database *m_db = nullptr;
-    const TableInfo *m_info = nullptr;
+    std::shared_ptr<const TableInfo> m_info;
     QString m_index;
     QStringList m_keys;            // index columns
     std::vector<int> m_keyCols;    // their column numbers
@@ -274,7 +276,7 @@ private:
     void checkCurrent() const;
 
     Database *m_db = nullptr;
-    const TableInfo *m_table = nullptr;    // set for editable queries
+    std::shared_ptr<const TableInfo> m_table;    // set for editable queries
     QStringList m_names;
     std::vector<std::vector<Value>> m_rows;
     std::vector<std::int64_t> m_rowids;

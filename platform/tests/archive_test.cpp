@@ -281,7 +281,11 @@ TEST_F(ArchiveTest, EditableQueryRewritesAndDeletesRowByRow)
 TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
 {
     auto other = Database::open(path);
+    addFront("001", "A", "a");
+    auto front = db->openTable("FRONT");     // opened before, used after
     db->makePrivate("WORK");
+    front->moveFirst();
+    EXPECT_EQ(front->text("NOME"), "a");
     other->makePrivate("WORK");
     db->execute("INSERT INTO WORK (RIGA) VALUES ('mia')");
     other->execute("INSERT INTO WORK (RIGA) VALUES ('altra')");
