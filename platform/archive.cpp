@@ -144,7 +144,6 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
 {
     std::unique_ptr<Database> db(new Database);
     db->m_path = path;
-    db->m_mode = mode;
     if (!QFileInfo(path).isFile())
         throw DbError(3044, QStringLiteral("'%1' non e' un percorso valido o il file non esiste.").arg(path));
     if (mode == OpenMode::Exclusive && LockFile::inUse(path))

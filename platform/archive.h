@@ -136,7 +136,6 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
-    OpenMode m_mode = OpenMode::Shared;
     std::vector<std::shared_ptr<const TableInfo>> m_tables;
     QString m_lockEntry;
 };

@@ -19,8 +19,8 @@ public:
     static QString filePath();
     // The value NAME of section SECTION (both compared without case), or "".
     static QString read(const QString &section, const QString &name);
-    // Writes or replaces one value; used by the set-up script's helper and
-    // by tests, never by the programs.
+    // Writes or replaces one value; used by tests and the benchmark, never
+    // by the programs.
     static bool write(const QString &section, const QString &name, const QString &value);
 };
 
