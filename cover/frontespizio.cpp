@@ -1,6 +1,7 @@
 #include "frontespizio.h"
 
 #include "shared/codici.h"
+#include "shared/conteggi.h"
 #include "shared/numbers.h"
 
 #include <array>
@@ -39,21 +40,6 @@ db::Params chiaveRicerca(const ChiaveDichiarazione &k)
 // CODAZI, CFD and CFS.
 const std::array<const char *, 6> kTabelleQuadri = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
                                                      "QUADROLDIP4", "QUADROLAUT", "QUADROST"};
-
-struct Sostituto {
-    QString codazi;
-    QString cfs;
-};
-
-std::vector<Sostituto> sostitutiCollegati(db::Database &db, const QString &codazi)
-{
-    std::vector<Sostituto> s;
-    auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY rowid"),
-                          {codazi});
-    for (q->moveFirst(); !q->eof(); q->moveNext())
-        s.push_back({q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS"))});
-    return s;
-}
 
 bool esiste(db::Database &db, const QString &sql, const db::Params &params)
 {
@@ -529,7 +515,7 @@ void GestioneFrontespizio::CAMBIACF(const ChiaveDichiarazione &vecchia, const QS
     d.execute(QStringLiteral("UPDATE QUADROSX SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
 
     // The rows its linked agents filed in this return keep their own CFS.
-    for (const Sostituto &s : sostitutiCollegati(d, codazi))
+    for (const SostitutoCollegato &s : sostitutiCollegati(d, codazi))
         for (const char *tabella : kTabelleQuadri)
             d.execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
                       {nuovo, s.codazi, cfd, s.cfs});
@@ -576,7 +562,7 @@ bool GestioneFrontespizio::CANCELLADICHIARAZIONE(const ChiaveDichiarazione &chia
     if (!codiceCondiviso)
         d.execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?"), {codazi});
 
-    for (const Sostituto &s : sostitutiCollegati(d, codazi)) {
+    for (const SostitutoCollegato &s : sostitutiCollegati(d, codazi)) {
         for (const char *tabella : kTabelleQuadri)
             d.execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
                       {s.codazi, cfd, s.cfs});
@@ -606,33 +592,12 @@ bool GestioneFrontespizio::confermaRicalcolo(int indice)
 
 int GestioneFrontespizio::contaCertificazioniDipendenti(const ChiaveDichiarazione &k)
 {
-    db::Database &d = db();
-    const QString codazi = companyCode(k.codazi);
-    const std::int64_t propri = d.scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI P WHERE P.CODAZI = ? AND EXISTS "
-                                                        "(SELECT 1 FROM QUADROLDIP1 Q WHERE Q.CODAZI = P.CODAZI AND Q.CFD = ? "
-                                                        "AND Q.CFP = P.CFP)"),
-                                         {codazi, k.cfd})
-                                     .toInt();
-    const std::int64_t sostituti =
-        d.scalar(QStringLiteral("SELECT COUNT(*) FROM ANAGSOSTITUTI A JOIN PERCETTORI P ON P.CODAZI = A.CODAZI "
-                                "WHERE A.ASOST_10 = ? AND EXISTS (SELECT 1 FROM QUADROLDIP1 Q WHERE Q.CODAZI = A.CODAZI "
-                                "AND Q.CFD = ? AND Q.CFS = A.CFS AND Q.CFP = P.CFP)"),
-                 {codazi, k.cfd})
-            .toInt();
-    return int(propri + sostituti);
+    return kv::contaCertificazioniDipendenti(db(), k.codazi, k.cfd);
 }
 
 int GestioneFrontespizio::contaCertificazioniAutonomi(const ChiaveDichiarazione &k)
 {
-    db::Database &d = db();
-    const QString codazi = companyCode(k.codazi);
-    const QString sql = QStringLiteral("SELECT COUNT(DISTINCT CFP) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
-                                       "AND CFP IS NOT NULL AND CFP <> ''");
-    std::int64_t n = d.scalar(sql, {codazi, k.cfd}).toInt();
-    // Each linked agent is a company of its own: its payees count again.
-    for (const Sostituto &s : sostitutiCollegati(d, codazi))
-        n += d.scalar(sql, {s.codazi, k.cfd}).toInt();
-    return int(n);
+    return kv::contaCertificazioniAutonomi(db(), k.codazi, k.cfd);
 }
 
 // ---- pick lists -----------------------------------------------------------------------------

@@ -129,6 +129,9 @@ public:
     // True for a printer fed by tractor (continuous paper), on which the
     // model pages may come out illegible.
     virtual bool tractorFeed() const { return false; }
+    // The files of the jobs ended so far, for a printer that writes files
+    // (a PDF printer); empty for a printer on paper.
+    virtual QStringList writtenFiles() const { return {}; }
 
 protected:
     struct Font {

@@ -1,5 +1,6 @@
 #include "qtprinter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cerrno>
 #include <mutex>
+#include <unistd.h>
 
 namespace kv {
 
@@ -139,13 +142,32 @@ bool QtPrinter::tractorFeed() const
 
 QString QtPrinter::jobFileName() const
 {
-    const qsizetype n = m_written.size() + 1;
-    if (n == 1)
-        return m_pdfPath;
+    // A hidden name in the same folder, so that the rename at the end of the
+    // job never crosses a file system and a killed job leaves no PDF behind.
+    const QFileInfo fi(m_pdfPath);
+    return fi.dir().filePath(QStringLiteral(".%1.%2.parziale").arg(fi.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+QString QtPrinter::publishJobFile()
+{
     const QFileInfo fi(m_pdfPath);
     const QString suffix = fi.suffix().isEmpty() ? QString() : QStringLiteral(".") + fi.suffix();
     const QString base = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
-    return fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
+    const QByteArray from = QFile::encodeName(m_jobFile);
+    for (int n = 1; n < 100000; ++n) {
+        const QString name = n == 1 ? m_pdfPath
+                                    : fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
+        // link() refuses an existing name, so no file is ever replaced, even
+        // one another program writes at the same moment.
+        if (::link(from.constData(), QFile::encodeName(name).constData()) == 0) {
+            ::unlink(from.constData());
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    QFile::remove(m_jobFile);
+    throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"").arg(QDir::toNativeSeparators(m_pdfPath)));
 }
 
 double QtPrinter::toDevice(double twips) const
@@ -179,7 +201,7 @@ void QtPrinter::beginJob()
     if (!painter->begin(m_printer.get())) {
         if (!m_pdfPath.isEmpty())
             throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"")
-                                  .arg(QDir::toNativeSeparators(m_jobFile)));
+                                  .arg(QDir::toNativeSeparators(m_pdfPath)));
         throw unavailable(QStringLiteral("Impossibile avviare la stampa su \"%1\"")
                               .arg(m_printer->printerName()));
     }
@@ -202,7 +224,7 @@ void QtPrinter::finishJob()
     if (!ended || m_printer->printerState() == QPrinter::Error)
         throw unavailable(QStringLiteral("La stampa non è stata completata"));
     if (!m_pdfPath.isEmpty())
-        m_written << m_jobFile;
+        m_written << publishJobFile();
 }
 
 void QtPrinter::abortJob()

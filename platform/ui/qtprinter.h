@@ -38,9 +38,11 @@ public:
 
     // A printer that writes each job to a PDF file on A4 paper with a
     // printable area 240 twips (1/6 inch) inside each edge, as a laser
-    // printer's. The first job goes to `filePath`; each later job of the
-    // same printer to the same name with "-2", "-3", ... before the
-    // extension, so that a run of several jobs keeps them all. A file that
+    // printer's. Each job goes to `filePath` or, when that name is taken,
+    // to the same name with "-2", "-3", ... before the extension: no file is
+    // ever replaced, and a run of several jobs keeps them all. A job is
+    // written under a hidden name in the same folder and takes its name only
+    // when it ends, so a cancelled or killed job leaves no file. A file that
     // cannot be written is ErrPrinterUnavailable at the first drawing.
     static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
 
@@ -56,8 +58,7 @@ public:
     // while no job is open.
     QPrinter &qPrinter() { return *m_printer; }
 
-    // The PDF files of the jobs ended so far (PDF printers only).
-    QStringList writtenFiles() const { return m_written; }
+    QStringList writtenFiles() const override { return m_written; }
 
 protected:
     void beginJob() override;
@@ -77,6 +78,7 @@ protected:
 private:
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
     QString jobFileName() const;
+    QString publishJobFile();
     double toDevice(double twips) const;
 
     std::unique_ptr<QPrinter> m_printer;

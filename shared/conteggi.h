@@ -1,0 +1,30 @@
+#pragma once
+// What the cover page counts and other programs recount after they change a
+// return: the linked companies of a declaration and the payees with
+// certifications, each payee counted once per company (the declarant's own
+// company and each linked company apart). FR_43 and FR_44 hold these counts
+// and record B of the submission file sends them.
+#include "platform/archive.h"
+
+#include <QString>
+#include <vector>
+
+namespace kv {
+
+// A linked company (ANAGSOSTITUTI) of a declaration.
+struct SostitutoCollegato {
+    QString codazi;
+    QString cfs;
+};
+
+// The linked companies whose ASOST_10 is the declaration's company code, in
+// the order they were stored.
+std::vector<SostitutoCollegato> sostitutiCollegati(db::Database &db, const QString &codazi);
+
+// Payees with at least one employee-income certification in the return of
+// company `codazi` (any form: it is zero-padded) and declarant `cfd`.
+int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const QString &cfd);
+// Payees with at least one self-employment certification in that return.
+int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const QString &cfd);
+
+} // namespace kv

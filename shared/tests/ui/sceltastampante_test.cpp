@@ -1,0 +1,77 @@
+// The printer the programs start with when they print to PDF files.
+#include "shared/ui/sceltastampante.h"
+#include "testsupport/finestradiprova.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class SceltaStampante : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::assicuraApplicazione();
+        qputenv("KV770_PDF", m_dir.filePath(QStringLiteral("stampe")).toUtf8());
+    }
+    void TearDown() override { qunsetenv("KV770_PDF"); }
+    QString cartella() const { return m_dir.filePath(QStringLiteral("stampe")); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SceltaStampante, SenzaStampanteScriveUnPdfConNomeDataEOra)
+{
+    EXPECT_TRUE(stampaSuPdf());
+    EXPECT_EQ(cartellaStampePdf(), cartella());
+    EXPECT_TRUE(QDir(cartella()).exists()) << "the folder is created";
+    EXPECT_EQ(percorsoStampaPdf(QStringLiteral("Resoconto MOD77003"), QDateTime(QDate(2003, 7, 1), QTime(9, 5, 7))),
+              QDir(cartella()).filePath(QStringLiteral("Resoconto MOD77003 2003-07-01 09.05.07.pdf")));
+
+    auto p = stampantePredefinita(QStringLiteral("Lista di controllo"));
+    p->print(QStringLiteral("riga"));
+    p->endDoc();
+    ASSERT_EQ(p->writtenFiles().size(), 1);
+    const QString file = p->writtenFiles().first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Lista di controllo \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.pdf$"))
+                    .match(file)
+                    .hasMatch())
+        << file;
+    EXPECT_EQ(avvisoFileStampati(*p), QStringLiteral("Stampa salvata nel file:\r") + file);
+    EXPECT_EQ(QDir(cartella()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+TEST_F(SceltaStampante, UnFileEsistenteNonVieneMaiSostituito)
+{
+    const QString nome = QDir(cartella()).filePath(QStringLiteral("Stampa.pdf"));
+    QDir().mkpath(cartella());
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("di un altro");
+    f.close();
+
+    auto p = QtPrinter::pdf(nome);
+    p->print(QStringLiteral("uno"));
+    p->endDoc();
+    p->print(QStringLiteral("due"));
+    p->endDoc();
+    EXPECT_EQ(p->writtenFiles(), (QStringList{QDir(cartella()).filePath(QStringLiteral("Stampa-2.pdf")),
+                                              QDir(cartella()).filePath(QStringLiteral("Stampa-3.pdf"))}));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("di un altro"));
+}
+
+TEST_F(SceltaStampante, UnaStampaSuCartaNonAggiungeNullaAlMessaggio)
+{
+    RecordingPrinter p;
+    p.print(QStringLiteral("x"));
+    p.endDoc();
+    EXPECT_TRUE(avvisoFileStampati(p).isEmpty());
+}
+
+} // namespace

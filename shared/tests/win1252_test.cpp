@@ -1,0 +1,84 @@
+#include "shared/win1252.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace kv;
+
+namespace {
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+TEST(Win1252, EveryDefinedByteComesBackAsItWent)
+{
+    int definiti = 0;
+    for (int b = 0; b < 256; ++b) {
+        const auto c = carattereWin1252(static_cast<unsigned char>(b));
+        if (!c)
+            continue;
+        ++definiti;
+        const auto indietro = byteWin1252(*c);
+        ASSERT_TRUE(indietro.has_value()) << b;
+        EXPECT_EQ(int(*indietro), b);
+    }
+    EXPECT_EQ(definiti, 251) << "five bytes are undefined";
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_FALSE(carattereWin1252(static_cast<unsigned char>(b)).has_value()) << b;
+}
+
+TEST(Win1252, EncodesAndRefusesWhatThePageLacks)
+{
+    EXPECT_EQ(*codificaWin1252(u("€ àèéìòù Ÿ")), QByteArray("\x80 \xE0\xE8\xE9\xEC\xF2\xF9 \x9F"));
+    int pos = -1;
+    EXPECT_FALSE(codificaWin1252(u("ROSSI Ł"), &pos).has_value());
+    EXPECT_EQ(pos, 6);
+    EXPECT_EQ(decodificaWin1252(QByteArray("\x80\x81" "A", 3)), u("€\uFFFDA"));
+}
+
+TEST(Win1252, CapitalsKeepTheLengthAndStayInThePage)
+{
+    struct Row {
+        const char *in, *out;
+    };
+    const std::vector<Row> rows = {
+        {"d'angelo", "D'ANGELO"}, {"àèéìòù", "ÀÈÉÌÒÙ"}, {"ÿ", "Ÿ"},   {"œšž", "ŒŠŽ"},
+        {"straße", "STRAßE"},     {"µ", "µ"},            {"ABC 12", "ABC 12"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(maiuscoleWin1252(u(r.in)), u(r.out)) << r.in;
+}
+
+TEST(Win1252, FindsBytesThatCannotStandInARecord)
+{
+    struct Row {
+        QByteArray record;
+        int pos; // -1: fine
+        const char *descrizione;
+    };
+    const std::vector<Row> rows = {
+        {QByteArray("ROSSI MARIO \xC0\xE8"), -1, ""},
+        {QByteArray("AB\0CD", 5), 2, "carattere di controllo (00 esadecimale)"},
+        {QByteArray("AB\rCD"), 2, "carattere di controllo (0D esadecimale)"},
+        {QByteArray("AB\x7F"), 2, "carattere di controllo (7F esadecimale)"},
+        {QByteArray("AB\x81"), 2, "carattere non previsto dalla codifica Windows-1252 (81 esadecimale)"},
+        {QByteArray("N\xC3\x80"), 1, "carattere UTF-8 (C3 80 esadecimale): codifica del file errata"},
+        // A capital A with grave followed by a blank is two Windows-1252 letters.
+        {QByteArray("\xC3 "), -1, ""},
+    };
+    for (const Row &r : rows) {
+        const auto pos = primoByteNonValido(r.record);
+        EXPECT_EQ(pos.value_or(-1), r.pos) << r.record.toHex().toStdString();
+        if (pos) {
+            EXPECT_EQ(descrizioneByteNonValido(r.record, *pos), u(r.descrizione));
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#include "win1252.h"
+
+namespace kv {
+
+namespace {
+
+// The characters of bytes 80 to 9F; 0 marks the undefined ones. Bytes
+// below 80 are ASCII and A0 to FF are Latin-1.
+constexpr char16_t kAlti[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+QString esadecimale(unsigned char b)
+{
+    return QStringLiteral("%1").arg(int(b), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+bool primoDiCoppiaUtf8(QByteArrayView r, qsizetype i)
+{
+    const auto b = static_cast<unsigned char>(r[i]);
+    if ((b != 0xC2 && b != 0xC3) || i + 1 >= r.size())
+        return false;
+    const auto n = static_cast<unsigned char>(r[i + 1]);
+    return n >= 0x80 && n <= 0xBF;
+}
+
+} // namespace
+
+std::optional<QChar> carattereWin1252(unsigned char byte)
+{
+    if (byte < 0x80 || byte >= 0xA0)
+        return QChar(char16_t(byte));
+    const char16_t c = kAlti[byte - 0x80];
+    if (!c)
+        return std::nullopt;
+    return QChar(c);
+}
+
+std::optional<unsigned char> byteWin1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<unsigned char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kAlti[i] && kAlti[i] == u)
+            return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> codificaWin1252(const QString &text, int *posizione)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto b = byteWin1252(text[i]);
+        if (!b) {
+            if (posizione)
+                *posizione = int(i);
+            return std::nullopt;
+        }
+        out.append(char(*b));
+    }
+    return out;
+}
+
+QString decodificaWin1252(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        out.append(carattereWin1252(static_cast<unsigned char>(ch)).value_or(QChar(QChar::ReplacementCharacter)));
+    }
+    return out;
+}
+
+QString maiuscoleWin1252(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        // Plain ASCII first: the common case, and no locale rules apply.
+        if (c.unicode() < 0x80) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                out[i] = QChar(c.unicode() - 32);
+            continue;
+        }
+        const QString capitale = QString(c).toUpper();
+        if (capitale.size() == 1 && byteWin1252(capitale[0]))
+            out[i] = capitale[0];
+    }
+    return out;
+}
+
+std::optional<int> primoByteNonValido(QByteArrayView record)
+{
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const auto b = static_cast<unsigned char>(record[i]);
+        if (b < 32 || b == 127 || !carattereWin1252(b) || primoDiCoppiaUtf8(record, i))
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+QString descrizioneByteNonValido(QByteArrayView record, int pos)
+{
+    const auto b = static_cast<unsigned char>(record[pos]);
+    if (b < 32 || b == 127)
+        return QStringLiteral("carattere di controllo (%1 esadecimale)").arg(esadecimale(b));
+    if (!carattereWin1252(b))
+        return QStringLiteral("carattere non previsto dalla codifica Windows-1252 (%1 esadecimale)").arg(esadecimale(b));
+    return QStringLiteral("carattere UTF-8 (%1 %2 esadecimale): codifica del file errata")
+        .arg(esadecimale(b), esadecimale(static_cast<unsigned char>(record[pos + 1])));
+}
+
+} // namespace kv
