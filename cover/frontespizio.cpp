@@ -2,6 +2,7 @@
 
 #include "shared/codici.h"
 #include "shared/conteggi.h"
+#include "shared/province.h"
 #include "shared/numbers.h"
 
 #include <array>
@@ -216,7 +217,7 @@ void GestioneFrontespizio::segnalaErrore(const Segnala &segnala, int casella, co
 
 bool GestioneFrontespizio::provinciaValida(const QString &testo)
 {
-    return tabellaAperta(m_archivio.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV")).seek({testo});
+    return kv::provinciaValida(m_archivio.RS_TABMIN_PROV, testo);
 }
 
 int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, CodiciAccettati &accettati,
@@ -670,12 +671,8 @@ QStringList GestioneFrontespizio::righeListaCodici(int indice)
         return righeCodici(leggi(a.RS_TABMIN_SC, "cod_tmsc", "descr_tmsc"));
     case 3:
         return righeCodiceCarica();
-    default: {
-        QStringList righe;
-        for (const auto &[codice, descrizione] : leggi(a.RS_TABMIN_PROV, "CODprov", "DESCPROV"))
-            righe << codice + QLatin1Char(' ') + trimBlanks(descrizione);
-        return righe;
-    }
+    default:
+        return righeProvince(a.RS_TABMIN_PROV);
     }
 }
 

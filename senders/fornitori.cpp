@@ -1,6 +1,7 @@
 #include "fornitori.h"
 
 #include "shared/modulo.h"
+#include "shared/province.h"
 #include "shared/numbers.h"
 
 #include <algorithm>
@@ -92,11 +93,6 @@ void GestioneFornitori::CHIUDITAB()
 db::Recordset &GestioneFornitori::rsFornitori()
 {
     return tabellaAperta(m_archivio.RS_ANAFORNMAGNETICO, QStringLiteral("ANAFORNMAGNETICO"));
-}
-
-db::Recordset &GestioneFornitori::rsProvince()
-{
-    return tabellaAperta(m_archivio.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV"));
 }
 
 // ---- the list -----------------------------------------------------------------------
@@ -231,7 +227,7 @@ void GestioneFornitori::segnalaErrore(const Segnala &segnala, int casella, const
 
 bool GestioneFornitori::provinciaValida(const QString &testo)
 {
-    return rsProvince().seek({trimBlanks(testo)});
+    return kv::provinciaValida(m_archivio.RS_TABMIN_PROV, testo);
 }
 
 bool GestioneFornitori::dataNascitaErrata(const QString &testo)
@@ -406,11 +402,7 @@ const ListaProvince &GestioneFornitori::listaProvince(int indice)
 
 QStringList GestioneFornitori::righeProvince()
 {
-    auto &rs = rsProvince();
-    QStringList righe;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        righe << rs.text(QStringLiteral("CODprov")) + QLatin1Char(' ') + trimBlanks(rs.text(QStringLiteral("DESCPROV")));
-    return righe;
+    return kv::righeProvince(m_archivio.RS_TABMIN_PROV);
 }
 
 } // namespace kv

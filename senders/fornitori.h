@@ -164,7 +164,6 @@ public:
 private:
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rsFornitori();
-    db::Recordset &rsProvince();
     static SchedaFornitore scheda(const QString &codice, const QString &forn1, const Catalogo::Lettore &leggi);
     void segnalaErrore(const Segnala &segnala, int casella, const QString &messaggio);
 

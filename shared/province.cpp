@@ -1,0 +1,28 @@
+#include "province.h"
+
+#include "numbers.h"
+
+namespace kv {
+
+namespace {
+db::Recordset &tabella(const std::unique_ptr<db::Recordset> &rs)
+{
+    return tabellaAperta(rs, QStringLiteral("TABMIN_PROV"));
+}
+} // namespace
+
+bool provinciaValida(const std::unique_ptr<db::Recordset> &rs, const QString &testo)
+{
+    return tabella(rs).seek({trimBlanks(testo)});
+}
+
+QStringList righeProvince(const std::unique_ptr<db::Recordset> &rs)
+{
+    db::Recordset &t = tabella(rs);
+    QStringList righe;
+    for (t.moveFirst(); !t.eof(); t.moveNext())
+        righe << t.text(QStringLiteral("CODprov")) + QLatin1Char(' ') + trimBlanks(t.text(QStringLiteral("DESCPROV")));
+    return righe;
+}
+
+} // namespace kv
