@@ -14,5 +14,5 @@ run() {
      ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 }
 run build-test -DCMAKE_BUILD_TYPE=Release
-run build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKV_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

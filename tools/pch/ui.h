@@ -1,0 +1,3 @@
+// The window side: the core headers and Qt Widgets.
+#include "core.h"
+#include <QtWidgets>
