@@ -28,6 +28,15 @@ Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pag
     return Campo{numero, nome, forma, larghezza, pagina, etichetta, tastiDellaForma(forma)};
 }
 
+Campo campoCaratteri(int numero, const QString &nome, int pagina, const QString &etichetta,
+                     const QString &caratteri)
+{
+    Campo c = campo(numero, nome, Forma::Testo, 1, pagina, etichetta);
+    c.tasti = Tasti::Caratteri;
+    c.caratteri = caratteri;
+    return c;
+}
+
 QString testoDi(const TestiCampi &testi, int n)
 {
     const auto it = testi.find(n);
@@ -95,6 +104,8 @@ db::Value perArchivio(const Campo &c, const QString &testo)
         return testo.mid(3, 4) + testo.mid(0, 2);
     case Forma::CodiceFiscale:
         return trimBlanks(testo);
+    case Forma::ChiaveFiscale:
+        return vuoto(testo) ? QString() : fiscalKey(testo);
     case Forma::Testo:
         break;
     }
@@ -116,6 +127,9 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
         // One letter: every key replaces what the box held.
         box.setText(QString());
         return FILTRATASTI(key, QStringLiteral("MmFf "), 1);
+    case Tasti::Caratteri:
+        box.setText(QString());
+        return FILTRATASTI(key, c.caratteri, 1);
     case Tasti::Liberi:
         break;
     }

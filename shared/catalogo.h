@@ -21,6 +21,7 @@ namespace kv {
 enum class Forma {
     Testo,          // the text as it stands, neither trimmed nor padded
     CodiceFiscale,  // a fiscal code or VAT number: the text without blanks at either end
+    ChiaveFiscale,  // a fiscal code kept as a key: trimmed and blank-filled to 16, empty when blank
     Flag,           // a check box: "1" ticked, "0" not; only "1" ticks it on loading
     Data,           // "DD/MM/YYYY" in the box, "YYYYMMDD" stored; no date "00/00/0000" / "00000000"
     MeseAnno,       // "MM/YYYY" in the box, "YYYYMM" stored; none "00/0000" / "000000"
@@ -35,6 +36,7 @@ enum class Tasti {
     Data,       // the "00/00/0000" mask
     MeseAnno,   // the "00/0000" mask
     Sesso,      // "M", "F" or a blank, replacing whatever the box held
+    Caratteri,  // one of the entry's `caratteri` (capitals for small letters), replacing the box
 };
 
 struct Campo {
@@ -45,6 +47,7 @@ struct Campo {
     int pagina = 0;        // the page that holds the box, from 1
     QString etichetta;     // the label beside the box on the screen
     Tasti tasti = Tasti::Liberi;
+    QString caratteri;     // Tasti::Caratteri: the keys taken, both cases listed ("DdEeCcXx ")
 
     bool casella() const { return forma == Forma::Flag; }
 };
@@ -56,6 +59,10 @@ Tasti tastiDellaForma(Forma forma);
 // A box entry with its keys taken from the form.
 Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pagina,
             const QString &etichetta);
+
+// A one-character box that takes only the keys of `caratteri`.
+Campo campoCaratteri(int numero, const QString &nome, int pagina, const QString &etichetta,
+                     const QString &caratteri);
 
 // The boxes of a form: box number -> text ("1"/"0" for a check box).
 using TestiCampi = std::map<int, QString>;

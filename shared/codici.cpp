@@ -29,16 +29,38 @@ QStringList righeCodici(const std::vector<VoceCodice> &voci, const FormatoRighe 
     return righe;
 }
 
-QString codiceDaRiga(const QStringList &righe, int indice, int lunghezzaCodice)
+QString PosizioneCodice::codice(const QString &riga) const
+{
+    switch (dove) {
+    case Dove::Fine:
+        return trimBlanks(riga.right(lunghezza));
+    case Dove::Caratteri:
+        return trimBlanks(riga.mid(primo - 1, lunghezza));
+    case Dove::Inizio:
+        break;
+    }
+    return trimBlanks(riga.left(lunghezza));
+}
+
+bool PosizioneCodice::continuazione(const QString &riga) const
+{
+    return trimBlanks(riga.left(rientro)).isEmpty();
+}
+
+QString codiceDaRiga(const QStringList &righe, int indice, const PosizioneCodice &posizione)
 {
     if (indice < 0 || indice >= righe.size())
         return QString();
     for (int i = indice; i >= 0; --i) {
-        const QString codice = trimBlanks(righe[i].left(lunghezzaCodice));
-        if (!codice.isEmpty())
-            return codice;
+        if (!posizione.continuazione(righe[i]))
+            return posizione.codice(righe[i]);
     }
     return QString();
+}
+
+QString codiceDaRiga(const QStringList &righe, int indice, int lunghezzaCodice)
+{
+    return codiceDaRiga(righe, indice, PosizioneCodice::inizio(lunghezzaCodice));
 }
 
 } // namespace kv

@@ -28,10 +28,34 @@ struct FormatoRighe {
 // one when it is not blank.
 QStringList righeCodici(const std::vector<VoceCodice> &voci, const FormatoRighe &formato = {});
 
-// The code of line `indice`: its first `lunghezzaCodice` characters trimmed;
-// on a continuation line (code part blank) the code of the nearest line above
-// that has one. Empty when the index is outside the list or no line above
-// carries a code.
+// Where a line carries its code: its first characters (the usual lists),
+// its last ones (municipalities: the last 4; foreign states: the last 3,
+// after a description padded to 40) or given characters (a fiscal code in
+// characters 5 to 20). `rientro` leading blanks mark a continuation line.
+struct PosizioneCodice {
+    enum class Dove { Inizio, Fine, Caratteri };
+    Dove dove = Dove::Inizio;
+    int primo = 1;          // Caratteri: the first character, from 1
+    int lunghezza = 2;
+    int rientro = 2;
+
+    static PosizioneCodice inizio(int lunghezza) { return {Dove::Inizio, 1, lunghezza, lunghezza}; }
+    static PosizioneCodice fine(int lunghezza, int rientro = 2) { return {Dove::Fine, 1, lunghezza, rientro}; }
+    static PosizioneCodice caratteri(int primo, int ultimo, int rientro = 2)
+    {
+        return {Dove::Caratteri, primo, ultimo - primo + 1, rientro};
+    }
+    // The code part of one line, trimmed.
+    QString codice(const QString &riga) const;
+    // A continuation line: its first `rientro` characters are blank.
+    bool continuazione(const QString &riga) const;
+};
+
+// The code of line `indice`, trimmed; on a continuation line the code of the
+// nearest line above that is not one. Empty when the index is outside the
+// list or no line above carries a code.
+QString codiceDaRiga(const QStringList &righe, int indice, const PosizioneCodice &posizione);
+// The same for a code in the first `lunghezzaCodice` characters.
 QString codiceDaRiga(const QStringList &righe, int indice, int lunghezzaCodice);
 
 } // namespace kv

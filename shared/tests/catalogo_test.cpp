@@ -74,6 +74,9 @@ TEST(Catalogo, PerArchivio)
         {"flag non spuntato", Forma::Flag, 0, "0", "0"},
         {"testo come sta", Forma::Testo, 20, " A b ", " A b "},
         {"codice fiscale rifilato", Forma::CodiceFiscale, 16, " RSSMRA70A01H501S ", "RSSMRA70A01H501S"},
+        {"chiave: partita IVA riempita", Forma::ChiaveFiscale, 16, " 12345678903", "12345678903     "},
+        {"chiave: codice intero", Forma::ChiaveFiscale, 16, "RSSMRA70A01H501S", "RSSMRA70A01H501S"},
+        {"chiave bianca resta vuota", Forma::ChiaveFiscale, 16, "   ", ""},
     };
     for (const auto &c : casi) {
         const db::Value v = perArchivio(di(c.forma, c.larghezza), QString::fromUtf8(c.testo));
@@ -202,5 +205,23 @@ TEST(Catalogo, TestiDeiControlli)
         EXPECT_EQ(vuoto(QString::fromUtf8(c.testo)), c.vuoto) << c.testo;
         EXPECT_EQ(valoreZero(QString::fromUtf8(c.testo)), c.zero) << c.testo;
         EXPECT_EQ(numerico(QString::fromUtf8(c.testo)), c.numero) << c.testo;
+    }
+}
+
+TEST(Catalogo, TastiDiUnInsieme)
+{
+    const Campo c = campoCaratteri(11, QStringLiteral("PERC_11"), 1, QStringLiteral("Tipo percettore"),
+                                   QStringLiteral("DdEeCcXx "));
+    EXPECT_EQ(c.larghezza, 1);
+    struct Caso {
+        const char *prima;
+        int tasto;
+        int passa;
+    };
+    const Caso casi[] = {{"D", 'e', 'E'}, {"", 'X', 'X'}, {"C", 'A', 0}, {"E", ' ', ' '}, {"X", 8, 8}, {"", 'm', 0}};
+    for (const auto &k : casi) {
+        PlainTextBox box(QString::fromUtf8(k.prima), 1);
+        EXPECT_EQ(filtraTasto(c, box, k.tasto), k.passa) << k.prima << " " << k.tasto;
+        EXPECT_EQ(box.text(), QString()) << "every key replaces the one character";
     }
 }

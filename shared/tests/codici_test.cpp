@@ -58,3 +58,24 @@ TEST(Codici, CodiceDellaRiga)
     EXPECT_EQ(codiceDaRiga(sa, 1, 1), QStringLiteral("1"));
     EXPECT_EQ(codiceDaRiga({QStringLiteral("  solo continuazione")}, 0, 2), QString());
 }
+
+TEST(Codici, CodiceDallaFineOdaCaratteriDati)
+{
+    // Municipalities end with their four-character code, foreign states
+    // with three after a description padded to 40, the deceased payees
+    // carry their fiscal code in characters 5 to 20.
+    const QStringList comuni = {QStringLiteral("ABANO TERME PD A001"), QStringLiteral("ROMA RM H501")};
+    EXPECT_EQ(codiceDaRiga(comuni, 1, PosizioneCodice::fine(4)), QStringLiteral("H501"));
+    const QStringList stati = {QStringLiteral("REPUBBLICA FEDERALE DI GERMANIA E TERRIT 094"),
+                               QStringLiteral("FRANCIA                                  029")};
+    EXPECT_EQ(codiceDaRiga(stati, 0, PosizioneCodice::fine(3, 3)), QStringLiteral("094"));
+    EXPECT_EQ(codiceDaRiga(stati, 1, PosizioneCodice::fine(3, 3)), QStringLiteral("029"));
+    const QStringList deceduti = {QStringLiteral("001 RSSMRA40A01H501Z ROSSI MARIO"),
+                                  QStringLiteral("001 12345678903      DITTA SPA")};
+    EXPECT_EQ(codiceDaRiga(deceduti, 0, PosizioneCodice::caratteri(5, 20)), QStringLiteral("RSSMRA40A01H501Z"));
+    EXPECT_EQ(codiceDaRiga(deceduti, 1, PosizioneCodice::caratteri(5, 20)), QStringLiteral("12345678903"));
+    // A continuation line still takes the code of the entry above it.
+    const QStringList categorie = {QStringLiteral("A1 DESCRIZIONE LUNGA"), QStringLiteral("  CHE CONTINUA")};
+    EXPECT_EQ(codiceDaRiga(categorie, 1, PosizioneCodice::inizio(2)), QStringLiteral("A1"));
+    EXPECT_EQ(codiceDaRiga(comuni, 2, PosizioneCodice::fine(4)), QString());
+}

@@ -28,12 +28,18 @@ Framecodif::Framecodif(QWidget *parent) : QFrame(parent)
 bool Framecodif::apri(int indice, const QString &didascalia, const QStringList &righe, const QRect &r,
                       int lunghezzaCodice)
 {
+    return apri(indice, didascalia, righe, r, PosizioneCodice::inizio(lunghezzaCodice));
+}
+
+bool Framecodif::apri(int indice, const QString &didascalia, const QStringList &righe, const QRect &r,
+                      const PosizioneCodice &posizione)
+{
     if (aperta(indice)) {
         hide();
         return false;
     }
     m_ultimo = indice;
-    m_lunghezzaCodice = lunghezzaCodice;
+    m_posizione = posizione;
     ListTabmin->imposta(righe);
     // Caption 240 twips from the top, the list 540; both 100 twips narrower
     // than the frame and centred in it; the list 600 twips shorter.
@@ -52,7 +58,7 @@ bool Framecodif::apri(int indice, const QString &didascalia, const QStringList &
 
 void Framecodif::scegli(int riga)
 {
-    const QString codice = codiceDaRiga(ListTabmin->righe(), riga, m_lunghezzaCodice);
+    const QString codice = codiceDaRiga(ListTabmin->righe(), riga, m_posizione);
     hide();
     // With no line chosen (an empty table, nothing selected) no box changes.
     if (riga >= 0 && !codice.isEmpty())

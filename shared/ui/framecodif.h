@@ -4,6 +4,8 @@
 // box and a second click of the same button closes it; a double click or
 // Enter on a line gives the line's code (the entry's first line for a
 // continuation line) and closes it; Esc closes it.
+#include "shared/codici.h"
+
 #include <QFrame>
 #include <QRect>
 #include <QStringList>
@@ -26,6 +28,9 @@ public:
     // when the list is now open.
     bool apri(int indice, const QString &didascalia, const QStringList &righe, const QRect &rettangoloTwips,
               int lunghezzaCodice);
+    // The same for a list whose code stands elsewhere in its lines.
+    bool apri(int indice, const QString &didascalia, const QStringList &righe, const QRect &rettangoloTwips,
+              const PosizioneCodice &posizione);
     // True when `indice` is the list opened last and it is open: a click of
     // its button then only closes it.
     bool aperta(int indice) const { return isVisible() && indice == m_ultimo; }
@@ -55,7 +60,7 @@ protected:
 
 private:
     int m_ultimo = 0;
-    int m_lunghezzaCodice = 2;
+    PosizioneCodice m_posizione = PosizioneCodice::inizio(2);
 };
 
 } // namespace kv

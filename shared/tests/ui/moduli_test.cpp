@@ -132,6 +132,16 @@ TEST_F(ListaCodici, SceltaDaUnaRigaDiContinuazione)
     EXPECT_EQ(scelte[1][1].toString(), q("11"));
 }
 
+TEST_F(ListaCodici, CodiceDallaFineDellaRiga)
+{
+    QSignalSpy scelte(f, &Framecodif::codiceScelto);
+    f->apri(5, QString(), {q("ABANO TERME PD A001"), q("ROMA RM H501")}, QRect(0, 0, 5000, 3000),
+            PosizioneCodice::fine(4));
+    f->scegli(1);
+    ASSERT_EQ(scelte.count(), 1);
+    EXPECT_EQ(scelte[0][1].toString(), q("H501"));
+}
+
 TEST_F(ListaCodici, EscEInvioSenzaRiga)
 {
     QSignalSpy scelte(f, &Framecodif::codiceScelto);
