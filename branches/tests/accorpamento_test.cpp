@@ -1,0 +1,378 @@
+// The merge of branch companies on a small archive: an absorbing company
+// and two branches, the second with two linked agents.
+#include "archivioaccorpamento.h"
+#include "branches/accorpamento.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString kTitolo = QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Acccorpamento filiali");
+// Fiscal codes as the cover pages key them, blank-filled to sixteen.
+const QString CFA = QStringLiteral("RSSMRA70A01H501S");  // absorbing company 001
+const QString CFB = QStringLiteral("BNCLRA80A41F205G");  // branch 002
+const QString CFC = QStringLiteral("12345678903     ");  // branch 003, a VAT number
+const QString CFD4 = QStringLiteral("VRDGPP75C15L219H"); // 004, not merged
+const QString S1 = QStringLiteral("AGNTUN60A01H501X");   // agents of 003
+const QString S2 = QStringLiteral("98765432109     ");
+const QString S3 = QStringLiteral("AGNTRE60A01H501Z");   // agent of 001
+const QString P1 = QStringLiteral("PRMPRC70A01H501A");   // payees
+const QString P2 = QStringLiteral("SCNPRC70A01H501B");
+const QString P3 = QStringLiteral("TRZPRC70A01H501C");
+const QString P4 = QStringLiteral("QRTPRC70A01H501D");
+const QString P5 = QStringLiteral("QNTPRC70A01H501E");
+const QString P6 = QStringLiteral("SSTPRC70A01H501F");
+const QString P7 = QStringLiteral("STTPRC70A01H501G");
+const QString P8 = QStringLiteral("TTVPRC70A01H501H");
+
+struct Fase {
+    QString codazi;
+    int n, totale;
+    QString fase;
+    bool operator==(const Fase &) const = default;
+};
+void PrintTo(const Fase &f, std::ostream *os)
+{
+    *os << f.codazi.toStdString() << ' ' << f.n << '/' << f.totale << ' ' << f.fase.toStdString();
+}
+
+class Accorpamento : public ::testing::Test {
+protected:
+    Accorpamento()
+    {
+        a.societa("001", CFA, "ALFA SPA", {{"FR_43", "7"}, {"FR_44", "9"}, {"FR_45", "0"}, {"FR_46", "0"}});
+        a.societa("002", CFB, "BETA SRL", {{"FR_43", "3"}});
+        a.societa("003", CFC, "GAMMA SNC", {{"FR_43", "4"}});
+        a.societa("004", CFD4, "DELTA SAS");
+        g.APRITAB();
+    }
+    ~Accorpamento() override { g.CHIUDITAB(); }
+
+    // The full fixture: payees, certifications, ST rows and agents.
+    void popola()
+    {
+        // P1 is registered by the absorbing company and by branch 002.
+        a.percettore("001", P1, {{"PERC_1", "ASSORBENTE"}});
+        a.certificazioneDip("001", CFA, CFA, P1);
+        a.certificazioneAut("001", CFA, CFA, P4);
+        a.percettore("002", P1, {{"PERC_1", "FILIALE"}});
+        a.certificazioneDip("002", CFB, CFB, P1);
+        a.percettore("002", P2);
+        a.certificazioneDip("002", CFB, CFB, P2);
+        // An heir of P2, moving with the deceased.
+        a.percettore("002", P3, {{"PERC_11", "E"}, {"PERC_13", P2}});
+        // A certification of 002 filed with another CFS: it becomes the
+        // absorbing company's own.
+        a.certificazioneDip("002", CFB, S1, P2);
+        a.rigoST("002", CFB, CFB);
+        a.rigoST("002", CFB, CFB);
+        a.percettore("003", P4);
+        a.certificazioneAut("003", CFC, CFC, P4);
+        a.certificazioneAut("003", CFC, CFC, P8);
+        // Two agents of 003 and one of the absorbing company.
+        a.sostituto("010", S1, "003");
+        a.percettore("010", P5);
+        a.certificazioneDip("010", CFC, S1, P5);
+        a.sostituto("011", S2, "003");
+        a.certificazioneAut("011", CFC, S2, P6);
+        a.rigoST("011", CFC, S2);
+        a.sostituto("012", S3, "001");
+        a.percettore("012", P7);
+        a.certificazioneDip("012", CFA, S3, P7);
+        // Company 004 is not merged.
+        a.percettore("004", P8);
+        a.certificazioneDip("004", CFD4, CFD4, P8);
+        a.rigoST("004", CFD4, CFD4);
+    }
+
+    EsitoAccorpamento accorpa(std::vector<AziendaAccorpamento> assorbite = {{"002", CFB}, {"003", CFC}})
+    {
+        const EsitoAccorpamento e =
+            g.accorpa({"001", CFA}, assorbite,
+                      [this](const QString &c, int n, int t, FaseAccorpamento f) { fasi.push_back({c, n, t, nomeFase(f)}); });
+        if (e != EsitoAccorpamento::Eseguito)
+            g.avvisaEsito(e, QString());
+        return e;
+    }
+
+    std::int64_t conta(const char *tabella, const QString &condizione, const db::Params &valori)
+    {
+        return a.conta(QString::fromLatin1(tabella), condizione, valori);
+    }
+
+    test::ArchivioAccorpamento a;
+    ScriptedMessages m;
+    GestioneAccorpamento g{a.archivio, m, kTitolo};
+    std::vector<Fase> fasi;
+};
+
+// ---- the lists ------------------------------------------------------------------------
+
+TEST(RigaAzienda, ColumnsAndNames)
+{
+    struct Caso {
+        const char *codazi, *cfd, *fr1, *fr2, *fr3, *fr14, *atteso;
+    } casi[] = {
+        // Not a natural person: the denomination, even with names filled.
+        {"001", "RSSMRA70A01H501S", "ROSSI", "MARIO", "ALFA SPA", "", "001 RSSMRA70A01H501S ALFA SPA"},
+        // A VAT number is followed by five blanks; the name starts at 22.
+        {"002", "12345678903", "", "", "BETA SRL", " ", "002 12345678903      BETA SRL"},
+        // A natural person shows surname and first name even with FR_3.
+        {"003", "BNCLRA80A41F205G", "BIANCHI", "LAURA", "IGNORATA", "F", "003 BNCLRA80A41F205G BIANCHI LAURA"},
+        // A natural person without names: two blanks after the code.
+        {"004", "VRDGPP75C15L219H", "", "", "", "M", "004 VRDGPP75C15L219H  "},
+        // Names keep their blanks, inside and at the end.
+        {"005", "  VRDGPP75C15L219H ", "DE  ROSSI ", "ANNA ", "", "F", "005 VRDGPP75C15L219H DE  ROSSI  ANNA "},
+    };
+    for (const Caso &c : casi) {
+        const QString r = GestioneAccorpamento::rigaAzienda(q(c.codazi), q(c.cfd), q(c.fr1), q(c.fr2), q(c.fr3), q(c.fr14));
+        EXPECT_EQ(r, q(c.atteso)) << c.codazi;
+        const AziendaAccorpamento k = GestioneAccorpamento::aziendaDaRiga(r);
+        EXPECT_EQ(k.codazi, q(c.codazi));
+        EXPECT_EQ(k.cfd.size(), 16);
+        EXPECT_EQ(k.cfd.trimmed(), q(c.cfd).trimmed());
+    }
+}
+
+TEST_F(Accorpamento, ListsInCodeOrderWithoutTheAbsorbingCode)
+{
+    // A second cover page with the absorbing code is never offered either.
+    a.societa("001", CFD4, "OMONIMA");
+    const QStringList tutte = g.LISTADICHIARAZIONI();
+    ASSERT_EQ(tutte.size(), 5);
+    EXPECT_EQ(tutte[0], q("001 RSSMRA70A01H501S ALFA SPA"));
+    EXPECT_EQ(tutte[1], q("001 VRDGPP75C15L219H OMONIMA"));
+    EXPECT_EQ(tutte[3], q("003 12345678903      GAMMA SNC"));
+    EXPECT_EQ(g.LISTAFILIALI(tutte[0]),
+              (QStringList{q("002 BNCLRA80A41F205G BETA SRL"), q("003 12345678903      GAMMA SNC"),
+                           q("004 VRDGPP75C15L219H DELTA SAS")}));
+}
+
+// ---- the run -----------------------------------------------------------------------------
+
+TEST_F(Accorpamento, PayeesMovedAndTheOneTheAbsorbingCompanyHasLeftBehind)
+{
+    popola();
+    ASSERT_EQ(accorpa(), EsitoAccorpamento::Eseguito);
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('\n');
+
+    // P1: the absorbing company's row unchanged, the branch's row still
+    // under 002.
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP = ?", {P1}), 1);
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = '001' AND CFP = ?", {P1}).toText(), q("ASSORBENTE"));
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = '002' AND CFP = ?", {P1}).toText(), q("FILIALE"));
+    // P2 and its heir moved, the heir still pointing at P2.
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP IN (?, ?)", {P2, P3}), 2);
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_13", "CODAZI = '001' AND CFP = ?", {P3}).toText(), P2);
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '002'", {}), 1);
+    // 003's payee moved; the agents' payees stay under the agents' codes.
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP = ?", {P4}), 1);
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '010' AND CFP = ?", {P5}), 1);
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '004'", {}), 1);
+}
+
+TEST_F(Accorpamento, CertificationsStRowsAndAgentsRekeyed)
+{
+    popola();
+    ASSERT_EQ(accorpa(), EsitoAccorpamento::Eseguito);
+
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
+        SCOPED_TRACE(t);
+        // Nothing left in the branches' returns.
+        EXPECT_EQ(conta(t, "CFD IN (?, ?)", {CFB, CFC}), 0);
+        EXPECT_EQ(conta(t, "CODAZI IN ('002', '003')", {}), 0);
+        // Company 004 untouched.
+        EXPECT_EQ(conta(t, "CODAZI = '004' AND CFD = ? AND CFS = ?", {CFD4, CFD4}), t == std::string("QUADROLAUT") ? 0 : 1);
+    }
+    // The branches' rows are the absorbing company's own, whatever their CFS.
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '001' AND CFD = ? AND CFS = ?", {CFA, CFA}), 4);
+    EXPECT_EQ(conta("QUADROLDIP4", "CODAZI = '001' AND CFD = ? AND CFS = ?", {CFA, CFA}), 4);
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '001' AND CFP = ?", {P2}), 2);
+    EXPECT_EQ(conta("QUADROLAUT", "CODAZI = '001' AND CFD = ? AND CFS = ?", {CFA, CFA}), 3);
+    EXPECT_EQ(conta("QUADROST", "CODAZI = '001' AND CFD = ? AND CFS = ?", {CFA, CFA}), 2);
+
+    // Both agents of 003 now belong to 001, their rows filed in its return
+    // under their own code and CFS; 001's own agent unchanged.
+    EXPECT_EQ(conta("ANAGSOSTITUTI", "ASOST_10 = '001'", {}), 3);
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '010' AND CFD = ? AND CFS = ? AND CFP = ?", {CFA, S1, P5}), 1);
+    EXPECT_EQ(conta("QUADROLDIP3", "CODAZI = '010' AND CFD = ? AND CFS = ?", {CFA, S1}), 1);
+    EXPECT_EQ(conta("QUADROLAUT", "CODAZI = '011' AND CFD = ? AND CFS = ?", {CFA, S2}), 1);
+    EXPECT_EQ(conta("QUADROST", "CODAZI = '011' AND CFD = ? AND CFS = ?", {CFA, S2}), 1);
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '012' AND CFD = ? AND CFS = ?", {CFA, S3}), 1);
+
+    // The absorbed cover pages are gone, the others stay.
+    EXPECT_EQ(conta("FRONTESPIZIO", "CODAZI IN ('002', '003')", {}), 0);
+    EXPECT_EQ(conta("FRONTESPIZIO", "CODAZI IN ('001', '004')", {}), 2);
+    EXPECT_EQ(g.LISTADICHIARAZIONI(), (QStringList{q("001 RSSMRA70A01H501S ALFA SPA"), q("004 VRDGPP75C15L219H DELTA SAS")}));
+
+    // One company at a time, five phases each, then the absorbing company.
+    ASSERT_EQ(fasi.size(), 12u);
+    EXPECT_EQ(fasi[0], (Fase{"002", 1, 2, "percettori"}));
+    EXPECT_EQ(fasi[4], (Fase{"002", 1, 2, "frontespizio"}));
+    EXPECT_EQ(fasi[8], (Fase{"003", 2, 2, "sostituti"}));
+    EXPECT_EQ(fasi[10], (Fase{"001", 2, 2, "quadro SX"}));
+    EXPECT_EQ(fasi[11], (Fase{"001", 2, 2, "conteggi"}));
+}
+
+TEST_F(Accorpamento, CountersArePayeesWithCertificationsAndSectionFlagsFollowTheRows)
+{
+    popola();
+    a.rigoSX("002", CFB, "004", {{"SX_3", "5,00"}});
+    ASSERT_EQ(accorpa(), EsitoAccorpamento::Eseguito);
+    // Employee income: P1 (certified in both companies, counted once), P2,
+    // and the agents' P5 and P7. The old 7 and the branches' 3 and 4 count
+    // for nothing.
+    EXPECT_EQ(a.fr("001", CFA, "FR_43"), q("4"));
+    // Self-employment: P4 (twice) and P8 for the company, P6 for agent 011.
+    EXPECT_EQ(a.fr("001", CFA, "FR_44"), q("3"));
+    // ST rows arrived and an SX amount is not zero.
+    EXPECT_EQ(a.fr("001", CFA, "FR_45"), q("1"));
+    EXPECT_EQ(a.fr("001", CFA, "FR_46"), q("1"));
+}
+
+TEST_F(Accorpamento, EmptyBranchCreatesZeroSxRowsAndClearsNoFlag)
+{
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_45 = '1', FR_46 = '1' WHERE CODAZI = '001'"));
+    ASSERT_EQ(accorpa({{"004", CFD4}}), EsitoAccorpamento::Eseguito);
+    EXPECT_EQ(conta("QUADROSX", "CODAZI = '001' AND CFD = ?", {CFA}), 31);
+    EXPECT_EQ(a.sx("001", CFA, "001", "SX_1"), q("0,00"));
+    EXPECT_EQ(a.sx("001", CFA, "017", "SX_1"), q("0"));
+    EXPECT_EQ(a.sx("001", CFA, "017", "SX_7"), q("0,00"));
+    EXPECT_EQ(a.sx("001", CFA, "031", "SX_10"), q("0"));
+    EXPECT_EQ(a.fr("001", CFA, "FR_43"), q("0"));
+    EXPECT_EQ(a.fr("001", CFA, "FR_44"), q("0"));
+    EXPECT_EQ(a.fr("001", CFA, "FR_45"), q("1"));
+    EXPECT_EQ(a.fr("001", CFA, "FR_46"), q("1"));
+}
+
+TEST_F(Accorpamento, SxSumsInExactCents)
+{
+    // The absorbing company has rows 001 and 005 only.
+    a.rigoSX("001", CFA, "001", {{"SX_1", "0"}, {"SX_2", "1.000,00"}, {"SX_8", "1"}, {"SX_9", "0"}, {"SX_10", "0"}});
+    a.rigoSX("001", CFA, "005", {{"SX_1", "3"}, {"SX_2", "10,00"}, {"SX_3", "0"}});
+    // Branch 002: its marks and its SX_1 beyond row 001 are dropped; rows
+    // "035" and "000" add nothing.
+    a.rigoSX("002", CFB, "001", {{"SX_1", "0,10"}, {"SX_2", "0,01"}, {"SX_8", "1"}, {"SX_10", "1"}});
+    a.rigoSX("002", CFB, "005", {{"SX_1", "9,00"}, {"SX_2", "2,50"}});
+    a.rigoSX("002", CFB, "035", {{"SX_2", "100,00"}});
+    a.rigoSX("002", CFB, "000", {{"SX_2", "50,00"}});
+    // Branch 003: null amounts count 0; its row 031 has no absorbing row.
+    a.rigoSX("003", CFC, "001", {{"SX_1", "0,20"}, {"SX_2", db::Value()}});
+    a.rigoSX("003", CFC, "005", {{"SX_2", "  "}, {"SX_3", "0,05"}});
+    a.rigoSX("003", CFC, "031", {{"SX_7", "1.234,56"}, {"SX_1", "7"}});
+
+    ASSERT_EQ(accorpa(), EsitoAccorpamento::Eseguito);
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('\n');
+
+    struct Atteso {
+        const char *seq, *campo, *valore;
+    } attesi[] = {
+        {"001", "SX_1", "0,30"},     // 0 + 0,10 + 0,20, not 0.30000000000000004
+        {"001", "SX_2", "1000,01"},
+        {"001", "SX_8", "1"},        // the absorbing company's marks stay
+        {"001", "SX_9", "0"},
+        {"001", "SX_10", "0"},       // a branch's mark is lost
+        {"005", "SX_1", "3"},        // SX_1 beyond row 001 keeps its text
+        {"005", "SX_2", "12,50"},
+        {"005", "SX_3", "0,05"},
+        {"031", "SX_1", "0"},        // created to hold its sums
+        {"031", "SX_7", "1234,56"},
+        {"031", "SX_8", "0"},
+        {"002", "SX_2", "0,00"},     // created, nothing to hold
+    };
+    for (const Atteso &x : attesi)
+        EXPECT_EQ(a.sx("001", CFA, q(x.seq), x.campo), q(x.valore)) << x.seq << ' ' << x.campo;
+    EXPECT_EQ(conta("QUADROSX", "CODAZI = '001' AND CFD = ?", {CFA}), 31);
+    // No branch keeps an SX row, not even "035" or "000".
+    EXPECT_EQ(conta("QUADROSX", "CODAZI IN ('002', '003')", {}), 0);
+    EXPECT_EQ(g.somme()[0][0], Money::fromCents(30));
+}
+
+TEST(ImportoSX, ReadingOfStoredAmounts)
+{
+    struct Caso {
+        db::Value valore;
+        std::int64_t centesimi;
+    } casi[] = {
+        {db::Value(), 0}, {db::Value(""), 0}, {db::Value("   "), 0}, {db::Value("0"), 0},
+        {db::Value("1.234,50"), 123450}, {db::Value(" 12,3 "), 1230}, {db::Value(0.1), 10},
+        {db::Value(std::int64_t(7)), 700}, {db::Value("-2,50"), -250},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(importoSX(c.valore, "SX_2").cents(), c.centesimi) << c.valore.toText();
+    // A text that is no amount stops the run rather than count as 0.
+    EXPECT_THROW(importoSX(db::Value("abc"), "SX_2"), db::DbError);
+}
+
+// ---- failures -------------------------------------------------------------------------------
+
+TEST_F(Accorpamento, AbsorbingCoverPageDeletedByAnotherWorkstation)
+{
+    popola();
+    {
+        auto altra = db::Database::open(a.percorso());
+        altra->execute(QStringLiteral("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
+    }
+    const QStringList prima = test::fotografia(a.db(), test::tabelleArchivio());
+    EXPECT_EQ(accorpa(), EsitoAccorpamento::AccorpatriceMancante);
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text, q("La dichiarazione dell'azienda accorpatrice non e' piu' presente in archivio"));
+    EXPECT_EQ(m.shown()[0].title, kTitolo);
+    EXPECT_EQ(test::fotografia(a.db(), test::tabelleArchivio()), prima);
+    EXPECT_TRUE(fasi.empty());
+}
+
+TEST_F(Accorpamento, FailureInTheFourthPhaseOfTheSecondCompanyChangesNothing)
+{
+    popola();
+    a.rigoSX("002", CFB, "001", {{"SX_1", "1,00"}});
+    // The archive refuses to move 003's agents.
+    a.db().execute(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE OF ASOST_10 ON ANAGSOSTITUTI "
+                                  "WHEN OLD.ASOST_10 = '003' BEGIN SELECT RAISE(ABORT, 'riga bloccata'); END"));
+    const QStringList prima = test::fotografia(a.db(), test::tabelleArchivio());
+
+    EXPECT_EQ(accorpa(), EsitoAccorpamento::Fallito);
+    EXPECT_EQ(test::fotografia(a.db(), test::tabelleArchivio()), prima);
+    ASSERT_EQ(m.shown().size(), 1u);
+    const QString testo = m.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(q("Si e' verificato l'errore n:"))) << testo;
+    EXPECT_TRUE(testo.contains(q("riga bloccata"))) << testo;
+    EXPECT_TRUE(testo.endsWith(q("\r\rAccorpamento non eseguito: azienda 003, fase sostituti. "
+                                 "L'archivio non e' stato modificato")))
+        << testo;
+    EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
+    EXPECT_EQ(fasi.back(), (Fase{"003", 2, 2, "sostituti"}));
+    // The archive is usable afterwards: the handle holds no transaction.
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+}
+
+TEST_F(Accorpamento, UnreadableSxAmountStopsTheRunInItsPhase)
+{
+    a.rigoSX("002", CFB, "001", {{"SX_2", "dieci"}});
+    const QStringList prima = test::fotografia(a.db(), test::tabelleArchivio());
+    EXPECT_EQ(accorpa(), EsitoAccorpamento::Fallito);
+    EXPECT_EQ(test::fotografia(a.db(), test::tabelleArchivio()), prima);
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_TRUE(m.shown()[0].text.contains(q("dieci")));
+    EXPECT_TRUE(m.shown()[0].text.endsWith(q("azienda 002, fase quadro SX. L'archivio non e' stato modificato")));
+}
+
+TEST_F(Accorpamento, QuestionsAndClosingMessage)
+{
+    m.answer(Answer::No);
+    EXPECT_FALSE(g.confermaAccorpamento());
+    EXPECT_TRUE(g.confermaAccorpamento());
+    g.avvisaNessunaSelezione();
+    ASSERT_EQ(m.shown().size(), 3u);
+    EXPECT_EQ(m.shown()[0].text, q("Attenzione !!!\r\rSei sicuro della variazione ?"));
+    EXPECT_EQ(m.shown()[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(m.shown()[2].text, q("Nessuna azienda da accorpare e' stata selezionata "));
+    EXPECT_EQ(GestioneAccorpamento::messaggioFine(q("001 RSSMRA70A01H501S ALFA SPA")),
+              q("Elaborazione terminata......\r\rLe dichiarazioni delle aziende selezionate sono confluite\r"
+                "nella dichiarazione dell'azienda accorpatrice :\r\r001 RSSMRA70A01H501S ALFA SPA"));
+}
+
+} // namespace
