@@ -2,6 +2,7 @@
 
 #include "shared/codici.h"
 #include "shared/conteggi.h"
+#include "shared/dichiarazione.h"
 #include "shared/province.h"
 #include "shared/numbers.h"
 
@@ -13,34 +14,12 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 
-// Puts a record set back on its index CHIAVE whatever way a lookup on
-// another index ends.
-class IndiceTemporaneo {
-public:
-    IndiceTemporaneo(db::Recordset &rs, const QString &indice) : m_rs(rs) { m_rs.setIndex(indice); }
-    ~IndiceTemporaneo()
-    {
-        try {
-            m_rs.setIndex(QStringLiteral("CHIAVE"));
-        } catch (...) {
-        }
-    }
-
-private:
-    db::Recordset &m_rs;
-};
-
 // Key forms of every lookup: three zero-padded digits, the fiscal code
 // trimmed and blank-filled to sixteen.
 db::Params chiaveRicerca(const ChiaveDichiarazione &k)
 {
     return {companyCode(k.codazi), fiscalKey(k.cfd)};
 }
-
-// The section tables that hold a company's rows filed in a return, with
-// CODAZI, CFD and CFS.
-const std::array<const char *, 6> kTabelleQuadri = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
-                                                     "QUADROLDIP4", "QUADROLAUT", "QUADROST"};
 
 bool esiste(db::Database &db, const QString &sql, const db::Params &params)
 {
@@ -112,13 +91,6 @@ db::Recordset &GestioneFrontespizio::rsFrontespizio()
 
 // ---- the list -----------------------------------------------------------------
 
-QString GestioneFrontespizio::rigaLista(const QString &codazi, const QString &cfd, const QString &fr1,
-                                        const QString &fr2, const QString &fr3, const QString &fr14)
-{
-    const QString nome = vuoto(fr14) ? fr3 : fr1 + QLatin1Char(' ') + fr2;
-    return (codazi + QStringLiteral("   ")).left(3) + QLatin1Char(' ') + fiscalKey(cfd) + QLatin1Char(' ') + nome;
-}
-
 ChiaveDichiarazione GestioneFrontespizio::chiaveDaRiga(const QString &riga)
 {
     return {riga.mid(0, 3), riga.mid(4, 16)};
@@ -135,7 +107,7 @@ QStringList GestioneFrontespizio::LISTADICHIARAZIONI(Ordinamento ordine)
     auto &q = m_archivio.RS_LAVORO2;
     q = db().openQuery(sql[int(ordine)]);
     for (q->moveFirst(); !q->eof(); q->moveNext())
-        righe << rigaLista(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")),
+        righe << rigaDichiarazione(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")),
                            q->text(QStringLiteral("FR_1")), q->text(QStringLiteral("FR_2")),
                            q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
     q->close();

@@ -113,11 +113,6 @@ public:
     static const QString kRigaInserimento;
     // The insertion line, then one line per declaration in the given order.
     QStringList LISTADICHIARAZIONI(Ordinamento ordine);
-    // Company code, a blank, the fiscal code trimmed and blank-filled to 16,
-    // a blank and the name (surname and first name of a natural person, else
-    // the denomination, as stored).
-    static QString rigaLista(const QString &codazi, const QString &cfd, const QString &fr1,
-                             const QString &fr2, const QString &fr3, const QString &fr14);
     // Characters 1-3 and 5-20 of a list line.
     static ChiaveDichiarazione chiaveDaRiga(const QString &riga);
 
