@@ -883,4 +883,109 @@ void Query::deleteCurrent()
     m_deleted[size_t(m_pos)] = true;
 }
 
+// --------------------------------------------------------------- Statement
+
+std::unique_ptr<Statement> Database::prepareStatement(const QString &sql)
+{
+    std::unique_ptr<Statement> s(new Statement);
+    s->m_db = this;
+    s->m_st = prepare(sql, {});
+    return s;
+}
+
+std::unique_ptr<Statement> Database::prepareInsert(const QString &table, const QStringList &columns)
+{
+    auto info = sharedTableInfo(table);
+    QStringList names, marks;
+    std::vector<int> cols;
+    for (const QString &c : columns) {
+        const int i = info->columnIndex(c);
+        if (i < 0)
+            raise(ErrNoSuchField, c);
+        cols.push_back(i);
+        names << quoted(info->columns[size_t(i)].name);
+        marks << QStringLiteral("?");
+    }
+    auto s = prepareStatement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(info->name), names.join(','), marks.join(',')));
+    s->m_table = std::move(info);
+    s->m_columns = std::move(cols);
+    return s;
+}
+
+std::unique_ptr<Statement> Database::prepareUpdate(const QString &table, const QStringList &columns)
+{
+    auto info = sharedTableInfo(table);
+    QStringList sets;
+    std::vector<int> cols;
+    for (const QString &c : columns) {
+        const int i = info->columnIndex(c);
+        if (i < 0)
+            raise(ErrNoSuchField, c);
+        cols.push_back(i);
+        sets << quoted(info->columns[size_t(i)].name) + QStringLiteral(" = ?");
+    }
+    cols.push_back(-1);   // the rowid
+    auto s = prepareStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(info->name), sets.join(',')));
+    s->m_table = std::move(info);
+    s->m_columns = std::move(cols);
+    return s;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_st);
+}
+
+void Statement::bind(const Params &params)
+{
+    if (!m_db || !m_db->isOpen())
+        raise(ErrClosed);
+    sqlite3_reset(m_st);
+    sqlite3_clear_bindings(m_st);
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int c = m_table && i < m_columns.size() ? m_columns[i] : -1;
+        bindValue(m_st, int(i) + 1, c >= 0 ? coerce(m_table->columns[size_t(c)], params[i]) : params[i]);
+    }
+}
+
+int Statement::execute(const Params &params)
+{
+    bind(params);
+    int rc;
+    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
+    }
+    finish(rc);
+    return sqlite3_changes(m_db->handle());
+}
+
+Value Statement::scalar(const Params &params)
+{
+    bind(params);
+    const int rc = sqlite3_step(m_st);
+    Value v;
+    if (rc == SQLITE_ROW && sqlite3_column_count(m_st) > 0)
+        v = columnValue(m_st, 0);
+    finish(rc == SQLITE_ROW ? SQLITE_DONE : rc);
+    return v;
+}
+
+// Resets the statement, so it holds nothing open between runs, and raises
+// the error of a failed run with the engine's message read before the reset.
+void Statement::finish(int rc)
+{
+    try {
+        m_db->check(rc);
+    } catch (...) {
+        sqlite3_reset(m_st);
+        throw;
+    }
+    sqlite3_reset(m_st);
+}
+
+std::int64_t Statement::lastInsertRowid() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db->handle()) : 0;
+}
+
 } // namespace kv::db
+

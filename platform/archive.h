@@ -54,6 +54,7 @@ using Params = std::vector<Value>;
 class Database;
 class Recordset;
 class Query;
+class Statement;
 
 // Column facts read from the file's schema.
 struct Column {
@@ -100,6 +101,17 @@ public:
     std::unique_ptr<Query> openTableQuery(const QString &table, const QString &where = QString(),
                                           const Params &params = {}, const QString &orderBy = QString());
 
+    // A statement prepared once and run many times with new values, for
+    // runs that store thousands of rows of one shape.
+    std::unique_ptr<Statement> prepareStatement(const QString &sql);
+    // INSERT INTO table (columns) VALUES (?, ...): the values, in the order of
+    // `columns`, are stored as setField stores them (a text longer than its
+    // field is refused with ErrFieldTooSmall, Italian text read as a number).
+    std::unique_ptr<Statement> prepareInsert(const QString &table, const QStringList &columns);
+    // UPDATE table SET column = ?, ... WHERE rowid = ?: the values of the
+    // columns as prepareInsert takes them, then the rowid.
+    std::unique_ptr<Statement> prepareUpdate(const QString &table, const QStringList &columns);
+
     bool tableExists(const QString &table);
     const TableInfo &tableInfo(const QString &table);
     // The same facts, shared: record sets keep them alive even when the
@@ -131,6 +143,7 @@ private:
     Database() = default;
     friend class Recordset;
     friend class Query;
+    friend class Statement;
     sqlite3_stmt *prepare(const QString &sql, const Params &params);
 
     QString m_path;
@@ -285,6 +298,32 @@ private:
     bool m_editing = false;
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
+};
+
+// A prepared statement (Database::prepareStatement, prepareInsert,
+// prepareUpdate): each run binds all its values afresh.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    // Runs the statement to its end; returns the rows changed.
+    int execute(const Params &params);
+    // The first column of the first row, or null.
+    Value scalar(const Params &params);
+    // The rowid of the row the last execute() inserted.
+    std::int64_t lastInsertRowid() const;
+
+private:
+    friend class Database;
+    Statement() = default;
+    void bind(const Params &params);
+    void finish(int rc);
+
+    Database *m_db = nullptr;
+    sqlite3_stmt *m_st = nullptr;
+    std::shared_ptr<const TableInfo> m_table;   // set when values are stored as fields
+    std::vector<int> m_columns;                 // column of each value, -1 = bound as given
 };
 
 } // namespace kv::db

@@ -1,0 +1,66 @@
+#pragma once
+// The export files of one run: found in the archive folder, read once into
+// memory, and checked whole before anything is written.
+#include "tracciati.h"
+
+#include "platform/archive.h"
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace kv::import {
+
+// An export file that was found and read.
+struct FileExport {
+    QString nome;       // the name the payroll procedure writes: "FRONTE.TXT"
+    QString percorso;   // the file found, the one deleted at the end
+    QByteArray dati;
+    const Tracciato *tracciato = nullptr;   // nullptr for a file deleted unread
+
+    // Whole records; a shorter remainder is ignored.
+    int numeroRecord() const { return tracciato ? int(dati.size() / tracciato->lunghezza) : 0; }
+    QByteArrayView byteRecord(int i) const;   // 0-based
+    // The record decoded from Windows-1252 and upper-cased, as long as the record.
+    QString record(int i) const;
+};
+
+// A file that cannot be found unambiguously or read.
+class ErroreFile : public std::runtime_error {
+public:
+    explicit ErroreFile(const QString &m) : std::runtime_error(m.toStdString()), messaggio(m) {}
+    QString messaggio;
+};
+
+class FilesExport {
+public:
+    // The files of the folder: each by its exact name, else the one file
+    // whose name matches it ignoring case. Those with a layout are read.
+    // Throws ErroreFile when two files match a name or one cannot be read.
+    static FilesExport cerca(const QString &cartella);
+    // Files given in memory (tests, fuzzing): name to contents.
+    static FilesExport daMemoria(const std::map<QString, QByteArray> &files);
+
+    const FileExport *file(const QString &nome) const;
+    const FileExport *file(const Tracciato &t) const { return file(QString::fromLatin1(t.file)); }
+    const std::vector<FileExport> &tutti() const { return m_files; }
+
+private:
+    std::vector<FileExport> m_files;
+};
+
+// The check before writing: every file present, record by record. Returns
+// the message that names the file, the record, the field with its positions
+// and the value, or nullopt when everything can be imported. `db` (may be
+// null) is the archive the company codes of the cover pages are compared
+// with.
+std::optional<QString> controlla(const FilesExport &files, db::Database *db);
+
+// The message prefix of a field of a record: "QUADIP3.TXT, record 12, campo
+// LDIP3_29 (posizioni 221-234)".
+QString luogoCampo(const Tracciato &t, int record, const Campo &c);
+
+} // namespace kv::import

@@ -1,0 +1,583 @@
+#include "importazione.h"
+
+#include "shared/conteggi.h"
+#include "shared/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+namespace kv::import {
+
+QString testoStato(StatoPasso s)
+{
+    switch (s) {
+    case StatoPasso::DaEseguire:
+        return QStringLiteral("Da Eseguire");
+    case StatoPasso::Eseguita:
+        return QStringLiteral("Eseguita");
+    case StatoPasso::NonEseguita:
+        return QStringLiteral("Non eseguita");
+    case StatoPasso::NonEseguitaFronte:
+        return QStringLiteral("Non Eseguita");
+    }
+    return QString();
+}
+
+bool statoVerde(StatoPasso s)
+{
+    return s == StatoPasso::Eseguita;
+}
+
+const std::array<QString, kPassi> &titoliPassi()
+{
+    static const std::array<QString, kPassi> t{
+        QStringLiteral(" Acquisizione FRONTESPIZIO"),
+        QStringLiteral(" Acquisizione SOSTITUTI (anagrafiche di ditte da operazione straordinarie e successioni)"),
+        QStringLiteral(" Acquisizione PERCETTORI Lav.dipendente/Assimilati/Assistenza fiscale"),
+        QStringLiteral(" Acquisizione PERCETTORI Lav.autonomo/Provvigioni/Redditi diversi"),
+        QStringLiteral(" Acquisizione QUADRO Certificazioni Lavoro dipendente/Assimilati/Assistenza fiscale"),
+        QStringLiteral(" Acquisizione QUADRO Certificazioni Lavoro autonomo/Provvigioni/Redditi diversi"),
+        QStringLiteral(" Acquisizione QUADRO ST Ritenute operate,trattenute per assistenza fiscale e imposta sostitutiva"),
+    };
+    return t;
+}
+
+QString messaggioFilesMancanti()
+{
+    const QString due = QStringLiteral("\r\r");
+    return QStringLiteral("I files di export 770/2003 Semplificato, creati dalla procedura Paghe non esistono.") + due +
+           QStringLiteral("Le possibili cause possono essere le seguenti :") + due +
+           QStringLiteral("1. L'acquisizione dei files di export 770/2003 e' gia' stata  effettuata. ") + due +
+           QStringLiteral("2. Non e'stata eseguita l'esportazione dati per mod.770/2003 Sempl. da Paghe.");
+}
+
+namespace {
+
+// Where the run stands, for the message of a failure.
+struct Posizione {
+    int passo = -1;
+    QString file;
+    int record = 0;
+    QString tabella;
+};
+
+// The archive columns a layout writes, and the values of one record in the
+// same order; `senzaChiave` leaves out the key fields named.
+QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escluse = {})
+{
+    QStringList c;
+    for (const Campo &f : t.campi) {
+        bool fuori = false;
+        for (const char *e : escluse)
+            fuori = fuori || std::strcmp(e, f.nome) == 0;
+        if (!fuori)
+            c << QString::fromLatin1(f.nome);
+    }
+    return c;
+}
+
+db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+{
+    db::Params v;
+    v.reserve(t.campi.size() + 6);
+    for (const Campo &f : t.campi) {
+        bool fuori = false;
+        for (const char *e : escluse)
+            fuori = fuori || std::strcmp(e, f.nome) == 0;
+        if (!fuori)
+            v.push_back(taglia(r, f));
+    }
+    return v;
+}
+
+Money importo(const db::Value &v)
+{
+    return Money::tryFromDouble(v.toDouble()).value_or(Money());
+}
+
+class Passi {
+public:
+    Passi(db::Database &db, const FilesExport &files, Osservatore *o, Posizione &pos, std::array<StatoPasso, kPassi> &stati)
+        : m_db(db), m_files(files), m_oss(o), m_pos(pos), m_stati(stati)
+    {
+    }
+
+    void esegui()
+    {
+        frontespizi();
+        sostituti();
+        percettori();
+        percipientiParcelle();
+        certificazioniDipendenti();
+        certificazioniAutonomi();
+        quadroSt();
+    }
+
+private:
+    // The frame of every step: the file, the wait label, the records with
+    // progress, the status.
+    template <typename F>
+    bool passo(int n, const FileExport *f, F perRecord, StatoPasso vuoto = StatoPasso::NonEseguita)
+    {
+        m_pos = Posizione{n, f ? f->nome : QString(), 0, QString()};
+        if (m_oss)
+            m_oss->attesa(QString());
+        if (!f) {
+            imposta(n, StatoPasso::NonEseguita);
+            return false;
+        }
+        if (m_oss)
+            m_oss->attesa(kAttesa + trimBlanks(titoliPassi()[size_t(n)]));
+        bool memorizzato = false;
+        const int totale = f->numeroRecord();
+        for (int i = 0; i < totale; ++i) {
+            m_pos.record = i + 1;
+            if (perRecord(f->record(i)))
+                memorizzato = true;
+            if (m_oss)
+                m_oss->avanzamento(i + 1, totale);
+        }
+        m_pos.record = 0;
+        m_esito = memorizzato ? StatoPasso::Eseguita : vuoto;
+        return true;
+    }
+
+    void imposta(int n, StatoPasso s)
+    {
+        m_stati[size_t(n)] = s;
+        if (m_oss)
+            m_oss->statoPasso(n, s);
+    }
+
+    void fine(int n) { imposta(n, m_esito); }
+
+    // Step 1: a cover page per record; a return already in the archive is
+    // emptied first, then its cover page overwritten.
+    void frontespizi()
+    {
+        const Tracciato &t = tracciatoFronte();
+        const QStringList tutte = colonne(t);
+        const QStringList campi = colonne(t, {"CODAZI", "CFD"});
+        auto cerca = m_db.prepareStatement(QStringLiteral("SELECT rowid FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"));
+        auto inserisci = m_db.prepareInsert(QStringLiteral("FRONTESPIZIO"), tutte);
+        auto aggiorna = m_db.prepareUpdate(QStringLiteral("FRONTESPIZIO"), campi);
+        const Campo &cCodazi = *campo(t, "CODAZI");
+        const Campo &cCfd = *campo(t, "CFD");
+        const bool letto = passo(0, m_files.file(t), [&](const QString &r) {
+            m_pos.tabella = QStringLiteral("FRONTESPIZIO");
+            const QString codazi = taglia(r, cCodazi).toText();
+            const QString cfd = taglia(r, cCfd).toText();
+            const db::Value rowid = cerca->scalar({codazi, cfd});
+            if (rowid.isNull()) {
+                inserisci->execute(valori(t, r));
+            } else {
+                svuotaDichiarazione(codazi, cfd);
+                m_pos.tabella = QStringLiteral("FRONTESPIZIO");
+                db::Params v = valori(t, r, {"CODAZI", "CFD"});
+                v.push_back(rowid);
+                aggiorna->execute(v);
+            }
+            return true;
+        }, StatoPasso::NonEseguitaFronte);
+        if (letto)
+            fine(0);
+    }
+
+    // The replacement of a re-imported return: its certifications, section
+    // ST rows and payees, and its linked agents with theirs. Section SX stays:
+    // no export brings it back, and it is entered by hand.
+    void svuotaDichiarazione(const QString &codazi, const QString &cfd)
+    {
+        static const char *tabelle[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"};
+        for (const char *tab : tabelle) {
+            m_pos.tabella = QString::fromLatin1(tab);
+            m_db.execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ?").arg(m_pos.tabella), {codazi, cfd});
+        }
+        m_pos.tabella = QStringLiteral("PERCETTORI");
+        m_db.execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?"), {codazi});
+        for (const SostitutoCollegato &s : sostitutiCollegati(m_db, codazi)) {
+            for (const char *tab : tabelle) {
+                m_pos.tabella = QString::fromLatin1(tab);
+                m_db.execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(m_pos.tabella),
+                             {s.codazi, cfd, s.cfs});
+            }
+            m_pos.tabella = QStringLiteral("PERCETTORI");
+            m_db.execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?"), {s.codazi});
+        }
+        m_pos.tabella = QStringLiteral("ANAGSOSTITUTI");
+        m_db.execute(QStringLiteral("DELETE FROM ANAGSOSTITUTI WHERE ASOST_10 = ?"), {codazi});
+    }
+
+    // A registry row added, or overwritten when its key exists.
+    struct Registro {
+        std::unique_ptr<db::Statement> cerca, inserisci, aggiorna;
+    };
+    Registro registro(const QString &tabella, const Tracciato &t, std::initializer_list<const char *> chiave)
+    {
+        QStringList cond;
+        for (const char *k : chiave)
+            cond << QString::fromLatin1(k) + QStringLiteral(" = ?");
+        Registro r;
+        r.cerca = m_db.prepareStatement(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tabella, cond.join(QStringLiteral(" AND "))));
+        r.inserisci = m_db.prepareInsert(tabella, colonne(t));
+        r.aggiorna = m_db.prepareUpdate(tabella, colonne(t, chiave));
+        return r;
+    }
+    void memorizza(Registro &reg, const Tracciato &t, QStringView r, std::initializer_list<const char *> chiave)
+    {
+        db::Params k;
+        for (const char *c : chiave)
+            k.push_back(taglia(r, *campo(t, c)));
+        const db::Value rowid = reg.cerca->scalar(k);
+        if (rowid.isNull()) {
+            reg.inserisci->execute(valori(t, r));
+        } else {
+            db::Params v = valori(t, r, chiave);
+            v.push_back(rowid);
+            reg.aggiorna->execute(v);
+        }
+    }
+
+    // Step 2: the linked agents.
+    void sostituti()
+    {
+        const Tracciato &t = tracciatoSostituti();
+        Registro reg = registro(QStringLiteral("ANAGSOSTITUTI"), t, {"CODAZI", "CFS"});
+        if (passo(1, m_files.file(t), [&](const QString &r) {
+                m_pos.tabella = QStringLiteral("ANAGSOSTITUTI");
+                memorizza(reg, t, r, {"CODAZI", "CFS"});
+                return true;
+            }))
+            fine(1);
+    }
+
+    // Step 3: the employee payees; a record without a fiscal code is skipped.
+    // Then every payee an heir of the same company names is marked deceased.
+    void percettori()
+    {
+        const Tracciato &t = tracciatoPercettori();
+        Registro reg = registro(QStringLiteral("PERCETTORI"), t, {"CODAZI", "CFP"});
+        const Campo &cCfp = *campo(t, "CFP");
+        if (!passo(2, m_files.file(t), [&](const QString &r) {
+                if (trimBlanks(pezzo(r, cCfp).toString()).isEmpty())
+                    return false;
+                m_pos.tabella = QStringLiteral("PERCETTORI");
+                memorizza(reg, t, r, {"CODAZI", "CFP"});
+                return true;
+            }))
+            return;
+        m_pos.tabella = QStringLiteral("PERCETTORI");
+        auto eredi = m_db.openQuery(QStringLiteral("SELECT CODAZI, PERC_13 FROM PERCETTORI WHERE PERC_11 = 'E' ORDER BY CODAZI, CFP"));
+        auto segna = m_db.prepareStatement(QStringLiteral("UPDATE PERCETTORI SET PERC_11 = 'X' WHERE CODAZI = ? AND CFP = ?"));
+        for (eredi->moveFirst(); !eredi->eof(); eredi->moveNext())
+            segna->execute({eredi->field(0), eredi->field(1)});
+        fine(2);
+    }
+
+    // Step 4: the fee payees, one registry for all declarations.
+    void percipientiParcelle()
+    {
+        const Tracciato &t = tracciatoPercipientiParcelle();
+        Registro reg = registro(QStringLiteral("PERCPARCELLE"), t, {"CFP"});
+        if (passo(3, m_files.file(t), [&](const QString &r) {
+                m_pos.tabella = QStringLiteral("PERCPARCELLE");
+                memorizza(reg, t, r, {"CFP"});
+                return true;
+            }))
+            fine(3);
+    }
+
+    // The archive's counter for a run of new rows: taken once, then counted
+    // here (the whole run holds the archive), and moved past the last
+    // number used at the end.
+    struct Contatore {
+        db::Database &db;
+        QString tabella;
+        std::int64_t prossimo = 0;
+        bool usato = false;
+        std::int64_t dai()
+        {
+            if (!usato) {
+                prossimo = db.nextCounter(tabella, QStringLiteral("SEQ"));
+                usato = true;
+            }
+            return prossimo++;
+        }
+        void chiudi()
+        {
+            if (usato)
+                db.nextCounter(tabella, QStringLiteral("SEQ"));
+        }
+    };
+
+    // Step 5: each record of the four files, by record number, is one
+    // certification: a new row in each of the four tables, sharing SEQ.
+    void certificazioniDipendenti()
+    {
+        const Tracciato &t1 = tracciatoQuadip1(), &t2 = tracciatoQuadip2(), &t3 = tracciatoQuadip3(), &t4 = tracciatoQuadip4();
+        const FileExport *f1 = m_files.file(t1), *f2 = m_files.file(t2), *f3 = m_files.file(t3), *f4 = m_files.file(t4);
+        const FileExport *primo = (f1 && f2 && f3 && f4) ? f1 : nullptr;
+        if (!primo) {
+            m_pos = Posizione{4, QString(), 0, QString()};
+            if (m_oss)
+                m_oss->attesa(QString());
+            imposta(4, StatoPasso::NonEseguita);
+            return;
+        }
+        const QStringList chiave{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"), QStringLiteral("CFP"),
+                                 QStringLiteral("SEQ")};
+        QStringList c1 = colonne(t1);
+        c1 << QStringLiteral("SEQ");
+        const QStringList c2 = chiave + colonne(t2), c3 = chiave + colonne(t3), c4 = chiave + colonne(t4);
+        auto i1 = m_db.prepareInsert(QStringLiteral("QUADROLDIP1"), c1);
+        auto i2 = m_db.prepareInsert(QStringLiteral("QUADROLDIP2"), c2);
+        auto i3 = m_db.prepareInsert(QStringLiteral("QUADROLDIP3"), c3);
+        auto i4 = m_db.prepareInsert(QStringLiteral("QUADROLDIP4"), c4);
+        Contatore seq{m_db, QStringLiteral("QUADROLDIP1")};
+        const Campo *chiavi[] = {campo(t1, "CODAZI"), campo(t1, "CFD"), campo(t1, "CFS"), campo(t1, "CFP")};
+        std::array<int, 74> col4{};
+        for (int n = 1; n <= 73; ++n)
+            col4[size_t(n)] = int(c4.indexOf(QStringLiteral("LDIP4_%1").arg(n)));
+        int i = 0;
+        passo(4, primo, [&](const QString &r1) {
+            db::Params k;
+            for (const Campo *c : chiavi)
+                k.push_back(taglia(r1, *c));
+            k.push_back(seq.dai());
+            db::Params v1 = valori(t1, r1);
+            v1.push_back(k[4]);
+            m_pos.file = f1->nome;
+            m_pos.tabella = QStringLiteral("QUADROLDIP1");
+            i1->execute(v1);
+            const FileExport *fs[] = {f2, f3, f4};
+            const Tracciato *ts[] = {&t2, &t3, &t4};
+            db::Statement *is[] = {i2.get(), i3.get(), i4.get()};
+            for (int j = 0; j < 3; ++j) {
+                m_pos.file = fs[j]->nome;
+                m_pos.tabella = QStringLiteral("QUADROLDIP%1").arg(j + 2);
+                db::Params v = k;
+                const db::Params campi = valori(*ts[j], fs[j]->record(i));
+                v.insert(v.end(), campi.begin(), campi.end());
+                if (j == 2)
+                    regoleRecord4(col4, v);
+                is[j]->execute(v);
+            }
+            m_pos.file = f1->nome;
+            ++i;
+            return true;
+        });
+        seq.chiudi();
+        m_pos.file = QStringLiteral("FRONTE.TXT");
+        m_pos.tabella = QStringLiteral("FRONTESPIZIO");
+        ricontaFrontespizi(QStringLiteral("FR_43"), contaCertificazioniDipendenti);
+        fine(4);
+    }
+
+    // The codes and months of the fourth record that hold only beside an
+    // amount: region codes need a positive sum of their amounts, municipality
+    // codes a sum other than zero; a month with no amount at all reads "00".
+    static void regoleRecord4(const std::array<int, 74> &col, db::Params &v)
+    {
+        auto somma = [&](std::initializer_list<int> numeri) {
+            Money s;
+            for (int n : numeri)
+                s += importo(v[size_t(col[size_t(n)])]);
+            return s;
+        };
+        auto scrivi = [&](int n, const QString &testo) { v[size_t(col[size_t(n)])] = db::Value(testo); };
+        if (somma({8, 9, 10}) <= Money())
+            scrivi(11, QString());
+        if (somma({12, 13, 14}) <= Money())
+            scrivi(15, QString());
+        if (somma({16, 17, 18}).isZero())
+            scrivi(19, QString());
+        if (somma({20, 21}).isZero())
+            scrivi(23, QString());
+        if (somma({2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26}).isZero())
+            scrivi(1, QStringLiteral("00"));
+        if (somma({32, 33, 34}).isZero())
+            scrivi(31, QStringLiteral("00"));
+    }
+
+    // The counts of the cover pages of "FRONTE.TXT": payees with
+    // certifications, once per company.
+    void ricontaFrontespizi(const QString &campoConteggio, int (*conta)(db::Database &, const QString &, const QString &))
+    {
+        const FileExport *f = m_files.file(tracciatoFronte());
+        if (!f)
+            return;
+        const Tracciato &t = tracciatoFronte();
+        const Campo &cCodazi = *campo(t, "CODAZI");
+        const Campo &cCfd = *campo(t, "CFD");
+        auto aggiorna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campoConteggio));
+        for (int i = 0; i < f->numeroRecord(); ++i) {
+            m_pos.record = i + 1;
+            const QString r = f->record(i);
+            const QString codazi = taglia(r, cCodazi).toText();
+            const QString cfd = taglia(r, cCfd).toText();
+            aggiorna->execute({QString::number(conta(m_db, codazi, cfd)), codazi, cfd});
+        }
+        m_pos.record = 0;
+    }
+
+    // Step 6: every record a new self-employment certification.
+    void certificazioniAutonomi()
+    {
+        const Tracciato &t = tracciatoParcelle();
+        QStringList c = colonne(t);
+        c << QStringLiteral("SEQ");
+        auto ins = m_db.prepareInsert(QStringLiteral("QUADROLAUT"), c);
+        Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
+        if (!passo(5, m_files.file(t), [&](const QString &r) {
+                m_pos.tabella = QStringLiteral("QUADROLAUT");
+                db::Params v = valori(t, r);
+                v.push_back(seq.dai());
+                ins->execute(v);
+                return true;
+            }))
+            return;
+        seq.chiudi();
+        m_pos.file = QStringLiteral("FRONTE.TXT");
+        m_pos.tabella = QStringLiteral("FRONTESPIZIO");
+        ricontaFrontespizi(QStringLiteral("FR_44"), contaCertificazioniAutonomi);
+        fine(5);
+    }
+
+    // Step 7: every record a new section ST row; the declarant's cover page
+    // then has section ST.
+    void quadroSt()
+    {
+        const Tracciato &t = tracciatoQuadst();
+        QStringList c = colonne(t);
+        c << QStringLiteral("SEQ");
+        auto ins = m_db.prepareInsert(QStringLiteral("QUADROST"), c);
+        auto leggi = m_db.prepareStatement(QStringLiteral("SELECT ifnull(FR_45, '') FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"));
+        auto segna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET FR_45 = '1' WHERE CODAZI = ? AND CFD = ?"));
+        Contatore seq{m_db, QStringLiteral("QUADROST")};
+        const Campo &cCodazi = *campo(t, "CODAZI");
+        const Campo &cCfd = *campo(t, "CFD");
+        if (!passo(6, m_files.file(t), [&](const QString &r) {
+                m_pos.tabella = QStringLiteral("QUADROST");
+                db::Params v = valori(t, r);
+                v.push_back(seq.dai());
+                ins->execute(v);
+                m_pos.tabella = QStringLiteral("FRONTESPIZIO");
+                const db::Params chiave{taglia(r, cCodazi), taglia(r, cCfd)};
+                const db::Value fr45 = leggi->scalar(chiave);
+                if (!fr45.isNull() && leadingNumber(trimBlanks(fr45.toText())) == 0)
+                    segna->execute(chiave);
+                return true;
+            }))
+            return;
+        seq.chiudi();
+        fine(6);
+    }
+
+    db::Database &m_db;
+    const FilesExport &m_files;
+    Osservatore *m_oss;
+    Posizione &m_pos;
+    std::array<StatoPasso, kPassi> &m_stati;
+    StatoPasso m_esito = StatoPasso::NonEseguita;
+};
+
+QString descriviErrore(const Posizione &p, const QString &errore)
+{
+    QString dove = p.file;
+    if (p.record > 0)
+        dove += QStringLiteral(", record %1").arg(p.record);
+    if (!p.tabella.isEmpty())
+        dove += QStringLiteral(", tabella %1").arg(p.tabella);
+    return QStringLiteral("Importazione non eseguita: %1: %2\r\rL'archivio non e' stato modificato e i files di export sono stati conservati.")
+        .arg(dove, errore);
+}
+
+} // namespace
+
+Importazione::Importazione(db::Database &db, const QString &cartella, Osservatore *osservatore)
+    : m_db(db), m_cartella(cartella), m_osservatore(osservatore)
+{
+}
+
+bool Importazione::fronteEsiste() const
+{
+    const QStringList presenti = QDir(m_cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &p : presenti) {
+        if (p.compare(QLatin1String("FRONTE.TXT"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+EsitoImport Importazione::esegui()
+{
+    EsitoImport esito;
+    esito.stati.fill(StatoPasso::DaEseguire);
+    if (m_osservatore)
+        m_osservatore->attesa(kAttesaControllo);
+    try {
+        m_files = FilesExport::cerca(m_cartella);
+    } catch (const ErroreFile &e) {
+        esito.messaggio = e.messaggio;
+        return esito;
+    }
+    return esegui(*m_files);
+}
+
+EsitoImport Importazione::esegui(const FilesExport &files)
+{
+    EsitoImport esito;
+    esito.stati.fill(StatoPasso::DaEseguire);
+    if (m_osservatore)
+        m_osservatore->attesa(kAttesaControllo);
+    try {
+        if (auto errore = controlla(files, &m_db)) {
+            esito.messaggio = *errore + QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
+            return esito;
+        }
+    } catch (const db::DbError &e) {
+        esito.messaggio = QStringLiteral("Si e' verificato l'errore n: %1 %2").arg(e.code()).arg(e.description());
+        return esito;
+    }
+    Posizione pos;
+    try {
+        db::Transaction transazione(m_db);
+        Passi(m_db, files, m_osservatore, pos, esito.stati).esegui();
+        transazione.commit();
+        esito.riuscito = true;
+    } catch (const db::DbError &e) {
+        esito.messaggio = descriviErrore(pos, QStringLiteral("errore n. %1 - %2").arg(e.code()).arg(e.description()));
+    } catch (const std::exception &e) {
+        esito.messaggio = descriviErrore(pos, QString::fromLocal8Bit(e.what()));
+    }
+    if (!esito.riuscito) {
+        // Nothing was kept: only the failing step says so.
+        esito.stati.fill(StatoPasso::DaEseguire);
+        if (pos.passo >= 0)
+            esito.stati[size_t(pos.passo)] = StatoPasso::NonEseguita;
+        if (m_osservatore) {
+            for (int i = 0; i < kPassi; ++i)
+                m_osservatore->statoPasso(i, esito.stati[size_t(i)]);
+        }
+    }
+    if (m_osservatore)
+        m_osservatore->attesa(QString());
+    return esito;
+}
+
+QStringList Importazione::eliminaFiles()
+{
+    QStringList falliti;
+    if (!m_files)
+        return falliti;
+    for (const FileExport &f : m_files->tutti()) {
+        QFile file(f.percorso);
+        if (file.exists() && !file.remove())
+            falliti << QDir::toNativeSeparators(f.percorso) + QStringLiteral(" (") + file.errorString() + QStringLiteral(")");
+    }
+    m_files.reset();
+    return falliti;
+}
+
+} // namespace kv::import

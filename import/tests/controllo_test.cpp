@@ -1,0 +1,144 @@
+// The check before writing: a malformed export file ends in a message that
+// names the file, the record, the field and its positions; nothing is
+// written and every export file stays.
+#include "filediprova.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+struct CasoMalformato {
+    const char *nome;
+    std::function<void(Files &, ArchivioDiProva &)> prepara;
+    const char *messaggio;
+};
+
+Files fileBuoni()
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
+    certificazione(f, "001", "RSSMRA", "RSSMRA", "VRDGPP");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "005").metti("CFS", "AGENTE").metti("ASOST_10", "001");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "100,00");
+    return f;
+}
+
+class Controllo : public ImportDiProva {};
+
+TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
+{
+    const std::vector<CasoMalformato> casi{
+        {"line ends after each record",
+         [](Files &f, ArchivioDiProva &) {
+             f["FRONTE.TXT"] = fronte("001", "RSSMRA").dati() + "\r\n" + fronte("002", "VRDLCU").dati() + "\r\n";
+         },
+         "FRONTE.TXT, record 2, campo CODAZI (posizioni 1-3): carattere di controllo (0D esadecimale)"},
+        {"letters in an amount",
+         [](Files &f, ArchivioDiProva &) {
+             f["QUADIP3.TXT"] = RecordDiProva(tracciatoQuadip3()).dati() + RecordDiProva(tracciatoQuadip3()).mettiDestra("LDIP3_29", "ABC").dati();
+         },
+         "QUADIP3.TXT, record 2, campo LDIP3_29 (posizioni 221-234): 'ABC' non e' un importo"},
+        {"a point as decimal separator",
+         [](Files &f, ArchivioDiProva &) {
+             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).mettiDestra("LAUT_4", "12.50");
+         },
+         "PARCELLE.TXT, record 1, campo LAUT_4 (posizioni 62-75): '12.50' non e' un importo"},
+        {"QUADIP2 one record short",
+         [](Files &f, ArchivioDiProva &) { f["QUADIP2.TXT"].chop(928); },
+         "QUADIP2.TXT, record 2: manca (QUADIP1.TXT ha 2 record, QUADIP2.TXT ne ha 1)"},
+        {"QUADIP2 one record long",
+         [](Files &f, ArchivioDiProva &) { f["QUADIP2.TXT"] += RecordDiProva(tracciatoQuadip2()).dati(); },
+         "QUADIP2.TXT, record 3: in piu' (QUADIP1.TXT ha 2 record, QUADIP2.TXT ne ha 3)"},
+        {"a byte Windows-1252 leaves undefined",
+         [](Files &f, ArchivioDiProva &) {
+             f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CFP", "BNCLGU").byte(21, QByteArray("\x81", 1));
+         },
+         "ANAGPERC.TXT, record 1, campo PERC_1 (posizioni 20-43): carattere non previsto dalla codifica Windows-1252 (81 esadecimale)"},
+        {"a UTF-8 capital A grave",
+         [](Files &f, ArchivioDiProva &) {
+             f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).byte(25, QByteArray("\xC3\x80"));
+         },
+         "SOSTITUT.TXT, record 1, campo ASOST_1 (posizioni 20-49): carattere UTF-8 (C3 80 esadecimale)"},
+        {"a control byte where no field is read",
+         [](Files &f, ArchivioDiProva &) { f["FRONTE.TXT"] = fronte("001", "RSSMRA").byte(800, QByteArray("\t")); },
+         "FRONTE.TXT, record 1, posizione 800 (non letta): carattere di controllo (09 esadecimale)"},
+        {"letters in a whole-number field",
+         [](Files &f, ArchivioDiProva &) {
+             f["QUADIP1.TXT"] = RecordDiProva(tracciatoQuadip1()).metti("LDIP1_56", "AB").dati() + RecordDiProva(tracciatoQuadip1()).dati();
+         },
+         "QUADIP1.TXT, record 1, campo LDIP1_56 (posizioni 754-757): 'AB' non e' un numero intero"},
+        {"a company code of a cover page of another fiscal code",
+         [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "ALTRO"}});
+         },
+         "FRONTE.TXT, record 1, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del frontespizio di codice fiscale ALTRO"},
+        {"a company code of a linked agent of another declaration",
+         [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "001"}, {"CFS", "AGENTE2"}, {"ASOST_10", "009"}});
+         },
+         "FRONTE.TXT, record 1, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del sostituto AGENTE2 collegato alla ditta 009"},
+        {"one company code for two fiscal codes in the file",
+         [](Files &f, ArchivioDiProva &) { f["FRONTE.TXT"] += fronte(" 1", "ALTRO").dati(); },
+         "FRONTE.TXT, record 2, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del record 1, di codice fiscale RSSMRA"},
+    };
+    for (const CasoMalformato &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva archivio;
+        archivio.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"SEQ", "001"}});
+        Files f = fileBuoni();
+        c.prepara(f, archivio);
+        for (const auto &[nome, dati] : f) {
+            QFile file(archivio.cartella() + QLatin1Char('/') + nome);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(dati);
+        }
+        const auto prima = archivio.conta("FRONTESPIZIO") + archivio.conta("QUADROLDIP1") + archivio.conta("ANAGSOSTITUTI");
+        Importazione imp(archivio.db(), archivio.cartella());
+        const EsitoImport e = imp.esegui();
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_TRUE(e.messaggio.contains(QString::fromLatin1(c.messaggio))) << e.messaggio.toStdString();
+        for (StatoPasso s : e.stati)
+            EXPECT_EQ(s, StatoPasso::DaEseguire);
+        EXPECT_EQ(archivio.conta("FRONTESPIZIO") + archivio.conta("QUADROLDIP1") + archivio.conta("ANAGSOSTITUTI"), prima);
+        EXPECT_EQ(archivio.conta("QUADROLAUT") + archivio.conta("PERCETTORI"), 0);
+        EXPECT_EQ(QDir(archivio.cartella()).entryList({QStringLiteral("*.TXT")}, QDir::Files).size(), qsizetype(f.size()));
+    }
+}
+
+// The files as they are here import cleanly: the cases above fail by
+// their own fault only.
+TEST_F(Controllo, TheGoodFilesPass)
+{
+    const EsitoImport e = importa(fileBuoni());
+    EXPECT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    EXPECT_EQ(a.conta("QUADROLDIP1"), 2);
+}
+
+// A remainder shorter than a record is ignored, whatever it holds.
+TEST_F(Controllo, AShortRemainderIsIgnored)
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA").dati() + QByteArray(72, '\x81');
+    EXPECT_FALSE(controlla(FilesExport::daMemoria(f), &a.db()));
+    const EsitoImport e = importa(f);
+    EXPECT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    EXPECT_EQ(a.conta("FRONTESPIZIO"), 1);
+}
+
+// Two files whose names differ only in case: which one to read is not ours
+// to guess.
+TEST_F(Controllo, TwoFilesMatchingANameIgnoringCaseAreRefused)
+{
+    scrivi({{"FRONTE.txt", fronte("001", "A")}, {"fronte.TXT", fronte("002", "B")}});
+    Importazione imp(a.db(), a.cartella());
+    ASSERT_TRUE(imp.fronteEsiste());
+    const EsitoImport e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.contains("piu' files di nome FRONTE.TXT")) << e.messaggio.toStdString();
+    EXPECT_EQ(a.conta("FRONTESPIZIO"), 0);
+}
+
+} // namespace

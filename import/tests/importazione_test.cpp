@@ -1,0 +1,342 @@
+// The run: every field of every layout into the archive, the edge cases of
+// the records, the replacement of a re-imported return, the recounts and a
+// failure while writing.
+#include "filediprova.h"
+
+#include <cmath>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+// A distinct, recognisable value for each field of a layout: what is
+// written in the record and what the archive must hold, worked out here
+// independently of the cutter.
+struct Valore {
+    QString scritto;
+    bool aDestra = false;
+    db::Value atteso;
+};
+
+Valore valoreDi(const Campo &c, int k)
+{
+    using C = Conversione;
+    const QString lettere = QString(QChar('a' + k % 26)) + QChar('a' + (k / 26) % 26) + QChar('a' + (k / 676) % 26);
+    switch (c.conversione) {
+    case C::Grezzo:
+        return {lettere.left(c.lunghezza), false, db::Value(lettere.left(c.lunghezza).toUpper().leftJustified(c.lunghezza, ' '))};
+    case C::Testo: {
+        const QString t = lettere.left(std::min(c.lunghezza, 2));
+        return {t, false, db::Value(t.toUpper())};
+    }
+    case C::Codice: {
+        const QString d = QString::number(k % 9 + 1);
+        return {d, false, db::Value(QString(c.lunghezza - 1, '0') + d)};
+    }
+    case C::CodiceFiscale: {
+        const QString t = QStringLiteral("cf") + QString::number(k);
+        return {t, false, db::Value(t.toUpper().leftJustified(16, ' '))};
+    }
+    case C::Importo: {
+        if (c.lunghezza >= 8)
+            return {QString::number(k) + QStringLiteral(",25"), true, db::Value(k + 0.25)};
+        const int n = k % 100;   // the short counts: days, periods
+        return {QString::number(n), true, db::Value(double(n))};
+    }
+    case C::Intero: {
+        const int n = k % (c.lunghezza == 1 ? 10 : 100);
+        return {QString::number(n), true, db::Value(std::int64_t(n))};
+    }
+    case C::NumeroValidato:
+        return {QString::number(k), true, db::Value(std::int64_t(k))};
+    case C::FlagX:
+        return {QStringLiteral(" x"), false, db::Value("1")};
+    case C::Mesi:
+        return {QStringLiteral("1 1"), false, db::Value("101000000000")};
+    case C::FissoTesto:
+        return {QString(), false, db::Value(QString::fromLatin1(c.fisso))};
+    case C::FissoNumero:
+        return {QString(), false, db::Value(std::int64_t(std::atoll(c.fisso)))};
+    }
+    return {};
+}
+
+RecordDiProva recordCompleto(const Tracciato &t, int base)
+{
+    RecordDiProva r(t);
+    int k = base;
+    for (const Campo &c : t.campi) {
+        const Valore v = valoreDi(c, ++k);
+        if (c.posizione == 0 || v.scritto.isEmpty())
+            continue;
+        if (v.aDestra)
+            r.mettiDestra(c.nome, v.scritto);
+        else
+            r.metti(c.nome, v.scritto);
+    }
+    return r;
+}
+
+void confronta(ArchivioDiProva &a, const Tracciato &t, const QString &tabella, int base, const QStringList &salta = {})
+{
+    auto q = a.db().openQuery(QStringLiteral("SELECT * FROM %1").arg(tabella));
+    ASSERT_EQ(q->recordCount(), 1) << tabella.toStdString();
+    q->moveFirst();
+    int k = base;
+    for (const Campo &c : t.campi) {
+        const Valore v = valoreDi(c, ++k);
+        if (salta.contains(QLatin1String(c.nome)))
+            continue;
+        const db::Value s = q->field(QString::fromLatin1(c.nome));
+        SCOPED_TRACE(std::string(t.file) + " " + c.nome);
+        if (v.atteso.isNumber())
+            EXPECT_DOUBLE_EQ(s.toDouble(), v.atteso.toDouble()) << s.toText().toStdString();
+        else
+            EXPECT_EQ(s.toText(), v.atteso.toText());
+    }
+}
+
+class Importa : public ImportDiProva {};
+
+// One record of each file, every field at its own value.
+TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
+{
+    Files f;
+    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0);
+    f["SOSTITUT.TXT"] = recordCompleto(tracciatoSostituti(), 100);
+    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200);
+    f["ANAGPARC.TXT"] = recordCompleto(tracciatoPercipientiParcelle(), 300);
+    f["QUADIP1.TXT"] = recordCompleto(tracciatoQuadip1(), 400);
+    f["QUADIP2.TXT"] = recordCompleto(tracciatoQuadip2(), 500);
+    f["QUADIP3.TXT"] = recordCompleto(tracciatoQuadip3(), 700);
+    f["QUADIP4.TXT"] = recordCompleto(tracciatoQuadip4(), 900);
+    f["PARCELLE.TXT"] = recordCompleto(tracciatoParcelle(), 1000);
+    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100);
+    const EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    for (StatoPasso s : e.stati)
+        EXPECT_EQ(s, StatoPasso::Eseguita);
+    // The counts are recounted from the archive, the ST box set by step 7.
+    confronta(a, tracciatoFronte(), "FRONTESPIZIO", 0, {"FR_43", "FR_44", "FR_45"});
+    confronta(a, tracciatoSostituti(), "ANAGSOSTITUTI", 100);
+    confronta(a, tracciatoPercettori(), "PERCETTORI", 200);
+    confronta(a, tracciatoPercipientiParcelle(), "PERCPARCELLE", 300);
+    confronta(a, tracciatoQuadip1(), "QUADROLDIP1", 400);
+    confronta(a, tracciatoQuadip2(), "QUADROLDIP2", 500);
+    confronta(a, tracciatoQuadip3(), "QUADROLDIP3", 700);
+    confronta(a, tracciatoQuadip4(), "QUADROLDIP4", 900);
+    confronta(a, tracciatoParcelle(), "QUADROLAUT", 1000);
+    confronta(a, tracciatoQuadst(), "QUADROST", 1100);
+    // The four rows share the key of record 1 and one SEQ.
+    EXPECT_EQ(a.conta("QUADROLDIP2", "CODAZI = (SELECT CODAZI FROM QUADROLDIP1) AND CFP = (SELECT CFP FROM QUADROLDIP1) "
+                                     "AND SEQ = (SELECT SEQ FROM QUADROLDIP1)"),
+              1);
+    EXPECT_EQ(a.conta("QUADROLDIP4", "SEQ = (SELECT SEQ FROM QUADROLDIP1)"), 1);
+    EXPECT_TRUE(presenti().isEmpty()) << presenti().join(',').toStdString();
+}
+
+TEST_F(Importa, RecordEdgeCases)
+{
+    Files f;
+    // 1000 bytes: one record, the rest ignored.
+    f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("FR_1", q("strauß àè")).dati() +
+                      QByteArray(72, 'Z');
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "morto").metti("PERC_11", "N").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "erede").metti("PERC_11", "e").metti("PERC_13", "morto").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "morto").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").dati();   // no fiscal code: skipped
+    RecordDiProva q1(tracciatoQuadip1());
+    q1.metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFS", "rssmra").metti("CFP", "morto").byte(758, "S");
+    f["QUADIP1.TXT"] = q1;
+    f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).byte(900, "1");
+    f["QUADIP3.TXT"] = RecordDiProva(tracciatoQuadip3()).metti("LDIP3_14", "1 1").metti("LDIP3_1", "a b").metti("LDIP3_20", " x ");
+    f["QUADIP4.TXT"] = RecordDiProva(tracciatoQuadip4());
+    const QByteArray parcella = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFP", "PRO");
+    f["PARCELLE.TXT"] = parcella + parcella;
+    const EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    EXPECT_EQ(a.conta("FRONTESPIZIO"), 1);
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_1", "1").toText(), q("STRAUß ÀÈ"));
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "CODAZI || '|' || CFD", "1").toText(), "001|RSSMRA          ");
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_13", "1").toText(), "00000000");
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_4", "1").toText(), "0");
+    EXPECT_EQ(a.conta("PERCETTORI"), 3);
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = 'MORTO'").toText(), "X");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CODAZI = '002' AND CFP = 'MORTO'").toText(), "");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CFP = 'EREDE'").toText(), "E");
+    EXPECT_EQ(a.campo("QUADROLDIP1", "LDIP1_57", "1").toText(), "N");
+    EXPECT_EQ(a.campo("QUADROLDIP1", "LDIP1_1", "1").toDouble(), 0.0);
+    EXPECT_EQ(a.campo("QUADROLDIP1", "LDIP1_56", "1").toInt(), 0);
+    EXPECT_EQ(a.campo("QUADROLDIP2", "LDIP2_79", "1").toText(), "0");
+    EXPECT_EQ(a.campo("QUADROLDIP3", "LDIP3_14", "1").toText(), "101000000000");
+    EXPECT_EQ(a.campo("QUADROLDIP3", "LDIP3_1", "1").toText(), "A B");
+    EXPECT_EQ(a.campo("QUADROLDIP3", "LDIP3_20", "1").toText(), "1");
+    EXPECT_EQ(a.campo("QUADROLDIP3", "LDIP3_27", "1").toText(), "00000000");
+    EXPECT_EQ(a.conta("QUADROLAUT"), 2);
+    EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_1 || '|' || LAUT_2 || '|' || LAUT_3 || '|' || LAUT_14", "1").toText(), " |0000|0|N");
+    // The recounts: one employee with a certification, one fee payee.
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "1");
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "1");
+}
+
+struct CasoRecord4 {
+    const char *nome;
+    std::vector<std::pair<const char *, const char *>> campi;
+    std::vector<std::pair<const char *, const char *>> attesi;
+};
+
+// The codes and months of the fourth record that depend on their amounts.
+TEST_F(Importa, FourthRecordEndRules)
+{
+    const std::vector<CasoRecord4> casi{
+        {"all amounts zero", {{"LDIP4_1", "07"}, {"LDIP4_11", "07"}, {"LDIP4_31", "11"}, {"LDIP4_36", "03"}, {"LDIP4_44", "04"}},
+         {{"LDIP4_1", "00"}, {"LDIP4_11", ""}, {"LDIP4_31", "00"}, {"LDIP4_36", "03"}, {"LDIP4_44", "04"}}},
+        {"one amount keeps the month", {{"LDIP4_1", "07"}, {"LDIP4_26", "1"}}, {{"LDIP4_1", "07"}, {"LDIP4_31", "00"}}},
+        {"region code with a positive sum", {{"LDIP4_9", "5"}, {"LDIP4_11", "07 "}, {"LDIP4_15", "ABC"}, {"LDIP4_13", "2"}},
+         {{"LDIP4_11", "07"}, {"LDIP4_15", "ABC"}}},
+        {"negative sums", {{"LDIP4_8", "-5"}, {"LDIP4_11", "07"}, {"LDIP4_16", "-5"}, {"LDIP4_19", "A123"}},
+         {{"LDIP4_11", ""}, {"LDIP4_19", "A123"}}},
+        {"municipality code without its two amounts", {{"LDIP4_22", "9"}, {"LDIP4_23", "B456"}}, {{"LDIP4_23", ""}}},
+        {"second instalment kept", {{"LDIP4_31", "11"}, {"LDIP4_33", "0,01"}}, {{"LDIP4_31", "11"}}},
+        {"fixed flags", {}, {{"LDIP4_67", "0"}, {"LDIP4_73", "0"}}},
+        {"day and month", {{"LDIP4_65", "503"}}, {{"LDIP4_65", "0503"}, {"LDIP4_66", "0000"}}},
+    };
+    for (const CasoRecord4 &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva archivio;
+        Files f;
+        f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+        certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
+        RecordDiProva r4(tracciatoQuadip4());
+        for (const auto &[nome, valore] : c.campi) {
+            const Campo *cp = campo(tracciatoQuadip4(), nome);
+            if (cp->conversione == Conversione::Importo)
+                r4.mettiDestra(nome, QString::fromLatin1(valore));
+            else
+                r4.metti(nome, QString::fromLatin1(valore));
+        }
+        f["QUADIP4.TXT"] = r4;
+        Importazione imp(archivio.db(), archivio.cartella());
+        const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
+        ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+        for (const auto &[nome, valore] : c.attesi)
+            EXPECT_EQ(archivio.campo("QUADROLDIP4", nome, "1").toText(), QString::fromLatin1(valore)) << nome;
+    }
+}
+
+// A return imported again: its earlier rows go, those of other returns and
+// the hand-entered section SX stay.
+TEST_F(Importa, ReimportedReturnIsReplaced)
+{
+    auto dichiarazione = [&](const char *codazi, const char *cfd, const char *agente, const char *cfs) {
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
+            a.aggiungi(t, {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", "P1"}, {"SEQ", 1}});
+        a.aggiungi("QUADROST", {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"SEQ", 1}});
+        a.aggiungi("QUADROSX", {{"CODAZI", codazi}, {"CFD", cfd}, {"SEQ", "001"}});
+        a.aggiungi("PERCETTORI", {{"CODAZI", codazi}, {"CFP", "P1"}});
+        a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", agente}, {"CFS", cfs}, {"ASOST_10", codazi}});
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
+            a.aggiungi(t, {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", "P2"}, {"SEQ", 2}});
+        a.aggiungi("QUADROST", {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", 2}});
+        a.aggiungi("PERCETTORI", {{"CODAZI", agente}, {"CFP", "P2"}});
+    };
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"FR_3", "VECCHIA"}, {"FR_60", "X"}});
+    dichiarazione("001", "RSSMRA", "005", "AGENTE");
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", "VRDLCU"}});
+    dichiarazione("002", "VRDLCU", "006", "ALTROAG");
+    a.aggiungi("PERCPARCELLE", {{"CFP", "PRO"}, {"APARC_1", "STUDIO"}});
+
+    Files f;
+    f["FRONTE.TXT"] = fronte("1", "RSSMRA");
+    const EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    EXPECT_EQ(e.stati[0], StatoPasso::Eseguita);
+    for (int i = 1; i < kPassi; ++i)
+        EXPECT_EQ(e.stati[size_t(i)], StatoPasso::NonEseguita);
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(a.conta(t, "CFD = 'RSSMRA'"), 0);
+        EXPECT_EQ(a.conta(t, "CFD = 'VRDLCU'"), 2);
+    }
+    EXPECT_EQ(a.conta("PERCETTORI", "CODAZI IN ('001', '005')"), 0);
+    EXPECT_EQ(a.conta("PERCETTORI", "CODAZI IN ('002', '006')"), 2);
+    EXPECT_EQ(a.conta("ANAGSOSTITUTI"), 1);
+    EXPECT_EQ(a.conta("QUADROSX"), 2);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("FRONTESPIZIO"), 2);
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_3 || '|' || FR_60 || '|' || FR_69", "CODAZI = '001'").toText(), "DITTA 1||0");
+}
+
+struct CasoConteggio {
+    const char *nome;
+    std::vector<std::array<const char *, 3>> dipendenti;   // company, agent fiscal code, payee
+    std::vector<std::array<const char *, 3>> autonomi;
+    int fr43, fr44;
+};
+
+// The counts of the cover page: payees with certifications, once per
+// company (the declarant and each linked agent apart).
+TEST_F(Importa, RecountsCountPayeesOncePerCompany)
+{
+    const std::vector<CasoConteggio> casi{
+        {"two certifications of one payee", {{"001", "RSSMRA", "P1"}, {"001", "RSSMRA", "P1"}}, {{"001", "RSSMRA", "Q1"}, {"001", "RSSMRA", "Q1"}}, 1, 1},
+        {"declarant and agent with one payee", {{"001", "RSSMRA", "P1"}, {"005", "AG5", "P1"}}, {{"001", "RSSMRA", "Q1"}, {"005", "AG5", "Q1"}}, 2, 2},
+        {"two agents with one payee", {{"005", "AG5", "P1"}, {"006", "AG6", "P1"}}, {{"005", "AG5", "Q1"}, {"006", "AG6", "Q1"}}, 2, 2},
+        {"nothing certified", {}, {}, 0, 0},
+    };
+    for (const CasoConteggio &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva archivio;
+        Files f;
+        f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "RSSMRA").mettiDestra("FR_43", "99").mettiDestra("FR_44", "99");
+        f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5").metti("ASOST_10", "1").dati() +
+                            RecordDiProva(tracciatoSostituti()).metti("CODAZI", "6").metti("CFS", "AG6").metti("ASOST_10", "1").dati();
+        for (const char *az : {"001", "005", "006"})
+            f["ANAGPERC.TXT"] += RecordDiProva(tracciatoPercettori()).metti("CODAZI", az).metti("CFP", "P1").dati();
+        f["QUADIP1.TXT"] = f["QUADIP2.TXT"] = f["QUADIP3.TXT"] = f["QUADIP4.TXT"] = QByteArray();
+        f["PARCELLE.TXT"] = QByteArray();
+        for (const auto &d : c.dipendenti)
+            certificazione(f, d[0], "RSSMRA", d[1], d[2]);
+        for (const auto &d : c.autonomi)
+            f["PARCELLE.TXT"] += RecordDiProva(tracciatoParcelle()).metti("CODAZI", d[0]).metti("CFD", "RSSMRA").metti("CFS", d[1]).metti("CFP", d[2]).dati();
+        Importazione imp(archivio.db(), archivio.cartella());
+        const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
+        ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+        EXPECT_EQ(archivio.campo("FRONTESPIZIO", "FR_43", "1").toText(), QString::number(c.fr43));
+        EXPECT_EQ(archivio.campo("FRONTESPIZIO", "FR_44", "1").toText(), QString::number(c.fr44));
+    }
+}
+
+// A refusal in the middle of step 5: the whole run is undone, the files
+// stay, and only the failing step says it was not done.
+TEST_F(Importa, AFailureWhileWritingLeavesTheArchiveAsItWas)
+{
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"FR_3", "VECCHIA"}});
+    a.aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"CFS", "RSSMRA"}, {"CFP", "OLD"}, {"SEQ", 1}});
+    a.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"SEQ", "001"}});
+    a.db().execute("CREATE TRIGGER rifiuta BEFORE INSERT ON QUADROLDIP2 WHEN NEW.LDIP2_1 = 999 "
+                   "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "NUOVO");
+    certificazione(f, "001", "RSSMRA", "RSSMRA", "P1");
+    certificazione(f, "001", "RSSMRA", "RSSMRA", "P2");
+    f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).dati() + RecordDiProva(tracciatoQuadip2()).mettiDestra("LDIP2_1", "999").dati();
+    f["QUADSX.TXT"] = "x";
+    const QString prima = istantanea();
+    scrivi(f);
+    const QStringList filesPrima = presenti();
+    Importazione imp(a.db(), a.cartella());
+    const EsitoImport e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.contains("QUADIP2.TXT, record 2, tabella QUADROLDIP2")) << e.messaggio.toStdString();
+    EXPECT_TRUE(e.messaggio.contains("riga rifiutata")) << e.messaggio.toStdString();
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_EQ(presenti(), filesPrima);
+    for (int i = 0; i < kPassi; ++i)
+        EXPECT_EQ(e.stati[size_t(i)], i == 4 ? StatoPasso::NonEseguita : StatoPasso::DaEseguire) << i;
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The layout tables and the cutter.
+#include "import/tracciati.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace kv;
+using namespace kv::import;
+using kv::test::q;
+
+namespace {
+
+struct Copertura {
+    const Tracciato &(*tracciato)();
+    const char *tabella;
+    std::vector<std::pair<int, int>> nonLette;   // first and last position no field reads
+};
+
+// Each layout reads its record end to end without overlaps, except the
+// positions the payroll procedure leaves unused, and writes fields the
+// archive has.
+TEST(Tracciati, CoverEachRecordWithoutOverlapAndNameFieldsOfTheArchive)
+{
+    const std::vector<Copertura> casi{
+        {tracciatoFronte, "FRONTESPIZIO", {{726, 928}}},
+        {tracciatoSostituti, "ANAGSOSTITUTI", {}},
+        {tracciatoPercettori, "PERCETTORI", {}},
+        {tracciatoPercipientiParcelle, "PERCPARCELLE", {}},
+        {tracciatoQuadip1, "QUADROLDIP1", {{52, 55}, {758, 758}}},
+        {tracciatoQuadip2, "QUADROLDIP2", {{1, 55}, {900, 900}}},
+        {tracciatoQuadip3, "QUADROLDIP3", {{1, 55}}},
+        {tracciatoQuadip4, "QUADROLDIP4", {{1, 55}, {785, 791}}},
+        {tracciatoParcelle, "QUADROLAUT", {{52, 55}, {202, 202}}},
+        {tracciatoQuadst, "QUADROST", {{36, 39}}},
+    };
+    test::ArchivioDiProva a;
+    for (const Copertura &c : casi) {
+        const Tracciato &t = c.tracciato();
+        SCOPED_TRACE(t.file);
+        std::vector<int> letta(size_t(t.lunghezza) + 1, 0);
+        std::set<std::string> nomi;
+        const QString tabella = QString::fromLatin1(c.tabella);
+        const db::TableInfo &info = a.db().tableInfo(tabella);
+        for (const Campo &f : t.campi) {
+            EXPECT_TRUE(nomi.insert(f.nome).second) << f.nome << " twice";
+            EXPECT_GE(info.columnIndex(QString::fromLatin1(f.nome)), 0) << f.nome << " not in " << tabella.toStdString();
+            if (f.posizione == 0)
+                continue;
+            EXPECT_GE(f.posizione, 1);
+            EXPECT_LE(f.posizione + f.lunghezza - 1, t.lunghezza) << f.nome;
+            for (int p = f.posizione; p < f.posizione + f.lunghezza && p <= t.lunghezza; ++p)
+                letta[size_t(p)]++;
+        }
+        for (const auto &[da, a] : c.nonLette) {
+            for (int p = da; p <= a; ++p)
+                letta[size_t(p)] = -letta[size_t(p)] - 1;   // expected unread: 0 becomes -1
+        }
+        for (int p = 1; p <= t.lunghezza; ++p)
+            EXPECT_TRUE(letta[size_t(p)] == 1 || letta[size_t(p)] == -1) << "position " << p << " read " << letta[size_t(p)];
+    }
+}
+
+// The number of fields each record fills (its keys included).
+TEST(Tracciati, FillEveryFieldOfTheirRow)
+{
+    EXPECT_EQ(tracciatoFronte().campi.size(), 2u + 69u);
+    EXPECT_EQ(tracciatoQuadip1().campi.size(), 4u + 63u);
+    EXPECT_EQ(tracciatoQuadip2().campi.size(), 81u);
+    EXPECT_EQ(tracciatoQuadip3().campi.size(), 131u);
+    EXPECT_EQ(tracciatoQuadip4().campi.size(), 73u);
+    EXPECT_EQ(tracciatoParcelle().campi.size(), 4u + 14u);
+    EXPECT_EQ(tracciatoPercettori().campi.size(), 2u + 14u);
+    EXPECT_EQ(tracciatoPercipientiParcelle().campi.size(), 1u + 14u);
+    EXPECT_EQ(tracciatoSostituti().campi.size(), 2u + 10u);
+    EXPECT_EQ(tracciatoQuadst().campi.size(), 3u + 13u);
+}
+
+struct CasoTaglio {
+    Conversione conversione;
+    const char *pezzo;
+    db::Value atteso;
+    const char *errore;   // nullptr when the piece converts
+};
+
+TEST(Tracciati, CutterConvertsEachKindOfField)
+{
+    using C = Conversione;
+    const std::vector<CasoTaglio> casi{
+        {C::Grezzo, " A B", db::Value(" A B"), nullptr},
+        {C::Testo, "  AB  ", db::Value("AB"), nullptr},
+        {C::Testo, "      ", db::Value(""), nullptr},
+        {C::Codice, "7 ", db::Value("07"), nullptr},
+        {C::Codice, " 7", db::Value("07"), nullptr},
+        {C::Codice, "  ", db::Value("00"), nullptr},
+        {C::CodiceFiscale, " ABC", db::Value("ABC             "), nullptr},
+        {C::Importo, "00000000012345", db::Value(12345.0), nullptr},
+        {C::Importo, "   -12,5      ", db::Value(-12.5), nullptr},
+        {C::Importo, "      1.234,50", db::Value(1234.5), nullptr},
+        {C::Importo, "              ", db::Value(0.0), nullptr},
+        {C::Importo, "         12.50", db::Value(), "non e' un importo"},
+        {C::Importo, "           ABC", db::Value(), "non e' un importo"},
+        {C::Importo, "       1 2    ", db::Value(), "non e' un importo"},
+        {C::Intero, "2002", db::Value(std::int64_t(2002)), nullptr},
+        {C::Intero, "    ", db::Value(std::int64_t(0)), nullptr},
+        {C::Intero, "  AB", db::Value(), "non e' un numero intero"},
+        {C::Intero, "1,50", db::Value(), "non e' un numero intero"},
+        {C::NumeroValidato, "            12", db::Value(std::int64_t(12)), nullptr},
+        {C::NumeroValidato, "           1-2", db::Value(std::int64_t(0)), nullptr},
+        {C::NumeroValidato, "          12A ", db::Value(std::int64_t(0)), nullptr},
+        {C::NumeroValidato, "              ", db::Value(std::int64_t(0)), nullptr},
+        {C::FlagX, " X ", db::Value("1"), nullptr},
+        {C::FlagX, "1  ", db::Value("0"), nullptr},
+        {C::FlagX, "   ", db::Value("0"), nullptr},
+        {C::Mesi, "1 1 11111111", db::Value("101011111111"), nullptr},
+        {C::Mesi, "            ", db::Value("000000000000"), nullptr},
+        {C::Mesi, "11          ", db::Value("110000000000"), nullptr},
+    };
+    for (const CasoTaglio &c : casi) {
+        const QString record = QString::fromLatin1(c.pezzo);
+        const Campo f{1, int(record.size()), "X", c.conversione};
+        SCOPED_TRACE(std::string(c.pezzo));
+        ErroreCampo e;
+        const db::Value v = taglia(record, f, &e);
+        if (c.errore) {
+            EXPECT_EQ(e.motivo, QString::fromLatin1(c.errore));
+            EXPECT_FALSE(convertibile(record, f));
+        } else {
+            EXPECT_TRUE(e.motivo.isEmpty()) << e.motivo.toStdString();
+            EXPECT_TRUE(v == c.atteso) << v.toText().toStdString();
+            EXPECT_TRUE(convertibile(record, f));
+        }
+    }
+}
+
+TEST(Tracciati, FixedFieldsIgnoreTheRecord)
+{
+    const QString record(928, QLatin1Char('S'));
+    EXPECT_TRUE(taglia(record, *campo(tracciatoQuadip1(), "LDIP1_57")) == db::Value("N"));
+    EXPECT_TRUE(taglia(record, *campo(tracciatoQuadip2(), "LDIP2_79")) == db::Value(std::int64_t(0)));
+    EXPECT_TRUE(taglia(record, *campo(tracciatoFronte(), "FR_64")) == db::Value(std::int64_t(0)));
+    EXPECT_TRUE(taglia(record, *campo(tracciatoFronte(), "FR_69")) == db::Value("0"));
+    EXPECT_TRUE(taglia(record, *campo(tracciatoFronte(), "FR_60")) == db::Value(""));
+}
+
+} // namespace

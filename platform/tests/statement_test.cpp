@@ -1,0 +1,76 @@
+// Prepared statements run many times: values stored as fields are, errors
+// raised with the engine's message and the statement usable afterwards.
+#include "platform/archive.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kv::db;
+
+namespace {
+
+class StatementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("SKVPORTA.MDB");
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "CREATE TABLE T (K VARCHAR(3) COLLATE RTRIM, NOME VARCHAR(4) COLLATE RTRIM, "
+                               "IMPORTO DOUBLE DEFAULT 0);"
+                               "CREATE UNIQUE INDEX T__CHIAVE ON T (K);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+        db = Database::open(path);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(StatementTest, InsertStoresValuesAsFieldsAndStaysUsableAfterARefusal)
+{
+    auto ins = db->prepareInsert("T", {"K", "NOME", "IMPORTO"});
+    EXPECT_EQ(ins->execute({"001", "AB", "12,50"}), 1);
+    // Too long for its field: refused before the engine sees it.
+    try {
+        ins->execute({"002", "ABCDE", 1.0});
+        FAIL() << "a text longer than its field was stored";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrFieldTooSmall);
+        EXPECT_TRUE(e.description().contains("NOME"));
+    }
+    // A duplicate key: the engine's refusal.
+    EXPECT_THROW(ins->execute({"001", "X", 0.0}), DbError);
+    EXPECT_EQ(ins->execute({"003", "CD", -2.5}), 1);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT IMPORTO FROM T WHERE K = '001'").toDouble(), 12.5);
+
+    auto upd = db->prepareUpdate("T", {"NOME"});
+    const Value rowid = db->scalar("SELECT rowid FROM T WHERE K = '003'");
+    EXPECT_EQ(upd->execute({"ZZ", rowid}), 1);
+    EXPECT_EQ(db->scalar("SELECT NOME FROM T WHERE K = '003'").toText(), "ZZ");
+
+    auto sel = db->prepareStatement("SELECT NOME FROM T WHERE K = ?");
+    EXPECT_EQ(sel->scalar({"001"}).toText(), "AB");
+    EXPECT_TRUE(sel->scalar({"999"}).isNull());
+    EXPECT_THROW(db->prepareInsert("T", {"MANCA"}), DbError);
+}
+
+TEST_F(StatementTest, RollbackUndoesWhatTheStatementStored)
+{
+    auto ins = db->prepareInsert("T", {"K"});
+    {
+        Transaction t(*db);
+        ins->execute({"001"});
+        EXPECT_THROW(ins->execute({"001"}), DbError);
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+}
+
+} // namespace
