@@ -138,7 +138,8 @@ void ritornaAlMenu(const Percorsi &p)
     startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
 }
 
-int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea)
+int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,
+                    const PrimaDellArchivio &prima)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(profilo.nome);
@@ -216,6 +217,13 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     finestra.allaChiusura = [&] { return !contenuto || contenuto->chiusuraConsentita(); };
     finestra.dopoLaChiusura = fine;
 
+    if (prima) {
+        mostra();
+        if (!prima(ctx)) {
+            fine();
+            return 0;
+        }
+    }
     try {
         APRIARCHIVIO(ctx.archivio, ctx.percorsi);
     } catch (const db::DbError &e) {

@@ -110,11 +110,16 @@ private:
 };
 
 using CreaContenuto = std::function<ContenutoProgramma *(Contesto &)>;
+// A program's step before the archive is opened (the check of another file
+// it needs): it runs with the window shown; false ends the program there,
+// with no archive opened, and brings the menu back.
+using PrimaDellArchivio = std::function<bool(Contesto &)>;
 
 // Runs a program of the suite: the common start, the content, the common
 // end. Returns the process exit code (the frame may also end the process at
 // once, as the start-up refusals require).
-int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea);
+int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,
+                    const PrimaDellArchivio &prima = {});
 
 // The text shown for an error caught inside a handler.
 QString testoErroreGenerico(const std::exception &e);
