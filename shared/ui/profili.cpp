@@ -17,7 +17,7 @@ struct Riga {
 // Caption prefix, moment the window shows, cover-page guard; the four
 // programs without the prefix show their release trimmed.
 const Riga kProfili[] = {
-    {"KVIMPORT", "Importazione dati da procedura paghe", true, M::DopoIlControllo, false},
+    {"KVIMPORT", "Importazione dati per mod.770/2003 da procedura Paghe", true, M::DopoIlControllo, false},
     {"KVPAYEES", "Gestione percettori lavoro dipendente", true, M::DopoIlControllo, true},
     {"KVFEEPAY", "Gestione percettori lavoro autonomo", true, M::DopoIlControllo, false},
     {"KVAGENTS", "Gestione sostituti", true, M::DopoIlControllo, true},
