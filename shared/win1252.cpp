@@ -67,10 +67,15 @@ std::optional<QByteArray> codificaWin1252(const QString &text, int *posizione)
 
 QString decodificaWin1252(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // Written in place: exports run to tens of megabytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
     for (char ch : bytes) {
-        out.append(carattereWin1252(static_cast<unsigned char>(ch)).value_or(QChar(QChar::ReplacementCharacter)));
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80 || b >= 0xA0)
+            *d++ = QChar(char16_t(b));
+        else
+            *d++ = kAlti[b - 0x80] ? QChar(kAlti[b - 0x80]) : QChar(QChar::ReplacementCharacter);
     }
     return out;
 }
@@ -97,6 +102,8 @@ std::optional<int> primoByteNonValido(QByteArrayView record)
 {
     for (qsizetype i = 0; i < record.size(); ++i) {
         const auto b = static_cast<unsigned char>(record[i]);
+        if (b >= 32 && b < 127)
+            continue;   // printable ASCII, the bulk of every record
         if (b < 32 || b == 127 || !carattereWin1252(b) || primoDiCoppiaUtf8(record, i))
             return int(i);
     }
