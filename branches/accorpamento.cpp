@@ -1,6 +1,7 @@
 #include "accorpamento.h"
 
 #include "shared/conteggi.h"
+#include "shared/dichiarazione.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 const QString kMaschera = QStringLiteral("##########0.#0");
-
-// The tables of a return whose rows carry CODAZI, CFD and CFS.
-const char *const kTabelleQuadri[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
-                                      "QUADROLDIP4", "QUADROLAUT",  "QUADROST"};
 
 QString campoSX(int n)
 {
@@ -101,8 +98,7 @@ void GestioneAccorpamento::CHIUDITAB()
 QString GestioneAccorpamento::rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr1,
                                           const QString &fr2, const QString &fr3, const QString &fr14)
 {
-    const QString nome = trimBlanks(fr14).isEmpty() ? fr3 : fr1 + QLatin1Char(' ') + fr2;
-    return codazi + QLatin1Char(' ') + fiscalKey(cfd) + QLatin1Char(' ') + nome;
+    return rigaDichiarazione(codazi, cfd, fr1, fr2, fr3, fr14);
 }
 
 AziendaAccorpamento GestioneAccorpamento::aziendaDaRiga(const QString &riga)

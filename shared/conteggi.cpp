@@ -18,17 +18,21 @@ int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const
 {
     const QString codice = companyCode(codazi);
     const QString cf = fiscalKey(cfd);
-    const std::int64_t propri = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI P WHERE P.CODAZI = ? AND EXISTS "
-                                                         "(SELECT 1 FROM QUADROLDIP1 Q WHERE Q.CODAZI = P.CODAZI AND Q.CFD = ? "
-                                                         "AND Q.CFP = P.CFP)"),
-                                          {codice, cf})
-                                    .toInt();
-    const std::int64_t sostituti =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM ANAGSOSTITUTI A JOIN PERCETTORI P ON P.CODAZI = A.CODAZI "
-                                 "WHERE A.ASOST_10 = ? AND EXISTS (SELECT 1 FROM QUADROLDIP1 Q WHERE Q.CODAZI = A.CODAZI "
-                                 "AND Q.CFD = ? AND Q.CFS = A.CFS AND Q.CFP = P.CFP)"),
+    // Walked from the certifications, whose key leads with CODAZI and CFD,
+    // each payee looked up on its own key: a payee registered under the
+    // company's code counts once however many certifications it has.
+    const std::int64_t propri =
+        db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Q.CFP) FROM QUADROLDIP1 Q WHERE Q.CODAZI = ? AND Q.CFD = ? "
+                                 "AND EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)"),
                   {codice, cf})
             .toInt();
+    std::int64_t sostituti = 0;
+    for (const SostitutoCollegato &s : sostitutiCollegati(db, codice))
+        sostituti += db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Q.CFP) FROM QUADROLDIP1 Q WHERE Q.CODAZI = ? "
+                                              "AND Q.CFD = ? AND Q.CFS = ? AND EXISTS (SELECT 1 FROM PERCETTORI P "
+                                              "WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)"),
+                               {s.codazi, cf, s.cfs})
+                         .toInt();
     return int(propri + sostituti);
 }
 

@@ -1,0 +1,171 @@
+// The branch merge on a realistic archive: ten branches, each with 500
+// employee-income certifications (four rows each) and their payees, 200
+// self-employment certifications, 24 ST rows, 31 SX rows and three linked
+// agents of 100 certifications, merged into one absorbing company in one
+// run. Its rate of rows re-keyed is set against a baseline measured in the
+// same run on a copy of the same archive: as many updates by row id, in one
+// transaction, with nothing else around them.
+//
+//   bench_merge [branches]        (default 10)
+#include "branches/accorpamento.h"
+#include "platform/archive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+using namespace kv;
+
+namespace {
+
+QString cf(const char *prefisso, int n)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(prefisso)).arg(n, 16 - int(qstrlen(prefisso)), 10, QLatin1Char('0'));
+}
+QString codice(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+struct Riempitore {
+    db::Database &d;
+    std::int64_t seq = 0;
+
+    void riga(const QString &tabella, const QStringList &campi, const db::Params &valori)
+    {
+        QStringList segni;
+        for (int i = 0; i < campi.size(); ++i)
+            segni << QStringLiteral("?");
+        d.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, campi.join(','), segni.join(',')), valori);
+    }
+    void certificazioneDip(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp)
+    {
+        ++seq;
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+            riga(QLatin1String(t), {"CODAZI", "CFD", "CFS", "CFP", "SEQ"}, {codazi, cfd, cfs, cfp, seq});
+    }
+};
+
+// Fills the archive; returns the rows the merge re-keys.
+std::int64_t riempi(const QString &percorso, int filiali)
+{
+    auto d = db::Database::open(percorso);
+    db::Transaction t(*d);
+    Riempitore r{*d};
+    const QString cfa = cf("ASSORB", 1);
+    r.riga("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3"}, {codice(1), cfa, "ASSORBENTE SPA"});
+    std::int64_t righe = 0;
+    int agente = 500;
+    for (int f = 0; f < filiali; ++f) {
+        const QString cod = codice(2 + f);
+        const QString cfd = cf("FILIAL", 2 + f);
+        r.riga("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3"}, {cod, cfd, QStringLiteral("FILIALE %1").arg(f)});
+        for (int i = 0; i < 500; ++i) {
+            const QString cfp = cf("PERC", f * 1000 + i);
+            r.riga("PERCETTORI", {"CODAZI", "CFP", "PERC_1"}, {cod, cfp, "COGNOME"});
+            r.certificazioneDip(cod, cfd, cfd, cfp);
+        }
+        for (int i = 0; i < 200; ++i)
+            r.riga("QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP", "SEQ"}, {cod, cfd, cfd, cf("PARC", i), ++r.seq});
+        for (int i = 0; i < 24; ++i)
+            r.riga("QUADROST", {"CODAZI", "CFD", "CFS", "SEQ", "ST_2"}, {cod, cfd, cfd, ++r.seq, "100,00"});
+        for (int i = 1; i <= 31; ++i)
+            r.riga("QUADROSX", {"CODAZI", "CFD", "SEQ", "SX_2", "SX_3"}, {cod, cfd, codice(i), "10,10", "0,20"});
+        righe += 500 + 2000 + 200 + 24;
+        for (int s = 0; s < 3; ++s) {
+            const QString codS = codice(++agente);
+            const QString cfs = cf("AGENTE", agente);
+            r.riga("ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}, {codS, cfs, cod});
+            for (int i = 0; i < 100; ++i)
+                r.certificazioneDip(codS, cfd, cfs, cf("PAGE", agente * 1000 + i));
+            righe += 1 + 400;
+        }
+    }
+    t.commit();
+    return righe;
+}
+
+// The baseline: `n` rows of the same tables updated by row id in one
+// transaction.
+double aggiornamentiPerId(const QString &percorso, std::int64_t n)
+{
+    auto d = db::Database::open(percorso);
+    std::vector<std::pair<QString, std::int64_t>> ids;
+    for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT",
+                          "QUADROST", "ANAGSOSTITUTI"}) {
+        auto q = d->openQuery(QStringLiteral("SELECT rowid FROM %1").arg(QLatin1String(t)));
+        for (q->moveFirst(); !q->eof() && std::int64_t(ids.size()) < n; q->moveNext())
+            ids.emplace_back(QLatin1String(t), q->field(0).toInt());
+    }
+    QElapsedTimer orologio;
+    orologio.start();
+    db::Transaction t(*d);
+    for (const auto &[tabella, id] : ids)
+        d->execute(QStringLiteral("UPDATE %1 SET CODAZI = ? WHERE rowid = ?").arg(tabella), {codice(1), id});
+    t.commit();
+    return double(orologio.nsecsElapsed()) / 1e9;
+}
+
+class Silenzio : public Messages {
+public:
+    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Yes; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int filiali = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    QTemporaryDir dir;
+    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+    const QString copia = dir.filePath(QStringLiteral("COPIA.MDB"));
+    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::int64_t righe = riempi(archivio, filiali);
+    QFile::copy(archivio, copia);
+
+    Archivio a;
+    a.DBArchivio = db::Database::open(archivio);
+    Silenzio m;
+    GestioneAccorpamento g(a, m, QStringLiteral("KVBRANCH"));
+    std::vector<AziendaAccorpamento> assorbite;
+    for (int f = 0; f < filiali; ++f)
+        assorbite.push_back({codice(2 + f), cf("FILIAL", 2 + f)});
+    QElapsedTimer orologio;
+    orologio.start();
+    // Time spent in each phase, summed over the branches.
+    std::map<QString, double> fasi;
+    QString ultima;
+    qint64 inizio = 0;
+    auto avanzamento = [&](const QString &, int, int, FaseAccorpamento f) {
+        const qint64 ora = orologio.nsecsElapsed();
+        if (!ultima.isEmpty())
+            fasi[ultima] += double(ora - inizio) / 1e9;
+        ultima = nomeFase(f);
+        inizio = ora;
+    };
+    const EsitoAccorpamento esito = g.accorpa({codice(1), cf("ASSORB", 1)}, assorbite, avanzamento);
+    const double tempo = double(orologio.nsecsElapsed()) / 1e9;
+    fasi[ultima] += double(orologio.nsecsElapsed() - inizio) / 1e9;
+    if (esito != EsitoAccorpamento::Eseguito) {
+        std::printf("merge failed: %s\n", qPrintable(g.messaggio()));
+        return 1;
+    }
+    CHIUDIARCHIVIO(a);
+
+    const double base = aggiornamentiPerId(copia, righe);
+    std::printf("merge of %d branches: %lld rows re-keyed in %.3f s (%.0f rows/s)\n", filiali, (long long)righe, tempo,
+                double(righe) / tempo);
+    std::printf("baseline, %lld updates by row id in one transaction: %.3f s (%.0f rows/s)\n", (long long)righe, base,
+                double(righe) / base);
+    for (const auto &[fase, secondi] : fasi)
+        std::printf("  phase %-26s %.3f s\n", qPrintable(fase), secondi);
+    std::printf("ratio merge/baseline: %.2f (target below 3)\n", tempo / base);
+    return 0;
+}
