@@ -1,5 +1,6 @@
 #include "dichiarazionisostituti.h"
 
+#include "dichiarazione.h"
 #include "numbers.h"
 
 namespace kv {
@@ -45,13 +46,6 @@ const QString &ordineSostituti(OrdineDichiarazioni o)
 
 } // namespace
 
-QString nomeDichiarante(const QString &fr1, const QString &fr2, const QString &fr3, const QString &fr14)
-{
-    if (!trimBlanks(fr14).isEmpty())
-        return trimBlanks(fr1) + QLatin1Char(' ') + trimBlanks(fr2);
-    return trimBlanks(fr3);
-}
-
 QString nomeSostituto(const QString &asost1, const QString &asost2, const QString &nomeVuoto)
 {
     if (trimBlanks(asost1).isEmpty() && trimBlanks(asost2).isEmpty())
@@ -59,7 +53,7 @@ QString nomeSostituto(const QString &asost1, const QString &asost2, const QStrin
     return trimBlanks(asost1) + QLatin1Char(' ') + trimBlanks(asost2);
 }
 
-QString rigaDichiarazione(const QString &codazi, const QString &cf, const QString &nome, const QString &cfdDichiarante,
+QString rigaDittaDichiarazione(const QString &codazi, const QString &cf, const QString &nome, const QString &cfdDichiarante,
                           const QString &codaziDichiarante)
 {
     return aLarghezza(codazi, 3) + QLatin1Char(' ') + aLarghezza(trimBlanks(cf), 16) + QLatin1Char(' ') +
@@ -84,14 +78,14 @@ QStringList listaDichiarazioni(db::Database &db, OrdineDichiarazioni ordine, con
         const QString fr1 = dich->text(QStringLiteral("FR_1"));
         const QString fr2 = dich->text(QStringLiteral("FR_2"));
         const QString fr3 = dich->text(QStringLiteral("FR_3"));
-        righe << rigaDichiarazione(codazi, cfd, nomeDichiarante(fr1, fr2, fr3, dich->text(QStringLiteral("FR_14"))),
+        righe << rigaDittaDichiarazione(codazi, cfd, nomeDichiarante(fr1, fr2, fr3, dich->text(QStringLiteral("FR_14")), true),
                                    cfd, codazi);
         auto sost = db.openQuery(
             QStringLiteral("SELECT CODAZI, CFS, ASOST_1, ASOST_2 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?") +
                 ordineSostituti(ordine),
             {codazi});
         for (sost->moveFirst(); !sost->eof(); sost->moveNext()) {
-            righe << rigaDichiarazione(sost->text(QStringLiteral("CODAZI")), sost->text(QStringLiteral("CFS")),
+            righe << rigaDittaDichiarazione(sost->text(QStringLiteral("CODAZI")), sost->text(QStringLiteral("CFS")),
                                        nomeSostituto(sost->text(QStringLiteral("ASOST_1")),
                                                      sost->text(QStringLiteral("ASOST_2")), nomeVuoto),
                                        cfd, codazi);

@@ -25,16 +25,15 @@ enum class OrdineDichiarazioni { CodiceAzienda = 0, CodiceFiscale = 1, Denominaz
 inline constexpr int kLarghezzaRigaDichiarazione = 130;
 inline constexpr int kLarghezzaNomeDichiarazione = 60;
 
-// The name a declarant's line shows: surname and first name of a natural
-// person (sex not blank), else the denomination.
-QString nomeDichiarante(const QString &fr1, const QString &fr2, const QString &fr3, const QString &fr14);
 // The name a linked company's line shows: surname or denomination, a blank,
 // first name; `nomeVuoto` when both are blank (each program says what).
 QString nomeSostituto(const QString &asost1, const QString &asost2, const QString &nomeVuoto);
 
 // One line: the company's code, fiscal code and name, then the key of its
-// declaration (for a declarant, its own code and fiscal code again).
-QString rigaDichiarazione(const QString &codazi, const QString &cf, const QString &nome, const QString &cfdDichiarante,
+// declaration (for a declarant, its own code and fiscal code again). A
+// declarant's name is nomeDichiarante() of shared/dichiarazione.h, its parts
+// trimmed.
+QString rigaDittaDichiarazione(const QString &codazi, const QString &cf, const QString &nome, const QString &cfdDichiarante,
                           const QString &codaziDichiarante);
 // The continuation line under a linked company.
 QString rigaPresentataDa(const QString &codaziDichiarante, const QString &fr1, const QString &fr2, const QString &fr3);

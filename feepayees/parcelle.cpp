@@ -1,0 +1,384 @@
+#include "parcelle.h"
+
+#include "shared/conteggi.h"
+#include "shared/modulo.h"
+#include "shared/numbers.h"
+#include "shared/province.h"
+
+namespace kv {
+
+namespace {
+
+const QString kEsistente = QStringLiteral("Anagrafica parcella codice fiscale esistente !!!!");
+const QString kNessunoTrovato = QStringLiteral("Nessun percettore trovato ");
+
+void dopoPrima()
+{
+    if (GestioneParcelle::dopoPrimaTabella)
+        GestioneParcelle::dopoPrimaTabella();
+}
+
+} // namespace
+
+const QString GestioneParcelle::kRigaInserimento =
+    QStringLiteral("---------------- INSERIMENTO NUOVA ANAGRAFICA  ----------------");
+
+GestioneParcelle::GestioneParcelle(Archivio &archivio, Messages &messaggi, QString titolo)
+    : m_archivio(archivio), m_messaggi(messaggi), m_titolo(std::move(titolo))
+{
+}
+
+void GestioneParcelle::messaggio(const QString &testo, Icon icona)
+{
+    m_messaggi.show(testo, m_titolo, icona);
+}
+
+void GestioneParcelle::APRITAB()
+{
+    m_archivio.apriTabella(m_archivio.RS_PERCPARCELLE, QStringLiteral("PERCPARCELLE"));
+    m_archivio.apriTabella(m_archivio.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV"));
+    m_archivio.apriTabella(m_archivio.RS_TABMIN_SF, QStringLiteral("TABMIN_SF"));
+    m_archivio.apriTabella(m_archivio.RS_TABMIN_SG, QStringLiteral("TABMIN_SG"), QStringLiteral("CHIAVE2"));
+}
+
+void GestioneParcelle::CHIUDITAB()
+{
+    chiudiTabelle({&m_archivio.RS_PERCPARCELLE, &m_archivio.RS_TABMIN_PROV, &m_archivio.RS_TABMIN_SF,
+                   &m_archivio.RS_TABMIN_SG});
+}
+
+db::Recordset &GestioneParcelle::rs() const
+{
+    return tabellaAperta(m_archivio.RS_PERCPARCELLE, QStringLiteral("PERCPARCELLE"));
+}
+
+// ---- the list ---------------------------------------------------------------------
+
+QString GestioneParcelle::rigaLista(const QString &cfp, const QString &aparc1, const QString &aparc2)
+{
+    const QString nome = trimBlanks(aparc1) + QLatin1Char(' ') + trimBlanks(aparc2);
+    return fiscalKey(cfp) + QLatin1Char(' ') + nome.left(45).leftJustified(45, QLatin1Char(' '));
+}
+
+QStringList GestioneParcelle::LISTAPERCETTORI(OrdineParcelle ordine, const Avanzamento &avanzamento)
+{
+    int n = 0;
+    if (avanzamento)
+        avanzamento(n);
+    QStringList righe{kRigaInserimento};
+    auto q = db().openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY ") +
+                            (ordine == OrdineParcelle::CodiceFiscale ? QStringLiteral("CFP")
+                                                                     : QStringLiteral("APARC_1, APARC_2")));
+    for (q->moveFirst(); !q->eof(); q->moveNext()) {
+        righe << rigaLista(q->text(QStringLiteral("CFP")), q->text(QStringLiteral("APARC_1")),
+                           q->text(QStringLiteral("APARC_2")));
+        if (avanzamento)
+            avanzamento(++n);
+    }
+    return righe;
+}
+
+// ---- one fee payee ------------------------------------------------------------------
+
+bool GestioneParcelle::cerca(const QString &cfp)
+{
+    return rs().seek({fiscalKey(cfp)});
+}
+
+QString GestioneParcelle::cfpCorrente() const
+{
+    return rs().text(QStringLiteral("CFP"));
+}
+
+TestiCampi GestioneParcelle::CARICADATI() const
+{
+    TestiCampi t = catalogoParcelle().carica(rs());
+    t[aparc::CodiceFiscale] = cfpCorrente();
+    return t;
+}
+
+QString GestioneParcelle::testataCorrente() const
+{
+    return QLatin1Char(' ') + rs().text(QStringLiteral("APARC_1")) + QLatin1Char(' ') + rs().text(QStringLiteral("APARC_2"));
+}
+
+SpostamentoParcella GestioneParcelle::sposta(VersoParcella verso, const QString &corrente)
+{
+    db::Recordset &r = rs();
+    const bool avanti = verso == VersoParcella::Successivo;
+    const QString chiave = fiscalKey(corrente);
+    auto chiaveRiga = [&] { return fiscalKey(r.text(QStringLiteral("CFP"))); };
+    SpostamentoParcella e;
+    if (!spostaAlVicino(r, cerca(chiave), avanti, chiave, chiaveRiga)) {
+        messaggio(avanti ? QStringLiteral("Ultima Anagrafica") : QStringLiteral("Prima Anagrafica"));
+        e.limite = true;
+        e.trovato = cerca(chiave);
+        e.cfp = chiave;
+        return e;
+    }
+    e.trovato = true;
+    e.cfp = cfpCorrente();
+    return e;
+}
+
+// ---- checks and store ---------------------------------------------------------------
+
+int GestioneParcelle::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala)
+{
+    auto rifiuta = [&](int casella, const QString &testo) {
+        if (segnala)
+            segnala(casella);
+        messaggio(testo);
+        return 1;
+    };
+    auto t = [&](int n) { return trimBlanks(testoDi(testi, n)); };
+
+    if (t(aparc::Nome).isEmpty()) {
+        // Not a natural person: no birth data.
+        testi[aparc::Sesso] = QString();
+        testi[aparc::DataNascita] = QStringLiteral("00/00/0000");
+        testi[aparc::ComuneNascita] = QString();
+        testi[aparc::ProvNascita] = QString();
+    } else {
+        if (t(aparc::Sesso).isEmpty())
+            return rifiuta(aparc::Sesso, QStringLiteral("Inserire Sesso"));
+        if (dataErrata(t(aparc::DataNascita)))
+            return rifiuta(aparc::DataNascita, QStringLiteral("Data di nascita errata"));
+        if (t(aparc::DataNascita) == QLatin1String("00/00/0000"))
+            return rifiuta(aparc::DataNascita, QStringLiteral("Inserire data di nascita"));
+        if (t(aparc::ComuneNascita).isEmpty())
+            return rifiuta(aparc::ComuneNascita, QStringLiteral("Inserire comune di nascita"));
+        if (!provinciaValida(m_archivio.RS_TABMIN_PROV, testoDi(testi, aparc::ProvNascita)))
+            return rifiuta(aparc::ProvNascita, QStringLiteral("Inserire una provincia di nascita valida"));
+    }
+    if (!t(aparc::Provincia).isEmpty() && !provinciaValida(m_archivio.RS_TABMIN_PROV, testoDi(testi, aparc::Provincia)))
+        return rifiuta(aparc::Provincia, QStringLiteral("Inserire una provincia valida"));
+    if (!valoreZero(t(aparc::Regione)) &&
+        !tabellaAperta(m_archivio.RS_TABMIN_SF, QStringLiteral("TABMIN_SF")).seek({padLeftZeros(t(aparc::Regione), 2)}))
+        return rifiuta(aparc::Regione, QStringLiteral("Inserire un codice regione valido"));
+    // The state is looked up as the store writes it, zero-padded to three:
+    // "54" finds "054". The list's record set stays on its own order.
+    if (!valoreZero(t(aparc::Stato)) &&
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM TABMIN_SG WHERE cod_tmsg = ?"), {padLeftZeros(t(aparc::Stato), 3)})
+                .toInt() == 0)
+        return rifiuta(aparc::Stato, QStringLiteral("Inserire una codice stato estero valido"));
+    return 0;
+}
+
+EsitoMemorizzazioneParcella GestioneParcelle::memorizza(const QString &cfp, TestiCampi testi, bool nuovo,
+                                                        const Segnala &segnala)
+{
+    EsitoMemorizzazioneParcella e;
+    e.cfp = cfp;
+    const int errore = CONTROLLOCAMPI(testi, segnala);
+    e.testi = testi;
+    if (errore)
+        return e;
+    const QString chiave = fiscalKey(cfp);
+    db::Recordset &r = rs();
+    {
+        std::optional<db::Transaction> tr;
+        tr.emplace(db());
+        const bool trovato = r.seek({chiave});
+        if (nuovo && trovato) {
+            tr.reset(); // rolled back before the message
+            messaggio(kEsistente, Icon::Critical);
+            return e;
+        }
+        if (!nuovo && !trovato) {
+            tr.reset(); // rolled back before the message
+            messaggio(kNessunoTrovato);
+            return e;
+        }
+        if (nuovo) {
+            r.addNew();
+            r.setField(QStringLiteral("CFP"), chiave);
+        } else {
+            r.edit();
+        }
+        catalogoParcelle().memorizza(testi, r);
+        r.update();
+        tr->commit();
+    }
+    e.memorizzato = true;
+    if (r.seek({chiave})) {
+        e.ritrovato = true;
+        e.cfp = cfpCorrente();
+        e.testi = CARICADATI();
+    }
+    return e;
+}
+
+// ---- insertion -------------------------------------------------------------------------
+
+EsitoInserimentoParcella GestioneParcelle::confermaInserimento(const DatiInserimentoParcella &dati,
+                                                               const std::function<void()> &segnalaCodice)
+{
+    EsitoInserimentoParcella e;
+    using C = CasellaInserimentoParcella;
+    const QString cf = trimBlanks(dati.codiceFiscale);
+    if (!cf.isEmpty() && controllaCodice(cf, QString(), m_messaggi, m_titolo, segnalaCodice) == EsitoCodice::Rifiutato) {
+        e.segna = C::CodiceFiscale;
+        return e;
+    }
+    if (cf.isEmpty()) {
+        e.segna = C::CodiceFiscale;
+        messaggio(QStringLiteral("Inserire Codice Fiscale"));
+        return e;
+    }
+    if (vuoto(dati.cognome)) {
+        e.segna = C::Cognome;
+        messaggio(QStringLiteral("Inserire Cognome o Denom."));
+        return e;
+    }
+    if (cerca(cf)) {
+        e.segna = C::CodiceFiscale;
+        messaggio(kEsistente, Icon::Critical);
+        return e;
+    }
+    e.confermato = true;
+    e.cfp = dati.codiceFiscale;
+    e.testata = trimBlanks(dati.cognome) + QLatin1Char(' ') + trimBlanks(dati.nome);
+    e.nomi[aparc::Cognome] = trimBlanks(dati.cognome);
+    e.nomi[aparc::Nome] = trimBlanks(dati.nome);
+    return e;
+}
+
+// ---- change of fiscal code ------------------------------------------------------------
+
+EsitoNuovoCodiceParcella GestioneParcelle::controllaNuovoCodice(const QString &testoNuovo,
+                                                                const std::function<void()> &segnala)
+{
+    if (vuoto(testoNuovo))
+        return EsitoNuovoCodiceParcella::Vuoto;
+    if (cerca(testoNuovo)) {
+        if (segnala)
+            segnala();
+        messaggio(kEsistente, Icon::Critical);
+        return EsitoNuovoCodiceParcella::Rifiutato;
+    }
+    if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala) == EsitoCodice::Rifiutato)
+        return EsitoNuovoCodiceParcella::Rifiutato;
+    return EsitoNuovoCodiceParcella::Valido;
+}
+
+bool GestioneParcelle::confermaCambio()
+{
+    return m_messaggi.show(QStringLiteral("Il codice fiscale del percettore selezionato sara' cambiato\r\rProseguo ???"),
+                           m_titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
+}
+
+bool GestioneParcelle::CAMBIACF(const QString &vecchio, const QString &nuovo)
+{
+    const QString da = fiscalKey(vecchio);
+    const QString a = fiscalKey(nuovo);
+    std::optional<db::Transaction> tr;
+        tr.emplace(db());
+    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {da}).toInt() == 0) {
+        tr.reset(); // rolled back before the message
+        messaggio(kNessunoTrovato);
+        return false;
+    }
+    db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ?"), {a, da});
+    dopoPrima();
+    db().execute(QStringLiteral("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = ?"), {a, da});
+    tr->commit();
+    return true;
+}
+
+QString GestioneParcelle::messaggioCambioEseguito(const QString &riga, const QString &nuovo)
+{
+    return QStringLiteral("Per il percettore ") + trimBlanks(riga) + QStringLiteral("\r\rCambio codice fiscale eseguito !") +
+           QStringLiteral("\r\rNuovo codice fiscale ") + fiscalKey(nuovo);
+}
+
+// ---- deletion -------------------------------------------------------------------------------
+
+bool GestioneParcelle::confermaCancellazione(const QString &cfp)
+{
+    QString testo;
+    if (cerca(cfp))
+        testo = trimBlanks(cfpCorrente()) + QLatin1Char(' ') + trimBlanks(rs().text(QStringLiteral("APARC_1"))) +
+                QLatin1Char(' ') + trimBlanks(rs().text(QStringLiteral("APARC_2"))) + QStringLiteral("\r\r");
+    testo += QStringLiteral("Vuoi cancellare l'anagrafica del percettore selezionato ?\r\r"
+                            "Rispondendo affermativamente si cancellano tutte\r"
+                            "le certificazioni di lavoro autonomo da tutte le\r"
+                            "dichiarazioni 770 in cui e'presente\r");
+    return m_messaggi.show(testo, m_titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
+}
+
+bool GestioneParcelle::CANCELLAPERCETTORE(const QString &cfp)
+{
+    const QString chiave = fiscalKey(cfp);
+    std::optional<db::Transaction> tr;
+        tr.emplace(db());
+    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {chiave}).toInt() == 0) {
+        tr.reset(); // rolled back before the message
+        messaggio(kNessunoTrovato);
+        return false;
+    }
+    // The declarations that lose certifications: every cover row of their
+    // declarants' fiscal codes is recounted afterwards.
+    QStringList dichiaranti;
+    {
+        auto q = db().openQuery(QStringLiteral("SELECT DISTINCT CFD FROM QUADROLAUT WHERE CFP = ?"), {chiave});
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            dichiaranti << q->text(QStringLiteral("CFD"));
+    }
+    db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE CFP = ?"), {chiave});
+    dopoPrima();
+    db().execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE CFP = ?"), {chiave});
+    for (const QString &cfd : dichiaranti) {
+        QStringList codici;
+        auto f = db().openQuery(QStringLiteral("SELECT CODAZI FROM FRONTESPIZIO WHERE CFD = ?"), {cfd});
+        for (f->moveFirst(); !f->eof(); f->moveNext())
+            codici << f->text(QStringLiteral("CODAZI"));
+        for (const QString &codazi : codici)
+            db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ? WHERE CODAZI = ? AND CFD = ?"),
+                         {QString::number(contaCertificazioniAutonomi(db(), codazi, cfd)), codazi, cfd});
+    }
+    tr->commit();
+    return true;
+}
+
+// ---- pick lists ------------------------------------------------------------------------------
+
+const ListaCodiciParcella &GestioneParcelle::listaCodici(int indice)
+{
+    static const ListaCodiciParcella liste[] = {
+        {aparc::ProvNascita, QRect(4950, 2790, 5085, 1840), QStringLiteral(" Tabella province"), PosizioneCodice::inizio(2)},
+        {aparc::Provincia, QRect(3280, 3430, 5085, 1840), QStringLiteral(" Tabella province"), PosizioneCodice::inizio(2)},
+        {aparc::Regione, QRect(4950, 3470, 5085, 1840), QStringLiteral(" Tabella regioni"), PosizioneCodice::inizio(2)},
+        {aparc::Stato, QRect(2600, 2600, 5085, 2840), QStringLiteral(" Tabella stati esteri"),
+         PosizioneCodice::fine(3, 3)},
+    };
+    return liste[qBound(0, indice, 3)];
+}
+
+QStringList GestioneParcelle::righeListaCodici(int indice)
+{
+    QStringList righe;
+    switch (indice) {
+    case 0:
+    case 1:
+        return righeProvince(m_archivio.RS_TABMIN_PROV);
+    case 2: {
+        db::Recordset &t = tabellaAperta(m_archivio.RS_TABMIN_SF, QStringLiteral("TABMIN_SF"));
+        for (t.moveFirst(); !t.eof(); t.moveNext())
+            righe << t.text(QStringLiteral("cod_tmsf")) + QLatin1Char(' ') + trimBlanks(t.text(QStringLiteral("descr_tmsf")));
+        break;
+    }
+    case 3: {
+        db::Recordset &t = tabellaAperta(m_archivio.RS_TABMIN_SG, QStringLiteral("TABMIN_SG"));
+        for (t.moveFirst(); !t.eof(); t.moveNext())
+            righe << trimBlanks(t.text(QStringLiteral("descr_tmsg"))).left(40).leftJustified(40, QLatin1Char(' ')) +
+                         QLatin1Char(' ') + t.text(QStringLiteral("cod_tmsg"));
+        break;
+    }
+    default:
+        break;
+    }
+    return righe;
+}
+
+} // namespace kv

@@ -1,0 +1,560 @@
+#include "percettori.h"
+
+#include "shared/conteggi.h"
+#include "shared/modulo.h"
+#include "shared/numbers.h"
+#include "shared/province.h"
+
+#include <optional>
+#include <QHash>
+
+namespace kv {
+
+namespace {
+
+const QString kNessunoTrovato = QStringLiteral("Nessun percettore trovato ");
+const QString kEsistente = QStringLiteral("Percettore esistente !!!!");
+
+QString campiOrdine(OrdinePercettori o)
+{
+    return o == OrdinePercettori::CodiceFiscale ? QStringLiteral("CFP") : QStringLiteral("PERC_1, PERC_2");
+}
+
+QString ordine(OrdinePercettori o)
+{
+    return QStringLiteral(" ORDER BY ") + campiOrdine(o);
+}
+
+const QString &tabellaCertificazione(int n)
+{
+    static const QString t[] = {QStringLiteral("QUADROLDIP1"), QStringLiteral("QUADROLDIP2"),
+                                QStringLiteral("QUADROLDIP3"), QStringLiteral("QUADROLDIP4")};
+    return t[n - 1];
+}
+
+void dopoPrima()
+{
+    if (GestionePercettori::dopoPrimaTabella)
+        GestionePercettori::dopoPrimaTabella();
+}
+
+} // namespace
+
+const QString GestionePercettori::kRigaInserimento =
+    QStringLiteral("-------------- INSERIMENTO NUOVA ANAGRAFICA --------------");
+
+GestionePercettori::GestionePercettori(Archivio &archivio, Messages &messaggi, QString titolo)
+    : m_archivio(archivio), m_messaggi(messaggi), m_titolo(std::move(titolo))
+{
+}
+
+void GestionePercettori::messaggio(const QString &testo, Icon icona)
+{
+    m_messaggi.show(testo, m_titolo, icona);
+}
+
+// ---- tables ------------------------------------------------------------------
+
+void GestionePercettori::APRITAB()
+{
+    m_archivio.apriTabella(m_archivio.RS_PERCETTORI, QStringLiteral("PERCETTORI"));
+    m_archivio.apriTabella(m_archivio.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
+    m_archivio.apriTabella(m_archivio.RS_TABMIN_PROV, QStringLiteral("TABMIN_PROV"));
+    m_archivio.apriTabella(m_archivio.RS_TABMIN_SD, QStringLiteral("TABMIN_SD"));
+    m_archivio.apriTabella(m_archivio.RS_TABCOMUNI, QStringLiteral("TABCOMUNI"));
+}
+
+void GestionePercettori::CHIUDITAB()
+{
+    chiudiTabelle({&m_archivio.RS_PERCETTORI, &m_archivio.RS_FRONTESPIZIO, &m_archivio.RS_TABMIN_PROV,
+                   &m_archivio.RS_TABMIN_SD, &m_archivio.RS_TABCOMUNI});
+}
+
+db::Recordset &GestionePercettori::rsPercettori() const
+{
+    return tabellaAperta(m_archivio.RS_PERCETTORI, QStringLiteral("PERCETTORI"));
+}
+
+// ---- companies -----------------------------------------------------------------
+
+QStringList GestionePercettori::LISTADICHIARAZIONI(OrdineDichiarazioni o)
+{
+    return listaDichiarazioni(db(), o, QStringLiteral(" "));
+}
+
+ChiaveRitorno GestionePercettori::ritornoDaRiga(const QString &riga)
+{
+    const SceltaDichiarazione s = sceltaDaRiga(riga);
+    return {s.cfd, s.cf, s.codaziDichiarante};
+}
+
+// ---- the payee list --------------------------------------------------------------
+
+QString GestionePercettori::rigaPercettore(const QString &codazi, const QString &cfp, const QString &perc1,
+                                           const QString &perc2)
+{
+    return codazi + QLatin1Char(' ') + fiscalKey(cfp) + QLatin1Char(' ') + perc1 + QLatin1Char(' ') + perc2;
+}
+
+QString GestionePercettori::rigaErede(const QString &perc1Deceduto, const QString &perc2Deceduto)
+{
+    return QString(21, QLatin1Char(' ')) + QStringLiteral("EREDE DI ") + perc1Deceduto + QLatin1Char(' ') + perc2Deceduto;
+}
+
+QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePercettori o,
+                                                const Avanzamento &avanzamento)
+{
+    int esaminati = 0;
+    if (avanzamento)
+        avanzamento(esaminati);
+    QStringList righe{kRigaInserimento};
+
+    // The heirs of the whole company in one read, grouped by the deceased
+    // they name, each group in the list's order: one read instead of one
+    // per payee.
+    QHash<QString, QStringList> eredi;
+    {
+        auto q = db().openQuery(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI "
+                                               "WHERE PERC_11 = 'E' AND CODAZI = ? ORDER BY PERC_13, ") +
+                                    campiOrdine(o),
+                                {codazi});
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            eredi[trimBlanks(q->text(QStringLiteral("PERC_13")))]
+                << rigaPercettore(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFP")),
+                                  q->text(QStringLiteral("PERC_1")), q->text(QStringLiteral("PERC_2")));
+    }
+
+    auto q = db().openQuery(
+        QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = ?") + ordine(o),
+        {codazi});
+    for (q->moveFirst(); !q->eof(); q->moveNext()) {
+        const QString perc1 = q->text(QStringLiteral("PERC_1"));
+        const QString perc2 = q->text(QStringLiteral("PERC_2"));
+        const QString cfp = q->text(QStringLiteral("CFP"));
+        righe << rigaPercettore(q->text(QStringLiteral("CODAZI")), cfp, perc1, perc2);
+        const auto it = eredi.constFind(trimBlanks(cfp));
+        if (it != eredi.constEnd()) {
+            const QString erede = rigaErede(perc1, perc2);
+            for (const QString &r : *it)
+                righe << r << erede;
+        }
+        ++esaminati;
+        if (avanzamento)
+            avanzamento(esaminati);
+    }
+    return righe;
+}
+
+ChiavePercettore GestionePercettori::chiaveDaRiga(const QString &riga)
+{
+    return {riga.left(3), riga.mid(4, 16)};
+}
+
+int GestionePercettori::rigaDelCodice(const QStringList &righe, const QString &cfp)
+{
+    const QString cercato = fiscalKey(cfp);
+    for (int i = 0; i < righe.size(); ++i)
+        if (righe[i].mid(4, 16) == cercato)
+            return i;
+    return -1;
+}
+
+PassoLista GestionePercettori::passo(const QStringList &righe, const ChiavePercettore &corrente, VersoPercettore verso)
+{
+    PassoLista p;
+    const QString codazi = companyCode(corrente.codazi);
+    const QString cfp = fiscalKey(corrente.cfp);
+    int da = -1;
+    for (int i = 1; i < righe.size() && da < 0; ++i)
+        if (!rigaDiContinuazione(righe[i]) && righe[i].left(3) == codazi && righe[i].mid(4, 16) == cfp)
+            da = i;
+    if (da < 0) {
+        p.assente = true;
+        return p;
+    }
+    const int d = verso == VersoPercettore::Successivo ? 1 : -1;
+    int i = da + d;
+    while (i >= 1 && i < righe.size() && rigaDiContinuazione(righe[i]))
+        i += d;
+    if (i < 1 || i >= righe.size()) {
+        p.limite = true;
+        return p;
+    }
+    p.riga = i;
+    return p;
+}
+
+void GestionePercettori::avvisaLimite(VersoPercettore verso, const QString &azienda, const QString &nome)
+{
+    const QString testa = verso == VersoPercettore::Precedente ? QStringLiteral("Primo percettore per l'azienda ")
+                                                               : QStringLiteral("Ultimo percettore per l'azienda ");
+    messaggio(testa + trimBlanks(azienda) + QLatin1Char(' ') + trimBlanks(nome));
+}
+
+// ---- one payee -----------------------------------------------------------------
+
+bool GestionePercettori::cerca(const ChiavePercettore &chiave)
+{
+    return rsPercettori().seek({companyCode(chiave.codazi), fiscalKey(chiave.cfp)});
+}
+
+ChiavePercettore GestionePercettori::chiaveCorrente() const
+{
+    const db::Recordset &rs = rsPercettori();
+    return {rs.text(QStringLiteral("CODAZI")), rs.text(QStringLiteral("CFP"))};
+}
+
+TestiCampi GestionePercettori::CARICADATI() const
+{
+    return catalogoPercettori().carica(rsPercettori());
+}
+
+// ---- checks and store ------------------------------------------------------------
+
+int GestionePercettori::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala)
+{
+    auto rifiuta = [&](int casella, const QString &testo) {
+        if (segnala)
+            segnala(casella);
+        messaggio(testo);
+        return 1;
+    };
+    auto t = [&](int n) { return trimBlanks(testoDi(testi, n)); };
+
+    if (t(perc::Cognome).isEmpty())
+        return rifiuta(perc::Cognome, QStringLiteral("Inserire cognome"));
+    if (t(perc::Nome).isEmpty())
+        return rifiuta(perc::Nome, QStringLiteral("Inserire nome"));
+    if (t(perc::Sesso).isEmpty())
+        return rifiuta(perc::Sesso, QStringLiteral("Inserire sesso"));
+    if (dataErrata(t(perc::DataNascita)))
+        return rifiuta(perc::DataNascita, QStringLiteral("Data di nascita errata"));
+    if (t(perc::DataNascita) == QLatin1String("00/00/0000"))
+        return rifiuta(perc::DataNascita, QStringLiteral("Inserire data di nascita"));
+    if (t(perc::ComuneNascita).isEmpty())
+        return rifiuta(perc::ComuneNascita, QStringLiteral("Inserire Comune o stato estero di nascita"));
+    if (t(perc::ProvNascita).isEmpty())
+        return rifiuta(perc::ProvNascita, QStringLiteral("Inserire provincia di nascita"));
+    if (!provinciaValida(m_archivio.RS_TABMIN_PROV, t(perc::ProvNascita)))
+        return rifiuta(perc::ProvNascita, QStringLiteral("Inserire una provincia valida"));
+    if (!t(perc::ProvDomicilio).isEmpty() && !provinciaValida(m_archivio.RS_TABMIN_PROV, t(perc::ProvDomicilio)))
+        return rifiuta(perc::ProvDomicilio, QStringLiteral("Inserire una provincia valida"));
+    const QString tipo = t(perc::Tipo).toUpper();
+    if (tipo.size() != 1 || !QStringLiteral("DECX").contains(tipo))
+        return rifiuta(perc::Tipo, QStringLiteral("Codifica TIPO percettore non valido "));
+
+    // Only an heir keeps the deceased's code.
+    if (tipo != QLatin1String("E")) {
+        testi[perc::CfDeceduto] = QString();
+        return 0;
+    }
+    if (t(perc::CfDeceduto).isEmpty())
+        return rifiuta(perc::CfDeceduto,
+                       QStringLiteral("Tipo percettore = 'E'EREDE\r\rCampo C.F. Deceduto obbligatorio"));
+    const EsitoCodice e =
+        controllaCodice(testoDi(testi, perc::CfDeceduto), QStringLiteral("Campo C.F. Deceduto"), m_messaggi, m_titolo,
+                        [&] {
+                            if (segnala)
+                                segnala(perc::CfDeceduto);
+                        });
+    return e == EsitoCodice::Rifiutato ? 1 : 0;
+}
+
+EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercettore &corrente, TestiCampi testi,
+                                                            bool nuovo, const Segnala &segnala)
+{
+    EsitoMemorizzazionePercettore esito;
+    esito.chiave = corrente;
+    esito.testi = testi;
+    if (CONTROLLOCAMPI(testi, segnala) == 1) {
+        esito.testi = testi;
+        return esito;
+    }
+    esito.testi = testi;
+    const QString codazi = companyCode(corrente.codazi);
+    const QString cfp = fiscalKey(corrente.cfp);
+    db::Recordset &rs = rsPercettori();
+    {
+        std::optional<db::Transaction> tr;
+        tr.emplace(db());
+        const bool trovato = rs.seek({codazi, cfp});
+        if (nuovo && trovato) {
+            tr.reset(); // rolled back before the message
+            messaggio(kEsistente, Icon::Critical);
+            return esito;
+        }
+        if (!nuovo && !trovato) {
+            tr.reset(); // rolled back before the message
+            messaggio(kNessunoTrovato);
+            return esito;
+        }
+        if (nuovo) {
+            rs.addNew();
+            rs.setField(QStringLiteral("CODAZI"), codazi);
+            rs.setField(QStringLiteral("CFP"), cfp);
+        } else {
+            rs.edit();
+        }
+        catalogoPercettori().memorizza(testi, rs);
+        rs.update();
+        tr->commit();
+    }
+    esito.memorizzato = true;
+    if (rs.seek({codazi, cfp})) {
+        esito.ritrovato = true;
+        esito.chiave = chiaveCorrente();
+        esito.testi = CARICADATI();
+    }
+    return esito;
+}
+
+// ---- insertion -------------------------------------------------------------------
+
+EsitoInserimentoPercettore GestionePercettori::confermaInserimento(const DatiInserimentoPercettore &dati,
+                                                                   const std::function<void()> &segnalaCodice)
+{
+    EsitoInserimentoPercettore e;
+    using C = CasellaInserimentoPercettore;
+    const QString cf = trimBlanks(dati.codiceFiscale);
+    if (!cf.isEmpty() && controllaCodice(cf, QString(), m_messaggi, m_titolo, segnalaCodice) == EsitoCodice::Rifiutato) {
+        e.segna = C::CodiceFiscale;
+        return e;
+    }
+    e.azienda = companyCode(dati.azienda);
+    auto rifiuta = [&](C casella, const QString &etichetta) {
+        e.segna = casella;
+        messaggio(QStringLiteral("Inserire ") + etichetta);
+        return e;
+    };
+    if (valoreZero(e.azienda))
+        return rifiuta(C::Azienda, QStringLiteral("Codice Azienda"));
+    if (cf.isEmpty())
+        return rifiuta(C::CodiceFiscale, QStringLiteral("Codice Fiscale"));
+    if (vuoto(dati.cognome))
+        return rifiuta(C::Cognome, QStringLiteral("Cognome"));
+    if (vuoto(dati.nome))
+        return rifiuta(C::Nome, QStringLiteral("Nome"));
+    if (cerca({e.azienda, cf})) {
+        messaggio(kEsistente, Icon::Critical);
+        return e;
+    }
+    e.confermato = true;
+    e.chiave = {e.azienda, dati.codiceFiscale};
+    return e;
+}
+
+// ---- change of fiscal code ---------------------------------------------------------
+
+EsitoNuovoCodicePercettore GestionePercettori::controllaNuovoCodice(const QString &codazi, const QString &testoNuovo,
+                                                                    const std::function<void()> &segnala)
+{
+    if (vuoto(testoNuovo))
+        return EsitoNuovoCodicePercettore::Vuoto;
+    if (cerca({codazi, testoNuovo})) {
+        if (segnala)
+            segnala();
+        messaggio(kEsistente, Icon::Critical);
+        return EsitoNuovoCodicePercettore::Rifiutato;
+    }
+    if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala) == EsitoCodice::Rifiutato)
+        return EsitoNuovoCodicePercettore::Rifiutato;
+    return EsitoNuovoCodicePercettore::Valido;
+}
+
+bool GestionePercettori::confermaCambio()
+{
+    return m_messaggi.show(QStringLiteral("Il codice fiscale del percettore selezionato sara' cambiato\r\rProseguo ???"),
+                           m_titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
+}
+
+bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePercettore &vecchio, const QString &nuovo)
+{
+    const QString codazi = companyCode(vecchio.codazi);
+    const QString cfp = fiscalKey(vecchio.cfp);
+    const QString cfNuovo = fiscalKey(nuovo);
+    const QString cfd = fiscalKey(ritorno.cfd);
+    const QString cfs = fiscalKey(ritorno.cfs);
+    {
+        std::optional<db::Transaction> tr;
+        tr.emplace(db());
+        if (!db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp})
+                 .toInt()) {
+            tr.reset(); // rolled back before the message
+            messaggio(kNessunoTrovato);
+            return false;
+        }
+        for (int n = 1; n <= 4; ++n) {
+            db().execute(QStringLiteral("UPDATE %1 SET CFP = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
+                             .arg(tabellaCertificazione(n)),
+                         {cfNuovo, codazi, cfd, cfs, cfp});
+            if (n == 1)
+                dopoPrima();
+        }
+        QStringList eredi;
+        auto q = db().openQuery(QStringLiteral("SELECT CFP FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? "
+                                               "AND PERC_13 = ? ORDER BY CODAZI, CFP"),
+                                {codazi, cfp});
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            eredi << q->text(QStringLiteral("CFP"));
+        db().execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ? WHERE PERC_11 = 'E' AND CODAZI = ? AND PERC_13 = ?"),
+                     {cfNuovo, codazi, cfp});
+        for (const QString &erede : eredi)
+            db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_37 = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
+                                        "AND CFP = ?"),
+                         {cfNuovo, codazi, cfd, cfs, erede});
+        db().execute(QStringLiteral("UPDATE PERCETTORI SET CFP = ? WHERE CODAZI = ? AND CFP = ?"), {cfNuovo, codazi, cfp});
+        tr->commit();
+    }
+    return true;
+}
+
+QString GestionePercettori::messaggioCambioEseguito(const QString &riga, const QString &nuovo)
+{
+    return QStringLiteral("Per il percettore ") + trimBlanks(riga) + QStringLiteral("\r\rCambio codice fiscale eseguito !") +
+           QStringLiteral("\r\rNuovo codice fiscale ") + fiscalKey(nuovo);
+}
+
+// ---- deletion ------------------------------------------------------------------------
+
+bool GestionePercettori::confermaCancellazione(const ChiavePercettore &chiave)
+{
+    QString testo;
+    bool conEredi = false;
+    if (cerca(chiave)) {
+        const db::Recordset &rs = rsPercettori();
+        testo = trimBlanks(rs.text(QStringLiteral("CODAZI"))) + QLatin1Char(' ') + trimBlanks(rs.text(QStringLiteral("CFP"))) +
+                QLatin1Char(' ') + trimBlanks(rs.text(QStringLiteral("PERC_1"))) + QLatin1Char(' ') +
+                trimBlanks(rs.text(QStringLiteral("PERC_2"))) + QStringLiteral("\r\r");
+        if (rs.text(QStringLiteral("PERC_11")) == QLatin1String("X"))
+            conEredi = db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? "
+                                                  "AND PERC_13 = ?"),
+                                   {companyCode(chiave.codazi), fiscalKey(chiave.cfp)})
+                           .toInt() > 0;
+    }
+    testo += QStringLiteral("Vuoi cancellare l'anagrafica del percettore selezionato ?\r\r"
+                            "Rispondendo affermativamente si cancellano, dalla dichiarazione\r"
+                            "770 corrente, tutte le certificazioni di lavoro dipendente\r");
+    testo += conEredi ? QStringLiteral("ed eventuali eredi collegati al percettore selezionato\r")
+                      : QStringLiteral("collegate al percettore selezionato");
+    return m_messaggi.show(testo, m_titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
+}
+
+bool GestionePercettori::CANCELLAPERCETTORE(const ChiaveRitorno &ritorno, const ChiavePercettore &chiave)
+{
+    const QString codazi = companyCode(chiave.codazi);
+    const QString cfp = fiscalKey(chiave.cfp);
+    const QString cfd = fiscalKey(ritorno.cfd);
+    const QString cfs = fiscalKey(ritorno.cfs);
+    std::optional<db::Transaction> tr;
+        tr.emplace(db());
+    auto q = db().openQuery(QStringLiteral("SELECT PERC_11 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
+    q->moveFirst();
+    if (q->eof()) {
+        tr.reset(); // rolled back before the message
+        messaggio(kNessunoTrovato);
+        return false;
+    }
+    QStringList eredi;
+    if (q->text(QStringLiteral("PERC_11")) == QLatin1String("X")) {
+        auto e = db().openQuery(QStringLiteral("SELECT CFP FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? "
+                                               "AND PERC_13 = ? ORDER BY CODAZI, CFP"),
+                                {codazi, cfp});
+        for (e->moveFirst(); !e->eof(); e->moveNext())
+            eredi << e->text(QStringLiteral("CFP"));
+    }
+    auto cancellaCertificazioni = [&](const QString &chi) {
+        for (int n = 1; n <= 4; ++n) {
+            db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
+                             .arg(tabellaCertificazione(n)),
+                         {codazi, cfd, cfs, chi});
+            if (n == 1 && chi == cfp)
+                dopoPrima();
+        }
+    };
+    cancellaCertificazioni(cfp);
+    db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
+    for (const QString &erede : eredi)
+        cancellaCertificazioni(erede);
+    for (const QString &erede : eredi)
+        db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, erede});
+
+    // FR_43 of the declarant's cover row, over the declarant's payees and
+    // those of every linked company, whichever company lost the payee.
+    const QString d = companyCode(ritorno.codaziDichiarante);
+    const int n = contaCertificazioniDipendenti(db(), d, cfd);
+    db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ? WHERE CODAZI = ? AND CFD = ?"),
+                 {QString::number(n), d, cfd});
+    tr->commit();
+    return true;
+}
+
+// ---- pick lists ---------------------------------------------------------------------
+
+const ListaCodiciPercettore &GestionePercettori::listaCodici(int indice)
+{
+    static const ListaCodiciPercettore liste[] = {
+        {perc::ProvNascita, QRect(5790, 2520, 4335, 1950), QStringLiteral(" Tabella province"), PosizioneCodice::inizio(2)},
+        {perc::ProvDomicilio, QRect(7080, 3840, 4335, 1950), QStringLiteral(" Tabella province"),
+         PosizioneCodice::inizio(2)},
+        {perc::Categoria, QRect(6360, 2520, 4755, 3210), QStringLiteral(" Tabella categorie particolari"),
+         PosizioneCodice::inizio(2)},
+        {perc::Tipo, QRect(1200, 2650, 3135, 1500), QStringLiteral(" Tipo percettore"), PosizioneCodice::inizio(1)},
+        {perc::CfDeceduto, QRect(270, 1530, 5355, 2595), QStringLiteral(" Lista percettori deceduti"),
+         PosizioneCodice::caratteri(5, 20)},
+        {perc::CodiceComune, QRect(4770, 3840, 6105, 1935), QStringLiteral(" Lista comuni"), PosizioneCodice::fine(4)},
+    };
+    return liste[qBound(0, indice, 5)];
+}
+
+bool GestionePercettori::listaDecedutiConsentita(int indice, const QString &tipo)
+{
+    if (indice != 4 || trimBlanks(tipo).toUpper() == QLatin1String("E"))
+        return true;
+    messaggio(QStringLiteral("Lista percettori defunti solo con 'Tipo percettore = E Erede'"));
+    return false;
+}
+
+std::optional<QStringList> GestionePercettori::righeListaCodici(int indice, const QString &codazi)
+{
+    switch (indice) {
+    case 0:
+    case 1:
+        return righeProvince(m_archivio.RS_TABMIN_PROV);
+    case 2: {
+        db::Recordset &t = tabellaAperta(m_archivio.RS_TABMIN_SD, QStringLiteral("TABMIN_SD"));
+        std::vector<VoceCodice> voci;
+        for (t.moveFirst(); !t.eof(); t.moveNext())
+            voci.emplace_back(t.text(QStringLiteral("cod_tmsd")), t.text(QStringLiteral("descR_tmsd")));
+        return righeCodici(voci, FormatoRighe{38, QStringLiteral("  "), true});
+    }
+    case 3:
+        return QStringList{QStringLiteral("C Collab.coord. e cont."), QStringLiteral("D Lavoratore dipendente"),
+                           QStringLiteral("E Erede"), QStringLiteral("X Deceduto")};
+    case 4: {
+        QStringList righe;
+        auto q = db().openQuery(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI "
+                                               "WHERE PERC_11 = 'X' AND CODAZI = ?"),
+                                {companyCode(codazi)});
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            righe << rigaPercettore(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFP")),
+                                    q->text(QStringLiteral("PERC_1")), q->text(QStringLiteral("PERC_2")));
+        if (righe.isEmpty()) {
+            messaggio(QStringLiteral("Nessun percettore deceduto presente in archivio percettori"));
+            return std::nullopt;
+        }
+        return righe;
+    }
+    case 5: {
+        db::Recordset &t = tabellaAperta(m_archivio.RS_TABCOMUNI, QStringLiteral("TABCOMUNI"));
+        QStringList righe;
+        for (t.moveFirst(); !t.eof(); t.moveNext())
+            righe << t.text(QStringLiteral("COMUNE")) + QLatin1Char(' ') + t.text(QStringLiteral("PROV")) + QLatin1Char(' ') +
+                         t.text(QStringLiteral("CODICE"));
+        return righe;
+    }
+    default:
+        return QStringList();
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,252 @@
+// The window of KVPAYEES on the offscreen display: the main paths as a user
+// walks them.
+#include "payees/tests/archiviopercettori.h"
+#include "payees/ui/finestrapercettori.h"
+#include "shared/numbers.h"
+#include "shared/ui/framecodif.h"
+#include "shared/ui/listachiavi.h"
+#include "testsupport/finestradiprova.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString kTitolo = QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Gestione percettori lavoro dipendente");
+const QString kSalvare = QStringLiteral("Sono state effettuate delle variazioni\rSalvare ?");
+const QString kCfd = q("RSSMRA70A01H501S");
+const QString kMorto = q("RSSMRA40A01H501K");
+const QString kErede = q("BNCLGU60B02F205D");
+const QString kNuovo = q("GLLNNA80A41F205G");
+
+class SchermoPercettori : public test::FinestraDiProva<FinestraPercettori, test::ArchivioPercettori> {
+protected:
+    SchermoPercettori() : FinestraDiProva(kTitolo)
+    {
+        a.frontespizio(q("001"), kCfd, {{"FR_1", q("ROSSI")}, {"FR_2", q("MARIO")}, {"FR_14", q("M")}});
+        a.sostituto(q("010"), q("01234567890"), q("001"), {{"ASOST_1", q("BETA SRL")}});
+        a.percettore(q("001"), kMorto, q("X"), q("ROSSI"), q("MARIO"),
+                     QString(), {{"PERC_3", q("M")}, {"PERC_4", q("19400101")}, {"PERC_5", q("ROMA")}, {"PERC_6", q("RM")}});
+        a.percettore(q("001"), kErede, q("E"), q("BIANCHI"), q("LUIGI"), kMorto,
+                     {{"PERC_3", q("M")}, {"PERC_4", q("19600202")}, {"PERC_5", q("MILANO")}, {"PERC_6", q("MI")}});
+        a.certificazione(q("001"), kCfd, kCfd, kMorto);
+        a.certificazione(q("001"), kCfd, kCfd, kErede, kMorto);
+    }
+
+    // Opens the declarant's own company.
+    void apriAzienda(int riga = 0)
+    {
+        avvia();
+        apri(riga);
+    }
+    void doppioClic(int riga)
+    {
+        w->List2->seleziona(riga);
+        w->List2_DblClick();
+    }
+    void clic(int riga)
+    {
+        w->List2->seleziona(riga);
+        w->List2_Click();
+    }
+};
+
+TEST_F(SchermoPercettori, AvvioEScelta)
+{
+    avvia();
+    ASSERT_EQ(w->List1->count(), 3);
+    EXPECT_TRUE(w->FrmSelezione[0]->isVisible());
+    EXPECT_FALSE(w->Frmtestata->isVisible());
+    // A double click on the "Presentata dalla ditta" line opens the company above.
+    apri(2);
+    EXPECT_TRUE(w->FrmSelezione[1]->isVisible());
+    EXPECT_EQ(w->LabCOGNODENsost->text(), q(" BETA SRL"));
+    EXPECT_EQ(w->LabCOGNODEN->text(), q(" ROSSI MARIO"));
+    EXPECT_EQ(w->CFSCORR, q("01234567890     "));
+    EXPECT_EQ(w->CFDCORR, kCfd);
+    EXPECT_EQ(w->List2->righe(), QStringList{GestionePercettori::kRigaInserimento});
+    w->CmdListAziSost_Click();
+    EXPECT_TRUE(w->FrmSelezione[0]->isVisible());
+    EXPECT_EQ(w->LabCOGNODEN->text(), QString());
+    apri(0);
+    EXPECT_EQ(w->List2->count(), 4);
+    EXPECT_EQ(w->LabAZIsost->text(), q(" 001"));
+}
+
+TEST_F(SchermoPercettori, InserireMemorizzareENavigare)
+{
+    apriAzienda();
+    doppioClic(0);
+    ASSERT_TRUE(w->Frminserimento->isVisible());
+    EXPECT_EQ(w->TEXTAZI->text(), q("001"));
+    QTest::keyClicks(w->TEXTCF, "gllnna80a41f205g");
+    QTest::keyClicks(w->TextCOGNO, "gialli");
+    QTest::keyClicks(w->TextNOME, "anna");
+    w->CmdInserimento_Click(0);
+    ASSERT_TRUE(m.shown().empty()) << m.texts().join('|');
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    EXPECT_EQ(w->Text1(perc::Cognome)->text(), q("GIALLI"));
+    EXPECT_FALSE(w->cmdpercsuc->isEnabled());
+    EXPECT_FALSE(a.esiste(q("001"), kNuovo));
+
+    QTest::keyClicks(w->Text1(perc::Sesso), "f");
+    w->Text1(perc::DataNascita)->setCursorPosition(0);
+    QTest::keyClicks(w->Text1(perc::DataNascita), "01011980");
+    QTest::keyClicks(w->Text1(perc::ComuneNascita), "milano");
+    QTest::keyClicks(w->Text1(perc::ProvNascita), "mi");
+    QTest::keyClicks(w->Text1(perc::Tipo), "x");
+    EXPECT_EQ(w->Text1(perc::Tipo)->text(), q("X"));
+    QTest::keyClicks(w->Text1(perc::Tipo), "q");
+    EXPECT_EQ(w->Text1(perc::Tipo)->text(), QString()) << "a key outside the set leaves the box empty";
+    QTest::keyClicks(w->Text1(perc::Tipo), "d");
+    EXPECT_EQ(w->stato.variato, 1);
+    w->cmdmemorizza_Click();
+    ASSERT_TRUE(m.shown().empty()) << m.texts().join('|');
+    EXPECT_TRUE(a.esiste(q("001"), kNuovo));
+    EXPECT_EQ(a.campo(q("001"), kNuovo, "PERC_4").toText(), q("19800101"));
+    EXPECT_EQ(w->stato.variato, 0);
+    EXPECT_TRUE(w->cmdpercsuc->isEnabled());
+    EXPECT_EQ(w->List2->count(), 5) << "the list is rebuilt after the first store";
+    EXPECT_EQ(w->List2->rigaSelezionata().mid(4, 16), kNuovo);
+
+    // Next: the deceased (after GIALLI in code order), then its heir.
+    w->cmdpercsuc_Click();
+    EXPECT_EQ(w->CFPCORR, kMorto);
+    EXPECT_EQ(w->Text1(perc::Cognome)->text(), q("ROSSI"));
+    w->cmdpercsuc_Click();
+    EXPECT_EQ(w->CFPCORR, kErede);
+    w->cmdpercsuc_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("Ultimo percettore per l'azienda 001 ROSSI MARIO")});
+    EXPECT_EQ(w->CFPCORR, kErede);
+    m.clear();
+    w->cmdpercprec_Click();
+    w->cmdpercprec_Click();
+    w->cmdpercprec_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("Primo percettore per l'azienda 001 ROSSI MARIO")});
+    EXPECT_EQ(w->CFPCORR, kNuovo);
+
+    // The payee reached is gone from the archive: the page stays.
+    m.clear();
+    a.db().execute(q("DELETE FROM PERCETTORI WHERE CFP = ?"), {kMorto});
+    w->cmdpercsuc_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
+    EXPECT_EQ(w->CFPCORR, kNuovo);
+}
+
+TEST_F(SchermoPercettori, SiAlSalvataggioConMemorizzazioneRifiutataRestaSullaPagina)
+{
+    apriAzienda();
+    doppioClic(1);
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    w->Text1(perc::Cognome)->clear();
+    QTest::keyClick(w->Text1(perc::Cognome), Qt::Key_Backspace);
+    EXPECT_EQ(w->stato.variato, 1);
+    m.answer(Answer::Yes);
+    w->cmdselprec_Click(0);
+    EXPECT_EQ(m.texts(), (QStringList{kSalvare, q("Inserire cognome")}));
+    EXPECT_TRUE(w->Frmmoduli->isVisible());
+    EXPECT_TRUE(w->Text1(perc::Cognome)->isMarkedInvalid());
+    EXPECT_EQ(w->stato.variato, 1);
+    EXPECT_EQ(a.campo(q("001"), kMorto, "PERC_1").toText(), q("ROSSI"));
+    // No drops the changes and goes back to the list.
+    m.clear();
+    m.answer(Answer::No);
+    w->cmdselprec_Click(0);
+    EXPECT_TRUE(w->FrmSelezione[1]->isVisible());
+    EXPECT_EQ(a.campo(q("001"), kMorto, "PERC_1").toText(), q("ROSSI"));
+}
+
+TEST_F(SchermoPercettori, CambioCodiceECancellazione)
+{
+    apriAzienda();
+    // The heir's continuation line: the change takes the heir above it.
+    clic(3);
+    EXPECT_TRUE(w->CmdCambia->isEnabled());
+    w->CmdCambia_Click();
+    ASSERT_TRUE(w->FrameCambiaCf->isVisible());
+    EXPECT_EQ(w->CFPCORR, kErede);
+    EXPECT_FALSE(w->List2->isEnabled());
+    w->CmdAnnullaCF_Click();
+    EXPECT_TRUE(w->List2->isEnabled());
+
+    clic(1);
+    w->CmdCambia_Click();
+    EXPECT_EQ(w->FrameCambiaCf->vecchio->text(), kMorto);
+    QTest::keyClicks(w->FrameCambiaCf->Text2, "12345678903");
+    w->CmdConfermaCF_Click();
+    ASSERT_EQ(m.texts().size(), 2) << m.texts().join('|');
+    EXPECT_TRUE(m.texts()[1].startsWith(q("Per il percettore 001 RSSMRA40A01H501K ROSSI MARIO")));
+    EXPECT_FALSE(w->FrameCambiaCf->isVisible());
+    EXPECT_TRUE(a.esiste(q("001"), q("12345678903")));
+    EXPECT_EQ(a.campo(q("001"), kErede, "PERC_13").toText(), q("12345678903     "));
+    EXPECT_EQ(w->List2->righe().value(1), q("001 12345678903      ROSSI MARIO"));
+
+    // Deleting the deceased takes its heir and every certification.
+    m.clear();
+    clic(1);
+    w->Cmdcancella_Click();
+    ASSERT_EQ(m.texts().size(), 2) << m.texts().join('|');
+    EXPECT_EQ(m.texts()[1], q("Cancellazione effettuata"));
+    EXPECT_FALSE(a.esiste(q("001"), q("12345678903")));
+    EXPECT_FALSE(a.esiste(q("001"), kErede));
+    EXPECT_EQ(a.conta(QStringLiteral("QUADROLDIP1")), 0);
+    EXPECT_EQ(w->List2->currentRow(), 0);
+    EXPECT_FALSE(w->Cmdcancella->isEnabled());
+    // Choosing the heir's row left in the list finds no payee.
+    m.clear();
+    doppioClic(1);
+    EXPECT_FALSE(w->Frmmoduli->isVisible());
+}
+
+TEST_F(SchermoPercettori, ListeDiCodiciDellaPagina)
+{
+    a.aggiungi(QStringLiteral("TABMIN_SD"), {{"cod_tmsd", q("7")}, {"descR_tmsd", QString(38, 'A') + q("BBB")}});
+    apriAzienda();
+    doppioClic(2);
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    w->CMDAPRILIST_Click(2);
+    ASSERT_TRUE(w->framecodif->isVisible());
+    EXPECT_EQ(w->framecodif->ListTabmin->count(), 2);
+    w->framecodif->scegli(1);
+    EXPECT_EQ(w->Text1(perc::Categoria)->text(), q("7"));
+    EXPECT_EQ(w->stato.variato, 1);
+    // The deceased list for an heir, with the code from characters 5 to 20.
+    w->Text1(perc::CfDeceduto)->clear();
+    w->CMDAPRILIST_Click(4);
+    ASSERT_TRUE(w->framecodif->isVisible());
+    w->framecodif->scegli(0);
+    EXPECT_EQ(w->Text1(perc::CfDeceduto)->text(), kMorto);
+    // Not for another type.
+    w->Text1(perc::Tipo)->setText(q("D"));
+    w->CMDAPRILIST_Click(4);
+    EXPECT_FALSE(w->framecodif->isVisible());
+    EXPECT_EQ(m.texts(), QStringList{q("Lista percettori defunti solo con 'Tipo percettore = E Erede'")});
+    // A municipality writes its last four characters.
+    w->CMDAPRILIST_Click(5);
+    const int roma = int(w->framecodif->ListTabmin->righe().indexOf(q("ROMA RM H501")));
+    ASSERT_GE(roma, 0);
+    w->framecodif->scegli(roma);
+    EXPECT_EQ(w->Text1(perc::CodiceComune)->text(), q("H501"));
+    // Stored: the category and the municipality code as chosen.
+    w->Text1(perc::Tipo)->setText(q("E"));
+    w->cmdmemorizza_Click();
+    EXPECT_EQ(a.campo(q("001"), kErede, "PERC_7").toText(), q("7"));
+    EXPECT_EQ(a.campo(q("001"), kErede, "PERC_10").toText(), q("H501"));
+}
+
+TEST_F(SchermoPercettori, ChiusuraChiedeSeCiSonoVariazioni)
+{
+    apriAzienda();
+    doppioClic(1);
+    QTest::keyClicks(w->Text1(perc::ComuneNascita), "X");
+    m.answer(Answer::Cancel);
+    EXPECT_FALSE(w->chiusuraConsentita());
+    EXPECT_EQ(m.texts(), QStringList{kSalvare});
+    m.answer(Answer::No);
+    EXPECT_TRUE(w->chiusuraConsentita());
+}
+
+} // namespace

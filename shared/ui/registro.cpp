@@ -1,0 +1,267 @@
+#include "registro.h"
+
+#include "framecodif.h"
+#include "platform/messages.h"
+#include "shared/modulo.h"
+#include "shared/ui/clessidra.h"
+#include "shared/ui/disposizione.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+
+QFont fisso(double punti)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSizeF(punti);
+    return f;
+}
+
+} // namespace
+
+void finestraFissa(QWidget *finestra)
+{
+    if (!finestra)
+        return;
+    const bool visibile = finestra->isVisible();
+    Qt::WindowFlags f = finestra->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    f &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    finestra->setWindowFlags(f);
+    if (visibile)
+        finestra->show();
+}
+
+FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c)
+{
+    return [c](TextBox &b, int key) {
+        const QString t = b.text().trimmed();
+        if (key != 8 && !t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
+            b.setText(QString());
+        return filtraTasto(c, b, key);
+    };
+}
+
+// ---- the insertion frame -----------------------------------------------------
+
+FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi) : QFrame(padre)
+{
+    setObjectName(QStringLiteral("Frminserimento"));
+    setFrameStyle(QFrame::Box | QFrame::Raised);
+    setAutoFillBackground(true);
+    auto *titolo = kv::etichetta(this, testi.titolo, 12, 10, 300);
+    titolo->setFont(grassetto(titolo));
+    int y = 44;
+    for (const auto &c : testi.caselle) {
+        kv::etichetta(this, c.etichetta, 12, y, 110);
+        auto *b = new FilteredLineEdit(this);
+        b->setObjectName(c.nome);
+        b->setFont(fisso(8.25));
+        b->setGeometry(126, y, qMax(40, b->fontMetrics().horizontalAdvance(QString(c.lunghezza, QLatin1Char('M'))) + 10),
+                       kAltezzaRiga);
+        b->setMaxLength(c.lunghezza);
+        b->setEnabled(c.abilitata);
+        grigioDaDisabilitata(b);
+        b->installEventFilter(this);
+        m_caselle.push_back(b);
+        m_etichette.push_back(c.etichetta);
+        y += 30;
+    }
+    CmdInserimento[0] = new QPushButton(testi.conferma, this);
+    CmdInserimento[0]->setGeometry(12, y + 14, 160, 26);
+    CmdInserimento[1] = new QPushButton(testi.annulla, this);
+    CmdInserimento[1]->setGeometry(184, y + 14, 118, 26);
+    hide();
+}
+
+void FrameInserimento::apri()
+{
+    for (FilteredLineEdit *b : m_caselle) {
+        if (b->isEnabled())
+            b->setText(QString());
+        segnaCasella(b, false);
+    }
+    show();
+    raise();
+    for (FilteredLineEdit *b : m_caselle) {
+        if (b->isEnabled()) {
+            b->setFocus();
+            break;
+        }
+    }
+}
+
+bool FrameInserimento::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *b = qobject_cast<FilteredLineEdit *>(watched))
+            cursoreDopoIlFuoco(b);
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- the change frame -----------------------------------------------------------
+
+FrameCambioCodice::FrameCambioCodice(QWidget *padre, const TestiCambio &testi) : QFrame(padre)
+{
+    setObjectName(QStringLiteral("FrameCambiaCf"));
+    setFrameStyle(QFrame::Box | QFrame::Raised);
+    setAutoFillBackground(true);
+    int y = 8;
+    if (testi.rigaAzienda) {
+        azienda = etichetta(this, QStringLiteral(" azienda selezionata"), 8, y, 310);
+        azienda->setFont(grassetto(azienda));
+        y += 20;
+    }
+    percettore = etichetta(this, QStringLiteral(" percettore selezionato per cambio cf"), 8, y, 310);
+    y += 28;
+    etichetta(this, QStringLiteral("Cod.fiscale vecchio"), 8, y, 110);
+    vecchio = etichetta(this, QString(), 122, y, 170);
+    vecchio->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    y += 28;
+    etichetta(this, QStringLiteral("Cod.fiscale nuovo"), 8, y, 110);
+    Text2 = new FilteredLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setFont(fisso(9.75));
+    Text2->setGeometry(122, y, qMax(150, Text2->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('M'))) + 10),
+                       kAltezzaRiga);
+    Text2->setMaxLength(16);
+    Text2->installEventFilter(this);
+    y += 28;
+    auto *spiega = etichetta(this, testi.spiegazione, 8, y, 310);
+    spiega->setWordWrap(true);
+    spiega->setFixedHeight(34);
+    y += 38;
+    attesa = etichetta(this, QStringLiteral("Attendere prego....cambio codice fiscale in corso"), 8, y, 310);
+    attesa->setFont(grassetto(attesa));
+    attesa->hide();
+    y += 26;
+    CmdConfermaCF = new QPushButton(QStringLiteral("&Conferma"), this);
+    CmdConfermaCF->setGeometry(14, y, 140, 26);
+    CmdAnnullaCF = new QPushButton(QStringLiteral("&Annulla"), this);
+    CmdAnnullaCF->setGeometry(166, y, 140, 26);
+    hide();
+}
+
+void FrameCambioCodice::apri(const QString &codiceVecchio, const std::vector<QWidget *> &bloccati)
+{
+    m_bloccati = bloccati;
+    for (QWidget *w : m_bloccati)
+        w->setEnabled(false);
+    vecchio->setText(codiceVecchio);
+    show();
+    raise();
+    Text2->setText(QString());
+    segnaCasella(Text2, false);
+    Text2->setFocus();
+}
+
+void FrameCambioCodice::chiudi()
+{
+    hide();
+    for (QWidget *w : m_bloccati)
+        w->setEnabled(true);
+}
+
+bool FrameCambioCodice::esegui(const std::function<bool()> &lavoro)
+{
+    Clessidra clessidra;
+    attesa->show();
+    attesa->repaint();
+    struct Nascondi {
+        QLabel *l;
+        ~Nascondi() { l->hide(); }
+    } nascondi{attesa};
+    return lavoro();
+}
+
+bool FrameCambioCodice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && watched == Text2)
+        cursoreDopoIlFuoco(Text2);
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- the detail page ---------------------------------------------------------------
+
+PaginaRegistro::PaginaRegistro(LegameCampi &campi, StatoModulo &stato, Framecodif *lista, Messages &messaggi,
+                               std::function<QString()> titolo, int casellaData, QString messaggioData,
+                               std::function<int(int)> casellaDellaLista, QObject *padre)
+    : QObject(padre), m_campi(campi), m_stato(stato), m_lista(lista), m_messaggi(messaggi), m_titolo(std::move(titolo)),
+      m_casellaData(casellaData), m_messaggioData(std::move(messaggioData))
+{
+    // Every key typed counts as a change, even one its box refuses.
+    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this](int, int) { m_stato.variato = 1; });
+    connect(&m_campi, &LegameCampi::fuocoPreso, this, [this](int) { m_lista->chiudi(); });
+    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n, Qt::FocusReason) {
+        if (n == m_casellaData)
+            controllaData();
+    });
+    m_lista->collegaCaselle(
+        this, [this, casellaDellaLista](int k) { return m_campi.testo(casellaDellaLista(k)); },
+        [this] { m_stato.variato = 1; });
+}
+
+void PaginaRegistro::segna(int n)
+{
+    m_campi.segna(n);
+    if (FilteredLineEdit *b = m_campi.testo(n))
+        b->setFocus();
+}
+
+void PaginaRegistro::osserva(QWidget *pagina, const std::vector<QWidget *> &bottoni)
+{
+    m_paginaOsservata = pagina;
+    pagina->installEventFilter(this);
+    for (QWidget *b : bottoni)
+        b->installEventFilter(this);
+}
+
+bool PaginaRegistro::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::MouseButtonPress && watched == m_paginaOsservata) ||
+        (event->type() == QEvent::FocusIn && watched != m_paginaOsservata && watched->isWidgetType()))
+        m_lista->chiudi();
+    return QObject::eventFilter(watched, event);
+}
+
+Answer PaginaRegistro::MESSAGGIOVARIAZ(const std::function<void()> &memorizza)
+{
+    return kv::MESSAGGIOVARIAZ(m_messaggi, m_titolo(), m_stato, memorizza);
+}
+
+bool PaginaRegistro::lascia(const std::function<void()> &memorizza)
+{
+    return lasciaModulo(m_stato, [this, &memorizza] { return MESSAGGIOVARIAZ(memorizza); });
+}
+
+void PaginaRegistro::apriLista(int indice, const QString &didascalia, const QStringList &righe,
+                               const QRect &rettangoloTwips, const PosizioneCodice &posizione)
+{
+    m_lista->apri(indice, didascalia, righe, rettangoloTwips, posizione);
+}
+
+void PaginaRegistro::controllaData()
+{
+    FilteredLineEdit *box = m_campi.testo(m_casellaData);
+    if (m_controllo || !daControllareUscendo(box) || !dataErrata(box->text()))
+        return;
+    // Told once the focus has settled, so the message box is not itself a
+    // leaving of the box.
+    m_controllo = true;
+    QPointer<FilteredLineEdit> p(box);
+    QTimer::singleShot(0, this, [this, p] {
+        m_controllo = false;
+        if (!p || !p->isVisible() || !dataErrata(p->text()))
+            return;
+        m_messaggi.show(m_messaggioData, m_titolo(), Icon::Information);
+        segnaCasella(p, true);
+        p->setFocus();
+    });
+}
+
+} // namespace kv

@@ -1,0 +1,153 @@
+#pragma once
+// What the two payee registries share on their screens: the insertion
+// frame and the fiscal-code change frame that open over the list, and the
+// plumbing of the detail page (boxes bound to the catalogue, the note of
+// unsaved changes, the date check on leaving its box, the code pick list).
+// Each program gives its own texts.
+#include "platform/ui/filteredlineedit.h"
+#include "shared/codici.h"
+#include "shared/modulo.h"
+#include "shared/ui/legamecampi.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+class Framecodif;
+class Messages;
+
+// A window that keeps its size: no minimise and no maximise button (whether
+// it can be moved is the window manager's). Shown again when it was shown.
+void finestraFissa(QWidget *finestra);
+
+// The key rule of a digits box of entry `c` in which a box showing zeros
+// only holds no value: the first key typed starts it afresh instead of
+// being refused because the box is full ("000" then "5" gives "5").
+FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c);
+
+// ---- the insertion frame -----------------------------------------------------
+
+struct TestiInserimento {
+    struct Casella {
+        QString nome;        // the box's object name ("TEXTCF")
+        QString etichetta;   // its caption ("Codice Fiscale")
+        int lunghezza;
+        bool abilitata = true;
+    };
+    QString titolo;
+    std::vector<Casella> caselle;
+    QString conferma;    // CmdInserimento(0)
+    QString annulla;     // CmdInserimento(1)
+};
+
+class FrameInserimento : public QFrame {
+    Q_OBJECT
+public:
+    FrameInserimento(QWidget *padre, const TestiInserimento &testi);
+
+    // Box i in the order given (0 the first).
+    FilteredLineEdit *casella(int i) const { return m_caselle.at(size_t(i)); }
+    QString etichetta(int i) const { return m_etichette.at(size_t(i)); }
+    std::array<QPushButton *, 2> CmdInserimento;
+
+    // Empties the boxes that can be typed in, gives every box the neutral
+    // look, shows the frame and puts the focus in the first box typed in.
+    void apri();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<FilteredLineEdit *> m_caselle;
+    std::vector<QString> m_etichette;
+};
+
+// ---- the fiscal-code change frame ----------------------------------------------
+
+struct TestiCambio {
+    bool rigaAzienda = false;    // a first line that names the company (Label2(16))
+    QString spiegazione;         // Label2(13)
+};
+
+class FrameCambioCodice : public QFrame {
+    Q_OBJECT
+public:
+    FrameCambioCodice(QWidget *padre, const TestiCambio &testi);
+
+    QLabel *azienda = nullptr;   // Label2(16), when the program has it
+    QLabel *percettore;          // Label2(7)
+    QLabel *vecchio;             // Label2(11)
+    QLabel *attesa;              // Label2(15), shown while the change runs
+    FilteredLineEdit *Text2;
+    QPushButton *CmdConfermaCF;
+    QPushButton *CmdAnnullaCF;
+
+    // Shows the frame for the old code with an empty new-code box in focus;
+    // `bloccati` (the list, its sort options, the delete and change
+    // buttons) stay disabled while it is open.
+    void apri(const QString &codiceVecchio, const std::vector<QWidget *> &bloccati);
+    // Hides the frame and enables again what it disabled.
+    void chiudi();
+    // Runs the change with the wait label shown and the hourglass, the label
+    // hidden again however the change ends; returns what `lavoro` returns.
+    bool esegui(const std::function<bool()> &lavoro);
+
+private:
+    std::vector<QWidget *> m_bloccati;
+
+public:
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// ---- the detail page --------------------------------------------------------------
+
+// Ties the boxes of a detail page to the form's state: a key typed in a box
+// notes unsaved changes, a box taking the focus closes the code list, a
+// code chosen from the list fills its box and notes a change, and the date
+// box left with a wrong date gives `messaggioData`, turns yellow and takes
+// the focus back.
+class PaginaRegistro : public QObject {
+    Q_OBJECT
+public:
+    // `casellaDellaLista` gives the box a code list fills.
+    PaginaRegistro(LegameCampi &campi, StatoModulo &stato, Framecodif *lista, Messages &messaggi,
+                   std::function<QString()> titolo, int casellaData, QString messaggioData,
+                   std::function<int(int)> casellaDellaLista, QObject *padre);
+
+    // Marks box n and gives it the focus.
+    void segna(int n);
+    // A click on `pagina` outside its boxes, or one of `bottoni` taking the
+    // focus, closes the open code list.
+    void osserva(QWidget *pagina, const std::vector<QWidget *> &bottoni);
+    // The save prompt, storing through `memorizza` on Yes.
+    Answer MESSAGGIOVARIAZ(const std::function<void()> &memorizza);
+    // True when the page may be left (see lasciaModulo).
+    bool lascia(const std::function<void()> &memorizza);
+    // Opens list `indice` (or closes it, when it is the one open).
+    void apriLista(int indice, const QString &didascalia, const QStringList &righe, const QRect &rettangoloTwips,
+                   const PosizioneCodice &posizione);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void controllaData();
+    QWidget *m_paginaOsservata = nullptr;
+
+    LegameCampi &m_campi;
+    StatoModulo &m_stato;
+    Framecodif *m_lista;
+    Messages &m_messaggi;
+    std::function<QString()> m_titolo;
+    int m_casellaData;
+    QString m_messaggioData;
+    bool m_controllo = false;
+};
+
+} // namespace kv
