@@ -13,14 +13,6 @@ namespace kv {
 
 namespace {
 
-QFont fisso()
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 enum { InsCf, InsCognome, InsNome };
 
 } // namespace
@@ -47,10 +39,10 @@ void FinestraParcelle::costruisciSelezione()
     auto *t = etichetta(FrmSelezione, QStringLiteral(" Selezione percettori lavoro autonomo / Provvigioni / Redditi diversi"),
                         10, 6, 600);
     t->setFont(grassetto(t, 10));
-    etichetta(FrmSelezione, QStringLiteral(" Codice fiscale - Cognome/nome o Denominazione"), 12, 56, 440)->setFont(fisso());
+    etichetta(FrmSelezione, QStringLiteral(" Codice fiscale - Cognome/nome o Denominazione"), 12, 56, 440)->setFont(carattereFisso());
     List1 = new ListaChiavi(FrmSelezione);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(fisso());
+    List1->setFont(carattereFisso());
     Label2_8 = etichetta(FrmSelezione, QStringLiteral("Percettori esaminati N.0"), 12, 120, 440);
     Label2_8->setFont(grassetto(Label2_8));
     etichetta(FrmSelezione, QStringLiteral("Tipo ordinamento per"), 12, 340, 130);
@@ -101,10 +93,10 @@ void FinestraParcelle::costruisciSelezione()
     Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
     etichetta(Frmtestata, QStringLiteral("Percettore"), 8, 10, 70);
     LabCOGNODEN = etichetta(Frmtestata, QString(), 80, 10, 420);
-    LabCOGNODEN->setFont(fisso());
+    LabCOGNODEN->setFont(carattereFisso());
     etichetta(Frmtestata, QStringLiteral("C.F."), 520, 10, 30);
     LabCF = etichetta(Frmtestata, QString(), 550, 10, 200);
-    LabCF->setFont(fisso());
+    LabCF->setFont(carattereFisso());
 }
 
 void FinestraParcelle::costruisciPagina()
@@ -118,7 +110,7 @@ void FinestraParcelle::costruisciPagina()
         const QString etich = n == 0 ? QStringLiteral("Codice Fiscale") : catalogoParcelle()[n].etichetta;
         etichetta(Frmmoduli, etich, 10, y, 235);
         auto *b = new FilteredLineEdit(Frmmoduli);
-        b->setFont(fisso());
+        b->setFont(carattereFisso());
         const int larghezza = n == 0 ? 16 : catalogoParcelle()[n].larghezza;
         const int w = b->fontMetrics().horizontalAdvance(QString(larghezza, QLatin1Char('M'))) + 10;
         b->setGeometry(xBox, y, qMax(24, w), kAltezzaRiga);

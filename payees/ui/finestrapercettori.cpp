@@ -13,14 +13,6 @@ namespace kv {
 
 namespace {
 
-QFont fisso()
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 const QString kTitolo = QStringLiteral(" Gestione percettori Lavoro dipendente / Assimilati ");
 const QString kNessunoTrovato = QStringLiteral("Nessun percettore trovato ");
 const QString kAttesaLista = QStringLiteral("Attendere prego....creazione lista percettori in corso");
@@ -31,7 +23,7 @@ enum { InsAzienda, InsCf, InsCognome, InsNome };
 QLabel *valore(QWidget *padre, int x, int y, int w)
 {
     auto *l = etichetta(padre, QString(), x, y, w);
-    l->setFont(fisso());
+    l->setFont(carattereFisso());
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
 }
@@ -86,10 +78,10 @@ void FinestraPercettori::costruisciAziende()
     t->setFont(grassetto(t, 10));
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 28, 700);
-    etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 50, 500)->setFont(fisso());
+    etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 50, 500)->setFont(carattereFisso());
     List1 = new ListaChiavi(f);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(fisso());
+    List1->setFont(carattereFisso());
     List1->setLarghezzaVisibile(81);
     List1->setGeometry(10, 68, 560, 270);
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 590, 68, 160);
@@ -109,10 +101,10 @@ void FinestraPercettori::costruisciPercettori()
 {
     QFrame *f = FrmSelezione[1] = new QFrame(this);
     f->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), 10, 8, 420)->setFont(fisso());
+    etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), 10, 8, 420)->setFont(carattereFisso());
     List2 = new ListaChiavi(f);
     List2->setObjectName(QStringLiteral("List2"));
-    List2->setFont(fisso());
+    List2->setFont(carattereFisso());
     List2->setGeometry(10, 26, 420, twipsToPixels(4050));
     Label2[8] = etichetta(f, kAttesaLista, 10, 60, 420);
     Label2[20] = etichetta(f, QStringLiteral("Percettori esaminati N.0"), 10, 84, 420);
@@ -187,7 +179,7 @@ void FinestraPercettori::costruisciPagina()
     auto casella = [&](int n, int x, int y, int bottone = -1) {
         etichetta(Frmmoduli, catalogoPercettori()[n].etichetta, x, y, 300);
         auto *b = new FilteredLineEdit(Frmmoduli);
-        b->setFont(fisso());
+        b->setFont(carattereFisso());
         const int w = b->fontMetrics().horizontalAdvance(QString(catalogoPercettori()[n].larghezza, QLatin1Char('M'))) + 10;
         b->setGeometry(x, y + 16, qMax(24, w), kAltezzaRiga);
         m_campi.lega(n, b);

@@ -12,17 +12,13 @@
 
 namespace kv {
 
-namespace {
-
-QFont fisso(double punti)
+QFont carattereFisso(double punti)
 {
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(punti);
     return f;
 }
-
-} // namespace
 
 void finestraFissa(QWidget *finestra)
 {
@@ -61,7 +57,7 @@ FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi
         kv::etichetta(this, c.etichetta, 12, y, 110);
         auto *b = new FilteredLineEdit(this);
         b->setObjectName(c.nome);
-        b->setFont(fisso(8.25));
+        b->setFont(carattereFisso());
         b->setGeometry(126, y, qMax(40, b->fontMetrics().horizontalAdvance(QString(c.lunghezza, QLatin1Char('M'))) + 10),
                        kAltezzaRiga);
         b->setMaxLength(c.lunghezza);
@@ -126,7 +122,7 @@ FrameCambioCodice::FrameCambioCodice(QWidget *padre, const TestiCambio &testi) :
     etichetta(this, QStringLiteral("Cod.fiscale nuovo"), 8, y, 110);
     Text2 = new FilteredLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setFont(fisso(9.75));
+    Text2->setFont(carattereFisso(9.75));
     Text2->setGeometry(122, y, qMax(150, Text2->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('M'))) + 10),
                        kAltezzaRiga);
     Text2->setMaxLength(16);

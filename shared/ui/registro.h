@@ -9,6 +9,7 @@
 #include "shared/modulo.h"
 #include "shared/ui/legamecampi.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,9 @@ namespace kv {
 
 class Framecodif;
 class Messages;
+
+// The fixed-pitch font of the registries' lists and boxes (Courier New).
+QFont carattereFisso(double punti = 8.25);
 
 // A window that keeps its size: no minimise and no maximise button (whether
 // it can be moved is the window manager's). Shown again when it was shown.

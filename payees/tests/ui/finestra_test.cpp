@@ -237,6 +237,28 @@ TEST_F(SchermoPercettori, ListeDiCodiciDellaPagina)
     EXPECT_EQ(a.campo(q("001"), kErede, "PERC_10").toText(), q("H501"));
 }
 
+TEST_F(SchermoPercettori, UnAltraAziendaChiudeIRiquadri)
+{
+    apriAzienda();
+    clic(1);
+    w->CmdCambia_Click();
+    ASSERT_TRUE(w->FrameCambiaCf->isVisible());
+    ASSERT_FALSE(w->List2->isEnabled());
+    w->CmdListAziSost_Click();
+    apri(1);
+    EXPECT_FALSE(w->FrameCambiaCf->isVisible());
+    EXPECT_TRUE(w->List2->isEnabled());
+    EXPECT_TRUE(w->Option1[0]->isEnabled());
+    EXPECT_TRUE(w->Option1[0]->isChecked());
+    doppioClic(0);
+    ASSERT_TRUE(w->Frminserimento->isVisible());
+    EXPECT_EQ(w->TEXTAZI->text(), q("010"));
+    w->CmdListAziSost_Click();
+    apri(0);
+    EXPECT_FALSE(w->Frminserimento->isVisible());
+    EXPECT_EQ(w->List2->count(), 4);
+}
+
 TEST_F(SchermoPercettori, ChiusuraChiedeSeCiSonoVariazioni)
 {
     apriAzienda();
