@@ -10,11 +10,17 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/programframe.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kv::test {
 
@@ -100,5 +106,34 @@ protected:
     std::unique_ptr<FinestraProgramma> finestra;
     W *w = nullptr;
 };
+
+// Every control of a window lies inside its frame and shows its whole
+// caption; what does not is added to `errori`.
+inline void controllaDisposizione(QWidget *contenitore, std::vector<std::string> &errori)
+{
+    for (QWidget *c : contenitore->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (c->isWindow() || c->inherits("QScrollBar") || c->parent()->inherits("QAbstractScrollArea"))
+            continue;
+        const QString nome = c->metaObject()->className() + QStringLiteral(" ") + c->objectName();
+        if (!contenitore->rect().contains(c->geometry()))
+            errori.push_back(("fuori dal riquadro: " + nome).toStdString() + " "
+                             + QStringLiteral("%1,%2 %3x%4").arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height()).toStdString());
+        const QFontMetrics fm = c->fontMetrics();
+        if (auto *l = qobject_cast<QLabel *>(c); l && !l->wordWrap() && fm.horizontalAdvance(l->text()) > l->contentsRect().width())
+            errori.push_back(("etichetta tagliata: " + l->text()).toStdString());
+        if (auto *b = qobject_cast<QAbstractButton *>(c)) {
+            const bool casella = qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c);
+            const int serve = casella ? b->sizeHint().width() : 0;
+            bool tagliato = casella && serve > b->width();
+            if (!casella)
+                for (const QString &riga : b->text().remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+                    tagliato = tagliato || fm.horizontalAdvance(riga) + 6 > b->width();
+            if (tagliato)
+                errori.push_back(("bottone tagliato: " + b->text()).toStdString());
+        }
+        if (!qobject_cast<QAbstractButton *>(c) && !qobject_cast<QLabel *>(c))
+            controllaDisposizione(c, errori);
+    }
+}
 
 } // namespace kv::test

@@ -13,6 +13,7 @@
 
 using namespace kv;
 using test::q;
+using test::controllaDisposizione;
 
 namespace {
 
@@ -412,33 +413,6 @@ TEST_F(Finestra, DataErrataLasciandoLaCasella)
 
 // Every control lies inside its frame and shows its whole caption, in both
 // layouts of page 1.
-void controllaDisposizione(QWidget *contenitore, std::vector<std::string> &errori)
-{
-    for (QWidget *c : contenitore->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (c->isWindow() || c->inherits("QScrollBar") || c->parent()->inherits("QAbstractScrollArea"))
-            continue;
-        const QString nome = c->metaObject()->className() + QStringLiteral(" ") + c->objectName();
-        if (!contenitore->rect().contains(c->geometry()))
-            errori.push_back(("fuori dal riquadro: " + nome).toStdString() + " "
-                             + QStringLiteral("%1,%2 %3x%4").arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height()).toStdString());
-        const QFontMetrics fm = c->fontMetrics();
-        if (auto *l = qobject_cast<QLabel *>(c); l && !l->wordWrap() && fm.horizontalAdvance(l->text()) > l->contentsRect().width())
-            errori.push_back(("etichetta tagliata: " + l->text()).toStdString());
-        if (auto *b = qobject_cast<QAbstractButton *>(c)) {
-            const bool casella = qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c);
-            const int serve = casella ? b->sizeHint().width() : 0;
-            bool tagliato = casella && serve > b->width();
-            if (!casella)
-                for (const QString &riga : b->text().remove(QLatin1Char('&')).split(QLatin1Char('\n')))
-                    tagliato = tagliato || fm.horizontalAdvance(riga) + 6 > b->width();
-            if (tagliato)
-                errori.push_back(("bottone tagliato: " + b->text()).toStdString());
-        }
-        if (!qobject_cast<QAbstractButton *>(c) && !qobject_cast<QLabel *>(c))
-            controllaDisposizione(c, errori);
-    }
-}
-
 TEST_F(Finestra, OgniControlloStaNelSuoRiquadro)
 {
     a.frontespizio(q("001"), q("12345678903"), {{"FR_3", "ALFA SPA"}});
