@@ -20,7 +20,7 @@ const Riga kProfili[] = {
     {"KVIMPORT", "Importazione dati per mod.770/2003 da procedura Paghe", true, M::DopoIlControllo, false},
     {"KVPAYEES", "Gestione percettori lavoro dipendente", true, M::DopoIlControllo, true},
     {"KVFEEPAY", "Gestione percettori lavoro autonomo", true, M::DopoIlControllo, false},
-    {"KVAGENTS", "Gestione sostituti", true, M::DopoIlControllo, true},
+    {"KVAGENTS", "Anagrafiche di ditte da operazioni straordinarie e successioni", true, M::DopoIlControllo, true},
     {"KVFEEOLD", "Recupero anagrafiche percettori lavoro autonomo", true, M::DopoIlControllo, false},
     {"KVCOVERS", "Gestione frontespizio", true, M::DopoIlControllo, false},
     {"KVEMPLOY", "Certificazioni lavoro dipendente", true, M::PrimaDelControllo, true},

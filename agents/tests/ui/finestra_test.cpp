@@ -371,3 +371,18 @@ TEST_F(Finestra, OgniControlloStaNelSuoRiquadro)
     for (QWidget *f : std::initializer_list<QWidget *>{w->FrmSelezione, w->Frmtestata, w->Frmbottoni, w->Frmmoduli0})
         EXPECT_TRUE(area.contains(f->geometry())) << f->metaObject()->className();
 }
+
+TEST_F(Finestra, DataErrataLasciandoLaCasella)
+{
+    a.riempi();
+    avvia();
+    apriSostituto("010");
+    if (!fuocoA(w->Text1(as::DataNascita)))
+        GTEST_SKIP() << "the display gives no focus";
+    w->Text1(as::DataNascita)->setText(q("31/02/1970"));
+    w->Text1(as::ComuneNascita)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.texts(), QStringList{q("Data di nascita errata")});
+    EXPECT_TRUE(w->Text1(as::DataNascita)->isMarkedInvalid());
+    EXPECT_TRUE(w->Text1(as::DataNascita)->hasFocus());
+}
