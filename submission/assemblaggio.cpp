@@ -1,0 +1,296 @@
+#include "assemblaggio.h"
+
+#include "shared/numbers.h"
+#include "shared/percorsi.h"
+#include "shared/win1252.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace kv::invio {
+
+namespace {
+
+QString tre(int n)
+{
+    return padLeftZeros(QString::number(n), 3);
+}
+
+QString sessanta(const QString &riga)
+{
+    const QString t = trimBlanks(riga);
+    return t.size() >= 60 ? t.left(60) : t + QString(60 - t.size(), QLatin1Char(' '));
+}
+
+QString conSeparatore(const QString &cartella)
+{
+    return cartella.endsWith(QLatin1Char('/')) ? cartella : cartella + QLatin1Char('/');
+}
+
+} // namespace
+
+QString VoceResoconto::rigaLista() const
+{
+    return padLeftZeros(QString::number(conteggio), std::max(4, int(QString::number(conteggio).size()))) +
+           QLatin1Char('-') + riga + quadri;
+}
+
+QString VoceResoconto::nomeFile() const
+{
+    return numeroFile > 0 ? nomeFileInvio(numeroFile) : QString();
+}
+
+QString VoceResoconto::rigaResoconto() const
+{
+    if (numeroFile <= 0)
+        return QString();
+    QString r = rigaLista();
+    if (r.size() < 74)
+        r += QString(74 - r.size(), QLatin1Char(' '));
+    return r + QStringLiteral(" FILE ") + nomeFile();
+}
+
+QString nomeFileInvio(int numero)
+{
+    return kPrefissoFile + QLatin1Char('.') + tre(numero);
+}
+
+QString percorsoFileInvio(const QString &cartella, int numero)
+{
+    return conSeparatore(cartella) + nomeFileInvio(numero);
+}
+
+int primoNumeroLibero(const QString &cartella)
+{
+    for (int i = 1; i <= 999; ++i)
+        if (!QFileInfo::exists(percorsoFileInvio(cartella, i)))
+            return i;
+    return 0;
+}
+
+std::vector<VoceResoconto> creaLista3(const QStringList &List2, const StatoInvio &s)
+{
+    std::vector<VoceResoconto> voci;
+    for (int k = 0; k < List2.size(); ++k) {
+        VoceResoconto v;
+        v.indice = k;
+        v.conteggio = k < int(s.NumRecordDichiarazione.size()) ? s.NumRecordDichiarazione[size_t(k)] : 0;
+        v.riga = sessanta(List2[k]);
+        const QString marche = k < int(s.QuadriDichiarazione.size()) ? s.QuadriDichiarazione[size_t(k)]
+                                                                      : QStringLiteral("NNNNN");
+        QStringList lettere;
+        for (QChar c : marche)
+            lettere << QString(c);
+        v.quadri = lettere.join(QLatin1Char(' '));
+        voci.push_back(v);
+    }
+    // A count is a number: 10000 records come after 9999.
+    std::stable_sort(voci.begin(), voci.end(), [](const VoceResoconto &a, const VoceResoconto &b) {
+        if (a.conteggio != b.conteggio)
+            return a.conteggio < b.conteggio;
+        if (a.codazi() != b.codazi())
+            return a.codazi() < b.codazi();
+        return a.cfd() < b.cfd();
+    });
+    return voci;
+}
+
+AssemblaggioFile::AssemblaggioFile(db::Database &db, Messages &messaggi, QString titolo, AvanzamentoInvio *avanzamento)
+    : m_db(db), m_messaggi(messaggi), m_titolo(std::move(titolo)), m_avanzamento(avanzamento)
+{
+}
+
+void AssemblaggioFile::mostra(AvanzamentoInvio::Etichetta e, const QString &t)
+{
+    if (m_avanzamento)
+        m_avanzamento->mostra(e, t);
+}
+
+int AssemblaggioFile::NFILELIBERO()
+{
+    m_esaurita = false;
+    for (int i = 1; i <= 999; ++i) {
+        const QString nome = percorsoFileInvio(m_cartella, i);
+        if (QFileInfo::exists(nome))
+            continue;
+        // Created exclusively: a name another workstation took meanwhile
+        // is simply the next one taken.
+        QFile f(nome);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(nome))
+                continue;
+            throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(nome, f.errorString()));
+        }
+        f.close();
+        m_riservati << nome;
+        m_ultimoRiservato = i;
+        return i;
+    }
+    m_esaurita = true;
+    const QString cr = QStringLiteral("\r");
+    m_messaggi.info(QStringLiteral("Attenzione !!!") + cr + cr +
+                        QStringLiteral("Numerazione esaurita per nomi file 770/2003 presenti nella cartella:") + cr + cr +
+                        trimBlanks(m_cartella).toUpper() + cr + cr +
+                        QStringLiteral("Verranno creati solo i file 'MOD77003.NNN' con eventuali sequenze") + cr +
+                        QStringLiteral("libere comprese tra ") + tre(m_primoLibero) + QStringLiteral(" e ") +
+                        tre(m_ultimoRiservato) + cr + cr +
+                        QStringLiteral("Procedere alla cancellazione dei file non utilizzati oppure spostarli in un'altra cartella") +
+                        cr + cr +
+                        QStringLiteral("Ripetere l'operazione per le aziende che non sono incluse nella lista dei file generati") +
+                        cr + QStringLiteral("stampata al termine di questa operazione") + cr,
+                    m_titolo);
+    return 0;
+}
+
+namespace {
+
+// Writes one record in capitals; returns its kind as written.
+QChar scrivi(QFile &f, const QString &record, const QString &campo)
+{
+    if (record.size() != kLunghezzaRecord)
+        throw ErroreCodifica(ErrValoreTroppoLungo,
+                             QStringLiteral("Record di %1 caratteri invece di %2").arg(record.size()).arg(kLunghezzaRecord),
+                             campo);
+    const QString maiuscolo = maiuscoleWin1252(record);
+    std::optional<QByteArray> byte = codificaWin1252(maiuscolo);
+    if (!byte)
+        testoPerFile(record, campo);   // names the character
+    byte->append("\r\n", 2);
+    if (f.write(*byte) != byte->size())
+        throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
+                              QStringLiteral("Errore di scrittura del file %1: %2").arg(f.fileName(), f.errorString()));
+    return maiuscolo.at(0);
+}
+
+} // namespace
+
+void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)
+{
+    const QString destinazione = percorsoFileInvio(m_cartella, numero);
+    const QString temporaneo = conSeparatore(m_cartella) + QLatin1Char('.') + nomeFileInvio(numero) + QLatin1Char('.') +
+                               QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+    QFile f(temporaneo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, f.errorString()));
+    m_temporanei << temporaneo;
+    ContatoriRecord contatori;
+    std::int64_t scritti = 0;
+    scrivi(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+    for (const VoceResoconto *v : voci) {
+        auto righe = m_db.openQuery(
+            QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
+            {v->codazi(), v->cfd()});
+        for (; !righe->eof(); righe->moveNext()) {
+            // Counted as written, so record Z always agrees with the file.
+            contatori.conta(scrivi(f, righe->field(0).toText(),
+                                   QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed())));
+            ++scritti;
+        }
+    }
+    if (scritti == 0) {
+        // A file receives its head only with its first record.
+        f.close();
+        QFile::remove(temporaneo);
+        m_temporanei.removeAll(temporaneo);
+        return;
+    }
+    scrivi(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
+    if (!f.flush() || ::fsync(f.handle()) != 0)
+        throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
+                              QStringLiteral("Errore di scrittura del file %1: %2").arg(temporaneo, f.errorString()));
+    f.close();
+    if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
+        throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1 in %2").arg(temporaneo, destinazione));
+    m_temporanei.removeAll(temporaneo);
+    m_scritti << destinazione;
+}
+
+void AssemblaggioFile::pulisci()
+{
+    for (const QString &f : m_temporanei + m_scritti + m_riservati)
+        QFile::remove(f);
+    m_temporanei.clear();
+    m_scritti.clear();
+    m_riservati.clear();
+}
+
+EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
+                                           const MittenteInvio &mittente, int primoLibero, int limiteRecord)
+{
+    m_cartella = cartella;
+    m_primoLibero = primoLibero;
+    m_riservati.clear();
+    m_scritti.clear();
+    m_temporanei.clear();
+    EsitoFile esito;
+    try {
+        mostra(AvanzamentoInvio::Dichiarazione, QString());
+        mostra(AvanzamentoInvio::Nome, QString());
+        mostra(AvanzamentoInvio::Fase, QStringLiteral("\""));
+        int numeroFile = NFILELIBERO();
+        esito.voci = creaLista3(List2, stato);
+        if (numeroFile != 0) {
+            mostra(AvanzamentoInvio::Dichiarazione, QStringLiteral("Organizzazione file da scaricare in corso"));
+            mostra(AvanzamentoInvio::Nome, QString());
+            mostra(AvanzamentoInvio::Fase, QStringLiteral("Creazione file ") + nomeFileInvio(numeroFile));
+            std::int64_t totale = 0;
+            for (const VoceResoconto &v : esito.voci)
+                totale += v.conteggio;
+            const bool unFile = totale + 2 <= limiteRecord;
+            std::int64_t righeNelFile = 0;
+            for (VoceResoconto &v : esito.voci) {
+                if (!unFile && righeNelFile + v.conteggio + 2 > limiteRecord) {
+                    numeroFile = NFILELIBERO();
+                    if (numeroFile == 0)
+                        break;
+                    righeNelFile = 0;
+                }
+                v.numeroFile = numeroFile;
+                righeNelFile += v.conteggio;
+            }
+            // Each file in number order; in one file the declarations follow
+            // by company code and fiscal code.
+            std::vector<int> numeri;
+            for (const VoceResoconto &v : esito.voci)
+                if (v.numeroFile > 0 && std::find(numeri.begin(), numeri.end(), v.numeroFile) == numeri.end())
+                    numeri.push_back(v.numeroFile);
+            for (int n : numeri) {
+                std::vector<const VoceResoconto *> voci;
+                for (const VoceResoconto &v : esito.voci)
+                    if (v.numeroFile == n)
+                        voci.push_back(&v);
+                if (unFile)
+                    std::stable_sort(voci.begin(), voci.end(), [](const VoceResoconto *a, const VoceResoconto *b) {
+                        return std::pair(a->codazi(), a->cfd()) < std::pair(b->codazi(), b->cfd());
+                    });
+                mostra(AvanzamentoInvio::Dichiarazione, QStringLiteral("Scrittura in corso"));
+                mostra(AvanzamentoInvio::Nome, QString());
+                mostra(AvanzamentoInvio::Fase, QStringLiteral("File ") + nomeFileInvio(n));
+                scriviFile(n, voci, mittente);
+            }
+        }
+        esito.numerazioneEsaurita = m_esaurita;
+    } catch (...) {
+        pulisci();
+        throw;
+    }
+    // Reservations that received nothing are given back.
+    for (const QString &r : m_riservati)
+        if (!m_scritti.contains(r))
+            QFile::remove(r);
+    for (VoceResoconto &v : esito.voci)
+        if (v.numeroFile > 0 && !m_scritti.contains(percorsoFileInvio(m_cartella, v.numeroFile)))
+            v.numeroFile = 0;
+    esito.file = m_scritti;
+    m_riservati.clear();
+    m_scritti.clear();
+    return esito;
+}
+
+} // namespace kv::invio

@@ -1,0 +1,117 @@
+#pragma once
+// The submission files of a run: the work list of the selected declarations
+// in ascending order of their record counts, the assignment of whole
+// declarations to numbered files "MOD77003.NNN" of at most LimiteRecord
+// lines (records A and Z included), and the writing of each file.
+//
+// A number is reserved by creating its file exclusively (a name taken
+// meanwhile by another workstation passes to the next number). Each file is
+// written under a hidden temporary name in the same folder and renamed over
+// its reservation once record Z is written and flushed, so a name never
+// holds a partial file. Reservations that received no record are deleted.
+// On a failure every file this run created is deleted and the error passes
+// to the caller.
+#include "codificatore.h"
+#include "formato.h"
+
+#include "platform/messages.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace kv::invio {
+
+inline const QString kPrefissoFile = QStringLiteral("MOD77003");
+inline constexpr int kLimiteFile = 7892;
+inline constexpr int kLimiteFloppy = 755;
+
+// A file of the run that could not be created or written: 61 a full disk,
+// 75 any other failure of the file system.
+class ErroreFileInvio : public std::runtime_error {
+public:
+    ErroreFileInvio(int numero, const QString &descrizione)
+        : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione) {}
+    int numero() const { return m_numero; }
+    QString descrizione() const { return m_descrizione; }
+
+private:
+    int m_numero;
+    QString m_descrizione;
+};
+
+// One selected declaration in the work list (a line of List3).
+struct VoceResoconto {
+    int indice = 0;               // place in the selection
+    std::int64_t conteggio = 0;   // records stored for it
+    QString riga;                 // its selection line, trimmed, blank-padded or cut to 60
+    QString quadri;               // the five marks separated by blanks: "S N N S N"
+    int numeroFile = 0;           // 0: in no file
+
+    QString codazi() const { return riga.mid(0, 3); }
+    QString cfd() const { return riga.mid(4, 16); }
+    // The List3 line: the count in four digits (more when larger), "-", the
+    // 60 characters of the line, the marks.
+    QString rigaLista() const;
+    // The 92-character entry of the summary, empty when in no file.
+    QString rigaResoconto() const;
+    QString nomeFile() const;     // "MOD77003.NNN", empty when in no file
+};
+
+// The captions of the progress frame: Label10(0), Label10(1), Label7(0),
+// Label11.
+class AvanzamentoInvio {
+public:
+    enum Etichetta { Dichiarazione = 0, Nome = 1, Fase = 2, Titolo = 3 };
+    virtual ~AvanzamentoInvio() = default;
+    virtual void mostra(Etichetta e, const QString &testo) = 0;
+};
+
+// The file name of a number: "MOD77003.007".
+QString nomeFileInvio(int numero);
+// The full path in the folder (which may or may not end with "/").
+QString percorsoFileInvio(const QString &cartella, int numero);
+// The first number from 1 to 999 whose file does not exist, 0 when none.
+int primoNumeroLibero(const QString &cartella);
+
+// The work list, sorted: by count, then CODAZI, then CFD.
+std::vector<VoceResoconto> creaLista3(const QStringList &List2, const StatoInvio &s);
+
+struct EsitoFile {
+    std::vector<VoceResoconto> voci;   // List3 order, with their files
+    QStringList file;                  // full paths of the files written, in number order
+    bool numerazioneEsaurita = false;
+};
+
+class AssemblaggioFile {
+public:
+    AssemblaggioFile(db::Database &db, Messages &messaggi, QString titolo, AvanzamentoInvio *avanzamento = nullptr);
+
+    // CREAFILEMOD770: the files of the records stored in SUPPMAGNETICO.
+    // `cartella` is the output folder, `primoLibero` the number found free
+    // when the run began (for the exhaustion message).
+    EsitoFile CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
+                             const MittenteInvio &mittente, int primoLibero, int limiteRecord = kLimiteFile);
+
+private:
+    int NFILELIBERO();
+    void mostra(AvanzamentoInvio::Etichetta e, const QString &t);
+    void scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente);
+    void pulisci();
+
+    db::Database &m_db;
+    Messages &m_messaggi;
+    QString m_titolo;
+    AvanzamentoInvio *m_avanzamento;
+    QString m_cartella;
+    int m_primoLibero = 0;
+    int m_ultimoRiservato = 0;
+    bool m_esaurita = false;
+    QStringList m_riservati;     // reservations of this run
+    QStringList m_temporanei;    // hidden files being written
+    QStringList m_scritti;       // files renamed over their reservation
+};
+
+} // namespace kv::invio

@@ -1,0 +1,369 @@
+#include "codificatore.h"
+
+#include "platform/settings.h"
+#include "shared/percorsi.h"
+#include "shared/win1252.h"
+
+#ifndef KV_CODICE_PRODUTTORE
+#define KV_CODICE_PRODUTTORE "00000000000"
+#endif
+
+namespace kv::invio {
+
+namespace {
+
+const QString kMarche = QStringLiteral("NNNNN");
+
+QString ultimi(const QString &testo, int n)
+{
+    return testo.size() <= n ? testo : testo.right(n);
+}
+
+// The last n characters of n zeros followed by the number.
+QString zeriNumero(std::int64_t numero, int n)
+{
+    return ultimi(QString(n, QLatin1Char('0')) + QString::number(numero), n);
+}
+
+QString sinistra(const QString &testo, int n)
+{
+    return testo.size() >= n ? testo.left(n) : testo + QString(n - testo.size(), QLatin1Char(' '));
+}
+
+bool soloSpazi(const QString &testo)
+{
+    for (QChar c : testo)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void StatoInvio::preparaDichiarazioni(int numero)
+{
+    NumRecordDichiarazione.assign(size_t(numero), 0);
+    QuadriDichiarazione.assign(size_t(numero), kMarche);
+}
+
+void StatoInvio::iniziaDichiarazione(int k, const QString &codazi, const QString &cfd)
+{
+    if (k >= int(NumRecordDichiarazione.size()))
+        NumRecordDichiarazione.resize(size_t(k) + 1, 0);
+    if (k >= int(QuadriDichiarazione.size()))
+        QuadriDichiarazione.resize(size_t(k) + 1, kMarche);
+    IndiceDichiarazione = k;
+    IndicatoreA = 0;
+    ContatoreServizio = 0;
+    NumRecordDichiarazione[size_t(k)] = 0;
+    QuadriDichiarazione[size_t(k)] = kMarche;
+    AziendaCorrente = codazi;
+    DichiaranteCorrente = cfd;
+}
+
+void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
+{
+    m_db.execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
+                 {r.codazi, r.cfd, r.campo, r.servizio});
+}
+
+QString codiceProduttorePredefinito()
+{
+    return QStringLiteral(KV_CODICE_PRODUTTORE);
+}
+
+QString codiceProduttore(bool *valido)
+{
+    QString codice = trimBlanks(Settings::read(kChiaveRegistro, QStringLiteral("CODICEPRODUTTORE")));
+    if (codice.isEmpty())
+        codice = codiceProduttorePredefinito();
+    if (valido) {
+        bool ok = codice.size() == 11;
+        for (QChar c : codice)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        *valido = ok;
+    }
+    return codice;
+}
+
+QString campoProduttore(const QString &codice)
+{
+    return sinistra(codice, 11) + QString(5, QLatin1Char(' '));
+}
+
+QString testoPerFile(const QString &testo, const QString &campo)
+{
+    const QString maiuscolo = maiuscoleWin1252(testo);
+    for (QChar c : maiuscolo) {
+        const ushort u = c.unicode();
+        if (u >= 32 && u < 127)
+            continue;
+        if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0)) {
+            throw ErroreCodifica(ErrCarattereNonAmmesso,
+                                 QStringLiteral("Il valore contiene un carattere di controllo (%1 esadecimale)")
+                                     .arg(QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'))),
+                                 campo);
+        }
+        if (!byteWin1252(c)) {
+            throw ErroreCodifica(ErrCarattereNonAmmesso,
+                                 QStringLiteral("Il valore contiene il carattere '%1' che non puo' essere scritto nel file")
+                                     .arg(c),
+                                 campo);
+        }
+    }
+    return maiuscolo;
+}
+
+Codificatore::Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio)
+    : m_stato(stato), m_deposito(deposito), m_archivio(archivio)
+{
+}
+
+QString Codificatore::codiceCampo(std::int64_t rigo, const QString &colonna) const
+{
+    return m_stato.QuadroCorrente + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
+}
+
+// ---- field writers ---------------------------------------------------------
+
+void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    const QString testo = trimBlanks(valore);
+    if (testo.isEmpty())
+        return;
+    const QString codice = codiceCampo(rigo, colonna);
+    // A text opening with "+" would be read back as the continuation of the
+    // field before it.
+    if (testo.startsWith(QLatin1Char('+')))
+        throw ErroreCodifica(ErrTestoConPiu,
+                             QStringLiteral("Un testo non puo' iniziare con il carattere '+': %1").arg(testo), codice);
+    valore = testo;
+    AGGIUNGIELEMENTO(codice, testoPerFile(testo, codice));
+}
+
+void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    const QString testo = trimBlanks(valore);
+    if (testo.isEmpty())
+        return;
+    const QString codice = codiceCampo(rigo, colonna);
+    valore = sinistra(testo, kLunghezzaValore);
+    AGGIUNGIELEMENTO(codice, testoPerFile(valore, codice));
+}
+
+void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, const QString &testo)
+{
+    const QString codice = codiceCampo(rigo, colonna);
+    // Never a digit cut: a number wider than its positions stops the run.
+    if (testo.size() > kLunghezzaValore)
+        throw ErroreCodifica(ErrValoreTroppoLungo,
+                             QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(testo).arg(kLunghezzaValore),
+                             codice);
+    valore = rightAligned(testo, kLunghezzaValore);
+    AGGIUNGIELEMENTO(codice, testoPerFile(valore, codice));
+}
+
+void Codificatore::CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    if (soloSpazi(valore))
+        valore = QStringLiteral("0");
+    if (readLeadingNumber(valore).isZero())
+        return;
+    scriviNumerico(rigo, colonna, valore, trimBlanks(valore));
+}
+
+void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri)
+{
+    if (soloSpazi(valore))
+        valore = QStringLiteral("0");
+    if (readLeadingNumber(valore).isZero())
+        return;
+    scriviNumerico(rigo, colonna, valore, padLeftZeros(valore, zeri));
+}
+
+Codificatore::Lettura Codificatore::leggiNumero(const QString &valore, const QString &campo) const
+{
+    if (!italianNumber(valore))
+        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo);
+    // Exact on the digits: zero is a text without a digit 1-9.
+    bool zero = true;
+    for (QChar c : valore)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            zero = false;
+    const bool negativo = trimBlanks(valore).startsWith(QLatin1Char('-'));
+    return {!zero && !negativo, zero};
+}
+
+void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    if (soloSpazi(valore))
+        valore = QStringLiteral("0");
+    if (!leggiNumero(valore, codiceCampo(rigo, colonna)).positivo) {
+        m_stato.ImportoFormattato.clear();
+        return;
+    }
+    scriviNumerico(rigo, colonna, valore, trimBlanks(valore));
+}
+
+void Codificatore::CAMPONONZERO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    if (soloSpazi(valore))
+        valore = QStringLiteral("0");
+    if (leggiNumero(valore, codiceCampo(rigo, colonna)).zero) {
+        m_stato.ImportoFormattato.clear();
+        return;
+    }
+    scriviNumerico(rigo, colonna, valore, trimBlanks(valore));
+}
+
+void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    if (soloSpazi(valore))
+        valore = QStringLiteral("0");
+    const QString codice = codiceCampo(rigo, colonna);
+    if (leggiNumero(valore, codice).zero)
+        return;
+    const std::optional<Money> importo = Money::fromText(valore);
+    if (!importo)
+        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), codice);
+    scriviNumerico(rigo, colonna, valore, importo->format(QStringLiteral("############0.#0")));
+}
+
+// ---- elements and records --------------------------------------------------
+
+void Codificatore::aggiungiUno(const QString &codice, const QString &valore16)
+{
+    m_record += codice;
+    m_record += sinistra(valore16, kLunghezzaValore);
+    ++m_contaElementi;
+}
+
+void Codificatore::AGGIUNGIELEMENTO(const QString &codice, const QString &valore)
+{
+    if (m_record.isEmpty())
+        CHIUDIRECORD();   // no header yet: start one of the current kind
+    if (m_contaElementi > kMassimoElementi)
+        CHIUDIRECORD();
+    aggiungiUno(codice, valore.left(kLunghezzaValore));
+    // The rest of a long text: "+" and 15 characters as they stand, under
+    // the same field code, going on in the next record when this one fills.
+    for (qsizetype da = kLunghezzaValore; da < valore.size(); da += kLunghezzaValore - 1) {
+        if (m_contaElementi > kMassimoElementi)
+            CHIUDIRECORD();
+        aggiungiUno(codice, QLatin1Char('+') + valore.mid(da, kLunghezzaValore - 1));
+        if (m_contaElementi > kMassimoElementi)
+            CHIUDIRECORD();
+    }
+}
+
+QString Codificatore::testa(bool conPercipiente) const
+{
+    QString t;
+    t.reserve(kLunghezzaRecord);
+    t += sinistra(m_stato.TipoRecord, 1);
+    t += sinistra(trimBlanks(m_stato.DichiaranteCorrente), 16);
+    t += zeriNumero(m_stato.NumeroModulo, 8);
+    t += QStringLiteral("   ");
+    t += m_stato.IndicatoreA != 0 ? QStringLiteral("A") : QStringLiteral(" ");
+    if (conPercipiente) {
+        t += m_stato.SenzaPercipiente != 0 ? QString(16, QLatin1Char(' '))
+                                           : sinistra(trimBlanks(m_stato.PercipienteCorrente), 16);
+        t += QString(8, QLatin1Char(' '));
+    } else {
+        t += QString(24, QLatin1Char(' '));
+    }
+    t += QString(20, QLatin1Char(' '));
+    t += campoProduttore(m_stato.CodiceProduttore);
+    return testoPerFile(t, QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+}
+
+void Codificatore::NUOVORECORD()
+{
+    m_record = testa(true);
+    m_contaElementi = 1;
+}
+
+void Codificatore::NUOVORECORDQUADRO()
+{
+    m_record = testa(false);
+    m_contaElementi = 1;
+}
+
+void Codificatore::memorizza(const QString &campo, int posizione)
+{
+    StatoInvio &s = m_stato;
+    ++s.ContatoreServizio;
+    m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20)});
+    const auto k = size_t(std::max(0, s.IndiceDichiarazione));
+    if (k >= s.NumRecordDichiarazione.size())
+        s.NumRecordDichiarazione.resize(k + 1, 0);
+    if (k >= s.QuadriDichiarazione.size())
+        s.QuadriDichiarazione.resize(k + 1, kMarche);
+    ++s.NumRecordDichiarazione[k];
+    if (posizione >= 0)
+        s.QuadriDichiarazione[k][posizione] = QLatin1Char('S');
+}
+
+void Codificatore::CHIUDIRECORD()
+{
+    if (m_record.size() > kLunghezzaTesta) {
+        QString r = sinistra(m_record, kLunghezzaRecord - 1);
+        r += QLatin1Char('A');
+        static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
+        const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
+        memorizza(r, posizione > 0 ? posizione : -1);
+    }
+    if (m_stato.TipoRecord == QLatin1String("E") || m_stato.TipoRecord == QLatin1String("F"))
+        NUOVORECORDQUADRO();
+    else
+        NUOVORECORD();
+}
+
+// ---- record B ----------------------------------------------------------------
+
+void Codificatore::INIZIARECORDB()
+{
+    m_stato.RecordPosizionale = QString(kLunghezzaRecord, QLatin1Char(' '));
+}
+
+void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lunghezza, QString &valore)
+{
+    QString &r = m_stato.RecordPosizionale;
+    if (r.size() != kLunghezzaRecord)
+        r = sinistra(r, kLunghezzaRecord);
+    if (tipo == QLatin1String("0")) {
+        const QString testo = trimBlanks(valore);
+        valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
+    } else if (tipo == QLatin1String("1")) {
+        valore = readLeadingNumber(valore).isZero() ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
+    }
+    if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
+        return;
+    const int n = std::min({lunghezza, int(valore.size()), kLunghezzaRecord - posizione + 1});
+    const QString pezzo = testoPerFile(valore.left(n), QStringLiteral("posizione %1").arg(posizione));
+    r.replace(posizione - 1, n, pezzo);
+}
+
+void Codificatore::MEMORIZZARECORDB()
+{
+    const QString r = sinistra(m_stato.RecordPosizionale, kLunghezzaRecord - 1) + QLatin1Char('A');
+    m_stato.RecordPosizionale = r;
+    bool protocollo = false;
+    for (QChar c : r.mid(1551, 17))
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            protocollo = true;
+    memorizza(r, 0);
+    m_stato.IndicatoreA = protocollo ? 1 : 0;
+}
+
+// ---- amounts -----------------------------------------------------------------
+
+void Codificatore::CALCIMPORTI(Money TABVALORE, int nspace)
+{
+    m_stato.ImportoFormattato.clear();
+    const QString testo = m_stato.FlagNonTroncati == 1 ? TABVALORE.format(QStringLiteral("##########0.#0"))
+                                                       : QString::number(TABVALORE.floorUnits());
+    m_stato.ImportoFormattato = rightAligned(testo, nspace);
+}
+
+} // namespace kv::invio

@@ -1,0 +1,222 @@
+#pragma once
+// The record encoder of the submission file: one record under construction
+// at a time, field writers that turn a value into a 24-character element
+// (an 8-character field code and a 16-character value), a positional writer
+// for record B, the amount formatter, and the store of every finished
+// record as one row of the work table SUPPMAGNETICO.
+//
+// The run state that the record writers read and set lives in one object,
+// StatoInvio, handed to the writers with the encoder; nothing of it is
+// global. The writers follow one calling order: set TipoRecord and
+// QuadroCorrente (for G and H also PercipienteCorrente and
+// SenzaPercipiente), set NumeroModulo, start a record (NUOVORECORD,
+// NUOVORECORDQUADRO or CHIUDIRECORD), call field writers, end with
+// CHIUDIRECORD.
+//
+// Every value reaches the file as single-byte Windows-1252 text in capitals:
+// a value holding a character the code page lacks, or a control character,
+// raises ErroreCodifica naming the field, never a shifted record. A value
+// that would have to lose characters to fit its 16 positions raises it too.
+#include "shared/archivio.h"
+#include "shared/numbers.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace kv::invio {
+
+// Fixed widths of the file.
+inline constexpr int kLunghezzaRecord = 1898;
+inline constexpr int kLunghezzaTesta = 89;
+inline constexpr int kLunghezzaElemento = 24;
+inline constexpr int kLunghezzaValore = 16;
+inline constexpr int kMassimoElementi = 75;
+
+// The error numbers the run shows for an encoding failure.
+enum NumeroErroreCodifica {
+    ErrTipoNonCorrispondente = 13,   // a value that is not a number where a number is due
+    ErrCarattereNonAmmesso = 93,     // a character the file cannot hold
+    ErrValoreTroppoLungo = 94,       // a value wider than its positions
+    ErrTestoConPiu = 95,             // a text that would read back as a continuation
+};
+
+// A failure of the encoder: its number, its Italian description and the
+// field it concerns (a field code such as "ST001002", or "posizione 113").
+class ErroreCodifica : public std::runtime_error {
+public:
+    ErroreCodifica(int numero, const QString &descrizione, const QString &campo)
+        : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione),
+          m_campo(campo) {}
+    int numero() const { return m_numero; }
+    QString descrizione() const { return m_descrizione; }
+    QString campo() const { return m_campo; }
+
+private:
+    int m_numero;
+    QString m_descrizione;
+    QString m_campo;
+};
+
+// A certification that a writer of records G or H passed over (its payee or
+// one of its rows missing); the run lists them before its closing message.
+struct CertificazioneEsclusa {
+    QString codazi, cfd, cfp, seq;
+};
+
+// The state of one generation run or floppy count, shared by the run, the
+// encoder and the record writers.
+struct StatoInvio {
+    // Set by the writers.
+    QString TipoRecord;            // "E", "F", "G", "H"
+    QString QuadroCorrente;        // "ST", "SX", "DA", "DB", "DC", "DD", "AU"
+    std::int64_t NumeroModulo = 0; // header positions 18-25 (the run zeroes it per section)
+    std::int64_t RigoCorrente = 0; // row the writers keep and pass as rigo
+    QString PercipienteCorrente;   // payee of G and H headers
+    int SenzaPercipiente = 0;      // not 0: blanks instead of the payee
+    QString UltimoCfs;             // linked agent whose code element was written last
+    QString TestoLavoro;           // writers' work text (dates, periods)
+
+    // Set by the run, per declaration.
+    QString AziendaCorrente;       // CODAZI, 3 characters
+    QString DichiaranteCorrente;   // CFD, 16 characters
+    int IndiceDichiarazione = 0;   // place in the selection, from 0
+    int IndicatoreA = 0;           // not 0: "A" at header position 29
+    std::int64_t ContatoreServizio = 0;
+    std::vector<std::int64_t> NumRecordDichiarazione;
+    std::vector<QString> QuadriDichiarazione;   // "NNNNN": B, G, H, E, F
+    int RecordGenerati = 0;        // a writer was called
+
+    // Options of the run.
+    int FlagNonTroncati = 0;       // 1: amounts with two decimals
+    QString CodiceProduttore;      // eleven digits and five blanks
+
+    // Left by the encoder.
+    QString ImportoFormattato;     // last amount formatted by CALCIMPORTI
+    QString RecordPosizionale;     // record B under construction, 1898 characters
+
+    // Certifications the G and H writers passed over.
+    std::vector<CertificazioneEsclusa> CertificazioniNonIncluse;
+
+    // Sizes the per-declaration lists: every count 0, every mark "NNNNN".
+    void preparaDichiarazioni(int numero);
+    // Starts declaration k: IndicatoreA and ContatoreServizio 0, its count 0
+    // and its marks "NNNNN", the company and declarant codes.
+    void iniziaDichiarazione(int k, const QString &codazi, const QString &cfd);
+};
+
+// One finished record as the work table keeps it.
+struct RecordMemorizzato {
+    QString codazi;
+    QString cfd;
+    QString campo;      // 1898 characters
+    QString servizio;   // 20 digits
+};
+
+// Where finished records go: the work table in a run, a list in tests.
+class DepositoRecord {
+public:
+    virtual ~DepositoRecord() = default;
+    virtual void memorizza(const RecordMemorizzato &r) = 0;
+};
+
+// Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
+class DepositoSuppMagnetico : public DepositoRecord {
+public:
+    explicit DepositoSuppMagnetico(db::Database &db) : m_db(db) {}
+    void memorizza(const RecordMemorizzato &r) override;
+
+private:
+    db::Database &m_db;
+};
+
+// The producer's code of the build, used when the settings name none.
+QString codiceProduttorePredefinito();
+// The producer's code of the header: the settings value CODICEPRODUTTORE,
+// else the build's; `valido` is false when that is not eleven digits.
+QString codiceProduttore(bool *valido = nullptr);
+// The eleven digits followed by five blanks, as positions 74-89 hold them.
+QString campoProduttore(const QString &codice);
+
+class Codificatore {
+public:
+    Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio = nullptr);
+
+    StatoInvio &stato() { return m_stato; }
+    // The archive the writers read (null in tests that feed values).
+    Archivio *archivio() const { return m_archivio; }
+
+    // ---- field writers: (rigo, colonna, valore); when they write, valore
+    // is left holding the text written (before capitals) ------------------
+    void CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPOTESTOFISSO2(std::int64_t rigo, const QString &colonna, QString &valore)
+    {
+        CAMPOTESTOFISSO(rigo, colonna, valore);
+    }
+    void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPONUMERO2(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
+    void CAMPONUMERO3(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
+    void CAMPONUMERO4(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
+    void CAMPONUMERO5(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
+    void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
+    void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
+    void CAMPOZERI5(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 5); }
+    void CAMPOZERI6(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 6); }
+    void CAMPOZERI10(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 10); }
+    void CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPONONZERO(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QString &valore);
+
+    // ---- records -----------------------------------------------------------
+    void NUOVORECORD();
+    void NUOVORECORDQUADRO();
+    void CHIUDIRECORD();
+    // The record under construction and its element count plus one.
+    const QString &RecordCorrente() const { return m_record; }
+    int ContaElementi() const { return m_contaElementi; }
+
+    // ---- record B ----------------------------------------------------------
+    // RecordPosizionale becomes 1898 blanks (call before the first position).
+    void INIZIARECORDB();
+    // tipo "0" text, "1" number, other: the value as it stands.
+    void SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lunghezza, QString &valore);
+    // Stores RecordPosizionale as the declaration's record B ("A" at 1898),
+    // marks the cover page and sets IndicatoreA from the protocol number at
+    // positions 1552-1568, so that the heads that follow agree with record B.
+    void MEMORIZZARECORDB();
+
+    // ---- amounts -----------------------------------------------------------
+    // ImportoFormattato = the amount, right-aligned in nspace: in whole units
+    // (the largest whole number not greater than the amount) or, with
+    // FlagNonTroncati, with two decimals. Never cut: a wider text is kept whole.
+    void CALCIMPORTI(Money TABVALORE, int nspace);
+
+private:
+    void campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri);
+    // Reads valore as a number the Italian way; conversion failure is error 13.
+    struct Lettura { bool positivo; bool zero; };
+    Lettura leggiNumero(const QString &valore, const QString &campo) const;
+    QString codiceCampo(std::int64_t rigo, const QString &colonna) const;
+    // Appends one or more elements for the field code and the value.
+    void AGGIUNGIELEMENTO(const QString &codice, const QString &valore);
+    void aggiungiUno(const QString &codice, const QString &valore16);
+    void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, const QString &testo);
+    // Stores a finished record; posizione is its mark (0-4), -1 for none.
+    void memorizza(const QString &campo, int posizione);
+    QString testa(bool conPercipiente) const;
+
+    StatoInvio &m_stato;
+    DepositoRecord &m_deposito;
+    Archivio *m_archivio;
+    QString m_record;
+    int m_contaElementi = 0;
+};
+
+// The text in capitals as the file holds it, checked: a character the code
+// page lacks or a control character raises ErroreCodifica for `campo`.
+QString testoPerFile(const QString &testo, const QString &campo);
+
+} // namespace kv::invio

@@ -1,0 +1,44 @@
+#pragma once
+// Records A and Z of the submission file: the head of every file (supply
+// code, sender type and the sender or the presenting company) and its tail
+// (how many records of each kind the file holds).
+#include "shared/archivio.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kv::invio {
+
+// The supply code of the return at positions 16-20 of record A.
+inline const QString kCodiceFornitura = QStringLiteral("77S03");
+
+// The tax authority's web site, where its control program is downloaded.
+inline const QString kSitoAgenzia = QStringLiteral("www.agenziaentrate.it");
+
+// The sender of a submission as the screen gives it.
+struct MittenteInvio {
+    int FlagEsportazione = 0;    // 1: export, record A keeps only the sender type
+    QString TipoFornitore;       // typed or picked type ("01" ... "10")
+    QString codiceFornitore;     // Text1(0), a code of ANAFORNMAGNETICO or "000"
+    QString codiceAzienda;       // Text1(2), the presenting company's CODAZI or "000"
+    QString cfAzienda;           // Text1(3), its CFD
+};
+
+// Per-kind counts of the records written into the open file.
+struct ContatoriRecord {
+    std::int64_t B = 0, E = 0, F = 0, G = 0, H = 0;
+    // Counts one record by its first character; other kinds count nothing.
+    void conta(QChar tipo);
+    void AZZERATIPORECTOT() { *this = ContatoriRecord(); }
+};
+
+// The text of record A, 1898 characters. Reads ANAFORNMAGNETICO and
+// FRONTESPIZIO through bound lookups; a sender or a company not found
+// writes nothing of itself. A character the file cannot hold raises
+// ErroreCodifica.
+QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m);
+
+// The text of record Z from the counts, 1898 characters.
+QString SCRIVI_RECORD_Z(const ContatoriRecord &c);
+
+} // namespace kv::invio

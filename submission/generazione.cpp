@@ -1,0 +1,338 @@
+#include "generazione.h"
+
+#include "platform/printer.h"
+#include "shared/numbers.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace kv::invio {
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+// An amount of section SX as stored: any digit that makes it not zero.
+bool importoNonZero(const QString &testo)
+{
+    if (trimBlanks(testo).isEmpty())
+        return false;
+    if (const std::optional<Money> m = Money::fromText(testo))
+        return !m->isZero();
+    return !readLeadingNumber(testo).isZero();
+}
+
+} // namespace
+
+bool tipoFornitoreAmmesso(const QString &tipo)
+{
+    const LeadingNumber n = readLeadingNumber(tipo);
+    if (!n.fractionDigits.isEmpty() && n.fractionDigits.count(QLatin1Char('0')) != n.fractionDigits.size())
+        return false;
+    if (n.negative)
+        return false;
+    static const QStringList ammessi{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                                     QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("10")};
+    return ammessi.contains(n.integerDigits);
+}
+
+QString GenerazioneInvio::testoFase(Sezione s)
+{
+    switch (s) {
+    case SezFrontespizio: return QStringLiteral("Generazione record Frontespizio in corso");
+    case SezST: return QStringLiteral("Generazione record Quadro ST in corso");
+    case SezSX: return QStringLiteral("Generazione record Quadro SX in corso");
+    case SezDipendente: return QStringLiteral("Generazione record Quadro Lavoro Dip. in corso");
+    case SezAutonomo: return QStringLiteral("Generazione record Quadro Lavoro Aut. in corso");
+    }
+    return QString();
+}
+
+GenerazioneInvio::GenerazioneInvio(Archivio &archivio, Messages &messaggi, QString titolo, ScrittoriRecord &scrittori,
+                                   AvanzamentoInvio *avanzamento)
+    : m_archivio(archivio), m_messaggi(messaggi), m_titolo(std::move(titolo)), m_scrittori(scrittori),
+      m_avanzamento(avanzamento)
+{
+}
+
+void GenerazioneInvio::mostra(AvanzamentoInvio::Etichetta e, const QString &t)
+{
+    if (e == AvanzamentoInvio::Fase && !t.isEmpty())
+        m_faseCorrente = t;
+    if (m_avanzamento)
+        m_avanzamento->mostra(e, t);
+}
+
+bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &esito, QString &produttore)
+{
+    bool valido = false;
+    produttore = codiceProduttore(&valido);
+    if (!valido) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Codice produttore del software non valido: ") + produttore + CR +
+                                QStringLiteral("Il valore CODICEPRODUTTORE delle impostazioni deve essere di 11 cifre"),
+                            m_titolo);
+        return false;
+    }
+    mostra(AvanzamentoInvio::Titolo, QStringLiteral("Generazione per invio telematico o esportazione"));
+    if (primoNumeroLibero(o.PercorsoScarico) == 0) {
+        m_messaggi.info(QStringLiteral("Attenzione !!!") + CR + CR +
+                            QStringLiteral("Numerazione esaurita per nomi file 770/2003 presenti nella cartella:") + CR +
+                            CR + trimBlanks(o.PercorsoScarico).toUpper() + CR + CR +
+                            QStringLiteral("Procedere alla cancellazione dei file non utilizzati oppure spostarli in un'altra cartella") +
+                            CR,
+                        m_titolo);
+        return false;
+    }
+    if (o.List2.isEmpty()) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata") + CR +
+                                QStringLiteral("Impossibile generare file per invio telematico"),
+                            m_titolo);
+        return false;
+    }
+    if (std::none_of(o.Check1.begin(), o.Check1.end(), [](bool b) { return b; })) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !! Nessun modulo selezionato"), m_titolo);
+        return false;
+    }
+    if (o.importi != 0 && o.importi != 1) {
+        m_messaggi.critical(
+            QStringLiteral("ATTENZIONE !! Selezionare se il file deve essere generato con importi troncati o non troncati"),
+            m_titolo);
+        return false;
+    }
+    if (o.mittente.FlagEsportazione == 0) {
+        esito.frontespizioSpuntato = true;   // the cover page always goes with a submission
+        if (readLeadingNumber(o.mittente.codiceFornitore).isZero() && readLeadingNumber(o.mittente.codiceAzienda).isZero()) {
+            esito.campiSegnati = {0, 2};
+            m_messaggi.critical(
+                QStringLiteral("ATTENZIONE !!! Angrafica fornitore o Codice Azienda presentatrice .... obbligatorio") + CR +
+                    CR + QStringLiteral("Selezionare i dati necessari"),
+                m_titolo);
+            return false;
+        }
+        if (!tipoFornitoreAmmesso(o.mittente.TipoFornitore)) {
+            esito.campiSegnati = {1};
+            m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Tipo fornitore... Valori ammessi 1/2/3/5/6/9/10"), m_titolo);
+            esito.campoFuoco = 1;
+            return false;
+        }
+        // A submission is never written on a floppy.
+        if (o.destinazioneRimovibile) {
+            m_messaggi.info(QStringLiteral("Il drive '") + o.unita +
+                                QStringLiteral("' Non puo' essere utilizzato per l'invio telematico"),
+                            m_titolo);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GenerazioneInvio::preparaTabelle()
+{
+    db::Database &db = m_archivio.db();
+    db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
+    db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    // The records of one declaration are read back in their stored order.
+    db.execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
+}
+
+void GenerazioneInvio::svuotaTabelle()
+{
+    // The private copies only: the shared tables are hidden by them.
+    db::Database &db = m_archivio.db();
+    db.execute(QStringLiteral("DELETE FROM temp.SUPPMAGNETICO"));
+    db.execute(QStringLiteral("DELETE FROM temp.TABAPPOSTAMPA"));
+}
+
+void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k)
+{
+    db::Database &db = m_archivio.db();
+    const QString riga = o.List2[k];
+    const QString codazi = riga.mid(0, 3);
+    const QString cfd = riga.mid(4, 16);
+    m_stato.iniziaDichiarazione(k, codazi, cfd);
+    mostra(AvanzamentoInvio::Fase, QString());
+    mostra(AvanzamentoInvio::Dichiarazione, trimBlanks(riga.left(21)));
+    mostra(AvanzamentoInvio::Nome, trimBlanks(riga.mid(21)));
+
+    if (o.Check1[SezFrontespizio]) {
+        mostra(AvanzamentoInvio::Fase, testoFase(SezFrontespizio));
+        db::Recordset &fr = *m_archivio.apriTabella(m_archivio.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
+        if (fr.seek({codazi, cfd})) {
+            m_stato.RecordGenerati = 1;
+            m_scrittori.FRONTESPIZIO(c, fr);
+        }
+    }
+    if (o.Check1[SezST]) {
+        m_stato.NumeroModulo = 0;
+        m_stato.TestoLavoro.clear();
+        mostra(AvanzamentoInvio::Fase, testoFase(SezST));
+        const QString sql = QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
+        {
+            auto righe = db.openQuery(sql, {codazi, cfd, cfd});
+            if (!righe->eof()) {
+                m_stato.RecordGenerati = 1;
+                m_scrittori.MODQUADROST(c, *righe);
+            }
+        }
+        c.CHIUDIRECORD();
+        m_stato.TestoLavoro.clear();
+        auto agenti = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"),
+                                   {codazi});
+        for (; !agenti->eof(); agenti->moveNext()) {
+            auto righe = db.openQuery(sql, {agenti->field(0), cfd, agenti->field(1)});
+            if (!righe->eof()) {
+                m_stato.RecordGenerati = 1;
+                m_scrittori.MODQUADROST(c, *righe);
+            }
+        }
+        c.CHIUDIRECORD();
+    }
+    if (o.Check1[SezSX]) {
+        m_stato.NumeroModulo = 0;
+        mostra(AvanzamentoInvio::Fase, testoFase(SezSX));
+        auto righe = db.openQuery(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
+                                  {codazi, cfd});
+        // Any amount or mark set sends the section: a signed sum could cancel out.
+        bool presente = false;
+        for (; !righe->eof() && !presente; righe->moveNext()) {
+            for (int n = 2; n <= 7; ++n)
+                presente = presente || importoNonZero(righe->text(QStringLiteral("SX_%1").arg(n)));
+            if (trimBlanks(righe->text(QStringLiteral("SEQ"))) == QLatin1String("001")) {
+                presente = presente || importoNonZero(righe->text(QStringLiteral("SX_1")));
+                for (int n = 8; n <= 10; ++n)
+                    presente = presente || trimBlanks(righe->text(QStringLiteral("SX_%1").arg(n))) == QLatin1String("1");
+            }
+        }
+        if (presente) {
+            righe->moveFirst();
+            m_stato.RecordGenerati = 1;
+            m_scrittori.MODQUADROSX(c, *righe);
+        }
+    }
+    if (o.Check1[SezDipendente]) {
+        mostra(AvanzamentoInvio::Fase, testoFase(SezDipendente));
+        m_stato.RecordGenerati = 1;
+        m_scrittori.ESTRAILAVDIP(c);
+        m_scrittori.LAVDIPENDENTE(c);
+    }
+    if (o.Check1[SezAutonomo]) {
+        mostra(AvanzamentoInvio::Fase, testoFase(SezAutonomo));
+        m_stato.RecordGenerati = 1;
+        m_scrittori.ESTRAILAVAUT(c);
+        m_scrittori.LAVAUTONOMO(c);
+    }
+}
+
+void GenerazioneInvio::messaggioErrore(const QString &testo)
+{
+    QString t = testo;
+    if (!m_stato.AziendaCorrente.isEmpty())
+        t += CR + QStringLiteral("Dichiarazione: ") + m_stato.AziendaCorrente + QLatin1Char(' ') +
+             trimBlanks(m_stato.DichiaranteCorrente);
+    if (!m_faseCorrente.isEmpty())
+        t += CR + QStringLiteral("Fase: ") + m_faseCorrente;
+    m_messaggi.critical(t, m_titolo);
+}
+
+void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazione &esito)
+{
+    if (!m_stato.CertificazioniNonIncluse.empty()) {
+        QString t = QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:");
+        for (const CertificazioneEsclusa &e : m_stato.CertificazioniNonIncluse)
+            t += CR + e.codazi + QLatin1Char(' ') + trimBlanks(e.cfd) + QLatin1Char(' ') + trimBlanks(e.cfp) +
+                 QLatin1Char(' ') + trimBlanks(e.seq);
+        m_messaggi.info(t, m_titolo);
+    }
+    m_messaggi.info(QStringLiteral("Generazione file per invio telematico terminato") + CR + CR +
+                        QStringLiteral("I file sono stati salvati nella cartella:") + CR + CR + o.PercorsoScarico + CR + CR +
+                        QStringLiteral("Verra' stampata una lista di controllo con le seguenti informazioni:") + CR + CR +
+                        QStringLiteral("1 - Directory e nome dei file generati") + CR +
+                        QStringLiteral("2 - Elenco delle dichiarazioni contenute nei rispettivi file") + CR +
+                        QStringLiteral("3 - Modalita di verifica dei file con il programma di controllo") + CR +
+                        QStringLiteral("    (scaricabile da ") + kSitoAgenzia +
+                        QStringLiteral(") per la validazione prima dell'invio") + CR,
+                    m_titolo);
+    if (!stampaResoconto)
+        return;
+    // The files are written: a failed print is shown and they stay.
+    try {
+        stampaResoconto(esito, o);
+    } catch (const PrinterError &e) {
+        m_messaggi.critical(QStringLiteral("Errore N.") + QString::number(e.number()) + CR + e.description(), m_titolo);
+    } catch (const std::exception &e) {
+        m_messaggi.critical(QStringLiteral("Errore N.5") + CR + QString::fromStdString(e.what()), m_titolo);
+    }
+}
+
+EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
+{
+    EsitoGenerazione esito;
+    QString produttore;
+    m_faseCorrente.clear();
+    if (!controlli(o, esito, produttore))
+        return esito;
+    esito.eseguita = true;
+    OpzioniGenerazione opz = o;
+    if (opz.mittente.FlagEsportazione == 0)
+        opz.Check1[SezFrontespizio] = true;
+    opz.mittente.TipoFornitore = padLeftZeros(o.mittente.TipoFornitore, 2);
+    const int primoLibero = primoNumeroLibero(o.PercorsoScarico);
+
+    m_stato = StatoInvio();
+    m_stato.CodiceProduttore = produttore;
+    m_stato.FlagNonTroncati = opz.importi == 1 ? 1 : 0;
+    m_stato.preparaDichiarazioni(int(opz.List2.size()));
+    bool privato = false;
+    bool errore = true;
+    try {
+        preparaTabelle();
+        privato = true;
+        db::Database &db = m_archivio.db();
+        DepositoSuppMagnetico deposito(db);
+        Codificatore c(m_stato, deposito, &m_archivio);
+        mostra(AvanzamentoInvio::Fase, QString());
+        for (int k = 0; k < opz.List2.size(); ++k)
+            dichiarazione(opz, c, k);
+        m_stato.AziendaCorrente.clear();
+        m_stato.DichiaranteCorrente.clear();
+        if (m_stato.RecordGenerati == 1) {
+            m_faseCorrente = QStringLiteral("Scrittura dei file");
+            AssemblaggioFile a(db, m_messaggi, m_titolo, m_avanzamento);
+            esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
+        }
+        errore = false;
+    } catch (const ErroreScrittore &e) {
+        QString t = QString::number(e.numero) + QLatin1Char(' ') + e.descrizione + CR + e.testoFisso + CR +
+                    QStringLiteral("Dichiarazione ") + m_stato.AziendaCorrente + QLatin1Char(' ') +
+                    trimBlanks(m_stato.DichiaranteCorrente);
+        if (!e.campo.isEmpty())
+            t += QStringLiteral(", campo ") + e.campo;
+        if (!e.percipiente.isEmpty())
+            t += QStringLiteral(", percipiente ") + trimBlanks(e.percipiente);
+        m_messaggi.critical(t, m_titolo);
+    } catch (const ErroreCodifica &e) {
+        messaggioErrore(QStringLiteral("Errore N.") + QString::number(e.numero()) + CR + e.descrizione() + CR +
+                        QStringLiteral("Campo: ") + e.campo());
+    } catch (const ErroreFileInvio &e) {
+        messaggioErrore(QStringLiteral("Errore N.") + QString::number(e.numero()) + CR + e.descrizione());
+    } catch (const db::DbError &e) {
+        messaggioErrore(QStringLiteral("Errore N.") + QString::number(e.code()) + CR + e.description());
+    } catch (const std::out_of_range &e) {
+        messaggioErrore(QStringLiteral("Errore N.6") + CR + QStringLiteral("Overflow: ") + QString::fromStdString(e.what()));
+    } catch (const std::exception &e) {
+        messaggioErrore(QStringLiteral("Errore N.5") + CR + QString::fromStdString(e.what()));
+    }
+    esito.completata = !errore;
+    if (!errore && m_stato.RecordGenerati == 1)
+        chiusura(opz, esito);
+    if (privato) {
+        try {
+            svuotaTabelle();
+        } catch (const db::DbError &e) {
+            messaggioErrore(QStringLiteral("Errore N.") + QString::number(e.code()) + CR + e.description());
+        }
+    }
+    return esito;
+}
+
+} // namespace kv::invio

@@ -1,0 +1,221 @@
+// Splitting the stored records into numbered files: the work list order,
+// the line limit, whole declarations, free numbers and what each file holds.
+// The records are fed straight into the private work table.
+#include "submission/assemblaggio.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::invio;
+using test::q;
+
+namespace {
+
+class Assemblaggio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        a.db().execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
+        cartella = uscita.path();
+    }
+
+    static QString cfd(int i) { return QStringLiteral("CFDICHIARANTE%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+    // Declarations with the given record counts, company codes 001, 002 ...
+    // in the selection order given; each stores a record B, then E records,
+    // in lower case (the file writes capitals).
+    void dichiarazioni(const std::vector<int> &conteggi)
+    {
+        stato.preparaDichiarazioni(int(conteggi.size()));
+        db::Transaction t(a.db());
+        for (size_t k = 0; k < conteggi.size(); ++k) {
+            const QString codazi = padLeftZeros(QString::number(k + 1), 3);
+            List2 << codazi + QLatin1Char(' ') + cfd(int(k + 1)) + QStringLiteral(" AZIENDA ") + codazi;
+            stato.NumRecordDichiarazione[k] = conteggi[k];
+            for (int n = 1; n <= conteggi[k]; ++n) {
+                QString r = (n == 1 ? QStringLiteral("B") : QStringLiteral("e")) + cfd(int(k + 1)) +
+                            QStringLiteral("x").repeated(kLunghezzaRecord - 17);
+                r[kLunghezzaRecord - 1] = QLatin1Char('A');
+                a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
+                               {codazi, cfd(int(k + 1)), r, padLeftZeros(QString::number(n), 20)});
+            }
+            stato.QuadriDichiarazione[k] = conteggi[k] > 1 ? QStringLiteral("SNNSN") : QStringLiteral("SNNNN");
+        }
+        t.commit();
+    }
+
+    EsitoFile assembla(int limite = kLimiteFile)
+    {
+        AssemblaggioFile f(a.db(), messaggi, QStringLiteral("titolo"));
+        MittenteInvio m;
+        m.FlagEsportazione = 1;
+        m.TipoFornitore = QStringLiteral("00");
+        return f.CREAFILEMOD770(cartella, List2, stato, m, primoNumeroLibero(cartella), limite);
+    }
+
+    // The lines of a file, each checked: 1898 characters, CR LF, capitals.
+    QStringList righe(int numero)
+    {
+        QFile f(percorsoFileInvio(cartella, numero));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << numero;
+        const QByteArray tutto = f.readAll();
+        EXPECT_EQ(tutto.size() % 1900, 0);
+        QStringList r;
+        for (qsizetype p = 0; p + 1900 <= tutto.size(); p += 1900) {
+            EXPECT_EQ(tutto.mid(p + 1898, 2), QByteArray("\r\n"));
+            r << QString::fromLatin1(tutto.mid(p, 1898));
+        }
+        return r;
+    }
+
+    // The company codes of the declarations in a file, in their order.
+    QStringList aziende(int numero)
+    {
+        QStringList codici;
+        for (const QString &r : righe(numero))
+            if (r.startsWith(QLatin1Char('B')))
+                codici << r.mid(14, 3);
+        return codici;
+    }
+
+    QStringList fileNellaCartella() const
+    {
+        return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    test::ArchivioDiProva a;
+    QTemporaryDir uscita;
+    QString cartella;
+    ScriptedMessages messaggi;
+    StatoInvio stato;
+    QStringList List2;
+};
+
+TEST_F(Assemblaggio, DichiarazioniInteriPerFileInOrdineDiConteggio)
+{
+    dichiarazioni({3000, 3000, 2000});
+    const EsitoFile e = assembla();
+    EXPECT_EQ(fileNellaCartella(), (QStringList{"MOD77003.001", "MOD77003.002"}));
+    const QStringList uno = righe(1), due = righe(2);
+    EXPECT_EQ(uno.size(), 5002);
+    EXPECT_EQ(due.size(), 3002);
+    EXPECT_EQ(aziende(1), (QStringList{"003", "001"}));
+    EXPECT_EQ(aziende(2), (QStringList{"002"}));
+    // Every line in capitals; A first, Z last counting this file's records.
+    EXPECT_TRUE(uno[1].startsWith(QStringLiteral("BCFDICHIARANTE003XXX")));
+    EXPECT_TRUE(uno[2].startsWith(QLatin1Char('E')));
+    EXPECT_TRUE(uno.front().startsWith(QStringLiteral("A              77S0300")));
+    EXPECT_EQ(uno.back().mid(15, 45), QStringLiteral("000000002000004998000000000000000000000000000"));
+    EXPECT_EQ(due.back().mid(15, 18), QStringLiteral("000000001000002999"));
+    ASSERT_EQ(e.voci.size(), 3u);
+    EXPECT_EQ(e.voci[0].rigaResoconto().left(9), QStringLiteral("2000-003 "));
+    EXPECT_EQ(e.voci[0].rigaResoconto().mid(65, 9), QStringLiteral("S N N S N"));
+    EXPECT_EQ(e.voci[0].rigaResoconto().mid(74), QStringLiteral(" FILE MOD77003.001"));
+    EXPECT_EQ(e.voci[2].nomeFile(), QStringLiteral("MOD77003.002"));
+    EXPECT_EQ(e.file.size(), 2);
+}
+
+TEST_F(Assemblaggio, UnSoloFileInOrdineDiCodiceAzienda)
+{
+    dichiarazioni({2000, 3000, 2000});
+    std::swap(List2[0], List2[1]);   // selection order is not file order
+    std::swap(stato.NumRecordDichiarazione[0], stato.NumRecordDichiarazione[1]);
+    const EsitoFile e = assembla();
+    EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});
+    EXPECT_EQ(righe(1).size(), 7002);
+    EXPECT_EQ(aziende(1), (QStringList{"001", "002", "003"}));
+    EXPECT_EQ(e.voci[2].codazi(), QStringLiteral("002"));   // the summary keeps the count order
+}
+
+TEST_F(Assemblaggio, IlLimiteContaAncheIRecordAEZ)
+{
+    struct Caso {
+        std::vector<int> conteggi;
+        QStringList file;
+    };
+    const Caso casi[] = {
+        {{3890, 4000}, {"MOD77003.001"}},
+        {{3891, 4000}, {"MOD77003.001", "MOD77003.002"}},
+        // One declaration too big for any file stands alone; the number
+        // reserved first and left empty is given back.
+        {{7891}, {"MOD77003.002"}},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.conteggi.size());
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        List2.clear();
+        dichiarazioni(caso.conteggi);
+        const EsitoFile e = assembla();
+        EXPECT_EQ(fileNellaCartella(), caso.file);
+        EXPECT_EQ(e.file.size(), caso.file.size());
+    }
+}
+
+TEST_F(Assemblaggio, UnConteggioDiCinqueCifreVieneDopo)
+{
+    dichiarazioni({12345, 9999, 1});
+    const EsitoFile e = assembla();
+    ASSERT_EQ(e.voci.size(), 3u);
+    EXPECT_EQ(e.voci[0].conteggio, 1);
+    EXPECT_EQ(e.voci[1].conteggio, 9999);
+    EXPECT_EQ(e.voci[2].conteggio, 12345);
+    EXPECT_EQ(e.voci[2].rigaLista().left(6), QStringLiteral("12345-"));
+    EXPECT_EQ(fileNellaCartella(), (QStringList{"MOD77003.001", "MOD77003.002", "MOD77003.003"}));
+    EXPECT_EQ(righe(3).size(), 12347);
+}
+
+TEST_F(Assemblaggio, INumeriGiaPresentiSonoSaltati)
+{
+    for (const char *n : {"MOD77003.001", "MOD77003.003"}) {
+        QFile f(QDir(cartella).filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("altro");
+    }
+    dichiarazioni({5000, 5000});
+    const EsitoFile e = assembla();
+    EXPECT_EQ(e.file, (QStringList{percorsoFileInvio(cartella, 2), percorsoFileInvio(cartella, 4)}));
+    EXPECT_EQ(righe(2).size(), 5002);
+    EXPECT_EQ(righe(4).size(), 5002);
+    QFile vecchio(QDir(cartella).filePath(QStringLiteral("MOD77003.003")));
+    ASSERT_TRUE(vecchio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vecchio.readAll(), QByteArray("altro"));
+}
+
+TEST_F(Assemblaggio, NumerazioneEsauritaAMetaScriveSoloQuelliAssegnati)
+{
+    for (int i = 1; i <= 999; ++i) {
+        if (i == 500)
+            continue;
+        QFile f(percorsoFileInvio(cartella, i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    dichiarazioni({5000, 5000});
+    const EsitoFile e = assembla();
+    EXPECT_TRUE(e.numerazioneEsaurita);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_TRUE(messaggi.shown()[0].text.contains(QStringLiteral("libere comprese tra 500 e 500")));
+    EXPECT_EQ(e.file, QStringList{percorsoFileInvio(cartella, 500)});
+    EXPECT_EQ(e.voci[0].numeroFile, 500);
+    EXPECT_EQ(e.voci[1].numeroFile, 0);
+    EXPECT_TRUE(e.voci[1].rigaResoconto().isEmpty());
+}
+
+TEST_F(Assemblaggio, UnRecordNonScrivibileNonLasciaFile)
+{
+    dichiarazioni({10, 10});
+    // A record that is not 1898 characters long.
+    a.db().execute(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = 'corto' WHERE CODAZI = ?1 AND SERVIZIO = ?2"),
+                   {QStringLiteral("002"), padLeftZeros(QStringLiteral("5"), 20)});
+    EXPECT_THROW(assembla(), ErroreCodifica);
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
+}
+
+} // namespace

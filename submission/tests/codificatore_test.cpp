@@ -1,0 +1,429 @@
+// The record encoder: field writers, elements and long texts, the 75-element
+// limit, headers, record B by positions, amounts, the store of finished
+// records and the characters the file cannot hold.
+#include "submission/codificatore.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::invio;
+using test::q;
+
+namespace {
+
+const QString CFD = QStringLiteral("RSSMRA70A01H501S");
+const QString CFP = QStringLiteral("BNCLGU80B02F205X");
+
+class DepositoLista : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &r) override { righe.push_back(r); }
+    std::vector<RecordMemorizzato> righe;
+};
+
+QString spazi(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+class Codifica : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stato.CodiceProduttore = QStringLiteral("12345678901");
+        stato.preparaDichiarazioni(1);
+        stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        stato.TipoRecord = QStringLiteral("E");
+        stato.QuadroCorrente = QStringLiteral("ST");
+        stato.NumeroModulo = 1;
+        c.NUOVORECORDQUADRO();
+    }
+
+    // The elements of the record under construction (field code, value).
+    std::vector<std::pair<QString, QString>> elementi(const QString &record) const
+    {
+        std::vector<std::pair<QString, QString>> e;
+        const int fine = std::min(int(record.size()), kLunghezzaTesta + kMassimoElementi * kLunghezzaElemento);
+        for (int p = kLunghezzaTesta; p + kLunghezzaElemento <= fine; p += kLunghezzaElemento) {
+            const QString el = record.mid(p, kLunghezzaElemento);
+            if (el.trimmed().isEmpty())
+                break;
+            e.emplace_back(el.left(8), el.mid(8));
+        }
+        return e;
+    }
+    std::vector<std::pair<QString, QString>> correnti() const { return elementi(c.RecordCorrente()); }
+
+    StatoInvio stato;
+    DepositoLista deposito;
+    Codificatore c{stato, deposito};
+};
+
+using Scrittore = void (Codificatore::*)(std::int64_t, const QString &, QString &);
+
+struct CasoCampo {
+    const char *nome;
+    Scrittore scrittore;
+    const char *valore;
+    const char *atteso;      // the 16-character value, or nullptr when nothing is written
+    const char *restituito;  // what valore holds afterwards
+};
+
+TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
+{
+    const CasoCampo casi[] = {
+        {"testo tra spazi", &Codificatore::CAMPOTESTO, "  abc  ", "ABC             ", "abc"},
+        {"testo di spazi", &Codificatore::CAMPOTESTO, "   ", nullptr, "   "},
+        {"testo di 16", &Codificatore::CAMPOTESTO, "abcdefghijklmnop", "ABCDEFGHIJKLMNOP", "abcdefghijklmnop"},
+        {"testo accentato", &Codificatore::CAMPOTESTO, "perché ÿ ß µ", "PERCHÉ Ÿ ß µ    ", "perché ÿ ß µ"},
+        {"testo fisso tagliato", &Codificatore::CAMPOTESTOFISSO, " abcdefghijklmnopqrs", "ABCDEFGHIJKLMNOP",
+         "abcdefghijklmnop"},
+        {"testo fisso vuoto", &Codificatore::CAMPOTESTOFISSO, "", nullptr, ""},
+        {"numero 0,50", &Codificatore::CAMPONUMERO, "0,50", nullptr, "0,50"},
+        {"numero 12,5", &Codificatore::CAMPONUMERO, "12,5", "            12,5", "            12,5"},
+        {"numero 7A", &Codificatore::CAMPONUMERO, "7A", "              7A", "              7A"},
+        {"numero vuoto", &Codificatore::CAMPONUMERO2, "  ", nullptr, "0"},
+        {"zeri3 1234", &Codificatore::CAMPOZERI3, "1234", "             234", "             234"},
+        {"zeri3 7", &Codificatore::CAMPOZERI3, "7", "             007", "             007"},
+        {"zeri2 5", &Codificatore::CAMPOZERI2, " 5 ", "              05", "              05"},
+        {"zeri10 123", &Codificatore::CAMPOZERI10, "123", "      0000000123", "      0000000123"},
+        {"positivo -5", &Codificatore::CAMPOPOSITIVO, "-5", nullptr, "-5"},
+        {"positivo 0,00", &Codificatore::CAMPOPOSITIVO, "0,00", nullptr, "0,00"},
+        {"positivo 1234,57", &Codificatore::CAMPOPOSITIVO, "    1234,57", "         1234,57", "         1234,57"},
+        {"non zero -5", &Codificatore::CAMPONONZERO, "-5", "              -5", "              -5"},
+        {"non zero vuoto", &Codificatore::CAMPONONZERO, "", nullptr, "0"},
+        {"importo 1234,5", &Codificatore::CAMPOIMPORTO, "1234,5", "         1234,50", "         1234,50"},
+        {"importo 0", &Codificatore::CAMPOIMPORTO, "0", nullptr, "0"},
+    };
+    for (const CasoCampo &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        stato.ImportoFormattato = QStringLiteral("x");
+        QString valore = q(caso.valore);
+        (c.*caso.scrittore)(2, QStringLiteral("5"), valore);
+        const auto e = correnti();
+        if (caso.atteso) {
+            ASSERT_EQ(e.size(), 1u);
+            EXPECT_EQ(e[0].first, QStringLiteral("ST002005"));
+            EXPECT_EQ(e[0].second, q(caso.atteso));
+        } else {
+            EXPECT_TRUE(e.empty());
+        }
+        EXPECT_EQ(valore, q(caso.restituito));
+    }
+}
+
+TEST_F(Codifica, PositivoENonZeroSenzaScritturaSvuotanoLImportoFormattato)
+{
+    for (Scrittore s : {&Codificatore::CAMPOPOSITIVO, &Codificatore::CAMPONONZERO}) {
+        stato.ImportoFormattato = QStringLiteral("   0");
+        QString zero = QStringLiteral("0");
+        (c.*s)(1, QStringLiteral("1"), zero);
+        EXPECT_TRUE(stato.ImportoFormattato.isEmpty());
+    }
+}
+
+TEST_F(Codifica, UnTestoCheNonEUnNumeroEErrore13)
+{
+    for (Scrittore s : {&Codificatore::CAMPOPOSITIVO, &Codificatore::CAMPONONZERO, &Codificatore::CAMPOIMPORTO}) {
+        QString valore = QStringLiteral("abc");
+        try {
+            (c.*s)(3, QStringLiteral("4"), valore);
+            ADD_FAILURE() << "nessun errore";
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), 13);
+            EXPECT_EQ(e.descrizione(), QStringLiteral("Tipo non corrispondente"));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST003004"));
+        }
+    }
+    EXPECT_TRUE(correnti().empty());
+}
+
+TEST_F(Codifica, UnNumeroPiuLargoDelCampoFermaLaGenerazioneInveceDiPerdereCifre)
+{
+    QString valore = QStringLiteral("12345678901234567");
+    EXPECT_THROW(c.CAMPONUMERO(1, QStringLiteral("1"), valore), ErroreCodifica);
+    QString importo = QStringLiteral("123456789012345,12");
+    EXPECT_THROW(c.CAMPOPOSITIVO(1, QStringLiteral("1"), importo), ErroreCodifica);
+    EXPECT_TRUE(correnti().empty());
+}
+
+struct CasoTestoLungo {
+    const char *nome;
+    const char *testo;
+    std::vector<const char *> valori;
+};
+
+TEST_F(Codifica, UnTestoLungoProsegueInElementiConIlPiu)
+{
+    const CasoTestoLungo casi[] = {
+        {"17 caratteri", "abcdefghijklmnopq", {"ABCDEFGHIJKLMNOP", "+Q              "}},
+        {"40 caratteri", "abcdefghijklmnopqrstuvwxyz0123456789ABCD",
+         {"ABCDEFGHIJKLMNOP", "+QRSTUVWXYZ01234", "+56789ABCD      "}},
+        {"comune", "SAN GIOVANNI IN PERSICETO", {"SAN GIOVANNI IN ", "+PERSICETO      "}},
+        {"spazi interni tenuti", "abcdefghijklmno   pq", {"ABCDEFGHIJKLMNO ", "+  PQ           "}},
+    };
+    for (const CasoTestoLungo &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        QString valore = q(caso.testo);
+        c.CAMPOTESTO(1, QStringLiteral("12"), valore);
+        const auto e = correnti();
+        ASSERT_EQ(e.size(), caso.valori.size());
+        for (size_t i = 0; i < e.size(); ++i) {
+            EXPECT_EQ(e[i].first, QStringLiteral("ST001012"));
+            EXPECT_EQ(e[i].second, q(caso.valori[i]));
+        }
+        EXPECT_EQ(valore, q(caso.testo));
+    }
+}
+
+TEST_F(Codifica, UnTestoCheIniziaConIlPiuEErrore)
+{
+    QString valore = QStringLiteral("  +39 0511234");
+    try {
+        c.CAMPOTESTO(1, QStringLiteral("3"), valore);
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreCodifica &e) {
+        EXPECT_EQ(e.campo(), QStringLiteral("ST001003"));
+    }
+    EXPECT_TRUE(correnti().empty());
+}
+
+TEST_F(Codifica, CaratteriFuoriDallaCodificaOControlloSonoErroriCheNominanoIlCampo)
+{
+    for (const char *testo : {"Łódź", "riga\tdue", "euro €\x7f"}) {
+        SCOPED_TRACE(testo);
+        QString valore = q(testo);
+        try {
+            c.CAMPOTESTO(4, QStringLiteral("A69"), valore);
+            ADD_FAILURE() << "nessun errore";
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), ErrCarattereNonAmmesso);
+            EXPECT_EQ(e.campo(), QStringLiteral("ST004A69"));
+        }
+    }
+    // The euro sign alone is a character of the page.
+    QString euro = q("€ 5");
+    c.CAMPOTESTO(4, QStringLiteral("1"), euro);
+    EXPECT_EQ(correnti().at(0).second, q("€ 5             "));
+}
+
+TEST_F(Codifica, IlSettantacinquesimoElementoLasciaApertoIlRecordIlSettantaseiesimoLoChiude)
+{
+    const QString testa = c.RecordCorrente();
+    for (int i = 1; i <= 75; ++i) {
+        QString v = QString::number(i);
+        c.CAMPONUMERO(i, QStringLiteral("1"), v);
+    }
+    EXPECT_TRUE(deposito.righe.empty());
+    EXPECT_EQ(c.ContaElementi(), 76);
+    QString v = QStringLiteral("76");
+    c.CAMPONUMERO(76, QStringLiteral("1"), v);
+    ASSERT_EQ(deposito.righe.size(), 1u);
+    const QString r = deposito.righe[0].campo;
+    ASSERT_EQ(r.size(), kLunghezzaRecord);
+    EXPECT_EQ(r.left(kLunghezzaTesta), testa);
+    EXPECT_EQ(r.mid(90 + 74 * 24 - 1, 24), QStringLiteral("ST075001              75"));
+    EXPECT_EQ(r.mid(1889, 8), spazi(8));
+    EXPECT_EQ(r.at(1897), QLatin1Char('A'));
+    // The 76th opens the next record under the same head.
+    EXPECT_EQ(c.RecordCorrente().left(kLunghezzaTesta), testa);
+    EXPECT_EQ(correnti().size(), 1u);
+}
+
+TEST_F(Codifica, UnTestoLungoIniziatoAlSettantacinquesimoElementoProsegueNelRecordSeguente)
+{
+    stato.NumeroModulo = 7;
+    c.NUOVORECORDQUADRO();
+    for (int i = 1; i <= 74; ++i) {
+        QString v = QStringLiteral("1");
+        c.CAMPONUMERO(i, QStringLiteral("1"), v);
+    }
+    QString testo = QStringLiteral("SAN GIOVANNI IN PERSICETO E DINTORNI");
+    c.CAMPOTESTO(80, QStringLiteral("2"), testo);
+    ASSERT_EQ(deposito.righe.size(), 1u);
+    const auto chiuso = elementi(deposito.righe[0].campo);
+    ASSERT_EQ(chiuso.size(), 75u);
+    EXPECT_EQ(chiuso.back(), std::make_pair(QStringLiteral("ST080002"), QStringLiteral("SAN GIOVANNI IN ")));
+    const auto aperto = correnti();
+    ASSERT_EQ(aperto.size(), 2u);
+    EXPECT_EQ(aperto[0].second, QStringLiteral("+PERSICETO E DIN"));
+    EXPECT_EQ(aperto[1].second, QStringLiteral("+TORNI          "));
+    // Same head, same module number.
+    EXPECT_EQ(c.RecordCorrente().left(kLunghezzaTesta), deposito.righe[0].campo.left(kLunghezzaTesta));
+    EXPECT_EQ(c.RecordCorrente().mid(17, 8), QStringLiteral("00000007"));
+}
+
+TEST_F(Codifica, LeTesteDeiRecordConESenzaPercipiente)
+{
+    stato.IndicatoreA = 1;
+    stato.NumeroModulo = 12;
+    c.NUOVORECORDQUADRO();
+    const QString e = c.RecordCorrente();
+    EXPECT_EQ(e, QStringLiteral("E") + CFD + QStringLiteral("00000012") + spazi(3) + QStringLiteral("A") + spazi(44) +
+                     QStringLiteral("12345678901") + spazi(5));
+
+    stato.TipoRecord = QStringLiteral("G");
+    stato.IndicatoreA = 0;
+    stato.PercipienteCorrente = QStringLiteral(" bnclgu80b02f205x ");
+    c.NUOVORECORD();
+    const QString g = c.RecordCorrente();
+    ASSERT_EQ(g.size(), kLunghezzaTesta);
+    EXPECT_EQ(g.mid(28, 1), QStringLiteral(" "));
+    EXPECT_EQ(g.mid(29, 16), CFP);
+    EXPECT_EQ(g.mid(45, 28), spazi(28));
+
+    stato.SenzaPercipiente = 1;
+    c.NUOVORECORD();
+    EXPECT_EQ(c.RecordCorrente().mid(29, 16), spazi(16));
+}
+
+TEST_F(Codifica, ChiudiRecordSenzaCampiNonMemorizzaNullaELasciaUnaTestaNuova)
+{
+    c.CHIUDIRECORD();
+    EXPECT_TRUE(deposito.righe.empty());
+    EXPECT_EQ(c.RecordCorrente().size(), kLunghezzaTesta);
+    EXPECT_EQ(stato.NumRecordDichiarazione[0], 0);
+}
+
+TEST_F(Codifica, IRecordMemorizzatiContanoLaDichiarazioneESegnanoIQuadri)
+{
+    stato.preparaDichiarazioni(2);
+    stato.iniziaDichiarazione(1, QStringLiteral("002"), CFD);
+    for (const char *tipo : {"E", "F", "G", "H"}) {
+        stato.TipoRecord = QString::fromLatin1(tipo);
+        c.CHIUDIRECORD();
+        QString v = QStringLiteral("x");
+        c.CAMPOTESTO(1, QStringLiteral("1"), v);
+        c.CHIUDIRECORD();
+    }
+    ASSERT_EQ(deposito.righe.size(), 4u);
+    EXPECT_EQ(deposito.righe[0].servizio, QStringLiteral("00000000000000000001"));
+    EXPECT_EQ(deposito.righe[3].servizio, QStringLiteral("00000000000000000004"));
+    EXPECT_EQ(deposito.righe[3].codazi, QStringLiteral("002"));
+    EXPECT_EQ(deposito.righe[3].campo.left(1), QStringLiteral("H"));
+    EXPECT_EQ(stato.NumRecordDichiarazione, (std::vector<std::int64_t>{0, 4}));
+    EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("NNNNN"));
+    EXPECT_EQ(stato.QuadriDichiarazione[1], QStringLiteral("NSSSS"));
+    // A new declaration counts its rows from 1 again.
+    stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+    QString v = QStringLiteral("y");
+    c.CAMPOTESTO(1, QStringLiteral("1"), v);
+    c.CHIUDIRECORD();
+    EXPECT_EQ(deposito.righe.back().servizio, QString(19, QLatin1Char('0')) + QLatin1Char('1'));
+}
+
+struct CasoPosizione {
+    const char *nome;
+    const char *tipo;
+    int posizione, lunghezza;
+    const char *valore;
+    const char *scritto;     // characters at posizione afterwards
+    const char *restituito;  // valore afterwards
+};
+
+TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
+{
+    const CasoPosizione casi[] = {
+        {"testo", "0", 113, 5, " ab ", "AB   ", "ab   "},
+        {"testo vuoto", "0", 113, 5, "   ", "     ", "     "},
+        {"testo tagliato", "0", 113, 3, "abcdef", "ABC", "abc"},
+        {"numero", "1", 200, 5, "42", "00042", "00042"},
+        {"numero non numerico", "1", 200, 4, "abc", "0000", "0000"},
+        {"numero lungo", "1", 200, 3, "12345", "345", "345"},
+        {"altro tipo", "2", 300, 4, "xy", "XY  ", "xy"},
+        {"oltre la fine", "0", 1897, 5, "zzzzz", "ZZ", "zzzzz"},
+    };
+    for (const CasoPosizione &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        c.INIZIARECORDB();
+        QString valore = q(caso.valore);
+        c.SCRIVIPOSIZIONE(q(caso.tipo), caso.posizione, caso.lunghezza, valore);
+        const QString &r = stato.RecordPosizionale;
+        ASSERT_EQ(r.size(), kLunghezzaRecord);
+        const QString atteso = q(caso.scritto);
+        EXPECT_EQ(r.mid(caso.posizione - 1, atteso.size()), atteso);
+        EXPECT_EQ(valore, q(caso.restituito));
+    }
+}
+
+TEST_F(Codifica, IlRecordBDecideLaPosizione29DelleTesteCheSeguono)
+{
+    for (const auto &[protocollo, attesa] : {std::pair{"00000000000000000", ' '}, std::pair{"00000000000012345", 'A'}}) {
+        stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        c.INIZIARECORDB();
+        QString tipo = QStringLiteral("B");
+        c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 1, tipo);
+        QString p = QString::fromLatin1(protocollo);
+        c.SCRIVIPOSIZIONE(QStringLiteral("1"), 1552, 17, p);
+        c.MEMORIZZARECORDB();
+        const QString b = deposito.righe.back().campo;
+        EXPECT_EQ(b.size(), kLunghezzaRecord);
+        EXPECT_EQ(b.at(1897), QLatin1Char('A'));
+        EXPECT_EQ(b.at(28), QLatin1Char(' '));
+        EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("SNNNN"));
+        c.NUOVORECORDQUADRO();
+        EXPECT_EQ(c.RecordCorrente().at(28), QLatin1Char(attesa));
+    }
+}
+
+struct CasoImporto {
+    const char *nome;
+    std::int64_t centesimi;
+    int larghezza;
+    int nonTroncati;
+    const char *atteso;
+};
+
+TEST_F(Codifica, CalcImportiTroncaVersoIlBassoENonTagliaMai)
+{
+    const CasoImporto casi[] = {
+        {"troncato", 123457, 11, 0, "       1234"},
+        {"due decimali", 123457, 11, 1, "    1234,57"},
+        {"12,99", 1299, 5, 0, "   12"},
+        {"-2,50", -250, 5, 0, "   -3"},
+        {"-10,50", -1050, 5, 0, "  -11"},
+        {"-0,50", -50, 5, 0, "   -1"},
+        {"zero", 0, 3, 0, "  0"},
+        {"zero due decimali", 0, 6, 1, "  0,00"},
+        {"piu largo", 12345678912, 11, 1, "123456789,12"},
+        {"piu largo troncato", 12345678912, 5, 0, "123456789"},
+    };
+    for (const CasoImporto &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        stato.FlagNonTroncati = caso.nonTroncati;
+        c.CALCIMPORTI(Money::fromCents(caso.centesimi), caso.larghezza);
+        EXPECT_EQ(stato.ImportoFormattato, q(caso.atteso));
+    }
+    // 1234,567 from the archive is 1234,57 to the cent.
+    stato.FlagNonTroncati = 0;
+    c.CALCIMPORTI(Money::fromDouble(1234.567), 11);
+    EXPECT_EQ(stato.ImportoFormattato, QStringLiteral("       1234"));
+}
+
+TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
+{
+    test::ArchivioDiProva a;
+    a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+    DepositoSuppMagnetico deposito(a.db());
+    StatoInvio stato;
+    stato.CodiceProduttore = QStringLiteral("12345678901");
+    stato.iniziaDichiarazione(0, QStringLiteral("005"), CFD);
+    stato.TipoRecord = QStringLiteral("F");
+    stato.QuadroCorrente = QStringLiteral("SX");
+    Codificatore c(stato, deposito);
+    c.NUOVORECORDQUADRO();
+    QString v = QStringLiteral("100");
+    c.CAMPOPOSITIVO(1, QStringLiteral("1"), v);
+    c.CHIUDIRECORD();
+    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 1);
+    const QString campo = a.campo(QStringLiteral("SUPPMAGNETICO"), QStringLiteral("CAMPO"), QStringLiteral("CODAZI = ?1"), {QStringLiteral("005")}).toText();
+    EXPECT_EQ(campo.size(), kLunghezzaRecord);
+    EXPECT_EQ(campo.mid(89, 24), QStringLiteral("SX001001             100"));
+    EXPECT_EQ(a.campo(QStringLiteral("SUPPMAGNETICO"), QStringLiteral("SERVIZIO"), QStringLiteral("CFD = ?1"), {CFD}).toText(),
+              QStringLiteral("00000000000000000001"));
+}
+
+} // namespace

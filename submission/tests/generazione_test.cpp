@@ -1,0 +1,379 @@
+// The generation run: its checks in order, the sections it hands to the
+// writers, the files it leaves, and a failure in the middle that leaves no
+// file and an unchanged archive. The writers here are small stand-ins that
+// encode a few fields through the real encoder.
+#include "submission/generazione.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace kv;
+using namespace kv::invio;
+using test::q;
+
+namespace {
+
+const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
+const QString CFD2 = QStringLiteral("01234567890");
+const QString CFP = QStringLiteral("BNCLGU80B02F205X");
+
+class ScrittoriDiProva : public ScrittoriRecord {
+public:
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override
+    {
+        chiamate << QStringLiteral("B");
+        c.INIZIARECORDB();
+        QString v = QStringLiteral("B");
+        c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 1, v);
+        v = fr.text(QStringLiteral("CFD"));
+        c.SCRIVIPOSIZIONE(QStringLiteral("0"), 2, 16, v);
+        v = fr.text(QStringLiteral("FR_3"));
+        c.SCRIVIPOSIZIONE(QStringLiteral("0"), 157, 60, v);
+        v = fr.text(QStringLiteral("FR_55"));
+        c.SCRIVIPOSIZIONE(QStringLiteral("1"), 1552, 17, v);
+        c.MEMORIZZARECORDB();
+    }
+    void MODQUADROST(Codificatore &c, db::Query &righe) override
+    {
+        StatoInvio &s = c.stato();
+        chiamate << QStringLiteral("E");
+        s.TipoRecord = QStringLiteral("E");
+        s.QuadroCorrente = QStringLiteral("ST");
+        ++s.NumeroModulo;
+        c.NUOVORECORDQUADRO();
+        for (int rigo = 2; !righe.eof(); righe.moveNext(), ++rigo) {
+            QString periodo = righe.text(QStringLiteral("ST_1"));
+            c.CAMPONUMERO(rigo, QStringLiteral("1"), periodo);
+            c.CALCIMPORTI(Money::fromDouble(righe.field(QStringLiteral("ST_2")).toDouble()), 16);
+            QString importo = s.ImportoFormattato;
+            c.CAMPOPOSITIVO(rigo, QStringLiteral("2"), importo);
+            QString codice = righe.text(QStringLiteral("ST_7"));
+            c.CAMPOTESTO(rigo, QStringLiteral("7"), codice);
+        }
+    }
+    void MODQUADROSX(Codificatore &c, db::Query &righe) override
+    {
+        StatoInvio &s = c.stato();
+        chiamate << QStringLiteral("F");
+        s.TipoRecord = QStringLiteral("F");
+        s.QuadroCorrente = QStringLiteral("SX");
+        s.NumeroModulo = 1;
+        c.NUOVORECORDQUADRO();
+        for (; !righe.eof(); righe.moveNext()) {
+            const std::int64_t rigo = readLeadingNumber(righe.text(QStringLiteral("SEQ"))).integerDigits.toLongLong() + 3;
+            for (int n = 2; n <= 7; ++n) {
+                QString v = righe.text(QStringLiteral("SX_%1").arg(n));
+                c.CAMPOPOSITIVO(rigo, QString::number(n - 1), v);
+            }
+        }
+        c.CHIUDIRECORD();
+    }
+    void ESTRAILAVDIP(Codificatore &) override { chiamate << QStringLiteral("estraiG"); }
+    void LAVDIPENDENTE(Codificatore &c) override
+    {
+        chiamate << QStringLiteral("G");
+        const int n = certificazioniG[c.stato().AziendaCorrente];
+        StatoInvio &s = c.stato();
+        s.TipoRecord = QStringLiteral("G");
+        s.QuadroCorrente = QStringLiteral("DA");
+        s.PercipienteCorrente = CFP;
+        for (int i = 1; i <= n; ++i) {
+            s.NumeroModulo = i;
+            c.NUOVORECORD();
+            QString v = CFP;
+            c.CAMPOTESTO(1, QStringLiteral("1"), v);
+            QString nome = i == 2 ? nomeG2 : QStringLiteral("Bianchi");
+            c.CAMPOTESTO(1, QStringLiteral("2"), nome);
+            c.CHIUDIRECORD();
+        }
+        if (saltaCertificazione)
+            s.CertificazioniNonIncluse.push_back({s.AziendaCorrente, s.DichiaranteCorrente, CFP, QStringLiteral("7")});
+    }
+    void ESTRAILAVAUT(Codificatore &) override { chiamate << QStringLiteral("estraiH"); }
+    void LAVAUTONOMO(Codificatore &c) override
+    {
+        chiamate << QStringLiteral("H");
+        if (guastoH)
+            throw ErroreScrittore(3021, QStringLiteral("Nessun record corrente."),
+                                  QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi"),
+                                  QStringLiteral("AU001016"), CFP);
+    }
+
+    QStringList chiamate;
+    std::map<QString, int> certificazioniG;
+    QString nomeG2 = QStringLiteral("Verdi");
+    bool guastoH = false;
+    bool saltaCertificazione = false;
+};
+
+class Generazione : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_3", "Alfa spa"}, {"FR_55", "12345"}});
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""}});
+        a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"},
+                                                       {"FORN_25", "11111111111"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
+                                                {"ST_1", "012003"}, {"ST_2", 150.75}, {"ST_7", "1001"}});
+        a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "009"}, {"CFS", "AGENTE0000000001"}, {"ASOST_10", "001"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", "AGENTE0000000001"},
+                                                {"SEQ", 2}, {"ST_1", "022003"}, {"ST_2", 20.0}, {"ST_7", "1004"}});
+        // SX: +100 and -100 would cancel in a signed sum.
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_2", "100"}, {"SX_3", "-100"}});
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_2", "0"}, {"SX_8", "0"}});
+        cartella = uscita.path();
+        predefiniti();
+    }
+
+    void predefiniti()
+    {
+        scrittori = ScrittoriDiProva();
+        scrittori.certificazioniG = {{QStringLiteral("001"), 2}, {QStringLiteral("002"), 1}};
+        opzioni = OpzioniGenerazione();
+        opzioni.List2 = {riga("001", CFD1, "ALFA SPA"), riga("002", CFD2, "BETA SRL")};
+        opzioni.Check1 = {true, true, true, true, true};
+        opzioni.importi = 0;
+        opzioni.mittente.TipoFornitore = QStringLiteral("10");
+        opzioni.mittente.codiceFornitore = QStringLiteral("004");
+        opzioni.mittente.codiceAzienda = QStringLiteral("000");
+        opzioni.PercorsoScarico = cartella + QLatin1Char('/');
+    }
+
+    static QString riga(const char *codazi, const QString &cfd, const char *nome)
+    {
+        return QString::fromLatin1(codazi) + QLatin1Char(' ') + fiscalKey(cfd) + QLatin1Char(' ') + QString::fromLatin1(nome);
+    }
+
+    EsitoGenerazione genera()
+    {
+        GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), scrittori);
+        g.stampaResoconto = [this](const EsitoGenerazione &e, const OpzioniGenerazione &) { stampati.push_back(e); };
+        return g.cmdgenera_Click(opzioni);
+    }
+
+    QStringList fileNellaCartella() const { return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QStringList righe(const QString &nome) const
+    {
+        QFile f(QDir(cartella).filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList r;
+        for (const QByteArray &l : f.readAll().split('\n'))
+            if (!l.isEmpty())
+                r << QString::fromLatin1(l.chopped(1));
+        return r;
+    }
+
+    QByteArray impronta() const
+    {
+        QFile f(a.percorso());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    test::ArchivioDiProva a;
+    QTemporaryDir uscita;
+    QString cartella;
+    ScriptedMessages messaggi;
+    ScrittoriDiProva scrittori;
+    OpzioniGenerazione opzioni;
+    std::vector<EsitoGenerazione> stampati;
+};
+
+TEST_F(Generazione, IControlliNelLoroOrdine)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Generazione &)> prepara;
+        const char *messaggio;
+        std::vector<int> segnati;
+    };
+    const Caso casi[] = {
+        {"numeri esauriti prima della selezione vuota",
+         [](Generazione &t) {
+             t.opzioni.List2.clear();
+             for (int i = 1; i <= 999; ++i) {
+                 QFile f(percorsoFileInvio(t.cartella, i));
+                 f.open(QIODevice::WriteOnly);
+             }
+         },
+         "Attenzione !!!\r\rNumerazione esaurita per nomi file 770/2003 presenti nella cartella:", {}},
+        {"selezione vuota", [](Generazione &t) { t.opzioni.List2.clear(); },
+         "ATTENZIONE !!! Nessuna dichiarazione selezionata\rImpossibile generare file per invio telematico", {}},
+        {"nessun modulo", [](Generazione &t) { t.opzioni.Check1 = {}; }, "ATTENZIONE !! Nessun modulo selezionato", {}},
+        {"nessuna opzione importi", [](Generazione &t) { t.opzioni.importi = -1; },
+         "ATTENZIONE !! Selezionare se il file deve essere generato", {}},
+        {"senza fornitore ne azienda",
+         [](Generazione &t) {
+             t.opzioni.mittente.codiceFornitore = QStringLiteral("000");
+             t.opzioni.mittente.TipoFornitore = QStringLiteral("4");
+         },
+         "ATTENZIONE !!! Angrafica fornitore o Codice Azienda presentatrice .... obbligatorio\r\rSelezionare i dati necessari",
+         {0, 2}},
+        {"tipo 4", [](Generazione &t) { t.opzioni.mittente.TipoFornitore = QStringLiteral("4"); },
+         "ATTENZIONE !!! Tipo fornitore... Valori ammessi 1/2/3/5/6/9/10", {1}},
+        {"tipo 11", [](Generazione &t) { t.opzioni.mittente.TipoFornitore = QStringLiteral("11"); },
+         "ATTENZIONE !!! Tipo fornitore...", {1}},
+        {"floppy per invio", [](Generazione &t) { t.opzioni.destinazioneRimovibile = true; t.opzioni.unita = QStringLiteral("/media/FLOPPY"); },
+         "Il drive '/media/FLOPPY' Non puo' essere utilizzato per l'invio telematico", {}},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        predefiniti();
+        messaggi.clear();
+        caso.prepara(*this);
+        const EsitoGenerazione e = genera();
+        EXPECT_FALSE(e.eseguita);
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_TRUE(messaggi.shown()[0].text.startsWith(q(caso.messaggio))) << messaggi.shown()[0].text;
+        EXPECT_EQ(e.campiSegnati, caso.segnati);
+        EXPECT_TRUE(scrittori.chiamate.isEmpty());
+    }
+}
+
+TEST_F(Generazione, TipiAmmessiEdEsportazioneSenzaFornitore)
+{
+    for (const char *tipo : {"01", "1", "02", "03", "5", "06", "9", "10"})
+        EXPECT_TRUE(tipoFornitoreAmmesso(q(tipo))) << tipo;
+    for (const char *tipo : {"00", "4", "07", "8", "11", "99", "", "-1"})
+        EXPECT_FALSE(tipoFornitoreAmmesso(q(tipo))) << tipo;
+
+    // Export: no sender checks, the cover page stays unticked, type 00.
+    opzioni.mittente.FlagEsportazione = 1;
+    opzioni.mittente.TipoFornitore = QStringLiteral("00");
+    opzioni.mittente.codiceFornitore = QStringLiteral("000");
+    opzioni.Check1 = {false, false, false, true, false};
+    const EsitoGenerazione e = genera();
+    EXPECT_TRUE(e.completata);
+    EXPECT_FALSE(e.frontespizioSpuntato);
+    EXPECT_EQ(scrittori.chiamate, (QStringList{"E", "E"}));
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    EXPECT_TRUE(r.front().startsWith(QStringLiteral("A              77S0300          ")));
+}
+
+TEST_F(Generazione, UnInvioCompletoScriveUnFileEStampaIlResoconto)
+{
+    opzioni.Check1[SezFrontespizio] = false;   // a submission ticks it
+    const QByteArray prima = impronta();
+    const EsitoGenerazione e = genera();
+    ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(e.frontespizioSpuntato);
+    EXPECT_EQ(scrittori.chiamate, (QStringList{"B", "E", "E", "estraiG", "G", "estraiH", "H",
+                                               "B", "F", "estraiG", "G", "estraiH", "H"}));
+    EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    for (const QString &l : r)
+        EXPECT_EQ(l.size(), kLunghezzaRecord);
+    // 001: B, E (own and agent rows), G, G; 002: B, F, G. In company order.
+    QStringList tipi;
+    for (const QString &l : r)
+        tipi << l.left(1);
+    EXPECT_EQ(tipi.join(QString()), QStringLiteral("ABEEGGBFGZ"));
+    EXPECT_EQ(r[0].mid(22, 16), QStringLiteral("11111111111     "));
+    // 001 has a protocol number: its heads carry "A" at 29, record B a blank.
+    EXPECT_EQ(r[1].at(28), QLatin1Char(' '));
+    EXPECT_EQ(r[2].at(28), QLatin1Char('A'));
+    EXPECT_EQ(r[3].at(28), QLatin1Char('A'));
+    EXPECT_EQ(r[6].at(28), QLatin1Char(' '));
+    EXPECT_EQ(r[7].at(28), QLatin1Char(' '));
+    // Own rows, then the agent's, under module numbers 1 and 2.
+    EXPECT_EQ(r[2].mid(89, 24 * 3), QStringLiteral("ST002001          012003ST002002             150ST002007"
+                                                     "1001            "));
+    EXPECT_EQ(r[3].mid(17, 8), QStringLiteral("00000002"));
+    EXPECT_TRUE(r[3].contains(QStringLiteral("ST002002              20")));
+    // SX +100 and -100: record F with the +100 only.
+    EXPECT_EQ(r[7].mid(89, 48), QStringLiteral("SX004001             100") + QString(24, QLatin1Char(' ')));
+    EXPECT_EQ(r.back().mid(15, 45), QStringLiteral("000000002000000002000000001000000003000000000"));
+    // Summary: counts and marks per declaration, in count order.
+    ASSERT_EQ(stampati.size(), 1u);
+    ASSERT_EQ(stampati[0].file.voci.size(), 2u);
+    EXPECT_EQ(stampati[0].file.voci[0].rigaLista().left(8), QStringLiteral("0003-002"));
+    EXPECT_EQ(stampati[0].file.voci[0].quadri, QStringLiteral("S S N N S"));
+    EXPECT_EQ(stampati[0].file.voci[1].quadri, QStringLiteral("S S N S N"));
+    EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per invio telematico terminato")));
+    // Nothing of the run stays in the archive.
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+}
+
+TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Generazione &)> guasta;
+        QStringList righeAttese;
+    };
+    const Caso casi[] = {
+        {"carattere fuori codifica",
+         [](Generazione &t) { t.scrittori.nomeG2 = q("Łukasz"); },
+         {"Errore N.93", "Il valore contiene il carattere 'Ł' che non puo' essere scritto nel file", "Campo: DA001002",
+          "Dichiarazione: 001 RSSMRA70A01H501S", "Fase: Generazione record Quadro Lavoro Dip. in corso"}},
+        {"conversione",
+         [](Generazione &t) {
+             t.a.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_4 = 'abc' WHERE CODAZI = ?1"), {QStringLiteral("002")});
+         },
+         {"Errore N.13", "Tipo non corrispondente", "Campo: SX004003", "Dichiarazione: 002 01234567890",
+          "Fase: Generazione record Quadro SX in corso"}},
+        {"scrittore",
+         [](Generazione &t) { t.scrittori.guastoH = true; },
+         {"3021 Nessun record corrente.", "Creazione lavoro autonomo - Contattare Trevalon servizi",
+          "Dichiarazione 001 RSSMRA70A01H501S, campo AU001016, percipiente BNCLGU80B02F205X"}},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        predefiniti();
+        messaggi.clear();
+        stampati.clear();
+        caso.guasta(*this);
+        const QByteArray prima = impronta();
+        const EsitoGenerazione e = genera();
+        EXPECT_TRUE(e.eseguita);
+        EXPECT_FALSE(e.completata);
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text.split(QLatin1Char('\r')), caso.righeAttese);
+        EXPECT_EQ(messaggi.shown()[0].icon, Icon::Critical);
+        EXPECT_TRUE(fileNellaCartella().isEmpty());
+        EXPECT_TRUE(stampati.empty());
+        EXPECT_EQ(impronta(), prima);
+        EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+        // The next run, without the fault, succeeds.
+        scrittori = ScrittoriDiProva();
+        a.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_4 = '0'"));
+        EXPECT_TRUE(genera().completata);
+        EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});
+        QFile::remove(QDir(cartella).filePath(QStringLiteral("MOD77003.001")));
+    }
+}
+
+TEST_F(Generazione, CertificazioniEscluseElencatePrimaDellaChiusura)
+{
+    scrittori.saltaCertificazione = true;
+    ASSERT_TRUE(genera().completata);
+    const QStringList t = messaggi.texts();
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t[0], QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:\r001 RSSMRA70A01H501S BNCLGU80B02F205X 7"
+                                   "\r002 01234567890 BNCLGU80B02F205X 7"));
+}
+
+TEST_F(Generazione, NienteDaCodificareNessunFileNessunaStampa)
+{
+    opzioni.mittente.FlagEsportazione = 1;
+    opzioni.Check1 = {false, false, false, false, true};
+    a.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_2 = '0', SX_3 = '0'"));
+    const EsitoGenerazione e = genera();
+    EXPECT_TRUE(e.completata);
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
+    EXPECT_TRUE(stampati.empty());
+    EXPECT_TRUE(messaggi.shown().empty());
+}
+
+} // namespace
