@@ -1,0 +1,41 @@
+#pragma once
+// The lists of the generation screen, apart from the window: the company
+// lines of the declarations, the sender and sender-type code lists, the
+// output folder's trailing separator and the list of produced files.
+#include "shared/archivio.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace kv::invio {
+
+// The line of a declaration: CODAZI, blank, CFD in 16, blank, the name
+// (surname and first name for a natural person, else the company name).
+QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr1, const QString &fr2,
+                    const QString &fr3, const QString &fr14);
+// One line per cover page, in key order (CODAZI, CFD).
+QStringList CARICALISTAAZIENDE(db::Database &db);
+// One line per sender of a known kind, in code order.
+QStringList righeFornitori(db::Database &db);
+// The eighteen lines of the sender-type list.
+QStringList righeTipiFornitore();
+// The type a line of that list stands for (a continuation line gives its
+// entry's code).
+QString tipoDaRiga(const QStringList &righe, int riga);
+
+// The folder with one trailing "/".
+QString IMPOSTADIRECTORY(const QString &percorso);
+
+// One produced file of the folder.
+struct FileProdotto {
+    QString nome;        // "MOD77003.001"
+    QDateTime quando;    // last written
+    // The 85-character line of the list for the order: 0 by date, 1 by name.
+    QString riga(int ordine) const;
+};
+// The files MOD77003.??? of the folder whose ending is a number, in the
+// order of their list lines.
+std::vector<FileProdotto> fileProdotti(const QString &cartella, int ordine);
+
+} // namespace kv::invio

@@ -1,0 +1,199 @@
+// The window of KVTELSND on the offscreen display: the start, picking
+// declarations, the options and their couplings, the code lists, a run that
+// fails and leaves the screen usable, and the produced-file list.
+#include "submission/ui/finestrainvio.h"
+
+#include "platform/ui/filteredlineedit.h"
+#include "shared/ui/framecodif.h"
+#include "shared/ui/listachiavi.h"
+#include "submission/assemblaggio.h"
+#include "testsupport/finestradiprova.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kv;
+using namespace kv::invio;
+using test::q;
+
+namespace {
+
+const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
+
+// Writers that encode one ST element per declaration.
+class ScrittoriMinimi : public ScrittoriRecord {
+public:
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &) override
+    {
+        c.INIZIARECORDB();
+        QString b = QStringLiteral("B");
+        c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 1, b);
+        c.MEMORIZZARECORDB();
+    }
+    void MODQUADROST(Codificatore &, db::Query &) override {}
+    void MODQUADROSX(Codificatore &, db::Query &) override {}
+    void ESTRAILAVDIP(Codificatore &) override {}
+    void LAVDIPENDENTE(Codificatore &) override {}
+    void ESTRAILAVAUT(Codificatore &) override {}
+    void LAVAUTONOMO(Codificatore &) override {}
+};
+
+class FinestraConScrittori : public FinestraInvio {
+public:
+    explicit FinestraConScrittori(Contesto &c) : FinestraInvio(c, std::make_unique<ScrittoriMinimi>()) {}
+};
+
+class Finestra : public test::FinestraDiProva<FinestraConScrittori> {
+protected:
+    Finestra() : FinestraDiProva(QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Generazione file"))
+    {
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", "01234567890"}, {"FR_3", "Beta srl"}});
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"),
+                   {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "Rossi"}, {"FR_2", "Mario"}, {"FR_14", "M"}});
+        a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"}});
+        contesto.percorsi.PercorsoArchivi = a.cartella();
+        avvia();
+    }
+    void scegli(int indice, const QString &inizio)
+    {
+        w->CMDAPRILIST_Click(indice);
+        const QStringList r = w->framecodif->ListTabmin->righe();
+        int riga = -1;
+        for (int i = 0; i < r.size() && riga < 0; ++i)
+            if (r[i].startsWith(inizio))
+                riga = i;
+        ASSERT_GE(riga, 0) << inizio << " in " << r.join(QLatin1Char('|'));
+        w->framecodif->ListTabmin->setCurrentRow(riga);
+        w->ListTabmin_Scelta(indice, riga);
+    }
+};
+
+TEST_F(Finestra, AllAvvioElencaLeDichiarazioniEImpostaIValoriPredefiniti)
+{
+    EXPECT_EQ(w->List1->righe(), (QStringList{"001 RSSMRA70A01H501S Rossi Mario", "002 01234567890      Beta srl"}));
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("000"));
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("00"));
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+    EXPECT_TRUE(w->Option3[0]->isChecked());
+    EXPECT_EQ(w->PercorsoScarico, a.cartella() + QLatin1Char('/'));
+}
+
+TEST_F(Finestra, DichiarazioniSpostateTraLeListe)
+{
+    w->List1->seleziona(1);
+    w->List1_DblClick();
+    EXPECT_EQ(w->List2->righe(), QStringList{"002 01234567890      Beta srl"});
+    w->List2->seleziona(0);
+    w->List2_DblClick();
+    EXPECT_EQ(w->List1->count(), 2);
+    EXPECT_EQ(w->List1->riga(1).left(3), QStringLiteral("002"));
+    w->cmdseltutti_Click();
+    EXPECT_TRUE(m.shown().empty());
+    w->cmdseltutti_Click();
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text, QStringLiteral("Non esistono aziende da selezionare"));
+    EXPECT_EQ(w->List2->count(), 2);
+}
+
+TEST_F(Finestra, ImportiNonTroncatiSoloPerLEsportazione)
+{
+    w->Option2[1]->click();
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+    EXPECT_EQ(w->FlagNonTroncati, 0);
+    w->Text1[1]->setText(QStringLiteral("10"));
+    w->Option3[1]->click();
+    EXPECT_EQ(w->FlagEsportazione, 1);
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("00"));
+    w->Option2[1]->click();
+    EXPECT_EQ(w->FlagNonTroncati, 1);
+    w->Option3[0]->click();
+    EXPECT_EQ(w->FlagNonTroncati, 0);
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+}
+
+TEST_F(Finestra, ListeDeiCodiciDelMittente)
+{
+    scegli(1, QStringLiteral("   usando il canale Entratel"));
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("02"));
+    scegli(1, QStringLiteral("   assunto da un professionista deceduto"));
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("10"));
+    scegli(2, QStringLiteral("001"));
+    EXPECT_EQ(w->Text1[2]->text(), QStringLiteral("001"));
+    EXPECT_EQ(w->Text1[3]->text(), CFD1);
+    scegli(0, QStringLiteral("004 Studio"));
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("004"));
+    EXPECT_EQ(w->Text1[2]->text(), QStringLiteral("000"));
+    EXPECT_EQ(w->Text1[3]->text(), QString());
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("10"));
+}
+
+TEST_F(Finestra, GeneraScriveIlFileETornaAiValoriPredefiniti)
+{
+    QTemporaryDir uscita;
+    w->impostaCartella(uscita.path());
+    w->cmdgenera_Click();
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_TRUE(m.shown()[0].text.startsWith(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata")));
+    m.clear();
+
+    qputenv("KV770_PDF", QFile::encodeName(uscita.path() + QStringLiteral("/pdf")));
+    w->cmdseltutti_Click();
+    w->Text1[1]->setText(QStringLiteral("01"));
+    w->Check1[SezST]->setChecked(true);
+    // No sender: the two boxes are marked and the cover page is ticked.
+    w->cmdgenera_Click();
+    EXPECT_TRUE(w->Check1[SezFrontespizio]->isChecked());
+    EXPECT_TRUE(m.shown().back().text.startsWith(QStringLiteral("ATTENZIONE !!! Angrafica fornitore")));
+    scegli(0, QStringLiteral("004"));
+    m.clear();
+    w->cmdgenera_Click();
+    qunsetenv("KV770_PDF");
+    EXPECT_TRUE(QFile::exists(percorsoFileInvio(uscita.path(), 1))) << m.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(m.texts().join(QLatin1Char('\n')).contains(QStringLiteral("Generazione file per invio telematico terminato")));
+    EXPECT_EQ(QDir(uscita.path() + QStringLiteral("/pdf")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(w->List2->count(), 0);
+    EXPECT_EQ(w->List1->count(), 2);
+    EXPECT_FALSE(w->Check1[SezST]->isChecked());
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("000"));
+    EXPECT_TRUE(w->FrameTutti->isEnabled());
+    EXPECT_TRUE(w->chiusuraConsentita());
+}
+
+TEST_F(Finestra, ListaDeiFileProdottiECancellazione)
+{
+    QTemporaryDir uscita;
+    w->impostaCartella(uscita.path());
+    QFile altro(uscita.filePath(QStringLiteral("MOD77003.ABC")));
+    ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+    altro.close();
+    w->Cmdcancella_Click(0);
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text, QStringLiteral("Nessun file presente nella cartella \r\r") + uscita.path());
+    for (const char *n : {"MOD77003.001", "MOD77003.002"}) {
+        QFile f(uscita.filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    w->Cmdcancella_Click(0);
+    EXPECT_TRUE(w->FrameListaFile->isVisibleTo(w));
+    EXPECT_FALSE(w->FrameTutti->isEnabled());
+    ASSERT_EQ(w->List4->count(), 2);
+    EXPECT_EQ(w->List4->riga(0).size(), 85);
+    w->Option4[1]->click();
+    EXPECT_EQ(w->List4->riga(0).left(15), QStringLiteral("MOD77003.001 - "));
+    m.answer(Answer::No);
+    w->Cmdcancella_Click(1);
+    EXPECT_EQ(w->List4->count(), 2);
+    w->List4->seleziona(1);
+    m.answer(Answer::Yes);
+    w->List4_DblClick();
+    EXPECT_EQ(w->List4->count(), 1);
+    EXPECT_FALSE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.002"))));
+    m.answer(Answer::Yes);
+    w->Cmdcancella_Click(1);
+    EXPECT_FALSE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.001"))));
+    EXPECT_TRUE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.ABC"))));
+    EXPECT_FALSE(w->FrameListaFile->isVisibleTo(w));
+    EXPECT_TRUE(w->FrameTutti->isEnabled());
+}
+
+} // namespace
