@@ -148,10 +148,7 @@ int AssemblaggioFile::NFILELIBERO()
     return 0;
 }
 
-namespace {
-
-// Writes one record in capitals; returns its kind as written.
-QChar scrivi(QFile &f, const QString &record, const QString &campo)
+QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
 {
     if (record.size() != kLunghezzaRecord)
         throw ErroreCodifica(ErrValoreTroppoLungo,
@@ -168,8 +165,6 @@ QChar scrivi(QFile &f, const QString &record, const QString &campo)
     return maiuscolo.at(0);
 }
 
-} // namespace
-
 void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)
 {
     const QString destinazione = percorsoFileInvio(m_cartella, numero);
@@ -181,14 +176,14 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
     m_temporanei << temporaneo;
     ContatoriRecord contatori;
     std::int64_t scritti = 0;
-    scrivi(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+    scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
     for (const VoceResoconto *v : voci) {
         auto righe = m_db.openQuery(
             QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
             {v->codazi(), v->cfd()});
         for (; !righe->eof(); righe->moveNext()) {
             // Counted as written, so record Z always agrees with the file.
-            contatori.conta(scrivi(f, righe->field(0).toText(),
+            contatori.conta(scriviRecordFile(f, righe->field(0).toText(),
                                    QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed())));
             ++scritti;
         }
@@ -200,7 +195,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         m_temporanei.removeAll(temporaneo);
         return;
     }
-    scrivi(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
+    scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
     if (!f.flush() || ::fsync(f.handle()) != 0)
         throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
                               QStringLiteral("Errore di scrittura del file %1: %2").arg(temporaneo, f.errorString()));

@@ -16,6 +16,7 @@
 
 #include "platform/messages.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -68,6 +69,12 @@ public:
     virtual ~AvanzamentoInvio() = default;
     virtual void mostra(Etichetta e, const QString &testo) = 0;
 };
+
+// Writes one record as a line of the file (capitals, Windows-1252, CR LF)
+// and returns its kind as written. A record not of 1898 characters or
+// holding a character the code page lacks raises ErroreCodifica naming
+// `campo`; a failed write raises ErroreFileInvio.
+QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 
 // The file name of a number: "MOD77003.007".
 QString nomeFileInvio(int numero);

@@ -243,6 +243,14 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
                  QLatin1Char(' ') + trimBlanks(e.seq);
         m_messaggi.info(t, m_titolo);
     }
+    if (esito.suFloppy)
+        m_messaggi.info(QStringLiteral("Generazione file per esportazione dati terminato") + CR + CR +
+                            QStringLiteral("I file sono stati salvati nella cartella:") + CR + CR + o.PercorsoScarico + CR + CR +
+                            QStringLiteral("Verra' stampata una lista di controllo con le seguenti informazioni:") + CR + CR +
+                            QStringLiteral("1 - Directory e nome del file generato") + CR +
+                            QStringLiteral("2 - Elenco delle dichiarazioni contenute nel file") + CR,
+                        m_titolo);
+    else
     m_messaggi.info(QStringLiteral("Generazione file per invio telematico terminato") + CR + CR +
                         QStringLiteral("I file sono stati salvati nella cartella:") + CR + CR + o.PercorsoScarico + CR + CR +
                         QStringLiteral("Verra' stampata una lista di controllo con le seguenti informazioni:") + CR + CR +
@@ -264,43 +272,20 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
     }
 }
 
-EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
+void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &c)
 {
-    EsitoGenerazione esito;
-    QString produttore;
-    m_faseCorrente.clear();
-    if (!controlli(o, esito, produttore))
-        return esito;
-    esito.eseguita = true;
-    OpzioniGenerazione opz = o;
-    if (opz.mittente.FlagEsportazione == 0)
-        opz.Check1[SezFrontespizio] = true;
-    opz.mittente.TipoFornitore = padLeftZeros(o.mittente.TipoFornitore, 2);
-    const int primoLibero = primoNumeroLibero(o.PercorsoScarico);
+    mostra(AvanzamentoInvio::Fase, QString());
+    for (int k = 0; k < o.List2.size(); ++k)
+        dichiarazione(o, c, k);
+    m_stato.AziendaCorrente.clear();
+    m_stato.DichiaranteCorrente.clear();
+}
 
-    m_stato = StatoInvio();
-    m_stato.CodiceProduttore = produttore;
-    m_stato.FlagNonTroncati = opz.importi == 1 ? 1 : 0;
-    m_stato.preparaDichiarazioni(int(opz.List2.size()));
-    bool privato = false;
-    bool errore = true;
+bool GenerazioneInvio::mostraErrore(const std::function<void()> &lavoro)
+{
     try {
-        preparaTabelle();
-        privato = true;
-        db::Database &db = m_archivio.db();
-        DepositoSuppMagnetico deposito(db);
-        Codificatore c(m_stato, deposito, &m_archivio);
-        mostra(AvanzamentoInvio::Fase, QString());
-        for (int k = 0; k < opz.List2.size(); ++k)
-            dichiarazione(opz, c, k);
-        m_stato.AziendaCorrente.clear();
-        m_stato.DichiaranteCorrente.clear();
-        if (m_stato.RecordGenerati == 1) {
-            m_faseCorrente = QStringLiteral("Scrittura dei file");
-            AssemblaggioFile a(db, m_messaggi, m_titolo, m_avanzamento);
-            esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
-        }
-        errore = false;
+        lavoro();
+        return false;
     } catch (const ErroreScrittore &e) {
         QString t = QString::number(e.numero) + QLatin1Char(' ') + e.descrizione + CR + e.testoFisso + CR +
                     QStringLiteral("Dichiarazione ") + m_stato.AziendaCorrente + QLatin1Char(' ') +
@@ -322,8 +307,98 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
     } catch (const std::exception &e) {
         messaggioErrore(QStringLiteral("Errore N.5") + CR + QString::fromStdString(e.what()));
     }
-    esito.completata = !errore;
-    if (!errore && m_stato.RecordGenerati == 1)
+    return true;
+}
+
+std::int64_t GenerazioneInvio::cmdcalcfloppy_Click(const OpzioniGenerazione &o)
+{
+    mostra(AvanzamentoInvio::Titolo, QStringLiteral("Calcolo n.floppy per esportazione dati KVPORTA"));
+    m_faseCorrente.clear();
+    if (o.List2.isEmpty()) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata") + CR +
+                                QStringLiteral("Impossibile generare file per invio telematico"),
+                            m_titolo);
+        return -1;
+    }
+    if (std::none_of(o.Check1.begin(), o.Check1.end(), [](bool b) { return b; })) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !! Nessun modulo selezionato"), m_titolo);
+        return -1;
+    }
+    bool valido = false;
+    m_stato = StatoInvio();
+    m_stato.CodiceProduttore = codiceProduttore(&valido);
+    m_stato.FlagNonTroncati = o.importi == 1 ? 1 : 0;
+    m_stato.preparaDichiarazioni(int(o.List2.size()));
+    bool privato = false;
+    mostra(AvanzamentoInvio::Fase, QStringLiteral("Totalizzazione record"));
+    const bool errore = mostraErrore([&] {
+        preparaTabelle();
+        privato = true;
+        DepositoSuppMagnetico deposito(m_archivio.db());
+        Codificatore c(m_stato, deposito, &m_archivio);
+        codificaTutte(o, c);
+    });
+    if (privato)
+        mostraErrore([&] { svuotaTabelle(); });
+    mostra(AvanzamentoInvio::Fase, QString());
+    if (errore)
+        return -1;
+    std::int64_t totale = 0;
+    for (std::int64_t n : m_stato.NumRecordDichiarazione)
+        totale += n;
+    const std::int64_t dischi = numeroFloppy(totale);
+    m_messaggi.info(QStringLiteral("Per esportare le dichiarazioni selezionate occorrono N.") + QString::number(dischi) +
+                        QStringLiteral(" floppy da 1.44 MB") + CR + CR +
+                        QStringLiteral("Prima di effettuare la 'creazione per l'esportazione dei dati' assicurarsi di avere") +
+                        CR + QStringLiteral("il numero dei floppy richiesto e gia formattati"),
+                    m_titolo);
+    return dischi;
+}
+
+EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
+{
+    EsitoGenerazione esito;
+    QString produttore;
+    m_faseCorrente.clear();
+    if (!controlli(o, esito, produttore))
+        return esito;
+    esito.eseguita = true;
+    OpzioniGenerazione opz = o;
+    if (opz.mittente.FlagEsportazione == 0)
+        opz.Check1[SezFrontespizio] = true;
+    opz.mittente.TipoFornitore = padLeftZeros(o.mittente.TipoFornitore, 2);
+    const int primoLibero = primoNumeroLibero(o.PercorsoScarico);
+
+    m_stato = StatoInvio();
+    m_stato.CodiceProduttore = produttore;
+    m_stato.FlagNonTroncati = opz.importi == 1 ? 1 : 0;
+    m_stato.preparaDichiarazioni(int(opz.List2.size()));
+    bool privato = false;
+    const bool errore = mostraErrore([&] {
+        preparaTabelle();
+        privato = true;
+        db::Database &db = m_archivio.db();
+        DepositoSuppMagnetico deposito(db);
+        Codificatore c(m_stato, deposito, &m_archivio);
+        codificaTutte(opz, c);
+        if (m_stato.RecordGenerati != 1)
+            return;
+        m_faseCorrente = QStringLiteral("Scrittura dei file");
+        if (opz.destinazioneRimovibile) {
+            EsportazioneFloppy f(db, m_messaggi, m_titolo, m_avanzamento);
+            EsitoFloppy ef = f.CREAFILEMOD770FLOPPY(opz.PercorsoScarico, opz.unita, opz.List2, m_stato, opz.mittente);
+            esito.suFloppy = true;
+            esito.esportazioneAnnullata = ef.annullata;
+            esito.file.voci = ef.voci;
+            if (ef.dischi > 0)
+                esito.file.file = QStringList{percorsoFileInvio(opz.PercorsoScarico, 1)};
+        } else {
+            AssemblaggioFile a(db, m_messaggi, m_titolo, m_avanzamento);
+            esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
+        }
+    });
+    esito.completata = !errore && !esito.esportazioneAnnullata;
+    if (esito.completata && m_stato.RecordGenerati == 1)
         chiusura(opz, esito);
     if (privato) {
         try {

@@ -12,6 +12,7 @@
 // itself is never written.
 #include "assemblaggio.h"
 #include "codificatore.h"
+#include "floppy.h"
 #include "formato.h"
 #include "scrittori.h"
 
@@ -47,6 +48,8 @@ struct EsitoGenerazione {
     std::vector<int> campiSegnati;  // Text1 boxes to show black on yellow
     int campoFuoco = -1;            // Text1 box to give the focus
     EsitoFile file;                 // the files and the work list
+    bool suFloppy = false;          // written on removable disks
+    bool esportazioneAnnullata = false;   // the user gave up between disks
 };
 
 class GenerazioneInvio {
@@ -61,6 +64,10 @@ public:
     // cmdgenera_Click.
     EsitoGenerazione cmdgenera_Click(const OpzioniGenerazione &o);
 
+    // cmdcalcfloppy_Click: encodes the selection only to count its records
+    // and tells how many disks an export takes; -1 when a check refused.
+    std::int64_t cmdcalcfloppy_Click(const OpzioniGenerazione &o);
+
     const StatoInvio &stato() const { return m_stato; }
 
     // The captions of the five sections while they are encoded.
@@ -70,6 +77,9 @@ private:
     bool controlli(const OpzioniGenerazione &o, EsitoGenerazione &esito, QString &codiceProduttore);
     void codifica(const OpzioniGenerazione &o, Codificatore &c);
     void dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k);
+    void codificaTutte(const OpzioniGenerazione &o, Codificatore &c);
+    // Shows a failure of the run in its form; true when one was caught.
+    bool mostraErrore(const std::function<void()> &lavoro);
     void preparaTabelle();
     void svuotaTabelle();
     void mostra(AvanzamentoInvio::Etichetta e, const QString &t);

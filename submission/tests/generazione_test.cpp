@@ -377,3 +377,37 @@ TEST_F(Generazione, NienteDaCodificareNessunFileNessunaStampa)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Generazione, EsportazioneSuDiscoRimovibileEConteggioDeiDischi)
+{
+    opzioni.mittente.FlagEsportazione = 1;
+    opzioni.mittente.TipoFornitore = QStringLiteral("00");
+    opzioni.destinazioneRimovibile = true;
+    opzioni.unita = QStringLiteral("/media/CHIAVETTA");
+    {
+        GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), scrittori);
+        EXPECT_EQ(g.cmdcalcfloppy_Click(opzioni), 1);
+        EXPECT_EQ(messaggi.texts().last(),
+                  QStringLiteral("Per esportare le dichiarazioni selezionate occorrono N.1 floppy da 1.44 MB\r\r"
+                                 "Prima di effettuare la 'creazione per l'esportazione dei dati' assicurarsi di avere\r"
+                                 "il numero dei floppy richiesto e gia formattati"));
+        EXPECT_EQ(g.stato().NumRecordDichiarazione, (std::vector<std::int64_t>{5, 3}));
+    }
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
+    const EsitoGenerazione e = genera();
+    ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(e.suFloppy);
+    EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});
+    // On disks the records follow the run's order: the selection's.
+    QStringList tipi;
+    for (const QString &l : righe(QStringLiteral("MOD77003.001")))
+        tipi << l.left(1);
+    EXPECT_EQ(tipi.join(QString()), QStringLiteral("ABEEGGBFGZ"));
+    EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per esportazione dati terminato")));
+    ASSERT_EQ(stampati.size(), 1u);
+    EXPECT_EQ(stampati[0].file.voci[1].nomeFile(), QStringLiteral("MOD77003.001"));
+}
+
+} // namespace

@@ -217,6 +217,7 @@ void FinestraInvio::collega()
         collegaClic(CMDAPRILIST[size_t(k)], &FinestraInvio::CMDAPRILIST_Click, k);
     collegaClic(CMDHELP, &FinestraInvio::CMDHELP_Click);
     collegaClic(cmdgenera, &FinestraInvio::cmdgenera_Click);
+    collegaClic(cmdcalcfloppy, &FinestraInvio::cmdcalcfloppy_Click);
     collegaClic(cmdselprec, &FinestraInvio::cmdselprec_Click);
     connect(framecodif, &Framecodif::codiceScelto, this, [this](int indice, const QString &) {
         protetto([this, indice] { ListTabmin_Scelta(indice, framecodif->ListTabmin->currentRow()); });
@@ -531,26 +532,8 @@ void FinestraInvio::cmdgenera_Click()
     GenerazioneInvio run(contesto().archivio, *contesto().messaggi, contesto().didascalia(), *m_scrittori, this);
     run.stampaResoconto = [this](const EsitoGenerazione &e, const OpzioniGenerazione &op) { stampa(e, op); };
 
-    // While the run is on, the controls are off and the close box does nothing.
-    m_inCorso = true;
-    FrameTutti->setEnabled(false);
-    FrameElab->show();
-    FrameElab->raise();
     EsitoGenerazione esito;
-    {
-        Clessidra clessidra;
-        try {
-            esito = run.cmdgenera_Click(o);
-        } catch (...) {
-            m_inCorso = false;
-            FrameTutti->setEnabled(true);
-            FrameElab->hide();
-            throw;
-        }
-    }
-    m_inCorso = false;
-    FrameTutti->setEnabled(true);
-    FrameElab->hide();
+    inCorso([&] { esito = run.cmdgenera_Click(o); });
     if (esito.frontespizioSpuntato)
         Check1[SezFrontespizio]->setChecked(true);
     for (int k : esito.campiSegnati)
@@ -559,12 +542,43 @@ void FinestraInvio::cmdgenera_Click()
         Text1[size_t(esito.campoFuoco)]->setFocus();
     if (!esito.eseguita)
         return;
+    // After an export on disks the folder is the archive folder again.
+    if (esito.suFloppy)
+        ritornaAllArchivio();
     // After a run the screen is back to its defaults, the folder kept.
     Label7->clear();
     List2->imposta({});
     CARICALISTAAZIENDE();
     impostaCartella(PercorsoScarico);
     ImpostaDefaultTutti();
+}
+
+void FinestraInvio::inCorso(const std::function<void()> &passo)
+{
+    // While the run is on, the controls are off and the close box does nothing.
+    m_inCorso = true;
+    FrameTutti->setEnabled(false);
+    FrameElab->show();
+    FrameElab->raise();
+    struct Fine {
+        FinestraInvio *w;
+        ~Fine()
+        {
+            w->m_inCorso = false;
+            w->FrameTutti->setEnabled(true);
+            w->FrameElab->hide();
+        }
+    } fine{this};
+    Clessidra clessidra;
+    passo();
+}
+
+void FinestraInvio::cmdcalcfloppy_Click()
+{
+    framecodif->chiudi();
+    OpzioniGenerazione o = opzioni();
+    GenerazioneInvio run(contesto().archivio, *contesto().messaggi, contesto().didascalia(), *m_scrittori, this);
+    inCorso([&] { run.cmdcalcfloppy_Click(o); });
 }
 
 // ---- produced files --------------------------------------------------------------------

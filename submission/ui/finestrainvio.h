@@ -53,6 +53,7 @@ public:
     void ListTabmin_Scelta(int indice, int riga);
     void CMDHELP_Click();
     void cmdgenera_Click();
+    void cmdcalcfloppy_Click();
     void Drive1_Change();
     void Dir1_DblClick();
     void Cmdcancella_Click(int indice);
@@ -98,6 +99,8 @@ public:
 
 private:
     void costruisci();
+    // Runs a step of the run with the controls off and the progress frame shown.
+    void inCorso(const std::function<void()> &passo);
     void collega();
     void ritornaAllArchivio();
     void stampa(const invio::EsitoGenerazione &e, const invio::OpzioniGenerazione &o);

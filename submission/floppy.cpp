@@ -1,0 +1,141 @@
+#include "floppy.h"
+
+#include "shared/numbers.h"
+#include "shared/unita.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace kv::invio {
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+} // namespace
+
+std::int64_t numeroFloppy(std::int64_t record, int limite)
+{
+    return record <= 0 ? 0 : (record + limite - 1) / limite;
+}
+
+EsportazioneFloppy::EsportazioneFloppy(db::Database &db, Messages &messaggi, QString titolo, AvanzamentoInvio *avanzamento)
+    : m_db(db), m_messaggi(messaggi), m_titolo(std::move(titolo)), m_avanzamento(avanzamento)
+{
+}
+
+void EsportazioneFloppy::annulla()
+{
+    m_messaggi.info(QStringLiteral("Procedura di scarico su dischetto annullata dall'utente"), m_titolo);
+}
+
+bool EsportazioneFloppy::RICHIESTA_FLOPPY(bool chiedi)
+{
+    if (chiedi)
+        m_messaggi.info(QStringLiteral("Inserire dischetto successivo nel drive ") + m_unita + QStringLiteral(" e premere Ok"),
+                        m_titolo);
+    for (;;) {
+        // A volume that is not mounted is a drive not ready.
+        if (!QFileInfo(m_cartella).isDir()) {
+            if (m_messaggi.show(QStringLiteral("Drive ") + m_unita + QStringLiteral(" non pronto ! .....Riprovare ?"), m_titolo,
+                                Icon::Question, Buttons::YesNo) == Answer::Yes)
+                continue;
+            annulla();
+            return false;
+        }
+        if (cartellaVuota(m_cartella))
+            return true;
+        // Retry (Ok) or Cancel.
+        if (m_messaggi.show(QStringLiteral("Il drive '") + m_unita + QStringLiteral(" Contiene dei file, inserire altro dischetto "),
+                            m_titolo, Icon::Information, Buttons::OkCancel) == Answer::Ok)
+            continue;
+        annulla();
+        return false;
+    }
+}
+
+EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, const QString &unita, const QStringList &List2,
+                                                     const StatoInvio &stato, const MittenteInvio &mittente, int limite)
+{
+    m_cartella = cartella;
+    m_unita = unita;
+    auto mostra = [this](AvanzamentoInvio::Etichetta e, const QString &t) {
+        if (m_avanzamento)
+            m_avanzamento->mostra(e, t);
+    };
+    const QString nome = nomeFileInvio(1);
+    mostra(AvanzamentoInvio::Dichiarazione, QStringLiteral("Organizzazione file da scaricare in corso"));
+    mostra(AvanzamentoInvio::Nome, QString());
+    mostra(AvanzamentoInvio::Fase, QStringLiteral("Creazione file ") + nome);
+    EsitoFloppy esito;
+    esito.voci = creaLista3(List2, stato);
+    for (VoceResoconto &v : esito.voci)
+        v.numeroFile = 1;
+    mostra(AvanzamentoInvio::Dichiarazione, QStringLiteral("Scrittura in corso"));
+    mostra(AvanzamentoInvio::Fase, QStringLiteral("File ") + nome);
+
+    // The first disk is looked at again: it may have changed since it was chosen.
+    if (!RICHIESTA_FLOPPY(false)) {
+        esito.annullata = true;
+        return esito;
+    }
+    const QString destinazione = percorsoFileInvio(cartella, 1);
+    const QString temporaneo = QFileInfo(destinazione).absolutePath() + QStringLiteral("/.") + nome + QLatin1Char('.') +
+                               QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+    std::int64_t dopo = -1;   // rowid of the last record on the disks written so far
+    for (;;) {
+        std::int64_t ultimo = dopo;
+        bool fine = false;
+        try {
+            QFile f(temporaneo);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
+                                      QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, f.errorString()));
+            ContatoriRecord contatori;
+            scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+            auto righe = m_db.openQuery(
+                QStringLiteral("SELECT rowid, CAMPO FROM SUPPMAGNETICO WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
+                {dopo, limite + 1});
+            int scritti = 0;
+            for (; !righe->eof() && scritti < limite; righe->moveNext(), ++scritti) {
+                contatori.conta(scriviRecordFile(f, righe->field(1).toText(), QStringLiteral("record %1").arg(scritti + 1)));
+                ultimo = righe->field(0).toInt();
+            }
+            fine = righe->eof();
+            scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
+            if (!f.flush() || ::fsync(f.handle()) != 0)
+                throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
+                                      QStringLiteral("Errore di scrittura del file %1: %2").arg(temporaneo, f.errorString()));
+            f.close();
+            if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
+                throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1").arg(temporaneo));
+        } catch (const ErroreFileInvio &e) {
+            QFile::remove(temporaneo);
+            // The same disk again from its record A, or the end of the export.
+            const QString domanda = e.numero() == 61
+                                        ? QStringLiteral("Drive ") + unita + QStringLiteral(" spazio su disco insufficiente ! .....Riprovare ?")
+                                        : QStringLiteral("Drive ") + unita + QStringLiteral(" non pronto ! .....Riprovare ?");
+            if (m_messaggi.show(domanda, m_titolo, Icon::Question, Buttons::YesNo) == Answer::Yes)
+                continue;
+            annulla();
+            esito.annullata = true;
+            return esito;
+        }
+        ++esito.dischi;
+        dopo = ultimo;
+        if (fine)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!RICHIESTA_FLOPPY(true)) {
+            esito.annullata = true;
+            return esito;
+        }
+    }
+    return esito;
+}
+
+} // namespace kv::invio

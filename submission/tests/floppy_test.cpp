@@ -1,0 +1,178 @@
+// The export onto removable disks, on a temporary folder standing for the
+// drive: disks are "changed" when the prompt for the next one is answered.
+#include "submission/floppy.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::invio;
+
+namespace {
+
+// Answers the prompts and, at the prompt for the next disk, takes the disk
+// out (its file read and removed), unless told to leave it in.
+class Dischi : public ScriptedMessages {
+public:
+    explicit Dischi(QString cartella) : m_cartella(std::move(cartella)) {}
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        if (text.startsWith(QStringLiteral("Inserire dischetto successivo")) && cambia)
+            estrai();
+        return ScriptedMessages::show(text, title, icon, buttons);
+    }
+    void estrai()
+    {
+        QFile f(percorsoFileInvio(m_cartella, 1));
+        if (f.open(QIODevice::ReadOnly)) {
+            dischi.push_back(f.readAll());
+            f.close();
+            f.remove();
+        }
+    }
+    std::vector<QByteArray> dischi;
+    bool cambia = true;
+
+private:
+    QString m_cartella;
+};
+
+class Floppy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+    }
+    void record(int n)
+    {
+        db::Transaction t(a.db());
+        stato.preparaDichiarazioni(2);
+        for (int i = 0; i < n; ++i) {
+            const int k = i < n / 2 ? 0 : 1;
+            QString r = QString(i % 7 == 0 ? QStringLiteral("B") : QStringLiteral("g")) + QString(kLunghezzaRecord - 2, QLatin1Char('x')) + QLatin1Char('A');
+            a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
+                           {QStringLiteral("00%1").arg(k + 1), QStringLiteral("CF%1").arg(k + 1), r, QString::number(i)});
+            ++stato.NumRecordDichiarazione[size_t(k)];
+        }
+        t.commit();
+    }
+    EsitoFloppy esporta()
+    {
+        EsportazioneFloppy e(a.db(), m, QStringLiteral("titolo"));
+        MittenteInvio mit;
+        mit.FlagEsportazione = 1;
+        mit.TipoFornitore = QStringLiteral("00");
+        const EsitoFloppy esito = e.CREAFILEMOD770FLOPPY(disco.path(), QStringLiteral("CHIAVETTA"),
+                                                         {QStringLiteral("001 CF1"), QStringLiteral("002 CF2")}, stato, mit);
+        m.estrai();   // the last disk
+        return esito;
+    }
+    static int righe(const QByteArray &d) { return int(d.size() / 1900); }
+
+    test::ArchivioDiProva a;
+    QTemporaryDir disco;
+    Dischi m{disco.path()};
+    StatoInvio stato;
+};
+
+TEST_F(Floppy, SettecentocinquantacinqueRecordPerDisco)
+{
+    for (const auto &[n, attese] : {std::pair{755, std::vector<int>{757}}, std::pair{756, std::vector<int>{757, 3}},
+                                    std::pair{1510, std::vector<int>{757, 757}}, std::pair{0, std::vector<int>{2}}}) {
+        SCOPED_TRACE(n);
+        a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        m.dischi.clear();
+        m.clear();
+        record(n);
+        const EsitoFloppy e = esporta();
+        EXPECT_FALSE(e.annullata);
+        std::vector<int> lette;
+        for (const QByteArray &d : m.dischi)
+            lette.push_back(righe(d));
+        EXPECT_EQ(lette, attese);
+        EXPECT_EQ(e.dischi, int(attese.size()));
+        for (const VoceResoconto &v : e.voci)
+            EXPECT_EQ(v.nomeFile(), QStringLiteral("MOD77003.001"));
+    }
+    EXPECT_EQ(numeroFloppy(0), 0);
+    EXPECT_EQ(numeroFloppy(755), 1);
+    EXPECT_EQ(numeroFloppy(756), 2);
+    EXPECT_EQ(numeroFloppy(1510), 2);
+}
+
+TEST_F(Floppy, RecordZDiOgniDisco)
+{
+    record(756);
+    esporta();
+    ASSERT_EQ(m.dischi.size(), 2u);
+    const QByteArray z1 = m.dischi[0].mid(756 * 1900, 1898);
+    const QByteArray z2 = m.dischi[1].mid(2 * 1900, 1898);
+    // 756 records, one B every seven: 108 B on the first disk (0, 7, ... 749).
+    // Records in capitals, counted as written.
+    EXPECT_EQ(m.dischi[0].mid(1900, 2), QByteArray("BX"));
+    EXPECT_EQ(m.dischi[0].mid(3800, 2), QByteArray("GX"));
+    EXPECT_EQ(z1.mid(15, 9), QByteArray("000000108"));
+    EXPECT_EQ(z1.mid(42, 9), QByteArray("000000647"));
+    EXPECT_EQ(z2.mid(15, 9), QByteArray("000000000"));
+    EXPECT_EQ(z2.mid(42, 9), QByteArray("000000001"));
+}
+
+TEST_F(Floppy, DiscoNonVuotoEAnnullamento)
+{
+    record(800);
+    // The first disk holds a file: retry after it is emptied, then at disk
+    // 2 the user cancels.
+    QFile vecchio(QDir(disco.path()).filePath(QStringLiteral("vecchio.txt")));
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.close();
+    struct Svuota : Dischi {
+        using Dischi::Dischi;
+        QString file;
+        Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+        {
+            if (text.contains(QStringLiteral("Contiene dei file")) && !file.isEmpty()) {
+                QFile::remove(file);
+                file.clear();
+                Dischi::show(text, title, icon, buttons);
+                return Answer::Ok;
+            }
+            return Dischi::show(text, title, icon, buttons);
+        }
+    };
+    Svuota s(disco.path());
+    s.file = vecchio.fileName();
+    s.cambia = false;   // disk 1 stays in: disk 2 is not empty
+    s.answer(Answer::Ok);      // "contiene dei file" on disk 1: emptied, retry
+    s.answer(Answer::Ok);      // the prompt for disk 2
+    s.answer(Answer::Cancel);  // "contiene dei file": cancel
+    EsportazioneFloppy e(a.db(), s, QStringLiteral("titolo"));
+    MittenteInvio mit;
+    mit.FlagEsportazione = 1;
+    const EsitoFloppy esito = e.CREAFILEMOD770FLOPPY(disco.path(), QStringLiteral("CHIAVETTA"), {}, stato, mit);
+    EXPECT_TRUE(esito.annullata);
+    EXPECT_EQ(esito.dischi, 1);
+    ASSERT_GE(s.texts().size(), 3);
+    EXPECT_EQ(s.texts().last(), QStringLiteral("Procedura di scarico su dischetto annullata dall'utente"));
+    EXPECT_EQ(s.texts()[0], QStringLiteral("Il drive 'CHIAVETTA Contiene dei file, inserire altro dischetto "));
+    QFile d1(percorsoFileInvio(disco.path(), 1));
+    EXPECT_EQ(d1.size(), 757 * 1900);
+}
+
+TEST_F(Floppy, UnDiscoNonMontatoChiedeDiRiprovare)
+{
+    record(10);
+    const QString assente = disco.path() + QStringLiteral("/non-montato");
+    m.answer(Answer::No);
+    EsportazioneFloppy e(a.db(), m, QStringLiteral("titolo"));
+    MittenteInvio mit;
+    const EsitoFloppy esito = e.CREAFILEMOD770FLOPPY(assente, QStringLiteral("CHIAVETTA"), {}, stato, mit);
+    EXPECT_TRUE(esito.annullata);
+    EXPECT_EQ(m.texts(), (QStringList{"Drive CHIAVETTA non pronto ! .....Riprovare ?",
+                                      "Procedura di scarico su dischetto annullata dall'utente"}));
+}
+
+} // namespace
