@@ -43,6 +43,8 @@ QString ourMessage(int code, const QString &arg = QString())
         return QStringLiteral("Errore di conversione del tipo di dati (campo %1).").arg(arg);
     case ErrLocked:
         return QStringLiteral("L'archivio e' in uso esclusivo da un'altra postazione.");
+    case ErrNotArchive:
+        return QStringLiteral("Formato di database non riconosciuto: '%1' non e' un archivio.").arg(arg);
     }
     return arg;
 }
@@ -144,13 +146,22 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
 {
     std::unique_ptr<Database> db(new Database);
     db->m_path = path;
-    if (!QFileInfo(path).isFile())
+    db->m_mode = mode;
+    const QFileInfo fi(path);
+    if (!fi.isFile())
         throw DbError(3044, QStringLiteral("'%1' non e' un percorso valido o il file non esiste.").arg(path));
+    // The engine would take an empty file for a new, empty archive.
+    if (fi.size() == 0)
+        raise(ErrNotArchive, path);
     if (mode == OpenMode::Exclusive && LockFile::inUse(path))
         raise(ErrLocked);
     const QByteArray p = path.toUtf8();
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Read-only is the engine's plain read-only mode, not "immutable": the
+    // file may be changed by other workstations while it is open, and the
+    // engine's read locks keep each read consistent.
+    const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
     db->m_db = h;
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
@@ -163,19 +174,28 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     sqlite3_busy_timeout(h, 15000);
     sqlite3_extended_result_codes(h, 1);
     try {
-        db->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        if (mode != OpenMode::ReadOnly)
+            db->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (mode == OpenMode::Exclusive) {
             db->execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             db->execute(QStringLiteral("BEGIN EXCLUSIVE"));
             db->execute(QStringLiteral("COMMIT"));
         }
+    } catch (const DbError &e) {
+        sqlite3_close(h);
+        db->m_db = nullptr;
+        if ((e.code() & 0xff) == SQLITE_NOTADB)
+            raise(ErrNotArchive, path);
+        throw;
     } catch (...) {
         sqlite3_close(h);
         db->m_db = nullptr;
         throw;
     }
-    db->m_lockEntry = LockFile::add(path);
+    db->m_link = std::make_shared<detail::Link>(detail::Link{h, db.get()});
+    if (mode != OpenMode::ReadOnly)
+        db->m_lockEntry = LockFile::add(path);
     return db;
 }
 
@@ -188,11 +208,21 @@ void Database::close()
 {
     if (!m_db)
         return;
+    if (m_link) {
+        m_link->db = nullptr;
+        m_link->owner = nullptr;
+        m_link.reset();
+    }
+    // Selections still open release their read locks now; the engine frees
+    // the connection when the last of them is finalized.
+    for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        sqlite3_reset(st);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
     m_tables.clear();
-    LockFile::remove(m_path, m_lockEntry);
+    if (!m_lockEntry.isEmpty())
+        LockFile::remove(m_path, m_lockEntry);
     m_lockEntry.clear();
 }
 
@@ -206,6 +236,8 @@ void Database::check(int rc, const char *what) const
         msg = QStringLiteral("L'archivio e' occupato da un'altra postazione; riprovare. (%1)").arg(msg);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         raise(ErrDuplicateKey, msg);
+    if (primary == SQLITE_READONLY)
+        raise(ErrNotUpdatable);
     if (what)
         msg = QString::fromUtf8(what) + QStringLiteral(": ") + msg;
     throw DbError(rc, msg);
@@ -432,6 +464,99 @@ std::unique_ptr<Query> Database::openTableQuery(const QString &table, const QStr
         row.erase(row.begin());
     }
     return q;
+}
+
+std::unique_ptr<Cursor> Database::openCursor(const QString &sql, const Params &params)
+{
+    sqlite3_stmt *st = prepare(sql, params);
+    std::unique_ptr<Cursor> c(new Cursor);
+    c->m_link = m_link;
+    c->m_conn = m_db;
+    c->m_st = st;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        c->m_names << QString::fromUtf8(sqlite3_column_name(st, i));
+    return c;
+}
+
+// ------------------------------------------------------------------ Cursor
+
+Cursor::~Cursor()
+{
+    // A statement of a closed database is still finalized here: the engine
+    // keeps the connection until its last statement is gone.
+    sqlite3_finalize(m_st);
+}
+
+void Cursor::close()
+{
+    sqlite3_finalize(m_st);
+    m_st = nullptr;
+    m_row.clear();
+    m_onRow = false;
+    m_done = true;
+}
+
+void Cursor::checkOpen() const
+{
+    if (!m_st || !m_link || m_link->db != m_conn)
+        raise(ErrClosed);
+}
+
+bool Cursor::next()
+{
+    checkOpen();
+    m_onRow = false;
+    m_row.clear();
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW) {
+        const int n = int(m_names.size());
+        m_row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_row.push_back(columnValue(m_st, i));
+        m_onRow = true;
+        return true;
+    }
+    m_done = true;
+    if (rc != SQLITE_DONE) {
+        try {
+            m_link->owner->check(rc);
+        } catch (...) {
+            sqlite3_reset(m_st);
+            throw;
+        }
+    }
+    // Releases the read lock at once, not when the cursor goes.
+    sqlite3_reset(m_st);
+    return false;
+}
+
+Value Cursor::field(int column) const
+{
+    checkOpen();
+    if (column < 0 || column >= int(m_names.size()))
+        raise(ErrNoSuchField, QString::number(column));
+    if (!m_onRow)
+        raise(ErrNoCurrentRecord);
+    return m_row[size_t(column)];
+}
+
+Value Cursor::field(const QString &name) const
+{
+    checkOpen();
+    for (int i = 0; i < int(m_names.size()); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return field(i);
+    raise(ErrNoSuchField, name);
+}
+
+QString Cursor::columnName(int column) const
+{
+    if (column < 0 || column >= int(m_names.size()))
+        raise(ErrNoSuchField, QString::number(column));
+    return m_names[column];
 }
 
 // --------------------------------------------------------------- Recordset

@@ -47,6 +47,7 @@ enum ErrorCode {
     ErrClosed = 3420,            // object no longer valid
     ErrConversion = 3421,        // value does not fit the field's type
     ErrLocked = 3261,            // archive held by another workstation
+    ErrNotArchive = 3343,        // the file is not an archive
 };
 
 using Params = std::vector<Value>;
@@ -54,6 +55,17 @@ using Params = std::vector<Value>;
 class Database;
 class Recordset;
 class Query;
+class Cursor;
+
+namespace detail {
+// What a record set keeps of its database: the connection, emptied when the
+// database closes, so a record set left open raises ErrClosed instead of
+// reaching a handle that is gone.
+struct Link {
+    sqlite3 *db = nullptr;
+    Database *owner = nullptr;
+};
+} // namespace detail
 class Statement;
 
 // Column facts read from the file's schema.
@@ -71,13 +83,19 @@ struct TableInfo {
     int columnIndex(const QString &name) const; // -1 when absent (case-insensitive)
 };
 
-enum class OpenMode { Shared, Exclusive };
+// Shared: several handles may hold the archive; Exclusive: no other handle
+// may hold it while this one is open; ReadOnly: for archives the suite only
+// reads (another year's archive, a copy to take data from). A read-only
+// handle writes nothing at all, not even its line in the lock file or a
+// journal, so it also works on a folder the user may not write to; it still
+// takes the engine's read locks, so it sees only committed rows of a file
+// that other workstations keep writing.
+enum class OpenMode { Shared, Exclusive, ReadOnly };
 
 class Database {
 public:
-    // Opens an existing archive file; a missing or damaged file raises DbError.
-    // Shared: several handles may hold it; Exclusive: no other handle may
-    // hold it while this one is open.
+    // Opens an existing archive file; a missing file, an empty one or one
+    // that is not an archive raises DbError at once.
     static std::unique_ptr<Database> open(const QString &path, OpenMode mode = OpenMode::Shared);
     ~Database();
 
@@ -96,6 +114,9 @@ public:
     std::unique_ptr<Recordset> openTable(const QString &table, const QString &index = QStringLiteral("CHIAVE"));
     // A read-only SQL record set (all rows read at open).
     std::unique_ptr<Query> openQuery(const QString &sql, const Params &params = {});
+    // A forward-only SQL record set that reads one row at each next(), for
+    // selections too large to hold (tens of thousands of long records).
+    std::unique_ptr<Cursor> openCursor(const QString &sql, const Params &params = {});
     // An SQL record set over one table whose rows can be edited or deleted
     // one by one: SELECT * FROM table WHERE <where> ORDER BY <orderBy>.
     std::unique_ptr<Query> openTableQuery(const QString &table, const QString &where = QString(),
@@ -127,6 +148,7 @@ public:
     int transactionDepth() const { return m_depth; }
 
     sqlite3 *handle() const { return m_db; }
+    bool isReadOnly() const { return m_mode == OpenMode::ReadOnly; }
     // Throws DbError for an SQLite result code other than OK/ROW/DONE.
     void check(int rc, const char *what = nullptr) const;
 
@@ -148,6 +170,8 @@ private:
 
     QString m_path;
     sqlite3 *m_db = nullptr;
+    OpenMode m_mode = OpenMode::Shared;
+    std::shared_ptr<detail::Link> m_link;
     int m_depth = 0;
     std::vector<std::shared_ptr<const TableInfo>> m_tables;
     QString m_lockEntry;
@@ -298,6 +322,44 @@ private:
     bool m_editing = false;
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
+};
+
+// A forward-only SQL record set: next() reads the following row and returns
+// false after the last one. Only the current row is held, so it suits
+// selections of any size. While rows remain unread the archive is held for
+// reading, as by any open selection: other workstations still read, but
+// their stores wait until the walk ends (after the last row, or close()),
+// so walk it through without waiting on the user.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    bool next();
+    // Fields of the current row; before the first next() or after the last
+    // row there is none (ErrNoCurrentRecord).
+    Value field(const QString &name) const;
+    Value field(int column) const;
+    QString text(const QString &name) const { return field(name).toText(); }
+    int columnCount() const { return int(m_names.size()); }
+    QString columnName(int column) const;
+
+    void close();
+    bool isOpen() const { return m_st != nullptr; }
+
+private:
+    friend class Database;
+    Cursor() = default;
+    void checkOpen() const;
+
+    std::shared_ptr<detail::Link> m_link;
+    sqlite3 *m_conn = nullptr;
+    sqlite3_stmt *m_st = nullptr;
+    QStringList m_names;
+    std::vector<Value> m_row;
+    bool m_onRow = false;
+    bool m_done = false;
 };
 
 // A prepared statement (Database::prepareStatement, prepareInsert,

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace kv::db;
 
 namespace {
@@ -301,11 +303,7 @@ TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
 TEST_F(ArchiveTest, MissingFileAndUnknownNamesRaiseErrors)
 {
     EXPECT_THROW(Database::open(dir.filePath("NESSUNO.MDB")), DbError);
-    QFile junk(dir.filePath("JUNK.MDB"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    EXPECT_THROW(Database::open(junk.fileName()), DbError);
+    EXPECT_THROW(db->openTable("NESSUNA"), DbError);
     EXPECT_THROW(db->openTable("NESSUNA"), DbError);
     EXPECT_THROW(db->openTable("FRONT", "CHIAVE9"), DbError);
     auto rs = db->openTable("FRONT");
@@ -341,6 +339,200 @@ TEST_F(ArchiveTest, LineOfADeadProcessDoesNotBlock)
     f.close();
     EXPECT_FALSE(LockFile::inUse(path));
     EXPECT_FALSE(QFile::exists(ldb));
+}
+
+// An empty file or one that is not an archive is refused when it is opened,
+// with the engine's number and an Italian description, in every mode; the
+// file is left as it was.
+TEST_F(ArchiveTest, FileThatIsNotAnArchiveIsRefusedAtOpen)
+{
+    struct Case {
+        const char *name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"VUOTO.MDB", QByteArray()},
+        {"JUNK.MDB", QByteArray(4096, 'x')},
+        {"TESTO.MDB", QByteArray("CODAZI;CFD\r\n001;RSSMRA\r\n").repeated(200)},
+    };
+    for (const Case &c : cases) {
+        for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive, OpenMode::ReadOnly}) {
+            SCOPED_TRACE(QString("%1 mode %2").arg(c.name).arg(int(mode)).toStdString());
+            const QString f = dir.filePath(c.name);
+            QFile file(f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.content);
+            file.close();
+            try {
+                Database::open(f, mode);
+                ADD_FAILURE() << "opened";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.code(), ErrNotArchive);
+                EXPECT_TRUE(e.description().contains("non e' un archivio")) << e.description().toStdString();
+            }
+            QFile back(f);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), c.content);
+            EXPECT_FALSE(QFile::exists(LockFile::pathFor(f)));
+        }
+    }
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A read-only handle reads what others commit, refuses every change with
+// the read-only error, and leaves no trace: no lock-file line, no journal,
+// not a byte of the archive changed.
+TEST_F(ArchiveTest, ReadOnlyHandleReadsAndWritesNothing)
+{
+    addFront("001", "AAA", "uno");
+    db->close();
+    const QString ldb = LockFile::pathFor(path);
+    ASSERT_FALSE(QFile::exists(ldb));
+    const QByteArray before = contentOf(path);
+
+    auto ro = Database::open(path, OpenMode::ReadOnly);
+    EXPECT_TRUE(ro->isReadOnly());
+    EXPECT_FALSE(QFile::exists(ldb));
+    EXPECT_FALSE(LockFile::inUse(path));
+    auto rs = ro->openTable("FRONT");
+    EXPECT_EQ(rs->text("NOME"), "uno");
+
+    const auto refused = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const DbError &e) {
+            return e.code();
+        }
+        return 0;
+    };
+    EXPECT_EQ(refused([&] { ro->execute("UPDATE FRONT SET NOME = 'due'"); }), ErrNotUpdatable);
+    EXPECT_EQ(refused([&] {
+        rs->edit();
+        rs->setField("NOME", "tre");
+        rs->update();
+    }), ErrNotUpdatable);
+    EXPECT_EQ(refused([&] {
+        Transaction t(*ro);
+        ro->execute("DELETE FROM FRONT");
+        t.commit();
+    }), ErrNotUpdatable);
+    EXPECT_EQ(contentOf(path), before);
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+
+    // Rows another handle commits meanwhile are read at the next move.
+    auto writer = Database::open(path);
+    writer->execute("INSERT INTO FRONT (CODAZI, CFD, NOME) VALUES ('002', 'BBB', 'due')");
+    rs->moveLast();
+    EXPECT_EQ(rs->text("NOME"), "due");
+    writer->close();
+    ro->close();
+    EXPECT_FALSE(QFile::exists(ldb));
+}
+
+// The streaming record set: rows one at a time in the statement's order,
+// fields by name and by number, the usual errors around them.
+TEST_F(ArchiveTest, CursorStreamsRowsForward)
+{
+    Transaction t(*db);
+    for (int i = 0; i < 500; ++i)
+        db->execute("INSERT INTO CERT (CODAZI, SEQ, NOTE) VALUES (?, ?, ?)",
+                    {QString("%1").arg(i % 7, 3, 10, QChar('0')), i, QString("riga %1").arg(i)});
+    t.commit();
+    auto c = db->openCursor("SELECT CODAZI, SEQ AS NUMERO, NOTE FROM CERT WHERE SEQ >= ? ORDER BY SEQ DESC", {Value(100)});
+    ASSERT_EQ(c->columnCount(), 3);
+    EXPECT_EQ(c->columnName(0), "CODAZI");
+    EXPECT_EQ(c->columnName(1), "NUMERO");
+    EXPECT_THROW(c->columnName(3), DbError);
+    try {
+        c->field(0);
+        ADD_FAILURE() << "a field before the first row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoCurrentRecord);
+    }
+    int expected = 499, rows = 0;
+    while (c->next()) {
+        ASSERT_EQ(c->field("numero").toInt(), expected);
+        ASSERT_EQ(c->field(1).toInt(), expected);
+        ASSERT_EQ(c->text("NOTE"), QString("riga %1").arg(expected));
+        ASSERT_EQ(c->field(0).toText(), QString("%1").arg(expected % 7, 3, 10, QChar('0')));
+        --expected;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 400);
+    EXPECT_FALSE(c->next()); // stays at the end
+    EXPECT_THROW(c->field("NOTE"), DbError);
+    try {
+        auto d = db->openCursor("SELECT NOTE FROM CERT");
+        ASSERT_TRUE(d->next());
+        d->field("NESSUNO");
+        ADD_FAILURE() << "an unknown field";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoSuchField);
+    }
+    auto empty = db->openCursor("SELECT * FROM CERT WHERE CODAZI = ?", {"999"});
+    EXPECT_EQ(empty->columnCount(), 3);
+    EXPECT_FALSE(empty->next());
+    EXPECT_THROW(db->openCursor("SELECT * FROM NESSUNA"), DbError);
+}
+
+// While a walk is under way the archive is held for reading, so another
+// workstation's store must wait; once the last row is read (or the cursor
+// closed) the store goes through at once, whether or not the cursor object
+// is still alive.
+TEST_F(ArchiveTest, CursorReleasesTheArchiveWhenTheWalkEnds)
+{
+    for (int i = 0; i < 3; ++i)
+        db->execute("INSERT INTO WORK (RIGA) VALUES (?)", {QString("r%1").arg(i)});
+    auto other = Database::open(path);
+    sqlite3_busy_timeout(other->handle(), 0); // a held archive refuses at once
+    const auto storeOk = [&] {
+        try {
+            other->execute("INSERT INTO WORK (RIGA) VALUES ('altra')");
+            return true;
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    auto c = db->openCursor("SELECT RIGA FROM WORK");
+    ASSERT_TRUE(c->next());
+    EXPECT_FALSE(storeOk());
+    while (c->next()) {
+    }
+    EXPECT_TRUE(storeOk());
+
+    auto d = db->openCursor("SELECT RIGA FROM WORK");
+    ASSERT_TRUE(d->next());
+    d->close();
+    EXPECT_TRUE(storeOk());
+    EXPECT_THROW(d->next(), DbError);
+}
+
+// A cursor left open when its database closes raises "object no longer
+// valid" instead of reading through a handle that is gone, and releases
+// the archive with the database.
+TEST_F(ArchiveTest, CursorOfAClosedDatabaseRaisesClosed)
+{
+    db->execute("INSERT INTO WORK (RIGA) VALUES ('a'), ('b')");
+    auto c = db->openCursor("SELECT RIGA FROM WORK");
+    ASSERT_TRUE(c->next());
+    db.reset();
+    for (const auto &use : std::vector<std::function<void()>>{[&] { c->next(); }, [&] { c->field(0); }, [&] { c->field("RIGA"); }}) {
+        try {
+            use();
+            ADD_FAILURE() << "used after close";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrClosed);
+        }
+    }
+    auto other = Database::open(path);
+    sqlite3_busy_timeout(other->handle(), 0);
+    EXPECT_NO_THROW(other->execute("INSERT INTO WORK (RIGA) VALUES ('c')"));
 }
 
 } // namespace
