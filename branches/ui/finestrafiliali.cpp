@@ -108,6 +108,14 @@ void FinestraFiliali::costruisci()
     Label3 = etichettaBordata(FrmSelezione, kSpiegazione, daTwips(210, 4620, 11355, 945), kRosso,
                               carattere(QStringLiteral("MS Sans Serif"), 13.5, true), Qt::AlignCenter);
     Label3->setWordWrap(true);
+
+    // The names the unattended actions reach the controls by.
+    Conferma->setObjectName(QStringLiteral("Conferma"));
+    cmdselprec->setObjectName(QStringLiteral("cmdselprec"));
+    cmduscita[1]->setObjectName(QStringLiteral("cmduscita_1"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label2[1]->setObjectName(QStringLiteral("Label2_1"));
 }
 
 void FinestraFiliali::collega()

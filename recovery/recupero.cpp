@@ -1,0 +1,323 @@
+#include "recupero.h"
+
+#include "shared/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+QStringList campiNumerati(const QString &prefisso, int ultimo)
+{
+    QStringList c;
+    for (int i = 1; i <= ultimo; ++i)
+        c << prefisso + QString::number(i);
+    return c;
+}
+
+// A key as the previous year's archive is searched: without trailing
+// blanks, whatever the file's collation does with them.
+QString senzaBlanchiFinali(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString nonLeggibile(const QString &motivo)
+{
+    return QStringLiteral("ATTENZIONE Il database del 770/2002 Semplificato non e' leggibile") + kCR + kCR + motivo + kCR
+           + kCR + QStringLiteral("Impossibile continuare con l'importazione");
+}
+
+} // namespace
+
+const DescrizioneRecupero &descrizioneRecupero(TipoRecupero tipo)
+{
+    static const DescrizioneRecupero fornitori{
+        QStringLiteral("KVSNDOLD"),
+        QStringLiteral("RECMAGN"),
+        QStringLiteral(" Recupero  Anagrafica fornitore invio telematico (Intermediari) dal modello 770/2002 Semplificato"),
+        QStringLiteral("ANAFORNMAGNETICO"),
+        QStringLiteral("CODFORNITORE"),
+        3,
+        campiNumerati(QStringLiteral("FORN_"), 25),
+        QStringLiteral(" Selezione fornitori invio telematico (Intermediari) da importare nel 770/2003 Semplificato"),
+        QStringLiteral(" Anagrafica fornitore invio telematico 770/2002 Sempl."),
+        QStringLiteral(" Lista Fornitori supporto magnetico"),
+        QStringLiteral("Nella lista di sinistra sono riportate tutte le anagrafiche fornitori supporto magnetico presenti "
+                       "nel database modello 770/2002 Semplificato."),
+        QStringLiteral("Selezionare con un click del mouse una o più anagrafiche fornitori supporto magnetico da importare "
+                       "nel 770/2003 Semplificato"),
+        QStringLiteral("IMPORTAZIONE ANAGRAFICA FORNITORE :"),
+        QStringLiteral("Seleziona tutti i fornitori supporto magnetico"),
+        QStringLiteral("Nessun fornitore selezionato per l'esportazione"),
+        false,
+        9360,
+    };
+    static const DescrizioneRecupero percettori{
+        QStringLiteral("KVFEEOLD"),
+        QStringLiteral("RECPARC"),
+        QStringLiteral(" Recupero Anagrafiche percettori lavoro autonomo / Provvigioni / Redditi diversi dal modello "
+                       "770/2002 Semplificato"),
+        QStringLiteral("PERCPARCELLE"),
+        QStringLiteral("CFP"),
+        16,
+        campiNumerati(QStringLiteral("APARC_"), 14),
+        QStringLiteral(" Selezione percettori lavoro autonomo / Provvigioni / Redditi diversi da importare nel 770/2003 "
+                       "Semplificato"),
+        QStringLiteral(" Percettori lavoro Autonomo mod.770/2002 Semplificato"),
+        QStringLiteral(" Codice fiscale - Cognome/nome o Denominazione"),
+        QStringLiteral("Nella lista di sinistra sono riportate tutte le anagrafiche percettori lavoro autonomo presenti "
+                       "nel database modello 770/2002 Semplificato."),
+        QStringLiteral("Selezionare con un click del mouse una o più anagrafiche percettori lavoro autonomo da importare "
+                       "nel 770/2003 Semplificato"),
+        QStringLiteral("IMPORTAZIONE ANAGRAFICA PERCETTORE :"),
+        QStringLiteral("Seleziona tutti i Percettori lavoro autonomo"),
+        QStringLiteral("Nessun percettore selezionato per l'esportazione"),
+        true,
+        9330,
+    };
+    return tipo == TipoRecupero::Fornitori ? fornitori : percettori;
+}
+
+ControlloPrecedente controlloKVPRIOR(const QString &cartellaArchivi, TipoRecupero tipo)
+{
+    const DescrizioneRecupero &d = descrizioneRecupero(tipo);
+    const QString percorso = QDir(cartellaArchivi).filePath(kArchivioPrecedente);
+    ControlloPrecedente esito;
+    const QFileInfo info(percorso);
+    if (!info.exists()) {
+        esito.messaggio = QStringLiteral("ATTENZIONE Il database del 770/2002 Semplificato non esiste") + kCR + kCR
+                          + QStringLiteral("Impossibile continuare con l'importazione");
+        return esito;
+    }
+    {
+        QFile f(percorso);
+        if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+            esito.messaggio = nonLeggibile(QStringLiteral("Impossibile leggere il file %1: %2")
+                                               .arg(kArchivioPrecedente,
+                                                    info.isFile() ? f.errorString() : QStringLiteral("non e' un file")));
+            return esito;
+        }
+    }
+    const QString nonArchivio = kArchivioPrecedente + QStringLiteral(" non e' un archivio di questa procedura");
+    try {
+        auto db = db::Database::open(percorso, db::OpenMode::ReadOnly);
+        if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toInt() == 0) {
+            esito.messaggio = nonLeggibile(nonArchivio);
+            return esito;
+        }
+        if (!db->tableExists(d.tabella)) {
+            esito.messaggio = nonLeggibile(QStringLiteral("Manca la tabella ") + d.tabella);
+            return esito;
+        }
+        const db::TableInfo &t = db->tableInfo(d.tabella);
+        for (const QString &campo : QStringList{d.chiave} + d.campi) {
+            if (t.columnIndex(campo) < 0) {
+                esito.messaggio = nonLeggibile(QStringLiteral("Manca il campo %1 nella tabella %2").arg(campo, d.tabella));
+                return esito;
+            }
+        }
+        // Every page of the table is read once here, so that a damaged
+        // file is refused now rather than in the middle of a copy.
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + d.tabella);
+        esito.archivio = std::move(db);
+    } catch (const db::DbError &) {
+        esito.messaggio = nonLeggibile(nonArchivio);
+    }
+    return esito;
+}
+
+// ---- the work class ---------------------------------------------------------------------
+
+GestioneRecupero::GestioneRecupero(Archivio &corrente, db::Database &precedente, Messages &messaggi, TipoRecupero tipo,
+                                   QString titolo)
+    : m_corrente(corrente), m_precedente(precedente), m_messaggi(messaggi), m_tipo(tipo),
+      m_descrizione(descrizioneRecupero(tipo)), m_titolo(std::move(titolo))
+{
+}
+
+std::unique_ptr<db::Recordset> &GestioneRecupero::handle()
+{
+    return m_tipo == TipoRecupero::Fornitori ? m_corrente.RS_ANAFORNMAGNETICO : m_corrente.RS_PERCPARCELLE;
+}
+
+void GestioneRecupero::APRITAB()
+{
+    m_corrente.apriTabella(handle(), m_descrizione.tabella);
+}
+
+void GestioneRecupero::CHIUDITAB()
+{
+    chiudiTabelle({&handle()});
+}
+
+QString GestioneRecupero::rigaFornitore(const QString &codice, const QString &tipo, const QString &forn2,
+                                        const QString &forn3, const QString &forn12, const QString &forn21,
+                                        const QString &forn23)
+{
+    const QString t = trimBlanks(tipo);
+    if (t == QStringLiteral("1"))
+        return codice + QLatin1Char(' ') + trimBlanks(forn2) + QLatin1Char(' ') + trimBlanks(forn3);
+    if (t == QStringLiteral("2"))
+        return codice + QLatin1Char(' ') + trimBlanks(forn12);
+    if (t == QStringLiteral("3"))
+        return codice + QStringLiteral(" Caf sede di ") + trimBlanks(forn21) + QLatin1Char(' ') + trimBlanks(forn23);
+    return QString();
+}
+
+QString GestioneRecupero::rigaPercettore(const QString &cfp, const QString &aparc1, const QString &aparc2)
+{
+    return trimBlanks(cfp).leftJustified(16, QLatin1Char(' '), true) + QLatin1Char(' ')
+           + (trimBlanks(aparc1) + QLatin1Char(' ') + trimBlanks(aparc2)).leftJustified(45, QLatin1Char(' '), true);
+}
+
+QStringList GestioneRecupero::lista(int ordine)
+{
+    QStringList righe;
+    if (m_tipo == TipoRecupero::Fornitori) {
+        auto q = m_precedente.openCursor(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE"));
+        while (q->next()) {
+            const QString r = rigaFornitore(q->text(QStringLiteral("CODFORNITORE")), q->text(QStringLiteral("FORN_1")),
+                                            q->text(QStringLiteral("FORN_2")), q->text(QStringLiteral("FORN_3")),
+                                            q->text(QStringLiteral("FORN_12")), q->text(QStringLiteral("FORN_21")),
+                                            q->text(QStringLiteral("FORN_23")));
+            if (!r.isEmpty())
+                righe << r;
+        }
+    } else {
+        auto q = m_precedente.openCursor(ordine == 0 ? QStringLiteral("SELECT * FROM PERCPARCELLE  order by cfp")
+                                                     : QStringLiteral("SELECT * FROM PERCPARCELLE  order by APARC_1,APARC_2"));
+        while (q->next())
+            righe << rigaPercettore(q->text(QStringLiteral("CFP")), q->text(QStringLiteral("APARC_1")),
+                                    q->text(QStringLiteral("APARC_2")));
+    }
+    return righe;
+}
+
+void GestioneRecupero::avvisaNessunaSelezione()
+{
+    m_messaggi.show(m_descrizione.nessunaSelezione, m_titolo, Icon::Information);
+}
+
+EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzamento &avanzamento)
+{
+    const DescrizioneRecupero &d = m_descrizione;
+    EsitoCopia esito;
+    esito.selezionate = int(selezionate.size());
+
+    // The previous year's rows, read once, found again by their key without
+    // its trailing blanks.
+    QHash<QString, std::vector<db::Value>> precedenti;
+    {
+        auto q = m_precedente.openCursor(QStringLiteral("SELECT %1, %2 FROM %3").arg(d.chiave, d.campi.join(','), d.tabella));
+        while (q->next()) {
+            const QString k = senzaBlanchiFinali(q->text(d.chiave));
+            if (precedenti.contains(k))
+                continue; // the first row of a key, as a seek finds it
+            std::vector<db::Value> v;
+            v.reserve(size_t(d.campi.size()));
+            for (int c = 1; c <= int(d.campi.size()); ++c)
+                v.push_back(q->field(c));
+            precedenti.insert(k, std::move(v));
+        }
+    }
+    // The two fields that name an entry: surname and first name.
+    const int nome1 = m_tipo == TipoRecupero::Fornitori ? 1 : 0;
+    const int nome2 = nome1 + 1;
+
+    db::Database &db = corrente();
+    db::Recordset &rs = tabellaAperta(handle(), d.tabella);
+    const QString esiste = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.tabella, d.chiave);
+    db::Transaction tr(db);
+    int fatte = 0;
+    for (const QString &riga : selezionate) {
+        ++fatte;
+        const QString chiave = chiaveDaRiga(riga);
+        const auto trovato = precedenti.constFind(senzaBlanchiFinali(chiave));
+        if (trovato == precedenti.constEnd())
+            continue;
+        const std::vector<db::Value> &campi = *trovato;
+        const QString nomi = campi[size_t(nome1)].toText() + QLatin1Char(' ') + campi[size_t(nome2)].toText();
+        const QString nuova = trimBlanks(chiave);
+        if (db.scalar(esiste, {nuova}).toInt() > 0) {
+            esito.scartati << nuova + QLatin1Char(' ') + nomi;
+            ++esito.scartate;
+        } else {
+            // Each row alone: one the archive refuses is undone by itself and
+            // ends the run, the rows before it stay.
+            db.begin();
+            try {
+                rs.addNew();
+                rs.setField(d.chiave, nuova);
+                for (int c = 0; c < int(d.campi.size()); ++c)
+                    rs.setField(d.campi[c], campi[size_t(c)]);
+                rs.update();
+                db.commit();
+            } catch (const db::DbError &e) {
+                try {
+                    rs.cancelUpdate();
+                } catch (...) {
+                }
+                db.rollback();
+                esito.errore = QStringLiteral("Errore N.:%1 %2").arg(e.code()).arg(e.description()) + kCR + kCR
+                               + QStringLiteral("Anagrafica non importata: ") + trimBlanks(riga);
+                break;
+            }
+            ++esito.copiate;
+        }
+        if (avanzamento)
+            avanzamento(nomi, fatte, esito.copiate, esito.scartate);
+    }
+    tr.commit();
+    return esito;
+}
+
+void GestioneRecupero::avvisaFine(const EsitoCopia &esito)
+{
+    if (!esito.errore.isEmpty())
+        m_messaggi.show(esito.errore, m_titolo, Icon::Critical);
+    int daStampare = 0;
+    for (const QString &s : esito.scartati)
+        if (!trimBlanks(s).isEmpty())
+            ++daStampare;
+    m_messaggi.show(daStampare > 0 ? QStringLiteral("Importazione Completata. Verrà stampata una lista delle Anagrafiche "
+                                                    "non importate")
+                                   : QStringLiteral("Importazione Completata"),
+                    m_titolo, Icon::Information);
+}
+
+void GestioneRecupero::stampaScartati(Printer &p, const QStringList &scartati)
+{
+    const QString trattini(80, QLatin1Char('-'));
+    p.setFontName(QStringLiteral("Courier New"));
+    p.setFontSize(12);
+    p.setFontBold(true);
+    p.print(trattini);
+    p.print(QStringLiteral("Lista Anagrafiche non importate nel 770/2003 in quanto già esistenti"));
+    p.print(trattini);
+    p.setFontBold(false);
+    p.print(QString());
+    p.setFontSize(10);
+    for (const QString &s : scartati)
+        p.print(s);
+    p.setFontSize(12);
+    p.setFontBold(true);
+    p.print(trattini);
+    p.setFontBold(false);
+    p.endDoc();
+}
+
+QString GestioneRecupero::testoErroreStampa(const PrinterError &e)
+{
+    return QStringLiteral("Errore N.") + QString::number(e.number()) + kCR + e.description();
+}
+
+} // namespace kv

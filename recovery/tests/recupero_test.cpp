@@ -1,0 +1,333 @@
+// The recovery of senders and fee payees from the previous year's archive:
+// the check of that archive, the lists, the copy and the printed list of
+// the entries skipped.
+#include "archiviorecupero.h"
+#include "recovery/recupero.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <unistd.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString kTitolo = QStringLiteral("KVFEEOLD");
+const QString CF1 = QStringLiteral("RSSMRA70A01H501S");
+const QString CF2 = QStringLiteral("BNCLRA80A41F205G");
+const QString CF3 = QStringLiteral("VRDGPP75C15L219H");
+const QString PIVA = QStringLiteral("12345678903");
+
+QString nonLeggibile(const QString &motivo)
+{
+    return q("ATTENZIONE Il database del 770/2002 Semplificato non e' leggibile\r\r") + motivo
+           + q("\r\rImpossibile continuare con l'importazione");
+}
+
+// ---- the previous year's archive -------------------------------------------------------
+
+TEST(ArchivioPrecedente, UnusableFilesAreRefusedWithTheirReason)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(test::ArchivioRecupero &)> prepara;
+        TipoRecupero tipo;
+        QString messaggio;
+    } casi[] = {
+        {"mancante", [](test::ArchivioRecupero &a) { QFile::remove(a.percorsoPrecedente()); }, TipoRecupero::Percettori,
+         q("ATTENZIONE Il database del 770/2002 Semplificato non esiste\r\rImpossibile continuare con l'importazione")},
+        {"vuoto",
+         [](test::ArchivioRecupero &a) {
+             QFile f(a.percorsoPrecedente());
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         },
+         TipoRecupero::Percettori, nonLeggibile(q("SKVPRIOR.MDB non e' un archivio di questa procedura"))},
+        {"byte a caso",
+         [](test::ArchivioRecupero &a) {
+             QFile f(a.percorsoPrecedente());
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             QByteArray b(8192, '\0');
+             for (int i = 0; i < b.size(); ++i)
+                 b[i] = char((i * 7919 + 13) % 251);
+             f.write(b);
+         },
+         TipoRecupero::Fornitori, nonLeggibile(q("SKVPRIOR.MDB non e' un archivio di questa procedura"))},
+        {"testo",
+         [](test::ArchivioRecupero &a) {
+             QFile f(a.percorsoPrecedente());
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write("CODFORNITORE;FORN_1\r\n001;1\r\n");
+         },
+         TipoRecupero::Fornitori, nonLeggibile(q("SKVPRIOR.MDB non e' un archivio di questa procedura"))},
+        {"senza tabella", [](test::ArchivioRecupero &a) { a.sulPrecedente({q("DROP TABLE PERCPARCELLE")}); },
+         TipoRecupero::Percettori, nonLeggibile(q("Manca la tabella PERCPARCELLE"))},
+        {"senza campo", [](test::ArchivioRecupero &a) { a.sulPrecedente({q("ALTER TABLE PERCPARCELLE DROP COLUMN APARC_7")}); },
+         TipoRecupero::Percettori, nonLeggibile(q("Manca il campo APARC_7 nella tabella PERCPARCELLE"))},
+        {"senza chiave", [](test::ArchivioRecupero &a) { a.sulPrecedente({q("ALTER TABLE ANAFORNMAGNETICO RENAME COLUMN CODFORNITORE TO CODICE")}); },
+         TipoRecupero::Fornitori, nonLeggibile(q("Manca il campo CODFORNITORE nella tabella ANAFORNMAGNETICO"))},
+        {"cartella",
+         [](test::ArchivioRecupero &a) {
+             QFile::remove(a.percorsoPrecedente());
+             QDir().mkdir(a.percorsoPrecedente());
+         },
+         TipoRecupero::Percettori, nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: non e' un file"))},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::ArchivioRecupero a;
+        c.prepara(a);
+        const ControlloPrecedente esito = controlloKVPRIOR(a.cartella(), c.tipo);
+        EXPECT_FALSE(esito.archivio);
+        EXPECT_EQ(esito.messaggio, c.messaggio);
+    }
+}
+
+TEST(ArchivioPrecedente, FileWithoutReadPermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads any file";
+    test::ArchivioRecupero a;
+    QFile::setPermissions(a.percorsoPrecedente(), QFileDevice::WriteOwner);
+    const ControlloPrecedente esito = controlloKVPRIOR(a.cartella(), TipoRecupero::Percettori);
+    EXPECT_FALSE(esito.archivio);
+    EXPECT_TRUE(esito.messaggio.startsWith(q("ATTENZIONE Il database del 770/2002 Semplificato non e' leggibile\r\r"
+                                             "Impossibile leggere il file SKVPRIOR.MDB: ")))
+        << esito.messaggio;
+}
+
+TEST(ArchivioPrecedente, AnArchiveOfThisSuiteOpensReadOnlyAndStaysUntouched)
+{
+    test::ArchivioRecupero a;
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO");
+    const QByteArray prima = a.byteDelPrecedente();
+    ControlloPrecedente esito = controlloKVPRIOR(a.cartella(), TipoRecupero::Percettori);
+    ASSERT_TRUE(esito.archivio) << esito.messaggio;
+    EXPECT_TRUE(esito.messaggio.isEmpty());
+    // Nothing beside it either: no journal, no lock-file line.
+    EXPECT_THROW(esito.archivio->execute(q("DELETE FROM PERCPARCELLE")), db::DbError);
+    EXPECT_FALSE(QFileInfo::exists(a.percorsoPrecedente() + q("-journal")));
+    esito.archivio->close();
+    EXPECT_EQ(a.byteDelPrecedente(), prima);
+}
+
+// ---- the lists ----------------------------------------------------------------------------
+
+TEST(RigheRecupero, SendersByTypeAndFeePayeesInFixedColumns)
+{
+    EXPECT_EQ(GestioneRecupero::rigaFornitore("001", "1", " ROSSI ", "MARIO ", "X", "Y", "Z"), q("001 ROSSI MARIO"));
+    EXPECT_EQ(GestioneRecupero::rigaFornitore("002", "2", "", "", " ALFA SPA ", "", ""), q("002 ALFA SPA"));
+    EXPECT_EQ(GestioneRecupero::rigaFornitore("003", "3", "", "", "", "ROMA", "VIA ROMA 1"),
+              q("003 Caf sede di ROMA VIA ROMA 1"));
+    EXPECT_EQ(GestioneRecupero::rigaFornitore("004", "4", "A", "B", "C", "D", "E"), QString());
+    EXPECT_EQ(GestioneRecupero::rigaFornitore("005", "", "A", "B", "C", "D", "E"), QString());
+
+    const QString piva = GestioneRecupero::rigaPercettore(PIVA, "ALFA SPA", "");
+    EXPECT_EQ(piva.size(), 62);
+    EXPECT_EQ(piva, q("12345678903      ALFA SPA ") + QString(36, ' '));
+    // Surname and first name longer than 44 characters are cut at 45.
+    const QString lungo = GestioneRecupero::rigaPercettore(q(" ") + CF1 + q("XX"), QString(30, 'A'), QString(20, 'B'));
+    EXPECT_EQ(lungo, CF1 + q(" ") + QString(30, 'A') + q(" ") + QString(14, 'B'));
+}
+
+class Recupero : public ::testing::Test {
+protected:
+    void apri(TipoRecupero tipo)
+    {
+        esito = controlloKVPRIOR(a.cartella(), tipo);
+        ASSERT_TRUE(esito.archivio) << esito.messaggio;
+        g = std::make_unique<GestioneRecupero>(a.archivio, *esito.archivio, m, tipo, kTitolo);
+        g->APRITAB();
+    }
+    ~Recupero() override
+    {
+        if (g)
+            g->CHIUDITAB();
+    }
+    // The lines of the list whose key is one of `chiavi`.
+    QStringList righe(const QStringList &chiavi, int ordine = 0)
+    {
+        QStringList r;
+        for (const QString &riga : g->lista(ordine))
+            if (chiavi.contains(g->chiaveDaRiga(riga).trimmed()))
+                r << riga;
+        return r;
+    }
+
+    test::ArchivioRecupero a;
+    ScriptedMessages m;
+    ControlloPrecedente esito;
+    std::unique_ptr<GestioneRecupero> g;
+};
+
+TEST_F(Recupero, FeePayeeListInEitherOrder)
+{
+    a.percettorePrecedente(CF2, "ZETA", "ANNA");
+    a.percettorePrecedente(CF1, "ALFA", "");
+    a.percettorePrecedente(CF3, "ALFA", "BRUNO");
+    apri(TipoRecupero::Percettori);
+    const QStringList perCodice = g->lista(0);
+    ASSERT_EQ(perCodice.size(), 3);
+    EXPECT_TRUE(perCodice[0].startsWith(CF2));
+    EXPECT_TRUE(perCodice[1].startsWith(CF1));
+    EXPECT_TRUE(perCodice[2].startsWith(CF3));
+    const QStringList perNome = g->lista(1);
+    EXPECT_EQ(perNome[0], GestioneRecupero::rigaPercettore(CF1, "ALFA", ""));
+    EXPECT_TRUE(perNome[1].startsWith(CF3));
+    EXPECT_TRUE(perNome[2].startsWith(CF2));
+}
+
+TEST_F(Recupero, ThreeSelectedOneExisting)
+{
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO");
+    a.percettorePrecedente(CF2, "BIANCHI ", "LAURA");
+    a.percettorePrecedente(CF3, "VERDI", "GIUSEPPE");
+    a.aggiungi("PERCPARCELLE", {{"CFP", CF2}, {"APARC_1", "BIANCHI ATTUALE"}});
+    apri(TipoRecupero::Percettori);
+
+    std::vector<int> visti;
+    const EsitoCopia e = g->copia(g->lista(0), [&](const QString &, int fatte, int, int) { visti.push_back(fatte); });
+    EXPECT_EQ(e.selezionate, 3);
+    EXPECT_EQ(e.copiate, 2);
+    EXPECT_EQ(e.scartate, 1);
+    EXPECT_TRUE(e.errore.isEmpty());
+    // The skipped text: the trimmed key and the two names as stored.
+    EXPECT_EQ(e.scartati, QStringList{CF2 + q(" BIANCHI  LAURA")});
+    EXPECT_EQ(visti, (std::vector<int>{1, 2, 3}));
+    // The existing row is not touched.
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_1", "CFP = ?", {CF2}).toText(), q("BIANCHI ATTUALE"));
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 3);
+
+    g->avvisaFine(e);
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text, q("Importazione Completata. Verrà stampata una lista delle Anagrafiche non importate"));
+    EXPECT_EQ(m.shown()[0].icon, Icon::Information);
+    EXPECT_EQ(m.shown()[0].title, kTitolo);
+
+    RecordingPrinter p;
+    GestioneRecupero::stampaScartati(p, e.scartati);
+    const QString trattini(80, '-');
+    EXPECT_EQ(p.textStrings(), (QStringList{trattini, q("Lista Anagrafiche non importate nel 770/2003 in quanto già esistenti"),
+                                            trattini, QString(), CF2 + q(" BIANCHI  LAURA"), trattini}));
+    const auto testi = p.texts();
+    EXPECT_TRUE(testi[0].bold);
+    EXPECT_EQ(testi[0].fontSize, 12);
+    EXPECT_EQ(testi[0].fontName, q("Courier New"));
+    EXPECT_FALSE(testi[4].bold);
+    EXPECT_EQ(testi[4].fontSize, 10);
+    EXPECT_TRUE(testi[5].bold);
+    EXPECT_EQ(p.jobsEnded(), 1);
+    EXPECT_FALSE(p.fontBold());
+}
+
+TEST_F(Recupero, AllNewNothingToPrintAndUnselectedOrUnknownEntriesPassedOver)
+{
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO");
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    apri(TipoRecupero::Percettori);
+    // CF2 not selected; a line whose key the previous year's archive has
+    // not is passed over and counted nowhere.
+    const EsitoCopia e = g->copia({g->lista(0)[1], GestioneRecupero::rigaPercettore(CF3, "NESSUNO", "")});
+    EXPECT_EQ(e.selezionate, 2);
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(e.scartate, 0);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF1}), 1);
+    g->avvisaFine(e);
+    EXPECT_EQ(m.texts(), QStringList{q("Importazione Completata")});
+}
+
+TEST_F(Recupero, VatNumberFoundWithTrailingBlanksAndStoredTrimmed)
+{
+    // A previous year's table without the blank-insensitive collation: the
+    // payroll import stored one number padded, the registry one trimmed.
+    a.sulPrecedente({q("DROP TABLE PERCPARCELLE"),
+                     q("CREATE TABLE PERCPARCELLE (CFP TEXT, APARC_1 TEXT, APARC_2 TEXT, APARC_3 TEXT, APARC_4 TEXT, "
+                       "APARC_5 TEXT, APARC_6 TEXT, APARC_7 TEXT, APARC_8 TEXT, APARC_9 TEXT, APARC_10 TEXT, "
+                       "APARC_11 TEXT, APARC_12 TEXT, APARC_13 TEXT, APARC_14 TEXT, ALTRO TEXT)"),
+                     q("CREATE UNIQUE INDEX PERCPARCELLE__CHIAVE ON PERCPARCELLE (CFP)")});
+    a.percettorePrecedente(PIVA + q("     "), "ALFA SPA", "");
+    a.percettorePrecedente(q("98765432109"), "BETA SRL", "");
+    // The current archive already has the second one, padded.
+    a.aggiungi("PERCPARCELLE", {{"CFP", q("98765432109     ")}, {"APARC_1", "BETA"}});
+    apri(TipoRecupero::Percettori);
+
+    const QStringList lista = g->lista(0);
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_TRUE(lista[0].startsWith(PIVA + q("      ALFA SPA")));
+    EXPECT_EQ(g->chiaveDaRiga(lista[0]), PIVA + q("     "));
+    const EsitoCopia e = g->copia(lista);
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(e.scartate, 1);
+    EXPECT_EQ(e.scartati, QStringList{q("98765432109 BETA SRL ")});
+    // Stored with the eleven digits alone.
+    EXPECT_EQ(a.db().scalar(q("SELECT CFP || '|' FROM PERCPARCELLE WHERE APARC_1 = 'ALFA SPA'")).toText(), PIVA + q("|"));
+}
+
+TEST_F(Recupero, FieldsCopiedFieldForField)
+{
+    a.percettorePrecedente(CF1, "ROSSI", "",
+                           {{"APARC_3", "M"}, {"APARC_4", "19700101"}, {"APARC_5", "ROMA"}, {"APARC_6", "RM"},
+                            {"APARC_7", "MILANO"}, {"APARC_8", "MI"}, {"APARC_9", "09"}, {"APARC_10", "VIA DANTE 2"},
+                            {"APARC_11", "ID ESTERO"}, {"APARC_12", "PARIGI"}, {"APARC_13", "RUE 1"},
+                            {"APARC_14", "029"}});
+    a.precedente(q("ANAFORNMAGNETICO"), {{"CODFORNITORE", "007"}, {"FORN_1", "1"}, {"FORN_2", "ROSSI"}, {"FORN_3", "MARIO"},
+                                         {"FORN_5", "19700101"}, {"FORN_11", "00186"}, {"FORN_12", ""},
+                                         {"FORN_16", "00000"}, {"FORN_25", CF1}});
+    apri(TipoRecupero::Percettori);
+    ASSERT_EQ(g->copia(g->lista(0)).copiate, 1);
+    g->CHIUDITAB();
+    g.reset();
+    apri(TipoRecupero::Fornitori);
+    ASSERT_EQ(g->lista(), QStringList{q("007 ROSSI MARIO")});
+    ASSERT_EQ(g->copia(g->lista()).copiate, 1);
+
+    // Every field of every row equals the previous year's, nulls included.
+    const QStringList tabelle{q("PERCPARCELLE"), q("ANAFORNMAGNETICO")};
+    auto precedente = db::Database::open(a.percorsoPrecedente());
+    auto senzaRowid = [](QStringList righe) {
+        for (QString &r : righe)
+            r.remove(QRegularExpression(q("^[A-Z]+\\|[0-9]+")));
+        return righe;
+    };
+    EXPECT_EQ(senzaRowid(test::fotografia(a.db(), tabelle)), senzaRowid(test::fotografia(*precedente, tabelle)));
+}
+
+TEST_F(Recupero, RefusedRowInTheMiddleKeepsTheRowsBeforeIt)
+{
+    // In code order: CF2, then CF1, too long for the current archive's
+    // APARC_7 (40 characters), then CF3.
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO", {{"APARC_7", QString(50, 'X')}});
+    a.percettorePrecedente(CF3, "VERDI", "GIUSEPPE");
+    const QByteArray prima = a.byteDelPrecedente();
+    apri(TipoRecupero::Percettori);
+    const QStringList lista = g->lista(0);
+    ASSERT_TRUE(lista[1].startsWith(CF1));
+
+    const EsitoCopia e = g->copia(lista);
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF2}), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_TRUE(e.errore.startsWith(q("Errore N.:3163 "))) << e.errore;
+    EXPECT_TRUE(e.errore.endsWith(q("\r\rAnagrafica non importata: ") + lista[1].trimmed())) << e.errore;
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+    g->avvisaFine(e);
+    ASSERT_EQ(m.shown().size(), 2u);
+    EXPECT_EQ(m.shown()[0].text, e.errore);
+    EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
+    EXPECT_EQ(m.shown()[1].text, q("Importazione Completata"));
+
+    // A second run skips what the first copied and stops at the same row.
+    const EsitoCopia e2 = g->copia(lista);
+    EXPECT_EQ(e2.copiate, 0);
+    EXPECT_EQ(e2.scartate, 1);
+    EXPECT_FALSE(e2.errore.isEmpty());
+    esito.archivio->close();
+    EXPECT_EQ(a.byteDelPrecedente(), prima);
+}
+
+} // namespace
