@@ -25,7 +25,22 @@ FinestraParcelle::FinestraParcelle(Contesto &c) : ContenutoProgramma(c), m_campi
     costruisciBottoni();
     framecodif = new Framecodif(this);
     collega();
+    nominaControlli();
     IMPOSTAFRAME();
+}
+
+void FinestraParcelle::nominaControlli()
+{
+    // The form's control names, for the unattended runs of whole processes.
+    const std::pair<QObject *, const char *> nomi[] = {
+        {FrmSelezione, "FrmSelezione"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
+        {cmduscita[0], "cmduscita_0"}, {cmduscita[1], "cmduscita_1"}, {Cmdcancella, "Cmdcancella"},
+        {CmdCambia, "CmdCambia"}, {Label2_8, "Label2_8"}, {Frmtestata, "Frmtestata"}, {LabCOGNODEN, "LabCOGNODEN"},
+        {LabCF, "LabCF"}, {Frmmoduli, "Frmmoduli_0"}, {Frmbottoni, "Frmbottoni"}, {cmdparcprec, "cmdparcprec"},
+        {cmdparcsuc, "cmdparcsuc"}, {cmdselprec, "cmdselprec"}, {cmdmemorizza, "cmdmemorizza"},
+        {framecodif, "Framecodif"}, {framecodif->ListTabmin, "ListTabmin"}, {FrmInserimento, "FrmInserimento"}};
+    for (const auto &[o, n] : nomi)
+        o->setObjectName(QString::fromLatin1(n));
 }
 
 FinestraParcelle::~FinestraParcelle() = default;

@@ -89,6 +89,7 @@ private:
     void costruisciPagina();
     void costruisciBottoni();
     void collega();
+    void nominaControlli();
     bool lascia();
     void sposta(VersoParcella verso);
     void mostraPagina();

@@ -45,7 +45,27 @@ FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoProgramma(c), m_c
     costruisciPagina();
     costruisciBottoni();
     collega();
+    nominaControlli();
     IMPOSTAFRAME();
+}
+
+void FinestraPercettori::nominaControlli()
+{
+    // The form's control names, for the unattended runs of whole processes.
+    const std::pair<QObject *, const char *> nomi[] = {
+        {Frmtestata, "Frmtestata"}, {LabCOGNODEN, "LabCOGNODEN"}, {LabCFD, "LabCFD"}, {LabAZI, "LabAZI"},
+        {LabCOGNODENsost, "LabCOGNODENsost"}, {LABCFsost, "LABCFsost"}, {LabAZIsost, "LabAZIsost"},
+        {FrmSelezione[0], "FrmSelezione_0"}, {FrmSelezione[1], "FrmSelezione_1"}, {Option2[0], "Option2_0"},
+        {Option2[1], "Option2_1"}, {Option2[2], "Option2_2"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
+        {cmduscita[0], "cmduscita_0"}, {cmduscita[1], "cmduscita_1"}, {cmduscita[2], "cmduscita_2"},
+        {CmdListAziSost, "CmdListAziSost"}, {Cmdcancella, "Cmdcancella"}, {CmdCambia, "CmdCambia"},
+        {Frmmoduli, "Frmmoduli_0"}, {Label1_3, "Label1_3"}, {Frmbottoni, "Frmbottoni"}, {cmdpercprec, "cmdpercprec"},
+        {cmdpercsuc, "cmdpercsuc"}, {cmdselprec[0], "cmdselprec_0"}, {cmdselprec[1], "cmdselprec_1"},
+        {cmdmemorizza, "cmdmemorizza"}, {framecodif, "Framecodif"}, {framecodif->ListTabmin, "ListTabmin"}};
+    for (const auto &[o, n] : nomi)
+        o->setObjectName(QString::fromLatin1(n));
+    for (const auto &[k, l] : Label2)
+        l->setObjectName(QStringLiteral("Label2_%1").arg(k));
 }
 
 FinestraPercettori::~FinestraPercettori() = default;

@@ -101,6 +101,7 @@ private:
     void costruisciPagina();
     void costruisciBottoni();
     void collega();
+    void nominaControlli();
     bool lascia();
     void sposta(VersoPercettore verso);
     void chiudiRiquadri();

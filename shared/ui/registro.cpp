@@ -69,8 +69,10 @@ FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi
         y += 30;
     }
     CmdInserimento[0] = new QPushButton(testi.conferma, this);
+    CmdInserimento[0]->setObjectName(QStringLiteral("CmdInserimento_0"));
     CmdInserimento[0]->setGeometry(12, y + 14, 160, 26);
     CmdInserimento[1] = new QPushButton(testi.annulla, this);
+    CmdInserimento[1]->setObjectName(QStringLiteral("CmdInserimento_1"));
     CmdInserimento[1]->setGeometry(184, y + 14, 118, 26);
     hide();
 }
@@ -137,8 +139,10 @@ FrameCambioCodice::FrameCambioCodice(QWidget *padre, const TestiCambio &testi) :
     attesa->hide();
     y += 26;
     CmdConfermaCF = new QPushButton(QStringLiteral("&Conferma"), this);
+    CmdConfermaCF->setObjectName(QStringLiteral("CmdConfermaCF"));
     CmdConfermaCF->setGeometry(14, y, 140, 26);
     CmdAnnullaCF = new QPushButton(QStringLiteral("&Annulla"), this);
+    CmdAnnullaCF->setObjectName(QStringLiteral("CmdAnnullaCF"));
     CmdAnnullaCF->setGeometry(166, y, 140, 26);
     hide();
 }
