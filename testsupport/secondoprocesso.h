@@ -27,8 +27,10 @@ public:
     SecondoProcesso(const QString &test, const QStringList &valori)
     {
         std::vector<QByteArray> env;
+        // Not the share of a sharded run: the child runs its one test.
         for (char **e = environ; *e; ++e)
-            env.emplace_back(*e);
+            if (!QByteArray(*e).startsWith("GTEST_"))
+                env.emplace_back(*e);
         for (const QString &v : valori)
             env.push_back(v.toLocal8Bit());
         std::vector<char *> envp;
