@@ -139,9 +139,25 @@ Testata GestioneFrontespizio::IMPOSTATESTATA(ChiaveDichiarazione &chiave) const
     return t;
 }
 
-TestiCampi GestioneFrontespizio::CARICADATI() const
+TestiCampi GestioneFrontespizio::CARICADATI()
 {
-    return catalogoFrontespizio().carica(*m_archivio.RS_FRONTESPIZIO);
+    const db::Recordset &rs = *m_archivio.RS_FRONTESPIZIO;
+    TestiCampi testi = catalogoFrontespizio().carica(rs);
+    m_mostrata = RigaMostrata{{rs.text(QStringLiteral("CODAZI")), rs.text(QStringLiteral("CFD"))}, *rs.rowid(), rs.currentRow(), testi};
+    return testi;
+}
+
+TestiCampi GestioneFrontespizio::dopoModificaAltrui(const TestiCampi &pagina)
+{
+    if (!m_mostrata || !cerca(m_mostrata->chiave))
+        return pagina;
+    const TestiCampi mostrati = m_mostrata->testi;
+    const TestiCampi ora = CARICADATI();
+    TestiCampi unione = pagina;
+    for (const auto &[n, testo] : ora)
+        if (testoDi(pagina, n) == testoDi(mostrati, n))
+            unione[n] = testo;
+    return unione;
 }
 
 bool GestioneFrontespizio::personaFisica(const TestiCampi &testi)
@@ -323,6 +339,10 @@ EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &c
                 rs.addNew();
                 rs.setField(QStringLiteral("CODAZI"), corrente.codazi);
                 rs.setField(QStringLiteral("CFD"), corrente.cfd);
+            } else if (m_mostrata && m_mostrata->rowid == rs.rowid()) {
+                // Refused when another workstation stored this row since
+                // the page was loaded from it: its changes are never lost.
+                rs.edit(m_mostrata->riga);
             } else {
                 rs.edit();
             }

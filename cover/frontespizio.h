@@ -122,8 +122,15 @@ public:
     bool cerca(const ChiaveDichiarazione &chiave);
     // The header from the current row; `chiave` takes the row's key.
     Testata IMPOSTATESTATA(ChiaveDichiarazione &chiave) const;
-    // The boxes from the current row.
-    TestiCampi CARICADATI() const;
+    // The boxes from the current row, which becomes the row shown: a later
+    // store of the same declaration refuses with the engine's ErrDataChanged
+    // (nothing written) when another workstation changed it meanwhile.
+    TestiCampi CARICADATI();
+    // After that refusal: the boxes to show, keeping every box the user
+    // changed since the row was shown and taking the others (the counters
+    // the other programs move among them) as the row is stored now, which
+    // becomes the row shown, so that the next store goes through.
+    TestiCampi dopoModificaAltrui(const TestiCampi &pagina);
     // A cover page is a natural person's when its sex box is not empty.
     static bool personaFisica(const TestiCampi &testi);
     // The boxes of page 1 that one kind of declarant uses: the other kind's
@@ -209,6 +216,14 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
+    // The cover row as the page was loaded from it.
+    struct RigaMostrata {
+        ChiaveDichiarazione chiave;
+        std::int64_t rowid = 0;
+        std::vector<db::Value> riga;
+        TestiCampi testi;
+    };
+    std::optional<RigaMostrata> m_mostrata;
 };
 
 } // namespace kv

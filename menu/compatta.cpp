@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -45,13 +46,12 @@ EsitoCompattazione compattaArchivio(const Percorsi &p)
     const QString lavoro = p.PercorsoArchivi + kFileLavoro;
     rimuovi(lavoro);
     try {
-        {
-            // Held exclusively for the whole compaction: nobody can open the
-            // archive between the check and the copy.
-            auto db = db::Database::open(p.PercorsoArchivi + kArchivio, db::OpenMode::Exclusive);
-            db->execute(QStringLiteral("VACUUM INTO ?"), {lavoro});
-            db->close();
-        }
+        // Held exclusively from the check to the rename: a program that
+        // starts meanwhile waits, and then opens the compacted archive (or
+        // stops with the engine's error when the wait is too long); nobody
+        // writes into the old file, which becomes the backup.
+        auto db = db::Database::open(p.PercorsoArchivi + kArchivio, db::OpenMode::Exclusive);
+        db->execute(QStringLiteral("VACUUM INTO ?"), {lavoro});
         if (!QFileInfo::exists(lavoro))
             return EsitoCompattazione::NessunFile;
         {
@@ -61,13 +61,27 @@ EsitoCompattazione compattaArchivio(const Percorsi &p)
             if (ok != QLatin1String("ok"))
                 throw db::DbError(3049, QStringLiteral("La copia compattata non e' integra: %1").arg(ok));
         }
+        const QByteArray a = QFile::encodeName(p.NomeArchivio), l = QFile::encodeName(lavoro);
+        // The compacted archive is the old one's for every account that
+        // could use it: its permission bits, and its owner and group where
+        // this process may set them.
+        struct stat vecchio;
+        if (::stat(a.constData(), &vecchio) != 0)
+            erroreFile(p.NomeArchivio);
+        if (::chmod(l.constData(), vecchio.st_mode & 07777) != 0)
+            erroreFile(lavoro);
+        if (::chown(l.constData(), vecchio.st_uid, vecchio.st_gid) != 0 && errno != EPERM)
+            erroreFile(lavoro);
+        if (::chown(l.constData(), uid_t(-1), vecchio.st_gid) != 0 && errno != EPERM)
+            erroreFile(lavoro);
         const QString copia = nomeCopia(p.NomeArchivio);
         rimuovi(copia);
-        const QByteArray a = QFile::encodeName(p.NomeArchivio), c = QFile::encodeName(copia), l = QFile::encodeName(lavoro);
+        const QByteArray c = QFile::encodeName(copia);
         if (::link(a.constData(), c.constData()) != 0 && !QFile::copy(p.NomeArchivio, copia))
             erroreFile(copia);
         if (::rename(l.constData(), a.constData()) != 0)
             erroreFile(p.NomeArchivio);
+        db->close();
     } catch (...) {
         QFile::remove(lavoro);
         throw;

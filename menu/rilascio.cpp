@@ -28,6 +28,14 @@ void scriviProvincia(db::Recordset &rs, const PassoProvincia &p)
     rs.update();
 }
 
+// Held by another workstation: the following steps would only wait as long
+// again, so the upgrade ends and the next start applies what is left.
+bool archivioOccupato(const db::DbError &e)
+{
+    const int primario = e.code() & 0xff;
+    return e.code() < 1000 && (primario == 5 || primario == 6);
+}
+
 } // namespace
 
 void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
@@ -52,15 +60,24 @@ void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
                     scriviProvincia(*prov, p);
                 }
                 passo.commit();
-            } catch (const db::DbError &) {
+            } catch (const db::DbError &e) {
                 prov->cancelUpdate();
+                if (archivioOccupato(e))
+                    throw;
             }
         }
         prov->close();
     }
-    release.edit();
-    release.setField(QStringLiteral("RELEASE"), rilascio);
-    release.update();
+    try {
+        release.edit();
+        release.setField(QStringLiteral("RELEASE"), rilascio);
+        release.update();
+    } catch (const db::DbError &e) {
+        // Recorded by a later run (or by the other menu that changed it).
+        release.cancelUpdate();
+        if (archivioOccupato(e))
+            throw;
+    }
 }
 
 void AGGIORNARELEASE(db::Database &db)
@@ -68,26 +85,33 @@ void AGGIORNARELEASE(db::Database &db)
     auto rs = db.openTable(QStringLiteral("RELEASE"), QString());
     rs->moveFirst();
     if (rs->eof()) {
-        db::Transaction t(db);
-        rs->addNew();
-        rs->setField(QStringLiteral("RELEASE"), 0);
-        rs->update();
-        t.commit();
+        try {
+            // Looked for again under the write lock: two menus starting
+            // together add one row, not two.
+            db::Transaction t(db);
+            rs->moveFirst();
+            if (rs->eof()) {
+                rs->addNew();
+                rs->setField(QStringLiteral("RELEASE"), 0);
+                rs->update();
+            }
+            t.commit();
+        } catch (const db::DbError &e) {
+            rs->cancelUpdate();
+            if (archivioOccupato(e))
+                throw;
+        }
         rs->moveFirst();
+        if (rs->eof())
+            return; // no row could be added (a read-only archive): nothing to record
     }
     const db::Value stored = rs->field(QStringLiteral("RELEASE"));
     if (!stored.isNumber() && !(stored.isText() && db::parseItalianNumber(stored.toText())))
         throw db::DbError(db::ErrConversion, QStringLiteral("Errore di conversione del tipo di dati (campo RELEASE)."));
     const std::int64_t corrente = stored.toInt();
-    if (corrente >= kRilascioArchivio) {
-        rs->close();
-        return;
-    }
-    db::Transaction t(db);
     for (std::int64_t r = corrente + 1; r <= kRilascioArchivio; ++r)
         if (r >= 1)
             AGGIORNAPROVINCE(db, *rs, int(r));
-    t.commit();
     rs->close();
 }
 

@@ -9,10 +9,14 @@ namespace kv {
 inline constexpr int kRilascioArchivio = 3;
 
 // Runs the pending province updates of every release after the one stored
-// in RELEASE, up to the current one, in one transaction. A province step
-// that fails (for instance a rename onto a sign that already exists) is
-// skipped and the others still run; an error on RELEASE itself raises
-// db::DbError and changes nothing.
+// in RELEASE, up to the current one. Every step stores its row on its own
+// (seek and store in one short transaction, so two menus upgrading at once
+// never add a row twice). A step that fails (a rename onto a sign that
+// already exists, a read-only archive) is skipped and the others still
+// run; so is the store of RELEASE, and a release left unrecorded is applied
+// again at the next start. An archive held by another workstation, or an
+// error reading RELEASE, ends the upgrade with db::DbError: the menu starts
+// all the same.
 void AGGIORNARELEASE(db::Database &db);
 
 // The five province steps of one release, then RELEASE = release.

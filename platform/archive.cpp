@@ -3,9 +3,16 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
-#include <cmath>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QThread>
+#include <QFile>
 #include <QRegularExpression>
+#include <cmath>
+#include <sys/stat.h>
 
 namespace kv::db {
 
@@ -43,6 +50,11 @@ QString ourMessage(int code, const QString &arg = QString())
         return QStringLiteral("Errore di conversione del tipo di dati (campo %1).").arg(arg);
     case ErrLocked:
         return QStringLiteral("L'archivio e' in uso esclusivo da un'altra postazione.");
+    case ErrDataChanged:
+        return QStringLiteral("Il motore di database ha interrotto il processo perche' un altro utente e l'utente corrente "
+                              "stanno tentando di modificare contemporaneamente gli stessi dati.");
+    case ErrRecordDeleted:
+        return QStringLiteral("Record eliminato.");
     case ErrNotArchive:
         return QStringLiteral("Formato di database non riconosciuto: '%1' non e' un archivio.").arg(arg);
     }
@@ -142,11 +154,21 @@ int TableInfo::columnIndex(const QString &n) const
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+
+// The file a path names now: device and inode, or nothing.
+std::optional<std::pair<dev_t, ino_t>> fileAt(const QByteArray &path)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
 {
-    std::unique_ptr<Database> db(new Database);
-    db->m_path = path;
-    db->m_mode = mode;
     const QFileInfo fi(path);
     if (!fi.isFile())
         throw DbError(3044, QStringLiteral("'%1' non e' un percorso valido o il file non esiste.").arg(path));
@@ -155,23 +177,65 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
         raise(ErrNotArchive, path);
     if (mode == OpenMode::Exclusive && LockFile::inUse(path))
         raise(ErrLocked);
-    const QByteArray p = path.toUtf8();
+    // A shared handle is listed in the lock file before it first reads the
+    // archive: a compaction that takes the archive later sees it and stops.
+    QString entry;
+    if (mode == OpenMode::Shared)
+        entry = LockFile::add(path);
+    try {
+        // A compaction puts a new file in the archive's place while it holds
+        // the old one; a handle that waited for it and then finds another
+        // file at the path opens again, so it never writes into the old one.
+        for (int attempt = 0;; ++attempt) {
+            if (auto db = openFile(path, mode)) {
+                if (mode == OpenMode::Exclusive) {
+                    // Held now: a handle listed meanwhile has the archive open.
+                    if (LockFile::inUse(path))
+                        raise(ErrLocked);
+                    entry = LockFile::add(path);
+                }
+                db->m_lockEntry = entry;
+                return db;
+            }
+            if (attempt >= 50)
+                raise(ErrLocked);
+        }
+    } catch (...) {
+        if (!entry.isEmpty())
+            LockFile::remove(path, entry);
+        throw;
+    }
+}
+
+std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
+{
+    std::unique_ptr<Database> db(new Database);
+    db->m_path = path;
+    db->m_mode = mode;
+    const QByteArray p = QFile::encodeName(path);
+    const auto before = fileAt(p);
     sqlite3 *h = nullptr;
     // Read-only is the engine's plain read-only mode, not "immutable": the
     // file may be changed by other workstations while it is open, and the
     // engine's read locks keep each read consistent.
     const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
-    db->m_db = h;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close(h);
-        db->m_db = nullptr;
         throw DbError(rc, QStringLiteral("Impossibile aprire l'archivio %1: %2").arg(path, msg));
     }
-    // Another program on the same archive waits for its turn rather than
-    // failing at once; the rollback journal suits a shared network folder.
-    sqlite3_busy_timeout(h, 15000);
+    db->m_db = h;
+    // The engine opened the file the path named before and after its open.
+    if (!before || fileAt(p) != before) {
+        db->m_db = nullptr;
+        sqlite3_close(h);
+        return nullptr;
+    }
+    // A statement that finds the archive held by another program waits for
+    // its turn, a few seconds at most with the hourglass shown, then fails
+    // with the engine's error; the rollback journal suits a shared folder.
+    sqlite3_busy_handler(h, &Database::busyWait, db.get());
     sqlite3_extended_result_codes(h, 1);
     try {
         if (mode != OpenMode::ReadOnly)
@@ -183,19 +247,23 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
             db->execute(QStringLiteral("COMMIT"));
         }
     } catch (const DbError &e) {
-        sqlite3_close(h);
         db->m_db = nullptr;
+        sqlite3_close(h);
         if ((e.code() & 0xff) == SQLITE_NOTADB)
             raise(ErrNotArchive, path);
         throw;
     } catch (...) {
-        sqlite3_close(h);
         db->m_db = nullptr;
+        sqlite3_close(h);
         throw;
     }
+    // Still the file at the path once the engine let it read?
+    if (fileAt(p) != before) {
+        db->m_db = nullptr;
+        sqlite3_close(h);
+        return nullptr;
+    }
     db->m_link = std::make_shared<detail::Link>(detail::Link{h, db.get()});
-    if (mode != OpenMode::ReadOnly)
-        db->m_lockEntry = LockFile::add(path);
     return db;
 }
 
@@ -226,6 +294,89 @@ void Database::close()
     m_lockEntry.clear();
 }
 
+// How long a statement waits for an archive held by another program.
+constexpr std::int64_t kBusyWaitMs = 4000;
+
+int Database::busyWait(void *database, int attempt)
+{
+    auto *d = static_cast<Database *>(database);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (attempt == 0 || d->m_waitStarted < 0) {
+        d->m_waitStarted = now;
+        // The hourglass, in the program's own thread of a windowed program.
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (app && !d->m_waitCursor && QThread::currentThread() == app->thread()) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            d->m_waitCursor = true;
+        }
+    }
+    const std::int64_t waited = now - d->m_waitStarted;
+    if (waited >= kBusyWaitMs) {
+        d->endWait();
+        return 0;
+    }
+    // Short naps first, as most holds last a few milliseconds.
+    static const int naps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int nap = naps[std::min<size_t>(size_t(attempt), std::size(naps) - 1)];
+    QThread::msleep(unsigned(std::min<std::int64_t>(nap, kBusyWaitMs - waited)));
+    return 1;
+}
+
+void Database::endWait()
+{
+    m_waitStarted = -1;
+    if (m_waitCursor) {
+        m_waitCursor = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+int Database::stepStatement(sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    if (m_waitStarted >= 0)
+        endWait();
+    return rc;
+}
+
+bool Database::readRow(const TableInfo &t, std::int64_t rowid, std::vector<Value> &row)
+{
+    Stmt st{prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(t.name)), {Value(rowid)})};
+    const int rc = stepStatement(st);
+    check(rc);
+    row.clear();
+    if (rc != SQLITE_ROW)
+        return false;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        row.push_back(columnValue(st, i));
+    return true;
+}
+
+Database::StoreOutcome Database::storeIfUnchanged(const TableInfo &t, std::int64_t rowid, const QStringList &columns,
+                                                  const Params &values, const std::vector<Value> &seen)
+{
+    QStringList sets, same;
+    Params params = values;
+    for (const QString &c : columns)
+        sets << quoted(c) + QStringLiteral(" = ?");
+    params.push_back(Value(rowid));
+    // IS compares as the field does (its collation, numbers by value) and
+    // treats two nulls as equal.
+    for (size_t i = 0; i < t.columns.size() && i < seen.size(); ++i) {
+        same << quoted(t.columns[i].name) + QStringLiteral(" IS ?");
+        params.push_back(seen[i]);
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(t.name), sets.join(','));
+    if (!same.isEmpty())
+        sql += QStringLiteral(" AND ") + same.join(QStringLiteral(" AND "));
+    if (execute(sql, params) > 0)
+        return StoreOutcome::Stored;
+    return scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quoted(t.name)), {Value(rowid)}).toInt() > 0
+               ? StoreOutcome::Changed
+               : StoreOutcome::Deleted;
+}
+
 void Database::check(int rc, const char *what) const
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
@@ -250,6 +401,8 @@ sqlite3_stmt *Database::prepare(const QString &sql, const Params &params)
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, u.constData(), int(u.size()), &st, nullptr);
+    if (m_waitStarted >= 0)
+        endWait();
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         check(rc);
@@ -263,7 +416,7 @@ int Database::execute(const QString &sql, const Params &params)
 {
     Stmt st{prepare(sql, params)};
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = stepStatement(st)) == SQLITE_ROW) {
     }
     check(rc);
     return sqlite3_changes(m_db);
@@ -272,7 +425,7 @@ int Database::execute(const QString &sql, const Params &params)
 Value Database::scalar(const QString &sql, const Params &params)
 {
     Stmt st{prepare(sql, params)};
-    const int rc = sqlite3_step(st);
+    const int rc = stepStatement(st);
     check(rc);
     if (rc == SQLITE_ROW && sqlite3_column_count(st) > 0)
         return columnValue(st, 0);
@@ -304,7 +457,7 @@ std::shared_ptr<const TableInfo> Database::sharedTableInfo(const QString &table)
     Stmt st{prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"), {table})};
     // pragma_table_info finds a private (temp) copy before the shared table.
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = stepStatement(st)) == SQLITE_ROW) {
         Column c;
         c.name = columnValue(st, 0).toText();
         c.declaredType = columnValue(st, 1).toText().toUpper();
@@ -335,7 +488,7 @@ QStringList Database::indexColumns(const QString &table, const QString &index)
     const QString name = table + QStringLiteral("__") + index;
     Stmt st{prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"), {name})};
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = stepStatement(st)) == SQLITE_ROW)
         cols << columnValue(st, 0).toText();
     check(rc);
     return cols;
@@ -403,7 +556,7 @@ void Database::makePrivate(const QString &table)
     Stmt st{prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=?1 COLLATE NOCASE AND sql IS NOT NULL"), {table})};
     std::vector<std::pair<QString, QString>> indexes;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = stepStatement(st)) == SQLITE_ROW)
         indexes.emplace_back(columnValue(st, 0).toText(), columnValue(st, 1).toText());
     check(rc);
     static const QRegularExpression createIndex(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\"[^\"]+\"|\\S+)"), QRegularExpression::CaseInsensitiveOption);
@@ -429,13 +582,13 @@ std::unique_ptr<Recordset> Database::openTable(const QString &table, const QStri
 std::unique_ptr<Query> Database::openQuery(const QString &sql, const Params &params)
 {
     std::unique_ptr<Query> q(new Query);
-    q->m_db = this;
+    q->m_link = m_link;
     Stmt st{prepare(sql, params)};
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i)
         q->m_names << QString::fromUtf8(sqlite3_column_name(st, i));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = stepStatement(st)) == SQLITE_ROW) {
         std::vector<Value> row;
         row.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
@@ -510,7 +663,7 @@ bool Cursor::next()
     m_row.clear();
     if (m_done)
         return false;
-    const int rc = sqlite3_step(m_st);
+    const int rc = m_link->owner->stepStatement(m_st);
     if (rc == SQLITE_ROW) {
         const int n = int(m_names.size());
         m_row.reserve(size_t(n));
@@ -561,24 +714,30 @@ QString Cursor::columnName(int column) const
 
 // --------------------------------------------------------------- Recordset
 
-Recordset::Recordset(Database &db, std::shared_ptr<const TableInfo> info) : m_db(&db), m_info(std::move(info)) {}
+Recordset::Recordset(Database &db, std::shared_ptr<const TableInfo> info) : m_link(db.m_link), m_info(std::move(info)) {}
+
+Database &Recordset::db() const
+{
+    if (!m_link || !m_link->db)
+        raise(ErrClosed);
+    return *m_link->owner;
+}
 
 Recordset::~Recordset() = default;
 
 void Recordset::close()
 {
-    m_db = nullptr;
+    m_link.reset();
     clearCurrent();
 }
 
 void Recordset::setIndex(const QString &index)
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     m_keys.clear();
     m_keyCols.clear();
     if (!index.isEmpty()) {
-        m_keys = m_db->indexColumns(m_info->name, index);
+        m_keys = db().indexColumns(m_info->name, index);
         if (m_keys.isEmpty())
             raise(ErrNoSuchIndex, index);
         for (const QString &k : m_keys)
@@ -627,8 +786,7 @@ QString Recordset::orderBy(bool forward) const
 // whether a row was found.
 bool Recordset::step(bool forward, bool fromCurrent)
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     QString where;
     Params params;
     if (fromCurrent && m_posRowid) {
@@ -639,8 +797,10 @@ bool Recordset::step(bool forward, bool fromCurrent)
         for (const QString &k : m_keys)
             cols << quoted(k);
         cols << QStringLiteral("rowid");
-        if (!anyNull) {
-            // Row values let the engine seek straight into the index.
+        if (!anyNull && forward) {
+            // Row values let the engine seek straight into the index. Not
+            // backwards: rows with a null key part sort first, and a row-value
+            // comparison with a null in it is never true, so it would skip them.
             QStringList marks;
             for (const Value &v : m_posKeys) {
                 marks << QStringLiteral("?");
@@ -686,9 +846,9 @@ bool Recordset::step(bool forward, bool fromCurrent)
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + orderBy(forward) + QStringLiteral(" LIMIT 1");
-    Stmt st{m_db->prepare(sql, params)};
-    const int rc = sqlite3_step(st);
-    m_db->check(rc);
+    Stmt st{db().prepare(sql, params)};
+    const int rc = db().stepStatement(st);
+    db().check(rc);
     if (rc == SQLITE_ROW) {
         load(st);
         return true;
@@ -699,8 +859,7 @@ bool Recordset::step(bool forward, bool fromCurrent)
 
 bool Recordset::seek(const Params &values)
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     if (m_keys.isEmpty() || values.empty() || values.size() > size_t(m_keys.size()))
         raise(ErrNoSuchIndex, m_index);
     QStringList conds;
@@ -716,9 +875,9 @@ bool Recordset::seek(const Params &values)
     }
     const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                             .arg(quoted(m_info->name), conds.join(QStringLiteral(" AND ")), orderBy(true));
-    Stmt st{m_db->prepare(sql, params)};
-    const int rc = sqlite3_step(st);
-    m_db->check(rc);
+    Stmt st{db().prepare(sql, params)};
+    const int rc = db().stepStatement(st);
+    db().check(rc);
     m_mode = EditMode::None;
     if (rc == SQLITE_ROW) {
         load(st);
@@ -782,13 +941,13 @@ void Recordset::movePrevious()
 
 std::int64_t Recordset::recordCount()
 {
-    if (!m_db)
-        raise(ErrClosed);
-    return m_db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_info->name))).toInt();
+    db();
+    return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_info->name))).toInt();
 }
 
 Value Recordset::field(const QString &name) const
 {
+    db();
     const int c = m_info->columnIndex(name);
     if (c < 0)
         raise(ErrNoSuchField, name);
@@ -801,6 +960,7 @@ Value Recordset::field(const QString &name) const
 
 void Recordset::setField(const QString &name, const Value &v)
 {
+    db();
     const int c = m_info->columnIndex(name);
     if (c < 0)
         raise(ErrNoSuchField, name);
@@ -813,15 +973,14 @@ void Recordset::setField(const QString &name, const Value &v)
 
 void Recordset::addNew()
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     m_buffer.assign(m_info->columns.size(), Value());
     m_dirty.assign(m_info->columns.size(), false);
     // Column defaults, as a new row would get them.
     for (size_t i = 0; i < m_info->columns.size(); ++i) {
         const Column &c = m_info->columns[i];
         if (c.isCounter) {
-            m_buffer[i] = Value(m_db->nextCounter(m_info->name, c.name));
+            m_buffer[i] = Value(db().nextCounter(m_info->name, c.name));
             m_dirty[i] = true;
         } else if (!c.isText) {
             m_buffer[i] = Value(std::int64_t(0));
@@ -832,13 +991,43 @@ void Recordset::addNew()
 
 void Recordset::edit()
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     if (!m_rowid)
         raise(ErrNoCurrentRecord);
-    m_buffer = m_row;
+    beginEdit(m_row);
+}
+
+void Recordset::edit(const std::vector<Value> &seen)
+{
+    db();
+    if (!m_rowid)
+        raise(ErrNoCurrentRecord);
+    if (seen.size() != m_info->columns.size())
+        raise(ErrNoSuchField, m_info->name);
+    beginEdit(seen);
+}
+
+void Recordset::beginEdit(std::vector<Value> seen)
+{
+    std::vector<Value> now;
+    if (!db().readRow(*m_info, *m_rowid, now)) {
+        // Gone: the position stays, so MoveNext goes on to the row after it.
+        m_mode = EditMode::None;
+        clearCurrent();
+        raise(ErrRecordDeleted);
+    }
+    m_seen = std::move(seen);
+    m_buffer = std::move(now);
     m_dirty.assign(m_info->columns.size(), false);
     m_mode = EditMode::Edit;
+}
+
+std::vector<Value> Recordset::currentRow() const
+{
+    db();
+    if (!m_rowid)
+        raise(ErrNoCurrentRecord);
+    return m_row;
 }
 
 void Recordset::cancelUpdate()
@@ -846,12 +1035,12 @@ void Recordset::cancelUpdate()
     m_mode = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
+    m_seen.clear();
 }
 
 void Recordset::update()
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     if (m_mode == EditMode::None)
         raise(ErrNotInEdit);
     QStringList cols;
@@ -869,38 +1058,66 @@ void Recordset::update()
         QString sql = cols.isEmpty()
                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_info->name))
                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_info->name), cols.join(','), marks.join(','));
-        m_db->execute(sql, params);
-        m_lastModified = sqlite3_last_insert_rowid(m_db->handle());
+        db().execute(sql, params);
+        m_lastModified = sqlite3_last_insert_rowid(db().handle());
     } else {
         for (size_t i = 0; i < m_info->columns.size(); ++i) {
             if (!m_dirty[i])
                 continue;
-            cols << quoted(m_info->columns[i].name) + QStringLiteral(" = ?");
+            cols << m_info->columns[i].name;
             params.push_back(m_buffer[i]);
         }
+        const std::int64_t rowid = *m_rowid;
+        const auto endEdit = [&] {
+            m_mode = EditMode::None;
+            m_buffer.clear();
+            m_dirty.clear();
+            m_seen.clear();
+        };
         if (!cols.isEmpty()) {
-            params.push_back(Value(*m_rowid));
-            m_db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_info->name), cols.join(',')), params);
+            const auto outcome = db().storeIfUnchanged(*m_info, rowid, cols, params, m_seen);
+            if (outcome != Database::StoreOutcome::Stored) {
+                // Nothing written; the program sees the row as it is now.
+                endEdit();
+                std::vector<Value> now;
+                if (outcome == Database::StoreOutcome::Changed && db().readRow(*m_info, rowid, now)) {
+                    reload(std::move(now));
+                    raise(ErrDataChanged);
+                }
+                clearCurrent();
+                raise(ErrRecordDeleted);
+            }
         }
-        m_lastModified = m_rowid;
-        // The row keeps being current, with what was stored.
-        m_row = m_buffer;
-        m_posKeys.clear();
-        for (int c : m_keyCols)
-            m_posKeys.push_back(m_row[size_t(c)]);
+        m_lastModified = rowid;
+        endEdit();
+        // The row keeps being current, as stored.
+        std::vector<Value> now;
+        if (db().readRow(*m_info, rowid, now))
+            reload(std::move(now));
+        else
+            clearCurrent();
+        return;
     }
     m_mode = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
 }
 
+void Recordset::reload(std::vector<Value> row)
+{
+    m_row = std::move(row);
+    m_posKeys.clear();
+    for (int c : m_keyCols)
+        m_posKeys.push_back(m_row[size_t(c)]);
+    m_posRowid = m_rowid;
+}
+
 void Recordset::deleteCurrent()
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     if (!m_rowid)
         raise(ErrNoCurrentRecord);
-    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_info->name)), {Value(*m_rowid)});
+    db().execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_info->name)), {Value(*m_rowid)});
     // The position (m_posKeys, m_posRowid) stays, so MoveNext finds the row
     // after the deleted one.
     clearCurrent();
@@ -909,13 +1126,12 @@ void Recordset::deleteCurrent()
 
 void Recordset::moveToLastModified()
 {
-    if (!m_db)
-        raise(ErrClosed);
+    db();
     if (!m_lastModified)
         raise(ErrNoCurrentRecord);
-    Stmt st{m_db->prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoted(m_info->name)), {Value(*m_lastModified)})};
-    const int rc = sqlite3_step(st);
-    m_db->check(rc);
+    Stmt st{db().prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoted(m_info->name)), {Value(*m_lastModified)})};
+    const int rc = db().stepStatement(st);
+    db().check(rc);
     if (rc != SQLITE_ROW)
         raise(ErrNoCurrentRecord);
     load(st);
@@ -932,10 +1148,16 @@ int Query::col(const QString &name) const
     raise(ErrNoSuchField, name);
 }
 
+Database &Query::db() const
+{
+    if (!m_open || !m_link || !m_link->db)
+        raise(ErrClosed);
+    return *m_link->owner;
+}
+
 void Query::checkCurrent() const
 {
-    if (!m_open)
-        raise(ErrClosed);
+    db();
     if (m_pos < 0 || m_pos >= std::int64_t(m_rows.size()) || m_deleted[size_t(m_pos)])
         raise(ErrNoCurrentRecord);
 }
@@ -962,7 +1184,14 @@ void Query::edit()
     if (!m_table)
         raise(ErrNotUpdatable);
     checkCurrent();
-    m_buffer = m_rows[size_t(m_pos)];
+    const size_t pos = size_t(m_pos);
+    std::vector<Value> now;
+    if (!db().readRow(*m_table, m_rowids[pos], now)) {
+        m_deleted[pos] = true;
+        raise(ErrRecordDeleted);
+    }
+    m_seen = m_rows[pos];
+    m_buffer = std::move(now);
     m_dirty.assign(m_buffer.size(), false);
     m_editing = true;
 }
@@ -981,20 +1210,38 @@ void Query::update()
 {
     if (!m_editing)
         raise(ErrNotInEdit);
-    QStringList sets;
+    QStringList cols;
     Params params;
     for (size_t i = 0; i < m_buffer.size(); ++i) {
         if (!m_dirty[i])
             continue;
-        sets << quoted(m_names[int(i)]) + QStringLiteral(" = ?");
+        cols << m_names[int(i)];
         params.push_back(m_buffer[i]);
     }
-    if (!sets.isEmpty()) {
-        params.push_back(Value(m_rowids[size_t(m_pos)]));
-        m_db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table->name), sets.join(',')), params);
-    }
-    m_rows[size_t(m_pos)] = m_buffer;
+    const size_t pos = size_t(m_pos);
+    const std::int64_t rowid = m_rowids[pos];
     m_editing = false;
+    const std::vector<Value> seen = std::move(m_seen);
+    m_buffer.clear();
+    m_dirty.clear();
+    m_seen.clear();
+    if (!cols.isEmpty()) {
+        const auto outcome = db().storeIfUnchanged(*m_table, rowid, cols, params, seen);
+        if (outcome != Database::StoreOutcome::Stored) {
+            std::vector<Value> now;
+            if (outcome == Database::StoreOutcome::Changed && db().readRow(*m_table, rowid, now)) {
+                m_rows[pos] = std::move(now);
+                raise(ErrDataChanged);
+            }
+            m_deleted[pos] = true;
+            raise(ErrRecordDeleted);
+        }
+    }
+    std::vector<Value> now;
+    if (db().readRow(*m_table, rowid, now))
+        m_rows[pos] = std::move(now);
+    else
+        m_deleted[pos] = true;
 }
 
 void Query::deleteCurrent()
@@ -1002,7 +1249,7 @@ void Query::deleteCurrent()
     if (!m_table)
         raise(ErrNotUpdatable);
     checkCurrent();
-    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table->name)), {Value(m_rowids[size_t(m_pos)])});
+    db().execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table->name)), {Value(m_rowids[size_t(m_pos)])});
     // The row keeps its place in the list, unreadable, so MoveNext goes on
     // to the row after it.
     m_deleted[size_t(m_pos)] = true;
@@ -1013,7 +1260,7 @@ void Query::deleteCurrent()
 std::unique_ptr<Statement> Database::prepareStatement(const QString &sql)
 {
     std::unique_ptr<Statement> s(new Statement);
-    s->m_db = this;
+    s->m_link = m_link;
     s->m_st = prepare(sql, {});
     return s;
 }
@@ -1061,10 +1308,16 @@ Statement::~Statement()
     sqlite3_finalize(m_st);
 }
 
+Database &Statement::db() const
+{
+    if (!m_link || !m_link->db)
+        raise(ErrClosed);
+    return *m_link->owner;
+}
+
 void Statement::bind(const Params &params)
 {
-    if (!m_db || !m_db->isOpen())
-        raise(ErrClosed);
+    db();
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
     for (size_t i = 0; i < params.size(); ++i) {
@@ -1077,16 +1330,16 @@ int Statement::execute(const Params &params)
 {
     bind(params);
     int rc;
-    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
+    while ((rc = db().stepStatement(m_st)) == SQLITE_ROW) {
     }
     finish(rc);
-    return sqlite3_changes(m_db->handle());
+    return sqlite3_changes(db().handle());
 }
 
 Value Statement::scalar(const Params &params)
 {
     bind(params);
-    const int rc = sqlite3_step(m_st);
+    const int rc = db().stepStatement(m_st);
     Value v;
     if (rc == SQLITE_ROW && sqlite3_column_count(m_st) > 0)
         v = columnValue(m_st, 0);
@@ -1099,7 +1352,7 @@ Value Statement::scalar(const Params &params)
 void Statement::finish(int rc)
 {
     try {
-        m_db->check(rc);
+        db().check(rc);
     } catch (...) {
         sqlite3_reset(m_st);
         throw;
@@ -1109,7 +1362,7 @@ void Statement::finish(int rc)
 
 std::int64_t Statement::lastInsertRowid() const
 {
-    return m_db ? sqlite3_last_insert_rowid(m_db->handle()) : 0;
+    return m_link && m_link->db ? sqlite3_last_insert_rowid(m_link->db) : 0;
 }
 
 } // namespace kv::db

@@ -48,6 +48,8 @@ enum ErrorCode {
     ErrConversion = 3421,        // value does not fit the field's type
     ErrLocked = 3261,            // archive held by another workstation
     ErrNotArchive = 3343,        // the file is not an archive
+    ErrDataChanged = 3197,       // Update: another handle changed the row
+    ErrRecordDeleted = 3167,     // Edit/Update: another handle deleted the row
 };
 
 using Params = std::vector<Value>;
@@ -141,7 +143,9 @@ public:
     // Index columns of TABLE__NAME, in key order; empty when the index is missing.
     QStringList indexColumns(const QString &table, const QString &index);
 
-    // Transactions: begin/commit/rollback nest through savepoints.
+    // Transactions: begin/commit/rollback nest through savepoints. A loop that
+    // stores many rows runs inside one: outside a transaction every row is a
+    // commit of its own, and each commit waits for the disk.
     void begin();
     void commit();
     void rollback();
@@ -163,10 +167,25 @@ public:
 
 private:
     Database() = default;
+    // One attempt: null when the file at the path was replaced meanwhile.
+    static std::unique_ptr<Database> openFile(const QString &path, OpenMode mode);
     friend class Recordset;
     friend class Query;
     friend class Statement;
+    friend class Cursor;
     sqlite3_stmt *prepare(const QString &sql, const Params &params);
+    // sqlite3_step, with the hourglass put away if the step had to wait.
+    int stepStatement(sqlite3_stmt *st);
+    static int busyWait(void *database, int attempt);
+    void endWait();
+    // The stored row `rowid` of the table, in the table's order; false when
+    // there is none.
+    bool readRow(const TableInfo &t, std::int64_t rowid, std::vector<Value> &row);
+    enum class StoreOutcome { Stored, Changed, Deleted };
+    // Writes `values` into `columns` of row `rowid` only while every field
+    // still holds `seen`, in one statement.
+    StoreOutcome storeIfUnchanged(const TableInfo &t, std::int64_t rowid, const QStringList &columns,
+                                  const Params &values, const std::vector<Value> &seen);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
@@ -175,6 +194,8 @@ private:
     int m_depth = 0;
     std::vector<std::shared_ptr<const TableInfo>> m_tables;
     QString m_lockEntry;
+    std::int64_t m_waitStarted = -1;   // ms since the epoch of the current wait
+    bool m_waitCursor = false;
 };
 
 // One transaction: begun on construction, rolled back on destruction unless
@@ -209,7 +230,7 @@ class Recordset {
 public:
     ~Recordset();
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_link && m_link->db; }
     QString table() const { return m_info ? m_info->name : QString(); }
 
     // Selects the index that ordering and Seek use ("" = insertion order).
@@ -238,7 +259,16 @@ public:
     void setField(const QString &name, const Value &v);
 
     void addNew();
+    // Edit starts from the row as stored now (ErrRecordDeleted when another
+    // handle deleted it). Update then writes only if the stored row is still
+    // the one the program saw at its last move, else it writes nothing and
+    // raises ErrDataChanged (another handle changed it) or ErrRecordDeleted;
+    // either way the edit ends and the current row is the row as stored now,
+    // so a new Edit and Update can go through.
     void edit();
+    // The same, for a program that shows a row and stores it much later:
+    // `seen` (currentRow() when the row was shown) stands for the last move.
+    void edit(const std::vector<Value> &seen);
     // Stores the edit buffer. After AddNew the current row stays the one that
     // was current before; lastModified() names the stored row.
     void update();
@@ -250,16 +280,21 @@ public:
 
     const TableInfo &info() const { return *m_info; }
     std::optional<std::int64_t> rowid() const { return m_rowid; }
+    // Every field of the current row as last read, in the table's order.
+    std::vector<Value> currentRow() const;
 
 private:
     friend class Database;
     Recordset(Database &db, std::shared_ptr<const TableInfo> info);
+    Database &db() const;          // raises ErrClosed once the database has closed
     void load(sqlite3_stmt *st);   // current row from a SELECT rowid,* row
     void clearCurrent();
     bool step(bool forward, bool fromCurrent);
     QString orderBy(bool forward) const;
+    void beginEdit(std::vector<Value> seen);
+    void reload(std::vector<Value> row);  // the current row, read again
 
-    Database *m_db = nullptr;
+    std::shared_ptr<detail::Link> m_link;
     std::shared_ptr<const TableInfo> m_info;
     QString m_index;
     QStringList m_keys;            // index columns
@@ -275,15 +310,19 @@ private:
     enum class EditMode { None, Edit, AddNew } m_mode = EditMode::None;
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
+    std::vector<Value> m_seen;     // the row as the program saw it, for Update's check
 };
 
 // An SQL record set: every row read when it is opened, walked forward and
-// back; rows of openTableQuery can be edited or deleted one by one.
+// back; rows of openTableQuery can be edited or deleted one by one, with the
+// checks of a table-type record set (Edit from the row as stored now, Update
+// refused with ErrDataChanged or ErrRecordDeleted when another handle changed
+// or deleted the row since it was read).
 class Query {
 public:
     ~Query() = default;
-    void close() { m_rows.clear(); m_pos = 0; m_open = false; }
-    bool isOpen() const { return m_open; }
+    void close() { m_rows.clear(); m_pos = 0; m_open = false; m_link.reset(); }
+    bool isOpen() const { return m_open && m_link && m_link->db; }
 
     std::int64_t recordCount() const { return std::int64_t(m_rows.size()); }
     bool bof() const { return m_pos < 0 || m_rows.empty(); }
@@ -308,10 +347,11 @@ public:
 private:
     friend class Database;
     Query() = default;
+    Database &db() const;
     int col(const QString &name) const;
     void checkCurrent() const;
 
-    Database *m_db = nullptr;
+    std::shared_ptr<detail::Link> m_link;
     std::shared_ptr<const TableInfo> m_table;    // set for editable queries
     QStringList m_names;
     std::vector<std::vector<Value>> m_rows;
@@ -322,6 +362,7 @@ private:
     bool m_editing = false;
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
+    std::vector<Value> m_seen;
 };
 
 // A forward-only SQL record set: next() reads the following row and returns
@@ -381,8 +422,9 @@ private:
     Statement() = default;
     void bind(const Params &params);
     void finish(int rc);
+    Database &db() const;   // raises ErrClosed once the database has closed
 
-    Database *m_db = nullptr;
+    std::shared_ptr<detail::Link> m_link;
     sqlite3_stmt *m_st = nullptr;
     std::shared_ptr<const TableInfo> m_table;   // set when values are stored as fields
     std::vector<int> m_columns;                 // column of each value, -1 = bound as given

@@ -163,9 +163,11 @@ SchedaFornitore GestioneFornitori::scheda(const QString &codice, const QString &
     return s;
 }
 
-SchedaFornitore GestioneFornitori::CARICADATI() const
+SchedaFornitore GestioneFornitori::CARICADATI()
 {
     const db::Recordset &rs = *m_archivio.RS_ANAFORNMAGNETICO;
+    m_rowidMostrato = rs.rowid();
+    m_rigaMostrata = rs.currentRow();
     return scheda(rs.text(QStringLiteral("CODFORNITORE")), rs.text(QStringLiteral("FORN_1")),
                   [&rs](const QString &f) { return rs.field(f); });
 }
@@ -307,7 +309,9 @@ MemorizzazioneFornitore GestioneFornitori::memorizza(const QString &corrente, Te
                 // A new code was free when it was accepted; a row under it now
                 // is another workstation's sender, which must not be overwritten.
                 giaPresente = nuovo;
-                if (!giaPresente)
+                if (!giaPresente && m_rowidMostrato == rs.rowid())
+                    rs.edit(m_rigaMostrata);
+                else if (!giaPresente)
                     rs.edit();
             } else {
                 rs.addNew();
@@ -319,6 +323,13 @@ MemorizzazioneFornitore GestioneFornitori::memorizza(const QString &corrente, Te
                 cat.memorizza(testi, rs);
                 rs.update();
             }
+        } catch (const db::DbError &e) {
+            rs.cancelUpdate();
+            if (e.code() == db::ErrDataChanged && rs.hasCurrent()) {
+                m_rowidMostrato = rs.rowid();
+                m_rigaMostrata = rs.currentRow();
+            }
+            throw;
         } catch (...) {
             rs.cancelUpdate();
             throw;

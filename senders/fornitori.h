@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -106,7 +107,11 @@ public:
     // found, and then it is the current row.
     bool cerca(const QString &codice);
     // The current row as the screen shows it.
-    SchedaFornitore CARICADATI() const;
+    // Also remembers the row shown: a later store of it is refused with the
+    // engine's ErrDataChanged, writing nothing, when another workstation
+    // stored it meanwhile; after that refusal the row as stored now is the
+    // one shown, so the user's next store goes through.
+    SchedaFornitore CARICADATI();
     // The header line over a sender.
     static QString testata(const QString &codice, TipoFornitore tipo, const TestiCampi &testi);
     // Every box at its cleared value: "00/00/0000" for the date of birth,
@@ -170,6 +175,8 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
+    std::optional<std::int64_t> m_rowidMostrato;
+    std::vector<db::Value> m_rigaMostrata;
 };
 
 } // namespace kv

@@ -860,7 +860,19 @@ void FinestraFrontespizio::MEMORIZZADATI()
                                   [this](int casella, int pagina) { segnalaCampo(casella, pagina); })
         == 1)
         return;
-    const EsitoMemorizzazione e = gestione().memorizza(corrente, testi, personaFisica == 1);
+    EsitoMemorizzazione e;
+    try {
+        e = gestione().memorizza(corrente, testi, personaFisica == 1);
+    } catch (const db::DbError &err) {
+        if (err.code() == db::ErrDataChanged) {
+            // Another workstation stored this cover page meanwhile: the
+            // user's changes stay, the other boxes show what it stored, and
+            // the engine's error is shown; the next store goes through.
+            m_campi.scrivi(gestione().dopoModificaAltrui(testi));
+            stato.variato = 1;
+        }
+        throw;
+    }
     stato.errore = 0;
     stato.variato = 0;
     if (nuovaDichiarazione == 1) {

@@ -1,8 +1,10 @@
 #include "menu/rilascio.h"
+#include "testsupport/secondoprocesso.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace kv;
@@ -116,6 +118,90 @@ TEST(Rilascio, TwoMenusAtOnceEndTheSame)
     AGGIORNARELEASE(*altro);
     EXPECT_EQ(a.conta("PR"), 1);
     EXPECT_EQ(a.rilascio().toInt(), 3);
+}
+
+// What the upgrade leaves: the province rows and the release rows.
+QStringList contenuto(db::Database &db)
+{
+    QStringList out;
+    auto c = db.openCursor("SELECT CODprov, DESCPROV, codreg, abit FROM TABMIN_PROV ORDER BY CODprov, DESCPROV");
+    while (c->next())
+        out << QStringList{c->field(0).toText(), c->field(1).toText(), c->field(2).toText(), c->field(3).toText()}.join('|');
+    auto r = db.openCursor("SELECT RELEASE FROM RELEASE");
+    while (r->next())
+        out << "RELEASE " + r->field(0).toText();
+    return out;
+}
+
+// On an archive the menu may only read, the upgrade writes nothing and
+// raises nothing: the menu starts, and a later start upgrades.
+TEST(Rilascio, ReadOnlyArchiveIsLeftAsItWasWithoutAnError)
+{
+    for (const bool conRiga : {false, true}) {
+        SCOPED_TRACE(conRiga);
+        Archivio a;
+        if (conRiga)
+            a.db->execute("INSERT INTO RELEASE (RELEASE) VALUES (1)");
+        const QStringList prima = contenuto(*a.db);
+        auto sola = db::Database::open(a.db->path(), db::OpenMode::ReadOnly);
+        EXPECT_NO_THROW(AGGIORNARELEASE(*sola));
+        EXPECT_EQ(contenuto(*a.db), prima);
+        AGGIORNARELEASE(*a.db);
+        EXPECT_EQ(a.rilascio().toInt(), 3);
+    }
+}
+
+// A lock held by another workstation ends the upgrade after one short wait,
+// not after a wait for every step, with the engine's error for the menu to
+// pass over; the next start does it all.
+TEST(Rilascio, ArchiveHeldElsewhereEndsTheUpgradeAtTheFirstWait)
+{
+    Archivio a;
+    a.db->execute("INSERT INTO RELEASE (RELEASE) VALUES (0)");
+    auto altro = db::Database::open(a.db->path());
+    altro->begin();
+    altro->execute("UPDATE TABMIN_PROV SET abit = abit");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(AGGIORNARELEASE(*a.db), db::DbError);
+    EXPECT_LT(t.elapsed(), 15000) << "one wait, not one per step";
+    altro->rollback();
+    EXPECT_EQ(a.rilascio().toInt(), 0);
+    AGGIORNARELEASE(*a.db);
+    EXPECT_EQ(a.rilascio().toInt(), 3);
+}
+
+// A menu started by the test below, as a process of its own.
+TEST(SecondoMenu, AggiornaQuandoDatoIlVia)
+{
+    const QString archivio = qEnvironmentVariable("KV_PROVA_ARCHIVIO");
+    if (archivio.isEmpty())
+        GTEST_SKIP() << "runs only as a second process of the release tests";
+    const QString via = qEnvironmentVariable("KV_PROVA_VIA");
+    ASSERT_TRUE(test::attendiChe([&] { return QFile::exists(via); }, 120));
+    auto db = db::Database::open(archivio);
+    AGGIORNARELEASE(*db);
+}
+
+// Two menus upgrading the same archive at the same moment, as two
+// processes, leave what one menu alone leaves.
+TEST(Rilascio, TwoMenuProcessesAtOnceLeaveWhatOneLeaves)
+{
+    Archivio atteso;
+    AGGIORNARELEASE(*atteso.db);
+    const QStringList unoSolo = contenuto(*atteso.db);
+    for (int giro = 0; giro < 3; ++giro) {
+        SCOPED_TRACE(giro);
+        Archivio a;
+        const QString via = a.dir.filePath("via");
+        test::SecondoProcesso primo("SecondoMenu.AggiornaQuandoDatoIlVia", {"KV_PROVA_ARCHIVIO=" + a.db->path(), "KV_PROVA_VIA=" + via});
+        test::SecondoProcesso secondo("SecondoMenu.AggiornaQuandoDatoIlVia", {"KV_PROVA_ARCHIVIO=" + a.db->path(), "KV_PROVA_VIA=" + via});
+        ASSERT_TRUE(primo.avviato() && secondo.avviato());
+        QFile(via).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(primo.attendi(120));
+        EXPECT_TRUE(secondo.attendi(120));
+        EXPECT_EQ(contenuto(*a.db), unoSolo);
+    }
 }
 
 } // namespace

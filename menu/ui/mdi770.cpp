@@ -176,20 +176,17 @@ bool MDI770::avvio(Instance *istanza)
     caricaSfondo();
     impostaPannello(1, QStringLiteral("Release ") + kRilascio);
     impostaPannello(2, QStringLiteral(" Attendere prego ... verifica versione Archivio 770"));
+    // The upgrade never stops the menu: whatever it could not do (a
+    // read-only archive, an archive held elsewhere) is done at a later start.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         APRIARCHIVIO(m_archivio, m_percorsi);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         AGGIORNARELEASE(m_archivio.db());
-        CHIUDIARCHIVIO(m_archivio);
-        QApplication::restoreOverrideCursor();
     } catch (const db::DbError &e) {
-        QApplication::restoreOverrideCursor();
-        CHIUDIARCHIVIO(m_archivio);
-        m_messaggi.show(QStringLiteral("Errore di run-time '%1':").arg(e.code()) + QStringLiteral("\r\r") + e.description(),
-                        QStringLiteral("KVPORTA"), Icon::Critical);
-        m_termina();
-        return false;
+        logEvent(QStringLiteral("RILASCIO|%1 %2").arg(e.code()).arg(e.description()));
     }
+    CHIUDIARCHIVIO(m_archivio);
+    QApplication::restoreOverrideCursor();
     impostaPannello(2, QStringLiteral(" Archivio ") + m_percorsi.NomeArchivio);
     return true;
 }

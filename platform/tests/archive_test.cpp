@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kv::db;
@@ -166,6 +169,41 @@ TEST_F(ArchiveTest, NullKeysAreWalkedToo)
     }
     EXPECT_EQ(walk(*rs, "NOME"), QStringList({"1", "0", "2"}));
     EXPECT_EQ(walk(*rs, "NOME", true), QStringList({"2", "0", "1"}));
+}
+
+// Rows whose key has a null part sort first; the walk backwards meets every
+// row the walk forwards meets, from any starting row.
+TEST_F(ArchiveTest, BackwardWalkMeetsRowsWithNullKeyParts)
+{
+    struct Row {
+        const char *codazi, *cfd, *nome;
+    };
+    const Row rows[] = {{"001", "B", "1B"}, {"001", nullptr, "1-"}, {nullptr, "A", "-A"}, {nullptr, nullptr, "--"},
+                        {"002", "A", "2A"}, {"001", "A", "1A"}, {"002", nullptr, "2-"}};
+    auto rs = db->openTable("FRONT");
+    for (const Row &r : rows) {
+        rs->addNew();
+        if (r.codazi)
+            rs->setField("CODAZI", r.codazi);
+        if (r.cfd)
+            rs->setField("CFD", r.cfd);
+        rs->setField("NOME", r.nome);
+        rs->update();
+    }
+    const QStringList forward = walk(*rs, "NOME");
+    EXPECT_EQ(forward, QStringList({"--", "-A", "1-", "1A", "1B", "2-", "2A"}));
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(walk(*rs, "NOME", true), backward);
+    // From every row, one step back reaches the row before it.
+    for (int i = 1; i < forward.size(); ++i) {
+        rs->moveFirst();
+        for (int k = 0; k < i; ++k)
+            rs->moveNext();
+        rs->movePrevious();
+        ASSERT_FALSE(rs->bof());
+        EXPECT_EQ(rs->text("NOME"), forward[i - 1]) << "back from " << forward[i].toStdString();
+    }
 }
 
 TEST_F(ArchiveTest, FieldsConvertAsTheirTypeRequires)
@@ -533,6 +571,244 @@ TEST_F(ArchiveTest, CursorOfAClosedDatabaseRaisesClosed)
     auto other = Database::open(path);
     sqlite3_busy_timeout(other->handle(), 0);
     EXPECT_NO_THROW(other->execute("INSERT INTO WORK (RIGA) VALUES ('c')"));
+}
+
+int errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+// Two handles on one archive, as two workstations: A's Update writes only if
+// the row is still the one A read; otherwise it raises the engine's error,
+// writes nothing, and leaves A on the row as stored now, so that a new Edit
+// and Update go through.
+TEST_F(ArchiveTest, UpdateIsRefusedWhenAnotherHandleChangedOrDeletedTheRow)
+{
+    enum class Other { Nothing, ChangesBeforeEdit, ChangesDuringEdit, DeletesBeforeEdit, DeletesDuringEdit };
+    struct Case {
+        const char *name;
+        Other other;
+        int editError, updateError;
+    };
+    const Case cases[] = {
+        {"nobody else", Other::Nothing, 0, 0},
+        {"changed after the move", Other::ChangesBeforeEdit, 0, ErrDataChanged},
+        {"changed during the edit", Other::ChangesDuringEdit, 0, ErrDataChanged},
+        {"deleted after the move", Other::DeletesBeforeEdit, ErrRecordDeleted, 0},
+        {"deleted during the edit", Other::DeletesDuringEdit, 0, ErrRecordDeleted},
+    };
+    auto b = Database::open(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db->execute("DELETE FROM FRONT");
+        db->execute("INSERT INTO FRONT (CODAZI, CFD, NOME, IMPORTO, NUM) VALUES ('001', 'X', 'uno', 12.5, 1), ('002', 'X', 'due', 0, 0)");
+        const auto byOther = [&] {
+            if (c.other == Other::ChangesBeforeEdit || c.other == Other::ChangesDuringEdit)
+                b->execute("UPDATE FRONT SET NUM = 2 WHERE CODAZI = '001'");
+            else
+                b->execute("DELETE FROM FRONT WHERE CODAZI = '001'");
+        };
+        const bool before = c.other == Other::ChangesBeforeEdit || c.other == Other::DeletesBeforeEdit;
+        const bool during = c.other == Other::ChangesDuringEdit || c.other == Other::DeletesDuringEdit;
+        auto a = db->openTable("FRONT");
+        ASSERT_TRUE(a->seek({"001", "X"}));
+        if (before)
+            byOther();
+        EXPECT_EQ(errorOf([&] { a->edit(); }), c.editError);
+        if (c.editError) {
+            EXPECT_FALSE(a->hasCurrent());
+            a->moveNext();
+            EXPECT_EQ(a->text("NOME"), "due");
+            continue;
+        }
+        if (during)
+            byOther();
+        a->setField("NOME", "di A");
+        EXPECT_EQ(errorOf([&] { a->update(); }), c.updateError);
+        const Value nome = db->scalar("SELECT NOME FROM FRONT WHERE CODAZI = '001'");
+        const Value num = db->scalar("SELECT NUM FROM FRONT WHERE CODAZI = '001'");
+        switch (c.other) {
+        case Other::Nothing:
+            EXPECT_EQ(nome.toText(), "di A");
+            EXPECT_EQ(num.toInt(), 1);
+            break;
+        case Other::ChangesBeforeEdit:
+        case Other::ChangesDuringEdit:
+            // Nothing of A's, all of B's; A now sees B's row, and may store again.
+            EXPECT_EQ(nome.toText(), "uno");
+            EXPECT_EQ(num.toInt(), 2);
+            EXPECT_EQ(a->field("NUM").toInt(), 2);
+            EXPECT_EQ(a->text("NOME"), "uno");
+            a->edit();
+            a->setField("NOME", "di A");
+            EXPECT_NO_THROW(a->update());
+            EXPECT_EQ(db->scalar("SELECT NOME || NUM FROM FRONT WHERE CODAZI = '001'").toText(), "di A2");
+            break;
+        default:
+            EXPECT_TRUE(nome.isNull());
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
+            EXPECT_FALSE(a->hasCurrent());
+            a->moveNext();
+            EXPECT_EQ(a->text("NOME"), "due");
+            break;
+        }
+    }
+}
+
+// A's own stores never count as another handle's change: the values are
+// compared as the fields hold them (an integer stored in an amount field,
+// trailing blanks, nulls), so storing the same row again and again works.
+TEST_F(ArchiveTest, OwnStoresAreNeverTakenForAnotherHandlesChange)
+{
+    addFront("001", "X", "uno");
+    auto a = db->openTable("FRONT");
+    ASSERT_TRUE(a->seek({"001", "X"}));
+    const std::vector<std::pair<const char *, Value>> values = {
+        {"IMPORTO", Value(7)}, {"IMPORTO", Value(0.1)}, {"NOME", Value("ab  ")}, {"NUM", Value("1.234")},
+        {"NOME", Value()}, {"IMPORTO", Value("12,30")}, {"NUM", Value(3.0)}};
+    for (const auto &[field, value] : values) {
+        SCOPED_TRACE(field);
+        a->edit();
+        a->setField(field, value);
+        ASSERT_NO_THROW(a->update());
+    }
+    EXPECT_EQ(a->field("NUM").toInt(), 3);
+    EXPECT_TRUE(a->field("NOME").isNull());
+    // A store through another statement of the same handle, then an Edit
+    // after a new move: the move reads it again.
+    db->execute("UPDATE FRONT SET NUM = 9");
+    ASSERT_TRUE(a->seek({"001", "X"}));
+    a->edit();
+    a->setField("NOME", "ok");
+    EXPECT_NO_THROW(a->update());
+}
+
+// A window shows a row and stores it much later, after its record set has
+// moved: Edit with the row it showed refuses a row changed meanwhile.
+TEST_F(ArchiveTest, EditFromTheRowShownRefusesAChangeMadeSinceItWasShown)
+{
+    addFront("001", "X", "uno");
+    addFront("002", "X", "due");
+    auto b = Database::open(path);
+    auto a = db->openTable("FRONT");
+    ASSERT_TRUE(a->seek({"001", "X"}));
+    const std::vector<Value> shown = a->currentRow();
+    a->moveLast();
+    b->execute("UPDATE FRONT SET NUM = NUM + 1 WHERE CODAZI = '001'");
+    ASSERT_TRUE(a->seek({"001", "X"}));
+    a->edit(shown);
+    a->setField("NUM", 0);
+    EXPECT_EQ(errorOf([&] { a->update(); }), ErrDataChanged);
+    EXPECT_EQ(db->scalar("SELECT NUM FROM FRONT WHERE CODAZI = '001'").toInt(), 1);
+    // With the row as shown now, the store goes through.
+    a->edit(a->currentRow());
+    a->setField("NOME", "di A");
+    EXPECT_NO_THROW(a->update());
+    EXPECT_EQ(db->scalar("SELECT NOME || NUM FROM FRONT WHERE CODAZI = '001'").toText(), "di A1");
+}
+
+// The same checks for an editable SQL record set.
+TEST_F(ArchiveTest, EditableQueryRefusesRowsChangedOrDeletedByAnotherHandle)
+{
+    for (const char *c : {"001", "002", "003"})
+        addFront(c, "X", c);
+    auto b = Database::open(path);
+    auto q = db->openTableQuery("FRONT", "CFD = ?", {"X"}, "CODAZI");
+    // Changed after it was read.
+    b->execute("UPDATE FRONT SET NUM = 5 WHERE CODAZI = '001'");
+    q->edit();
+    q->setField("NOME", "di A");
+    EXPECT_EQ(errorOf([&] { q->update(); }), ErrDataChanged);
+    EXPECT_EQ(db->scalar("SELECT NOME FROM FRONT WHERE CODAZI = '001'").toText(), "001");
+    EXPECT_EQ(q->field("NUM").toInt(), 5);
+    q->edit();
+    q->setField("NOME", "di A");
+    EXPECT_NO_THROW(q->update());
+    EXPECT_EQ(db->scalar("SELECT NOME || NUM FROM FRONT WHERE CODAZI = '001'").toText(), "di A5");
+    // Changed during the edit.
+    q->moveNext();
+    q->edit();
+    b->execute("UPDATE FRONT SET NOME = 'di B' WHERE CODAZI = '002'");
+    q->setField("NUM", 7);
+    EXPECT_EQ(errorOf([&] { q->update(); }), ErrDataChanged);
+    EXPECT_EQ(db->scalar("SELECT NOME || NUM FROM FRONT WHERE CODAZI = '002'").toText(), "di B0");
+    // Deleted before the edit and during it.
+    q->moveNext();
+    b->execute("DELETE FROM FRONT WHERE CODAZI = '003'");
+    EXPECT_EQ(errorOf([&] { q->edit(); }), ErrRecordDeleted);
+    EXPECT_EQ(errorOf([&] { q->field("NOME"); }), ErrNoCurrentRecord);
+    q->movePrevious();
+    q->edit();
+    b->execute("DELETE FROM FRONT WHERE CODAZI = '002'");
+    q->setField("NUM", 8);
+    EXPECT_EQ(errorOf([&] { q->update(); }), ErrRecordDeleted);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
+}
+
+// Record sets left open when their database closes raise "object no longer
+// valid" for every use instead of reaching a handle that is gone.
+TEST_F(ArchiveTest, RecordSetsOfAClosedDatabaseRaiseClosed)
+{
+    addFront("001", "X", "uno");
+    auto rs = db->openTable("FRONT");
+    auto q = db->openQuery("SELECT * FROM FRONT");
+    auto tq = db->openTableQuery("FRONT");
+    db.reset();
+    const std::vector<std::pair<const char *, std::function<void()>>> uses = {
+        {"MoveNext", [&] { rs->moveNext(); }},
+        {"MovePrevious", [&] { rs->movePrevious(); }},
+        {"Seek", [&] { rs->seek({"001", "X"}); }},
+        {"field", [&] { rs->field("NOME"); }},
+        {"Edit", [&] { rs->edit(); }},
+        {"AddNew", [&] { rs->addNew(); }},
+        {"RecordCount", [&] { rs->recordCount(); }},
+        {"Delete", [&] { rs->deleteCurrent(); }},
+        {"query field", [&] { q->field("NOME"); }},
+        {"query field by number", [&] { q->field(0); }},
+        {"query Edit", [&] { tq->edit(); }},
+        {"query Delete", [&] { tq->deleteCurrent(); }},
+    };
+    for (const auto &[name, use] : uses)
+        EXPECT_EQ(errorOf(use), ErrClosed) << name;
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_FALSE(q->isOpen());
+}
+
+// A statement that finds the archive held by another workstation waits a
+// few seconds, not a quarter of a minute, and then fails with the engine's
+// error, leaving nothing half done and no hourglass behind.
+TEST_F(ArchiveTest, WaitForAnotherWorkstationEndsWithTheEnginesError)
+{
+    // A windowed program, so that the hourglass is put up and taken down.
+    std::unique_ptr<QGuiApplication> app;
+    static int argc = 1;
+    static char name[] = "archive_test";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    auto holder = Database::open(path);
+    holder->begin();
+    holder->execute("INSERT INTO WORK (RIGA) VALUES ('di B')");
+    QElapsedTimer t;
+    t.start();
+    int code = 0;
+    try {
+        db->execute("INSERT INTO WORK (RIGA) VALUES ('di A')");
+    } catch (const DbError &e) {
+        code = e.code();
+        EXPECT_TRUE(e.description().contains("occupato")) << e.description().toStdString();
+    }
+    EXPECT_EQ(code & 0xff, SQLITE_BUSY);
+    EXPECT_LT(t.elapsed(), 12000);
+    holder->rollback();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM WORK").toInt(), 0);
+    EXPECT_NO_THROW(db->execute("INSERT INTO WORK (RIGA) VALUES ('di A')"));
 }
 
 } // namespace

@@ -396,6 +396,56 @@ TEST_F(Finestra, RicalcoloDeiPercettori)
     EXPECT_FALSE(w->Label3->isVisible());
 }
 
+// Another workstation stores the cover page shown (counters moved by the
+// entry programs) while the user changes it here: the store is refused with
+// the engine's error and writes nothing, the page keeps the user's changes
+// and takes the other boxes as now stored, and the next store keeps both. A
+// counter the user moved here (the recount) stays the user's.
+class CopertinaCambiataAltrove : public Finestra, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopertinaCambiataAltrove, NonVieneSovrascritta)
+{
+    const bool ricalcolo = GetParam();
+    const QString fr43Pagina = ricalcolo ? q("1") : q("2");
+    personaFisica(q("001"), CF1);
+    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "PERC1"}});
+    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CF1}, {"CFS", CF1}, {"CFP", "PERC1"}, {"SEQ", 1}});
+    avvia();
+    apri(1);
+    w->Text1(17)->selectAll();
+    QTest::keyClicks(w->Text1(17), "via milano 2");
+    if (ricalcolo) {
+        w->cmdavanti_Click();
+        m.answer(Answer::Yes);
+        w->CMDCALCCERTIF[0]->click();
+        ASSERT_EQ(w->Text1(43)->text(), q("1"));
+    }
+    auto altra = db::Database::open(a.percorso());
+    altra->execute(q("UPDATE FRONTESPIZIO SET FR_43 = '2', FR_44 = '3' WHERE CODAZI = '001'"));
+    m.clear();
+    w->cmdmemorizza->click();
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.texts()[0].contains(q("3197"))) << m.texts()[0].toStdString();
+    EXPECT_TRUE(m.texts()[0].contains(q("modificare contemporaneamente"))) << m.texts()[0].toStdString();
+    EXPECT_EQ(campo("FR_17"), q("VIA ROMA 1")) << "nothing written";
+    EXPECT_EQ(campo("FR_43"), q("2"));
+    EXPECT_EQ(w->Text1(17)->text(), q("VIA MILANO 2")) << "the user's change stays";
+    EXPECT_EQ(w->Text1(43)->text(), fr43Pagina);
+    EXPECT_EQ(w->Text1(44)->text(), q("3"));
+    EXPECT_EQ(w->stato.variato, 1);
+    EXPECT_EQ(w->stato.errore, 1);
+
+    m.clear();
+    w->cmdmemorizza->click();
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|').toStdString();
+    EXPECT_EQ(campo("FR_17"), q("VIA MILANO 2"));
+    EXPECT_EQ(campo("FR_43"), fr43Pagina);
+    EXPECT_EQ(campo("FR_44"), q("3"));
+    EXPECT_EQ(w->stato.variato, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestra, CopertinaCambiataAltrove, ::testing::Bool());
+
 TEST_F(Finestra, DataErrataLasciandoLaCasella)
 {
     personaFisica(q("001"), CF1);

@@ -258,6 +258,33 @@ TEST_F(SchermoFornitori, UnNuovoCodiceOccupatoIntantoNonSovrascrive)
     EXPECT_EQ(w->Text1(2)->text(), q("ROSSI")) << "the boxes keep what was typed";
 }
 
+// Another workstation stores the sender shown while the user changes it
+// here: the store is refused with the engine's error and writes nothing, the
+// page keeps the user's change, and the user's next store goes through.
+TEST_F(SchermoFornitori, UnFornitoreCambiatoAltroveNonVieneSovrascrittoInSilenzio)
+{
+    personaFisica("001");
+    avvia();
+    apri(1);
+    digita(w->Text1(10), "X");
+    const QString pagina = w->Text1(10)->text();
+    auto altra = db::Database::open(a.percorso());
+    altra->execute(q("UPDATE ANAFORNMAGNETICO SET FORN_8 = 'TORINO' WHERE CODFORNITORE = '001'"));
+    m.clear();
+    w->cmdmemorizza->click();
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.texts()[0].contains(q("3197"))) << m.texts()[0].toStdString();
+    EXPECT_EQ(campo("001", "FORN_8"), q("TORINO")) << "nothing written";
+    EXPECT_EQ(campo("001", "FORN_10"), q("VIA DANTE 1"));
+    EXPECT_EQ(w->Text1(10)->text(), pagina) << "the user's change stays";
+    EXPECT_EQ(w->stato.variato, 1);
+    EXPECT_EQ(w->stato.errore, 1);
+    m.clear();
+    w->cmdmemorizza->click();
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|').toStdString();
+    EXPECT_EQ(campo("001", "FORN_10"), pagina.trimmed());
+}
+
 TEST_F(SchermoFornitori, DomandaDiSalvataggioLasciandoIlFornitore)
 {
     personaFisica("001");
