@@ -2,6 +2,7 @@
 
 #include "platform/screen.h"
 #include "shared/keys.h"
+#include "shared/ui/azioni.h"
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
@@ -97,7 +98,51 @@ FinestraFrontespizio::FinestraFrontespizio(Contesto &c)
     costruisciBottoni();
     framecodif = new Framecodif(this);
     collega();
+    nominaControlli();
     IMPOSTAFRAME();
+}
+
+void FinestraFrontespizio::nominaControlli()
+{
+    KV_NOMINA(FrmSelezione);
+    KV_NOMINA(List1);
+    nominaSerie(Option2, QStringLiteral("Option2"));
+    KV_NOMINA(CmdCambia);
+    KV_NOMINA(Cmdcancella);
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    KV_NOMINA(FrmInserimento);
+    KV_NOMINA(TEXTAZI);
+    KV_NOMINA(TEXTCF);
+    KV_NOMINA(TextCOGNO);
+    KV_NOMINA(TextNOME);
+    KV_NOMINA(TextDENOM);
+    KV_NOMINA(Check_PFINS);
+    nominaSerie(CmdInserimento, QStringLiteral("CmdInserimento"));
+    KV_NOMINA(FrameCambiaCf);
+    KV_NOMINA(Text2);
+    KV_NOMINA(CmdConfermaCF);
+    KV_NOMINA(CmdAnnullaCF);
+    nominaSerie(Label2, QStringLiteral("Label2"));
+    KV_NOMINA(Frmtestata);
+    KV_NOMINA(LabCOGNODEN);
+    KV_NOMINA(LabCF);
+    KV_NOMINA(LabAZI);
+    nominaSerie(Frmmoduli, QStringLiteral("Frmmoduli"));
+    KV_NOMINA(Check_PF);
+    nominaSerie(testate3, QStringLiteral("testate3"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    nominaSerie(CMDHELP, QStringLiteral("CMDHELP"));
+    nominaSerie(CMDCALCCERTIF, QStringLiteral("CMDCALCCERTIF"));
+    KV_NOMINA(Label3);
+    KV_NOMINA(Frmbottoni);
+    KV_NOMINA(cmdindietro);
+    KV_NOMINA(cmdavanti);
+    KV_NOMINA(cmdfronprec);
+    KV_NOMINA(cmdfronsuc);
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(cmdmemorizza);
+    KV_NOMINA(framecodif);
+    framecodif->ListTabmin->setObjectName(QStringLiteral("ListTabmin"));
 }
 
 FinestraFrontespizio::~FinestraFrontespizio() = default;

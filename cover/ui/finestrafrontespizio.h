@@ -129,6 +129,7 @@ private:
     void costruisciPagina3();
     void costruisciBottoni();
     void collega();
+    void nominaControlli();
     void esegui(const std::function<void()> &lavoro) { protetto(lavoro); }
     Ordinamento ordine() const;
     void mostraTestata(const Testata &t);

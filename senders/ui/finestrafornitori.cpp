@@ -1,5 +1,7 @@
 #include "finestrafornitori.h"
 
+#include "shared/ui/azioni.h"
+
 #include "platform/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
@@ -68,7 +70,32 @@ FinestraFornitori::FinestraFornitori(Contesto &c) : ContenutoProgramma(c), m_cam
     costruisciBottoni();
     framecodif = new Framecodif(this);
     collega();
+    nominaControlli();
     IMPOSTAFRAME();
+}
+
+void FinestraFornitori::nominaControlli()
+{
+    KV_NOMINA(FrmSelezione);
+    KV_NOMINA(List1);
+    KV_NOMINA(Cmdcancella);
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    KV_NOMINA(FrmInserimento);
+    KV_NOMINA(LabelCodice);
+    KV_NOMINA(TEXTFORN);
+    nominaSerie(CmdInserimento, QStringLiteral("CmdInserimento"));
+    KV_NOMINA(Frmmoduli);
+    nominaSerie(label3, QStringLiteral("label3"));
+    nominaSerie(Label4, QStringLiteral("Label4"));
+    nominaSerie(Option1, QStringLiteral("Option1"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    KV_NOMINA(Frmbottoni);
+    KV_NOMINA(CMDFORNPREC);
+    KV_NOMINA(CMDFORNSUCC);
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(cmdmemorizza);
+    KV_NOMINA(framecodif);
+    framecodif->ListTabmin->setObjectName(QStringLiteral("ListTabmin"));
 }
 
 FinestraFornitori::~FinestraFornitori() = default;

@@ -98,6 +98,7 @@ private:
     void costruisciDettaglio();
     void costruisciBottoni();
     void collega();
+    void nominaControlli();
     void esegui(const std::function<void()> &lavoro) { protetto(lavoro); }
     void mostraScheda(const SchedaFornitore &s);
     // Selects the option of a kind (none for Nessuno) and applies its group

@@ -1,11 +1,14 @@
 #include "programframe.h"
 
+#include "shared/ui/azioni.h"
+
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/ui/qtmessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -260,6 +263,29 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     if (profilo.mostra == ProfiloProgramma::Mostra::DopoIlControllo)
         mostra();
     logEvent(QStringLiteral("PRONTO|") + profilo.nome);
+
+    // An unattended run may drive the window from a file of actions; a
+    // failed action ends the program at once (nobody is there to go on).
+    std::unique_ptr<EsecutoreAzioni> azioni;
+    const QString fileAzioni = qEnvironmentVariable("KV770_AZIONI");
+    if (!unattendedLog().isEmpty() && !fileAzioni.isEmpty()) {
+        QFile f(fileAzioni);
+        if (!f.open(QIODevice::ReadOnly)) {
+            logEvent(QStringLiteral("AZIONI|ERRORE|0|file non leggibile"));
+            endProcessNow(3);
+        }
+        azioni = std::make_unique<EsecutoreAzioni>(leggiAzioni(QString::fromUtf8(f.readAll())), [&] {
+            try {
+                if (contenuto)
+                    contenuto->CHIUDITAB();
+                CHIUDIARCHIVIO(ctx.archivio);
+            } catch (...) {
+            }
+            endProcessNow(3);
+        });
+        finestra.activateWindow();
+        QTimer::singleShot(0, azioni.get(), &EsecutoreAzioni::avvia);
+    }
     return app.exec();
 }
 
