@@ -585,17 +585,8 @@ void FinestraFrontespizio::collega()
     connect(&m_campi, &LegameCampi::modificato, this, [this](int n) { accettati.dimentica(n); });
     connect(&m_campi, &LegameCampi::spuntato, this, [this](int n) { esegui([this, n] { Check1_Click(n); }); });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { nascondiListaCodici(); });
-    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n, Qt::FocusReason motivo) {
-        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-            return;
-        if (casellaData(n) || casellaMese(n)) {
-            QPointer<FinestraFrontespizio> self(this);
-            QTimer::singleShot(0, this, [self, n] {
-                if (self)
-                    self->controllaDataUscendo(n);
-            });
-        }
-    });
+    // The date and month boxes are checked each time they are left.
+    m_campi.controllaUscendo([this](int n) { return dataValidaUscendo(n); });
 
     // The pick list.
     framecodif->collegaCaselle(
@@ -932,19 +923,16 @@ void FinestraFrontespizio::cmdmemorizza_Click()
     MEMORIZZADATI();
 }
 
-void FinestraFrontespizio::controllaDataUscendo(int n)
+bool FinestraFrontespizio::dataValidaUscendo(int n)
 {
-    FilteredLineEdit *box = Text1(n);
-    if (m_controlloData || !daControllareUscendo(box))
-        return;
-    const bool errata = casellaMese(n) ? meseAnnoErrato(box->text()) : dataErrata(box->text());
+    if (!casellaData(n) && !casellaMese(n))
+        return true;
+    const QString testo = Text1(n)->text();
+    const bool errata = casellaMese(n) ? meseAnnoErrato(testo) : dataErrata(testo);
     if (!errata)
-        return;
-    m_controlloData = true;
+        return true;
     contesto().messaggi->info(QStringLiteral("Data errata "), gestione().titolo());
-    m_campi.segna(n);
-    box->setFocus();
-    m_controlloData = false;
+    return false;
 }
 
 // ---- natural person and other subject ---------------------------------------------------

@@ -1,6 +1,7 @@
 #include "programframe.h"
 
 #include "shared/ui/azioni.h"
+#include "shared/ui/legamecampi.h"
 
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -29,6 +30,9 @@ QString testoErroreGenerico(const std::exception &e)
 
 bool ContenutoProgramma::protetto(const std::function<void()> &work)
 {
+    // The click that left a box whose check failed does nothing.
+    if (gestoAnnullato())
+        return false;
     try {
         work();
         return true;
@@ -173,8 +177,9 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
 
     if (profilo.mostra == ProfiloProgramma::Mostra::PrimaDeiPercorsi)
         mostra();
-    if (profilo.prefisso)
-        finestra.setWindowTitle(kPrefissoDidascalia + profilo.didascalia.trimmed());
+    auto prefisso = [&] { finestra.setWindowTitle(kPrefissoDidascalia + profilo.didascalia.trimmed()); };
+    if (profilo.prefisso && !profilo.prefissoDopoIlControllo)
+        prefisso();
 
     Instance istanza(profilo.nome);
     QObject::connect(&istanza, &Instance::activationRequested, &finestra, [&] {
@@ -193,6 +198,8 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         messaggi.show(QStringLiteral("Programma non autorizzato"), finestra.windowTitle(), Icon::Critical);
         endProcessNow(0);
     }
+    if (profilo.prefisso && profilo.prefissoDopoIlControllo)
+        prefisso();
 
     ContenutoProgramma *contenuto = nullptr; // owned by the window
     // The end of every program: its tables, the archive, the menu back when
@@ -202,6 +209,8 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         if (finito)
             return;
         finito = true;
+        // From here a menu's request finds no program and starts a new one.
+        istanza.release();
         try {
             if (contenuto)
                 contenuto->CHIUDITAB();

@@ -23,6 +23,7 @@ struct ProfiloProgramma {
     QString nome;                 // file name and application title, e.g. "KVCOVERS"
     QString didascalia;           // the window's design caption
     bool prefisso = true;         // caption " Gestione Modello 770/2003 (Semplificato) - " + didascalia
+    bool prefissoDopoIlControllo = false; // the prefix once the command line is accepted
     enum class Mostra { PrimaDeiPercorsi, PrimaDelControllo, DopoIlControllo };
     Mostra mostra = Mostra::DopoIlControllo;
     bool guardiaFrontespizio = false;   // needs at least one cover page
