@@ -116,7 +116,9 @@ TEST_F(LaunchTest, MenuHandsOverActivatesAndComesBack)
     menu.voce("DICHIARAZ")->trigger();
     EXPECT_EQ(terminato, 1) << "the menu ends after the hand-over";
     ASSERT_TRUE(attendi("AVVIO|KVCOVERS|OK1.02"));
-    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    // Ready, not merely started (the menu of this test logs its own panel).
+    ASSERT_TRUE(attendi("PRONTO|KVCOVERS"));
+    EXPECT_EQ(quante("PANNELLO1|Release 1.02"), 2);
 
     // The same command while KVCOVERS runs brings it to the front.
     menu.voce("DICHIARAZ")->trigger();
