@@ -88,19 +88,35 @@ bool Instance::claim()
     return true;
 }
 
+void Instance::release()
+{
+    // Closed, not deleted: the request being handled may be one of its
+    // connections.
+    if (m_server)
+        m_server->close();
+    if (m_lock) {
+        m_lock->unlock();
+        m_lock.reset();
+    }
+}
+
 namespace {
 
 bool request(const QString &programName, const QByteArray &what)
 {
     QLocalSocket s;
     s.connectToServer(instanceKey(programName));
-    if (!s.waitForConnected(1000))
+    if (!s.waitForConnected(5000))
         return false;
     s.write(what);
     s.flush();
-    if (!s.waitForReadyRead(3000))
-        return false;
-    return s.readAll().startsWith("OK");
+    s.waitForBytesWritten(2000);
+    // A program that accepted the connection is running, however busy it
+    // is: it handles the request once it gets back to its events. Its answer
+    // is waited for a while, but a late answer is no sign that it is gone,
+    // and starting it again would only start an instance that ends at once.
+    s.waitForReadyRead(3000);
+    return true;
 }
 
 } // namespace

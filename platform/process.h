@@ -38,6 +38,10 @@ public:
     ~Instance() override;
     // Becomes the running instance; false when another one already runs.
     bool claim();
+    // Stops answering and gives up the instance, at the start of the
+    // program's end: a request made from now on finds no program and starts
+    // a new one, which may then run.
+    void release();
     QString programName() const { return m_name; }
 
 signals:
@@ -54,7 +58,8 @@ private:
 };
 
 // Asks the running program of that name to bring its window to the front;
-// false when no such program runs.
+// false when no such program runs. A program that accepts the request is
+// running, even when it is too busy to answer at once: true.
 bool activateProgram(const QString &programName);
 // Asks the running program of that name to close its window as the user
 // would (unattended runs only); false when no such program answers.

@@ -40,6 +40,11 @@ public:
         QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         archivio.DBArchivio = db::Database::open(m_percorso);
     }
+    // An archive that is already there (one a program process uses).
+    explicit ArchivioDiProva(const QString &percorsoEsistente) : m_percorso(percorsoEsistente)
+    {
+        archivio.DBArchivio = db::Database::open(m_percorso);
+    }
     ~ArchivioDiProva() { CHIUDIARCHIVIO(archivio); }
 
     db::Database &db() { return *archivio.DBArchivio; }

@@ -228,6 +228,20 @@ TEST_F(Frontespizio, MemorizzaUnaNuovaPersonaFisica)
         EXPECT_EQ(rs->text(q(campo)), q(valore)) << campo;
 }
 
+// Those born abroad give their state and the province sign "EE", which the
+// province table holds.
+TEST_F(Frontespizio, UnaPersonaFisicaNataAllEsteroPassaIControlliESiMemorizza)
+{
+    TestiCampi t = personaFisicaValida();
+    t[11] = q("FRANCIA");
+    t[12] = q("EE");
+    EXPECT_EQ(controlla(t, true), 0) << m.texts().join('|');
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|');
+    ASSERT_TRUE(g.memorizza({q("007"), CF1}, t, true).ritrovato);
+    EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_12"), q("CODAZI = ?"), {q("007")}).toText(), q("EE"));
+    EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_11"), q("CODAZI = ?"), {q("007")}).toText(), q("FRANCIA"));
+}
+
 TEST_F(Frontespizio, MemorizzaUnAltroSoggettoSvuotaLaPersonaFisica)
 {
     a.frontespizio(q("002"), PIVA, {{"FR_3", "VECCHIA"}, {"FR_13", "19700101"}});

@@ -2,6 +2,7 @@
 
 #include "platform/screen.h"
 #include "shared/keys.h"
+#include "shared/ui/azioni.h"
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
@@ -97,7 +98,51 @@ FinestraFrontespizio::FinestraFrontespizio(Contesto &c)
     costruisciBottoni();
     framecodif = new Framecodif(this);
     collega();
+    nominaControlli();
     IMPOSTAFRAME();
+}
+
+void FinestraFrontespizio::nominaControlli()
+{
+    KV_NOMINA(FrmSelezione);
+    KV_NOMINA(List1);
+    nominaSerie(Option2, QStringLiteral("Option2"));
+    KV_NOMINA(CmdCambia);
+    KV_NOMINA(Cmdcancella);
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    KV_NOMINA(FrmInserimento);
+    KV_NOMINA(TEXTAZI);
+    KV_NOMINA(TEXTCF);
+    KV_NOMINA(TextCOGNO);
+    KV_NOMINA(TextNOME);
+    KV_NOMINA(TextDENOM);
+    KV_NOMINA(Check_PFINS);
+    nominaSerie(CmdInserimento, QStringLiteral("CmdInserimento"));
+    KV_NOMINA(FrameCambiaCf);
+    KV_NOMINA(Text2);
+    KV_NOMINA(CmdConfermaCF);
+    KV_NOMINA(CmdAnnullaCF);
+    nominaSerie(Label2, QStringLiteral("Label2"));
+    KV_NOMINA(Frmtestata);
+    KV_NOMINA(LabCOGNODEN);
+    KV_NOMINA(LabCF);
+    KV_NOMINA(LabAZI);
+    nominaSerie(Frmmoduli, QStringLiteral("Frmmoduli"));
+    KV_NOMINA(Check_PF);
+    nominaSerie(testate3, QStringLiteral("testate3"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    nominaSerie(CMDHELP, QStringLiteral("CMDHELP"));
+    nominaSerie(CMDCALCCERTIF, QStringLiteral("CMDCALCCERTIF"));
+    KV_NOMINA(Label3);
+    KV_NOMINA(Frmbottoni);
+    KV_NOMINA(cmdindietro);
+    KV_NOMINA(cmdavanti);
+    KV_NOMINA(cmdfronprec);
+    KV_NOMINA(cmdfronsuc);
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(cmdmemorizza);
+    KV_NOMINA(framecodif);
+    framecodif->ListTabmin->setObjectName(QStringLiteral("ListTabmin"));
 }
 
 FinestraFrontespizio::~FinestraFrontespizio() = default;
@@ -540,17 +585,8 @@ void FinestraFrontespizio::collega()
     connect(&m_campi, &LegameCampi::modificato, this, [this](int n) { accettati.dimentica(n); });
     connect(&m_campi, &LegameCampi::spuntato, this, [this](int n) { esegui([this, n] { Check1_Click(n); }); });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { nascondiListaCodici(); });
-    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n, Qt::FocusReason motivo) {
-        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-            return;
-        if (casellaData(n) || casellaMese(n)) {
-            QPointer<FinestraFrontespizio> self(this);
-            QTimer::singleShot(0, this, [self, n] {
-                if (self)
-                    self->controllaDataUscendo(n);
-            });
-        }
-    });
+    // The date and month boxes are checked each time they are left.
+    m_campi.controllaUscendo([this](int n) { return dataValidaUscendo(n); });
 
     // The pick list.
     framecodif->collegaCaselle(
@@ -899,19 +935,16 @@ void FinestraFrontespizio::cmdmemorizza_Click()
     MEMORIZZADATI();
 }
 
-void FinestraFrontespizio::controllaDataUscendo(int n)
+bool FinestraFrontespizio::dataValidaUscendo(int n)
 {
-    FilteredLineEdit *box = Text1(n);
-    if (m_controlloData || !daControllareUscendo(box))
-        return;
-    const bool errata = casellaMese(n) ? meseAnnoErrato(box->text()) : dataErrata(box->text());
+    if (!casellaData(n) && !casellaMese(n))
+        return true;
+    const QString testo = Text1(n)->text();
+    const bool errata = casellaMese(n) ? meseAnnoErrato(testo) : dataErrata(testo);
     if (!errata)
-        return;
-    m_controlloData = true;
+        return true;
     contesto().messaggi->info(QStringLiteral("Data errata "), gestione().titolo());
-    m_campi.segna(n);
-    box->setFocus();
-    m_controlloData = false;
+    return false;
 }
 
 // ---- natural person and other subject ---------------------------------------------------

@@ -129,13 +129,16 @@ private:
     void costruisciPagina3();
     void costruisciBottoni();
     void collega();
+    void nominaControlli();
     void esegui(const std::function<void()> &lavoro) { protetto(lavoro); }
     Ordinamento ordine() const;
     void mostraTestata(const Testata &t);
     void mostraCopertina(QWidget *fuoco);
     void apriInserimento(bool persona);
     void segnalaCampo(int casella, int pagina);
-    void controllaDataUscendo(int n);
+    // The check of a date or month box being left: false once "Data errata "
+    // has been shown.
+    bool dataValidaUscendo(int n);
     // True when the cover page may be left: no unsaved changes, or the save
     // prompt answered No, or Yes with a store that went through.
     bool lasciaCopertina();
@@ -149,7 +152,6 @@ private:
     std::unique_ptr<GestioneFrontespizio> m_gestione;
     QString m_rigaCambio;
     bool m_uscitaConfermata = false;
-    bool m_controlloData = false;
     bool m_riempimento = false;
 };
 

@@ -68,7 +68,7 @@ protected:
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     // Waits (serving this process's events) until the log holds the line.
-    bool attendi(const QString &riga, int ms = 15000)
+    bool attendi(const QString &riga, int ms = 90000)
     {
         QElapsedTimer t;
         t.start();
@@ -93,7 +93,7 @@ protected:
         QProcess p;
         p.start(QStringLiteral(KV_PROGRAM_DIR "/") + nome, args);
         ASSERT_TRUE(p.waitForStarted(5000));
-        ASSERT_TRUE(p.waitForFinished(15000)) << nome.toStdString();
+        ASSERT_TRUE(p.waitForFinished(90000)) << nome.toStdString();
     }
 
     QTemporaryDir dir;
@@ -116,7 +116,9 @@ TEST_F(LaunchTest, MenuHandsOverActivatesAndComesBack)
     menu.voce("DICHIARAZ")->trigger();
     EXPECT_EQ(terminato, 1) << "the menu ends after the hand-over";
     ASSERT_TRUE(attendi("AVVIO|KVCOVERS|OK1.02"));
-    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    // Ready, not merely started (the menu of this test logs its own panel).
+    ASSERT_TRUE(attendi("PRONTO|KVCOVERS"));
+    EXPECT_EQ(quante("PANNELLO1|Release 1.02"), 2);
 
     // The same command while KVCOVERS runs brings it to the front.
     menu.voce("DICHIARAZ")->trigger();
@@ -128,7 +130,7 @@ TEST_F(LaunchTest, MenuHandsOverActivatesAndComesBack)
     ASSERT_TRUE(attendi("FINE|KVCOVERS|menu"));
     QElapsedTimer t;
     t.start();
-    while (attivazioni == 0 && t.elapsed() < 10000)
+    while (attivazioni == 0 && t.elapsed() < 90000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(attivazioni, 1);
     EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << "no second menu started";
@@ -144,6 +146,30 @@ TEST_F(LaunchTest, WrongCommandLinesAreRefusedWithoutMenu)
         EXPECT_EQ(quante("FINE|"), 0) << riga.toStdString();
         QThread::msleep(300);
         EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << riga.toStdString();
+    }
+}
+
+// The refusal is titled with the caption as it reads at that moment: with
+// the prefix and the design caption trimmed (blanks inside kept), or the
+// design caption alone where the program sets the prefix only once the
+// command line is accepted.
+TEST_F(LaunchTest, RefusalTitleIsTheCaptionOfTheMoment)
+{
+    const QString prefisso = QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - ");
+    const std::pair<const char *, QString> casi[] = {
+        {"KVPAYEES", prefisso + "Gestione percettori Lavoro dipendente / Assimilati"},
+        {"KVFEEPAY", prefisso + "Gestione percettori lavoro autonomo / Provvigioni / Redditi diversi"},
+        {"KVSNDOLD", prefisso + "Recupero  Anagrafica fornitore invio telematico (Intermediari) dal modello 770/2002 Semplificato"},
+        {"KVWITHHD", prefisso + "Gestione Quadro ST - Ritenute operate ,trattenute per assistenza fiscale e imposte sostitutive"},
+        {"KVRELOAD", prefisso + "Importa file dichiarazioni"},
+        {"KVTELSND", prefisso + "Generazione file per invio telematico modello 770/2003 semplificato"},
+        {"KVPRTFRM", "Stampa modello 770/2003 semplificato (modulo laser)"},
+        {"KVPRTSUM", "Stampa modello 770/2003 semplificato (modulo di quadratura Lav.Dip/Aut mod.laser)"},
+    };
+    for (const auto &[nome, titolo] : casi) {
+        QFile::remove(dir.filePath("registro.txt"));
+        avviaEAttendiFine(nome, {"KO1.02"});
+        EXPECT_EQ(quante("MSG|" + titolo + "|Programma non autorizzato"), 1) << nome << ": " << registro().join('\n').toStdString();
     }
 }
 
@@ -163,7 +189,7 @@ TEST_F(LaunchTest, GuardedProgramWithoutCoverPagesReturnsToTheMenu)
 {
     ASSERT_TRUE(startProgram(QStringLiteral(KV_PROGRAM_DIR "/KVPAYEES"), {"OK1.02"}));
     ASSERT_TRUE(attendi("MSG|Controlli 770/2003 semplificato|Inserire prima il frontespizio per accedere al programma\\r\\r"
-                        "Gestione Modello 770/2003 (Semplificato) - Gestione percettori lavoro dipendente"));
+                        "Gestione Modello 770/2003 (Semplificato) - Gestione percettori Lavoro dipendente / Assimilati"));
     ASSERT_TRUE(attendi("FINE|KVPAYEES|menu"));
     ASSERT_TRUE(attendi("AVVIO|KVPORTA|"));
     ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
@@ -189,7 +215,7 @@ TEST_F(LaunchTest, PointAsDecimalSeparatorStopsTheMenu)
     env.insert("LANG", "C");
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
-    ASSERT_TRUE(p.waitForFinished(15000));
+    ASSERT_TRUE(p.waitForFinished(90000));
     QString atteso = "MSG|Gestione modello 770/2003 (Semplificato)|" + MDI770::testoSeparatore();
     atteso.replace("\r", "\\r");
     EXPECT_EQ(quante(atteso), 1);

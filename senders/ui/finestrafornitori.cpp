@@ -1,5 +1,7 @@
 #include "finestrafornitori.h"
 
+#include "shared/ui/azioni.h"
+
 #include "platform/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
@@ -68,7 +70,32 @@ FinestraFornitori::FinestraFornitori(Contesto &c) : ContenutoProgramma(c), m_cam
     costruisciBottoni();
     framecodif = new Framecodif(this);
     collega();
+    nominaControlli();
     IMPOSTAFRAME();
+}
+
+void FinestraFornitori::nominaControlli()
+{
+    KV_NOMINA(FrmSelezione);
+    KV_NOMINA(List1);
+    KV_NOMINA(Cmdcancella);
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    KV_NOMINA(FrmInserimento);
+    KV_NOMINA(LabelCodice);
+    KV_NOMINA(TEXTFORN);
+    nominaSerie(CmdInserimento, QStringLiteral("CmdInserimento"));
+    KV_NOMINA(Frmmoduli);
+    nominaSerie(label3, QStringLiteral("label3"));
+    nominaSerie(Label4, QStringLiteral("Label4"));
+    nominaSerie(Option1, QStringLiteral("Option1"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    KV_NOMINA(Frmbottoni);
+    KV_NOMINA(CMDFORNPREC);
+    KV_NOMINA(CMDFORNSUCC);
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(cmdmemorizza);
+    KV_NOMINA(framecodif);
+    framecodif->ListTabmin->setObjectName(QStringLiteral("ListTabmin"));
 }
 
 FinestraFornitori::~FinestraFornitori() = default;
@@ -283,21 +310,14 @@ void FinestraFornitori::collega()
     // The boxes of a sender: any key counts as a change, refused keys too.
     connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { nascondiListaProvince(); });
-    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n, Qt::FocusReason motivo) {
+    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n) {
         if (casellaCap(n)) {
             FilteredLineEdit *b = Text1(n);
             b->setText(padLeftZeros(b->text(), 5));
-            return;
         }
-        // A message box taking the focus is no leaving of the box.
-        if (n != forn::DataNascita || motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-            return;
-        QPointer<FinestraFornitori> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->esegui([self] { self->controllaDataUscendo(); });
-        });
     });
+    // The date of birth is checked each time it is left.
+    m_campi.controllaUscendo([this](int n) { return n != forn::DataNascita || dataNascitaValidaUscendo(); });
 
     // The province pick list.
     framecodif->collegaCaselle(
@@ -502,6 +522,9 @@ void FinestraFornitori::mostraScheda(const SchedaFornitore &s)
 void FinestraFornitori::CARICADATI()
 {
     mostraScheda(gestione().CARICADATI());
+    // The sender shown is one of the archive, even while an abandoned new
+    // code has left the new-sender flag set.
+    m_schedaNuova = false;
 }
 
 void FinestraFornitori::segnalaCampo(int casella)
@@ -521,7 +544,9 @@ void FinestraFornitori::MEMORIZZADATI()
     const TipoFornitore tipo = tipoScelto();
     if (gestione().CONTROLLOCAMPI(testi, tipo, [this](int casella) { segnalaCampo(casella); }) == 1)
         return;
-    const MemorizzazioneFornitore e = gestione().memorizza(codiceCorrente, testi, tipo, nuovoFornitore == 1);
+    // Only the new sender not yet written is inserted; any other is edited.
+    const MemorizzazioneFornitore e =
+        gestione().memorizza(codiceCorrente, testi, tipo, nuovoFornitore == 1 && m_schedaNuova);
     if (!e.memorizzato)
         return;
     stato.errore = 0;
@@ -531,6 +556,7 @@ void FinestraFornitori::MEMORIZZADATI()
         CMDFORNPREC->setEnabled(true);
         CMDFORNSUCC->setEnabled(true);
     }
+    m_schedaNuova = false;
     mostraScheda(e.scheda);
     codiceCorrente = e.scheda.codice;
 }
@@ -545,18 +571,12 @@ void FinestraFornitori::cmdmemorizza_Click()
     MEMORIZZADATI();
 }
 
-void FinestraFornitori::controllaDataUscendo()
+bool FinestraFornitori::dataNascitaValidaUscendo()
 {
-    FilteredLineEdit *box = Text1(forn::DataNascita);
-    if (m_controlloData || !daControllareUscendo(box))
-        return;
-    if (!GestioneFornitori::dataNascitaErrata(box->text()))
-        return;
-    m_controlloData = true;
+    if (!GestioneFornitori::dataNascitaErrata(Text1(forn::DataNascita)->text()))
+        return true;
     contesto().messaggi->info(QStringLiteral("Data di nascita errata"), gestione().titolo());
-    m_campi.segna(forn::DataNascita);
-    box->setFocus();
-    m_controlloData = false;
+    return false;
 }
 
 // ---- moves -----------------------------------------------------------------------------
@@ -627,6 +647,7 @@ void FinestraFornitori::CmdInserimento_Click(int indice)
     }
     codiceCorrente = e.codice;
     nuovoFornitore = 1;
+    m_schedaNuova = true;
     CMDFORNPREC->setEnabled(false);
     CMDFORNSUCC->setEnabled(false);
     // The header names the new code, not the sender shown before.

@@ -98,6 +98,7 @@ private:
     void costruisciDettaglio();
     void costruisciBottoni();
     void collega();
+    void nominaControlli();
     void esegui(const std::function<void()> &lavoro) { protetto(lavoro); }
     void mostraScheda(const SchedaFornitore &s);
     // Selects the option of a kind (none for Nessuno) and applies its group
@@ -106,7 +107,9 @@ private:
     void abilitaGruppi(TipoFornitore tipo);
     void mostraDettaglio();
     void segnalaCampo(int casella);
-    void controllaDataUscendo();
+    // The check of the date of birth being left: false once its message
+    // has been shown.
+    bool dataNascitaValidaUscendo();
     // True when the sender on screen may be left: no unsaved changes, or the
     // save prompt answered No, or Yes with a store that went through.
     bool lasciaFornitore();
@@ -118,7 +121,8 @@ private:
     std::unique_ptr<GestioneFornitori> m_gestione;
     QString m_codiceConservato;
     bool m_uscitaConfermata = false;
-    bool m_controlloData = false;
+    // The sender on screen is the new code not yet written.
+    bool m_schedaNuova = false;
 };
 
 } // namespace kv

@@ -43,7 +43,16 @@ void cursoreDopoIlFuoco(FilteredLineEdit *box, bool inizio)
 
 bool daControllareUscendo(const FilteredLineEdit *box)
 {
-    return box && box->isVisible() && box->isEnabled() && !box->isMarkedInvalid() && !QApplication::activeModalWidget();
+    return box && box->isVisible() && box->isEnabled() && !QApplication::activeModalWidget();
+}
+
+namespace {
+bool g_gestoAnnullato = false;
+} // namespace
+
+bool gestoAnnullato()
+{
+    return g_gestoAnnullato;
 }
 
 LegameCampi::LegameCampi(const Catalogo &catalogo, QObject *parent) : QObject(parent), m_catalogo(catalogo) {}
@@ -146,6 +155,37 @@ void LegameCampi::segna(int n)
     }
 }
 
+void LegameCampi::controllaUscita(int n, Qt::FocusReason motivo)
+{
+    // A message box or a menu taking the focus is no leaving of the box.
+    if (!m_controlloUscita || m_inControllo || motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+        return;
+    FilteredLineEdit *box = testo(n);
+    if (!daControllareUscendo(box))
+        return;
+    // Checked now, while the box is still shown: the click that moved the
+    // focus (a page button) has not yet done its work.
+    m_inControllo = true;
+    bool ok = true;
+    try {
+        ok = m_controlloUscita(n);
+    } catch (...) {
+        m_inControllo = false;
+        throw;
+    }
+    m_inControllo = false;
+    if (ok)
+        return;
+    segna(n);
+    g_gestoAnnullato = true;
+    QTimer::singleShot(0, [] { g_gestoAnnullato = false; });
+    QPointer<FilteredLineEdit> p(box);
+    QTimer::singleShot(0, box, [p] {
+        if (p && p->isVisible() && p->isEnabled())
+            p->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 bool LegameCampi::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
@@ -160,6 +200,7 @@ bool LegameCampi::eventFilter(QObject *watched, QEvent *event)
                 }
                 emit fuocoPreso(n);
             } else {
+                controllaUscita(n, fe->reason());
                 emit fuocoPerso(n, fe->reason());
             }
         }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QObject>
+#include <functional>
 #include <map>
 
 namespace kv {
@@ -24,9 +25,13 @@ void segnaCasella(FilteredLineEdit *box, bool segnata);
 // or to its end, nothing selected, if the box still has the focus.
 void cursoreDopoIlFuoco(FilteredLineEdit *box, bool inizio = false);
 // True when a box just left is to be checked: it is there, shown, enabled,
-// not already marked, and no dialog is up (a message box taking the focus is
-// no leaving of the box).
+// and no dialog is up (a message box taking the focus is no leaving of the
+// box). A box already marked is checked again.
 bool daControllareUscendo(const FilteredLineEdit *box);
+// True while the gesture that took the focus away from a box whose leaving
+// check failed is still being handled: the click it made does nothing (the
+// frame's handlers skip it).
+bool gestoAnnullato();
 
 class LegameCampi : public QObject {
     Q_OBJECT
@@ -58,6 +63,14 @@ public:
     // The marked look for box n.
     void segna(int n);
 
+    // The check of an entry box the user leaves: run every time the box
+    // loses the focus to another control of the window (Tab, a click on a
+    // box, a button, a page button), whether or not it is marked already.
+    // It returns false once it has shown its message; the box is then
+    // marked and takes the focus back, and the click that moved the focus
+    // does nothing, so the page and the form stay as they were.
+    void controllaUscendo(std::function<bool(int n)> controllo) { m_controlloUscita = std::move(controllo); }
+
 signals:
     // A key typed into box n (before its rule judged it).
     void tastoDigitato(int n, int key);
@@ -73,9 +86,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void controllaUscita(int n, Qt::FocusReason motivo);
     const Catalogo &m_catalogo;
     std::map<int, FilteredLineEdit *> m_testi;
     std::map<int, QCheckBox *> m_caselle;
+    std::function<bool(int)> m_controlloUscita;
+    bool m_inControllo = false;
 };
 
 } // namespace kv

@@ -1,11 +1,15 @@
 #include "programframe.h"
 
+#include "shared/ui/azioni.h"
+#include "shared/ui/legamecampi.h"
+
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/ui/qtmessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -26,6 +30,9 @@ QString testoErroreGenerico(const std::exception &e)
 
 bool ContenutoProgramma::protetto(const std::function<void()> &work)
 {
+    // The click that left a box whose check failed does nothing.
+    if (gestoAnnullato())
+        return false;
     try {
         work();
         return true;
@@ -170,8 +177,9 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
 
     if (profilo.mostra == ProfiloProgramma::Mostra::PrimaDeiPercorsi)
         mostra();
-    if (profilo.prefisso)
-        finestra.setWindowTitle(kPrefissoDidascalia + profilo.didascalia.trimmed());
+    auto prefisso = [&] { finestra.setWindowTitle(kPrefissoDidascalia + profilo.didascalia.trimmed()); };
+    if (profilo.prefisso && !profilo.prefissoDopoIlControllo)
+        prefisso();
 
     Instance istanza(profilo.nome);
     QObject::connect(&istanza, &Instance::activationRequested, &finestra, [&] {
@@ -190,6 +198,8 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         messaggi.show(QStringLiteral("Programma non autorizzato"), finestra.windowTitle(), Icon::Critical);
         endProcessNow(0);
     }
+    if (profilo.prefisso && profilo.prefissoDopoIlControllo)
+        prefisso();
 
     ContenutoProgramma *contenuto = nullptr; // owned by the window
     // The end of every program: its tables, the archive, the menu back when
@@ -199,6 +209,8 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         if (finito)
             return;
         finito = true;
+        // From here a menu's request finds no program and starts a new one.
+        istanza.release();
         try {
             if (contenuto)
                 contenuto->CHIUDITAB();
@@ -260,6 +272,29 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     if (profilo.mostra == ProfiloProgramma::Mostra::DopoIlControllo)
         mostra();
     logEvent(QStringLiteral("PRONTO|") + profilo.nome);
+
+    // An unattended run may drive the window from a file of actions; a
+    // failed action ends the program at once (nobody is there to go on).
+    std::unique_ptr<EsecutoreAzioni> azioni;
+    const QString fileAzioni = qEnvironmentVariable("KV770_AZIONI");
+    if (!unattendedLog().isEmpty() && !fileAzioni.isEmpty()) {
+        QFile f(fileAzioni);
+        if (!f.open(QIODevice::ReadOnly)) {
+            logEvent(QStringLiteral("AZIONI|ERRORE|0|file non leggibile"));
+            endProcessNow(3);
+        }
+        azioni = std::make_unique<EsecutoreAzioni>(leggiAzioni(QString::fromUtf8(f.readAll())), [&] {
+            try {
+                if (contenuto)
+                    contenuto->CHIUDITAB();
+                CHIUDIARCHIVIO(ctx.archivio);
+            } catch (...) {
+            }
+            endProcessNow(3);
+        });
+        finestra.activateWindow();
+        QTimer::singleShot(0, azioni.get(), &EsecutoreAzioni::avvia);
+    }
     return app.exec();
 }
 

@@ -23,6 +23,7 @@ struct ProfiloProgramma {
     QString nome;                 // file name and application title, e.g. "KVCOVERS"
     QString didascalia;           // the window's design caption
     bool prefisso = true;         // caption " Gestione Modello 770/2003 (Semplificato) - " + didascalia
+    bool prefissoDopoIlControllo = false; // the prefix once the command line is accepted
     enum class Mostra { PrimaDeiPercorsi, PrimaDelControllo, DopoIlControllo };
     Mostra mostra = Mostra::DopoIlControllo;
     bool guardiaFrontespizio = false;   // needs at least one cover page
@@ -118,6 +119,62 @@ using PrimaDellArchivio = std::function<bool(Contesto &)>;
 // Runs a program of the suite: the common start, the content, the common
 // end. Returns the process exit code (the frame may also end the process at
 // once, as the start-up refusals require).
+//
+// Unattended runs (tests of whole processes). When KV770_REGISTRO names a
+// log file, every message box is written there ("MSG|title|text") and
+// answered from KV770_RISPOSTE (platform/messages.h), and the frame logs
+// its steps: "AVVIO|name|command line", "PID|n", "PANNELLO1|text",
+// "PRONTO|name" once the window is shown and ready, "ATTIVATO|name",
+// "FINE|name" (with "|menu" when the menu is brought back).
+//
+// KV770_AZIONI then may name a UTF-8 text file of actions, run in order
+// once the window is ready (after "PRONTO"). One action per line, fields
+// separated by "|"; blank lines and lines beginning with "#" are skipped.
+// CONTROL is the object name of a widget (the form's control name; members
+// of a control array are "Name_i", the bound boxes "Text1_n"/"Check1_n").
+// The control is looked for in the active modal window first, then in every
+// window; when several widgets bear the name, the one shown is taken.
+//
+//   scrivi|CONTROL|text         clicks into the box (it takes the focus and
+//                               places its caret as for the mouse) and types
+//                               the text key by key, through the box's own
+//                               key rule; reports the box's text
+//   cancella|CONTROL            clicks into the box, selects all, Delete
+//   clic|CONTROL                a left click at the button's centre (the
+//                               tick of a check box or option button): the
+//                               press moves the focus first, as the mouse does
+//   spunta|CONTROL              clicks the check box if it is not ticked
+//   togli|CONTROL               clicks the check box if it is ticked
+//   scegli|CONTROL|text         clicks the first line of a list that begins
+//                               with the text (a combo box: selects it)
+//   scegliindice|CONTROL|n      the same by line number, 0 for the first
+//   doppioclic|CONTROL|text     double-clicks the first line beginning so
+//   doppioclicindice|CONTROL|n  the same by line number
+//   tasto|CONTROL|key           gives the control the focus unless it has it
+//                               and presses a key named as Qt names it
+//                               ("Return", "Tab", "Esc", "F2", "Ctrl+V")
+//   fuoco|CONTROL               gives the control the focus (as a click)
+//   leggi|CONTROL               reports the control's value: a box's text,
+//                               "1"/"0" of a check box, the current list
+//                               line, a label's or a button's text
+//   attendi|text                waits (at most 120 s) for a log line that
+//                               begins with the text, written after the line
+//                               the previous "attendi" met (or after the
+//                               start of the run)
+//   chiudi                      closes the window as its close box does;
+//                               the actions after it are not run
+//
+// Each action is logged when it ends: "AZIONE|n|line|OK", with "|value"
+// after OK for scrivi, scegli, doppioclic, leggi and the check boxes. An
+// unknown action or control, wrong fields, a hidden or disabled control, a
+// missing line, an expired wait or an unreadable file is logged as
+// "AZIONE|n|line|ERRORE|reason" then "AZIONI|ERRORE|n", and the program
+// ends at once (exit code 3, no menu). After the last action the log reads
+// "AZIONI|FINE|count" and the window stays open. The next action runs when
+// the previous one returned and its events were handled, and never while
+// the hourglass shows; an action that opens a modal window (other than a
+// message box, which an unattended run answers at once) is logged when that
+// window closes, and the actions after it run on the modal window.
 int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,
                     const PrimaDellArchivio &prima = {});
 

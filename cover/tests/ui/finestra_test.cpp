@@ -461,6 +461,71 @@ TEST_F(Finestra, DataErrataLasciandoLaCasella)
     EXPECT_TRUE(w->Text1(13)->hasFocus());
 }
 
+// A box already marked is checked again each time it is left.
+TEST_F(Finestra, DataErrataAncheSeGiaSegnata)
+{
+    personaFisica(q("001"), CF1);
+    avvia();
+    apri(1);
+    if (!fuocoA(w->Text1(13)))
+        GTEST_SKIP() << "the display gives no focus";
+    w->Text1(13)->setText(q("31/02/1970"));
+    for (int volta = 1; volta <= 3; ++volta) {
+        w->Text1(15)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.texts().size(), qsizetype(volta)) << volta;
+        EXPECT_TRUE(w->Text1(13)->isMarkedInvalid()) << volta;
+        EXPECT_TRUE(w->Text1(13)->hasFocus()) << volta;
+    }
+    EXPECT_EQ(m.texts(), QStringList(3, q("Data errata ")));
+    // Mended, the box is left freely.
+    w->Text1(13)->setText(q("28/02/1970"));
+    w->Text1(15)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.texts().size(), qsizetype(3));
+    EXPECT_TRUE(w->Text1(15)->hasFocus());
+}
+
+// Leaving a wrong date by a button of the bar: the message, and the button
+// does nothing (the page and the declaration stay, the focus goes back to
+// the box); a right date lets the button work.
+TEST_F(Finestra, DataErrataLasciandoLaCasellaConUnBottone)
+{
+    personaFisica(q("001"), CF1);
+    avvia();
+    apri(1);
+    if (!fuocoA(w->Text1(13)))
+        GTEST_SKIP() << "the display gives no focus";
+    struct Caso {
+        int casella;
+        const char *testo;
+        QPushButton *FinestraFrontespizio::*bottone;
+    } casi[] = {
+        {13, "31/02/1970", &FinestraFrontespizio::cmdavanti},
+        {13, "15/05/0000", &FinestraFrontespizio::cmdselprec},
+        {19, "32/01/2003", &FinestraFrontespizio::cmdfronsuc},
+    };
+    for (const Caso &c : casi) {
+        m.clear();
+        ASSERT_TRUE(fuocoA(w->Text1(c.casella))) << c.testo;
+        w->Text1(c.casella)->setText(q(c.testo));
+        QTest::mouseClick(w->*c.bottone, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.texts(), QStringList{q("Data errata ")}) << c.testo;
+        EXPECT_EQ(paginaMostrata(), 1) << c.testo;
+        EXPECT_FALSE(w->FrmSelezione->isVisible()) << c.testo;
+        EXPECT_TRUE(w->Text1(c.casella)->isMarkedInvalid()) << c.testo;
+        EXPECT_TRUE(w->Text1(c.casella)->hasFocus()) << c.testo;
+        // Mended, so that the next case may leave it.
+        w->Text1(c.casella)->setText(q(c.casella == 13 ? "01/01/1970" : "00/00/0000"));
+    }
+    m.clear();
+    QTest::mouseClick(w->cmdavanti, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|');
+    EXPECT_EQ(paginaMostrata(), 2);
+}
+
 // Every control lies inside its frame and shows its whole caption, in both
 // layouts of page 1.
 TEST_F(Finestra, OgniControlloStaNelSuoRiquadro)

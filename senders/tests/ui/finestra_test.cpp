@@ -235,6 +235,54 @@ TEST_F(SchermoFornitori, UnNuovoFornitoreAbbandonatoNonLasciaNulla)
     EXPECT_EQ(w->List1->righe(), QStringList{GestioneFornitori::kRigaInserimento});
 }
 
+// A new code confirmed and then left unstored keeps the new-sender flag,
+// but an existing sender opened afterwards is stored as an edit.
+TEST_F(SchermoFornitori, DopoUnNuovoCodiceAbbandonatoSiMemorizzaUnEsistente)
+{
+    personaFisica("001");
+    personaGiuridica("002");
+    avvia();
+    apri(0);
+    w->TEXTFORN->setText(q("5"));
+    w->CmdInserimento[0]->click();
+    ASSERT_EQ(w->nuovoFornitore, 1);
+    m.answer(Answer::No);
+    w->Text1(2)->setText(q("BIANCHI"));
+    w->stato.variato = 1;
+    w->cmdselprec->click();
+    ASSERT_TRUE(w->FrmSelezione->isVisible());
+    EXPECT_EQ(a.fornitori(), 2);
+
+    apri(1);
+    ASSERT_EQ(testata(), q(" 001 ROSSI MARIO"));
+    m.clear();
+    w->Text1(10)->setText(q("VIA VERDI 9"));
+    w->stato.variato = 1;
+    w->cmdmemorizza->click();
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|');
+    EXPECT_EQ(w->stato.errore, 0);
+    EXPECT_EQ(campo("001", "FORN_10"), q("VIA VERDI 9"));
+    EXPECT_EQ(a.fornitori(), 2);
+
+
+    // The new code itself, confirmed again and stored, is still inserted.
+    w->cmdselprec->click();
+    apri(0);
+    w->TEXTFORN->setText(q("5"));
+    w->CmdInserimento[0]->click();
+    ASSERT_EQ(w->nuovoFornitore, 1);
+    w->Text1(25)->setText(CF1);
+    for (const auto &[n, testo] : std::vector<std::pair<int, const char *>>{
+             {2, "VERDI"}, {3, "ANNA"}, {4, "F"}, {5, "05/03/1960"}, {6, "ROMA"}, {7, "RM"}, {8, "ROMA"}, {9, "RM"},
+             {10, "VIA"}, {11, "00100"}})
+        w->Text1(n)->setText(q(testo));
+    w->stato.variato = 1;
+    w->cmdmemorizza->click();
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|');
+    EXPECT_EQ(campo("005", "FORN_2"), q("VERDI"));
+    EXPECT_EQ(a.fornitori(), 3);
+}
+
 TEST_F(SchermoFornitori, UnNuovoCodiceOccupatoIntantoNonSovrascrive)
 {
     avvia();

@@ -1,0 +1,91 @@
+// KVCOVERS as a real process, driven by unattended actions: what a user
+// types reaches the archive, and the stored declaration opens again.
+#include "testsupport/processodiprova.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+TEST(ProcessoFrontespizi, InserireMemorizzareERiaprireDallaLista)
+{
+    test::ProcessoDiProva p;
+    const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
+                             {
+                                 "doppioclic|List1|-------------- INSERIMENTO",
+                                 "scrivi|TEXTAZI|7",
+                                 "scrivi|TEXTCF|rssmra70a01h501s",
+                                 "spunta|Check_PFINS",
+                                 "scrivi|TextCOGNO|rossi",
+                                 "scrivi|TextNOME|mario",
+                                 "clic|CmdInserimento_0",
+                                 "leggi|LabCOGNODEN",
+                                 "scrivi|Text1_11|roma",
+                                 "scrivi|Text1_12|rm",
+                                 "scrivi|Text1_13|01011970",
+                                 "scrivi|Text1_14|m",
+                                 "scrivi|Text1_15|roma",
+                                 "scrivi|Text1_16|rm",
+                                 "scrivi|Text1_17|via roma 1",
+                                 "scrivi|Text1_18|186",
+                                 "clic|cmdmemorizza",
+                                 "clic|cmdselprec",
+                                 "doppioclic|List1|007",
+                                 "leggi|Text1_1",
+                                 "leggi|Text1_13",
+                                 "leggi|Text1_18",
+                             });
+    ASSERT_TRUE(ok) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join("\n");
+    EXPECT_EQ(p.azione(2), q("scrivi|TEXTAZI|7|OK|  7"));
+    EXPECT_EQ(p.azione(3), q("scrivi|TEXTCF|rssmra70a01h501s|OK|RSSMRA70A01H501S"));
+    EXPECT_EQ(p.azione(4), q("spunta|Check_PFINS|OK|1"));
+    EXPECT_EQ(p.azione(8), q("leggi|LabCOGNODEN|OK|ROSSI MARIO"));
+    EXPECT_EQ(p.azione(11), q("scrivi|Text1_13|01011970|OK|01/01/1970"));
+    EXPECT_EQ(p.azione(19), q("doppioclic|List1|007|OK|007 RSSMRA70A01H501S ROSSI MARIO"));
+    EXPECT_EQ(p.azione(20), q("leggi|Text1_1|OK|ROSSI"));
+    EXPECT_EQ(p.azione(21), q("leggi|Text1_13|OK|01/01/1970"));
+    EXPECT_EQ(p.azione(22), q("leggi|Text1_18|OK|00186"));
+    EXPECT_TRUE(p.contiene(q("FINE|KVCOVERS|menu")));
+
+    auto campo = [&](const char *nome) {
+        return p.archivio().campo(q("FRONTESPIZIO"), q(nome), q("CODAZI = ?"), {q("007")}).toText();
+    };
+    EXPECT_EQ(campo("CFD"), q("RSSMRA70A01H501S"));
+    EXPECT_EQ(campo("FR_1"), q("ROSSI"));
+    EXPECT_EQ(campo("FR_2"), q("MARIO"));
+    EXPECT_EQ(campo("FR_13"), q("19700101"));
+    EXPECT_EQ(campo("FR_14"), q("M"));
+    EXPECT_EQ(campo("FR_17"), q("VIA ROMA 1"));
+    EXPECT_EQ(campo("FR_18"), q("00186"));
+}
+
+// A fault in the file of actions ends the program at once, logged, with no
+// menu brought back and the actions after it not run.
+TEST(ProcessoFrontespizi, UnErroreDelleAzioniFermaIlProgramma)
+{
+    struct Caso {
+        const char *azione;
+        const char *motivo;
+    } casi[] = {
+        {"clic|NessunControllo", "controllo sconosciuto"},
+        {"premi|List1", "azione sconosciuta"},
+        {"clic|cmdmemorizza", "controllo nascosto"},
+        {"scegli|List1|999", "riga non trovata"},
+        {"scrivi|List1|x", "non e' una casella di testo"},
+    };
+    for (const Caso &c : casi) {
+        test::ProcessoDiProva p;
+        EXPECT_FALSE(p.esegui(QStringLiteral("KVCOVERS"), {"leggi|Option2_0", q(c.azione), "leggi|List1"})) << c.azione;
+        EXPECT_EQ(p.azione(1), q("leggi|Option2_0|OK|1")) << c.azione;
+        EXPECT_EQ(p.azione(2), q(c.azione) + q("|ERRORE|") + q(c.motivo));
+        EXPECT_TRUE(p.contiene(q("AZIONI|ERRORE|2"))) << c.azione;
+        EXPECT_EQ(p.azione(3), QString()) << c.azione;
+        EXPECT_FALSE(p.contiene(q("FINE|"))) << c.azione;
+        EXPECT_FALSE(p.contiene(q("AVVIO|KVPORTA"))) << c.azione;
+    }
+}
+
+} // namespace

@@ -1,0 +1,505 @@
+#include "azioni.h"
+
+#include "platform/messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+
+// How long "attendi" waits for its line before the run fails.
+constexpr int kAttesaMassimaMs = 120000;
+
+// Actions whose last field is free text (it may hold "|").
+bool testoLibero(const QString &verbo)
+{
+    return verbo == QLatin1String("scrivi") || verbo == QLatin1String("scegli") ||
+           verbo == QLatin1String("doppioclic") || verbo == QLatin1String("attendi");
+}
+
+void mouse(QWidget *w, QEvent::Type tipo, const QPoint &punto, Qt::MouseButtons premuti)
+{
+    const QPointF locale(punto);
+    const QPointF globale(w->mapToGlobal(punto));
+    QMouseEvent e(tipo, locale, locale, globale, Qt::LeftButton, premuti, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A click of the left button as the mouse gives it: the press moves the
+// focus as the widget's policy says, the release completes the click.
+void clicMouse(QWidget *w, const QPoint &punto, bool doppio = false)
+{
+    QPointer<QWidget> p(w);
+    // The window system gives the focus before the press reaches the widget:
+    // to the widget or the nearest parent that takes it from a click.
+    for (QWidget *f = w; f; f = f->parentWidget()) {
+        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+            f->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (f->isWindow())
+            break;
+    }
+    if (!p)
+        return;
+    mouse(w, QEvent::MouseButtonPress, punto, Qt::LeftButton);
+    if (p)
+        mouse(w, QEvent::MouseButtonRelease, punto, Qt::NoButton);
+    if (doppio && p) {
+        mouse(w, QEvent::MouseButtonDblClick, punto, Qt::LeftButton);
+        if (p)
+            mouse(w, QEvent::MouseButtonRelease, punto, Qt::NoButton);
+    }
+}
+
+// The point a user clicks on a button: the tick or dot of a check box or
+// option button (its caption may not fill the widget), the centre otherwise.
+QPoint puntoDelBottone(QAbstractButton *b)
+{
+    if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+        return QPoint(qMin(7, b->width() / 2), b->height() / 2);
+    return b->rect().center();
+}
+
+void premiTasto(QWidget *w, int tasto, Qt::KeyboardModifiers modificatori, const QString &testo)
+{
+    QPointer<QWidget> p(w);
+    QKeyEvent giu(QEvent::KeyPress, tasto, modificatori, testo);
+    QApplication::sendEvent(w, &giu);
+    if (p) {
+        QKeyEvent su(QEvent::KeyRelease, tasto, modificatori, testo);
+        QApplication::sendEvent(w, &su);
+    }
+}
+
+// The key code of a typed character (letters as their capital key).
+int codiceTasto(QChar c)
+{
+    const QChar u = c.toUpper();
+    if (u.unicode() >= 0x20 && u.unicode() < 0x7f)
+        return u.unicode();
+    return Qt::Key_unknown;
+}
+
+// The text a named key types, as a keyboard gives it with the key.
+QString testoDelTasto(int tasto)
+{
+    switch (tasto) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    default:
+        return QString();
+    }
+}
+
+// Handles the events the last action caused (deferred checks, carets
+// placed after a click) before the next one looks at the window.
+void smaltisciEventi()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// The widgets named so: in the active modal window when one is up and
+// holds the name, otherwise in every top-level window.
+QList<QWidget *> controlliDiNome(const QString &nome)
+{
+    QList<QWidget *> trovati;
+    auto cerca = [&](QWidget *radice) {
+        if (radice->objectName() == nome && !trovati.contains(radice))
+            trovati << radice;
+        for (QWidget *w : radice->findChildren<QWidget *>(nome))
+            if (!trovati.contains(w))
+                trovati << w;
+    };
+    if (QWidget *modale = QApplication::activeModalWidget()) {
+        cerca(modale);
+        if (!trovati.isEmpty())
+            return trovati;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        cerca(w);
+    return trovati;
+}
+
+// The value "leggi" reports of a control.
+QString valoreDi(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->isCheckable() ? QString(b->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) : b->text();
+    if (auto *l = qobject_cast<QListWidget *>(w))
+        return l->currentItem() ? l->currentItem()->text() : QString();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    return w->windowTitle();
+}
+
+} // namespace
+
+std::vector<Azione> leggiAzioni(const QString &testo)
+{
+    std::vector<Azione> azioni;
+    int numero = 0;
+    for (QString riga : testo.split(QLatin1Char('\n'))) {
+        if (riga.endsWith(QLatin1Char('\r')))
+            riga.chop(1);
+        if (riga.trimmed().isEmpty() || riga.trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        Azione a;
+        a.numero = ++numero;
+        a.riga = riga;
+        const int primo = int(riga.indexOf(QLatin1Char('|')));
+        a.verbo = (primo < 0 ? riga : riga.left(primo)).trimmed();
+        if (primo >= 0) {
+            const QString resto = riga.mid(primo + 1);
+            if (testoLibero(a.verbo) && a.verbo != QLatin1String("attendi")) {
+                // control|free text
+                const int secondo = int(resto.indexOf(QLatin1Char('|')));
+                if (secondo < 0)
+                    a.argomenti << resto;
+                else
+                    a.argomenti << resto.left(secondo) << resto.mid(secondo + 1);
+            } else if (a.verbo == QLatin1String("attendi")) {
+                a.argomenti << resto;
+            } else {
+                a.argomenti = resto.split(QLatin1Char('|'));
+            }
+        }
+        azioni.push_back(a);
+    }
+    return azioni;
+}
+
+EsecutoreAzioni::EsecutoreAzioni(std::vector<Azione> azioni, std::function<void()> interrompi, QObject *parent)
+    : QObject(parent), m_azioni(std::move(azioni)), m_interrompi(std::move(interrompi))
+{
+    auto *sorveglianza = new QTimer(this);
+    sorveglianza->setInterval(50);
+    connect(sorveglianza, &QTimer::timeout, this, &EsecutoreAzioni::sorveglia);
+    sorveglianza->start();
+}
+
+void EsecutoreAzioni::avvia()
+{
+    // Only the lines written from now on are waited for.
+    QFile registro(unattendedLog());
+    m_posizioneRegistro = registro.exists() ? registro.size() : 0;
+    programmaPasso();
+}
+
+void EsecutoreAzioni::programmaPasso(int ms)
+{
+    if (m_programmato || m_finito)
+        return;
+    m_programmato = true;
+    QTimer::singleShot(ms, this, [this] {
+        m_programmato = false;
+        passo();
+    });
+}
+
+// An action that opened a modal window waits inside that window's event
+// loop: the next actions then run on the window it opened.
+void EsecutoreAzioni::sorveglia()
+{
+    if (m_finito || m_inCorso.empty() || m_programmato)
+        return;
+    QWidget *modale = QApplication::activeModalWidget();
+    if (modale && modale != m_inCorso.back())
+        programmaPasso();
+}
+
+void EsecutoreAzioni::errore(const Azione &a, const QString &motivo)
+{
+    logEvent(QStringLiteral("AZIONE|%1|").arg(a.numero) + a.riga + QStringLiteral("|ERRORE|") + motivo);
+    logEvent(QStringLiteral("AZIONI|ERRORE|%1").arg(a.numero));
+    m_finito = true;
+    if (m_interrompi)
+        m_interrompi();
+}
+
+void EsecutoreAzioni::passo()
+{
+    if (m_finito)
+        return;
+    if (m_prossima >= m_azioni.size()) {
+        m_finito = true;
+        logEvent(QStringLiteral("AZIONI|FINE|%1").arg(m_azioni.size()));
+        return;
+    }
+    QWidget *modale = QApplication::activeModalWidget();
+    const bool nuovaModale = modale && (m_inCorso.empty() || modale != m_inCorso.back());
+    // A step of the program still under the hourglass is waited for.
+    if (QApplication::overrideCursor() && !nuovaModale) {
+        programmaPasso(50);
+        return;
+    }
+    smaltisciEventi();
+    if (m_finito)
+        return;
+    const Azione a = m_azioni[m_prossima];
+
+    if (a.verbo == QLatin1String("attendi")) {
+        if (a.argomenti.size() != 1 || a.argomenti[0].isEmpty()) {
+            errore(a, QStringLiteral("argomenti errati"));
+            return;
+        }
+        QFile registro(unattendedLog());
+        if (registro.open(QIODevice::ReadOnly) && registro.seek(m_posizioneRegistro)) {
+            while (!registro.atEnd()) {
+                const QByteArray linea = registro.readLine();
+                if (!linea.endsWith('\n'))
+                    break; // a line still being written
+                if (QString::fromUtf8(linea).startsWith(a.argomenti[0])) {
+                    m_posizioneRegistro = registro.pos();
+                    m_inizioAttesa = -1;
+                    ++m_prossima;
+                    logEvent(QStringLiteral("AZIONE|%1|").arg(a.numero) + a.riga + QStringLiteral("|OK"));
+                    programmaPasso();
+                    return;
+                }
+            }
+        }
+        QElapsedTimer adesso;
+        adesso.start();
+        const qint64 ora = adesso.msecsSinceReference();
+        if (m_inizioAttesa < 0)
+            m_inizioAttesa = ora;
+        if (ora - m_inizioAttesa > kAttesaMassimaMs) {
+            errore(a, QStringLiteral("attesa scaduta"));
+            return;
+        }
+        programmaPasso(50);
+        return;
+    }
+
+    ++m_prossima;
+    m_inCorso.push_back(modale);
+    std::optional<QString> valore;
+    QString esito;
+    try {
+        esito = esegui(a, valore);
+    } catch (const std::exception &e) {
+        esito = QString::fromUtf8(e.what());
+    }
+    m_inCorso.pop_back();
+    if (m_finito)
+        return;
+    if (!esito.isEmpty()) {
+        errore(a, esito);
+        return;
+    }
+    if (a.verbo == QLatin1String("chiudi"))
+        return; // written before the window closed
+    logEvent(QStringLiteral("AZIONE|%1|").arg(a.numero) + a.riga + QStringLiteral("|OK") +
+             (valore ? QStringLiteral("|") + *valore : QString()));
+    programmaPasso();
+}
+
+QString EsecutoreAzioni::esegui(const Azione &a, std::optional<QString> &valore)
+{
+    const QString &v = a.verbo;
+    const QStringList &arg = a.argomenti;
+    auto argomenti = [&](int n) { return arg.size() == n; };
+
+    if (v == QLatin1String("chiudi")) {
+        if (!argomenti(0))
+            return QStringLiteral("argomenti errati");
+        QWidget *finestra = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->isModal() && w->inherits("QMainWindow"))
+                finestra = w;
+        if (!finestra)
+            return QStringLiteral("nessuna finestra da chiudere");
+        logEvent(QStringLiteral("AZIONE|%1|").arg(a.numero) + a.riga + QStringLiteral("|OK"));
+        // The rest of the file is not run: the window may end the program.
+        m_prossima = m_azioni.size();
+        m_finito = true;
+        logEvent(QStringLiteral("AZIONI|FINE|%1").arg(a.numero));
+        finestra->close();
+        return QString();
+    }
+
+    static const QStringList conControllo = {
+        QStringLiteral("scrivi"), QStringLiteral("cancella"), QStringLiteral("clic"), QStringLiteral("spunta"),
+        QStringLiteral("togli"), QStringLiteral("scegli"), QStringLiteral("scegliindice"), QStringLiteral("doppioclic"),
+        QStringLiteral("doppioclicindice"), QStringLiteral("tasto"), QStringLiteral("fuoco"), QStringLiteral("leggi")};
+    if (!conControllo.contains(v))
+        return QStringLiteral("azione sconosciuta");
+    if (arg.isEmpty() || arg[0].trimmed().isEmpty())
+        return QStringLiteral("argomenti errati");
+
+    const QString nome = arg[0].trimmed();
+    QList<QWidget *> trovati = controlliDiNome(nome);
+    if (trovati.isEmpty())
+        return QStringLiteral("controllo sconosciuto");
+    if (trovati.size() > 1) {
+        QList<QWidget *> visibili;
+        for (QWidget *w : trovati)
+            if (w->isVisible())
+                visibili << w;
+        if (visibili.size() != 1)
+            return QStringLiteral("controllo ambiguo");
+        trovati = visibili;
+    }
+    QWidget *w = trovati.front();
+
+    if (v == QLatin1String("leggi")) {
+        if (!argomenti(1))
+            return QStringLiteral("argomenti errati");
+        valore = valoreDi(w);
+        return QString();
+    }
+    // What the user cannot reach, no action reaches.
+    if (!w->isVisible())
+        return QStringLiteral("controllo nascosto");
+    if (!w->isEnabled())
+        return QStringLiteral("controllo disattivato");
+    if (!w->window()->isActiveWindow())
+        w->window()->activateWindow();
+
+    if (v == QLatin1String("fuoco")) {
+        if (!argomenti(1))
+            return QStringLiteral("argomenti errati");
+        w->setFocus(Qt::MouseFocusReason);
+        return QString();
+    }
+    if (v == QLatin1String("tasto")) {
+        if (!argomenti(2))
+            return QStringLiteral("argomenti errati");
+        const QKeySequence seq = QKeySequence::fromString(arg[1].trimmed(), QKeySequence::PortableText);
+        if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown)
+            return QStringLiteral("tasto sconosciuto");
+        if (!w->hasFocus())
+            w->setFocus(Qt::MouseFocusReason);
+        const QKeyCombination k = seq[0];
+        premiTasto(QApplication::focusWidget() ? QApplication::focusWidget() : w, k.key(), k.keyboardModifiers(),
+                   testoDelTasto(k.key()));
+        return QString();
+    }
+    if (v == QLatin1String("scrivi") || v == QLatin1String("cancella")) {
+        auto *box = qobject_cast<QLineEdit *>(w);
+        if (!box)
+            return QStringLiteral("non e' una casella di testo");
+        if (v == QLatin1String("scrivi") ? !argomenti(2) : !argomenti(1))
+            return QStringLiteral("argomenti errati");
+        // Clicked into, as a user does before typing; the box then places
+        // its caret as it does for the mouse.
+        QPointer<QLineEdit> p(box);
+        if (!box->hasFocus()) {
+            clicMouse(box, box->rect().center());
+            smaltisciEventi();
+        }
+        if (!p)
+            return QString();
+        if (v == QLatin1String("cancella")) {
+            box->selectAll();
+            premiTasto(box, Qt::Key_Delete, Qt::NoModifier, QString());
+        } else {
+            for (QChar c : arg[1]) {
+                if (!p)
+                    break;
+                premiTasto(box, codiceTasto(c), Qt::NoModifier, QString(c));
+            }
+        }
+        if (p)
+            valore = box->text();
+        return QString();
+    }
+    if (v == QLatin1String("clic") || v == QLatin1String("spunta") || v == QLatin1String("togli")) {
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        if (!argomenti(1))
+            return QStringLiteral("argomenti errati");
+        if (!b) {
+            clicMouse(w, w->rect().center());
+            return QString();
+        }
+        if (v != QLatin1String("clic")) {
+            if (!b->isCheckable())
+                return QStringLiteral("non e' una casella di spunta");
+            if (b->isChecked() == (v == QLatin1String("spunta")))
+                return QString();
+        }
+        QPointer<QAbstractButton> p(b);
+        clicMouse(b, puntoDelBottone(b));
+        if (p && b->isCheckable())
+            valore = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        return QString();
+    }
+
+    // The list actions.
+    const bool doppio = v.startsWith(QLatin1String("doppioclic"));
+    const bool perIndice = v.endsWith(QLatin1String("indice"));
+    if (!argomenti(2))
+        return QStringLiteral("argomenti errati");
+    int riga = -1;
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (doppio)
+            return QStringLiteral("non e' un elenco");
+        if (perIndice) {
+            bool ok = false;
+            riga = arg[1].trimmed().toInt(&ok);
+            if (!ok || riga < 0 || riga >= c->count())
+                return QStringLiteral("riga non trovata");
+        } else {
+            for (int i = 0; i < c->count() && riga < 0; ++i)
+                if (c->itemText(i).startsWith(arg[1]))
+                    riga = i;
+            if (riga < 0)
+                return QStringLiteral("riga non trovata");
+        }
+        c->setCurrentIndex(riga);
+        emit c->activated(riga);
+        valore = c->currentText();
+        return QString();
+    }
+    auto *lista = qobject_cast<QListWidget *>(w);
+    if (!lista)
+        return QStringLiteral("non e' un elenco");
+    if (perIndice) {
+        bool ok = false;
+        riga = arg[1].trimmed().toInt(&ok);
+        if (!ok || riga < 0 || riga >= lista->count())
+            return QStringLiteral("riga non trovata");
+    } else {
+        for (int i = 0; i < lista->count() && riga < 0; ++i)
+            if (lista->item(i)->text().startsWith(arg[1]))
+                riga = i;
+        if (riga < 0)
+            return QStringLiteral("riga non trovata");
+    }
+    QListWidgetItem *item = lista->item(riga);
+    valore = item->text();
+    lista->scrollToItem(item);
+    clicMouse(lista->viewport(), lista->visualItemRect(item).center(), doppio);
+    return QString();
+}
+
+} // namespace kv
