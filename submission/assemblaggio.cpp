@@ -195,6 +195,14 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         m_temporanei.removeAll(temporaneo);
         return;
     }
+    chiudiFileInvio(f, contatori, destinazione);
+    m_temporanei.removeAll(temporaneo);
+    m_scritti << destinazione;
+}
+
+void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione)
+{
+    const QString temporaneo = f.fileName();
     scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
     if (!f.flush() || ::fsync(f.handle()) != 0)
         throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
@@ -202,8 +210,6 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
     f.close();
     if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
         throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1 in %2").arg(temporaneo, destinazione));
-    m_temporanei.removeAll(temporaneo);
-    m_scritti << destinazione;
 }
 
 void AssemblaggioFile::pulisci()

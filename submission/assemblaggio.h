@@ -76,6 +76,11 @@ public:
 // `campo`; a failed write raises ErroreFileInvio.
 QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 
+// Ends a file written under a hidden temporary name: record Z from the
+// counts, flushed to the disk, then renamed over `destinazione` in one step.
+// A failure raises ErroreFileInvio.
+void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione);
+
 // The file name of a number: "MOD77003.007".
 QString nomeFileInvio(int numero);
 // The full path in the folder (which may or may not end with "/").

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <unistd.h>
 
 namespace kv::invio {
 
@@ -106,13 +104,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
                 ultimo = righe->field(0).toInt();
             }
             fine = righe->eof();
-            scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
-            if (!f.flush() || ::fsync(f.handle()) != 0)
-                throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
-                                      QStringLiteral("Errore di scrittura del file %1: %2").arg(temporaneo, f.errorString()));
-            f.close();
-            if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
-                throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1").arg(temporaneo));
+            chiudiFileInvio(f, contatori, destinazione);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);
             // The same disk again from its record A, or the end of the export.

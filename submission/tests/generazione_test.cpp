@@ -4,6 +4,8 @@
 // encode a few fields through the real encoder.
 #include "submission/generazione.h"
 
+#include "platform/settings.h"
+#include "shared/percorsi.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <QCryptographicHash>
@@ -408,6 +410,42 @@ TEST_F(Generazione, EsportazioneSuDiscoRimovibileEConteggioDeiDischi)
     EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per esportazione dati terminato")));
     ASSERT_EQ(stampati.size(), 1u);
     EXPECT_EQ(stampati[0].file.voci[1].nomeFile(), QStringLiteral("MOD77003.001"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Generazione, IlCodiceProduttoreDalleImpostazioniODellaVersione)
+{
+    QTemporaryDir impostazioni;
+    const QByteArray prima = qgetenv("KV770_SETTINGS");
+    qputenv("KV770_SETTINGS", QFile::encodeName(impostazioni.filePath(QStringLiteral("s.ini"))));
+    struct Ripristina {
+        QByteArray v;
+        ~Ripristina()
+        {
+            if (v.isEmpty())
+                qunsetenv("KV770_SETTINGS");
+            else
+                qputenv("KV770_SETTINGS", v);
+        }
+    } ripristina{prima};
+
+    Settings::write(kChiaveRegistro, QStringLiteral("CODICEPRODUTTORE"), QStringLiteral("1234"));
+    EXPECT_FALSE(genera().eseguita);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_TRUE(messaggi.texts()[0].startsWith(QStringLiteral("ATTENZIONE !!! Codice produttore del software non valido: 1234")));
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
+
+    messaggi.clear();
+    Settings::write(kChiaveRegistro, QStringLiteral("CODICEPRODUTTORE"), QStringLiteral("98765432109"));
+    ASSERT_TRUE(genera().completata);
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    for (int i = 2; i < r.size() - 1; ++i) {
+        if (r[i].at(0) != QLatin1Char('B'))
+            EXPECT_EQ(r[i].mid(73, 16), QStringLiteral("98765432109     ")) << i;
+    }
 }
 
 } // namespace

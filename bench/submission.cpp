@@ -1,0 +1,205 @@
+// Benchmark of the submission run: bench_submission [declarations] [folder]
+//
+// Builds an archive of `declarations` (default 200) declarations, each with
+// 50 employee-income and 20 self-employment certifications and 24 ST rows,
+// then runs the generation (export, truncated amounts) with writers that
+// encode every filled column of those rows through the encoder. Prints the
+// records per second and the ratio to a baseline measured in the same run:
+// one plain read of the same rows plus writing the same bytes. The files
+// stay in `folder` when one is given.
+#include "submission/generazione.h"
+
+#include "platform/messages.h"
+#include "shared/archivio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace kv;
+using namespace kv::invio;
+
+namespace {
+
+const QString CF(int k) { return QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16); }
+
+// Every non-empty column of a row from `primo` on, as fields of one record.
+void campiDellaRiga(Codificatore &c, db::Query &q, int primo, std::int64_t rigo)
+{
+    for (int i = primo; i < q.columnCount(); ++i) {
+        const db::Value v = q.field(i);
+        if (v.isNull())
+            continue;
+        if (v.isNumber()) {
+            c.CALCIMPORTI(Money::fromDouble(v.toDouble()), 16);
+            QString t = c.stato().ImportoFormattato;
+            c.CAMPOPOSITIVO(rigo, QString::number(i), t);
+        } else {
+            QString t = v.toText();
+            c.CAMPOTESTO(rigo, QString::number(i), t);
+        }
+    }
+}
+
+class ScrittoriBench : public ScrittoriRecord {
+public:
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override
+    {
+        c.INIZIARECORDB();
+        int pos = 90;
+        for (const db::Column &col : fr.info().columns) {
+            QString v = fr.text(col.name);
+            c.SCRIVIPOSIZIONE(QStringLiteral("0"), pos, 20, v);
+            pos += 20;
+            if (pos > 1800)
+                break;
+        }
+        c.MEMORIZZARECORDB();
+    }
+    void MODQUADROST(Codificatore &c, db::Query &righe) override
+    {
+        StatoInvio &s = c.stato();
+        s.TipoRecord = QStringLiteral("E");
+        s.QuadroCorrente = QStringLiteral("ST");
+        for (int n = 0; !righe.eof(); righe.moveNext(), ++n) {
+            if (n % 12 == 0) {
+                ++s.NumeroModulo;
+                if (s.NumeroModulo == 1)
+                    c.NUOVORECORDQUADRO();
+                else
+                    c.CHIUDIRECORD();
+            }
+            campiDellaRiga(c, righe, 4, n % 12 + 2);
+        }
+    }
+    void MODQUADROSX(Codificatore &, db::Query &) override {}
+    void ESTRAILAVDIP(Codificatore &) override {}
+    void LAVDIPENDENTE(Codificatore &c) override { certificazioni(c, QStringLiteral("QUADROLDIP1"), QStringLiteral("G"), QStringLiteral("DB")); }
+    void ESTRAILAVAUT(Codificatore &) override {}
+    void LAVAUTONOMO(Codificatore &c) override { certificazioni(c, QStringLiteral("QUADROLAUT"), QStringLiteral("H"), QStringLiteral("AU")); }
+
+private:
+    void certificazioni(Codificatore &c, const QString &tabella, const QString &tipo, const QString &quadro)
+    {
+        StatoInvio &s = c.stato();
+        s.TipoRecord = tipo;
+        s.QuadroCorrente = quadro;
+        s.SenzaPercipiente = 0;
+        auto q = c.archivio()->db().openQuery(
+            QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY CFP").arg(tabella),
+            {s.AziendaCorrente, s.DichiaranteCorrente});
+        for (; !q->eof(); q->moveNext()) {
+            s.PercipienteCorrente = q->text(QStringLiteral("CFP"));
+            s.NumeroModulo = 1;
+            c.NUOVORECORD();
+            campiDellaRiga(c, *q, 5, 1);
+            c.CHIUDIRECORD();
+        }
+    }
+};
+
+class Silenzio : public Messages {
+public:
+    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Ok; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int dichiarazioni = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    QTemporaryDir lavoro;
+    const QString cartella = argc > 2 ? QString::fromLocal8Bit(argv[2]) : lavoro.filePath(QStringLiteral("uscita"));
+    QDir().mkpath(cartella);
+    const QString archivio = lavoro.filePath(QStringLiteral("SKVPORTA.MDB"));
+    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
+        std::fprintf(stderr, "template archive missing\n");
+        return 1;
+    }
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Archivio a;
+    a.DBArchivio = db::Database::open(archivio);
+    db::Database &db = a.db();
+
+    QStringList List2;
+    {
+        db::Transaction t(db);
+        for (int k = 1; k <= dichiarazioni; ++k) {
+            const QString codazi = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3);
+            const QString cfd = CF(k);
+            db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3, FR_10, FR_11, FR_55) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                       {codazi, cfd, QStringLiteral("AZIENDA DI PROVA %1 SPA").arg(k), QStringLiteral("VIA ROMA %1").arg(k),
+                        QStringLiteral("BOLOGNA"), QStringLiteral("0")});
+            List2 << codazi + QLatin1Char(' ') + cfd + QStringLiteral(" AZIENDA DI PROVA");
+            for (int r = 0; r < 24; ++r)
+                db.execute(QStringLiteral("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_1, ST_2, ST_3, ST_4, ST_7, ST_8, ST_10) "
+                                          "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+                           {codazi, cfd, k * 100 + r, QStringLiteral("%1").arg(r % 12 + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("2003"),
+                            1234.56 + r, 100.0 * r, 12.5, QStringLiteral("1001"), QStringLiteral("01"), QStringLiteral("2003")});
+            for (int p = 0; p < 50; ++p)
+                db.execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ, LDIP1_1, LDIP1_2, LDIP1_3, LDIP1_4, "
+                                          "LDIP1_5, LDIP1_6, LDIP1_7, LDIP1_8, LDIP1_9, LDIP1_10, LDIP1_11, LDIP1_12) "
+                                          "VALUES (?1, ?2, ?2, ?3, ?4, 25000.5, 1200, 300.25, 45, 5000, 10, 20, 30, 40, 50, 60, 70)"),
+                           {codazi, cfd, QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0')), k * 1000 + p});
+            for (int p = 0; p < 20; ++p)
+                db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_2, LAUT_3) "
+                                          "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                           {codazi, cfd, QStringLiteral("PROFESSIONISTA%1").arg(p, 2, 10, QLatin1Char('0')), k * 1000 + p,
+                            QStringLiteral("A"), QStringLiteral("2003"), QStringLiteral("1")});
+        }
+        t.commit();
+    }
+
+    Silenzio messaggi;
+    ScrittoriBench scrittori;
+    GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), scrittori);
+    OpzioniGenerazione o;
+    o.List2 = List2;
+    o.Check1 = {true, true, true, true, false};
+    o.importi = 0;
+    o.mittente.FlagEsportazione = 1;
+    o.mittente.TipoFornitore = QStringLiteral("00");
+    o.PercorsoScarico = cartella + QLatin1Char('/');
+
+    QElapsedTimer t;
+    t.start();
+    const EsitoGenerazione e = run.cmdgenera_Click(o);
+    const double secondi = t.nsecsElapsed() / 1e9;
+    if (!e.completata) {
+        std::fprintf(stderr, "the run failed\n");
+        return 1;
+    }
+    std::int64_t record = 0;
+    for (std::int64_t n : run.stato().NumRecordDichiarazione)
+        record += n;
+
+    // Baseline: the same rows read once, the same bytes written once.
+    t.restart();
+    std::int64_t letti = 0;
+    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROLDIP1", "QUADROLAUT"}) {
+        auto q = db.openQuery(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
+        for (; !q->eof(); q->moveNext())
+            for (int i = 0; i < q->columnCount(); ++i)
+                letti += q->field(i).toText().size();
+    }
+    QFile f(lavoro.filePath(QStringLiteral("base.txt")));
+    f.open(QIODevice::WriteOnly);
+    const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
+    for (std::int64_t i = 0; i < record + 2 * e.file.file.size(); ++i)
+        f.write(riga);
+    f.flush();
+    f.close();
+    const double base = t.nsecsElapsed() / 1e9;
+
+    std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)record,
+                (long long)e.file.file.size());
+    std::printf("run %.3f s, %.0f records/s\n", secondi, record / secondi);
+    std::printf("baseline %.3f s (%lld characters read)\n", base, (long long)letti);
+    std::printf("ratio %.2f (target below 3)\n", secondi / base);
+    CHIUDIARCHIVIO(a);
+    return 0;
+}
