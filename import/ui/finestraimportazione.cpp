@@ -81,6 +81,15 @@ FinestraImportazione::FinestraImportazione(Contesto &c) : ContenutoProgramma(c)
     Label1[1]->setWordWrap(true);
     colora(Label1[1], QColor(192, 0, 0));
 
+    // The form's names, by which unattended runs find the controls.
+    FrmACQUISIZIONE->setObjectName(QStringLiteral("FrmACQUISIZIONE"));
+    cmdconferma->setObjectName(QStringLiteral("cmdconferma"));
+    cmduscita[1]->setObjectName(QStringLiteral("cmduscita_1"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    for (size_t i = 0; i < Label2.size(); ++i) {
+        if (Label2[i])
+            Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+    }
     collegaClic(cmdconferma, &FinestraImportazione::cmdconferma_Click);
     collegaClic(cmduscita[1], &FinestraImportazione::cmduscita_Click, 1);
     IMPOSTAFRAME();
