@@ -13,6 +13,9 @@ run() {
      ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 }
-run build-test -DCMAKE_BUILD_TYPE=Release
-run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKV_BENCH=OFF \
+# Each test program runs as a few processes with a share of its tests each,
+# not one process per test: on a two-core machine the starts cost more than
+# the tests (ctest -R on single tests stays the developers' way).
+run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4
+run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKV_BENCH=OFF -DKV_TEST_SHARDS=4 \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
