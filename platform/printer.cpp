@@ -250,6 +250,7 @@ void RecordingPrinter::drawPicture(const QImage &picture, double x, double y, do
     item.width = width;
     item.height = height;
     item.pictureSize = picture.size();
+    item.pictureName = picture.text(QStringLiteral("nome"));
     m_items.push_back(item);
 }
 

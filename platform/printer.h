@@ -199,6 +199,7 @@ public:
         bool italic = false;
         bool underline = false;
         QSize pictureSize; // pictures: the size of the picture drawn
+        QString pictureName; // pictures: the image's "nome" text (the file it came from)
     };
 
     explicit RecordingPrinter(const QString &deviceName = QStringLiteral("Stampante di prova"));

@@ -1,0 +1,168 @@
+#include "printing/generi.h"
+
+namespace kv {
+
+namespace {
+
+QString pezzo(const QString &testo, int da, int quanti)
+{
+    const QString p = testo.mid(da, quanti);
+    return leggeNonZero(p) ? p : QString();
+}
+
+QString primi(const QString &testo, int n)
+{
+    return testo.left(n);
+}
+
+} // namespace
+
+bool allineataADestra(Genere g)
+{
+    switch (g) {
+    case Genere::Importo:
+    case Genere::ImportoVal:
+    case Genere::ImportoUnita:
+    case Genere::NumeroConvertitoN:
+    case Genere::Maschera6:
+    case Genere::Conteggio9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int larghezzaVoce(const Voce &v)
+{
+    if (!allineataADestra(v.genere))
+        return 0;
+    if (v.genere == Genere::Conteggio9)
+        return 9;
+    if (v.genere == Genere::Maschera6)
+        return 6;
+    return v.n;
+}
+
+QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, bool vuotoZero)
+{
+    const QString testo = valore.toText();
+    QString r;
+    const auto importo = [&]() {
+        if (vuotoZero && (valore.isNull() || trimBlanks(testo).isEmpty()))
+            return Money();
+        return importoDi(valore, voce.campo);
+    };
+    switch (voce.genere) {
+    case Genere::Testo:
+        r = testo;
+        break;
+    case Genere::TestoN:
+        r = primi(testo, voce.n);
+        break;
+    case Genere::TestoRifilatoN:
+        r = primi(trimBlanks(testo), voce.n);
+        break;
+    case Genere::Importo:
+        r = CALCIMPORTI(s, importo(), voce.n);
+        break;
+    case Genere::ImportoVal:
+        r = CALCIMPORTI(s, importo(), voce.n);
+        if (!leggeNonZero(r))
+            r.clear();
+        break;
+    case Genere::ImportoUnita:
+        r = importoUnita(s, importo(), voce.n);
+        break;
+    case Genere::Numero:
+        r = numeroIniziale(testo);
+        s.VALORE = leadingNumber(testo);
+        break;
+    case Genere::NumeroConvertito:
+    case Genere::NumeroConvertitoN: {
+        s.VALORE = numeroDi(valore, voce.campo);
+        if (s.VALORE != 0) {
+            r = formaDecimale(s.VALORE);
+            if (voce.genere == Genere::NumeroConvertitoN)
+                r = rightAligned(r, voce.n);
+        }
+        break;
+    }
+    case Genere::Codice:
+        r = leggeNonZero(testo) ? testo : QString();
+        break;
+    case Genere::CodiceRifilato:
+        r = leggeNonZero(testo) ? trimBlanks(testo) : QString();
+        break;
+    case Genere::Segno:
+        r = testo == QStringLiteral("1") ? QStringLiteral("X") : QStringLiteral(" ");
+        break;
+    case Genere::SegnoSeUguale:
+        r = testo == voce.lettera ? QStringLiteral("X") : QStringLiteral(" ");
+        break;
+    case Genere::SegnoSeAltro:
+        r = !trimBlanks(testo).isEmpty() && testo != voce.lettera ? QStringLiteral("X") : QStringLiteral(" ");
+        break;
+    case Genere::Giorno:
+        r = pezzo(testo, 6, 2);
+        break;
+    case Genere::Mese:
+        r = pezzo(testo, 4, 2);
+        break;
+    case Genere::Anno:
+        r = pezzo(testo, 0, 4);
+        break;
+    case Genere::MeseMA:
+        r = pezzo(testo, 4, 2);
+        break;
+    case Genere::AnnoMA:
+        r = pezzo(testo, 0, 4);
+        break;
+    case Genere::GiornoGM:
+        r = pezzo(testo, 2, 2);
+        break;
+    case Genere::MeseGM:
+        r = pezzo(testo, 0, 2);
+        break;
+    case Genere::Carattere:
+        r = testo.mid(voce.n - 1, 1);
+        break;
+    case Genere::MeseNonSpuntato:
+        r = testo.mid(voce.n - 1, 1) == QStringLiteral("0") ? QStringLiteral("X") : QString();
+        break;
+    case Genere::Contatore:
+        r = (QString(16, QLatin1Char('0')) + trimBlanks(testo)).right(voce.n);
+        break;
+    case Genere::DueCifre: {
+        const QString d = (QStringLiteral("00") + trimBlanks(testo)).right(2);
+        r = leggeNonZero(d) ? d : QString();
+        break;
+    }
+    case Genere::Maschera6:
+    case Genere::Maschera: {
+        const Money m = importo();
+        s.VALORE = m.toDouble();
+        if (!m.isZero() && m.format(QStringLiteral("0.00")) != QStringLiteral("0,00")) {
+            const QString f = m.format(voce.genere == Genere::Maschera6 ? QStringLiteral("##0.#0")
+                                                                        : QStringLiteral("####0.#0"));
+            r = voce.genere == Genere::Maschera6 ? rightAligned(f, 6) : f;
+        }
+        break;
+    }
+    case Genere::Conteggio9: {
+        const QString c = rightAligned(testo, 9);
+        r = leggeNonZero(c) ? c : QString();
+        break;
+    }
+    case Genere::TestoNonNumeroZero: {
+        const bool numerico = db::parseItalianNumber(testo).has_value();
+        r = numerico && !leggeNonZero(testo) ? QString() : testo;
+        break;
+    }
+    case Genere::SottoUno:
+        break; // worked out by the page from its three amounts
+    }
+    s.CAMPOINSTAMPA = r;
+    return r;
+}
+
+} // namespace kv

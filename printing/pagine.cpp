@@ -1,0 +1,646 @@
+#include "printing/pagine.h"
+
+#include "platform/archive.h"
+#include "shared/print.h"
+
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+const QString kCourier = QStringLiteral("Courier New");
+const QString kTitoloAttenzione = QStringLiteral("Attenzione !!!");
+
+QString chiaveCampo(const QString &campo)
+{
+    return campo.toUpper();
+}
+
+bool diversi(const QString &a, const QString &b)
+{
+    return trimBlanks(a) != trimBlanks(b);
+}
+
+// The query of one certification record by its five key fields.
+std::optional<RigaDati> rigaCertificato(db::Database &db, const QString &tabella, const RigaDati &appoggio)
+{
+    auto q = db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
+                              .arg(tabella),
+                          {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")),
+                           appoggio(QStringLiteral("CFS")), appoggio(QStringLiteral("CFP")),
+                           appoggio(QStringLiteral("SEQ"))});
+    if (q->eof())
+        return std::nullopt;
+    return RigaDati::da(*q);
+}
+
+std::optional<RigaDati> primaRiga(db::Database &db, const QString &sql, const db::Params &p)
+{
+    auto q = db.openQuery(sql, p);
+    if (q->eof())
+        return std::nullopt;
+    return RigaDati::da(*q);
+}
+
+} // namespace
+
+// ---- RigaDati, ImmaginiModuli ---------------------------------------------
+
+RigaDati RigaDati::da(const db::Query &q)
+{
+    RigaDati r;
+    for (int i = 0; i < q.columnCount(); ++i)
+        r.m_campi.insert(chiaveCampo(q.columnName(i)), q.field(i));
+    return r;
+}
+
+db::Value RigaDati::operator()(const QString &campo) const
+{
+    return m_campi.value(chiaveCampo(campo));
+}
+
+void RigaDati::imposta(const QString &campo, const db::Value &valore)
+{
+    m_campi.insert(chiaveCampo(campo), valore);
+}
+
+QStringList ImmaginiModuli::carica(const QString &cartella)
+{
+    QStringList mancanti;
+    for (const Modulo &m : moduli()) {
+        const QString nome = cartella + QLatin1Char('/') + m.file;
+        QImage img(nome);
+        if (img.isNull()) {
+            mancanti << nome;
+            immagini[size_t(m.pagina)] = QImage();
+            continue;
+        }
+        img.setText(QStringLiteral("nome"), m.file);
+        immagini[size_t(m.pagina)] = img;
+    }
+    return mancanti;
+}
+
+// ---- StampaPagine ----------------------------------------------------------
+
+StampaPagine::StampaPagine(Printer &printer, StatoStampa &stato, const ImmaginiModuli &immagini,
+                           Messages &messaggi, db::Database &db, QString didascalia)
+    : m_printer(printer), m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_db(db),
+      m_didascalia(std::move(didascalia))
+{
+}
+
+int StampaPagine::numeroErrore(const std::exception &e)
+{
+    if (auto p = dynamic_cast<const PrinterError *>(&e))
+        return p->number();
+    if (auto d = dynamic_cast<const db::DbError *>(&e))
+        return d->code();
+    if (auto v = dynamic_cast<const ErroreValore *>(&e))
+        return v->numero();
+    return 5;
+}
+
+QString StampaPagine::descrizioneErrore(const std::exception &e)
+{
+    if (auto p = dynamic_cast<const PrinterError *>(&e))
+        return p->description();
+    if (auto d = dynamic_cast<const db::DbError *>(&e))
+        return d->description();
+    if (auto v = dynamic_cast<const ErroreValore *>(&e))
+        return v->descrizione();
+    return QString::fromStdString(e.what());
+}
+
+void StampaPagine::fallimentoStampante(const PrinterError &e, bool annulla)
+{
+    m_messaggi.critical(QStringLiteral("Errore N.%1\rNessuna stampante installata non e' possibile proseguire")
+                            .arg(e.number()),
+                        kTitoloAttenzione);
+    m_stato.SWSTAMPA_ERR = 1;
+    if (annulla) {
+        m_printer.killDoc();
+        m_segni.clear();
+    }
+    throw FineProgramma{};
+}
+
+void StampaPagine::errore(const std::exception &e)
+{
+    m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire")
+                            .arg(numeroErrore(e))
+                            .arg(descrizioneErrore(e)),
+                        m_didascalia);
+}
+
+db::Value StampaPagine::valore(const Voce &v, const Fonti &f) const
+{
+    switch (v.fonte) {
+    case Fonte::Riga:
+        return f.riga ? (*f.riga)(v.campo) : db::Value();
+    case Fonte::Percettore:
+        return f.percettore ? (*f.percettore)(v.campo) : db::Value();
+    case Fonte::Appoggio:
+        return f.appoggio ? (*f.appoggio)(v.campo) : db::Value();
+    case Fonte::Stato:
+        if (v.campo == QStringLiteral("NPROGRMODULO"))
+            return db::Value(formaDecimale(m_stato.NPROGRMODULO));
+        if (v.campo == QStringLiteral("NCERTIF")) {
+            // Single-return runs show the number the certification has among
+            // its payee's, all-returns runs the count of this run.
+            if (m_stato.dadovetutti != 0 && f.appoggio)
+                return db::Value(trimBlanks((*f.appoggio)(QStringLiteral("NCERTIF")).toText()));
+            return db::Value(formaDecimale(m_stato.NPROGRCERTIF));
+        }
+        return db::Value();
+    }
+    return db::Value();
+}
+
+void StampaPagine::carattere(double corpo)
+{
+    if (m_printer.fontName() != kCourier)
+        m_printer.setFontName(kCourier);
+    if (m_printer.fontSize() != corpo)
+        m_printer.setFontSize(corpo);
+    if (m_printer.fontBold())
+        m_printer.setFontBold(false);
+}
+
+void StampaPagine::scrivi(const Voce &v, double riga, QString testo)
+{
+    carattere(v.corpo);
+    const int larghezza = larghezzaVoce(v);
+    if (larghezza > 0 && testo.size() > larghezza && !trimBlanks(testo).isEmpty()) {
+        // Wider than its box: printed whole, its right edge where the box's is.
+        const int eccesso = int(testo.size()) - larghezza;
+        m_printer.setCurrentX(twipsFromCm(v.colonna) - m_printer.textWidth(QString(eccesso, QLatin1Char(' '))));
+        m_printer.setCurrentY(twipsFromCm(riga));
+        m_printer.print(testo);
+        m_stato.CAMPOINSTAMPA.clear();
+        return;
+    }
+    STAMPATESTO(m_printer, riga, v.colonna, testo);
+    m_stato.CAMPOINSTAMPA.clear();
+}
+
+void StampaPagine::stampaVoce(const Voce &v, const Fonti &f, double riga, bool vuotoZero)
+{
+    const QString testo = testoVoce(v, valore(v, f), m_stato, vuotoZero);
+    scrivi(v, riga, testo);
+}
+
+void StampaPagine::immagine(Pagina p)
+{
+    const QImage &img = m_immagini[p];
+    if (!img.isNull())
+        STAMPAIMMAGINE(m_printer, img, 0.1, 0.1, 20, 28);
+}
+
+// ---- cover pages -----------------------------------------------------------
+
+void StampaPagine::STAMPAFRONTESPIZIO(const RigaDati &fr)
+{
+    m_stato.SWST_SINOSINGOLO = 1;
+    m_stato.SWST_SINO = 1;
+    try {
+        const bool personaFisica = !trimBlanks(fr.testo(QStringLiteral("FR_14"))).isEmpty();
+        const auto conteggio = [&](const char *campo) { return leadingNumber(fr.testo(QString::fromLatin1(campo))); };
+        const bool sezioneI = conteggio("FR_43") + conteggio("FR_44") != 0;
+        const bool sezioneII = conteggio("FR_64") + conteggio("FR_65") != 0;
+        const bool firma61 = trimBlanks(fr.testo(QStringLiteral("FR_61"))) == QStringLiteral("1");
+        const bool firma62 = trimBlanks(fr.testo(QStringLiteral("FR_62"))) == QStringLiteral("1");
+        const auto stampa = [&](const QString &g) {
+            if (g.isEmpty())
+                return true;
+            if (g == QStringLiteral("PF"))
+                return personaFisica;
+            if (g == QStringLiteral("AS"))
+                return !personaFisica;
+            if (g == QStringLiteral("I61"))
+                return sezioneI && firma61;
+            if (g == QStringLiteral("I62"))
+                return sezioneI && firma62;
+            if (g == QStringLiteral("II61"))
+                return sezioneII && firma61;
+            if (g == QStringLiteral("II62"))
+                return sezioneII && firma62;
+            return false;
+        };
+        Fonti f;
+        f.riga = &fr;
+        for (Pagina p : {Pagina::Frontespizio1, Pagina::Frontespizio2}) {
+            immagine(p);
+            carattere(p == Pagina::Frontespizio1 ? 9 : 10);
+            for (const Voce &v : modulo(p).voci)
+                if (stampa(v.gruppo))
+                    stampaVoce(v, f, v.riga);
+            m_stato.CAMPOINSTAMPA.clear();
+            if (p == Pagina::Frontespizio1)
+                m_printer.newPage();
+        }
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, false);
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    } catch (const std::exception &e) {
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    }
+}
+
+// ---- employment certifications ---------------------------------------------
+
+std::vector<RigaDati> StampaPagine::righeInAppoggio()
+{
+    std::vector<RigaDati> righe;
+    auto q = m_db.openQuery(QStringLiteral("SELECT * FROM TABAPPOSTAMPA ORDER BY rowid"));
+    for (; !q->eof(); q->moveNext())
+        righe.push_back(RigaDati::da(*q));
+    return righe;
+}
+
+void StampaPagine::testataDipendente(const Modulo &m, const Fonti &f)
+{
+    for (const Voce &v : m.voci) {
+        if (v.riga != 0.9)
+            continue;
+        if (v.gruppo == QStringLiteral("percettore") && !f.percettore)
+            continue;
+        stampaVoce(v, f, v.riga);
+    }
+}
+
+bool StampaPagine::paginaDipendente(const std::function<void()> &corpo)
+{
+    try {
+        corpo();
+        return true;
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, true);
+        errore(e);
+    } catch (const std::exception &e) {
+        errore(e);
+    }
+    m_stato.SWSTAMPA_ERR = 0;
+    m_printer.killDoc();
+    m_segni.clear();
+    return false;
+}
+
+bool StampaPagine::stampalavdip1(const RigaDati &appoggio, const RigaDati &ldip1, const RigaDati *percettore)
+{
+    return paginaDipendente([&] {
+        carattere(9);
+        Fonti f{&ldip1, percettore, &appoggio};
+        const bool altroSostituto = diversi(ldip1.testo(QStringLiteral("CFS")), ldip1.testo(QStringLiteral("CFD")));
+        const bool erede = percettore
+            && trimBlanks(percettore->testo(QStringLiteral("PERC_11"))).toUpper() == QStringLiteral("E");
+        for (const Voce &v : modulo(Pagina::Dipendente1).voci) {
+            if (v.gruppo == QStringLiteral("CFS") && !altroSostituto)
+                continue;
+            if (v.gruppo == QStringLiteral("percettore") && !percettore)
+                continue;
+            if (v.gruppo == QStringLiteral("noerede") && erede)
+                continue;
+            stampaVoce(v, f, v.riga);
+        }
+        // The mark is written once the job holding this page has ended.
+        m_segni.push_back({QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"),
+                           {ldip1(QStringLiteral("CODAZI")), ldip1(QStringLiteral("CFD")), ldip1(QStringLiteral("CFS")),
+                            ldip1(QStringLiteral("CFP")), ldip1(QStringLiteral("SEQ"))}});
+        m_printer.newPage();
+    });
+}
+
+bool StampaPagine::stampalavdip2(const RigaDati &appoggio, const RigaDati &ldip2, const RigaDati *percettore)
+{
+    return paginaDipendente([&] {
+        carattere(9);
+        Fonti f{&ldip2, percettore, &appoggio};
+        const Modulo &m = modulo(Pagina::Dipendente2);
+        testataDipendente(m, f);
+        for (const Voce &v : m.voci) {
+            if (v.riga == 0.9)
+                continue;
+            // A box that fails is reported and stays empty; the page goes on.
+            try {
+                stampaVoce(v, f, v.riga);
+            } catch (const PrinterError &e) {
+                if (e.number() == ErrPrinterUnavailable)
+                    throw;
+                errore(e);
+                m_stato.CAMPOINSTAMPA.clear();
+            } catch (const ErroreValore &e) {
+                errore(e);
+                m_stato.CAMPOINSTAMPA.clear();
+            }
+        }
+        m_stato.CAMPOINSTAMPA.clear();
+        m_printer.newPage();
+    });
+}
+
+bool StampaPagine::stampalavdip3(const RigaDati &appoggio, const RigaDati &ldip3, const RigaDati *percettore)
+{
+    return paginaDipendente([&] {
+        carattere(9);
+        Fonti f{&ldip3, percettore, &appoggio};
+        const Modulo &m = modulo(Pagina::Dipendente3);
+        testataDipendente(m, f);
+        Money collaborazioni;
+        for (const char *c : {"LDIP3_84", "LDIP3_85", "LDIP3_86", "LDIP3_87"})
+            collaborazioni += importoDi(ldip3(QString::fromLatin1(c)), QString::fromLatin1(c));
+        const bool blocchi = collaborazioni.isZero();
+        bool mesi = false, annoIntero = false;
+        if (blocchi) {
+            const Money periodo = importoDi(ldip3(QStringLiteral("LDIP3_9")), QStringLiteral("LDIP3_9"))
+                + importoDi(ldip3(QStringLiteral("LDIP3_10")), QStringLiteral("LDIP3_10"));
+            if (!periodo.isZero()) {
+                annoIntero = ldip3.testo(QStringLiteral("LDIP3_13")) == QStringLiteral("1");
+                mesi = !annoIntero;
+            }
+        }
+        for (const Voce &v : m.voci) {
+            if (v.riga == 0.9)
+                continue;
+            if ((v.gruppo == QStringLiteral("inps") || v.gruppo == QStringLiteral("inpdap")) && !blocchi)
+                continue;
+            if (v.gruppo == QStringLiteral("anno") && !annoIntero)
+                continue;
+            if (v.gruppo == QStringLiteral("mesi") && !mesi)
+                continue;
+            stampaVoce(v, f, v.riga);
+        }
+        m_printer.newPage();
+    });
+}
+
+bool StampaPagine::stampalavdip4(const RigaDati &appoggio, const RigaDati &ldip4, const RigaDati *percettore)
+{
+    return paginaDipendente([&] {
+        carattere(9);
+        Fonti f{&ldip4, percettore, &appoggio};
+        const Modulo &m = modulo(Pagina::Dipendente4);
+        testataDipendente(m, f);
+        m_stato.SW_REGCOM = 0;
+        for (const Voce &v : m.voci) {
+            if (v.riga == 0.9)
+                continue;
+            if (v.genere == Genere::SottoUno) {
+                int sottoUno = 0;
+                for (const QString &c : v.campo.split(QLatin1Char(','))) {
+                    const db::Value val = ldip4(c);
+                    if (val.isNull())
+                        continue;
+                    const Money a = importoDi(val, c);
+                    if (a > Money() && a < Money::fromCents(100))
+                        ++sottoUno;
+                }
+                m_stato.VALORE = sottoUno;
+                scrivi(v, v.riga, sottoUno == 3 ? QStringLiteral("X") : QStringLiteral(" "));
+                continue;
+            }
+            if (v.gruppo == QStringLiteral("codice")) {
+                if (m_stato.SW_REGCOM != 0)
+                    stampaVoce(v, f, v.riga);
+                m_stato.SW_REGCOM = 0;
+                continue;
+            }
+            const QString testo = testoVoce(v, valore(v, f), m_stato);
+            if (v.gruppo == QStringLiteral("imposta") && !trimBlanks(testo).isEmpty())
+                m_stato.SW_REGCOM = 1;
+            scrivi(v, v.riga, testo);
+        }
+        m_printer.newPage();
+    });
+}
+
+void StampaPagine::STAMPACERTIFDIP()
+{
+    m_stato.SWST_SINOSINGOLO = 1;
+    m_stato.APPO.clear();
+    try {
+        const std::vector<RigaDati> staged = righeInAppoggio();
+        for (const RigaDati &appoggio : staged) {
+            std::optional<RigaDati> righe[4];
+            bool tutte = true;
+            for (int k = 0; k < 4; ++k) {
+                righe[k] = rigaCertificato(m_db, QStringLiteral("QUADROLDIP%1").arg(k + 1), appoggio);
+                tutte = tutte && righe[k].has_value();
+            }
+            const std::optional<RigaDati> percettore = primaRiga(
+                m_db, QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
+                {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFP"))});
+            if (tutte) {
+                m_stato.NPROGRMODULO += 1;
+                if (avanzamento)
+                    avanzamento(QStringLiteral("Modulo in stampa n.%1 di %2")
+                                    .arg(trimBlanks(appoggio.testo(QStringLiteral("ncomunicaz"))),
+                                         formaDecimale(m_stato.nmodulotot)),
+                                true);
+                const QString cfp = appoggio.testo(QStringLiteral("CFP"));
+                if (cfp != m_stato.APPO) {
+                    m_stato.APPO = cfp;
+                    m_stato.NPROGRCERTIF = 1;
+                } else {
+                    m_stato.NPROGRCERTIF += 1;
+                }
+                const RigaDati *p = percettore ? &*percettore : nullptr;
+                using Pag = bool (StampaPagine::*)(const RigaDati &, const RigaDati &, const RigaDati *);
+                const Pag pagine[4] = {&StampaPagine::stampalavdip1, &StampaPagine::stampalavdip2,
+                                       &StampaPagine::stampalavdip3, &StampaPagine::stampalavdip4};
+                bool riuscita = true;
+                for (int k = 0; k < 4 && riuscita; ++k) {
+                    m_stato.SWST_SINO = 1;
+                    immagine(Pagina(int(Pagina::Dipendente1) + k));
+                    riuscita = (this->*pagine[k])(appoggio, *righe[k], p);
+                    if (aggiorna)
+                        aggiorna();
+                }
+                if (!riuscita) {
+                    ++m_stato.certificazioniFallite;
+                    continue;
+                }
+            }
+            // Every certification is a job of its own; its mark is written
+            // once the job has been handed over.
+            m_printer.endDoc();
+            if (!m_segni.empty()) {
+                db::Transaction t(m_db);
+                for (const SegnoStampato &s : m_segni)
+                    m_db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
+                                                "AND CFP = ? AND SEQ = ?")
+                                     .arg(s.tabella, s.campo),
+                                 s.chiave);
+                t.commit();
+                m_segni.clear();
+            }
+        }
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, true);
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    } catch (const std::exception &e) {
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    }
+}
+
+// ---- self-employment certifications ----------------------------------------
+
+void StampaPagine::STAMPACERTIFAUT()
+{
+    m_stato.SWST_SINOSINGOLO = 1;
+    m_stato.SWST_SINO = 1;
+    try {
+        const Modulo &m = modulo(Pagina::Autonomo);
+        for (const RigaDati &appoggio : righeInAppoggio()) {
+            const std::optional<RigaDati> cert = rigaCertificato(m_db, QStringLiteral("QUADROLAUT"), appoggio);
+            if (!cert)
+                continue;
+            const std::optional<RigaDati> percettore = primaRiga(
+                m_db, QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {appoggio(QStringLiteral("CFP"))});
+            immagine(Pagina::Autonomo);
+            carattere(10);
+            m_stato.NPROGRMODULO += 1;
+            if (avanzamento)
+                avanzamento(QStringLiteral("Modulo in stampa n.%1 di %2")
+                                .arg(trimBlanks(appoggio.testo(QStringLiteral("ncomunicaz"))),
+                                     formaDecimale(m_stato.nmodulotot)),
+                            true);
+            Fonti f{&*cert, percettore ? &*percettore : nullptr, &appoggio};
+            const bool altroSostituto = diversi(cert->testo(QStringLiteral("CFS")), cert->testo(QStringLiteral("CFD")));
+            const bool italiano = percettore && !leggeNonZero(percettore->testo(QStringLiteral("APARC_14")));
+            for (const Voce &v : m.voci) {
+                if (v.gruppo == QStringLiteral("CFS") && !altroSostituto)
+                    continue;
+                if (v.gruppo == QStringLiteral("percettore") && !percettore)
+                    continue;
+                if (v.gruppo == QStringLiteral("italiano") && !italiano)
+                    continue;
+                stampaVoce(v, f, v.riga);
+            }
+            m_printer.newPage();
+            m_segni.push_back({QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14"),
+                               {(*cert)(QStringLiteral("CODAZI")), (*cert)(QStringLiteral("CFD")),
+                                (*cert)(QStringLiteral("CFS")), (*cert)(QStringLiteral("CFP")),
+                                (*cert)(QStringLiteral("SEQ"))}});
+            if (aggiorna)
+                aggiorna();
+        }
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, true);
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    } catch (const std::exception &e) {
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    }
+}
+
+// ---- section ST --------------------------------------------------------------
+
+void StampaPagine::STAMPAQUADROST(const std::vector<RigaDati> &righe)
+{
+    carattere(10);
+    m_stato.SWST_SINOSINGOLO = 1;
+    m_stato.SWST_SINO = 1;
+    try {
+        const Modulo &m = modulo(Pagina::QuadroST);
+        int contatore = 1;
+        const auto testata = [&](const RigaDati &riga) {
+            m_stato.NPROGRMODULO += 1;
+            if (avanzamento)
+                avanzamento(QStringLiteral("Modulo in stampa n.%1 di %2")
+                                .arg(formaDecimale(m_stato.NPROGRMODULO), formaDecimale(m_stato.nmodulotot)),
+                            false);
+            if (m_stato.Swnewpage == 1)
+                m_printer.newPage();
+            m_stato.Swnewpage = 1;
+            contatore = 1;
+            m_stato.STRIGATOP1 = righe::kT1ST;
+            m_stato.STRIGATOP2 = righe::kT2ST;
+            immagine(Pagina::QuadroST);
+            carattere(10);
+            Fonti f{&riga, nullptr, nullptr};
+            const bool altro = diversi(riga.testo(QStringLiteral("CFS")), riga.testo(QStringLiteral("CFD")));
+            for (const Voce &v : m.voci) {
+                if (v.gruppo == QStringLiteral("testata") || (v.gruppo == QStringLiteral("testataCFS") && altro))
+                    stampaVoce(v, f, v.riga);
+            }
+            if (aggiorna)
+                aggiorna();
+        };
+        for (size_t i = 0; i < righe.size(); ++i) {
+            if (i == 0 || contatore == righe::kRigheST + 1)
+                testata(righe[i]);
+            carattere(10);
+            Fonti f{&righe[i], nullptr, nullptr};
+            for (const Voce &v : m.voci) {
+                double riga = 0;
+                switch (v.linea) {
+                case Linea::T1: riga = m_stato.STRIGATOP1; break;
+                case Linea::T2: riga = m_stato.STRIGATOP2; break;
+                case Linea::T2Segno:
+                    riga = m_stato.STRIGATOP2 + (m_stato.STRIGATOP2 >= 15.5 ? 0.06 : 0.08);
+                    break;
+                default: continue;
+                }
+                stampaVoce(v, f, riga);
+            }
+            m_stato.STRIGATOP1 += contatore == 1 ? righe::kPassoPrimaST : righe::kPassoST;
+            m_stato.STRIGATOP2 += righe::kPassoST;
+            ++contatore;
+        }
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, true);
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    } catch (const std::exception &e) {
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    }
+}
+
+// ---- section SX --------------------------------------------------------------
+
+void StampaPagine::STAMPAQUADROSX(const std::vector<RigaDati> &righeSX)
+{
+    m_stato.SWST_SINOSINGOLO = 1;
+    m_stato.SWST_SINO = 1;
+    try {
+        m_stato.StartPos = righe::kPrimaSX;
+        immagine(Pagina::QuadroSX);
+        carattere(9);
+        const Modulo &m = modulo(Pagina::QuadroSX);
+        for (const RigaDati &riga : righeSX) {
+            Fonti f{&riga, nullptr, nullptr};
+            const bool prima = trimBlanks(riga.testo(QStringLiteral("SEQ"))) == QStringLiteral("001");
+            for (const Voce &v : m.voci) {
+                if (prima && v.gruppo == QStringLiteral("001"))
+                    stampaVoce(v, f, v.riga, true);
+                else if (!prima && v.linea == Linea::StartPos)
+                    stampaVoce(v, f, m_stato.StartPos, true);
+            }
+            if (!prima)
+                m_stato.StartPos += m_stato.StartPos < righe::kSogliaSX ? righe::kPassoSX : righe::kPassoSXBasso;
+        }
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, true);
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    } catch (const std::exception &e) {
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,125 @@
+#pragma once
+// The page printers of the return: the cover pages, the four pages of an
+// employment certification and their driver, the self-employment page and
+// the pages of sections ST and SX. Each paints its model page image and
+// prints every value of its position table through STAMPATESTO; errors are
+// reported as the print window reports them.
+#include "printing/generi.h"
+#include "printing/posizioni.h"
+#include "printing/statostampa.h"
+#include "platform/archive.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+
+#include <QHash>
+#include <QImage>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+// Thrown after a printer failure has been reported: the program ends
+// through its normal close. It is no std::exception, so no handler on the
+// way takes it for an ordinary error.
+struct FineProgramma {};
+
+// One row read from the archive, its fields by name (case ignored).
+class RigaDati {
+public:
+    RigaDati() = default;
+    // The current row of a record set.
+    static RigaDati da(const db::Query &q);
+    db::Value operator()(const QString &campo) const;
+    QString testo(const QString &campo) const { return (*this)(campo).toText(); }
+    void imposta(const QString &campo, const db::Value &valore);
+
+private:
+    QHash<QString, db::Value> m_campi;
+};
+
+// The nine model page images, in the order of the holders; a holder whose
+// file could not be read stays empty and paints nothing.
+struct ImmaginiModuli {
+    std::array<QImage, kNumeroPagine> immagini;
+    const QImage &operator[](Pagina p) const { return immagini[size_t(p)]; }
+    // Loads every image from `cartella` ("MODULI770" of the program folder);
+    // returns the full names of the files that could not be read.
+    QStringList carica(const QString &cartella);
+};
+
+// The keys of the printed marks waiting for their job to end.
+struct SegnoStampato {
+    QString tabella;   // QUADROLDIP1 or QUADROLAUT
+    QString campo;     // LDIP1_57 or LAUT_14
+    db::Params chiave; // CODAZI, CFD, CFS, CFP, SEQ
+};
+
+class StampaPagine {
+public:
+    StampaPagine(Printer &printer, StatoStampa &stato, const ImmaginiModuli &immagini, Messages &messaggi,
+                 db::Database &db, QString didascalia);
+
+    // The progress line ("Modulo in stampa n.3 di 9"); `tutteEDue` is false
+    // where only the all-returns label shows it (section ST).
+    std::function<void(const QString &testo, bool tutteEDue)> avanzamento;
+    // Called after each certification or page so the window repaints.
+    std::function<void()> aggiorna;
+
+    // The two cover pages of a declaration.
+    void STAMPAFRONTESPIZIO(const RigaDati &frontespizio);
+    // The staged employment certifications, a job each.
+    void STAMPACERTIFDIP();
+    // The staged self-employment certifications, one job the caller ends.
+    void STAMPACERTIFAUT();
+    // The rows of one company of section ST, from the first page.
+    void STAMPAQUADROST(const std::vector<RigaDati> &righe);
+    // The page of section SX of one return.
+    void STAMPAQUADROSX(const std::vector<RigaDati> &righe);
+
+    // The pages of one employment certification; false when the page failed
+    // and its job was cancelled.
+    bool stampalavdip1(const RigaDati &appoggio, const RigaDati &ldip1, const RigaDati *percettore);
+    bool stampalavdip2(const RigaDati &appoggio, const RigaDati &ldip2, const RigaDati *percettore);
+    bool stampalavdip3(const RigaDati &appoggio, const RigaDati &ldip3, const RigaDati *percettore);
+    bool stampalavdip4(const RigaDati &appoggio, const RigaDati &ldip4, const RigaDati *percettore);
+
+    // Marks of the open job, written when it ends (see Lavoro).
+    std::vector<SegnoStampato> &segniInAttesa() { return m_segni; }
+
+    // The staged rows of TABAPPOSTAMPA in their stored order.
+    std::vector<RigaDati> righeInAppoggio();
+
+    // The texts of an error as the window shows them.
+    static int numeroErrore(const std::exception &e);
+    static QString descrizioneErrore(const std::exception &e);
+
+private:
+    struct Fonti {
+        const RigaDati *riga = nullptr;
+        const RigaDati *percettore = nullptr;
+        const RigaDati *appoggio = nullptr;
+    };
+    db::Value valore(const Voce &v, const Fonti &f) const;
+    void carattere(double corpo);
+    void scrivi(const Voce &v, double riga, QString testo);
+    void stampaVoce(const Voce &v, const Fonti &f, double riga, bool vuotoZero = false);
+    void immagine(Pagina p);
+    void testataDipendente(const Modulo &m, const Fonti &f);
+    // A failure of a printer: 484 reported and the program ends; any other
+    // error reported with "Non e' possibile proseguire".
+    [[noreturn]] void fallimentoStampante(const PrinterError &e, bool annulla);
+    void errore(const std::exception &e);
+    // Runs a page of an employment certification under its handler.
+    bool paginaDipendente(const std::function<void()> &corpo);
+
+    Printer &m_printer;
+    StatoStampa &m_stato;
+    const ImmaginiModuli &m_immagini;
+    Messages &m_messaggi;
+    db::Database &m_db;
+    QString m_didascalia;
+    std::vector<SegnoStampato> m_segni;
+};
+
+} // namespace kv
