@@ -15,6 +15,8 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
+
 namespace kv {
 
 // The folder of the PDF prints: KV770_PDF, else "Modello770" in the user's
@@ -33,6 +35,11 @@ bool stampaSuPdf();
 // printer, else (see stampaSuPdf) a PDF printer on percorsoStampaPdf().
 // A system printer that exists but cannot be opened is ErrPrinterUnavailable.
 std::unique_ptr<QtPrinter> stampantePredefinita(const QString &cosaStampa);
+
+// The "Stampante..." chooser: every printer of the system (CUPS queues)
+// and a PDF file in the PDF folder. Returns the printer chosen, or null when
+// the user cancels (nothing changes, nothing is shown).
+std::unique_ptr<QtPrinter> scegliStampante(QWidget *padre, const QString &cosaStampa);
 
 // The lines a closing message adds for the files a printer wrote: empty for
 // a printer on paper, else "Stampa salvata nel file:" and each path, one a

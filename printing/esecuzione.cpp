@@ -1,0 +1,322 @@
+#include "printing/esecuzione.h"
+
+namespace kv {
+
+namespace {
+
+const QString kAttendere = QStringLiteral("Attendere...prego - Stampa ");
+
+} // namespace
+
+QString avvisoTrattore()
+{
+    return QStringLiteral("ATTENZIONE !!\r\rLa stampante selezionata non \u00e8 una stampante laser.\r\r"
+                          "La stampa laser dei moduli 770 con questa stampante potrebbe risultare illeggibile.\r\r"
+                          "Si consiglia di selezionare una stampante laser o a getto d'inchiostro.");
+}
+
+QString descriviStampante(const Printer &stampante, StatoStampa &stato)
+{
+    stato.PORTA = stampante.isNetworkPrinter() ? QStringLiteral("(Stampante di rete)") : QStringLiteral("(Stampante locale)");
+    stato.NOMESTAMPANTE = stampante.deviceName().toUpper() + QLatin1Char(' ') + stato.PORTA;
+    return stato.NOMESTAMPANTE;
+}
+
+EsecuzioneStampa::EsecuzioneStampa(db::Database &db, StatoStampa &stato, const ImmaginiModuli &immagini,
+                                   Messages &messaggi, QString didascalia)
+    : m_db(db), m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_didascalia(std::move(didascalia)),
+      m_preparazione(db, stato)
+{
+}
+
+void EsecuzioneStampa::mostra(const QString &testo)
+{
+    if (vista.stampante)
+        vista.stampante(testo);
+    if (vista.modulo)
+        vista.modulo(QString(), true);
+    if (vista.aggiorna)
+        vista.aggiorna();
+}
+
+// Ends the job: sent when a page printer ran in it, and only then are the
+// printed marks of its certifications stored; otherwise cancelled.
+void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
+{
+    if (m_stato.SWST_SINOSINGOLO != 1) {
+        annullaLavoro(stampante, pagine);
+        return;
+    }
+    stampante.endDoc();
+    auto &segni = pagine.segniInAttesa();
+    if (segni.empty())
+        return;
+    db::Transaction t(m_db);
+    for (const SegnoStampato &s : segni)
+        m_db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? "
+                                    "AND SEQ = ?")
+                         .arg(s.tabella, s.campo),
+                     s.chiave);
+    t.commit();
+    segni.clear();
+}
+
+void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
+{
+    stampante.killDoc();
+    pagine.segniInAttesa().clear();
+}
+
+void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
+{
+    m_messaggi.critical(QStringLiteral("Errore N.%1\r%2")
+                            .arg(StampaPagine::numeroErrore(e))
+                            .arg(StampaPagine::descrizioneErrore(e)),
+                        m_didascalia);
+    m_stato.SWSTAMPA_ERR = 1;
+}
+
+void EsecuzioneStampa::fineMessaggio()
+{
+    if (m_stato.SWSTAMPA_ERR == 0 && m_stato.SWST_SINO == 1 && m_stato.certificazioniFallite == 0)
+        m_messaggi.info(QStringLiteral("Stampa terminata"), m_didascalia);
+}
+
+// The ticked sections of one return; false when the run must stop.
+bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
+                                           const std::array<bool, 5> &sezioni)
+{
+    const QString c = codiceDellaRiga(riga);
+    const QString d = fiscaleDellaRiga(riga);
+    const auto fermo = [&] {
+        if (m_stato.SWSTAMPA_ERR == 1) {
+            annullaLavoro(stampante, pagine);
+            return true;
+        }
+        concludiLavoro(stampante, pagine);
+        return false;
+    };
+    if (sezioni[0]) {
+        mostra(kAttendere + QStringLiteral("Frontespizio in corso"));
+        auto fr = m_db.openQuery(QStringLiteral("SELECT * FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"), {c, d});
+        if (!fr->eof()) {
+            m_stato.SWST_SINOSINGOLO = 0;
+            m_stato.SWSTAMPA_ERR = 0;
+            pagine.STAMPAFRONTESPIZIO(RigaDati::da(*fr));
+            if (fermo())
+                return false;
+        }
+    }
+    if (sezioni[1]) {
+        m_stato.NPROGRMODULO = 0;
+        m_stato.NPROGRCERTIF = 0;
+        m_stato.SWST_SINOSINGOLO = 0;
+        m_stato.SWSTAMPA_ERR = 0;
+        mostra(kAttendere + QStringLiteral("Quadro Lavoro Dip. in corso"));
+        m_stato.dadovetutti = 0;
+        m_preparazione.ESTRAILAVDIP(riga);
+        pagine.STAMPACERTIFDIP();
+        if (fermo())
+            return false;
+    }
+    if (sezioni[2]) {
+        m_stato.NPROGRMODULO = 0;
+        m_stato.SWST_SINOSINGOLO = 0;
+        m_stato.SWSTAMPA_ERR = 0;
+        m_stato.Swnewpage = 0;
+        m_stato.APPO.clear();
+        mostra(kAttendere + QStringLiteral("Quadro Lavoro Aut. in corso"));
+        m_stato.nmodulotot = 0;
+        m_preparazione.calcola_moduli(riga, QStringLiteral("QUADROLAUT"));
+        m_stato.dadovetutti = 0;
+        m_preparazione.ESTRAILAVAUT(riga);
+        pagine.STAMPACERTIFAUT();
+        if (fermo())
+            return false;
+    }
+    if (sezioni[3]) {
+        m_stato.NPROGRMODULO = 0;
+        mostra(kAttendere + QStringLiteral("Quadro ST in corso"));
+        m_stato.nmodulotot = 0;
+        m_preparazione.calcola_moduli(riga, QStringLiteral("QUADROST"));
+        std::vector<std::pair<QString, QString>> societa = {{c, d}};
+        auto s = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY CFS"), {c});
+        for (; !s->eof(); s->moveNext())
+            societa.emplace_back(s->text(QStringLiteral("CODAZI")), s->text(QStringLiteral("CFS")));
+        for (const auto &[codazi, cfs] : societa) {
+            // Each company is a job of its own that starts on its first page.
+            m_stato.SWST_SINOSINGOLO = 0;
+            m_stato.SWSTAMPA_ERR = 0;
+            m_stato.Swnewpage = 0;
+            m_stato.APPO.clear();
+            std::vector<RigaDati> righe;
+            auto q = m_db.openQuery(QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
+                                                   "ORDER BY ST_1, ST_10, SEQ"),
+                                    {codazi, d, cfs});
+            for (; !q->eof(); q->moveNext())
+                righe.push_back(RigaDati::da(*q));
+            if (!righe.empty())
+                pagine.STAMPAQUADROST(righe);
+            if (fermo())
+                return false;
+        }
+    }
+    if (sezioni[4]) {
+        m_stato.NPROGRMODULO = 0;
+        m_stato.SWST_SINOSINGOLO = 0;
+        m_stato.SWSTAMPA_ERR = 0;
+        m_stato.Swnewpage = 0;
+        mostra(kAttendere + QStringLiteral("Quadro SX in corso"));
+        std::vector<RigaDati> righe;
+        auto q = m_db.openQuery(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ? AND CFD = ? ORDER BY SEQ"), {c, d});
+        for (; !q->eof(); q->moveNext())
+            righe.push_back(RigaDati::da(*q));
+        if (!righe.empty()) {
+            // The section prints when any amount is not zero or any option is ticked.
+            bool pieno = false;
+            for (const RigaDati &r : righe) {
+                const QString seq = trimBlanks(r.testo(QStringLiteral("SEQ")));
+                QStringList campi;
+                for (int i = 2; i <= 7; ++i)
+                    campi << QStringLiteral("SX_%1").arg(i);
+                if (seq == QStringLiteral("001")) {
+                    campi.prepend(QStringLiteral("SX_1"));
+                    for (const char *segno : {"SX_8", "SX_9", "SX_10"})
+                        pieno = pieno || r.testo(QString::fromLatin1(segno)) == QStringLiteral("1");
+                }
+                for (const QString &campo : campi) {
+                    const QString t = r.testo(campo);
+                    if (trimBlanks(t).isEmpty())
+                        continue;
+                    const std::optional<Money> m = Money::fromText(t);
+                    if (!m)
+                        throw ErroreValore(kErroreTipo,
+                                           QStringLiteral("Quadro SX della dichiarazione %1 %2, rigo %3: l'importo %4 "
+                                                          "\"%5\" non e' un numero")
+                                               .arg(c, trimBlanks(d), seq, campo, t));
+                    pieno = pieno || !m->isZero();
+                }
+            }
+            if (pieno) {
+                pagine.STAMPAQUADROSX(righe);
+                if (fermo())
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const QStringList &righe,
+                                                      const std::array<bool, 5> &sezioni)
+{
+    if (righe.isEmpty()) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"),
+                            m_didascalia);
+        return Esito::Rifiutata;
+    }
+    if (std::none_of(sezioni.begin(), sezioni.end(), [](bool b) { return b; })) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !! Selezionare almeno un quadro da stampare"), m_didascalia);
+        return Esito::Rifiutata;
+    }
+    if (stampante.tractorFeed()
+        && m_messaggi.show(avvisoTrattore() + QStringLiteral("\r\rVuoi continuare ugualmente ?"), m_didascalia,
+                           Icon::Information, Buttons::YesNo)
+               == Answer::No)
+        return Esito::Rifiutata;
+
+    m_stato.SWST_SINO = 0;
+    m_stato.SWSTAMPA_ERR = 0;
+    m_stato.certificazioniFallite = 0;
+    if (vista.inCorso)
+        vista.inCorso(true);
+    StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);
+    pagine.avanzamento = [this](const QString &t, bool entrambe) {
+        if (vista.modulo)
+            vista.modulo(t, entrambe);
+        if (vista.aggiorna)
+            vista.aggiorna();
+    };
+    pagine.aggiorna = vista.aggiorna;
+    try {
+        for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
+            if (!stampaDichiarazione(stampante, pagine, righe[m_stato.NDICH], sezioni))
+                break;
+    } catch (const FineProgramma &) {
+        annullaLavoro(stampante, pagine);
+        throw;
+    } catch (const std::exception &e) {
+        annullaLavoro(stampante, pagine);
+        erroreFuoriPagina(e);
+    }
+    if (vista.inCorso)
+        vista.inCorso(false);
+    if (vista.stampante)
+        vista.stampante(m_stato.NOMESTAMPANTE);
+    if (vista.modulo)
+        vista.modulo(QString(), true);
+    fineMessaggio();
+    return Esito::Conclusa;
+}
+
+EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, const QStringList &righeScelte)
+{
+    // A run that prints nothing never ends with "Stampa terminata".
+    m_stato.SWST_SINO = 0;
+    m_stato.SWSTAMPA_ERR = 0;
+    m_stato.certificazioniFallite = 0;
+    if (vista.attesa)
+        vista.attesa(QStringLiteral("Attendere prego ....... verifiche in corso"));
+    StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);
+    pagine.avanzamento = [this](const QString &t, bool entrambe) {
+        if (vista.modulo)
+            vista.modulo(t, entrambe);
+        if (vista.aggiorna)
+            vista.aggiorna();
+    };
+    pagine.aggiorna = vista.aggiorna;
+    try {
+        if (m_preparazione.stagingScelte(righeScelte) == 0) {
+            if (vista.attesa)
+                vista.attesa(QString());
+            m_messaggi.info(QStringLiteral("Nessun certificazione selezionata per la stampa"), m_didascalia);
+            return Esito::Nessuna;
+        }
+        if (vista.attesa)
+            vista.attesa(QStringLiteral("Attendere prego ....... preparazione stampa in corso"));
+        if (vista.inCorso)
+            vista.inCorso(true);
+        m_stato.SWST_SINOSINGOLO = 0;
+        if (m_stato.dadovesingolo != 0) {
+            m_stato.Swnewpage = 0;
+            m_stato.APPO.clear();
+            mostra(kAttendere + QStringLiteral("Quadro Lavoro Aut. in corso"));
+            pagine.STAMPACERTIFAUT();
+        } else {
+            mostra(kAttendere + QStringLiteral("Quadro Lavoro Dip. in corso"));
+            pagine.STAMPACERTIFDIP();
+        }
+        if (m_stato.SWSTAMPA_ERR == 1)
+            annullaLavoro(stampante, pagine);
+        else
+            concludiLavoro(stampante, pagine);
+    } catch (const FineProgramma &) {
+        annullaLavoro(stampante, pagine);
+        throw;
+    } catch (const std::exception &e) {
+        annullaLavoro(stampante, pagine);
+        erroreFuoriPagina(e);
+    }
+    if (vista.attesa)
+        vista.attesa(QString());
+    if (vista.inCorso)
+        vista.inCorso(false);
+    if (vista.stampante)
+        vista.stampante(m_stato.NOMESTAMPANTE);
+    if (vista.modulo)
+        vista.modulo(QString(), true);
+    fineMessaggio();
+    return Esito::Conclusa;
+}
+
+} // namespace kv

@@ -1,0 +1,70 @@
+#pragma once
+// The two print runs of the print window: every chosen return's ticked
+// sections (cover, employment, self-employment, ST, SX; a job per section,
+// per ST company and per employment certification), and the chosen
+// certifications of one company. The window gives its labels through
+// VistaStampa; nothing here needs a widget.
+#include "printing/pagine.h"
+#include "printing/preparazione.h"
+
+#include <array>
+
+namespace kv {
+
+// What the runs show while they print.
+struct VistaStampa {
+    std::function<void(const QString &)> stampante; // Label6 / Label9: the section in print, then the printer
+    std::function<void(const QString &, bool entrambe)> modulo; // Label7: "Modulo in stampa n..."
+    std::function<void(bool)> inCorso;  // frame caption " Dettaglio moduli in stampa" (true) or back (false)
+    std::function<void(const QString &)> attesa; // Label10 of the single-return frame ("" hides it)
+    std::function<void()> aggiorna;     // repaint now: the run holds the window
+};
+
+enum class Sezione { Frontespizio, Dipendente, Autonomo, QuadroST, QuadroSX };
+
+class EsecuzioneStampa {
+public:
+    EsecuzioneStampa(db::Database &db, StatoStampa &stato, const ImmaginiModuli &immagini, Messages &messaggi,
+                     QString didascalia);
+
+    VistaStampa vista;
+
+    enum class Esito {
+        Rifiutata,  // a check refused the run: nothing changed
+        Nessuna,    // the single-return run found nothing chosen
+        Conclusa,   // the run went through (or stopped after a reported error)
+    };
+
+    // The all-returns run. `righe` are the lines of the chosen-returns list,
+    // `sezioni` the ticked boxes. A printer failure throws FineProgramma
+    // after its message, with the open job cancelled.
+    Esito STAMPATUTTI(Printer &stampante, const QStringList &righe, const std::array<bool, 5> &sezioni);
+    // The single-return run of the chosen certification lines; dadovesingolo
+    // says their kind.
+    Esito STAMPASINGOLO(Printer &stampante, const QStringList &righeScelte);
+
+private:
+    void concludiLavoro(Printer &stampante, StampaPagine &pagine);
+    void annullaLavoro(Printer &stampante, StampaPagine &pagine);
+    void erroreFuoriPagina(const std::exception &e);
+    bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
+                             const std::array<bool, 5> &sezioni);
+    void mostra(const QString &testo);
+    void fineMessaggio();
+
+    db::Database &m_db;
+    StatoStampa &m_stato;
+    const ImmaginiModuli &m_immagini;
+    Messages &m_messaggi;
+    QString m_didascalia;
+    Preparazione m_preparazione;
+};
+
+// The printer description: device name in capitals, a blank and
+// "(Stampante di rete)" or "(Stampante locale)"; sets PORTA and NOMESTAMPANTE.
+QString descriviStampante(const Printer &stampante, StatoStampa &stato);
+
+// The texts of the tractor-feed warning (the question adds its last line).
+QString avvisoTrattore();
+
+} // namespace kv

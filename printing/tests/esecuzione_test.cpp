@@ -1,0 +1,352 @@
+// Staging, module counts and the two print runs on a recording printer.
+#include "archiviostampa.h"
+#include "printing/esecuzione.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+using Kind = RecordingPrinter::Item::Kind;
+
+class Esecuzione : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a.db().makePrivate(q("TABAPPOSTAMPA"));
+        run.vista.modulo = [this](const QString &t, bool) {
+            if (!t.isEmpty())
+                progressi << t;
+        };
+    }
+    ArchivioStampa a;
+    RecordingPrinter stampante;
+    StatoStampa stato;
+    ImmaginiModuli immagini = immaginiDiProva();
+    ScriptedMessages messaggi;
+    Preparazione prep{a.db(), stato};
+    EsecuzioneStampa run{a.db(), stato, immagini, messaggi, q("Titolo")};
+    QStringList progressi;
+
+    QString riga1() { return rigaAzienda(q("001"), CFD1, q("ROSSI"), q("MARIO"), QString(), q("M")); }
+    QString riga2() { return rigaAzienda(q("002"), CFD2, QString(), QString(), q("BETA SRL"), QString()); }
+
+    std::vector<std::vector<QVariant>> appoggio()
+    {
+        std::vector<std::vector<QVariant>> r;
+        auto qy = a.db().openQuery(q("SELECT ncomunicaz, CFP, NCERTIF FROM TABAPPOSTAMPA ORDER BY rowid"));
+        for (; !qy->eof(); qy->moveNext())
+            r.push_back({QVariant(qlonglong(qy->field(0).toInt())), qy->text(q("CFP")), qy->text(q("NCERTIF"))});
+        return r;
+    }
+    // The jobs as the printer saw them: each job's texts in order, and
+    // whether it was sent (true) or cancelled.
+    std::vector<std::pair<QStringList, bool>> lavori() const
+    {
+        std::vector<std::pair<QStringList, bool>> r;
+        QStringList correnti;
+        for (const auto &i : stampante.items()) {
+            if (i.kind == Kind::Text)
+                correnti << i.text;
+            if (i.kind == Kind::EndDoc || i.kind == Kind::KillDoc) {
+                r.push_back({correnti, i.kind == Kind::EndDoc});
+                correnti.clear();
+            }
+        }
+        return r;
+    }
+    QString segno(int seq) { return a.campo(q("QUADROLDIP1"), q("LDIP1_57"), q("SEQ = ?"), {seq}).toText(); }
+};
+
+TEST_F(Esecuzione, ModuliDelQuadroST)
+{
+    a.sostituto(q("007"), CFS1, q("001"));
+    a.sostituto(q("008"), CFP2, q("001"));
+    for (int i = 1; i <= 13; ++i)
+        a.rigaST(q("001"), CFD1, CFD1, i);
+    for (int i = 1; i <= 12; ++i)
+        a.rigaST(q("007"), CFD1, CFS1, 100 + i);
+    prep.calcola_moduli(riga1(), q("QUADROST"));
+    EXPECT_EQ(stato.nmodulotot, 3);
+    // 24 rows alone: 2; the lower-case name counts the same.
+    a.db().execute(q("DELETE FROM ANAGSOSTITUTI"));
+    for (int i = 14; i <= 24; ++i)
+        a.rigaST(q("001"), CFD1, CFD1, i);
+    stato.nmodulotot = 0;
+    prep.calcola_moduli(riga1(), q("quadrost"));
+    EXPECT_EQ(stato.nmodulotot, 2);
+    // No rows and no linked companies: the total stays as it was.
+    stato.nmodulotot = 0;
+    prep.calcola_moduli(riga2(), q("QUADROLAUT"));
+    EXPECT_EQ(stato.nmodulotot, 0);
+}
+
+TEST_F(Esecuzione, StagingDipendentiModuliECertificati)
+{
+    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_2", "LAURA"}, {"PERC_11", "D"}});
+    a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_2", "GIUSEPPE"}, {"PERC_11", "X"}});
+    a.percettore(q("001"), q("ZZZZZZ00A00Z000Z"), {{"PERC_1", "EREDE"}, {"PERC_11", "E"}, {"PERC_13", CFP2}});
+    a.percettore(q("001"), q("AAAAAA00A00A000A"), {{"PERC_1", "SENZATIPO"}});
+    for (int seq : {3, 1, 2})
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP1, seq, {{"LDIP1_57", seq == 2 ? "S" : " "}});
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP2, 4);
+    a.certificatoDip(q("001"), CFD1, CFD1, q("ZZZZZZ00A00Z000Z"), 5);
+    a.certificatoDip(q("001"), CFD1, CFD1, q("AAAAAA00A00A000A"), 6);
+    // A linked company whose first payee is the declarant's last: same module.
+    a.sostituto(q("007"), CFS1, q("001"));
+    a.percettore(q("007"), q("ZZZZZZ00A00Z000Z"), {{"PERC_1", "EREDE"}, {"PERC_2", "DUE"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("007"), CFD1, CFS1, q("ZZZZZZ00A00Z000Z"), 7);
+
+    stato.dadovetutti = 1;
+    const QStringList righe = prep.ESTRAILAVDIP(riga1());
+    const auto r = appoggio();
+    ASSERT_EQ(r.size(), 6u);
+    const int moduli[] = {1, 1, 1, 2, 3, 3};
+    const char *cfp[] = {"BNCLRA80A41F205G", "BNCLRA80A41F205G", "BNCLRA80A41F205G", "VRDGPP75C15L219H",
+                         "ZZZZZZ00A00Z000Z", "ZZZZZZ00A00Z000Z"};
+    const char *certif[] = {"0000000000000001", "0000000000000002", "0000000000000003", "0000000000000001",
+                            "0000000000000001", "0000000000000002"};
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i][0].toInt(), moduli[i]) << i;
+        EXPECT_EQ(r[i][1].toString(), QString::fromLatin1(cfp[i])) << i;
+        EXPECT_EQ(r[i][2].toString(), QString::fromLatin1(certif[i])) << i;
+    }
+    EXPECT_EQ(stato.nmodulotot, 3);
+    ASSERT_EQ(righe.size(), 6);
+    // One payee's certifications in the order they were entered (SEQ 1, 2, 3).
+    EXPECT_EQ(righe[0].mid(223, 10), q("0000000001"));
+    EXPECT_EQ(righe[1].mid(223, 10), q("0000000002"));
+    EXPECT_EQ(righe[0].mid(6, 1), q("N"));
+    EXPECT_EQ(righe[1].mid(6, 1), q("S"));
+    EXPECT_EQ(righe[0].mid(15, 10), q("0000000001"));
+    EXPECT_EQ(righe[0].mid(47, 45).trimmed(), q("BIANCHI LAURA"));
+    EXPECT_EQ(righe[4].mid(92, 70).trimmed(), QString());
+    EXPECT_EQ(righe[5].mid(92, 12), q(" Az.pres.001"));
+    EXPECT_EQ(righe[5].mid(104, 58).trimmed(), QString());
+    EXPECT_EQ(righe[5].mid(172, 3), q("007"));
+    EXPECT_EQ(righe[5].mid(191, 16), CFS1);
+    EXPECT_EQ(righe[5].mid(233, 10), q("0000000002"));
+    for (const QString &l : righe)
+        EXPECT_EQ(l.size(), 243);
+
+    // The all-returns mode lists nothing; a second staging replaces the rows.
+    stato.dadovetutti = 0;
+    EXPECT_TRUE(prep.ESTRAILAVDIP(riga2()).isEmpty());
+    EXPECT_TRUE(appoggio().empty());
+}
+
+TEST_F(Esecuzione, StagingAutonomi)
+{
+    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}});
+    a.certificatoAut(q("001"), CFD2, CFD2, CFP1, 1, {{"LAUT_14", "S"}});
+    a.certificatoAut(q("001"), CFD2, CFD2, CFP1, 2);
+    a.certificatoAut(q("001"), CFD2, CFD2, CFP2, 3); // no fee payee: staged, no line
+    a.sostituto(q("007"), CFS1, q("001"));
+    a.certificatoAut(q("007"), CFD2, CFS1, CFP1, 4);
+    stato.dadovetutti = 1;
+    const QStringList righe = prep.ESTRAILAVAUT(rigaAzienda(q("001"), CFD2, QString(), QString(), q("X"), QString()));
+    const auto r = appoggio();
+    ASSERT_EQ(r.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(r[size_t(i)][0].toInt(), i + 1);
+    EXPECT_EQ(stato.nmodulotot, 4);
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_EQ(righe[0].mid(6, 1), q("S"));
+    EXPECT_EQ(righe[1].mid(6, 1), q("N"));
+    EXPECT_EQ(righe[2].mid(15, 10), q("0000000004"));
+    EXPECT_EQ(righe[2].mid(92, 12), q(" Az.pres.001"));
+    // The linked company's CFD filled to sixteen, the declarant's as stored.
+    EXPECT_EQ(a.db().scalar(q("SELECT CFD FROM TABAPPOSTAMPA WHERE ncomunicaz = 4")).toText(), q("01234567890     "));
+    EXPECT_EQ(a.db().scalar(q("SELECT CFD FROM TABAPPOSTAMPA WHERE ncomunicaz = 1")).toText(), q("01234567890"));
+    EXPECT_EQ(righe[2].mid(175, 16), q("01234567890     "));
+    for (const QString &l : righe)
+        EXPECT_EQ(l.size(), 233);
+}
+
+TEST_F(Esecuzione, OrdineDeiLavoriFrontespizioEST)
+{
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.sostituto(q("007"), CFS1, q("001"));
+    a.sostituto(q("008"), CFP2, q("001"));
+    a.rigaST(q("001"), CFD1, CFD1, 1, {{"ST_7", "DICH1"}});
+    a.rigaST(q("007"), CFD1, CFS1, 2, {{"ST_7", "SOC1"}});
+    a.rigaST(q("008"), CFD1, CFP2, 3, {{"ST_7", "SOC2"}});
+    a.rigaST(q("002"), CFD2, CFD2, 4, {{"ST_7", "DICH2"}});
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {riga1(), riga2()}, {true, false, false, true, false}),
+              EsecuzioneStampa::Esito::Conclusa);
+    const auto l = lavori();
+    ASSERT_EQ(l.size(), 6u);
+    EXPECT_TRUE(l[0].first.contains(q("ROSSI")));
+    EXPECT_TRUE(l[1].first.contains(q("DICH1")));
+    EXPECT_TRUE(l[2].first.contains(q("SOC1")));
+    EXPECT_TRUE(l[3].first.contains(q("SOC2")));
+    EXPECT_TRUE(l[4].first.contains(q("BETA SRL")));
+    EXPECT_TRUE(l[5].first.contains(q("DICH2")));
+    for (const auto &j : l)
+        EXPECT_TRUE(j.second);
+    // No job starts with an empty sheet: one page each but the cover's two.
+    int nuovePagine = 0;
+    for (const auto &i : stampante.items())
+        nuovePagine += i.kind == Kind::NewPage;
+    EXPECT_EQ(nuovePagine, 2);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+    EXPECT_EQ(progressi.filter(q("Modulo")), QStringList({q("Modulo in stampa n.1 di 3"), q("Modulo in stampa n.2 di 3"),
+                                                          q("Modulo in stampa n.3 di 3"), q("Modulo in stampa n.1 di 1")}));
+}
+
+TEST_F(Esecuzione, ControlliPrimaDellaStampa)
+{
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {}, {true, true, true, true, true}), EsecuzioneStampa::Esito::Rifiutata);
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {riga1()}, {false, false, false, false, false}),
+              EsecuzioneStampa::Esito::Rifiutata);
+    stampante.setTractorFeed(true);
+    messaggi.answer(Answer::No);
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {riga1()}, {true, false, false, false, false}),
+              EsecuzioneStampa::Esito::Rifiutata);
+    ASSERT_EQ(messaggi.shown().size(), 3u);
+    EXPECT_EQ(messaggi.shown()[0].text, q("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"));
+    EXPECT_EQ(messaggi.shown()[1].text, q("ATTENZIONE !! Selezionare almeno un quadro da stampare"));
+    EXPECT_TRUE(messaggi.shown()[2].text.endsWith(q("\r\rVuoi continuare ugualmente ?")));
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+}
+
+TEST_F(Esecuzione, QuadroSXVuotoOSoloUnaScelta)
+{
+    a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "0"}, {"SX_2", "0,00"}, {"SX_8", "0"}});
+    a.rigaSX(q("001"), CFD1, q("002"), {{"SX_2", ""}});
+    run.STAMPATUTTI(stampante, {riga1()}, {false, false, false, false, true});
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    EXPECT_TRUE(messaggi.shown().empty());
+
+    a.db().execute(q("UPDATE QUADROSX SET SX_8 = '1' WHERE SEQ = '001'"));
+    run.STAMPATUTTI(stampante, {riga1()}, {false, false, false, false, true});
+    EXPECT_EQ(stampante.jobsEnded(), 1);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+}
+
+TEST_F(Esecuzione, QuadroSXTestoNonNumerico)
+{
+    a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "10"}});
+    a.rigaSX(q("001"), CFD1, q("005"), {{"SX_3", "12.5"}});
+    run.STAMPATUTTI(stampante, {riga1()}, {false, false, false, false, true});
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QString t = messaggi.shown()[0].text;
+    EXPECT_TRUE(t.startsWith(q("Errore N.13\r"))) << t;
+    EXPECT_TRUE(t.contains(q("001")) && t.contains(CFD1) && t.contains(q("rigo 005")) && t.contains(q("12.5"))) << t;
+    EXPECT_EQ(stampante.jobsEnded(), 0);
+}
+
+class EsecuzioneDipendenti : public Esecuzione {
+protected:
+    void SetUp() override
+    {
+        Esecuzione::SetUp();
+        a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+        a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 2);
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP2, 3);
+    }
+};
+
+TEST_F(EsecuzioneDipendenti, SegniDopoLaFineDelLavoro)
+{
+    // The printer fails for good while the second certification prints:
+    // the first job ended (marked), the second was cancelled (not marked).
+    RecordingPrinter prova;
+    run.STAMPATUTTI(prova, {riga1()}, {false, true, false, false, false});
+    int disegniPrimo = 0;
+    for (const auto &i : prova.items()) {
+        if (i.kind == Kind::EndDoc)
+            break;
+        disegniPrimo += i.kind == Kind::Text || i.kind == Kind::Picture;
+    }
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    messaggi.clear();
+    stampante.failAfter(disegniPrimo + 5);
+    EXPECT_THROW(run.STAMPATUTTI(stampante, {riga1()}, {false, true, false, false, false}), FineProgramma);
+    EXPECT_EQ(stampante.jobsEnded(), 1);
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+    EXPECT_EQ(segno(1), q("S"));
+    EXPECT_EQ(segno(2), q("N"));
+    EXPECT_EQ(segno(3), q("N"));
+    EXPECT_EQ(messaggi.texts().last(), q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"));
+}
+
+TEST_F(EsecuzioneDipendenti, PaginaTreFallitaSaltaLaQuarta)
+{
+    a.db().execute(q("UPDATE QUADROLDIP3 SET LDIP3_11 = 'xx' WHERE SEQ = 2"));
+    run.STAMPATUTTI(stampante, {riga1()}, {false, true, false, false, false});
+    const auto l = lavori();
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_TRUE(l[0].second);
+    EXPECT_FALSE(l[1].second); // killed: its pages 1 to 3 never print
+    EXPECT_TRUE(l[2].second);
+    int quarte = 0;
+    for (const auto &i : stampante.items())
+        quarte += i.kind == Kind::Picture && i.pictureName == q("LADIP403.bmp");
+    EXPECT_EQ(quarte, 2);
+    EXPECT_EQ(segno(1), q("S"));
+    EXPECT_EQ(segno(2), q("N"));
+    EXPECT_EQ(segno(3), q("S"));
+    EXPECT_EQ(messaggi.shown().size(), 1u); // the page's error, no "Stampa terminata"
+    EXPECT_TRUE(messaggi.texts()[0].startsWith(q("Errore N.13\r")));
+}
+
+TEST_F(EsecuzioneDipendenti, ImportoMancanteInPaginaUno)
+{
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = NULL WHERE SEQ = 1"));
+    run.STAMPATUTTI(stampante, {riga1()}, {false, true, false, false, false});
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+    EXPECT_EQ(stampante.jobsEnded(), 2);
+    EXPECT_EQ(segno(1), q("N"));
+    EXPECT_EQ(messaggi.shown().size(), 1u);
+}
+
+TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)
+{
+    // Certifications 3 and 5 of 9 picked: the progress shows their numbers.
+    stato.dadovetutti = 1;
+    QStringList righe = prep.ESTRAILAVDIP(riga1());
+    ASSERT_EQ(righe.size(), 3);
+    QString terza = righe[0], quinta = righe[2];
+    terza.replace(162, 10, q("0000000003"));
+    quinta.replace(162, 10, q("0000000005"));
+    stato.nmodulotot = 9;
+    stato.dadovesingolo = 0;
+    stato.SWST_SINO = 1; // an earlier run printed: this one still needs its own pages
+    run.STAMPASINGOLO(stampante, {terza, quinta});
+    EXPECT_EQ(progressi, QStringList({q("Modulo in stampa n.3 di 9"), q("Modulo in stampa n.5 di 9")}));
+    EXPECT_EQ(stampante.jobsEnded(), 2);
+    EXPECT_EQ(segno(1), q("S"));
+    EXPECT_EQ(segno(2), q("N"));
+    EXPECT_EQ(segno(3), q("S"));
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+
+    // Nothing chosen: the message and no job.
+    messaggi.clear();
+    EXPECT_EQ(run.STAMPASINGOLO(stampante, {}), EsecuzioneStampa::Esito::Nessuna);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Nessun certificazione selezionata per la stampa")});
+}
+
+TEST_F(Esecuzione, SingolaDichiarazioneAutonomiUnSoloLavoro)
+{
+    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
+    for (int seq = 1; seq <= 3; ++seq)
+        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
+    stato.dadovetutti = 1;
+    const QStringList righe = prep.ESTRAILAVAUT(riga1());
+    stato.dadovesingolo = 1;
+    run.STAMPASINGOLO(stampante, {righe[0], righe[2]});
+    EXPECT_EQ(stampante.jobsEnded(), 1);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 2);
+    // A cancelled job leaves the marks as they were.
+    a.db().execute(q("UPDATE QUADROLAUT SET LAUT_14 = 'N'"));
+    stampante.failAfter(3, PrinterError(ErrOverflow, q("Overflow")));
+    run.STAMPASINGOLO(stampante, righe);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+}
+
+} // namespace

@@ -1,0 +1,582 @@
+#include "finestrastampa.h"
+
+#include "platform/ui/qtprinter.h"
+#include "shared/ui/clessidra.h"
+#include "shared/ui/disposizione.h"
+#include "shared/ui/sceltastampante.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+
+namespace kv {
+
+namespace {
+
+const QString kCaptionLista = QStringLiteral("Lista certificazioni (selezionare certificazioni da stampare)");
+const QString kCaptionDip =
+    QStringLiteral("Lista certificazioni lavoro dipendente (selezionare certificazioni da stampare)");
+const QString kCaptionAut =
+    QStringLiteral("Lista certificazioni lavoro autonomo (selezionare certificazioni da stampare)");
+const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
+const QString kSelezionaQuadri = QStringLiteral("Seleziona tutti i quadri");
+const QString kSelezionaCert = QStringLiteral("Seleziona tutte le certificazioni");
+
+QFont courier(int punti, bool bold)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(punti);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *titolo(QWidget *padre, const QString &testo, QRect r, bool fisso = false)
+{
+    auto *l = new QLabel(testo, padre);
+    l->setGeometry(r);
+    l->setFrameShape(QFrame::Box);
+    l->setFont(fisso ? courier(9, true) : grassetto(l, 10));
+    return l;
+}
+
+} // namespace
+
+FinestraStampa::FinestraStampa(Contesto &c) : ContenutoProgramma(c)
+{
+    costruisci();
+}
+
+FinestraStampa::~FinestraStampa() = default;
+
+void FinestraStampa::costruisci()
+{
+    FrameSelezione = new QFrame(this);
+    FrameTutti = new QFrame(this);
+    FrameSingolo = new QFrame(this);
+
+    // ---- mode choice
+    titolo(FrameSelezione, QStringLiteral(" Stampa modello 770/2003 Semplificato (selezioni tipo stampa)"),
+           daTwips(150, 240, 11565, 345));
+    Option2[0] = new QRadioButton(QStringLiteral("Stampa una o piu dichiarazioni"), FrameSelezione);
+    Option2[0]->setGeometry(daTwips(270, 1050, 6245, 435));
+    Option2[1] = new QRadioButton(
+        QStringLiteral("Stampa di una singola dichiarazione con selezione certificazioni da stampare"), FrameSelezione);
+    Option2[1]->setGeometry(daTwips(300, 2190, 10795, 435));
+    for (auto *o : Option2)
+        o->setFont(grassetto(o, 12));
+    auto *g2 = new QButtonGroup(this);
+    g2->setExclusive(false);
+    auto *n0 = etichetta(FrameSelezione,
+                         QStringLiteral("Permette di stampare singoli moduli 770 o tutti , per una o piu dichiarazioni"),
+                         daTwips(330, 1530, 0, 0).x(), daTwips(330, 1530, 0, 0).y());
+    auto *n1 = etichetta(FrameSelezione,
+                         QStringLiteral("Permette di stampare o il modulo 770 lavoro dipendente o il lavoro autonomo "
+                                        "selezionando le certicazioni"),
+                         daTwips(360, 2760, 0, 0).x(), daTwips(360, 2760, 0, 0).y());
+    for (QLabel *n : {n0, n1}) {
+        n->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
+        n->setFont(grassetto(n, 10));
+        n->adjustSize();
+    }
+    cmduscita[1] = new QPushButton(QStringLiteral("Esci"), FrameSelezione);
+    cmduscita[1]->setGeometry(daTwips(210, 3690, 1905, 615));
+
+    // ---- all-returns frame
+    titolo(FrameTutti, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 210, 11565, 345));
+    titolo(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
+    List1 = new QListWidget(FrameTutti);
+    List1->setGeometry(daTwips(120, 930, 5865, 3420));
+    titolo(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
+        ->setAlignment(Qt::AlignCenter);
+    List2 = new QListWidget(FrameTutti);
+    List2->setGeometry(daTwips(7200, 960, 4485, 3420));
+    List2->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
+    for (QListWidget *l : {List1, List2}) {
+        l->setFont(courier(8, false));
+        l->setSortingEnabled(true);
+    }
+    cmdseltutti = new QPushButton(QStringLiteral("Selez.Tutti"), FrameTutti);
+    cmdseltutti->setGeometry(daTwips(6060, 630, 1095, 585));
+    cmddeseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), FrameTutti);
+    cmddeseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
+    cmdstampante[0] = new QPushButton(QStringLiteral("Stampante..."), FrameTutti);
+    cmdstampante[0]->setGeometry(daTwips(6060, 1890, 1095, 585));
+    cmdstampa[0] = new QPushButton(QStringLiteral("Stampa"), FrameTutti);
+    cmdstampa[0]->setGeometry(daTwips(6060, 2520, 1095, 555));
+    cmduscita[0] = new QPushButton(QStringLiteral("Esci"), FrameTutti);
+    cmduscita[0]->setGeometry(daTwips(6060, 3120, 1095, 585));
+    cmdselprec[0] = new QPushButton(QStringLiteral("Selezioni\nprecedenti"), FrameTutti);
+    cmdselprec[0]->setGeometry(daTwips(6060, 3750, 1095, 645));
+
+    auto *Frame1 = new QGroupBox(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
+    Frame1->setGeometry(daTwips(120, 4470, 11535, 3165));
+    auto *Frame3_1 = new QFrame(Frame1);
+    Frame3_1->setGeometry(daTwips(90, 210, 2445, 735));
+    Option6[0] = new QRadioButton(QStringLiteral("Importi troncati"), Frame3_1);
+    Option6[0]->setGeometry(daTwips(90, 180, 2005, 225));
+    Option6[1] = new QRadioButton(QStringLiteral("Importi non troncati"), Frame3_1);
+    Option6[1]->setGeometry(daTwips(90, 450, 2325, 225));
+    auto *Frame4 = new QFrame(Frame1);
+    Frame4->setGeometry(daTwips(60, 900, 5655, 2175));
+    const char *sezioni[] = {"Modulo Frontespizio", "Modulo lavoro dipendente, assimilati ed assistenza fiscale",
+                             "Modulo lavoro autonomo, provvigioni e redditi diversi", "Modulo ST", "Modulo SX"};
+    const int topSezioni[] = {240, 600, 990, 1380, 1800};
+    for (int i = 0; i < 5; ++i) {
+        Check1[size_t(i)] = new QCheckBox(QString::fromLatin1(sezioni[i]), Frame4);
+        Check1[size_t(i)]->setGeometry(daTwips(90, topSezioni[i], 5535, 255));
+    }
+    Cmdselquadri = new QPushButton(kSelezionaQuadri, Frame1);
+    Cmdselquadri->setGeometry(daTwips(3030, 2640, 2535, 315));
+    Frame5 = new QGroupBox(kFrameStampante, Frame1);
+    Frame5->setGeometry(daTwips(5730, 150, 5685, 795));
+    Label6 = new QLabel(Frame5);
+    Label6->setGeometry(daTwips(180, 240, 5295, 225));
+    Label7[0] = new QLabel(Frame5);
+    Label7[0]->setGeometry(daTwips(180, 480, 5295, 225));
+    auto *Frame2 = new QFrame(Frame1);
+    Frame2->setGeometry(daTwips(5730, 900, 5685, 2175));
+    const char *note[] = {
+        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
+        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
+        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
+        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
+        "selezionate'."};
+    const int topNote[] = {180, 660, 1140, 1620};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
+        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+    }
+
+    // ---- single-return frame
+    titolo(FrameSingolo, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 300, 11565, 345));
+    titolo(FrameSingolo, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 750, 5715, 285), true);
+    List3 = new QListWidget(FrameSingolo);
+    List3->setGeometry(daTwips(120, 1050, 5715, 2160));
+    List3->setFont(courier(8, false));
+    Label11 = new QLabel(FrameSingolo);
+    Label11->setGeometry(daTwips(6060, 840, 5445, 645));
+    Label11->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
+    Frame6 = new QGroupBox(kFrameStampante, FrameSingolo);
+    Frame6->setGeometry(daTwips(5970, 1740, 5715, 795));
+    Label9 = new QLabel(Frame6);
+    Label9->setGeometry(daTwips(150, 240, 5295, 225));
+    Label7[1] = new QLabel(Frame6);
+    Label7[1]->setGeometry(daTwips(150, 480, 5295, 225));
+    for (QLabel *l : {Label6, Label9})
+        l->setStyleSheet(QStringLiteral("color: rgb(0,0,128)"));
+    for (QLabel *l : Label7)
+        l->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
+    cmdstampante[1] = new QPushButton(QStringLiteral("Stampante..."), FrameSingolo);
+    cmdstampante[1]->setGeometry(daTwips(5970, 2580, 1365, 615));
+    cmdstampa[1] = new QPushButton(QStringLiteral("Stampa"), FrameSingolo);
+    cmdstampa[1]->setGeometry(daTwips(7350, 2580, 1215, 615));
+    cmduscita[2] = new QPushButton(QStringLiteral("Esci"), FrameSingolo);
+    cmduscita[2]->setGeometry(daTwips(8580, 2580, 1305, 615));
+    cmdselprec[1] = new QPushButton(QStringLiteral("Selezioni precedenti"), FrameSingolo);
+    cmdselprec[1]->setGeometry(daTwips(9900, 2580, 1785, 615));
+    auto *Frame8 = new QFrame(FrameSingolo);
+    Frame8->setGeometry(daTwips(120, 3270, 11595, 1095));
+    Frame8->setFrameShape(QFrame::Box);
+    Option4[0] = new QRadioButton(QStringLiteral("Lavoro dipendente, assimilati ed assistenza fiscale"), Frame8);
+    Option4[0]->setGeometry(daTwips(150, 180, 5635, 225));
+    Option4[1] = new QRadioButton(QStringLiteral("Lavoro autonomo, provvigioni e redditi diversi"), Frame8);
+    Option4[1]->setGeometry(daTwips(150, 450, 5485, 255));
+    auto *g4 = new QButtonGroup(this);
+    g4->setExclusive(false);
+    Check2 = new QCheckBox(kSelezionaCert, Frame8);
+    Check2->setGeometry(daTwips(150, 720, 4315, 255));
+    Check2->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
+    auto *Frame3_2 = new QFrame(Frame8);
+    Frame3_2->setGeometry(daTwips(5940, 180, 5565, 795));
+    Option6[2] = new QRadioButton(QStringLiteral("Importi troncati"), Frame3_2);
+    Option6[2]->setGeometry(daTwips(90, 180, 2005, 225));
+    Option6[3] = new QRadioButton(QStringLiteral("Importi non troncati"), Frame3_2);
+    Option6[3]->setGeometry(daTwips(90, 450, 2325, 225));
+    for (auto *o : Option6)
+        o->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
+    FrameLista = new QFrame(FrameSingolo);
+    Label1_6 = titolo(FrameLista, kCaptionLista, daTwips(90, 240, 11445, 285), true);
+    Label1_6->setAlignment(Qt::AlignCenter);
+    Label1_6->setStyleSheet(QStringLiteral("background: rgb(255,255,128)"));
+    titolo(FrameLista, QStringLiteral(" Stampato S/N N.Modulo Nominativo"), daTwips(90, 570, 11445, 285), true);
+    List4 = new QListWidget(FrameLista);
+    List4->setGeometry(daTwips(90, 960, 11445, 2160));
+    List4->setFont(courier(8, false));
+    List4->setSelectionMode(QAbstractItemView::MultiSelection);
+    List4->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
+    Label10 = new QLabel(QStringLiteral("Attendere prego........verifiche in corso"), FrameSingolo);
+    Label10->setAlignment(Qt::AlignCenter);
+    Label10->setFrameShape(QFrame::Box);
+    Label10->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
+    Label10->setFont(grassetto(Label10, 13));
+
+    // ---- handlers
+    for (int i = 0; i < 2; ++i) {
+        collegaClic(Option2[size_t(i)], &FinestraStampa::Option2_Click, i);
+        collegaClic(cmdselprec[size_t(i)], &FinestraStampa::cmdselprec_Click, i);
+        collegaClic(cmdstampante[size_t(i)], &FinestraStampa::cmdstampante_Click, i);
+        collegaClic(cmdstampa[size_t(i)], &FinestraStampa::cmdstampa_Click, i);
+        collegaClic(Option4[size_t(i)], &FinestraStampa::Option4_Click, i);
+    }
+    for (int i = 0; i < 3; ++i)
+        collegaClic(cmduscita[size_t(i)], &FinestraStampa::cmduscita_Click, i);
+    for (int i = 0; i < 5; ++i)
+        collegaClic(Check1[size_t(i)], &FinestraStampa::Check1_Click, i);
+    for (int i = 0; i < 4; ++i)
+        collegaClic(Option6[size_t(i)], &FinestraStampa::Option6_Click, i);
+    collegaClic(cmdseltutti, &FinestraStampa::cmdseltutti_Click);
+    collegaClic(cmddeseleztutti, &FinestraStampa::cmddeseleztutti_Click);
+    collegaClic(Cmdselquadri, &FinestraStampa::Cmdselquadri_Click);
+    collegaClic(Check2, &FinestraStampa::Check2_Click);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List1_DblClick(); }); });
+    connect(List2, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List2_DblClick(); }); });
+    connect(List3, &QListWidget::itemClicked, this, [this] { protetto([this] { List3_Click(); }); });
+}
+
+void FinestraStampa::avvia()
+{
+    Contesto &c = contesto();
+    m_didascalia = kPrefissoDidascalia + c.finestra->windowTitle().trimmed();
+    impostaposizioni();
+    // The staging table of this run is private to it.
+    c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    m_preparazione = std::make_unique<Preparazione>(c.archivio.db(), m_stato);
+    m_esecuzione = std::make_unique<EsecuzioneStampa>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
+    VistaStampa &v = m_esecuzione->vista;
+    v.stampante = [this](const QString &t) {
+        Label6->setText(t);
+        Label9->setText(t);
+    };
+    v.modulo = [this](const QString &t, bool entrambe) {
+        Label7[0]->setText(t);
+        if (entrambe)
+            Label7[1]->setText(t);
+    };
+    v.inCorso = [this](bool inCorso) {
+        const QString t = inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante;
+        Frame5->setTitle(t);
+        Frame6->setTitle(t);
+        Label7[0]->setVisible(inCorso);
+        Label7[1]->setVisible(inCorso);
+    };
+    v.attesa = [this](const QString &t) {
+        Label10->setText(t);
+        Label10->setVisible(!t.isEmpty());
+        FrameLista->setVisible(t.isEmpty());
+    };
+    v.aggiorna = [this] { ridisegna(); };
+    LISTAAZIENDE();
+    // Start-up never stops for lack of a printer: without one the pages go
+    // to PDF files.
+    if (!m_stampante) {
+        try {
+            m_stampante = stampantePredefinita(QStringLiteral("Modello 770"));
+        } catch (const PrinterError &) {
+            m_stampante = QtPrinter::pdf(percorsoStampaPdf(QStringLiteral("Modello 770")));
+        }
+    }
+    for (const QString &mancante : m_immagini.carica(c.percorsi.PercorsoModuli))
+        c.messaggi->critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, m_didascalia);
+}
+
+void FinestraStampa::CHIUDITAB() {}
+
+Printer &FinestraStampa::stampante()
+{
+    return *m_stampante;
+}
+
+void FinestraStampa::usaStampante(std::unique_ptr<Printer> p)
+{
+    m_stampante = std::move(p);
+}
+
+void FinestraStampa::ridisegna()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FinestraStampa::impostaposizioni()
+{
+    FrameSingolo->setVisible(false);
+    FrameSingolo->setGeometry(daTwips(90, 30, 11805, 7785));
+    FrameTutti->setVisible(false);
+    FrameTutti->setGeometry(daTwips(90, 30, 11805, 7785));
+    FrameSelezione->setVisible(true);
+    FrameSelezione->setGeometry(daTwips(90, 400, 11805, 4500));
+    FrameLista->setGeometry(daTwips(120, 4350, 11625, 3285));
+    Label10->setGeometry(daTwips(120, 5160, 11625, 495));
+    Label10->setVisible(false);
+    Label1_6->setText(kCaptionLista);
+    contesto().finestra->setWindowTitle(m_didascalia);
+    Frame5->setTitle(kFrameStampante);
+    Frame6->setTitle(kFrameStampante);
+    for (QLabel *l : Label7) {
+        l->setVisible(false);
+        l->clear();
+    }
+    Label11->setText(QStringLiteral("1 - Selezionare azienda\n2 - Selezionare Lavoro dipendente o Lavoro autonomo\n"
+                                    "3 - Selezionare le certificazioni da stampare\n"));
+}
+
+void FinestraStampa::LISTAAZIENDE()
+{
+    List1->clear();
+    List3->clear();
+    const QStringList righe = kv::LISTAAZIENDE(contesto().archivio.db());
+    for (const QString &r : righe) {
+        // A return already chosen stays only in the chosen list.
+        if (List2->findItems(r, Qt::MatchExactly).isEmpty())
+            List1->addItem(r);
+        List3->addItem(r);
+    }
+}
+
+void FinestraStampa::ImpostaDefaultTutti()
+{
+    for (auto *c : Check1)
+        c->setChecked(false);
+    Cmdselquadri->setText(kSelezionaQuadri);
+    Option6[0]->setChecked(true);
+    Option6[2]->setChecked(true);
+    m_stato.SW_TRONCATO = 0;
+}
+
+void FinestraStampa::ImpostaDefaultSing()
+{
+    Option4[0]->setChecked(false);
+    Option4[1]->setChecked(false);
+    Option6[0]->setChecked(true);
+    Option6[2]->setChecked(true);
+    m_stato.SW_TRONCATO = 0;
+    Check2->setEnabled(false);
+    Check2->setChecked(false);
+    Check2->setText(kSelezionaCert);
+}
+
+void FinestraStampa::mostraStampante()
+{
+    const QString d = descriviStampante(*m_stampante, m_stato);
+    Label6->setText(d);
+    Label9->setText(d);
+}
+
+void FinestraStampa::Option2_Click(int indice)
+{
+    if (indice == 0) {
+        ImpostaDefaultTutti();
+        Option2[0]->setChecked(true);
+        FrameSelezione->setVisible(false);
+        FrameTutti->setVisible(true);
+    } else {
+        List4->clear();
+        ImpostaDefaultSing();
+        Option2[1]->setChecked(true);
+        FrameSelezione->setVisible(false);
+        FrameSingolo->setVisible(true);
+    }
+    mostraStampante();
+}
+
+void FinestraStampa::cmdselprec_Click(int indice)
+{
+    (indice == 0 ? FrameTutti : FrameSingolo)->setVisible(false);
+    FrameSelezione->setVisible(true);
+    Option2[0]->setChecked(false);
+    Option2[1]->setChecked(false);
+}
+
+void FinestraStampa::cmduscita_Click(int)
+{
+    chiudi();
+}
+
+void FinestraStampa::List1_DblClick()
+{
+    QListWidgetItem *i = List1->currentItem();
+    if (!i || i->text().isEmpty())
+        return;
+    const QString t = i->text();
+    delete List1->takeItem(List1->row(i));
+    if (List2->findItems(t, Qt::MatchExactly).isEmpty())
+        List2->addItem(t);
+}
+
+void FinestraStampa::List2_DblClick()
+{
+    QListWidgetItem *i = List2->currentItem();
+    if (!i || i->text().isEmpty())
+        return;
+    const QString t = i->text();
+    delete List2->takeItem(List2->row(i));
+    if (List1->findItems(t, Qt::MatchExactly).isEmpty())
+        List1->addItem(t);
+}
+
+void FinestraStampa::cmdseltutti_Click()
+{
+    if (List1->count() == 0)
+        contesto().messaggi->show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"),
+                                  Icon::None);
+    List2->clear();
+    List2->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
+    List1->clear();
+}
+
+void FinestraStampa::cmddeseleztutti_Click()
+{
+    List2->clear();
+    LISTAAZIENDE();
+}
+
+void FinestraStampa::Check1_Click(int)
+{
+    Cmdselquadri->setText(kSelezionaQuadri);
+}
+
+void FinestraStampa::Cmdselquadri_Click()
+{
+    const bool tutti = Cmdselquadri->text() == kSelezionaQuadri;
+    for (auto *c : Check1)
+        c->setChecked(tutti);
+    Cmdselquadri->setText(tutti ? QStringLiteral("Deseleziona tutti i quadri") : kSelezionaQuadri);
+}
+
+void FinestraStampa::Option6_Click(int indice)
+{
+    if (indice == 0 || indice == 1)
+        m_stato.SW_TRONCATO = Option6[1]->isChecked() ? 1 : 0;
+    else if (indice == 2 || indice == 3)
+        m_stato.SW_TRONCATO = Option6[3]->isChecked() ? 1 : 0;
+}
+
+void FinestraStampa::List3_Click()
+{
+    List4->clear();
+    Option4[0]->setChecked(false);
+    Option4[1]->setChecked(false);
+    Label1_6->setText(kCaptionLista);
+    ImpostaDefaultSing();
+}
+
+void FinestraStampa::Option4_Click(int indice)
+{
+    Check2->setEnabled(false);
+    Check2->setChecked(false);
+    Check2->setText(kSelezionaCert);
+    QListWidgetItem *corrente = List3->currentItem();
+    if (!corrente || corrente->text().isEmpty()) {
+        contesto().messaggi->info(QStringLiteral("Nessuna azienda selezionata"), m_didascalia);
+        Option4[0]->setChecked(false);
+        Option4[1]->setChecked(false);
+        return;
+    }
+    Option4[indice == 1 ? 0 : 1]->setChecked(false);
+    Option4[indice == 1 ? 1 : 0]->setChecked(true);
+    m_stato.dadovetutti = 1;
+    Clessidra c;
+    List4->clear();
+    QStringList righe;
+    if (indice == 1) {
+        Label1_6->setText(kCaptionAut);
+        m_stato.dadovesingolo = 1;
+        righe = m_preparazione->ESTRAILAVAUT(corrente->text());
+    } else {
+        Label1_6->setText(kCaptionDip);
+        m_stato.dadovesingolo = 0;
+        righe = m_preparazione->ESTRAILAVDIP(corrente->text());
+    }
+    List4->addItems(righe);
+    Check2->setEnabled(true);
+}
+
+void FinestraStampa::Check2_Click()
+{
+    Clessidra c;
+    FrameLista->setVisible(false);
+    const bool tutte = Check2->isChecked();
+    Check2->setText(tutte ? QStringLiteral("Deseleziona tutte le certificazioni") : kSelezionaCert);
+    if (!tutte) {
+        Label1_6->setText(Option4[0]->isChecked() ? kCaptionDip : kCaptionAut);
+        m_stato.dadovesingolo = Option4[0]->isChecked() ? 0 : 1;
+    }
+    for (int i = 0; i < List4->count(); ++i)
+        List4->item(i)->setSelected(tutte);
+    if (List4->count() > 0)
+        List4->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    FrameLista->setVisible(true);
+}
+
+void FinestraStampa::cmdstampante_Click(int)
+{
+    std::unique_ptr<QtPrinter> scelta = scegliStampante(this, QStringLiteral("Modello 770"));
+    if (!scelta)
+        return; // Cancel changes nothing
+    m_stampante = std::move(scelta);
+    if (m_stampante->tractorFeed())
+        contesto().messaggi->info(avvisoTrattore(), m_didascalia);
+    mostraStampante();
+}
+
+void FinestraStampa::esegui(const std::function<void()> &lavoro)
+{
+    try {
+        Clessidra c;
+        lavoro();
+    } catch (const FineProgramma &) {
+        chiudi();
+    }
+}
+
+void FinestraStampa::fineTutti()
+{
+    List2->clear();
+    LISTAAZIENDE();
+    ImpostaDefaultTutti();
+}
+
+void FinestraStampa::fineSingolo()
+{
+    List4->clear();
+    FrameLista->setVisible(true);
+    ImpostaDefaultSing();
+    LISTAAZIENDE();
+}
+
+void FinestraStampa::cmdstampa_Click(int indice)
+{
+    if (indice == 0) {
+        QStringList righe;
+        for (int i = 0; i < List2->count(); ++i)
+            righe << List2->item(i)->text();
+        std::array<bool, 5> sezioni{};
+        for (int i = 0; i < 5; ++i)
+            sezioni[size_t(i)] = Check1[size_t(i)]->isChecked();
+        esegui([&] {
+            if (m_esecuzione->STAMPATUTTI(*m_stampante, righe, sezioni) == EsecuzioneStampa::Esito::Conclusa)
+                fineTutti();
+        });
+        return;
+    }
+    QStringList scelte;
+    for (int i = 0; i < List4->count(); ++i)
+        if (List4->item(i)->isSelected())
+            scelte << List4->item(i)->text();
+    esegui([&] {
+        const auto esito = m_esecuzione->STAMPASINGOLO(*m_stampante, scelte);
+        if (esito == EsecuzioneStampa::Esito::Nessuna) {
+            Option4[0]->setChecked(false);
+            Option4[1]->setChecked(false);
+            if (List4->count() > 0)
+                List4->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            FrameLista->setVisible(true);
+            Label1_6->setText(kCaptionLista);
+        } else {
+            fineSingolo();
+        }
+    });
+}
+
+} // namespace kv
