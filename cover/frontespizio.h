@@ -10,7 +10,7 @@
 // mark before its message is shown. Every change of several rows runs in one
 // transaction and is either done whole or not at all; an archive error
 // reaches the caller as db::DbError after the rollback.
-#include "catalogofrontespizio.h"
+#include "shared/catalogofrontespizio.h"
 
 #include "platform/messages.h"
 #include "shared/archivio.h"

@@ -2,7 +2,7 @@
 // box has its field, the stored forms fit the fields, the cleared values are
 // those of the cover page.
 #include "archiviofrontespizi.h"
-#include "cover/catalogofrontespizio.h"
+#include "shared/catalogofrontespizio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "catalogofrontespizio.h"
+#include "shared/catalogofrontespizio.h"
 
 namespace kv {
 

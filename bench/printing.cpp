@@ -1,0 +1,148 @@
+// Benchmark of the return print: 250 employment certifications (1000 pages,
+// 250 jobs) and 1000 self-employment certifications (one job) from a
+// generated archive, printed to PDF by the all-returns run; against a
+// baseline that draws the same pages (image and texts at the same places,
+// as a recording printer noted them) straight through the PDF printer into
+// as many files. Prints pages per second and the ratio.
+//   ./bench_printing
+#include "printing/disegnomoduli.h"
+#include "printing/esecuzione.h"
+#include "printing/etichette.h"
+#include "platform/ui/qtprinter.h"
+#include "shared/print.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace kv;
+
+namespace {
+
+void riempi(db::Database &db)
+{
+    const QString cfd = QStringLiteral("RSSMRA70A01H501S");
+    db::Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('001', ?, 'BENCH SRL')"), {cfd});
+    for (int i = 0; i < 250; ++i) {
+        const QString cfp = QStringLiteral("PRCPRC80A01H%1X").arg(i, 3, 10, QLatin1Char('0'));
+        db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_11, PERC_4, PERC_5) "
+                                  "VALUES ('001', ?, 'COGNOME', 'NOME', 'D', '19800101', 'ROMA')"),
+                   {cfp});
+        for (int k = 1; k <= 4; ++k)
+            db.execute(QStringLiteral("INSERT INTO QUADROLDIP%1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?, ?, ?, ?)").arg(k),
+                       {cfd, cfd, cfp, i + 1});
+        db.execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_1 = 25000.5, LDIP1_2 = 1200, LDIP1_5 = 6000.75, "
+                                  "LDIP1_9 = 300 WHERE CFP = ?"),
+                   {cfp});
+        db.execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_1 = 1000, LDIP2_6 = '20020315' WHERE CFP = ?"), {cfp});
+        db.execute(QStringLiteral("UPDATE QUADROLDIP3 SET LDIP3_9 = 2000, LDIP3_14 = '111111111111', LDIP3_26 = 'A' "
+                                  "WHERE CFP = ?"),
+                   {cfp});
+        db.execute(QStringLiteral("UPDATE QUADROLDIP4 SET LDIP4_2 = 100, LDIP4_12 = 5, LDIP4_15 = '05' WHERE CFP = ?"),
+                   {cfp});
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const QString cfp = QStringLiteral("AUTAUT80A01H%1X").arg(i, 3, 10, QLatin1Char('0'));
+        db.execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_4, APARC_14) "
+                                  "VALUES (?, 'AUTONOMO', 'NOME', '19700101', '000')"),
+                   {cfp});
+        db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_2, LAUT_4, LAUT_7, "
+                                  "LAUT_8) VALUES ('001', ?, ?, ?, ?, 'A', '2002', 1000, 800, 160)"),
+                   {cfd, cfd, cfp, i + 1});
+    }
+    t.commit();
+}
+
+// Draws the recorded pages straight on `p`: the same pictures and texts at
+// the same places, a new page and an end of job where the run had them.
+void ripeti(const RecordingPrinter &r, Printer &p, const ImmaginiModuli &img)
+{
+    using K = RecordingPrinter::Item::Kind;
+    QHash<QString, const QImage *> perNome;
+    for (const QImage &i : img.immagini)
+        perNome.insert(i.text(QStringLiteral("nome")), &i);
+    for (const auto &i : r.items()) {
+        switch (i.kind) {
+        case K::Picture:
+            p.paintPicture(*perNome.value(i.pictureName), i.x, i.y, i.width, i.height);
+            break;
+        case K::Text:
+            p.setFontName(i.fontName);
+            p.setFontSize(i.fontSize);
+            p.setCurrentX(i.x);
+            p.setCurrentY(i.y);
+            p.print(i.text);
+            break;
+        case K::NewPage:
+            p.newPage();
+            break;
+        case K::EndDoc:
+            p.endDoc();
+            break;
+        case K::KillDoc:
+            p.killDoc();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto db = db::Database::open(archivio);
+    db->makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    riempi(*db);
+
+    ImmaginiModuli immagini;
+    const LarghezzaCampo larghezza = larghezzaDaArchivio(*db);
+    for (const Modulo &m : moduli()) {
+        QImage img = disegnaModulo(m, caselle(m, larghezza, etichettaVoce));
+        img.setText(QStringLiteral("nome"), m.file);
+        immagini.immagini[size_t(m.pagina)] = img;
+    }
+    const QString riga = rigaAzienda(QStringLiteral("001"), QStringLiteral("RSSMRA70A01H501S"), {}, {},
+                                     QStringLiteral("BENCH SRL"), {});
+    StatoStampa stato;
+    ScriptedMessages messaggi;
+    EsecuzioneStampa run(*db, stato, immagini, messaggi, QStringLiteral("bench"));
+
+    // The pages as the run draws them, for the baseline.
+    RecordingPrinter registro;
+    run.STAMPATUTTI(registro, {riga}, {false, true, true, false, false});
+    int pagine = 0;
+    for (const auto &i : registro.items())
+        pagine += i.kind == RecordingPrinter::Item::Kind::Picture;
+
+    QDir(dir.path()).mkpath(QStringLiteral("run"));
+    QDir(dir.path()).mkpath(QStringLiteral("base"));
+    QElapsedTimer t;
+    t.start();
+    auto pdf = QtPrinter::pdf(dir.filePath(QStringLiteral("run/Modello 770.pdf")));
+    run.STAMPATUTTI(*pdf, {riga}, {false, true, true, false, false});
+    const double tRun = t.nsecsElapsed() / 1e9;
+    const int fileRun = int(pdf->writtenFiles().size());
+
+    t.restart();
+    auto base = QtPrinter::pdf(dir.filePath(QStringLiteral("base/Modello 770.pdf")));
+    ripeti(registro, *base, immagini);
+    const double tBase = t.nsecsElapsed() / 1e9;
+
+    std::printf("pagine: %d, lavori: %d (linea di base %d)\n", pagine, fileRun, int(base->writtenFiles().size()));
+    std::printf("stampa:         %.2f s, %.1f pagine/s\n", tRun, pagine / tRun);
+    std::printf("linea di base:  %.2f s, %.1f pagine/s\n", tBase, pagine / tBase);
+    std::printf("rapporto: %.2f\n", tRun / tBase);
+    if (!messaggi.shown().empty())
+        std::printf("messaggi: %s\n", qPrintable(messaggi.texts().join(QStringLiteral(" | "))));
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "printing/disegnomoduli.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+
+namespace kv {
+
+double cellaCm(double corpo)
+{
+    return 0.6 * corpo / 72.0 * 2.54;
+}
+
+double lineaCm(double corpo)
+{
+    return 2320.0 / 2048.0 * corpo / 72.0 * 2.54;
+}
+
+int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
+{
+    switch (v.genere) {
+    case Genere::Testo:
+    case Genere::Codice:
+    case Genere::CodiceRifilato:
+    case Genere::TestoNonNumeroZero: {
+        // A text column as wide as the field; a number kept as text (codes
+        // of one or two digits) two. Never past the image's right edge.
+        const int w = larghezza ? larghezza(v.fonte, v.campo) : 0;
+        const int spazio = int((kOrigineModuloCm + kLarghezzaModuloCm - v.colonna) / cellaCm(v.corpo));
+        return std::clamp(w > 0 ? w : 2, 1, std::max(1, std::min(40, spazio)));
+    }
+    case Genere::TestoN:
+    case Genere::TestoRifilatoN:
+    case Genere::Importo:
+    case Genere::ImportoVal:
+    case Genere::ImportoUnita:
+    case Genere::NumeroConvertitoN:
+    case Genere::Contatore:
+        return v.n;
+    case Genere::Numero:
+    case Genere::NumeroConvertito:
+        return 4; // days, weeks, months: up to 366
+
+    case Genere::Segno:
+    case Genere::SegnoSeUguale:
+    case Genere::SegnoSeAltro:
+    case Genere::Carattere:
+    case Genere::MeseNonSpuntato:
+    case Genere::SottoUno:
+        return 1;
+    case Genere::Giorno:
+    case Genere::Mese:
+    case Genere::MeseMA:
+    case Genere::GiornoGM:
+    case Genere::MeseGM:
+    case Genere::DueCifre:
+        return 2;
+    case Genere::Anno:
+    case Genere::AnnoMA:
+        return 4;
+    case Genere::Maschera6:
+        return 6;
+    case Genere::Maschera:
+        return 8;
+    case Genere::Conteggio9:
+        return 9;
+    }
+    return 1;
+}
+
+QString etichettaCampo(const Voce &v)
+{
+    return v.campo;
+}
+
+std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
+                             const std::function<QString(const Voce &)> &etichetta)
+{
+    std::vector<Casella> r;
+    const auto aggiungi = [&](const Voce &v, double riga, bool conEtichetta) {
+        Casella c;
+        const double w = caratteriVoce(v, larghezza) * cellaCm(v.corpo);
+        c.rettangolo = QRectF(v.colonna, riga, w, lineaCm(v.corpo));
+        c.etichetta = conEtichetta ? etichetta(v) : QString();
+        c.corpo = v.corpo;
+        r.push_back(c);
+    };
+    for (const Voce &v : m.voci) {
+        switch (v.linea) {
+        case Linea::Fissa:
+            aggiungi(v, v.riga, true);
+            break;
+        case Linea::T1:
+        case Linea::T2:
+        case Linea::T2Segno: {
+            double t1 = righe::kT1ST, t2 = righe::kT2ST;
+            for (int i = 0; i < righe::kRigheST; ++i) {
+                double riga = v.linea == Linea::T1 ? t1 : t2;
+                if (v.linea == Linea::T2Segno)
+                    riga = t2 + (t2 >= 15.5 ? 0.06 : 0.08);
+                aggiungi(v, riga, i == 0);
+                t1 += i == 0 ? righe::kPassoPrimaST : righe::kPassoST;
+                t2 += righe::kPassoST;
+            }
+            break;
+        }
+        case Linea::StartPos: {
+            double riga = righe::kPrimaSX;
+            for (int i = 0; i < righe::kRigheSX; ++i) {
+                aggiungi(v, riga, i == 0);
+                riga += riga < righe::kSogliaSX ? righe::kPassoSX : righe::kPassoSXBasso;
+            }
+            break;
+        }
+        }
+    }
+    return r;
+}
+
+QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
+{
+    const double pxCm = kDpiModuli / 2.54;
+    const int w = int(std::lround(kLarghezzaModuloCm * pxCm));
+    const int h = int(std::lround(kAltezzaModuloCm * pxCm));
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    img.setDotsPerMeterX(int(std::lround(kDpiModuli / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(kDpiModuli / 0.0254)));
+    {
+        QPainter p(&img);
+        p.setPen(QPen(Qt::black, 1));
+        QFont piccolo(QStringLiteral("Liberation Sans"));
+        piccolo.setPixelSize(int(std::lround(0.16 * pxCm)));
+        QFont titolo(QStringLiteral("Liberation Sans"));
+        titolo.setPixelSize(int(std::lround(0.35 * pxCm)));
+        titolo.setBold(true);
+        p.setFont(titolo);
+        p.drawText(QRectF(0, (27.3 - kOrigineModuloCm) * pxCm, w, 0.6 * pxCm), Qt::AlignCenter,
+                   QStringLiteral("Modello 770/2003 Semplificato - ") + m.titolo);
+        p.setFont(piccolo);
+        for (const Casella &c : caselle) {
+            const QRectF r((c.rettangolo.left() - kOrigineModuloCm) * pxCm, (c.rettangolo.top() - kOrigineModuloCm) * pxCm,
+                           c.rettangolo.width() * pxCm, c.rettangolo.height() * pxCm);
+            p.drawRect(r.toAlignedRect().adjusted(0, 0, -1, -1));
+            if (!c.etichetta.isEmpty())
+                p.drawText(QPointF(r.left(), r.top() - 2), c.etichetta);
+        }
+    }
+    return img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+} // namespace kv

@@ -1,0 +1,48 @@
+#pragma once
+// Our own model page images: for every print position of a page a thin box
+// as wide as the widest text the position prints at its font size, with a
+// short label in small type above it, and the page's title. An image stands
+// for the 20 x 28 cm the pages paint it on, from 0.1, 0.1 cm of the printable
+// area; at 200 dots an inch, one bit a dot.
+#include "printing/posizioni.h"
+
+#include <QImage>
+#include <QRectF>
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+inline constexpr double kDpiModuli = 200;
+inline constexpr double kLarghezzaModuloCm = 20, kAltezzaModuloCm = 28;
+// Where the image's top-left corner lies on the printable area (cm).
+inline constexpr double kOrigineModuloCm = 0.1;
+
+// One box of a page, in centimetres of the printable area.
+struct Casella {
+    QRectF rettangolo;   // left = column, top = row, as wide and tall as its text
+    QString etichetta;   // "" for the repeated rows after the first
+    double corpo = 9;
+};
+
+// The widest text (characters) of a field that prints its value as stored:
+// the field's width in the archive.
+using LarghezzaCampo = std::function<int(Fonte fonte, const QString &campo)>;
+
+// The characters the entry can print at most.
+int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza);
+// A character cell and a line of Courier New at `corpo` points, in cm.
+double cellaCm(double corpo);
+double lineaCm(double corpo);
+
+// Every box of a page, the repeated rows expanded from their rules.
+std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
+                             const std::function<QString(const Voce &)> &etichetta);
+
+// The image of a page.
+QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle);
+
+// The label of an entry when no caption is known: its field name.
+QString etichettaCampo(const Voce &v);
+
+} // namespace kv

@@ -1,0 +1,376 @@
+// The printed pages look right: with the widest value each box holds, every
+// text lies inside its box of our page images and inside the image; the
+// same pages written to PDF put each value where the recording printer did;
+// rendered, the images' box outlines stand where the layout puts them. The
+// rendered pages are kept in the test's output folder for a reviewer.
+#include "archiviostampa.h"
+#include "printing/disegnomoduli.h"
+#include "printing/etichette.h"
+#include "platform/ui/qtprinter.h"
+#include "shared/print.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+// The widest value of a field for the kind of one of its entries.
+db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza)
+{
+    const int n = caratteriVoce(v, larghezza);
+    const auto nove = [](int k) { return QString(std::min(k, 15), QLatin1Char('9')); };
+    switch (v.genere) {
+    case Genere::Testo:
+    case Genere::Codice:
+    case Genere::CodiceRifilato:
+    case Genere::TestoNonNumeroZero:
+    case Genere::Contatore:
+        return db::Value(QString(n, QLatin1Char('9')));
+    case Genere::TestoN:
+    case Genere::TestoRifilatoN:
+        return db::Value(QString(n, QLatin1Char('W')));
+    case Genere::Importo:
+    case Genere::ImportoVal:
+    case Genere::ImportoUnita:
+        return db::Value(nove(n).toDouble());
+    case Genere::Numero:
+    case Genere::NumeroConvertito:
+        return db::Value(9999);
+    case Genere::NumeroConvertitoN:
+        return db::Value(std::pow(10.0, v.n) - 1);
+    case Genere::Segno:
+        return db::Value("1");
+    case Genere::SegnoSeUguale:
+        return db::Value(v.lettera);
+    case Genere::SegnoSeAltro:
+        return db::Value("F");
+    case Genere::Giorno:
+    case Genere::Mese:
+    case Genere::Anno:
+        return db::Value("20021231");
+    case Genere::MeseMA:
+    case Genere::AnnoMA:
+        return db::Value("200212");
+    case Genere::GiornoGM:
+    case Genere::MeseGM:
+        return db::Value("1231");
+    case Genere::Carattere:
+        return db::Value("WWWWWWWWWW");
+    case Genere::MeseNonSpuntato:
+        return db::Value("000000000000");
+    case Genere::DueCifre:
+        return db::Value("99");
+    case Genere::Maschera6:
+        return db::Value(999.99);
+    case Genere::Maschera:
+        return db::Value(99999.99);
+    case Genere::Conteggio9:
+        return db::Value("999999999");
+    case Genere::SottoUno:
+        return db::Value(0.5);
+    }
+    return db::Value();
+}
+
+struct Fixture {
+    RigaDati riga, percettore, appoggio;
+};
+
+Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza)
+{
+    Fixture f;
+    for (const Voce &v : m.voci) {
+        if (v.genere == Genere::SottoUno) {
+            for (const QString &c : v.campo.split(QLatin1Char(',')))
+                f.riga.imposta(c, db::Value(0.5));
+            continue;
+        }
+        RigaDati &r = v.fonte == Fonte::Percettore ? f.percettore : v.fonte == Fonte::Appoggio ? f.appoggio : f.riga;
+        if (r(v.campo).isNull())
+            r.imposta(v.campo, valorePiuLargo(v, larghezza));
+    }
+    f.riga.imposta(QStringLiteral("SEQ"), db::Value("001"));
+    f.riga.imposta(QStringLiteral("CFS"), db::Value(CFS1));
+    f.riga.imposta(QStringLiteral("CFD"), db::Value(QString(16, QLatin1Char('9'))));
+    f.percettore.imposta(QStringLiteral("APARC_14"), db::Value("000"));
+    f.appoggio.imposta(QStringLiteral("NCERTIF"), db::Value("2"));
+    return f;
+}
+
+void applicazione()
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char nome[] = "printing_tests";
+        static char *argv[] = {nome, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+}
+
+class Aspetto : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        applicazione();
+        larghezza = larghezzaDaArchivio(a.db());
+        for (const Modulo &m : moduli()) {
+            std::vector<Casella> c = caselle(m, larghezza, etichettaVoce);
+            QImage img = disegnaModulo(m, c);
+            img.setText(QStringLiteral("nome"), m.file);
+            immagini.immagini[size_t(m.pagina)] = img;
+            scatole[size_t(m.pagina)] = c;
+        }
+    }
+
+    // Prints every page with its widest fixture: the cover of a natural
+    // person and of an other subject, the employment pages (page 3 with and
+    // without its blocks), self-employment, ST and SX.
+    void stampaTutto(Printer &p)
+    {
+        StatoStampa stato;
+        ScriptedMessages messaggi;
+        StampaPagine pagine(p, stato, immagini, messaggi, a.db(), QStringLiteral("Titolo"));
+        Fixture fr = fixturePiuLarga(modulo(Pagina::Frontespizio2), larghezza);
+        const Fixture fr1 = fixturePiuLarga(modulo(Pagina::Frontespizio1), larghezza);
+        for (const char *c : {"FR_1", "FR_2", "FR_3"})
+            fr.riga.imposta(QString::fromLatin1(c), fr1.riga(QString::fromLatin1(c)));
+        pagine.STAMPAFRONTESPIZIO(fr.riga);
+        p.endDoc();
+        fr.riga.imposta(QStringLiteral("FR_14"), db::Value(""));
+        pagine.STAMPAFRONTESPIZIO(fr.riga);
+        p.endDoc();
+        for (int k = 0; k < 4; ++k) {
+            const Pagina pag = Pagina(int(Pagina::Dipendente1) + k);
+            Fixture f = fixturePiuLarga(modulo(pag), larghezza);
+            for (int volta = 0; volta < (k == 2 ? 2 : 1); ++volta) {
+                if (k == 2 && volta == 1)
+                    for (const char *c : {"LDIP3_84", "LDIP3_85", "LDIP3_86", "LDIP3_87"})
+                        f.riga.imposta(QString::fromLatin1(c), db::Value(0));
+                STAMPAIMMAGINE(p, immagini[pag], 0.1, 0.1, 20, 28);
+                using Pag = bool (StampaPagine::*)(const RigaDati &, const RigaDati &, const RigaDati *);
+                const Pag fn[4] = {&StampaPagine::stampalavdip1, &StampaPagine::stampalavdip2,
+                                   &StampaPagine::stampalavdip3, &StampaPagine::stampalavdip4};
+                EXPECT_TRUE((pagine.*fn[k])(f.appoggio, f.riga, &f.percettore));
+            }
+        }
+        p.endDoc();
+        // Self-employment, through its staged row.
+        const Fixture aut = fixturePiuLarga(modulo(Pagina::Autonomo), larghezza);
+        a.db().execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+        a.db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        a.db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        a.certificatoAut(QStringLiteral("001"), aut.riga.testo(QStringLiteral("CFD")), CFS1, CFP1, 1);
+        for (const Voce &v : modulo(Pagina::Autonomo).voci)
+            if (v.fonte == Fonte::Riga && v.campo.startsWith(QStringLiteral("LAUT")))
+                a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET %1 = ?").arg(v.campo), {aut.riga(v.campo)});
+        a.percettoreParcelle(CFP1);
+        for (const Voce &v : modulo(Pagina::Autonomo).voci)
+            if (v.fonte == Fonte::Percettore && v.campo.startsWith(QStringLiteral("APARC")))
+                a.db().execute(QStringLiteral("UPDATE PERCPARCELLE SET %1 = ?").arg(v.campo), {aut.percettore(v.campo)});
+        a.aggiungi(QStringLiteral("TABAPPOSTAMPA"), {{"ncomunicaz", 9999}, {"CODAZI", "001"},
+                                                     {"CFD", aut.riga(QStringLiteral("CFD"))}, {"CFS", CFS1},
+                                                     {"CFP", CFP1}, {"SEQ", 1}});
+        pagine.STAMPACERTIFAUT();
+        p.endDoc();
+        // Section ST: twelve rows; section SX: every row.
+        const Fixture st = fixturePiuLarga(modulo(Pagina::QuadroST), larghezza);
+        std::vector<RigaDati> righeST(12, st.riga);
+        stato.Swnewpage = 0;
+        pagine.STAMPAQUADROST(righeST);
+        p.endDoc();
+        const Fixture sx = fixturePiuLarga(modulo(Pagina::QuadroSX), larghezza);
+        std::vector<RigaDati> righeSX(31, sx.riga);
+        for (int i = 1; i < 31; ++i)
+            righeSX[size_t(i)].imposta(QStringLiteral("SEQ"), db::Value(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))));
+        pagine.STAMPAQUADROSX(righeSX);
+        p.endDoc();
+        EXPECT_TRUE(messaggi.shown().empty()) << messaggi.texts().join(QStringLiteral(" | "));
+    }
+
+    ArchivioStampa a;
+    LarghezzaCampo larghezza;
+    ImmaginiModuli immagini;
+    std::array<std::vector<Casella>, kNumeroPagine> scatole;
+};
+
+// The page a picture item belongs to, by the image's file.
+Pagina paginaDi(const QString &file)
+{
+    for (const Modulo &m : moduli())
+        if (m.file == file)
+            return m.pagina;
+    return Pagina::Frontespizio1;
+}
+
+TEST_F(Aspetto, OgniTestoNellaSuaCasella)
+{
+    RecordingPrinter p;
+    stampaTutto(p);
+    std::optional<Pagina> pagina;
+    int testi = 0;
+    for (const auto &i : p.items()) {
+        if (i.kind == RecordingPrinter::Item::Kind::Picture)
+            pagina = paginaDi(i.pictureName);
+        if (i.kind != RecordingPrinter::Item::Kind::Text || i.text.trimmed().isEmpty())
+            continue;
+        ASSERT_TRUE(pagina.has_value());
+        ++testi;
+        // The inked part: the text without its leading blanks.
+        const int blanks = int(i.text.size() - QString(i.text).remove(QRegularExpression(QStringLiteral("^ +"))).size());
+        const double cella = i.width / i.text.size();
+        const double x0 = i.x + blanks * cella, x1 = i.x + i.width, y0 = i.y, y1 = i.y + i.height;
+        bool dentro = false;
+        for (const Casella &c : scatole[size_t(*pagina)]) {
+            const double bx0 = twipsFromCm(c.rettangolo.left()), by0 = twipsFromCm(c.rettangolo.top());
+            const double bx1 = bx0 + c.rettangolo.width() * 567, by1 = by0 + c.rettangolo.height() * 567;
+            if (x0 >= bx0 - 1 && x1 <= bx1 + 1 && y0 >= by0 - 1 && y1 <= by1 + 1) {
+                dentro = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(dentro) << modulo(*pagina).file << ": \"" << i.text << "\" a " << i.y << ", " << i.x;
+        EXPECT_GE(x0, 56);
+        EXPECT_LE(x1, 56 + 11340) << modulo(*pagina).file << ": \"" << i.text << "\" a " << i.y << ", " << i.x;
+        EXPECT_LE(y1, 56 + 15876);
+    }
+    EXPECT_GT(testi, 600);
+}
+
+QString cartellaUscita()
+{
+    const QString d = QDir::current().filePath(QStringLiteral("aspetto_pagine"));
+    QDir().mkpath(d);
+    return d;
+}
+
+TEST_F(Aspetto, PdfComeLaStampanteDiProva)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext non installato";
+    RecordingPrinter prova;
+    stampaTutto(prova);
+    const QString pdf = QDir(cartellaUscita()).filePath(QStringLiteral("pagine.pdf"));
+    QFile::remove(pdf);
+    for (int i = 2; i < 20; ++i)
+        QFile::remove(QDir(cartellaUscita()).filePath(QStringLiteral("pagine-%1.pdf").arg(i)));
+    auto stampante = QtPrinter::pdf(pdf);
+    stampaTutto(*stampante);
+    const QStringList file = stampante->writtenFiles();
+    ASSERT_EQ(file.size(), 6);
+    // Each job's words with their boxes (points from the sheet's corner).
+    struct Parola {
+        double x, y;
+        QString testo;
+    };
+    std::vector<std::vector<Parola>> pagine;
+    for (const QString &f : file) {
+        QProcess pr;
+        pr.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), f, QStringLiteral("-")});
+        ASSERT_TRUE(pr.waitForFinished(60000));
+        const QString html = QString::fromUtf8(pr.readAllStandardOutput());
+        const QRegularExpression pagina(QStringLiteral("<page "));
+        const QRegularExpression parola(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        const QStringList parti = html.split(pagina);
+        for (int k = 1; k < parti.size(); ++k) {
+            std::vector<Parola> parole;
+            for (auto it = parola.globalMatch(parti[k]); it.hasNext();) {
+                const auto m = it.next();
+                parole.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+            }
+            pagine.push_back(parole);
+        }
+    }
+    // The recording printer's texts, page by page.
+    std::vector<std::vector<RecordingPrinter::Item>> attesi(1);
+    for (const auto &i : prova.items()) {
+        if (i.kind == RecordingPrinter::Item::Kind::NewPage || i.kind == RecordingPrinter::Item::Kind::EndDoc) {
+            if (!attesi.back().empty())
+                attesi.emplace_back();
+        }
+        if (i.kind == RecordingPrinter::Item::Kind::Text && !i.text.trimmed().isEmpty())
+            attesi.back().push_back(i);
+    }
+    while (!attesi.empty() && attesi.back().empty())
+        attesi.pop_back();
+    ASSERT_EQ(pagine.size(), attesi.size());
+    const double margine = 12.0; // the printable area starts 1/6 inch in
+    const double tolleranza = 0.5 / 25.4 * 72; // half a millimetre, in points
+    int confrontati = 0;
+    for (size_t k = 0; k < pagine.size(); ++k) {
+        for (const auto &t : attesi[k]) {
+            const QString primo = t.text.trimmed().section(QLatin1Char(' '), 0, 0);
+            const int blanks = int(t.text.indexOf(primo));
+            const double x = margine + (t.x + blanks * t.width / t.text.size()) / 20.0;
+            const double y = margine + t.y / 20.0;
+            bool trovato = false;
+            for (const Parola &p : pagine[k]) {
+                if (p.testo == primo && std::fabs(p.x - x) <= tolleranza && p.y >= y - tolleranza
+                    && p.y <= y + t.height / 20.0) {
+                    trovato = true;
+                    break;
+                }
+            }
+            EXPECT_TRUE(trovato) << "pagina " << k << ": \"" << primo << "\" attesa a " << x << ", " << y;
+            ++confrontati;
+        }
+    }
+    EXPECT_GT(confrontati, 600);
+}
+
+TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm non installato";
+    const QString pdf = QDir(cartellaUscita()).filePath(QStringLiteral("moduli.pdf"));
+    QFile::remove(pdf);
+    auto p = QtPrinter::pdf(pdf);
+    for (const Modulo &m : moduli()) {
+        STAMPAIMMAGINE(*p, immagini[m.pagina], 0.1, 0.1, 20, 28);
+        p->newPage();
+    }
+    p->endDoc();
+    ASSERT_EQ(p->writtenFiles().size(), 1);
+    const QString radice = QDir(cartellaUscita()).filePath(QStringLiteral("modulo"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                 QStringLiteral("-png"), p->writtenFiles().first(), radice}),
+              0);
+    const double pxTwip = 100.0 / 1440.0;
+    const double margine = 240; // twips
+    for (const Modulo &m : moduli()) {
+        const QString png = QStringLiteral("%1-%2.png").arg(radice).arg(int(m.pagina) + 1);
+        QImage img(png);
+        ASSERT_FALSE(img.isNull()) << png.toStdString();
+        const auto scuro = [&](double xt, double yt) {
+            const int x = int(std::lround((margine + xt) * pxTwip)), y = int(std::lround((margine + yt) * pxTwip));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (img.valid(x + dx, y + dy) && qGray(img.pixel(x + dx, y + dy)) < 128)
+                        return true;
+            return false;
+        };
+        int controllate = 0;
+        for (const Casella &c : scatole[size_t(m.pagina)]) {
+            const double l = c.rettangolo.left() * 567, t = c.rettangolo.top() * 567;
+            const double w = c.rettangolo.width() * 567, h = c.rettangolo.height() * 567;
+            EXPECT_TRUE(scuro(l, t + h / 2)) << m.file << " lato sinistro a " << c.rettangolo.top() << ", "
+                                             << c.rettangolo.left();
+            EXPECT_TRUE(scuro(l + w / 2, t)) << m.file << " lato alto a " << c.rettangolo.top() << ", "
+                                             << c.rettangolo.left();
+            ++controllate;
+        }
+        EXPECT_GT(controllate, 0);
+    }
+}
+
+} // namespace
