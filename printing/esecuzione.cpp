@@ -48,17 +48,7 @@ void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
         return;
     }
     stampante.endDoc();
-    auto &segni = pagine.segniInAttesa();
-    if (segni.empty())
-        return;
-    db::Transaction t(m_db);
-    for (const SegnoStampato &s : segni)
-        m_db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? "
-                                    "AND SEQ = ?")
-                         .arg(s.tabella, s.campo),
-                     s.chiave);
-    t.commit();
-    segni.clear();
+    scriviSegni(m_db, pagine.segniInAttesa());
 }
 
 void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)

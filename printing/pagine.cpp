@@ -204,7 +204,7 @@ void StampaPagine::STAMPAFRONTESPIZIO(const RigaDati &fr)
 {
     m_stato.SWST_SINOSINGOLO = 1;
     m_stato.SWST_SINO = 1;
-    try {
+    sezione([&] {
         const bool personaFisica = !trimBlanks(fr.testo(QStringLiteral("FR_14"))).isEmpty();
         const auto conteggio = [&](const char *campo) { return leadingNumber(fr.testo(QString::fromLatin1(campo))); };
         const bool sezioneI = conteggio("FR_43") + conteggio("FR_44") != 0;
@@ -240,15 +240,7 @@ void StampaPagine::STAMPAFRONTESPIZIO(const RigaDati &fr)
             if (p == Pagina::Frontespizio1)
                 m_printer.newPage();
         }
-    } catch (const PrinterError &e) {
-        if (e.number() == ErrPrinterUnavailable)
-            fallimentoStampante(e, false);
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    } catch (const std::exception &e) {
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    }
+    }, false);
 }
 
 // ---- employment certifications ---------------------------------------------
@@ -271,6 +263,34 @@ void StampaPagine::testataDipendente(const Modulo &m, const Fonti &f)
             continue;
         stampaVoce(v, f, v.riga);
     }
+}
+
+void StampaPagine::sezione(const std::function<void()> &corpo, bool annullaSuGuasto)
+{
+    try {
+        corpo();
+    } catch (const PrinterError &e) {
+        if (e.number() == ErrPrinterUnavailable)
+            fallimentoStampante(e, annullaSuGuasto);
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    } catch (const std::exception &e) {
+        errore(e);
+        m_stato.SWSTAMPA_ERR = 1;
+    }
+}
+
+void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
+{
+    if (segni.empty())
+        return;
+    db::Transaction t(db);
+    for (const SegnoStampato &s : segni)
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
+                       .arg(s.tabella, s.campo),
+                   s.chiave);
+    t.commit();
+    segni.clear();
 }
 
 bool StampaPagine::paginaDipendente(const std::function<void()> &corpo)
@@ -423,7 +443,7 @@ void StampaPagine::STAMPACERTIFDIP()
 {
     m_stato.SWST_SINOSINGOLO = 1;
     m_stato.APPO.clear();
-    try {
+    sezione([&] {
         const std::vector<RigaDati> staged = righeInAppoggio();
         for (const RigaDati &appoggio : staged) {
             std::optional<RigaDati> righe[4];
@@ -469,26 +489,9 @@ void StampaPagine::STAMPACERTIFDIP()
             // Every certification is a job of its own; its mark is written
             // once the job has been handed over.
             m_printer.endDoc();
-            if (!m_segni.empty()) {
-                db::Transaction t(m_db);
-                for (const SegnoStampato &s : m_segni)
-                    m_db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
-                                                "AND CFP = ? AND SEQ = ?")
-                                     .arg(s.tabella, s.campo),
-                                 s.chiave);
-                t.commit();
-                m_segni.clear();
-            }
+            scriviSegni(m_db, m_segni);
         }
-    } catch (const PrinterError &e) {
-        if (e.number() == ErrPrinterUnavailable)
-            fallimentoStampante(e, true);
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    } catch (const std::exception &e) {
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    }
+    }, true);
 }
 
 // ---- self-employment certifications ----------------------------------------
@@ -497,7 +500,7 @@ void StampaPagine::STAMPACERTIFAUT()
 {
     m_stato.SWST_SINOSINGOLO = 1;
     m_stato.SWST_SINO = 1;
-    try {
+    sezione([&] {
         const Modulo &m = modulo(Pagina::Autonomo);
         for (const RigaDati &appoggio : righeInAppoggio()) {
             const std::optional<RigaDati> cert = rigaCertificato(m_db, QStringLiteral("QUADROLAUT"), appoggio);
@@ -533,15 +536,7 @@ void StampaPagine::STAMPACERTIFAUT()
             if (aggiorna)
                 aggiorna();
         }
-    } catch (const PrinterError &e) {
-        if (e.number() == ErrPrinterUnavailable)
-            fallimentoStampante(e, true);
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    } catch (const std::exception &e) {
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    }
+    }, true);
 }
 
 // ---- section ST --------------------------------------------------------------
@@ -551,7 +546,7 @@ void StampaPagine::STAMPAQUADROST(const std::vector<RigaDati> &righe)
     carattere(10);
     m_stato.SWST_SINOSINGOLO = 1;
     m_stato.SWST_SINO = 1;
-    try {
+    sezione([&] {
         const Modulo &m = modulo(Pagina::QuadroST);
         int contatore = 1;
         const auto testata = [&](const RigaDati &riga) {
@@ -598,15 +593,7 @@ void StampaPagine::STAMPAQUADROST(const std::vector<RigaDati> &righe)
             m_stato.STRIGATOP2 += righe::kPassoST;
             ++contatore;
         }
-    } catch (const PrinterError &e) {
-        if (e.number() == ErrPrinterUnavailable)
-            fallimentoStampante(e, true);
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    } catch (const std::exception &e) {
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    }
+    }, true);
 }
 
 // ---- section SX --------------------------------------------------------------
@@ -615,7 +602,7 @@ void StampaPagine::STAMPAQUADROSX(const std::vector<RigaDati> &righeSX)
 {
     m_stato.SWST_SINOSINGOLO = 1;
     m_stato.SWST_SINO = 1;
-    try {
+    sezione([&] {
         m_stato.StartPos = righe::kPrimaSX;
         immagine(Pagina::QuadroSX);
         carattere(9);
@@ -632,15 +619,7 @@ void StampaPagine::STAMPAQUADROSX(const std::vector<RigaDati> &righeSX)
             if (!prima)
                 m_stato.StartPos += m_stato.StartPos < righe::kSogliaSX ? righe::kPassoSX : righe::kPassoSXBasso;
         }
-    } catch (const PrinterError &e) {
-        if (e.number() == ErrPrinterUnavailable)
-            fallimentoStampante(e, true);
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    } catch (const std::exception &e) {
-        errore(e);
-        m_stato.SWSTAMPA_ERR = 1;
-    }
+    }, true);
 }
 
 } // namespace kv

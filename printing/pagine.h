@@ -49,6 +49,9 @@ struct ImmaginiModuli {
 };
 
 // The keys of the printed marks waiting for their job to end.
+struct SegnoStampato;
+// Stores "S" in every waiting mark, in one transaction, and forgets them.
+void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni);
 struct SegnoStampato {
     QString tabella;   // QUADROLDIP1 or QUADROLAUT
     QString campo;     // LDIP1_57 or LAUT_14
@@ -112,6 +115,9 @@ private:
     void errore(const std::exception &e);
     // Runs a page of an employment certification under its handler.
     bool paginaDipendente(const std::function<void()> &corpo);
+    // Runs a section printer under its handler: a printer failure ends the
+    // program, any other error is shown and asks the run to stop.
+    void sezione(const std::function<void()> &corpo, bool annullaSuGuasto);
 
     Printer &m_printer;
     StatoStampa &m_stato;
