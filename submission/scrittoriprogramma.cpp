@@ -1,21 +1,26 @@
 #include "scrittoriprogramma.h"
 
+#include "lavoroautonomo.h"
+#include "quadrost.h"
+#include "quadrosx.h"
+#include "recordb.h"
+
 namespace kv::invio {
 
 namespace {
 
-// Until the writers of the cover page, the sections and the certifications
-// are part of the build, a run that would need one stops with a message
-// instead of writing a file without those records.
-class ScrittoriMancanti : public ScrittoriRecord {
+// Until the writer of the employee-income certifications is part of the
+// build, a run that would need it stops with a message instead of writing a
+// file without those records.
+class ScrittoriProgramma : public ScrittoriRecord {
 public:
-    void FRONTESPIZIO(Codificatore &, db::Recordset &) override { manca(QStringLiteral("Creazione frontespizio")); }
-    void MODQUADROST(Codificatore &, db::Query &) override { manca(QStringLiteral("Creazione quadro ST")); }
-    void MODQUADROSX(Codificatore &, db::Query &) override { manca(QStringLiteral("Creazione quadro SX")); }
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override { scrittura::FRONTESPIZIO(c, fr); }
+    void MODQUADROST(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROST(c, righe); }
+    void MODQUADROSX(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROSX(c, righe); }
     void ESTRAILAVDIP(Codificatore &) override { manca(QStringLiteral("Creazione lavoro dipendente")); }
     void LAVDIPENDENTE(Codificatore &) override { manca(QStringLiteral("Creazione lavoro dipendente")); }
-    void ESTRAILAVAUT(Codificatore &) override { manca(QStringLiteral("Creazione lavoro autonomo")); }
-    void LAVAUTONOMO(Codificatore &) override { manca(QStringLiteral("Creazione lavoro autonomo")); }
+    void ESTRAILAVAUT(Codificatore &c) override { scrittura::ESTRAILAVAUT(c); }
+    void LAVAUTONOMO(Codificatore &c) override { scrittura::LAVAUTONOMO(c); }
 
 private:
     [[noreturn]] static void manca(const QString &cosa)
@@ -29,7 +34,7 @@ private:
 
 std::unique_ptr<ScrittoriRecord> creaScrittoriRecord()
 {
-    return std::make_unique<ScrittoriMancanti>();
+    return std::make_unique<ScrittoriProgramma>();
 }
 
 } // namespace kv::invio
