@@ -92,3 +92,18 @@ protected:
 };
 
 } // namespace kv::invio::test
+
+namespace kv::invio::test {
+
+// A record E-H written by hand: its head, its elements, blanks up to 1897
+// and "A".
+inline QString recordAtteso(const QString &testa, const Elementi &el)
+{
+    QString r = testa;
+    for (const auto &[codice, valore] : el)
+        r += codice + valore;
+    r += spazi(kLunghezzaRecord - 1 - int(r.size()));
+    return r + QStringLiteral("A");
+}
+
+} // namespace kv::invio::test
