@@ -4,10 +4,9 @@
 
 namespace kv::invio::scrittura {
 
-void tipoNonCorrispondente(const QString &testoFisso, const QString &campo, const QString &valore)
+void tipoNonCorrispondente(const QString &testoFisso, const QString &campo)
 {
-    throw ErroreScrittore(ErrTipoNonCorrispondente,
-                          QStringLiteral("Tipo non corrispondente (valore \"%1\")").arg(valore), testoFisso, campo);
+    throw ErroreScrittore(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), testoFisso, campo);
 }
 
 std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const QString &campo)
@@ -17,14 +16,14 @@ std::optional<Money> importo(const db::Value &v, const QString &testoFisso, cons
     if (v.isNumber()) {
         if (const std::optional<Money> m = Money::tryFromDouble(v.toDouble()))
             return m;
-        tipoNonCorrispondente(testoFisso, campo, v.toText());
+        tipoNonCorrispondente(testoFisso, campo);
     }
     const QString t = v.toText();
     if (trimBlanks(t).isEmpty())
         return Money();
     if (const std::optional<Money> m = Money::fromText(t))
         return m;
-    tipoNonCorrispondente(testoFisso, campo, t);
+    tipoNonCorrispondente(testoFisso, campo);
 }
 
 std::int64_t intero(const db::Value &v, const QString &testoFisso, const QString &campo)
@@ -40,11 +39,11 @@ std::int64_t intero(const db::Value &v, const QString &testoFisso, const QString
             return 0;
         const std::optional<double> n = italianNumber(t);
         if (!n)
-            tipoNonCorrispondente(testoFisso, campo, t);
+            tipoNonCorrispondente(testoFisso, campo);
         d = *n;
     }
     if (!std::isfinite(d) || std::fabs(d) >= 1e15)
-        tipoNonCorrispondente(testoFisso, campo, v.toText());
+        tipoNonCorrispondente(testoFisso, campo);
     return std::int64_t(std::trunc(d));
 }
 

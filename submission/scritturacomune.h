@@ -22,7 +22,7 @@ inline const QString kTestoQuadroSX = QStringLiteral("Creazione quadro SX -  Tre
 inline const QString kTestoLavoroAutonomo = QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi");
 
 // A value that is not a number where one is due (error 13).
-[[noreturn]] void tipoNonCorrispondente(const QString &testoFisso, const QString &campo, const QString &valore);
+[[noreturn]] void tipoNonCorrispondente(const QString &testoFisso, const QString &campo);
 
 // An amount field: nullopt for Null (its box is passed over), 0 for a blank
 // text; a stored number to the cent; a text read the Italian way. Anything
