@@ -1,5 +1,7 @@
 #include "scrittoriprogramma.h"
 
+#include "lavorodipendente.h"
+
 namespace kv::invio {
 
 namespace {
@@ -12,12 +14,13 @@ public:
     void FRONTESPIZIO(Codificatore &, db::Recordset &) override { manca(QStringLiteral("Creazione frontespizio")); }
     void MODQUADROST(Codificatore &, db::Query &) override { manca(QStringLiteral("Creazione quadro ST")); }
     void MODQUADROSX(Codificatore &, db::Query &) override { manca(QStringLiteral("Creazione quadro SX")); }
-    void ESTRAILAVDIP(Codificatore &) override { manca(QStringLiteral("Creazione lavoro dipendente")); }
-    void LAVDIPENDENTE(Codificatore &) override { manca(QStringLiteral("Creazione lavoro dipendente")); }
+    void ESTRAILAVDIP(Codificatore &c) override { m_dipendente.ESTRAILAVDIP(c); }
+    void LAVDIPENDENTE(Codificatore &c) override { m_dipendente.LAVDIPENDENTE(c); }
     void ESTRAILAVAUT(Codificatore &) override { manca(QStringLiteral("Creazione lavoro autonomo")); }
     void LAVAUTONOMO(Codificatore &) override { manca(QStringLiteral("Creazione lavoro autonomo")); }
 
 private:
+    ScrittoreLavoroDipendente m_dipendente;   // records G
     [[noreturn]] static void manca(const QString &cosa)
     {
         throw ErroreScrittore(5, QStringLiteral("Funzione non disponibile in questa versione del programma"),
