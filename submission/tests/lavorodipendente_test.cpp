@@ -199,3 +199,174 @@ TEST(ListaLavoroDipendente, ApostrofoNellaChiaveEDato)
     f.g.ESTRAILAVDIP(c);
     EXPECT_EQ(lista(f.ar), QStringList{"1 001 01234567890 D'AMICO' OR 1=1 1 N"});
 }
+
+// ---- the value kinds of the four quadri, case by case ------------------------------
+
+namespace {
+
+const QString CFP1 = QStringLiteral("RSSMRA80A01H501U");
+
+struct Impostazione {
+    const char *campo;   // "P.PERC_4" (payee) or "3.LDIP3_18" (record 3)
+    db::Value valore;
+};
+struct Atteso {
+    const char *codice;
+    const char *valore;   // trimmed; null: no element
+};
+struct Caso {
+    const char *nome;
+    std::vector<Impostazione> campi;
+    std::vector<Atteso> attesi;
+    int troncati = 0;    // 1: amounts with two decimals
+};
+
+// One payee with one certification holding the case's fields (every other
+// field as the template leaves it: numbers 0, texts Null).
+void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
+{
+    f.percettore(AZ, CFP1, QStringLiteral("D"));
+    f.propria(CFP1, 1);
+    for (const Impostazione &i : campi) {
+        const QString c = QString::fromLatin1(i.campo);
+        const QString tabella = c.startsWith(QLatin1Char('P')) ? QStringLiteral("PERCETTORI")
+                                                                : QStringLiteral("QUADROLDIP") + c.left(1);
+        f.ar.db().execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(tabella, c.mid(2)), {i.valore});
+    }
+}
+
+} // namespace
+
+TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
+{
+    const std::vector<Caso> casi = {
+        // DA: date of birth day first; the province in capitals, fixed.
+        {"data di nascita", {{"P.PERC_4", "19800315"}}, {{"DA001005", "15031980"}}},
+        {"data di nascita vuota", {{"P.PERC_4", "00000000"}}, {{"DA001005", nullptr}}},
+        {"provincia", {{"P.PERC_6", "mi"}}, {{"DA001007", "MI"}}},
+        {"codice fiscale del percipiente", {}, {{"DA001001", "RSSMRA80A01H501U"}}},
+        // DB: points 25 and 26 crossed; days zero-padded to three; the cause's
+        // last character; the flag only for "1".
+        {"punti 25 e 26", {{"1.LDIP1_22", 300.0}, {"1.LDIP1_21", 200.0}}, {{"DB001025", "300"}, {"DB001026", "200"}}},
+        {"giorni 365", {{"1.LDIP1_4", 365}}, {{"DB001005", "365"}}},
+        {"giorni 5", {{"1.LDIP1_4", 5}}, {{"DB001005", "005"}}},
+        {"giorni 0", {{"1.LDIP1_4", 0}}, {{"DB001005", nullptr}}},
+        {"causa 12", {{"1.LDIP1_38", "12"}}, {{"DB001043", "2"}}},
+        {"causa 0", {{"1.LDIP1_38", "0"}}, {{"DB001043", nullptr}}},
+        {"maggiore ritenuta", {{"1.LDIP1_6", "1"}, {"1.LDIP1_30", " 1"}}, {{"DB001003", "1"}, {"DB001035", "1"}}},
+        {"flag non 1", {{"1.LDIP1_6", "S"}}, {{"DB001003", nullptr}}},
+        {"importo troncato", {{"1.LDIP1_1", 1234.56}}, {{"DB001001", "1234"}}},
+        {"importo con decimali", {{"1.LDIP1_1", 1234.56}}, {{"DB001001", "1234,56"}}, 1},
+        {"importo sotto l'euro troncato", {{"1.LDIP1_5", 0.75}}, {{"DB001010", nullptr}}},
+        {"importo sotto l'euro con decimali", {{"1.LDIP1_5", 0.75}}, {{"DB001010", "0,75"}}, 1},
+        {"importo negativo", {{"1.LDIP1_5", -5.0}}, {{"DB001010", nullptr}}},
+        {"anno dei redditi esteri", {{"1.LDIP1_59", "2001"}}, {{"DB001007", "2001"}}},
+        {"codice fiscale di altri soggetti oltre 16", {{"1.LDIP1_37", "ABCDEFGHIJKLMNOPQR"}}, {{"DB001042", "ABCDEFGHIJKLMNOP"}}},
+        // DB from the second record.
+        {"anni", {{"2.LDIP2_8", "5"}}, {{"DB001A69", "05"}}},
+        {"mesi 0", {{"2.LDIP2_9", "0"}}, {{"DB001B69", nullptr}}},
+        {"giorni di sospensione", {{"2.LDIP2_16", "12,5"}}, {{"DB001072", "12"}}},
+        {"percentuale troncati", {{"2.LDIP2_5", 50.0}}, {{"DB001066", "50,00"}}},
+        {"percentuale con decimali", {{"2.LDIP2_5", 50.0}}, {{"DB001066", "50,00"}}, 1},
+        {"percentuale negativa", {{"2.LDIP2_14", -2.5}}, {{"DB001086", "-2,50"}}},
+        {"data di inizio", {{"2.LDIP2_6", "19950102"}}, {{"DB001067", "02011995"}}},
+        {"codice del titolo", {{"2.LDIP2_19", "ab"}}, {{"DB001075", "AB"}}},
+        {"tempo determinato", {{"2.LDIP2_17", "1"}}, {{"DB001073", "1"}}},
+        {"punto 71 larghezza 10", {{"2.LDIP2_15", 99.0}}, {{"DB001071", "99"}}},
+        // DC: day and month turned round, zeros, characters of the
+        // qualification, the digits as typed.
+        {"data di cessazione", {{"3.LDIP3_18", "0312"}}, {{"DC001020", "1203"}}},
+        {"data di cessazione vuota", {{"3.LDIP3_18", "0000"}}, {{"DC001020", nullptr}}},
+        {"matricola", {{"3.LDIP3_3", "123456"}}, {{"DC001005", "0000123456"}}},
+        {"qualifica", {{"3.LDIP3_1", "A B"}}, {{"DC001001", "A"}, {"DC001002", nullptr}, {"DC001003", "B"}}},
+        {"numero familiari", {{"3.LDIP3_24", "05"}}, {{"DC001026", "05"}}},
+        {"mesi pagati", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "110000000011"}},
+         {{"DC001016", "001111111100"}, {"DC001015", nullptr}}},
+        {"nessun mese spuntato", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "000000000000"}},
+         {{"DC001016", "111111111111"}}},
+        {"tutti i mesi spuntati", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "111111111111"}},
+         {{"DC001016", nullptr}, {"DC001015", nullptr}}},
+        {"mesi vuoti", {{"3.LDIP3_10", 1000.0}, {"3.LDIP3_14", ""}}, {{"DC001016", nullptr}}},
+        {"tutti", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "1"}, {"3.LDIP3_14", "110000000011"}},
+         {{"DC001015", "1"}, {"DC001016", nullptr}}},
+        {"mesi senza retribuzione", {{"3.LDIP3_13", "1"}, {"3.LDIP3_14", "000000000000"}},
+         {{"DC001015", nullptr}, {"DC001016", nullptr}}},
+        {"mesi con retribuzione nulla", {{"3.LDIP3_9", db::Value()}, {"3.LDIP3_10", 10.0}, {"3.LDIP3_13", "1"}},
+         {{"DC001015", "1"}}},
+        {"arrotondato 12,50", {{"3.LDIP3_9", 12.5}}, {{"DC001011", "13"}}},
+        {"arrotondato 12,49", {{"3.LDIP3_9", 12.49}}, {{"DC001011", "12"}}},
+        {"arrotondato con decimali", {{"3.LDIP3_9", 12.5}}, {{"DC001011", "13,00"}}, 1},
+        {"importo con segno -10", {{"3.LDIP3_106", -10.0}}, {{"DC001085", "-10"}}},
+        {"importo con segno -10,50", {{"3.LDIP3_106", -10.5}}, {{"DC001085", "-11"}}},
+        {"importo con segno -0,50", {{"3.LDIP3_106", -0.5}}, {{"DC001085", "-1"}}},
+        {"importo con segno con decimali", {{"3.LDIP3_106", -10.5}}, {{"DC001085", "-10,50"}}, 1},
+        {"collaborazione sotto l'euro", {{"3.LDIP3_84", 0.75}}, {{"DC001059", nullptr}}},
+        {"collaborazione sotto l'euro con decimali", {{"3.LDIP3_84", 0.75}}, {{"DC001059", "0,75"}}, 1},
+        {"collaborazione negativa", {{"3.LDIP3_85", -3.0}}, {{"DC001060", nullptr}}},
+        {"posizione INAIL", {{"3.LDIP3_119", "77"}, {"3.LDIP3_120", "0105"}}, {{"DC001102", "0000000077"}, {"DC001103", "0501"}}},
+        // DD: the region only with an amount of its group, the CAF's number
+        // from its leading digits, day and month turned round.
+        {"regione con importo", {{"4.LDIP4_9", 150.0}, {"4.LDIP4_11", "5"}}, {{"DD001011", "150"}, {"DD001014", "05"}}},
+        {"regione senza importi", {{"4.LDIP4_11", "5"}}, {{"DD001014", nullptr}}},
+        {"comune in minuscolo", {{"4.LDIP4_17", 10.0}, {"4.LDIP4_19", "f205"}}, {{"DD001024", "F205"}}},
+        {"data del 730-4", {{"4.LDIP4_65", "0615"}}, {{"DD001072", "1506"}}},
+        {"numero CAF 123", {{"4.LDIP4_64", "123"}}, {{"DD001071", "00123"}}},
+        {"numero CAF 12A", {{"4.LDIP4_64", "12A"}}, {{"DD001071", "00012"}}},
+        {"numero CAF ABC", {{"4.LDIP4_64", "ABC"}}, {{"DD001071", nullptr}}},
+        {"730 integrativo", {{"4.LDIP4_29", "1"}, {"4.LDIP4_30", "0"}}, {{"DD001036", "1"}, {"DD001037", nullptr}}},
+        {"sotto l'euro", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", 0.10}},
+         {{"DD001005", "1"}, {"DD001002", nullptr}, {"DD001003", nullptr}, {"DD001004", nullptr}}},
+        {"sotto l'euro con decimali", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", 0.10}},
+         {{"DD001005", "1"}, {"DD001002", "0,40"}, {"DD001004", "0,10"}}, 1},
+        {"un euro pieno", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", 1.00}},
+         {{"DD001004", "1"}, {"DD001005", nullptr}}},
+        {"un solo importo sotto l'euro", {{"4.LDIP4_2", 0.40}}, {{"DD001005", nullptr}, {"DD001002", nullptr}}},
+        {"sotto l'euro con un nullo", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", db::Value()}},
+         {{"DD001005", nullptr}}},
+        {"addizionale regionale sotto l'euro", {{"4.LDIP4_8", 0.5}, {"4.LDIP4_9", 0.5}, {"4.LDIP4_10", 0.5}, {"4.LDIP4_11", "5"}},
+         {{"DD001013", "1"}, {"DD001014", nullptr}}},
+        {"importo negativo non imposta il gruppo", {{"4.LDIP4_12", -5.0}, {"4.LDIP4_15", "3"}}, {{"DD001019", nullptr}}},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Fixture f;
+        preparaCaso(f, caso.campi);
+        f.genera(caso.troncati);
+        for (const Atteso &a : caso.attesi) {
+            const QString codice = QString::fromLatin1(a.codice);
+            if (a.valore) {
+                EXPECT_EQ(f.valore(codice), QString::fromUtf8(a.valore)) << a.codice;
+            } else {
+                EXPECT_FALSE(f.presente(codice)) << a.codice;
+            }
+        }
+    }
+}
+
+// A certification whose records hold only what the template leaves (zeros,
+// Null texts) writes the payee's registry and nothing else.
+TEST(QuadriLavoroDipendente, RecordVuotiNonScrivonoNulla)
+{
+    Fixture f;
+    preparaCaso(f, {{"4.LDIP4_65", "0000"}, {"3.LDIP3_18", "0000"}, {"2.LDIP2_6", "00000000"}});
+    f.genera();
+    EXPECT_EQ(f.codici(), (QStringList{"DA001001"}));
+}
+
+// With collaboration amounts only section 4 and the INAIL data are written,
+// whatever the other sections hold.
+TEST(QuadriLavoroDipendente, CollaborazioneEscludeLeAltreSezioni)
+{
+    Fixture f;
+    preparaCaso(f, {{"3.LDIP3_84", 1000.0}, {"3.LDIP3_82", "20020101"}, {"3.LDIP3_9", 500.0}, {"3.LDIP3_29", 100.0},
+                    {"3.LDIP3_62", 3}, {"3.LDIP3_88", "80000000000"}, {"3.LDIP3_118", "A"}, {"3.LDIP3_123", "1"}});
+    f.genera();
+    EXPECT_EQ(f.codici(QStringLiteral("DC")), (QStringList{"DC001057", "DC001059", "DC001101", "DC001106"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DC001059")), QStringLiteral("1000"));
+
+    // A Null among the collaboration amounts counts as 0.
+    Fixture g;
+    preparaCaso(g, {{"3.LDIP3_84", db::Value()}, {"3.LDIP3_9", 500.0}});
+    g.genera();
+    EXPECT_EQ(g.valore(QStringLiteral("DC001011")), QStringLiteral("500"));
+}
