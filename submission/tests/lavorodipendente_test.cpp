@@ -370,3 +370,154 @@ TEST(QuadriLavoroDipendente, CollaborazioneEscludeLeAltreSezioni)
     g.genera();
     EXPECT_EQ(g.valore(QStringLiteral("DC001011")), QStringLiteral("500"));
 }
+
+// ---- groups and counters -----------------------------------------------------------
+
+namespace {
+
+const QString CFPA = QStringLiteral("AAAAAA80A01H501A");
+const QString CFPB = QStringLiteral("BBBBBB80A01H501B");
+const QString CFPH = QStringLiteral("HHHHHH80A01H501H");
+
+// The field codes written, "module:code" (module as a number).
+QStringList moduli(const Fixture &f, const QString &prefisso = QString())
+{
+    QStringList out;
+    for (const Elemento &e : f.elementi())
+        if (e.codice.startsWith(prefisso))
+            out << QString::number(e.modulo.toInt()) + QLatin1Char(':') + e.codice;
+    return out;
+}
+
+// Every repeatable and once-only point of DB from the first record filled.
+const Campi kPrimoRecordPieno = {
+    {"LDIP1_1", 100.0},  {"LDIP1_59", "2001"}, {"LDIP1_60", 10.0}, {"LDIP1_61", 11.0}, {"LDIP1_63", "FGLXXX90A01H501X"},
+    {"LDIP1_37", "01234567890"}, {"LDIP1_38", "1"}, {"LDIP1_40", 40.0}, {"LDIP1_46", 46.0}, {"LDIP1_47", 47.0},
+    {"LDIP1_51", 51.0}, {"LDIP1_56", 2000}};
+
+} // namespace
+
+TEST(GruppiLavoroDipendente, CertificazioniDiUnPercipienteEdErede)
+{
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("X"));
+    f.percettore(AZ, CFPH, QStringLiteral(" e "), {}, CFPA);
+    f.propria(CFPA, 1, kPrimoRecordPieno, {{"LDIP2_1", 62.0}}, {{"LDIP3_11", 52}}, {{"LDIP4_2", 2.0}});
+    f.propria(CFPA, 2, kPrimoRecordPieno, {{"LDIP2_1", 62.0}}, {{"LDIP3_11", 52}}, {{"LDIP4_2", 2.0}});
+    f.propria(CFPA, 3, {}, {}, {}, {{"LDIP4_2", 2.0}});
+    f.propria(CFPH, 4, kPrimoRecordPieno, {}, {}, {{"LDIP4_2", 3.0}});
+    f.genera();
+
+    // One group per payee; the heir has its own, with the next number.
+    // The second certification: points 7-9, 32, 42-51 and 56-61 under rigo
+    // 2, its own DB 62-127 and DC, no DD; the heir never gets point 42.
+    EXPECT_EQ(moduli(f, QStringLiteral("DB")),
+              (QStringList{"1:DB001001", "1:DB001007", "1:DB001008", "1:DB001009", "1:DB001032", "1:DB001042",
+                           "1:DB001043", "1:DB001045", "1:DB001051", "1:DB001052", "1:DB001056", "1:DB001061",
+                           "1:DB001062", "1:DB002007", "1:DB002008", "1:DB002009", "1:DB002032", "1:DB002042",
+                           "1:DB002043", "1:DB002045", "1:DB002051", "1:DB002056", "1:DB002061", "1:DB002062",
+                           "2:DB001001", "2:DB001007", "2:DB001008", "2:DB001009", "2:DB001032", "2:DB001043",
+                           "2:DB001045", "2:DB001051", "2:DB001052", "2:DB001056", "2:DB001061"}));
+    EXPECT_EQ(moduli(f, QStringLiteral("DC")), (QStringList{"1:DC001013", "1:DC002013"}));
+    EXPECT_EQ(moduli(f, QStringLiteral("DD")), (QStringList{"1:DD001002", "2:DD001002"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DD001002")), QStringLiteral("2"));   // from the first certification
+    EXPECT_EQ(moduli(f, QStringLiteral("DA")), (QStringList{"1:DA001001", "2:DA001001"}));
+    // Heads: the payee's code at positions 30-45, modules 1 and 2.
+    ASSERT_EQ(f.deposito.record.size(), 2u);
+    EXPECT_EQ(f.deposito.record[0].campo.mid(0, 45),
+              QStringLiteral("G01234567890     00000001    ") + CFPA);
+    EXPECT_EQ(f.deposito.record[1].campo.mid(17, 8), QStringLiteral("00000002"));
+    EXPECT_EQ(f.deposito.record[1].campo.mid(29, 16), CFPH);
+    EXPECT_EQ(f.g.NCERTPERC, 1);
+    EXPECT_EQ(f.stato.NumeroModulo, 2);
+}
+
+TEST(GruppiLavoroDipendente, RighiDellaSezione2)
+{
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("D"));
+    // Rows 1 and 3 filled: rigos 1 and 2; the second certification's first
+    // row at rigo 5.
+    f.propria(CFPA, 1, {}, {}, {{"LDIP3_26", "A"}, {"LDIP3_29", 100.0}, {"LDIP3_44", "C"}, {"LDIP3_47", 300.0}});
+    f.propria(CFPA, 2, {}, {}, {{"LDIP3_9", 10.0}, {"LDIP3_26", "B"}, {"LDIP3_29", 200.0}});
+    f.genera();
+    EXPECT_EQ(f.codici(QStringLiteral("DC")), (QStringList{"DC001028", "DC001031", "DC002028", "DC002031", "DC002011",
+                                                           "DC005028", "DC005031"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DC002028")), QStringLiteral("C"));
+    EXPECT_EQ(f.g.RIGODC, 8);
+
+    // After a certification with collaboration amounts the next one's
+    // section 2 still starts after four rows per earlier certification.
+    Fixture g;
+    g.percettore(AZ, CFPA, QStringLiteral("D"));
+    g.propria(CFPA, 1, {}, {}, {{"LDIP3_84", 100.0}});
+    g.propria(CFPA, 2, {}, {}, {{"LDIP3_26", "B"}, {"LDIP3_29", 200.0}});
+    g.genera();
+    EXPECT_EQ(g.codici(QStringLiteral("DC")), (QStringList{"DC001059", "DC005028", "DC005031"}));
+}
+
+TEST(GruppiLavoroDipendente, RighePassateEAgentiCollegati)
+{
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("D"));
+    f.percettore(AZ, CFPB, QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("CCCCCC80A01H501C"), QStringLiteral("D"));
+    f.percettore(AZ2, CFPB, QStringLiteral("D"));
+    f.agente(AZ2, CFS2);
+    // A's first certification lacks its third record: passed over and
+    // listed; the second takes rigo 1 and quadro DD.
+    f.certificazione(AZ, CFD, CFPA, 1, {{"LDIP1_1", 1.0}}, {}, {}, {{"LDIP4_2", 1.0}}, 3);
+    f.propria(CFPA, 2, {{"LDIP1_1", 2.0}}, {}, {}, {{"LDIP4_2", 2.0}});
+    // C's only certification lacks its fourth record: C uses no module.
+    f.certificazione(AZ, CFD, QStringLiteral("CCCCCC80A01H501C"), 5, {{"LDIP1_1", 5.0}}, {}, {}, {}, 4);
+    // B under the declarant, then B under the linked agent: one group, the
+    // agent's code inside it, its certification in rigo 2 without DD.
+    f.propria(CFPB, 3, {{"LDIP1_1", 3.0}}, {}, {}, {{"LDIP4_2", 3.0}});
+    f.certificazione(AZ2, CFS2, CFPB, 4, {{"LDIP1_1", 4.0}, {"LDIP1_60", 40.0}}, {}, {}, {{"LDIP4_2", 4.0}});
+    f.genera();
+
+    EXPECT_EQ(moduli(f, QStringLiteral("D")),
+              (QStringList{"1:DA001001", "1:DB001001", "1:DD001002", "2:DA001001", "2:DB001001", "2:DD001002",
+                           "2:DA000000", "2:DB002008"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DB001001")), QStringLiteral("2"));
+    EXPECT_EQ(f.valore(QStringLiteral("DA000000")), QStringLiteral("09876543210"));
+    EXPECT_EQ(f.stato.NumeroModulo, 2);
+    ASSERT_EQ(f.stato.CertificazioniNonIncluse.size(), 2u);
+    EXPECT_EQ(f.stato.CertificazioniNonIncluse[0].cfp.trimmed(), CFPA);
+    EXPECT_EQ(f.stato.CertificazioniNonIncluse[0].seq, QStringLiteral("1"));
+    EXPECT_EQ(f.stato.CertificazioniNonIncluse[1].seq, QStringLiteral("5"));
+}
+
+TEST(GruppiLavoroDipendente, ListaVuotaEGruppoOltre75Elementi)
+{
+    Fixture vuota;
+    vuota.genera();
+    EXPECT_TRUE(vuota.deposito.record.empty());
+    EXPECT_EQ(vuota.stato.RecordGenerati, 1);
+
+    // 12 DA elements, a 30-character surname in two, and 70 of DB: the group
+    // goes on in a second record with the same module and payee.
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("D"),
+                 {{"PERC_1", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}, {"PERC_2", "MARIO"}, {"PERC_3", "M"},
+                  {"PERC_4", "19800101"}, {"PERC_5", "ROMA"}, {"PERC_6", "RM"}, {"PERC_14", "1"}, {"PERC_7", "AB"},
+                  {"PERC_8", "MILANO"}, {"PERC_9", "MI"}, {"PERC_10", "F205"}});
+    f.propria(CFPA, 1);
+    for (int n = 1; n <= 26; ++n)
+        f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_%1 = %1").arg(n));
+    for (int n = 1; n <= 50; ++n)
+        f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_%1 = %1").arg(n));
+    f.genera();
+    ASSERT_EQ(f.deposito.record.size(), 2u);
+    const QString &r1 = f.deposito.record[0].campo;
+    const QString &r2 = f.deposito.record[1].campo;
+    EXPECT_EQ(r1.size(), 1898);
+    EXPECT_EQ(r1.left(89), r2.left(89));
+    // The surname: 24 characters, the first 16 and "+" with the other 8.
+    EXPECT_EQ(f.valore(QStringLiteral("DA001002")), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(r1.mid(89 + 24 * 2, 24), QStringLiteral("DA001002+QRSTUVWX       "));
+    // 75 elements in the first record, the rest in the second.
+    EXPECT_EQ(r1.mid(89 + 75 * 24, 8).trimmed(), QString());
+    EXPECT_EQ(r1.right(2), QStringLiteral(" A"));
+    EXPECT_NE(r1.mid(89 + 74 * 24, 8).trimmed(), QString());
+}
