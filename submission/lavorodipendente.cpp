@@ -44,8 +44,11 @@ void protetto(int parte, Codificatore &c, const CampoCorrente &campo, F &&lavoro
     } catch (const ErroreScrittore &) {
         throw;
     } catch (const ErroreCodifica &e) {
-        throw ErroreScrittore(e.numero(), e.descrizione(), ScrittoreLavoroDipendente::testoErrore(parte),
-                              campo.nome.isEmpty() ? e.campo() : campo.nome + QStringLiteral(" (") + e.campo() + QLatin1Char(')'),
+        // The field's name and the element it was to fill.
+        const QString nome = campo.nome.isEmpty()   ? e.campo()
+                             : e.campo() == campo.nome ? campo.testo()
+                                                       : campo.nome + QStringLiteral(" (") + e.campo() + QLatin1Char(')');
+        throw ErroreScrittore(e.numero(), e.descrizione(), ScrittoreLavoroDipendente::testoErrore(parte), nome,
                               percipiente);
     } catch (const db::DbError &e) {
         throw ErroreScrittore(e.code(), e.description(), ScrittoreLavoroDipendente::testoErrore(parte), campo.testo(),

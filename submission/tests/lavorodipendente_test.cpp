@@ -521,3 +521,272 @@ TEST(GruppiLavoroDipendente, ListaVuotaEGruppoOltre75Elementi)
     EXPECT_EQ(r1.right(2), QStringLiteral(" A"));
     EXPECT_NE(r1.mid(89 + 74 * 24, 8).trimmed(), QString());
 }
+
+// ---- a whole generation run with records G ---------------------------------------
+
+#include "submission/generazione.h"
+#include "submission/scrittoriprogramma.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString CFP_A = QStringLiteral("AAAAAA80A01H501A");   // full-year employee, 30-character surname
+const QString CFP_B = QStringLiteral("BBBBBB80A01H501B");   // two certifications
+const QString CFP_C = QStringLiteral("CCCCCC80A01H501C");   // collaborator
+const QString CFP_D = QStringLiteral("DDDDDD80A01H501D");   // deceased
+const QString CFP_E = QStringLiteral("EEEEEE80A01H501E");   // heir; also a linked agent's payee
+const QString CFP_F = QStringLiteral("FFFFFF80A01H501F");   // a linked agent's payee
+
+// The once-only amount points of DB and their fields, in writing order
+// (points 25 and 26 crossed).
+const std::vector<std::pair<int, const char *>> kImportiDB = {
+    {1, "LDIP1_1"},   {2, "LDIP1_2"},   {4, "LDIP1_3"},   {6, "LDIP1_58"},  {10, "LDIP1_5"},  {11, "LDIP1_7"},
+    {12, "LDIP1_8"},  {13, "LDIP1_9"},  {14, "LDIP1_10"}, {15, "LDIP1_11"}, {16, "LDIP1_12"}, {17, "LDIP1_13"},
+    {18, "LDIP1_14"}, {19, "LDIP1_15"}, {20, "LDIP1_16"}, {21, "LDIP1_17"}, {22, "LDIP1_18"}, {23, "LDIP1_19"},
+    {24, "LDIP1_20"}, {25, "LDIP1_22"}, {26, "LDIP1_21"}, {27, "LDIP1_23"}, {28, "LDIP1_24"}, {29, "LDIP1_25"},
+    {30, "LDIP1_26"}, {31, "LDIP1_62"}, {33, "LDIP1_28"}, {34, "LDIP1_29"}, {37, "LDIP1_32"}, {38, "LDIP1_33"},
+    {39, "LDIP1_34"}, {40, "LDIP1_35"}, {41, "LDIP1_36"}, {52, "LDIP1_47"}, {53, "LDIP1_48"}, {54, "LDIP1_49"},
+    {55, "LDIP1_50"}};
+
+// An element with its value right-aligned (numbers) or left-aligned (texts).
+QString n(const char *codice, const QString &valore)
+{
+    return QString::fromLatin1(codice) + valore.rightJustified(16);
+}
+QString t(const char *codice, const QString &valore)
+{
+    return QString::fromLatin1(codice) + valore.leftJustified(16);
+}
+
+// A record G as the file holds it: the head (declarant, module, payee,
+// producer), the elements, blanks to 1897 and "A".
+QString recordG(int modulo, const QString &cfp, const QStringList &elementi)
+{
+    QString r = QStringLiteral("G") + CFD.leftJustified(16) + QString::number(modulo).rightJustified(8, QLatin1Char('0')) +
+                QStringLiteral("    ") + cfp.leftJustified(16) + QString(28, QLatin1Char(' ')) +
+                codiceProduttore() + QStringLiteral("     ");
+    r += elementi.join(QString());
+    return r.leftJustified(1897) + QLatin1Char('A');
+}
+
+class GenerazioneG : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        Fixture &f = fx;
+        // Declarant's payees.
+        f.percettore(AZ, CFP_A, QStringLiteral("D"),
+                     {{"PERC_1", "DELLE PIANE SANTAMARIA CORSINI"}, {"PERC_2", "Lucia"}, {"PERC_3", "F"},
+                      {"PERC_4", "19800315"}, {"PERC_5", "Roma"}, {"PERC_6", "rm"}, {"PERC_14", "1"},
+                      {"PERC_8", "Milano"}, {"PERC_9", "MI"}, {"PERC_10", "F205"}, {"PERC_12", "DIP001"}});
+        f.percettore(AZ, CFP_B, QStringLiteral("D"));
+        f.percettore(AZ, CFP_C, QStringLiteral("D"));
+        f.percettore(AZ, CFP_D, QStringLiteral("X"));
+        f.percettore(AZ, CFP_E, QStringLiteral("E"), {}, CFP_D);
+        // The linked agent and its payees.
+        f.agente(AZ2, CFS2);
+        f.percettore(AZ2, CFP_E, QStringLiteral("D"));
+        f.percettore(AZ2, CFP_F, QStringLiteral("D"));
+
+        f.propria(CFP_A, 1, {{"LDIP1_4", 365}, {"LDIP1_6", "1"}, {"LDIP1_27", 9.0}, {"LDIP1_57", "S"}},
+                  {}, {{"LDIP3_2", "1"}, {"LDIP3_9", 30000.5}, {"LDIP3_11", 52}, {"LDIP3_13", "1"}},
+                  {{"LDIP4_2", 0.40}, {"LDIP4_3", 0.25}, {"LDIP4_4", 0.10}, {"LDIP4_9", 150.0}, {"LDIP4_11", "5"},
+                   {"LDIP4_67", "1"}});
+        for (const auto &[punto, campo] : kImportiDB)
+            f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET %1 = ?1 WHERE CFP = ?2").arg(QString::fromLatin1(campo)),
+                              {punto * 1000 + 0.25, CFP_A});
+        f.propria(CFP_B, 2, {{"LDIP1_1", 1000.0}});
+        f.propria(CFP_B, 3,
+                  {{"LDIP1_1", 9999.0}, {"LDIP1_59", "2001"}, {"LDIP1_60", 500.5}, {"LDIP1_61", 100.0},
+                   {"LDIP1_63", "FGLBNC05A01H501Z"}, {"LDIP1_37", "98765432109"}, {"LDIP1_38", "1"},
+                   {"LDIP1_40", 700.0}, {"LDIP1_51", 300.0}, {"LDIP1_56", 2000}},
+                  {}, {}, {{"LDIP4_2", 5.0}});
+        f.propria(CFP_C, 4, {}, {},
+                  {{"LDIP3_82", "20020101"}, {"LDIP3_83", "20021231"}, {"LDIP3_84", 12000.0}, {"LDIP3_85", 1200.4},
+                   {"LDIP3_86", 400.0}, {"LDIP3_87", 1200.4}, {"LDIP3_9", 800.0}, {"LDIP3_88", "80000000000"},
+                   {"LDIP3_118", "1"}});
+        f.propria(CFP_D, 5, {{"LDIP1_1", 500.0}, {"LDIP1_37", "11111111111"}});
+        f.propria(CFP_E, 6, {{"LDIP1_1", 100.0}, {"LDIP1_37", "22222222222"}}, {}, {},
+                  {{"LDIP4_17", 20.0}, {"LDIP4_19", "h501"}});
+        f.certificazione(AZ2, CFS2, CFP_E, 7, {{"LDIP1_1", 777.0}, {"LDIP1_60", 50.0}, {"LDIP1_37", "33333333333"}},
+                         {}, {}, {{"LDIP4_2", 7.0}});
+        f.certificazione(AZ2, CFS2, CFP_F, 8, {{"LDIP1_1", 60.0}});
+    }
+
+    // The records G of a run in export mode with only the employee box.
+    QStringList recordDelFile(int decimali)
+    {
+        QTemporaryDir uscita;
+        auto scrittori = creaScrittoriRecord();
+        OpzioniGenerazione o;
+        o.List2 = {AZ + QLatin1Char(' ') + CFD.leftJustified(16) + QStringLiteral(" ALFA SPA")};
+        o.Check1 = {false, true, false, false, false};
+        o.importi = decimali;
+        o.mittente.FlagEsportazione = 1;
+        o.mittente.TipoFornitore = QStringLiteral("10");
+        o.PercorsoScarico = uscita.path() + QLatin1Char('/');
+        GenerazioneInvio g(fx.ar.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+        const EsitoGenerazione esito = g.cmdgenera_Click(o);
+        QStringList righe;
+        const QStringList nomi = QDir(uscita.path()).entryList(QDir::Files);
+        if (!esito.completata) {
+            EXPECT_EQ(nomi, QStringList());   // a failed run leaves no file
+            return {};
+        }
+        EXPECT_EQ(nomi.size(), 1);
+        for (const QString &nome : nomi) {
+            QFile file(QDir(uscita.path()).filePath(nome));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QByteArray &l : file.readAll().split('\n'))
+                if (l.startsWith('G'))
+                    righe << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
+        }
+        return righe;
+    }
+
+    static QStringList attesi(bool d)
+    {
+        // An amount in whole units (cents dropped) or with its two decimals.
+        auto imp = [d](const char *interi, const char *decimali) { return QString::fromLatin1(d ? decimali : interi); };
+        QStringList a;
+        // Module 1, the full-year employee: DA whole, the surname cut to 24
+        // and continued after 16 characters; the province in capitals.
+        QStringList e{t("DA001001", CFP_A), t("DA001002", "DELLE PIANE SANT"), t("DA001002", "+AMARIA C"),
+                      t("DA001003", "LUCIA"), t("DA001004", "F"), n("DA001005", "15031980"), t("DA001006", "ROMA"),
+                      t("DA001007", "RM"), t("DA001008", "1"), t("DA001010", "MILANO"), t("DA001011", "MI"),
+                      t("DA001012", "F205")};
+        // Every once-only amount of DB (point × 1000 + 0,25), the flag of
+        // point 3 and the days of point 5 in their places; LDIP1_27 and the
+        // printed mark never reach the file.
+        for (const auto &[punto, campo] : kImportiDB) {
+            const QString codice = QStringLiteral("DB001%1").arg(punto, 3, 10, QLatin1Char('0'));
+            const QString valore = QString::number(punto * 1000) + (d ? QStringLiteral(",25") : QString());
+            e << codice + valore.rightJustified(16);
+            if (punto == 2)
+                e << n("DB001003", "1");
+            if (punto == 4)
+                e << n("DB001005", "365");
+        }
+        // DC: the body zero-padded, the pay rounded to whole units (30000,50
+        // gives 30001), the weeks, all months paid.
+        e << n("DC001004", "01") << n("DC001011", imp("30001", "30001,00")) << n("DC001013", "52") << n("DC001015", "1");
+        // DD: three amounts below one euro give the flag alone when
+        // truncated; the regional surtax with its region code.
+        if (d)
+            e << n("DD001002", "0,40") << n("DD001003", "0,25") << n("DD001004", "0,10");
+        e << n("DD001005", "1") << n("DD001011", imp("150", "150,00")) << n("DD001014", "05");
+        a << recordG(1, CFP_A, e);
+        // Module 2: the second certification writes only its repeatable
+        // points under rigo 2 (LDIP1_1 of it is not written) and no DD.
+        a << recordG(2, CFP_B,
+                     {t("DA001001", CFP_B), n("DB001001", imp("1000", "1000,00")), n("DB002007", "2001"),
+                      n("DB002008", imp("500", "500,50")), n("DB002009", imp("100", "100,00")),
+                      t("DB002032", "FGLBNC05A01H501Z"), t("DB002042", "98765432109"), n("DB002043", "1"),
+                      n("DB002045", imp("700", "700,00")), n("DB002056", imp("300", "300,00")), n("DB002061", "2000")});
+        // Module 3: collaboration amounts: section 4 and INAIL only.
+        a << recordG(3, CFP_C,
+                     {t("DA001001", CFP_C), n("DC001057", "01012002"), n("DC001058", "31122002"),
+                      n("DC001059", imp("12000", "12000,00")), n("DC001060", imp("1200", "1200,40")),
+                      n("DC001061", imp("400", "400,00")), n("DC001062", imp("1200", "1200,40")), t("DC001101", "1")});
+        // Module 4: the deceased payee gets point 42.
+        a << recordG(4, CFP_D, {t("DA001001", CFP_D), n("DB001001", imp("500", "500,00")), t("DB001042", "11111111111")});
+        // Module 5: the heir never gets point 42; the municipal surtax with
+        // its code in capitals. The linked agent's payee with the same code
+        // goes on in the same group: the agent's code, then rigo 2 without
+        // DA and DD; under the agent that payee is no heir, so point 42.
+        a << recordG(5, CFP_E,
+                     {t("DA001001", CFP_E), n("DB001001", imp("100", "100,00")), n("DD001021", imp("20", "20,00")),
+                      t("DD001024", "H501"), t("DA000000", CFS2), n("DB002008", imp("50", "50,00")),
+                      t("DB002042", "33333333333")});
+        // Module 6: the agent's other payee; its code is not repeated.
+        a << recordG(6, CFP_F, {t("DA001001", CFP_F), n("DB001001", imp("60", "60,00"))});
+        return a;
+    }
+
+    Fixture fx;
+    ScriptedMessages messaggi;
+};
+
+void confronta(const QStringList &ottenuti, const QStringList &attesi)
+{
+    ASSERT_EQ(ottenuti.size(), attesi.size());
+    for (int i = 0; i < attesi.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ottenuti[i].size(), 1898);
+        EXPECT_EQ(ottenuti[i].left(89), attesi[i].left(89));
+        for (int p = 89; p < attesi[i].size(); p += 24) {
+            if (ottenuti[i].mid(p, 24) != attesi[i].mid(p, 24)) {
+                ADD_FAILURE() << "posizione " << p + 1 << ": \"" << ottenuti[i].mid(p, 24) << "\" invece di \""
+                              << attesi[i].mid(p, 24) << '"';
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(GenerazioneG, RecordAttesiImportiTroncati)
+{
+    confronta(recordDelFile(0), attesi(false));
+}
+
+TEST_F(GenerazioneG, RecordAttesiImportiConDecimali)
+{
+    confronta(recordDelFile(1), attesi(true));
+}
+
+// A value that is no number where one is due stops the run with the quadro
+// writer's own text, the declaration, the field and the payee: no file, the
+// archive as it was.
+TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
+{
+    struct Caso {
+        const char *aggiorna;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"UPDATE QUADROLDIP1 SET LDIP1_38 = 'A' WHERE SEQ = 5",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 1 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP1_38 (DB001043), percipiente DDDDDD80A01H501D"},
+        {"UPDATE QUADROLDIP2 SET LDIP2_8 = '1A' WHERE SEQ = 2",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 2 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP2_8 (DB001A69), percipiente BBBBBB80A01H501B"},
+        {"UPDATE QUADROLDIP3 SET LDIP3_24 = '0A' WHERE SEQ = 1",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 3 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP3_24 (DC001026), percipiente AAAAAA80A01H501A"},
+        {"UPDATE QUADROLDIP3 SET LDIP3_22 = '12A' WHERE SEQ = 1",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 3 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP3_22 (DC001024), percipiente AAAAAA80A01H501A"},
+        {"UPDATE QUADROLDIP4 SET LDIP4_3 = 'dieci' WHERE SEQ = 6",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 4 -  Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP4_3 (DD001003), percipiente EEEEEE80A01H501E"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.aggiorna);
+        fx.ar.db().execute(QString::fromLatin1(caso.aggiorna));
+        QFile archivio(fx.ar.percorso());
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        const QByteArray prima = QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
+        archivio.close();
+        messaggi.clear();
+        EXPECT_EQ(recordDelFile(0), QStringList());
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text, QString::fromLatin1(caso.messaggio));
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256), prima);
+        archivio.close();
+        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+        // Back to the stored form for the next case.
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_38 = NULL WHERE SEQ = 5"));
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_8 = NULL"));
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP3 SET LDIP3_24 = NULL, LDIP3_22 = 0"));
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP4 SET LDIP4_3 = 0 WHERE SEQ = 6"));
+    }
+    // The run is usable again afterwards.
+    confronta(recordDelFile(0), attesi(false));
+}
