@@ -486,4 +486,133 @@ bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chia
     return true;
 }
 
+// ---- code lists ------------------------------------------------------------------
+
+const std::vector<ListaCodiciDip> &GestioneDipendenti::listeCodici()
+{
+    using F = ListaCodiciDip::Fonte;
+    static const std::vector<ListaCodiciDip> liste = {
+        {0, 2, 1, 39, 1, F::Spiegazioni, "DIP1T39", 5100, 2620},
+        {1, 5, 2, 19, 2, F::Spiegazioni, "DIP2T19", 4800, 2550},
+        {2, 5, 2, 21, 2, F::Spiegazioni, "DIP2T19", 4980, 2550},
+        {3, 5, 2, 24, 2, F::Spiegazioni, "DIP2T19", 1740, 3720},
+        {4, 5, 2, 26, 2, F::Spiegazioni, "DIP2T19", 4920, 3720},
+        {5, 5, 2, 31, 2, F::Spiegazioni, "DIP2T19", 1710, 2210},
+        {6, 5, 2, 33, 2, F::Spiegazioni, "DIP2T19", 4890, 2210},
+        {8, 8, 3, 1, 1, F::Spiegazioni, "DIP3T1", 2700, 2160},
+        {9, 8, 3, 231, 1, F::Spiegazioni, "DIP3T131", 3360, 2160},
+        {10, 8, 3, 232, 1, F::Spiegazioni, "DIP3T132", 4020, 2160},
+        {11, 8, 3, 2, 2, F::Spiegazioni, "DIP3T2", 4740, 2160},
+        {12, 8, 3, 16, 2, F::Spiegazioni, "DIP3T16", 5550, 3270},
+        {13, 8, 3, 19, 3, F::Spiegazioni, "DIP3T19", 4650, 4300},
+        {14, 8, 3, 26, 3, F::Spiegazioni, "DIP3T26", 1920, 1950},
+        {15, 8, 3, 35, 3, F::Spiegazioni, "DIP3T26", 1920, 2380},
+        {16, 8, 3, 44, 3, F::Spiegazioni, "DIP3T26", 1920, 2760},
+        {17, 8, 3, 53, 3, F::Spiegazioni, "DIP3T26", 1920, 3170},
+        {18, 10, 3, 93, 2, F::Spiegazioni, "DIP3T93", 3060, 2280},
+        {19, 10, 3, 94, 1, F::Spiegazioni, "DIP3T94", 3780, 2280},
+        {20, 10, 3, 95, 1, F::Spiegazioni, "DIP3T94", 4440, 2280},
+        {21, 10, 3, 96, 1, F::Spiegazioni, "DIP3T94", 5130, 2280},
+        {22, 10, 3, 97, 1, F::Spiegazioni, "DIP3T94", 5760, 2280},
+        {23, 10, 3, 98, 2, F::Spiegazioni, "DIP3T98", 2190, 3100},
+        {24, 10, 3, 99, 2, F::Spiegazioni, "DIP3T99", 3000, 3100},
+        {25, 10, 3, 100, 1, F::Spiegazioni, "DIP3T100", 3720, 3100},
+        {26, 10, 3, 102, 2, F::Spiegazioni, "DIP3T102", 1050, 3100},
+        {27, 10, 3, 103, 2, F::Spiegazioni, "DIP3T102", 2400, 3100},
+        {28, 10, 3, 104, 2, F::Spiegazioni, "DIP3T102", 3750, 3100},
+        {29, 10, 3, 105, 2, F::Spiegazioni, "DIP3T102", 5070, 3100},
+        {30, 10, 3, 118, 2, F::Spiegazioni, "DIP3T118", 2670, 3120},
+        {31, 12, 4, 27, 1, F::Spiegazioni, "DIP4T27", 2970, 3030},
+        {32, 12, 4, 28, 1, F::Spiegazioni, "DIP4T28", 4500, 3030},
+        {33, 12, 4, 35, 1, F::Spiegazioni, "DIP4T35", 5610, 3930},
+        {34, 13, 4, 46, 1, F::Spiegazioni, "DIP4T46", 2520, 2280},
+        {35, 5, 2, 36, 2, F::Spiegazioni, "DIP2T19", 1760, 3120},
+        {37, 11, 4, 19, 4, F::Comuni, "", 5190, 2190},
+        {38, 11, 4, 23, 4, F::Comuni, "", 5190, 3090},
+        {39, 11, 4, 15, 2, F::Regioni, "", 5150, 1330},
+        {40, 11, 4, 11, 2, F::Regioni, "", 5150, 3900},
+        {99, 2, 1, 38, 1, F::TabellaSE, "", 4470, 2620},
+    };
+    return liste;
+}
+
+const ListaCodiciDip *GestioneDipendenti::listaCodici(int indice)
+{
+    for (const ListaCodiciDip &l : listeCodici())
+        if (l.indice == indice)
+            return &l;
+    return nullptr;
+}
+
+QString GestioneDipendenti::didascaliaLista(const ListaCodiciDip &l)
+{
+    switch (l.fonte) {
+    case ListaCodiciDip::Fonte::Comuni:
+        return QStringLiteral(" Tabella Comuni");
+    case ListaCodiciDip::Fonte::Regioni:
+        return QStringLiteral(" Tabella Codici regione");
+    case ListaCodiciDip::Fonte::TabellaSE:
+        return QStringLiteral(" Tabella ministeriale SE");
+    case ListaCodiciDip::Fonte::Spiegazioni:
+        break;
+    }
+    return QStringLiteral(" Codifica mod.770/2003");
+}
+
+PosizioneCodice GestioneDipendenti::posizioneCodice(const ListaCodiciDip &l)
+{
+    switch (l.fonte) {
+    case ListaCodiciDip::Fonte::Comuni:
+        return PosizioneCodice::fine(l.larghezza);
+    case ListaCodiciDip::Fonte::TabellaSE:
+        // Continuation rows begin with two blanks.
+        return {PosizioneCodice::Dove::Inizio, 1, l.larghezza, 2};
+    case ListaCodiciDip::Fonte::Regioni:
+    case ListaCodiciDip::Fonte::Spiegazioni:
+        break;
+    }
+    // An explanatory row whose code is empty begins with three blanks.
+    return {PosizioneCodice::Dove::Inizio, 1, l.larghezza, 3};
+}
+
+QStringList GestioneDipendenti::righeListaCodici(const ListaCodiciDip &l)
+{
+    QStringList righe;
+    switch (l.fonte) {
+    case ListaCodiciDip::Fonte::Comuni: {
+        auto c = db().openCursor(QStringLiteral("SELECT COMUNE, PROV, CODICE FROM TABCOMUNI ORDER BY COMUNE, PROV, CODICE"));
+        while (c->next())
+            righe << c->text(QStringLiteral("COMUNE")) + QLatin1Char(' ') + c->text(QStringLiteral("PROV"))
+                    + QLatin1Char(' ') + c->text(QStringLiteral("CODICE"));
+        break;
+    }
+    case ListaCodiciDip::Fonte::Regioni: {
+        auto c = db().openCursor(QStringLiteral("SELECT cod_tmsf, descr_tmsf FROM TABMIN_SF ORDER BY cod_tmsf"));
+        while (c->next())
+            righe << c->text(QStringLiteral("cod_tmsf")) + QLatin1Char(' ') + trimBlanks(c->text(QStringLiteral("descr_tmsf")));
+        break;
+    }
+    case ListaCodiciDip::Fonte::TabellaSE: {
+        std::vector<VoceCodice> voci;
+        auto c = db().openCursor(QStringLiteral("SELECT cod_tmse, descr_tmse FROM TABMIN_SE ORDER BY cod_tmse"));
+        while (c->next())
+            voci.emplace_back(c->text(QStringLiteral("cod_tmse")), c->text(QStringLiteral("descr_tmse")));
+        FormatoRighe f;
+        f.pezzo = 50;
+        righe = righeCodici(voci, f);
+        break;
+    }
+    case ListaCodiciDip::Fonte::Spiegazioni: {
+        auto c = db().openCursor(QStringLiteral("SELECT CODICE, DESCRIZIONE FROM TABhelpDIP WHERE TRIM(CAMPO) = ? "
+                                                "ORDER BY CAMPO, sequenza"),
+                                 {QString::fromLatin1(l.chiave)});
+        while (c->next())
+            righe << (trimBlanks(c->text(QStringLiteral("CODICE"))) + QStringLiteral("  ")).left(2) + QLatin1Char(' ')
+                    + (trimBlanks(c->text(QStringLiteral("DESCRIZIONE"))) + QString(50, QLatin1Char(' '))).left(50);
+        break;
+    }
+    }
+    return righe;
+}
+
 } // namespace kv

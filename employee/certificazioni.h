@@ -15,6 +15,7 @@
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/catalogoquadroldip.h"
+#include "shared/codici.h"
 #include "shared/dichiarazionisostituti.h"
 
 #include <QString>
@@ -73,6 +74,22 @@ struct EsitoMemorizzazioneDip {
     bool nuova = false;          // a certification was added
     std::int64_t seq = 0;        // the certification's SEQ from now on
     Certificazione testi;        // what the pages show from now on (read back)
+};
+
+// A code list of a certification box: the button's index, the box it
+// fills (record and number) with its maximum length, where its rows come
+// from (an explanatory list of TABhelpDIP by its key, the municipalities,
+// the regions or table SE) and where the popup stands (twips, on the window).
+struct ListaCodiciDip {
+    enum class Fonte { Spiegazioni, Comuni, Regioni, TabellaSE };
+    int indice;
+    int pagina;
+    int record;
+    int casella;
+    int larghezza;
+    Fonte fonte;
+    const char *chiave;
+    int left, top;
 };
 
 class GestioneDipendenti {
@@ -159,6 +176,17 @@ public:
     // of the rows is there: "Certificazione non trovata in archivio" shown,
     // nothing changed.
     bool CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave, const QString &codaziDichiarante);
+
+    // ---- code lists ------------------------------------------------------------
+    // The forty list buttons (indexes 0 to 40 but 7 and 36).
+    static const std::vector<ListaCodiciDip> &listeCodici();
+    static const ListaCodiciDip *listaCodici(int indice);
+    // The popup's caption of a list (with its leading blank).
+    static QString didascaliaLista(const ListaCodiciDip &l);
+    // Where a row of the list carries the code written into the box.
+    static PosizioneCodice posizioneCodice(const ListaCodiciDip &l);
+    // The rows of a list, read afresh; none for a source without rows.
+    QStringList righeListaCodici(const ListaCodiciDip &l);
 
     // The number of certifications of a payee under a company of a return.
     int certificazioniPercettore(const ChiaveCertificazione &chiave);

@@ -4,6 +4,7 @@
 #include "employee/tests/archiviodipendenti.h"
 #include "shared/numbers.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -338,4 +339,43 @@ TEST_F(Dipendenti, UnErroreDellArchivioNonLasciaNullaAMeta)
     EXPECT_DOUBLE_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_1"), q("1")).toDouble(), 100.0);
     EXPECT_DOUBLE_EQ(a.campo(q("QUADROLDIP2"), q("LDIP2_1"), q("1")).toDouble(), 0.0);
     EXPECT_EQ(a.fr43(), q("1"));
+}
+
+TEST_F(Dipendenti, ListeDeiCodici)
+{
+    EXPECT_EQ(GestioneDipendenti::listeCodici().size(), 40u);
+    EXPECT_EQ(GestioneDipendenti::listaCodici(7), nullptr);
+    const ListaCodiciDip &se = *GestioneDipendenti::listaCodici(99);
+    a.aggiungi(q("TABMIN_SE"), {{"cod_tmse", "1"}, {"descr_tmse", QString(100, 'a')}});
+    a.aggiungi(q("TABMIN_SE"), {{"cod_tmse", "2"}, {"descr_tmse", QString(100, 'b') + q("c")}});
+    a.aggiungi(q("TABMIN_SE"), {{"cod_tmse", "3"}, {"descr_tmse", QString(50, 'd')}});
+    const QStringList r = g.righeListaCodici(se);
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(r[0], q("1 ") + QString(50, 'a'));
+    EXPECT_EQ(r[1], q("  ") + QString(50, 'a'));
+    EXPECT_EQ(r[4], q("  c"));
+    EXPECT_EQ(r[5], q("3 ") + QString(50, 'd'));
+    EXPECT_EQ(codiceDaRiga(r, 4, GestioneDipendenti::posizioneCodice(se)), q("2"));
+    EXPECT_EQ(GestioneDipendenti::didascaliaLista(se), q(" Tabella ministeriale SE"));
+
+    // An explanatory key without rows gives an empty list; a long code is cut.
+    const ListaCodiciDip &tipo = *GestioneDipendenti::listaCodici(13);
+    EXPECT_TRUE(g.righeListaCodici(tipo).isEmpty());
+    a.aggiungi(q("TABhelpDIP"), {{"CAMPO", "DIP3T19"}, {"sequenza", 1}, {"CODICE", "ABC"}, {"DESCRIZIONE", "Primo"}});
+    a.aggiungi(q("TABhelpDIP"), {{"CAMPO", "DIP3T19"}, {"sequenza", 2}, {"CODICE", ""}, {"DESCRIZIONE", "seguito"}});
+    const QStringList t = g.righeListaCodici(tipo);
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t[0], q("AB Primo").leftJustified(53));
+    EXPECT_EQ(t[1], q("   seguito").leftJustified(53));
+    EXPECT_EQ(codiceDaRiga(t, 1, GestioneDipendenti::posizioneCodice(tipo)), q("AB"));
+    EXPECT_EQ(GestioneDipendenti::didascaliaLista(tipo), q(" Codifica mod.770/2003"));
+
+    // A municipality row ends with its code.
+    const ListaCodiciDip &comuni = *GestioneDipendenti::listaCodici(37);
+    const QStringList c = g.righeListaCodici(comuni);
+    ASSERT_FALSE(c.isEmpty());
+    const int roma = int(c.indexOf(QRegularExpression(q("ROMA RM .*"))));
+    ASSERT_GE(roma, 0);
+    EXPECT_EQ(codiceDaRiga(c, roma, GestioneDipendenti::posizioneCodice(comuni)), q("H501"));
+    EXPECT_EQ(g.righeListaCodici(*GestioneDipendenti::listaCodici(40)).size(), 21);
 }
