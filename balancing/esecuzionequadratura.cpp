@@ -82,6 +82,7 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         return Esito::Rifiutata;
 
     m_stato.SWST_SINO = 0;
+    const qsizetype fileGiaScritti = stampante.writtenFiles().size();
     if (vista.inCorso)
         vista.inCorso(true);
     StampaRiepilogo pagine(stampante, m_stato, m_immagini, m_messaggi, m_didascalia);
@@ -108,8 +109,14 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         vista.stampante(m_stato.NOMESTAMPANTE);
     if (vista.modulo)
         vista.modulo(QString());
-    if (inOrdine && m_stato.SWST_SINOgen == 1)
-        m_messaggi.info(QStringLiteral("Stampa terminata"), m_didascalia);
+    if (inOrdine && m_stato.SWST_SINOgen == 1) {
+        // A printer that writes files names those of this run.
+        QString testo = QStringLiteral("Stampa terminata");
+        const QStringList file = stampante.writtenFiles().mid(fileGiaScritti);
+        if (!file.isEmpty())
+            testo += QStringLiteral("\r\rStampa salvata nel file:\r") + file.join(QLatin1Char('\r'));
+        m_messaggi.info(testo, m_didascalia);
+    }
     return Esito::Conclusa;
 }
 
