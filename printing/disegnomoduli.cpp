@@ -1,9 +1,11 @@
 #include "printing/disegnomoduli.h"
+#include "printing/posizioniriepilogo.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -116,6 +118,34 @@ std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
         }
     }
     return r;
+}
+
+void allargaCaselle(std::vector<Casella> &caselle, const std::vector<Voce> &altre, const LarghezzaCampo &larghezza,
+                    const std::function<QString(const Voce &)> &etichetta)
+{
+    for (const Voce &v : altre) {
+        const QRectF r(v.colonna, v.riga, caratteriVoce(v, larghezza) * cellaCm(v.corpo), lineaCm(v.corpo));
+        bool unita = false;
+        for (Casella &c : caselle) {
+            if (std::abs(c.rettangolo.top() - r.top()) > 0.001 || c.rettangolo.right() <= r.left()
+                || r.right() <= c.rettangolo.left())
+                continue;
+            c.rettangolo = c.rettangolo.united(r);
+            unita = true;
+            break;
+        }
+        if (!unita)
+            caselle.push_back({r, etichetta(v), v.corpo});
+    }
+}
+
+std::vector<Casella> caselleImmagine(const Modulo &m, const LarghezzaCampo &larghezza,
+                                     const std::function<QString(const Voce &)> &etichetta)
+{
+    std::vector<Casella> c = caselle(m, larghezza, etichetta);
+    if (const Modulo *riepilogo = moduloRiepilogo(m.pagina))
+        allargaCaselle(c, riepilogo->voci, larghezza, etichetta);
+    return c;
 }
 
 QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
