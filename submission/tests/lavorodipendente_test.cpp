@@ -552,6 +552,17 @@ const std::vector<std::pair<int, const char *>> kImportiDB = {
     {39, "LDIP1_34"}, {40, "LDIP1_35"}, {41, "LDIP1_36"}, {52, "LDIP1_47"}, {53, "LDIP1_48"}, {54, "LDIP1_49"},
     {55, "LDIP1_50"}};
 
+// The amount points of DB from the second record and their fields, in
+// writing order.
+const std::vector<std::pair<int, const char *>> kImportiDB2 = {
+    {62, "LDIP2_1"},   {63, "LDIP2_2"},   {64, "LDIP2_3"},   {65, "LDIP2_4"},   {71, "LDIP2_15"},  {74, "LDIP2_18"},
+    {76, "LDIP2_20"},  {78, "LDIP2_22"},  {79, "LDIP2_23"},  {81, "LDIP2_25"},  {83, "LDIP2_27"},  {87, "LDIP2_29"},
+    {88, "LDIP2_30"},  {90, "LDIP2_32"},  {92, "LDIP2_34"},  {93, "LDIP2_35"},  {97, "LDIP2_77"},  {98, "LDIP2_78"},
+    {100, "LDIP2_41"}, {102, "LDIP2_80"}, {103, "LDIP2_81"}, {104, "LDIP2_48"}, {105, "LDIP2_49"}, {106, "LDIP2_50"},
+    {108, "LDIP2_52"}, {110, "LDIP2_54"}, {111, "LDIP2_55"}, {112, "LDIP2_56"}, {113, "LDIP2_57"}, {114, "LDIP2_58"},
+    {115, "LDIP2_59"}, {118, "LDIP2_62"}, {119, "LDIP2_63"}, {120, "LDIP2_64"}, {121, "LDIP2_65"}, {122, "LDIP2_66"},
+    {123, "LDIP2_67"}, {124, "LDIP2_68"}};
+
 // An element with its value right-aligned (numbers) or left-aligned (texts).
 QString n(const char *codice, const QString &valore)
 {
@@ -562,15 +573,19 @@ QString t(const char *codice, const QString &valore)
     return QString::fromLatin1(codice) + valore.leftJustified(16);
 }
 
-// A record G as the file holds it: the head (declarant, module, payee,
-// producer), the elements, blanks to 1897 and "A".
-QString recordG(int modulo, const QString &cfp, const QStringList &elementi)
+// The records G of one group as the file holds them: each the head
+// (declarant, module, payee, producer), at most 75 elements, blanks to 1897
+// and "A"; a longer group goes on under the same head.
+QStringList recordG(int modulo, const QString &cfp, const QStringList &elementi)
 {
-    QString r = QStringLiteral("G") + CFD.leftJustified(16) + QString::number(modulo).rightJustified(8, QLatin1Char('0')) +
-                QStringLiteral("    ") + cfp.leftJustified(16) + QString(28, QLatin1Char(' ')) +
-                codiceProduttore() + QStringLiteral("     ");
-    r += elementi.join(QString());
-    return r.leftJustified(1897) + QLatin1Char('A');
+    const QString testa = QStringLiteral("G") + CFD.leftJustified(16) +
+                          QString::number(modulo).rightJustified(8, QLatin1Char('0')) + QStringLiteral("    ") +
+                          cfp.leftJustified(16) + QString(28, QLatin1Char(' ')) + codiceProduttore() +
+                          QStringLiteral("     ");
+    QStringList out;
+    for (qsizetype i = 0; i < elementi.size(); i += 75)
+        out << (testa + elementi.mid(i, 75).join(QString())).leftJustified(1897) + QLatin1Char('A');
+    return out;
 }
 
 class GenerazioneG : public ::testing::Test {
@@ -599,6 +614,9 @@ public:
         for (const auto &[punto, campo] : kImportiDB)
             f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET %1 = ?1 WHERE CFP = ?2").arg(QString::fromLatin1(campo)),
                               {punto * 1000 + 0.25, CFP_A});
+        for (const auto &[punto, campo] : kImportiDB2)
+            f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET %1 = ?1 WHERE CFP = ?2").arg(QString::fromLatin1(campo)),
+                              {punto * 10 + 0.5, CFP_A});
         f.propria(CFP_B, 2, {{"LDIP1_1", 1000.0}});
         f.propria(CFP_B, 3,
                   {{"LDIP1_1", 9999.0}, {"LDIP1_59", "2001"}, {"LDIP1_60", 500.5}, {"LDIP1_61", 100.0},
@@ -653,7 +671,8 @@ public:
         // An amount in whole units (cents dropped) or with its two decimals.
         auto imp = [d](const char *interi, const char *decimali) { return QString::fromLatin1(d ? decimali : interi); };
         QStringList a;
-        // Module 1, the full-year employee: DA whole, the surname cut to 24
+        // Module 1, the full-year employee, in two records of 75 elements
+        // and the rest: DA whole, the surname cut to 24
         // and continued after 16 characters; the province in capitals.
         QStringList e{t("DA001001", CFP_A), t("DA001002", "DELLE PIANE SANT"), t("DA001002", "+AMARIA C"),
                       t("DA001003", "LUCIA"), t("DA001004", "F"), n("DA001005", "15031980"), t("DA001006", "ROMA"),
@@ -671,6 +690,10 @@ public:
             if (punto == 4)
                 e << n("DB001005", "365");
         }
+        // Every amount of DB from the second record (point × 10 + 0,50).
+        for (const auto &[punto, campo] : kImportiDB2)
+            e << QStringLiteral("DB001%1").arg(punto, 3, 10, QLatin1Char('0')) +
+                     (QString::number(punto * 10) + (d ? QStringLiteral(",50") : QString())).rightJustified(16);
         // DC: the body zero-padded, the pay rounded to whole units (30000,50
         // gives 30001), the weeks, all months paid.
         e << n("DC001004", "01") << n("DC001011", imp("30001", "30001,00")) << n("DC001013", "52") << n("DC001015", "1");
