@@ -75,6 +75,16 @@ QString colonnaDi(const char *c)
     return QString::fromLatin1(c);
 }
 
+// Writes one row of a quadro table from the row's field under `rigo`.
+bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
+                std::int64_t rigo)
+{
+    const QString nome = QString::fromLatin1(v.campo);
+    const QString colonna = colonnaDi(v.colonna);
+    campo = {nome, c.stato().QuadroCorrente, rigo, colonna};
+    return lavdip::scrivi(c, rigo, colonna, riga[nome], v.tipo, v.larghezza, nome);
+}
+
 } // namespace
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
@@ -289,11 +299,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         const bool erede =
             trovato && trimBlanks(rp[QStringLiteral("PERC_11")].toText()).toUpper() == QLatin1String("E");
         if (NCERTPERC == 1 && trovato) {
-            for (const Voce &v : lavdip::tabellaDA()) {
-                const QString nome = QString::fromLatin1(v.campo);
-                campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonnaDi(v.colonna)};
-                lavdip::scrivi(c, s.RigoCorrente, colonnaDi(v.colonna), rp[nome], v.tipo, v.larghezza, nome);
-            }
+            for (const Voce &v : lavdip::tabellaDA())
+                scriviVoce(c, campo, rp, v, s.RigoCorrente);
         }
         s.QuadroCorrente = QStringLiteral("DB");
         for (const Voce &v : lavdip::tabellaDB1()) {
@@ -309,9 +316,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            const QString nome = QString::fromLatin1(v.campo);
-            campo = {nome, s.QuadroCorrente, rigo, colonnaDi(v.colonna)};
-            lavdip::scrivi(c, rigo, colonnaDi(v.colonna), r1[nome], v.tipo, v.larghezza, nome);
+            scriviVoce(c, campo, r1, v, rigo);
         }
     });
 }
@@ -325,11 +330,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         StatoInvio &s = c.stato();
         const Riga &r2 = riga(2);
         s.QuadroCorrente = QStringLiteral("DB");
-        for (const Voce &v : lavdip::tabellaDB2()) {
-            const QString nome = QString::fromLatin1(v.campo);
-            campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonnaDi(v.colonna)};
-            lavdip::scrivi(c, s.RigoCorrente, colonnaDi(v.colonna), r2[nome], v.tipo, v.larghezza, nome);
-        }
+        for (const Voce &v : lavdip::tabellaDB2())
+            scriviVoce(c, campo, r2, v, s.RigoCorrente);
     });
 }
 
@@ -345,11 +347,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto valore = [&](int n) { return r3[QStringLiteral("LDIP3_%1").arg(n)]; };
         auto nomeCampo = [](int n) { return QStringLiteral("LDIP3_%1").arg(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
-            for (const Voce &v : voci) {
-                const QString nome = QString::fromLatin1(v.campo);
-                campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonnaDi(v.colonna)};
-                lavdip::scrivi(c, s.RigoCorrente, colonnaDi(v.colonna), r3[nome], v.tipo, v.larghezza, nome);
-            }
+            for (const Voce &v : voci)
+                scriviVoce(c, campo, r3, v, s.RigoCorrente);
         };
         // A Null counts as 0 in the three sums below.
         auto somma = [&](std::initializer_list<int> campi) {
@@ -441,11 +440,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             }
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 continue;
-            const QString nome = QString::fromLatin1(v.campo);
-            campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonna};
-            const bool scritto = lavdip::scrivi(c, s.RigoCorrente, colonna, r4[nome], v.tipo, v.larghezza, nome);
+            const bool scritto = scriviVoce(c, campo, r4, v, s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
-                importiGruppo << nome;
+                importiGruppo << QString::fromLatin1(v.campo);
                 if (importiGruppo.size() > 3)
                     importiGruppo.removeFirst();
             }
