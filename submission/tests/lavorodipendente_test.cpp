@@ -813,3 +813,31 @@ TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
     // The run is usable again afterwards.
     confronta(recordDelFile(0), attesi(false));
 }
+
+// The floppy count encodes the same records G without writing a file.
+TEST_F(GenerazioneG, ConteggioFloppyConGliStessiRecord)
+{
+    QTemporaryDir uscita;
+    auto scrittori = creaScrittoriRecord();
+    OpzioniGenerazione o;
+    o.List2 = {AZ + QLatin1Char(' ') + CFD.leftJustified(16) + QStringLiteral(" ALFA SPA")};
+    o.Check1 = {false, true, false, false, false};
+    o.mittente.FlagEsportazione = 1;
+    o.PercorsoScarico = uscita.path() + QLatin1Char('/');
+    GenerazioneInvio g(fx.ar.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_EQ(g.cmdcalcfloppy_Click(o), 1);
+    EXPECT_EQ(g.stato().NumRecordDichiarazione, std::vector<std::int64_t>{qsizetype(attesi(false).size())});
+    EXPECT_EQ(g.stato().QuadriDichiarazione, std::vector<QString>{QStringLiteral("NSNNN")});
+    EXPECT_EQ(QDir(uscita.path()).entryList(QDir::Files), QStringList());
+}
+
+// An archive failure of the work list takes the run's own form.
+TEST_F(GenerazioneG, ErroreDellArchivioNellaListaDiLavoro)
+{
+    fx.ar.db().execute(QStringLiteral("DROP TABLE ANAGSOSTITUTI"));
+    EXPECT_EQ(recordDelFile(0), QStringList());
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_TRUE(messaggi.shown()[0].text.startsWith(QStringLiteral("Errore N."))) << messaggi.shown()[0].text;
+    EXPECT_TRUE(messaggi.shown()[0].text.contains(QStringLiteral("Dichiarazione: 001 01234567890")))
+        << messaggi.shown()[0].text;
+}
