@@ -192,6 +192,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         QHash<QString, int> indice;
     };
     std::array<Tabella, 5> tabelle;
+    // The rows point into `tabelle`: none is kept after the walk, also when
+    // it fails.
+    struct Pulizia {
+        std::array<std::optional<Riga>, 5> &righe;
+        ~Pulizia()
+        {
+            for (auto &r : righe)
+                r.reset();
+        }
+    } pulizia{m_righe};
     for (int k = 0; k < 5; ++k) {
         Tabella &t = tabelle[size_t(k)];
         t.nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
@@ -268,8 +278,6 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     }
     for (Tabella &t : tabelle)
         t.righe->close();
-    for (auto &r : m_righe)
-        r.reset();
     c.CHIUDIRECORD();
 }
 
