@@ -425,127 +425,204 @@ Money importoDi(const db::Value &v, const QString &campo)
     return *m;
 }
 
+namespace {
+
+// One writer per value kind: the stored value (never Null here) becomes the
+// text its field writer takes.
+using Scrittura = void (*)(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v,
+                           int larghezza, const QString &campo);
+
+void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza, const QString &)
+{
+    QString valore = trimmed(v);
+    if (larghezza > 0)
+        valore = valore.left(larghezza);
+    c.CAMPOTESTO(rigo, colonna, valore);
+}
+
+void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza, const QString &)
+{
+    QString valore = trimmed(v);
+    if (larghezza > 0)
+        valore = valore.left(larghezza);
+    c.CAMPOTESTOFISSO(rigo, colonna, valore);
+}
+
+void data(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    const QString d = v.toText();
+    QString valore = d.mid(6, 2) + d.mid(4, 2) + d.left(4);
+    c.stato().TestoLavoro = valore;
+    c.CAMPONUMERO(rigo, colonna, valore);
+}
+
+void giornoMese(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    const QString d = v.toText();
+    QString valore = d.mid(2, 2) + d.left(2);
+    c.stato().TestoLavoro = valore;
+    c.CAMPONUMERO(rigo, colonna, valore);
+}
+
+void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+             const QString &campo)
+{
+    c.CALCIMPORTI(importoDi(v, campo), larghezza);
+    QString valore = c.stato().ImportoFormattato;
+    c.CAMPOPOSITIVO(rigo, colonna, valore);
+}
+
+void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+                     const QString &campo)
+{
+    c.CALCIMPORTI(importoDi(v, campo), larghezza);
+    QString valore = c.stato().ImportoFormattato;
+    c.CAMPONONZERO(rigo, colonna, valore);
+}
+
+// Whole units, halves up; with two decimals the whole units in that form.
+void importoArrotondato(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+                        const QString &campo)
+{
+    const std::int64_t unita = arrotondato(importoDi(v, campo));
+    QString valore;
+    if (c.stato().FlagNonTroncati == 1) {
+        c.CALCIMPORTI(Money::fromCents(unita * 100), larghezza > 0 ? larghezza : 11);
+        valore = c.stato().ImportoFormattato;
+    } else {
+        valore = QString::number(unita);
+    }
+    c.CAMPOPOSITIVO(rigo, colonna, valore);
+}
+
+void aliquota(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = v.toText();
+    c.CAMPOIMPORTO(rigo, colonna, valore);
+}
+
+void numero3(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = numeroIniziale(v);
+    c.CAMPOZERI3(rigo, colonna, valore);
+}
+
+void anno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = numeroIniziale(v);
+    c.CAMPONUMERO(rigo, colonna, valore);
+}
+
+void numero2(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = numeroIniziale(v);
+    c.CAMPOZERI2(rigo, colonna, valore);
+}
+
+void numero5(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = numeroIniziale(v);
+    c.CAMPOZERI5(rigo, colonna, valore);
+}
+
+void giorni(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = numeroIniziale(v);
+    c.CAMPOPOSITIVO(rigo, colonna, valore);
+}
+
+void flag(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    if (trimmed(v) != QLatin1String("1"))
+        return;
+    QString valore = QStringLiteral("1");
+    c.CAMPONUMERO(rigo, colonna, valore);
+}
+
+void cifra(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    const QString t = trimmed(v);
+    QString valore = t.isEmpty() ? QStringLiteral("0") : t.right(1);
+    c.CAMPOPOSITIVO(rigo, colonna, valore);
+}
+
+// The digits as typed ("05" stays "05"), and counts as plain digits.
+void cifre(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = trimmed(v);
+    c.CAMPOPOSITIVO(rigo, colonna, valore);
+}
+
+void anniMesi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = (QStringLiteral("00") + trimmed(v)).right(2);
+    c.CAMPOPOSITIVO(rigo, colonna, valore);
+}
+
+void zeri2(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = trimmed(v);
+    c.CAMPOZERI2(rigo, colonna, valore);
+}
+
+void zeri10(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = trimmed(v);
+    c.CAMPOZERI10(rigo, colonna, valore);
+}
+
+template <int k>
+void carattere(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
+{
+    QString valore = v.toText().mid(k, 1);
+    c.CAMPOTESTO(rigo, colonna, valore);
+}
+
+Scrittura scritturaDi(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::Testo: return testo;
+    case Tipo::Codice:
+    case Tipo::CodiceFiscale: return codice;
+    case Tipo::Data: return data;
+    case Tipo::GiornoMese: return giornoMese;
+    case Tipo::Importo: return importo;
+    case Tipo::ImportoConSegno: return importoConSegno;
+    case Tipo::ImportoArrotondato: return importoArrotondato;
+    case Tipo::Aliquota: return aliquota;
+    case Tipo::Numero3: return numero3;
+    case Tipo::Anno: return anno;
+    case Tipo::Numero2: return numero2;
+    case Tipo::Numero5: return numero5;
+    case Tipo::Giorni: return giorni;
+    case Tipo::Flag: return flag;
+    case Tipo::Cifra: return cifra;
+    case Tipo::Cifre:
+    case Tipo::Conteggio: return cifre;
+    case Tipo::AnniMesi: return anniMesi;
+    case Tipo::Zeri2: return zeri2;
+    case Tipo::Zeri10: return zeri10;
+    case Tipo::Carattere1: return carattere<0>;
+    case Tipo::Carattere2: return carattere<1>;
+    case Tipo::Carattere3: return carattere<2>;
+    case Tipo::SottoUnEuro: break;   // formed by the quadro DD writer from its group
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo)
 {
-    if (v.isNull())
+    const Scrittura scrittura = scritturaDi(tipo);
+    if (v.isNull() || !scrittura)
         return false;
-    StatoInvio &s = c.stato();
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();
-    const std::int64_t servizioPrima = s.ContatoreServizio;
-    QString valore;
-    switch (tipo) {
-    case Tipo::Testo:
-    case Tipo::Codice:
-    case Tipo::CodiceFiscale:
-        valore = trimmed(v);
-        if (larghezza > 0)
-            valore = valore.left(larghezza);
-        if (tipo == Tipo::Testo)
-            c.CAMPOTESTO(rigo, colonna, valore);
-        else
-            c.CAMPOTESTOFISSO(rigo, colonna, valore);
-        break;
-    case Tipo::Data: {
-        const QString d = v.toText();
-        valore = d.mid(6, 2) + d.mid(4, 2) + d.left(4);
-        s.TestoLavoro = valore;
-        c.CAMPONUMERO(rigo, colonna, valore);
-        break;
-    }
-    case Tipo::GiornoMese: {
-        const QString d = v.toText();
-        valore = d.mid(2, 2) + d.left(2);
-        s.TestoLavoro = valore;
-        c.CAMPONUMERO(rigo, colonna, valore);
-        break;
-    }
-    case Tipo::Importo:
-    case Tipo::ImportoConSegno:
-        c.CALCIMPORTI(importoDi(v, campo), larghezza);
-        valore = s.ImportoFormattato;
-        if (tipo == Tipo::Importo)
-            c.CAMPOPOSITIVO(rigo, colonna, valore);
-        else
-            c.CAMPONONZERO(rigo, colonna, valore);
-        break;
-    case Tipo::ImportoArrotondato: {
-        const std::int64_t unita = arrotondato(importoDi(v, campo));
-        if (s.FlagNonTroncati == 1) {
-            c.CALCIMPORTI(Money::fromCents(unita * 100), larghezza > 0 ? larghezza : 11);
-            valore = s.ImportoFormattato;
-        } else {
-            valore = QString::number(unita);
-        }
-        c.CAMPOPOSITIVO(rigo, colonna, valore);
-        break;
-    }
-    case Tipo::Aliquota:
-        valore = v.toText();
-        c.CAMPOIMPORTO(rigo, colonna, valore);
-        break;
-    case Tipo::Numero3:
-        valore = numeroIniziale(v);
-        c.CAMPOZERI3(rigo, colonna, valore);
-        break;
-    case Tipo::Anno:
-        valore = numeroIniziale(v);
-        c.CAMPONUMERO(rigo, colonna, valore);
-        break;
-    case Tipo::Numero2:
-        valore = numeroIniziale(v);
-        c.CAMPOZERI2(rigo, colonna, valore);
-        break;
-    case Tipo::Numero5:
-        valore = numeroIniziale(v);
-        c.CAMPOZERI5(rigo, colonna, valore);
-        break;
-    case Tipo::Giorni:
-        valore = numeroIniziale(v);
-        c.CAMPOPOSITIVO(rigo, colonna, valore);
-        break;
-    case Tipo::Flag:
-        if (trimmed(v) != QLatin1String("1"))
-            return false;
-        valore = QStringLiteral("1");
-        c.CAMPONUMERO(rigo, colonna, valore);
-        break;
-    case Tipo::Cifra: {
-        const QString t = trimmed(v);
-        valore = t.isEmpty() ? QStringLiteral("0") : t.right(1);
-        c.CAMPOPOSITIVO(rigo, colonna, valore);
-        break;
-    }
-    case Tipo::Cifre:
-    case Tipo::Conteggio:
-        valore = trimmed(v);
-        c.CAMPOPOSITIVO(rigo, colonna, valore);
-        break;
-    case Tipo::AnniMesi:
-        valore = (QStringLiteral("00") + trimmed(v)).right(2);
-        c.CAMPOPOSITIVO(rigo, colonna, valore);
-        break;
-    case Tipo::Zeri2:
-        valore = trimmed(v);
-        c.CAMPOZERI2(rigo, colonna, valore);
-        break;
-    case Tipo::Zeri10:
-        valore = trimmed(v);
-        c.CAMPOZERI10(rigo, colonna, valore);
-        break;
-    case Tipo::Carattere1:
-    case Tipo::Carattere2:
-    case Tipo::Carattere3: {
-        const int k = tipo == Tipo::Carattere1 ? 0 : tipo == Tipo::Carattere2 ? 1 : 2;
-        valore = v.toText().mid(k, 1);
-        c.CAMPOTESTO(rigo, colonna, valore);
-        break;
-    }
-    case Tipo::SottoUnEuro:
-        return false;   // formed by the quadro DD writer from its group
-    }
-    return c.RecordCorrente().size() != prima || s.ContatoreServizio != servizioPrima;
+    const std::int64_t servizioPrima = c.stato().ContatoreServizio;
+    scrittura(c, rigo, colonna, v, larghezza, campo);
+    return c.RecordCorrente().size() != prima || c.stato().ContatoreServizio != servizioPrima;
 }
 
 } // namespace kv::invio::lavdip
