@@ -841,3 +841,16 @@ TEST_F(GenerazioneG, ErroreDellArchivioNellaListaDiLavoro)
     EXPECT_TRUE(messaggi.shown()[0].text.contains(QStringLiteral("Dichiarazione: 001 01234567890")))
         << messaggi.shown()[0].text;
 }
+
+// A certification missing one of its records stays out of the file and is
+// named before the closing message.
+TEST_F(GenerazioneG, CertificazioneIncompletaElencata)
+{
+    fx.ar.db().execute(QStringLiteral("DELETE FROM QUADROLDIP3 WHERE SEQ = 8"));
+    QStringList attesiSenzaF = attesi(false);
+    attesiSenzaF.removeLast();   // module 6, the only certification of F
+    confronta(recordDelFile(0), attesiSenzaF);
+    ASSERT_EQ(messaggi.shown().size(), 2u);
+    EXPECT_EQ(messaggi.shown()[0].text,
+              QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:\r002 01234567890 FFFFFF80A01H501F 8"));
+}
