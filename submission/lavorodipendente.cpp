@@ -23,8 +23,8 @@ Archivio &archivioDi(Codificatore &c)
     return *c.archivio();
 }
 
-// The field being written, for the message of a failure.
-// The element code is formed only for a message.
+// The field being written, for the message of a failure; the element code
+// is formed only when a message needs it.
 struct CampoCorrente {
     QString nome;
     QString quadro;
@@ -61,7 +61,7 @@ void protetto(int parte, Codificatore &c, const CampoCorrente &campo, F &&lavoro
     } catch (const db::DbError &e) {
         throw ErroreScrittore(e.code(), e.description(), ScrittoreLavoroDipendente::testoErrore(parte), campo.testo(),
                               percipiente);
-    } catch (const std::out_of_range &e) {
+    } catch (const std::out_of_range &) {
         throw ErroreScrittore(6, QStringLiteral("Overflow"), ScrittoreLavoroDipendente::testoErrore(parte), campo.testo(),
                               percipiente);
     } catch (const std::exception &e) {
