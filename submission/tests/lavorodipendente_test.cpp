@@ -260,6 +260,9 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"importo sotto l'euro troncato", {{"1.LDIP1_5", 0.75}}, {{"DB001010", nullptr}}},
         {"importo sotto l'euro con decimali", {{"1.LDIP1_5", 0.75}}, {{"DB001010", "0,75"}}, 1},
         {"importo negativo", {{"1.LDIP1_5", -5.0}}, {{"DB001010", nullptr}}},
+        // Wider than its width: written whole, never cut.
+        {"importo oltre la larghezza 11", {{"1.LDIP1_28", 123456789.12}}, {{"DB001033", "123456789,12"}}, 1},
+        {"importo oltre la larghezza 11 in DD", {{"4.LDIP4_2", 987654321.55}}, {{"DD001002", "987654321,55"}}, 1},
         {"anno dei redditi esteri", {{"1.LDIP1_59", "2001"}}, {{"DB001007", "2001"}}},
         {"codice fiscale di altri soggetti oltre 16", {{"1.LDIP1_37", "ABCDEFGHIJKLMNOPQR"}}, {{"DB001042", "ABCDEFGHIJKLMNOP"}}},
         // DB from the second record.
