@@ -3,6 +3,7 @@
 #include "keys.h"
 #include "numbers.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace kv {
@@ -25,7 +26,15 @@ Tasti tastiDellaForma(Forma forma)
 Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pagina,
             const QString &etichetta)
 {
-    return Campo{numero, nome, forma, larghezza, pagina, etichetta, tastiDellaForma(forma)};
+    Campo c;
+    c.numero = numero;
+    c.nome = nome;
+    c.forma = forma;
+    c.larghezza = larghezza;
+    c.pagina = pagina;
+    c.etichetta = etichetta;
+    c.tasti = tastiDellaForma(forma);
+    return c;
 }
 
 Campo campoCaratteri(int numero, const QString &nome, int pagina, const QString &etichetta,
@@ -43,8 +52,48 @@ QString testoDi(const TestiCampi &testi, int n)
     return it == testi.end() ? QString() : it->second;
 }
 
+namespace {
+
+const QString kMascheraImporto = QStringLiteral("##########0.#0");
+
+// An amount as stored: a number, or a text read the Italian way; anything
+// else (null, blank, not a number) is 0.
+Money importoDa(const db::Value &v)
+{
+    if (v.isNumber())
+        return Money::tryFromDouble(v.toDouble()).value_or(Money());
+    if (v.isText())
+        return Money::fromText(v.toText()).value_or(Money());
+    return Money();
+}
+
+// A number as the boxes type it: the whole text read the Italian way, 0 for
+// a blank text or one that is not a number.
+db::Value numeroDa(const QString &testo)
+{
+    const std::optional<double> n = italianNumber(testo);
+    if (!n)
+        return std::int64_t(0);
+    if (*n == std::trunc(*n) && std::fabs(*n) < 9.0e15)
+        return std::int64_t(*n);
+    // Amounts go in exact to the cent.
+    if (const std::optional<Money> m = Money::fromText(testo))
+        return m->toDouble();
+    return *n;
+}
+
+} // namespace
+
 QString testoPulito(const Campo &c)
 {
+    switch (c.genere) {
+    case Genere::Importo:
+        return QStringLiteral("0,00");
+    case Genere::Anno:
+        return QStringLiteral("0000");
+    case Genere::DallaForma:
+        break;
+    }
     switch (c.forma) {
     case Forma::Flag:
     case Forma::Zeri:
@@ -62,6 +111,14 @@ QString testoPulito(const Campo &c)
 QString daArchivio(const Campo &c, const db::Value &stored)
 {
     const QString t = stored.toText();
+    switch (c.genere) {
+    case Genere::Importo:
+        return importoDa(stored).format(kMascheraImporto);
+    case Genere::Anno:
+        return padLeftZeros(trimBlanks(t), 4);
+    case Genere::DallaForma:
+        break;
+    }
     switch (c.forma) {
     case Forma::Flag:
         return t == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
@@ -84,6 +141,8 @@ QString daArchivio(const Campo &c, const db::Value &stored)
 db::Value perArchivio(const Campo &c, const QString &testo)
 {
     switch (c.forma) {
+    case Forma::Numero:
+        return numeroDa(testo);
     case Forma::Flag:
         return QString(testo == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
     case Forma::Zeri:
@@ -115,6 +174,8 @@ db::Value perArchivio(const Campo &c, const QString &testo)
 int filtraTasto(const Campo &c, TextBox &box, int key)
 {
     switch (c.tasti) {
+    case Tasti::Importo:
+        return DIGITANUMERO(box, key, 1, 1, 10, 2);
     case Tasti::Cifre:
         return DIGITANUMERO(box, key, 0, 0, c.larghezza, 0);
     case Tasti::Data:
@@ -143,7 +204,25 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
 
 bool caretAllInizio(const Campo &c)
 {
-    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno;
+    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || c.genere == Genere::Anno;
+}
+
+QString testoUscendo(const Campo &c, const QString &testo)
+{
+    switch (c.genere) {
+    case Genere::Importo: {
+        // The keystroke rule lets through only one number, so a text that
+        // still does not read as one shows 0 rather than a figure the store
+        // would not take.
+        const Money m = vuoto(testo) ? Money() : Money::fromText(testo).value_or(Money());
+        return m.format(kMascheraImporto);
+    }
+    case Genere::Anno:
+        return padLeftZeros(trimBlanks(testo), 4);
+    case Genere::DallaForma:
+        break;
+    }
+    return testo;
 }
 
 // ---- Catalogo -------------------------------------------------------------

@@ -27,6 +27,16 @@ enum class Forma {
     MeseAnno,       // "MM/YYYY" in the box, "YYYYMM" stored; none "00/0000" / "000000"
     Zeri,           // digits, stored zero-padded to the box's maximum length
     Conteggio,      // a count: the trimmed text when it is a number, else "0"
+    Numero,         // a number: the whole text read the Italian way ("1234,56"), 0 when it is
+                    // blank or not one number ("1,2,3", a lone "-"); stored as a number
+};
+
+// What a box shows and how it is typed, when it differs from what its stored
+// form alone says. The stored form still decides what is written.
+enum class Genere {
+    DallaForma,     // as the stored form says (the registries' boxes)
+    Importo,        // amount: "##########0.#0", sign, 10 digits and 2 decimals
+    Anno,           // four digits, zero-filled
 };
 
 // Which keys a box takes.
@@ -37,6 +47,7 @@ enum class Tasti {
     MeseAnno,   // the "00/0000" mask
     Sesso,      // "M", "F" or a blank, replacing whatever the box held
     Caratteri,  // one of the entry's `caratteri` (capitals for small letters), replacing the box
+    Importo,    // sign, 10 integer digits, comma and 2 decimals
 };
 
 struct Campo {
@@ -48,6 +59,8 @@ struct Campo {
     QString etichetta;     // the label beside the box on the screen
     Tasti tasti = Tasti::Liberi;
     QString caratteri;     // Tasti::Caratteri: the keys taken, both cases listed ("DdEeCcXx ")
+    Genere genere = Genere::DallaForma;
+    bool destra = false;   // the text is right-aligned in the box
 
     bool casella() const { return forma == Forma::Flag; }
 };
@@ -83,8 +96,11 @@ db::Value perArchivio(const Campo &c, const QString &testo);
 // and returns the key the box is to insert (0 none); may rewrite the box.
 int filtraTasto(const Campo &c, TextBox &box, int key);
 // True for the boxes whose caret goes to the start when they take the focus
-// (the masked date and month boxes); the others put it at the end.
+// (the masked date and month boxes, years); the others put it at the end.
 bool caretAllInizio(const Campo &c);
+// What a box's text becomes when the user leaves it: amounts formatted
+// (blank gives 0), years zero-filled; any other box keeps its text.
+QString testoUscendo(const Campo &c, const QString &testo);
 
 // ---- the catalogue -------------------------------------------------------
 
