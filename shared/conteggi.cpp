@@ -2,6 +2,9 @@
 
 #include "numbers.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace kv {
 
 std::vector<SostitutoCollegato> sostitutiCollegati(db::Database &db, const QString &codazi)
@@ -46,6 +49,40 @@ int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const Q
     // Each linked agent is a company of its own: its payees count again.
     for (const SostitutoCollegato &s : sostitutiCollegati(db, codice))
         n += db.scalar(sql, {s.codazi, cf}).toInt();
+    return int(n);
+}
+
+int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi, const QString &cfd,
+                                        const QString &cfs, const QString &cfp)
+{
+    return int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
+                                        "AND CFP = ?"),
+                         {companyCode(codazi), fiscalKey(cfd), fiscalKey(cfs), fiscalKey(cfp)})
+                   .toInt());
+}
+
+int spostaContatorePercettori(db::Database &db, const QString &campo, const QString &codaziDichiarante,
+                              const QString &cfd, int delta)
+{
+    // Only the two counters of the cover page are ever moved: the field name
+    // is never taken from outside.
+    if (campo != QLatin1String("FR_43") && campo != QLatin1String("FR_44"))
+        throw std::invalid_argument("contatore sconosciuto");
+    const QString codice = companyCode(codaziDichiarante);
+    const QString cf = fiscalKey(cfd);
+    auto q = db.openQuery(QStringLiteral("SELECT %1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?").arg(campo),
+                          {codice, cf});
+    q->moveFirst();
+    if (q->eof())
+        return -1;
+    const QString t = trimBlanks(q->field(0).toText());
+    bool ok = false;
+    qint64 n = t.toLongLong(&ok);
+    if (!ok || n < 0)
+        n = 0;
+    n = std::max<qint64>(0, n + delta);
+    db.execute(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campo),
+               {QString::number(n), codice, cf});
     return int(n);
 }
 

@@ -27,4 +27,17 @@ int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const
 // Payees with at least one self-employment certification in that return.
 int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const QString &cfd);
 
+// Self-employment certifications of one payee under one company of a
+// return (CODAZI, CFD, CFS, CFP as the certification keys hold them).
+int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi, const QString &cfd,
+                                        const QString &cfs, const QString &cfp);
+
+// Moves a payee counter of the declarant's cover row (FR_43 or FR_44) by
+// `delta`, inside the caller's transaction. An empty or unreadable counter
+// counts as 0, the counter never goes below 0 and is written back as plain
+// digits. Nothing happens when the row is missing; returns the new value,
+// or -1 then.
+int spostaContatorePercettori(db::Database &db, const QString &campo, const QString &codaziDichiarante,
+                              const QString &cfd, int delta);
+
 } // namespace kv
