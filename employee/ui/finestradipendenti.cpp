@@ -245,6 +245,7 @@ void FinestraDipendenti::costruisciPagina(int p)
     m_pagine.aggiungi(pagina);
     auto *scorri = new QScrollArea(pagina);
     scorri->setFrameShape(QFrame::NoFrame);
+    scorri->setFocusPolicy(Qt::NoFocus);
     scorri->setGeometry(4, 16, twipsToPixels(11745) - 8, twipsToPixels(5400) - 20);
     scorri->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *contenuto = new QWidget;
@@ -445,7 +446,6 @@ void FinestraDipendenti::ordineTab()
     catena.push_back(Text(1, 63));
     for (size_t i = 1; i < catena.size(); ++i)
         QWidget::setTabOrder(catena[i - 1], catena[i]);
-    QWidget::setTabOrder(catena.back(), catena.front());
 }
 
 void FinestraDipendenti::collega()
