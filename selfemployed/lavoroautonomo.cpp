@@ -2,7 +2,7 @@
 
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/conteggi.h"
-#include "shared/listadicontrollo.h"
+#include "shared/listacontrollo.h"
 #include "shared/numbers.h"
 
 namespace kv {
@@ -335,7 +335,7 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
             if (dopoRiga)
                 dopoRiga();
             if (prima)
-                spostaContatorePercettori(db(), kContatore, chiave.codaziDichiarante, cfd, +1);
+                muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, +1);
             esito.nuova = true;
         } else {
             if (!rs.seek({codazi, cfd, cfs, cfp, seq})) {
@@ -386,12 +386,21 @@ EsitoCancellazioneAutonomo GestioneLavoroAutonomo::cancella(const ChiaveCertific
         return EsitoCancellazioneAutonomo::NonTrovata;
     }
     if (certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0)
-        spostaContatorePercettori(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
+        muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
     tr->commit();
     return EsitoCancellazioneAutonomo::Cancellata;
 }
 
 // ---- check listing --------------------------------------------------------------------------------
+
+QString GestioneLavoroAutonomo::rigaLista(const QString &codazi, const QString &cfp, const QString &nome,
+                                          std::int64_t conteggio)
+{
+    return codazi.leftJustified(3, QLatin1Char(' '), true) + QLatin1Char(' ') +
+           trimBlanks(cfp).leftJustified(16, QLatin1Char(' '), true) + QLatin1Char(' ') +
+           nome.leftJustified(45, QLatin1Char(' '), true) + QString(12, QLatin1Char(' ')) +
+           (conteggio == 0 ? QStringLiteral("Nessuna") : ListaControllo::quattro(conteggio));
+}
 
 EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampante, const QStringList &righePercettori,
                                                               const ChiaveCertificazioni &chiave,
@@ -399,11 +408,17 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
                                                               const Avanzamento &avanzamento)
 {
     EsitoListaDiControllo esito;
-    const ListaDiControllo::Ditta azienda{trimBlanks(testata.aziendaSostituto), trimBlanks(testata.nomeSostituto),
-                                          trimBlanks(testata.cfSostituto)};
-    const ListaDiControllo::Ditta dichiarante{trimBlanks(testata.aziendaDichiarante),
-                                              trimBlanks(testata.nomeDichiarante), trimBlanks(testata.cfDichiarante)};
-    ListaDiControllo lista(stampante, kTitoloLista, azienda, dichiarante);
+    IntestazioneListaControllo intestazione;
+    intestazione.titolo = kTitoloLista;
+    intestazione.colonne =
+        QStringLiteral("Azi Codice fiscale   Nominativo                                         Numero certificazioni");
+    intestazione.codiceAzienda = trimBlanks(testata.aziendaSostituto);
+    intestazione.nomeAzienda = trimBlanks(testata.nomeSostituto);
+    intestazione.cfAzienda = trimBlanks(testata.cfSostituto);
+    intestazione.codiceDichiarante = trimBlanks(testata.aziendaDichiarante);
+    intestazione.nomeDichiarante = trimBlanks(testata.nomeDichiarante);
+    intestazione.cfDichiarante = trimBlanks(testata.cfDichiarante);
+    ListaControllo lista(stampante, intestazione);
     const QString cfd = fiscalKey(chiave.cfd);
     const QString cfs = fiscalKey(chiave.cfs);
     try {
@@ -419,19 +434,17 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
             esito.totale += n;
             const db::Value trovato = cerca->scalar({cfp});
             if (trovato.isNull()) {
-                lista.rigaPercettore(QStringLiteral("DIPENDENTE NON TROVATO"));
+                lista.voce(QStringLiteral("DIPENDENTE NON TROVATO"));
             } else {
                 const QStringList parti = trovato.toText().split(QLatin1Char('\t'));
-                lista.rigaPercettore(ListaDiControllo::riga(azienda.codice, parti.value(0),
-                                                            trimBlanks(parti.value(1)) + QLatin1Char(' ') +
-                                                                trimBlanks(parti.value(2)),
-                                                            n));
+                lista.voce(rigaLista(intestazione.codiceAzienda, parti.value(0),
+                                     trimBlanks(parti.value(1)) + QLatin1Char(' ') + trimBlanks(parti.value(2)), n));
             }
             ++esito.percettori;
             if (avanzamento)
                 avanzamento(esito.percettori);
         }
-        lista.chiudi(esito.totale);
+        lista.chiudi(QStringLiteral("Totale certificazioni presenti "), esito.totale);
     } catch (const PrinterError &e) {
         stampante.killDoc();
         messaggio(QStringLiteral("Errore N.") + QString::number(e.number()) + QLatin1Char('\r') + e.description(),

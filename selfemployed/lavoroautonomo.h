@@ -140,6 +140,9 @@ public:
     EsitoListaDiControllo listaDiControllo(Printer &stampante, const QStringList &righePercettori,
                                            const ChiaveCertificazioni &chiave, const TestataDichiarazione &testata,
                                            const Avanzamento &avanzamento = {});
+    // A payee line: code, fiscal code in 16, name in 45, 12 blanks, the count
+    // in four columns ("****" when wider) or "Nessuna".
+    static QString rigaLista(const QString &codazi, const QString &cfp, const QString &nome, std::int64_t conteggio);
     static const QString kTitoloLista;
     static const QString kListaTerminata;
 

@@ -3,7 +3,6 @@
 #include "numbers.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace kv {
 
@@ -52,6 +51,22 @@ int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const Q
     return int(n);
 }
 
+bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
+                                int delta)
+{
+    const db::Params chiave = {companyCode(codazi), fiscalKey(cfd)};
+    auto q = db.openQuery(QStringLiteral("SELECT %1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?").arg(campo), chiave);
+    if (q->eof())
+        return false;
+    // A counter that holds no number (empty, or damaged) counts as 0.
+    const std::optional<double> letto = italianNumber(q->text(campo));
+    std::int64_t n = letto ? std::int64_t(*letto) : 0;
+    n = std::max<std::int64_t>(0, n + delta);
+    db.execute(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campo),
+               {QString::number(n), chiave[0], chiave[1]});
+    return true;
+}
+
 int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi, const QString &cfd,
                                         const QString &cfs, const QString &cfp)
 {
@@ -59,31 +74,6 @@ int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi,
                                         "AND CFP = ?"),
                          {companyCode(codazi), fiscalKey(cfd), fiscalKey(cfs), fiscalKey(cfp)})
                    .toInt());
-}
-
-int spostaContatorePercettori(db::Database &db, const QString &campo, const QString &codaziDichiarante,
-                              const QString &cfd, int delta)
-{
-    // Only the two counters of the cover page are ever moved: the field name
-    // is never taken from outside.
-    if (campo != QLatin1String("FR_43") && campo != QLatin1String("FR_44"))
-        throw std::invalid_argument("contatore sconosciuto");
-    const QString codice = companyCode(codaziDichiarante);
-    const QString cf = fiscalKey(cfd);
-    auto q = db.openQuery(QStringLiteral("SELECT %1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?").arg(campo),
-                          {codice, cf});
-    q->moveFirst();
-    if (q->eof())
-        return -1;
-    const QString t = trimBlanks(q->field(0).toText());
-    bool ok = false;
-    qint64 n = t.toLongLong(&ok);
-    if (!ok || n < 0)
-        n = 0;
-    n = std::max<qint64>(0, n + delta);
-    db.execute(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campo),
-               {QString::number(n), codice, cf});
-    return int(n);
 }
 
 } // namespace kv

@@ -27,17 +27,17 @@ int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const
 // Payees with at least one self-employment certification in that return.
 int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const QString &cfd);
 
+// Moves a counter of the return's cover page (FR_43, FR_44) by `delta` on
+// the row of company `codazi` and declarant `cfd`: an empty counter counts
+// as 0, it never goes below 0 and is written back as plain digits. Runs in
+// the caller's transaction. False when the cover row is not there (nothing
+// written).
+bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
+                                int delta);
+
 // Self-employment certifications of one payee under one company of a
 // return (CODAZI, CFD, CFS, CFP as the certification keys hold them).
 int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi, const QString &cfd,
                                         const QString &cfs, const QString &cfp);
-
-// Moves a payee counter of the declarant's cover row (FR_43 or FR_44) by
-// `delta`, inside the caller's transaction. An empty or unreadable counter
-// counts as 0, the counter never goes below 0 and is written back as plain
-// digits. Nothing happens when the row is missing; returns the new value,
-// or -1 then.
-int spostaContatorePercettori(db::Database &db, const QString &campo, const QString &codaziDichiarante,
-                              const QString &cfd, int delta);
 
 } // namespace kv

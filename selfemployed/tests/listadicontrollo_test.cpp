@@ -1,6 +1,5 @@
 // The check listing of KVSELFEM on the recording printer.
 #include "archiviolavoroautonomo.h"
-#include "shared/listadicontrollo.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +121,9 @@ TEST_F(ListaLavoroAutonomo, PercettoreMancanteEListaVuota)
 
 TEST_F(ListaLavoroAutonomo, ConteggioTroppoLargo)
 {
-    EXPECT_EQ(ListaDiControllo::riga(q("001"), q("X"), q("N"), 12345).mid(78), q("****"));
-    EXPECT_EQ(ListaDiControllo::riga(q("001"), q("X"), q("N"), 9999).mid(78), q("9999"));
-    EXPECT_EQ(ListaDiControllo::riga(q("001"), q("X"), q("NOME MOLTO LUNGO ").repeated(4), 1).size(), 82);
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 12345).mid(78), q("****"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 9999).mid(78), q("9999"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("NOME MOLTO LUNGO ").repeated(4), 1).size(), 82);
 }
 
 TEST_F(ListaLavoroAutonomo, StampanteGuasta)
