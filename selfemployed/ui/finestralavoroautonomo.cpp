@@ -637,6 +637,12 @@ void FinestraLavoroAutonomo::MEMORIZZADATI()
     EsitoMemorizzazioneAutonomo e;
     {
         Clessidra clessidra;
+        mostraEtichetta(4, SEQSEL == 0 ? QStringLiteral("Attendere...inserimento in corso")
+                                       : QStringLiteral("Attendere...aggiornamento in corso"));
+        struct Nascondi {
+            FinestraLavoroAutonomo *w;
+            ~Nascondi() { w->nascondiEtichetta(4); }
+        } nascondi{this};
         e = gestione().MEMORIZZADATI(chiave, SEQSEL, testi, segnalazioni());
     }
     if (!e.memorizzato)

@@ -241,3 +241,80 @@ TEST_F(SchermoLavoroAutonomo, Disposizione)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchermoLavoroAutonomo, SpostamentoConSalvataggioEDatiSpariti)
+{
+    const std::int64_t s1 = a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("001"), kCfd, kRossi);
+    const std::int64_t s3 = a.certificazione(q("001"), kCfd, kRossi);
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '1'"));
+    avvia();
+    scegli(0, 1);
+    ASSERT_EQ(w->List3->count(), 4);
+    apriCertificazione(1);
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    EXPECT_EQ(w->SEQSEL, s1);
+
+    // Yes on a move stores twice: the surtax question is asked twice.
+    scrivi(laut::Addizionale, "10");
+    m.answer(Answer::Yes);
+    m.answer(Answer::Yes);
+    m.answer(Answer::Yes);
+    w->cmdcertifsuc_Click();
+    ASSERT_EQ(m.texts().size(), 3) << m.texts().join('|').toStdString();
+    EXPECT_EQ(m.texts()[0], kSalvare);
+    EXPECT_TRUE(m.texts()[1].startsWith(q("Se la causale e' diversa da 'N'")));
+    EXPECT_EQ(m.texts()[2], m.texts()[1]);
+    EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_10"), q("SEQ = ?"), {s1}).toDouble(), 10.0);
+    EXPECT_EQ(a.righe(kRossi), 3);
+    EXPECT_EQ(w->List3->currentRow(), 2);
+
+    // The next one deleted by another workstation: the move says so and
+    // keeps the certification shown with its line.
+    a.db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {s3});
+    m.clear();
+    const std::int64_t mostrato = w->SEQSEL;
+    w->cmdcertifsuc_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+    EXPECT_EQ(w->List3->currentRow(), 2);
+    EXPECT_EQ(w->SEQSEL, mostrato);
+
+    // Its deletion from the list: the message, the lists rebuilt, FR_44 kept.
+    w->cmdselprec_Click(0);
+    ASSERT_EQ(w->List3->count(), 3) << "the list follows the archive";
+    a.db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {mostrato});
+    w->List3->seleziona(2);
+    m.clear();
+    w->Cmdcancella_Click();
+    ASSERT_EQ(m.texts().size(), 2);
+    EXPECT_EQ(m.texts()[1], q("Certificazione non trovata in archivio"));
+    EXPECT_EQ(w->List3->count(), 2);
+    EXPECT_EQ(a.fr44(), q("1"));
+}
+
+TEST_F(SchermoLavoroAutonomo, MemorizzaDueVolteEInvioSenzaRiga)
+{
+    avvia();
+    scegli(0, 1);
+    apriCertificazione(0);
+    scrivi(laut::Causale, "z");
+    w->cmdmemorizza_Click();
+    scrivi(laut::Lordo, "5");
+    w->cmdmemorizza_Click();
+    ASSERT_TRUE(m.shown().empty()) << m.texts().join('|').toStdString();
+    EXPECT_EQ(a.righe(kRossi), 1);
+    EXPECT_EQ(w->List3->count(), 2);
+    EXPECT_EQ(a.fr44(), q("1"));
+
+    // Enter in the causale list with no line chosen closes it, no change.
+    w->CMDAPRILIST_Click(0);
+    ASSERT_TRUE(w->framecodif->isVisible());
+    QTest::keyClick(w->framecodif->ListTabmin, Qt::Key_Return);
+    EXPECT_FALSE(w->framecodif->isVisible());
+    EXPECT_EQ(w->Text1(laut::Causale)->text(), q("Z"));
+    EXPECT_EQ(w->stato.variato, 0);
+}
+
+} // namespace
