@@ -4,6 +4,7 @@
 #include "shared/conteggi.h"
 #include "shared/listacontrollo.h"
 #include "shared/numbers.h"
+#include "shared/righecertificazioni.h"
 
 namespace kv {
 
@@ -11,11 +12,6 @@ namespace {
 
 const QString kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
 const QString kContatore = QStringLiteral("FR_44");
-
-QString otto(std::int64_t n)
-{
-    return (QStringLiteral("00000000") + QString::number(n)).right(8);
-}
 
 // An amount box read strictly: a text that is not one number counts as 0.
 Money importo(const TestiCampi &testi, int n)
@@ -45,8 +41,6 @@ void chiama(const std::function<void(int)> &f, int n)
 
 } // namespace
 
-const QString GestioneLavoroAutonomo::kRigaNuova =
-    QStringLiteral("------- INSERIMENTO NUOVA CERTIFICAZIONE -------");
 const QString GestioneLavoroAutonomo::kTitoloLista =
     QStringLiteral("Lista di controllo n.certificazioni presenti - quadro lavoro autonomo");
 const QString GestioneLavoroAutonomo::kListaTerminata =
@@ -169,33 +163,10 @@ std::optional<PercettoreParcelle> GestioneLavoroAutonomo::percettore(const QStri
 
 // ---- certifications -----------------------------------------------------------------------
 
-QString GestioneLavoroAutonomo::rigaCertificazione(int numero, std::int64_t seq)
-{
-    return QStringLiteral("Certificazione numero ") + otto(numero) + QString(30, QLatin1Char(' ')) + otto(seq);
-}
-
-std::int64_t GestioneLavoroAutonomo::seqDaRiga(const QString &riga)
-{
-    if (riga == kRigaNuova)
-        return 0;
-    return riga.right(8).toLongLong();
-}
-
-QString GestioneLavoroAutonomo::numeroDaRiga(const QString &riga)
-{
-    return riga.mid(22, 8);
-}
-
 QStringList GestioneLavoroAutonomo::LISTACERTIFICAZIONI(const ChiaveCertificazioni &chiave)
 {
-    QStringList righe{kRigaNuova};
-    auto q = db().openQuery(QStringLiteral("SELECT SEQ FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
-                                           "AND CFP = ? ORDER BY SEQ"),
-                            {chiave.codazi.left(3), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs), fiscalKey(chiave.cfp)});
-    int n = 1;
-    for (q->moveFirst(); !q->eof(); q->moveNext())
-        righe << rigaCertificazione(n++, q->field(0).toInt());
-    return righe;
+    return listaCertificazioni(db(), QStringLiteral("QUADROLAUT"), chiave.codazi.left(3), fiscalKey(chiave.cfd),
+                               fiscalKey(chiave.cfs), fiscalKey(chiave.cfp));
 }
 
 std::optional<TestiCampi> GestioneLavoroAutonomo::CARICADATI(const ChiaveCertificazioni &chiave, std::int64_t seq)
@@ -365,7 +336,7 @@ bool GestioneLavoroAutonomo::confermaCancellazione(const ChiaveCertificazioni &c
         appoggio = chiave.codazi.left(3) + QLatin1Char(' ') + fiscalKey(p->cfp) + QLatin1Char(' ') + p->cognome +
                    QLatin1Char(' ') + p->nome;
     const QString testo = QStringLiteral("Vuoi cancellare la certificazione corrente\r\rN.certificazione ") +
-                          numeroDaRiga(riga) + QLatin1Char('\r') + appoggio;
+                          numeroDaRigaCertificazione(riga) + QLatin1Char('\r') + appoggio;
     return m_messaggi.show(testo, m_titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
 }
 

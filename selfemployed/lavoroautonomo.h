@@ -98,15 +98,9 @@ public:
     std::optional<PercettoreParcelle> percettore(const QString &cfp);
 
     // ---- certifications ---------------------------------------------------------
-    static const QString kRigaNuova;
     // The new-certification line, then one line per certification of the
-    // payee in ascending SEQ.
+    // payee in ascending SEQ (shared/righecertificazioni.h).
     QStringList LISTACERTIFICAZIONI(const ChiaveCertificazioni &chiave);
-    static QString rigaCertificazione(int numero, std::int64_t seq);
-    // SEQ in the last 8 characters of a line (0 for the new-certification line).
-    static std::int64_t seqDaRiga(const QString &riga);
-    // The running number, characters 23-30.
-    static QString numeroDaRiga(const QString &riga);
 
     // The certification's boxes as stored; nullopt when it is not there.
     std::optional<TestiCampi> CARICADATI(const ChiaveCertificazioni &chiave, std::int64_t seq);

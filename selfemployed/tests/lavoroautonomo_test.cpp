@@ -5,6 +5,7 @@
 #include "shared/conteggi.h"
 #include "testsupport/fotografia.h"
 
+#include "shared/righecertificazioni.h"
 #include <set>
 
 #include <gtest/gtest.h>
@@ -79,10 +80,10 @@ TEST_F(LavoroAutonomo, ListaCertificazioniInOrdineDiSeq)
     const QStringList l = g.LISTACERTIFICAZIONI(ArchivioLavoroAutonomo::dichiarante(kRossi));
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[0], q("------- INSERIMENTO NUOVA CERTIFICAZIONE -------"));
-    EXPECT_EQ(l[1], GestioneLavoroAutonomo::rigaCertificazione(1, s1));
+    EXPECT_EQ(l[1], rigaCertificazione(1, s1));
     EXPECT_EQ(l[2].size(), 68);
-    EXPECT_EQ(GestioneLavoroAutonomo::numeroDaRiga(l[2]), q("00000002"));
-    EXPECT_EQ(GestioneLavoroAutonomo::seqDaRiga(l[2]), s2);
+    EXPECT_EQ(numeroDaRigaCertificazione(l[2]), q("00000002"));
+    EXPECT_EQ(seqDaRigaCertificazione(l[2]), s2);
 }
 
 // ---- checks ------------------------------------------------------------------
@@ -227,7 +228,7 @@ TEST_F(LavoroAutonomo, MemorizzaEContatore)
     QStringList l = g.LISTACERTIFICAZIONI(agente);
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[1].startsWith(q("Certificazione numero 00000001")));
-    EXPECT_EQ(GestioneLavoroAutonomo::seqDaRiga(l[1]), e.seq);
+    EXPECT_EQ(seqDaRigaCertificazione(l[1]), e.seq);
     // The row keeps the template's printed mark.
     EXPECT_EQ(a.campo(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14"), QStringLiteral("SEQ = ?"), {e.seq}).toText(),
               q("N"));
@@ -256,7 +257,7 @@ TEST_F(LavoroAutonomo, MemorizzaEContatore)
     l = g.LISTACERTIFICAZIONI(agente);
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[1].startsWith(q("Certificazione numero 00000001")));
-    EXPECT_EQ(GestioneLavoroAutonomo::seqDaRiga(l[1]), e3.seq);
+    EXPECT_EQ(seqDaRigaCertificazione(l[1]), e3.seq);
     // Deleting the last lowers it.
     EXPECT_EQ(g.cancella(agente, e3.seq), EsitoCancellazioneAutonomo::Cancellata);
     EXPECT_EQ(a.fr44(), q("1"));
@@ -325,7 +326,7 @@ TEST_F(LavoroAutonomo, ConfermaDellaCancellazione)
 {
     const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(kRossi);
     m.answer(Answer::No);
-    EXPECT_FALSE(g.confermaCancellazione(k, GestioneLavoroAutonomo::rigaCertificazione(2, 9)));
+    EXPECT_FALSE(g.confermaCancellazione(k, rigaCertificazione(2, 9)));
     ASSERT_EQ(m.shown().size(), 1u);
     EXPECT_EQ(m.shown()[0].text, q("Vuoi cancellare la certificazione corrente\r\rN.certificazione 00000002\r"
                                    "001 RSSGNN80A01H501U ROSSI GIOVANNI"));

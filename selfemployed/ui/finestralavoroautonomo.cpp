@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/numbers.h"
+#include "shared/righecertificazioni.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
@@ -481,11 +482,9 @@ void FinestraLavoroAutonomo::LISTAPERCETTORI()
     m_riempimento = false;
 }
 
-void FinestraLavoroAutonomo::Option1_Click(int indice)
+void FinestraLavoroAutonomo::ricostruisciPercettori(const QString &attesa)
 {
-    if (ABILITAOPTION1 != 1)
-        return;
-    mostraEtichetta(1, QStringLiteral("Attendere...creazione lista ") + Option1[size_t(indice)]->text());
+    mostraEtichetta(1, attesa);
     mostraEtichetta(2, Label3[2]->text());
     List2->setVisible(false);
     LISTAPERCETTORI();
@@ -494,17 +493,17 @@ void FinestraLavoroAutonomo::Option1_Click(int indice)
     nascondiEtichetta(2);
 }
 
+void FinestraLavoroAutonomo::Option1_Click(int indice)
+{
+    if (ABILITAOPTION1 == 1)
+        ricostruisciPercettori(QStringLiteral("Attendere...creazione lista ") + Option1[size_t(indice)]->text());
+}
+
 void FinestraLavoroAutonomo::Option2_Click(int indice)
 {
-    if (ABILITAOPTION2 != 1)
-        return;
-    mostraEtichetta(1, QStringLiteral("Attendere...creazione lista percettori ") + Option2[size_t(indice)]->text());
-    mostraEtichetta(2, Label3[2]->text());
-    List2->setVisible(false);
-    LISTAPERCETTORI();
-    List2->setVisible(true);
-    nascondiEtichetta(1);
-    nascondiEtichetta(2);
+    if (ABILITAOPTION2 == 1)
+        ricostruisciPercettori(QStringLiteral("Attendere...creazione lista percettori ") +
+                               Option2[size_t(indice)]->text());
 }
 
 void FinestraLavoroAutonomo::List2_Click()
@@ -540,13 +539,13 @@ void FinestraLavoroAutonomo::LISTACERTIFICAZIONI()
 void FinestraLavoroAutonomo::List3_Click()
 {
     const QString riga = List3->rigaSelezionata();
-    Cmdcancella->setEnabled(!riga.isEmpty() && riga != GestioneLavoroAutonomo::kRigaNuova);
+    Cmdcancella->setEnabled(!riga.isEmpty() && riga != kRigaNuovaCertificazione);
 }
 
 void FinestraLavoroAutonomo::IMPOSTATESTADIP()
 {
     LabCertifDip->setText(NUOVACERTIF == 1 ? QStringLiteral("NUOVA")
-                                           : GestioneLavoroAutonomo::numeroDaRiga(List3->rigaSelezionata()));
+                                           : numeroDaRigaCertificazione(List3->rigaSelezionata()));
     if (std::optional<PercettoreParcelle> p = gestione().percettore(chiave.cfp)) {
         LABCFperc->setText(QLatin1Char(' ') + p->cfp);
         LabNominativoPerc->setText(QLatin1Char(' ') + trimBlanks(p->cognome) + QLatin1Char(' ') + trimBlanks(p->nome));
@@ -572,7 +571,7 @@ void FinestraLavoroAutonomo::List3_DblClick()
         return;
     if (!gestione().percettore(chiave.cfp))
         return;
-    if (riga == GestioneLavoroAutonomo::kRigaNuova) {
+    if (riga == kRigaNuovaCertificazione) {
         Cmdcancella->setEnabled(false);
         cmdcertifprec->setEnabled(false);
         cmdcertifsuc->setEnabled(false);
@@ -583,7 +582,7 @@ void FinestraLavoroAutonomo::List3_DblClick()
         mostraCertificazione();
         return;
     }
-    const std::int64_t seq = GestioneLavoroAutonomo::seqDaRiga(riga);
+    const std::int64_t seq = seqDaRigaCertificazione(riga);
     const std::optional<TestiCampi> testi = gestione().CARICADATI(chiave, seq);
     if (!testi) {
         gestione().avvisaNonTrovata();
@@ -650,7 +649,7 @@ void FinestraLavoroAutonomo::MEMORIZZADATI()
     stato.errore = 0;
     if (e.nuova) {
         const int n = List3->count() - 1;
-        List3->aggiungi(GestioneLavoroAutonomo::rigaCertificazione(n + 1, e.seq));
+        List3->aggiungi(rigaCertificazione(n + 1, e.seq));
         List3->seleziona(n + 1);
     }
     SEQSEL = e.seq;
@@ -697,7 +696,7 @@ bool FinestraLavoroAutonomo::primaDelloSpostamento()
 
 void FinestraLavoroAutonomo::caricaRigaSelezionata(int rigaPrima)
 {
-    const std::int64_t seq = GestioneLavoroAutonomo::seqDaRiga(List3->rigaSelezionata());
+    const std::int64_t seq = seqDaRigaCertificazione(List3->rigaSelezionata());
     const std::optional<TestiCampi> testi = gestione().CARICADATI(chiave, seq);
     if (!testi) {
         // Gone from the archive: the certification shown stays, with its line.
@@ -805,7 +804,7 @@ void FinestraLavoroAutonomo::cmduscita_Click(int indice)
 void FinestraLavoroAutonomo::Cmdcancella_Click()
 {
     const QString riga = List3->rigaSelezionata();
-    if (riga.isEmpty() || riga == GestioneLavoroAutonomo::kRigaNuova)
+    if (riga.isEmpty() || riga == kRigaNuovaCertificazione)
         return;
     if (!gestione().confermaCancellazione(chiave, riga))
         return;
@@ -814,7 +813,7 @@ void FinestraLavoroAutonomo::Cmdcancella_Click()
     EsitoCancellazioneAutonomo e;
     {
         Clessidra clessidra;
-        e = gestione().cancella(chiave, GestioneLavoroAutonomo::seqDaRiga(riga));
+        e = gestione().cancella(chiave, seqDaRigaCertificazione(riga));
         Label3[3]->setText(QStringLiteral("Attendere...creazione lista certificati"));
         Label3[3]->repaint();
         // The marks and the numbers follow what the archive now holds.

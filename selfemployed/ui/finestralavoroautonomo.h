@@ -128,6 +128,8 @@ private:
     void avvisaLimite(const QString &testa);
     void nascondiRigaPercettore();
     void selezionaPercettoreSilenzioso(int riga);
+    // The payee list built again under the wait labels, the list hidden.
+    void ricostruisciPercettori(const QString &attesa);
     void mostraEtichetta(int indice, const QString &testo);
     void nascondiEtichetta(int indice);
 
