@@ -318,3 +318,38 @@ TEST_F(SchermoLavoroAutonomo, MemorizzaDueVolteEInvioSenzaRiga)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchermoLavoroAutonomo, FiltroOrdineERitornoAllaListaAziende)
+{
+    a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", "011"}, {"CFS", "98765432109"}, {"ASOST_10", "001"}});
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.percettore(q("ZZZLCU70A01H501Z"), "ABATE", "LUCA");
+    avvia();
+    ASSERT_EQ(w->List1->count(), 5);
+    EXPECT_EQ(w->List1->riga(3).mid(21, 60).trimmed(), q("Anagrafica sostituto da integrare"));
+    scegli(0, 0);
+    ASSERT_EQ(w->List2->count(), 3);
+    w->Option1[1]->click();
+    ASSERT_EQ(w->List2->count(), 1);
+    EXPECT_TRUE(w->List2->riga(0).endsWith(q("ROSSI G.                       - S")));
+    EXPECT_FALSE(w->Label3[1]->isVisible());
+    w->Option1[0]->click();
+    w->Option2[1]->click();
+    ASSERT_EQ(w->List2->count(), 3);
+    EXPECT_TRUE(w->List2->riga(0).contains(q("ABATE L.")));
+    EXPECT_TRUE(w->List2->riga(1).contains(q("ACME SPA .")));
+    w->Option2[0]->click();
+    EXPECT_TRUE(w->List2->riga(0).contains(q("ACME SPA .")));
+    EXPECT_TRUE(w->List2->riga(1).contains(q("ROSSI G.")));
+    EXPECT_TRUE(w->List2->riga(2).contains(q("ABATE L.")));
+
+    w->CmdListAziSost->click();
+    EXPECT_TRUE(w->FrmSelezione[0]->isVisible());
+    EXPECT_FALSE(w->Frmtestata->isVisible());
+    EXPECT_EQ(w->LabAZI->text(), QString());
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|').toStdString();
+}
+
+} // namespace
