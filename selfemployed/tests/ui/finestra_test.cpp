@@ -6,6 +6,8 @@
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -350,6 +352,56 @@ TEST_F(SchermoLavoroAutonomo, FiltroOrdineERitornoAllaListaAziende)
     EXPECT_FALSE(w->Frmtestata->isVisible());
     EXPECT_EQ(w->LabAZI->text(), QString());
     EXPECT_TRUE(m.shown().empty()) << m.texts().join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchermoLavoroAutonomo, ArchivioBloccatoMostraLErroreETieneLaPagina)
+{
+    avvia();
+    scegli(0, 1);
+    apriCertificazione(0);
+    scrivi(laut::Causale, "a");
+    ArchivioDiProva altra(a.percorso());
+    altra.db().execute(q("BEGIN IMMEDIATE"));
+    w->cmdmemorizza->click();
+    altra.db().execute(q("ROLLBACK"));
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.shown()[0].text.startsWith(q("Si e' verificato l'errore n:"))) << m.shown()[0].text;
+    EXPECT_EQ(w->Text1(laut::Causale)->text(), q("A"));
+    EXPECT_EQ(w->stato.variato, 1);
+    EXPECT_EQ(w->NUOVACERTIF, 1);
+    EXPECT_EQ(w->List3->count(), 1);
+    EXPECT_FALSE(w->Label3[4]->isVisible());
+    EXPECT_EQ(a.righe(kRossi), 0);
+    EXPECT_EQ(a.fr44(), q(""));
+    // Once the archive is free the same store goes through.
+    m.clear();
+    w->cmdmemorizza->click();
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('|').toStdString();
+    EXPECT_EQ(a.righe(kRossi), 1);
+    EXPECT_EQ(a.fr44(), q("1"));
+}
+
+TEST_F(SchermoLavoroAutonomo, ListaDiControlloSuPdf)
+{
+    QTemporaryDir cartella;
+    qputenv("KV770_PDF", cartella.path().toUtf8());
+    a.certificazione(q("001"), kCfd, kRossi);
+    avvia();
+    scegli(0, 1);
+    w->cmdstlst_Click();
+    qunsetenv("KV770_PDF");
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.texts()[0].startsWith(q("Stampa - Lista di controllo quadro Lavoro autonomo .... Terminata\r\r")))
+        << m.texts()[0];
+    const QStringList file = QDir(cartella.path()).entryList(QDir::Files);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_TRUE(m.texts()[0].contains(file[0]));
+    EXPECT_TRUE(w->List2->isVisible());
+    EXPECT_EQ(w->List3->count(), 0);
 }
 
 } // namespace
