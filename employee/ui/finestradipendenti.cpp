@@ -1085,7 +1085,14 @@ void FinestraDipendenti::Cmdcancella_Click()
 
 void FinestraDipendenti::cmdstlst_Click()
 {
-    std::unique_ptr<QtPrinter> stampante = stampantePredefinita(kCosaStampa);
+    std::unique_ptr<QtPrinter> stampante;
+    try {
+        stampante = stampantePredefinita(kCosaStampa);
+    } catch (const PrinterError &e) {
+        contesto().messaggi->show(QStringLiteral("Errore N.%1\r").arg(e.number()) + e.description(),
+                                  contesto().didascalia(), Icon::Critical);
+        return;
+    }
     SWLISTACERT = 0;
     Label3[1]->setText(QStringLiteral("Attendere...stampa ") + cmdstlst->text());
     Label3[1]->show();
