@@ -710,46 +710,38 @@ void FinestraDipendenti::LISTAPERCETTORI()
     List2->imposta(gestione().LISTAPERCETTORI(m_rigaAzienda.left(3), CFDSEL, CFSSEL, filtro(), ordine(), avanza));
 }
 
-void FinestraDipendenti::Option1_Click(int i)
+// Rebuilds the payee list with the wait labels shown and the list hidden,
+// both put back however the build ends.
+void FinestraDipendenti::ricostruisciPercettori(const QString &attesa)
 {
-    if (SWFILTROPERC != 1)
-        return;
-    Label3[1]->setText(QStringLiteral("Attendere...creazione lista ") + Option1[size_t(i)]->text());
+    Label3[1]->setText(attesa);
     Label3[1]->show();
     Label3[2]->show();
     List2->hide();
+    auto ripristina = [this] {
+        List2->show();
+        Label3[1]->hide();
+        Label3[2]->hide();
+    };
     try {
         LISTAPERCETTORI();
     } catch (...) {
-        Label3[1]->hide();
-        Label3[2]->hide();
-        List2->show();
+        ripristina();
         throw;
     }
-    List2->show();
-    Label3[1]->hide();
-    Label3[2]->hide();
+    ripristina();
+}
+
+void FinestraDipendenti::Option1_Click(int i)
+{
+    if (SWFILTROPERC == 1)
+        ricostruisciPercettori(QStringLiteral("Attendere...creazione lista ") + Option1[size_t(i)]->text());
 }
 
 void FinestraDipendenti::Option2_Click(int i)
 {
-    if (SWORDPERC != 1)
-        return;
-    Label3[1]->setText(QStringLiteral("Attendere...creazione lista percettori ") + Option2[size_t(i)]->text());
-    Label3[1]->show();
-    Label3[2]->show();
-    List2->hide();
-    try {
-        LISTAPERCETTORI();
-    } catch (...) {
-        Label3[1]->hide();
-        Label3[2]->hide();
-        List2->show();
-        throw;
-    }
-    List2->show();
-    Label3[1]->hide();
-    Label3[2]->hide();
+    if (SWORDPERC == 1)
+        ricostruisciPercettori(QStringLiteral("Attendere...creazione lista percettori ") + Option2[size_t(i)]->text());
 }
 
 void FinestraDipendenti::List2_Click()
@@ -1085,7 +1077,14 @@ void FinestraDipendenti::Cmdcancella_Click()
 
 void FinestraDipendenti::cmdstlst_Click()
 {
-    std::unique_ptr<QtPrinter> stampante = stampantePredefinita(kCosaStampa);
+    std::unique_ptr<QtPrinter> stampante;
+    try {
+        stampante = stampantePredefinita(kCosaStampa);
+    } catch (const PrinterError &e) {
+        contesto().messaggi->show(QStringLiteral("Errore N.%1\r").arg(e.number()) + e.description(),
+                                  contesto().didascalia(), Icon::Critical);
+        return;
+    }
     SWLISTACERT = 0;
     Label3[1]->setText(QStringLiteral("Attendere...stampa ") + cmdstlst->text());
     Label3[1]->show();

@@ -124,6 +124,7 @@ private:
     void sposta(bool avanti);
     void segnala(const Segnalazione &s);
     void nascondiPagine();
+    void ricostruisciPercettori(const QString &attesa);
     ChiaveCertificazione chiave() const;
     FiltroPercettori filtro() const;
     OrdinePercettoriDip ordine() const;

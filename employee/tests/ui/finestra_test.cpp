@@ -7,7 +7,9 @@
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QDir>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -374,4 +376,46 @@ TEST_F(SchermoDipendenti, LePagineStannoNellaFinestra)
     }
     for (const std::string &e : errori)
         ADD_FAILURE() << e;
+}
+
+TEST_F(SchermoDipendenti, UnArchivioBloccatoMostraLErroreETieneLePagine)
+{
+    apriPercettore(kP1);
+    apriCertificazione(0);
+    ASSERT_TRUE(fuocoA(w->Text(1, 1)));
+    QTest::keyClicks(w->Text(1, 1), "77");
+    ArchivioDiProva altra(a.percorso());
+    altra.db().execute(q("BEGIN IMMEDIATE"));
+    w->cmdmemorizza->click();
+    altra.db().execute(q("ROLLBACK"));
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.shown()[0].text.contains(q("occupato"))) << m.shown()[0].text;
+    EXPECT_EQ(w->Text(1, 1)->text().trimmed(), q("77"));
+    EXPECT_EQ(w->stato.variato, 1);
+    EXPECT_EQ(w->NUOVACERTIF, 1);
+    EXPECT_EQ(w->List3->count(), 1);
+    EXPECT_EQ(a.conta(q("QUADROLDIP1")), 0);
+    // Once the archive is free the same store goes through.
+    m.clear();
+    w->cmdmemorizza->click();
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join(q("|"));
+    EXPECT_EQ(a.conta(q("QUADROLDIP1")), 1);
+}
+
+TEST_F(SchermoDipendenti, ListaDiControlloSuPdf)
+{
+    QTemporaryDir cartella;
+    qputenv("KV770_PDF", cartella.path().toUtf8());
+    a.certificazione(q("001"), kDch, kDch, kP1);
+    apriPercettore(kP1);
+    w->cmdstlst_Click();
+    qunsetenv("KV770_PDF");
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.texts()[0].startsWith(q("Stampa - Lista di controllo quadro Lavoro dipendente .... Terminata\r")))
+        << m.texts()[0];
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(w->List2->isVisible());
+    EXPECT_EQ(w->List2->currentRow(), 0);
+    EXPECT_EQ(w->List3->count(), 0);
+    EXPECT_FALSE(w->Label3[1]->isVisible());
 }
