@@ -178,10 +178,11 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
     std::int64_t scritti = 0;
     scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
     for (const VoceResoconto *v : voci) {
-        auto righe = m_db.openQuery(
+        // Streamed: a declaration can hold thousands of records.
+        auto righe = m_db.openCursor(
             QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
             {v->codazi(), v->cfd()});
-        for (; !righe->eof(); righe->moveNext()) {
+        while (righe->next()) {
             // Counted as written, so record Z always agrees with the file.
             contatori.conta(scriviRecordFile(f, righe->field(0).toText(),
                                    QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed())));

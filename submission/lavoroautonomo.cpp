@@ -112,7 +112,7 @@ void ESTRAILAVAUT(Codificatore &c)
     db::Database &db = archivioDi(c);
     const QString codazi = s.AziendaCorrente;
     const QString cfd = s.DichiaranteCorrente;
-    db::Transaction t(db);
+    TransazioneLavoro t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
     auto inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
                                       {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
