@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <signal.h>
 #include <unistd.h>
 
 namespace kv::invio {
@@ -213,6 +214,23 @@ void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &
         throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1 in %2").arg(temporaneo, destinazione));
 }
 
+void rimuoviTemporaneiOrfani(const QString &cartella)
+{
+    QDir d(cartella);
+    const QStringList nomi = d.entryList({QStringLiteral(".MOD77003.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &nome : nomi) {
+        const QStringList parti = nome.split(QLatin1Char('.'));
+        if (parti.size() != 5)
+            continue;
+        bool ok = false;
+        const qint64 pid = parti[3].toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+            continue;
+        if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
+            QFile::remove(d.filePath(nome));
+    }
+}
+
 void AssemblaggioFile::pulisci()
 {
     for (const QString &f : m_temporanei + m_scritti + m_riservati)
@@ -231,6 +249,7 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
     m_scritti.clear();
     m_temporanei.clear();
     EsitoFile esito;
+    rimuoviTemporaneiOrfani(cartella);
     try {
         mostra(AvanzamentoInvio::Dichiarazione, QString());
         mostra(AvanzamentoInvio::Nome, QString());

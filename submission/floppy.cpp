@@ -61,6 +61,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
 {
     m_cartella = cartella;
     m_unita = unita;
+    rimuoviTemporaneiOrfani(cartella);
     auto mostra = [this](AvanzamentoInvio::Etichetta e, const QString &t) {
         if (m_avanzamento)
             m_avanzamento->mostra(e, t);
