@@ -4,6 +4,7 @@
 // PDF are checked; then two workstations generate from one archive at once,
 // and a run killed while it writes leaves the archive as it was, no partial
 // MOD77003.NNN, and a next run that succeeds.
+#include "../filediprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <QCryptographicHash>
@@ -67,9 +68,7 @@ QStringList azioniInvio()
 
 QByteArray impronta(const QString &percorso)
 {
-    QFile f(percorso);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    return test::improntaFile(percorso);
 }
 
 // The MOD77003.NNN files of a folder.
