@@ -564,6 +564,10 @@ void FinestraInvio::cmdgenera_Click()
     // After an export on disks the folder is the archive folder again.
     if (esito.suFloppy)
         ritornaAllArchivio();
+    // A run that failed keeps the choices, to be run again once the data
+    // are mended.
+    if (!esito.completata && !esito.esportazioneAnnullata)
+        return;
     // After a run the screen is back to its defaults, the folder kept.
     Label7->clear();
     List2->imposta({});
