@@ -201,6 +201,8 @@ TEST(ProcessoInvio, GeneraFileRegistroEResocontoPdf)
     for (const QString &t : m)
         chiusura = chiusura || t.contains(QStringLiteral("Generazione file per invio telematico terminato"));
     EXPECT_TRUE(chiusura) << m.join(QLatin1Char('\n')).toStdString();
+    // Closed as by its close box, it brought the menu back.
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVTELSND|menu")));
     // The window is back to its defaults: nothing selected.
     EXPECT_EQ(p.azione(9), QStringLiteral("leggi|List2|OK|"));
 
