@@ -4,6 +4,7 @@
 #include "platform/ui/filteredlineedit.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
+#include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
@@ -191,6 +192,24 @@ void FinestraInvio::costruisci()
     FrameListaFile->hide();
 
     framecodif = new Framecodif(this);
+
+    // The controls' names, for unattended runs.
+    KV_NOMINA(cmdseltutti);
+    KV_NOMINA(cmddeseleztutti);
+    nominaSerie(Check1, QStringLiteral("Check1"));
+    KV_NOMINA(Cmdselquadri);
+    nominaSerie(Option2, QStringLiteral("Option2"));
+    nominaSerie(Option3, QStringLiteral("Option3"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    KV_NOMINA(cmdgenera);
+    KV_NOMINA(cmdcalcfloppy);
+    nominaSerie(Cmdcancella, QStringLiteral("Cmdcancella"));
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    nominaSerie(Option4, QStringLiteral("Option4"));
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(Label6);
+    KV_NOMINA(Label7);
+    KV_NOMINA(Label11);
 }
 
 void FinestraInvio::collega()
@@ -545,6 +564,10 @@ void FinestraInvio::cmdgenera_Click()
     // After an export on disks the folder is the archive folder again.
     if (esito.suFloppy)
         ritornaAllArchivio();
+    // A run that failed keeps the choices, to be run again once the data
+    // are mended.
+    if (!esito.completata && !esito.esportazioneAnnullata)
+        return;
     // After a run the screen is back to its defaults, the folder kept.
     Label7->clear();
     List2->imposta({});
