@@ -3,7 +3,11 @@
 #include "reload/tests/filediprova.h"
 #include "reload/ui/finestraricarica.h"
 
+#include "platform/settings.h"
 #include "platform/ui/filteredlineedit.h"
+#include "reload/ricarica.h"
+#include "shared/percorsi.h"
+#include "testsupport/fotografia.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
 
@@ -158,6 +162,94 @@ TEST_F(Finestra, LaGuidaEIlRitornoAlleSelezioni)
     std::vector<std::string> errori;
     controllaDisposizione(w->FrameRichiesta, errori);
     EXPECT_TRUE(errori.empty()) << errori.front();
+}
+
+// Messages that put the next disk in the drive when asked to.
+class DischiDiProva : public Messages {
+public:
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        testi << text;
+        if (text == QLatin1String("Inserire floppy successivo e premere OK") && !dischi.isEmpty()) {
+            QFile::remove(unita);
+            QFile::copy(dischi.takeFirst(), unita);
+        }
+        if (buttons == Buttons::YesNo)
+            return risposte.isEmpty() ? Answer::No : risposte.takeFirst();
+        return Answer::Ok;
+    }
+    QString unita;
+    QStringList dischi;
+    QList<Answer> risposte;
+    QStringList testi;
+};
+
+TEST_F(Finestra, UnFileSuDueDischiDaLoStessoArchivioDelFileIntero)
+{
+    QTemporaryDir cartella;
+    const QString impostazioni = cartella.filePath("LUMPAGHE.ini");
+    const QByteArray prima = qgetenv("KV770_SETTINGS");
+    qputenv("KV770_SETTINGS", impostazioni.toUtf8());
+    const QString floppy = cartella.filePath("FLOPPY");
+    QDir().mkpath(floppy);
+    Settings::write(kChiaveRegistro, "FLOPPY", floppy);
+
+    FileDiProva intero;
+    intero.A();
+    intero.B(CFD, {{157, "SOCIETA DI PROVA"}});
+    QStringList pieni;
+    for (int i = 0; i < 74; ++i)
+        pieni << num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1");
+    pieni << el("DA001006", "SAN GIOVANNI IN ");
+    intero.elementi('G', CFD, 1, "BNCLGU80A01F205X", pieni);
+    intero.elementi('G', CFD, 1, "BNCLGU80A01F205X", {el("DA001006", "+PERSICETO"), el("DA001002", "BIANCHI")});
+    intero.elementi('H', CFD, 1, QString(), {el("AU001002", "SMITH"), num("AU001019", "10")});
+    intero.Z();
+    FileDiProva d1, d2;
+    d1.A();
+    d1.m_record << intero.m_record[1] << intero.m_record[2];
+    d1.Z();
+    d2.A();
+    d2.m_record << intero.m_record[3] << intero.m_record[4];
+    d2.Z();
+    d1.scrivi(floppy + "/MOD77003.001");
+    d2.scrivi(cartella.filePath("DISCO2"));
+
+    DischiDiProva dischi;
+    dischi.unita = floppy + "/MOD77003.001";
+    dischi.dischi << cartella.filePath("DISCO2");
+    dischi.risposte << Answer::Yes << Answer::No;
+    contesto.messaggi = &dischi;
+    w->impostaCartella(floppy);
+    conferma("MOD77003.001");
+    EXPECT_EQ(dischi.testi, (QStringList{"Il file in caricamento continua su altri floppy ?",
+                                         "Inserire floppy successivo e premere OK",
+                                         "Il file in caricamento continua su altri floppy ?"}));
+    ASSERT_EQ(w->List1->count(), 1);
+    apri(0);
+    w->Text2->setText("1");
+    w->CmdConferma_Click(1);
+    EXPECT_TRUE(dischi.testi.last().endsWith(" acquisita")) << dischi.testi.last();
+    contesto.messaggi = &m;
+
+    // The same file read whole into another archive.
+    ArchivioDiProva altro;
+    intero.scrivi(altro.cartella() + "/MOD77003.001");
+    ricarica::Caricamento c(altro.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(altro.cartella() + "/MOD77003.001"));
+    ricarica::OpzioniRicarica o;
+    o.cfd = CFD;
+    o.codazi = "001";
+    ricarica::RicaricaDichiarazione(altro.db(), o).esegui();
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), fotografia(altro.db(), tabelleArchivio()));
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_5", "1 = 1").toText(), "SAN GIOVANNI IN PERSICETO");
+    EXPECT_EQ(a.conta("QUADROLAUT"), 1);
+
+    if (prima.isEmpty())
+        qunsetenv("KV770_SETTINGS");
+    else
+        qputenv("KV770_SETTINGS", prima);
 }
 
 } // namespace
