@@ -7,7 +7,7 @@
 //    self-employment certifications and 24 ST rows, against the same rows
 //    inserted plainly in one transaction;
 //  - and the peak memory of the process while a file of 50,000 records is
-//    staged.
+//    staged (five elements a record, 250,000 rows).
 //
 //   bench_reload [runs]        (default 3; the best run counts)
 #include "reload/lettura.h"
@@ -62,14 +62,14 @@ private:
     int m_n = 0;
 };
 
-// A file of `records` records G, 75 elements each: one payee a record.
-void fileG(const QString &p, int records)
+// A file of `records` records G, `elementi` elements each: one payee a record.
+void fileG(const QString &p, int records, int elementi = 75)
 {
     Scrittore s(p);
     s.record("A");
     for (int i = 0; i < records - 2; ++i) {
         QStringList e;
-        for (int k = 0; k < 75; ++k)
+        for (int k = 0; k < elementi; ++k)
             e << el(QStringLiteral("DB001%1").arg(k + 1, 3, 10, QChar('0')), QString::number(k + 1), true);
         s.elementi('G', i + 1, QStringLiteral("PRC%1X").arg(i, 12, 10, QChar('0')), e);
     }
@@ -104,7 +104,7 @@ void fileDichiarazione(const QString &p)
         QStringList e{el("DA001001", cfp), el("DA001002", "COGNOME"), el("DA001003", "NOME"), el("DA001005", "01011970", true)};
         for (int rigo = 1; rigo <= 2; ++rigo) {
             const QString r = QString::number(rigo).rightJustified(3, '0');
-            for (int c = 1; c <= 10; ++c)
+            for (int c : {1, 2, 4, 10, 11, 12, 13, 14, 15, 16})
                 e << el("DB" + r + QString::number(c).rightJustified(3, '0'), "1234,56", true);
             for (int c = 11; c <= 15; ++c)
                 e << el("DC" + r + QString::number(c).rightJustified(3, '0'), "1", true);
@@ -119,6 +119,31 @@ void fileDichiarazione(const QString &p)
     }
     s.record("Z");
 }
+
+// A plain insert of whole rows of a table: every column, the keys given and
+// the rest at the table's defaults.
+struct RigaIntera {
+    QStringList colonne;
+    db::Params valori;
+    std::unique_ptr<db::Statement> ins;
+    RigaIntera(db::Database &d, const QString &tabella)
+    {
+        auto q = d.openQuery("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid", {tabella});
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            colonne << q->text("name");
+            const QString t = q->text("dflt_value");
+            valori.push_back(t.isEmpty() ? db::Value() : t.startsWith('\'') ? db::Value(t.mid(1, t.size() - 2)) : db::Value(std::int64_t(t.toLongLong())));
+        }
+        ins = d.prepareInsert(tabella, colonne);
+    }
+    void inserisci(std::initializer_list<std::pair<const char *, db::Value>> campi)
+    {
+        db::Params v = valori;
+        for (const auto &[n, x] : campi)
+            v[size_t(colonne.indexOf(QString::fromLatin1(n)))] = x;
+        ins->execute(v);
+    }
+};
 
 double misura(const std::function<void()> &f)
 {
@@ -143,6 +168,7 @@ long piccoMemoriaKb()
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTemporaryDir dir;
@@ -150,7 +176,7 @@ int main(int argc, char **argv)
     // Peak memory first, before anything else has grown the process.
     {
         const QString p = dir.filePath("GRANDE.001");
-        fileG(p, 50000);
+        fileG(p, 50000, 5);
         auto db = db::Database::open(nuovoArchivio(dir, "MEM.MDB"));
         const long prima = piccoMemoriaKb();
         ricarica::Caricamento c(*db);
@@ -220,10 +246,9 @@ int main(int argc, char **argv)
                              for (int i = 0; i < 24; ++i)
                                  st->execute({"001", CFD, CFD, i + 1, "200201", 1000.0, "1001"});
                              auto perc = db2->prepareInsert("PERCETTORI", {"CODAZI", "CFP", "PERC_1", "PERC_2", "PERC_4"});
-                             std::array<std::unique_ptr<db::Statement>, 4> ld;
+                             std::array<std::unique_ptr<RigaIntera>, 4> ld;
                              for (int k = 0; k < 4; ++k)
-                                 ld[size_t(k)] = db2->prepareInsert(QStringLiteral("QUADROLDIP%1").arg(k + 1),
-                                                                    {"CODAZI", "CFD", "CFS", "CFP", "SEQ"});
+                                 ld[size_t(k)] = std::make_unique<RigaIntera>(*db2, QStringLiteral("QUADROLDIP%1").arg(k + 1));
                              int seq = 0;
                              for (int i = 0; i < 1000; ++i) {
                                  const QString cfp = QStringLiteral("DIP%1X").arg(i, 12, 10, QChar('0'));
@@ -231,7 +256,7 @@ int main(int argc, char **argv)
                                  for (int c2 = 0; c2 < 2; ++c2) {
                                      ++seq;
                                      for (auto &s : ld)
-                                         s->execute({"001", CFD, CFD, cfp, seq});
+                                         s->inserisci({{"CODAZI", "001"}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", cfp}, {"SEQ", seq}});
                                  }
                              }
                              auto parc = db2->prepareInsert("PERCPARCELLE", {"CFP", "APARC_1", "APARC_2"});
