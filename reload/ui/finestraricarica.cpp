@@ -8,6 +8,7 @@
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/elencocartelle.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/unita.h"
 
@@ -231,10 +232,7 @@ void FinestraRicarica::impostaCartella(const QString &cartella)
     // Paths keep their case: Linux folders are told apart by it.
     PercorsoImport = cartella;
     IMPOSTADIRECTORY();
-    Dir1->clear();
-    Dir1->addItem(QStringLiteral(".."));
-    for (const QString &d : QDir(PercorsoImport).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        Dir1->addItem(d);
+    elencaCartelle(Dir1, PercorsoImport);
     AGGIORNALABINFODIREC();
 }
 
@@ -261,15 +259,9 @@ void FinestraRicarica::Drive1_Change()
 
 void FinestraRicarica::Dir1_DblClick()
 {
-    QListWidgetItem *i = Dir1->currentItem();
-    if (!i)
-        return;
-    QDir d(PercorsoImport);
-    if (i->text() == QLatin1String(".."))
-        d.cdUp();
-    else
-        d.cd(i->text());
-    impostaCartella(d.absolutePath());
+    const QString cartella = cartellaDellaRiga(Dir1, PercorsoImport);
+    if (!cartella.isEmpty())
+        impostaCartella(cartella);
 }
 
 // ---- reading the file ---------------------------------------------------------------------

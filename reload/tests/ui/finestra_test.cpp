@@ -159,6 +159,15 @@ TEST_F(Finestra, LaGuidaEIlRitornoAlleSelezioni)
     EXPECT_TRUE(w->FrameRichiesta->isVisible());
     EXPECT_FALSE(w->FrameDich->isVisible());
     EXPECT_EQ(w->Label6->text(), " " + a.cartella() + "/");
+    // A double click on a folder opens it, on ".." goes back.
+    QDir(a.cartella()).mkdir("Dischi");
+    w->impostaCartella(a.cartella());
+    w->Dir1->setCurrentItem(w->Dir1->findItems("Dischi", Qt::MatchExactly).value(0));
+    w->Dir1_DblClick();
+    EXPECT_EQ(w->PercorsoImport, a.cartella() + "/Dischi/");
+    w->Dir1->setCurrentRow(0);
+    w->Dir1_DblClick();
+    EXPECT_EQ(w->PercorsoImport, a.cartella() + "/");
     std::vector<std::string> errori;
     controllaDisposizione(w->FrameRichiesta, errori);
     EXPECT_TRUE(errori.empty()) << errori.front();
