@@ -7,6 +7,7 @@
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/elencocartelle.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/sceltastampante.h"
@@ -318,10 +319,7 @@ void FinestraInvio::AGGIORNALABINFODIREC()
 void FinestraInvio::impostaCartella(const QString &cartella)
 {
     PercorsoScarico = IMPOSTADIRECTORY(cartella);
-    Dir1->clear();
-    Dir1->addItem(QStringLiteral(".."));
-    for (const QString &d : QDir(PercorsoScarico).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        Dir1->addItem(d);
+    elencaCartelle(Dir1, PercorsoScarico);
     AGGIORNALABINFODIREC();
 }
 
@@ -489,15 +487,9 @@ void FinestraInvio::Drive1_Change()
 
 void FinestraInvio::Dir1_DblClick()
 {
-    QListWidgetItem *i = Dir1->currentItem();
-    if (!i)
-        return;
-    QDir d(PercorsoScarico);
-    if (i->text() == QLatin1String(".."))
-        d.cdUp();
-    else
-        d.cd(i->text());
-    impostaCartella(d.absolutePath());
+    const QString cartella = cartellaDellaRiga(Dir1, PercorsoScarico);
+    if (!cartella.isEmpty())
+        impostaCartella(cartella);
 }
 
 // ---- the run -----------------------------------------------------------------------
