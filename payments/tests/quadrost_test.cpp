@@ -206,6 +206,7 @@ TEST_F(QuadroST, ListaPerPeriodoETributo)
     EXPECT_EQ(righe[2], attesa(2, s3));
     EXPECT_EQ(righe[3], attesa(3, s1));
     EXPECT_EQ(righe[1].size(), 58);
+    EXPECT_NE(s1, s2);
     EXPECT_EQ(GestioneQuadroST::seqDaRiga(righe[3]), s1);
     EXPECT_EQ(GestioneQuadroST::seqDaRiga(GestioneQuadroST::kRigaInserimento), 0);
 }
