@@ -61,14 +61,7 @@ TEST(ProcessoQuadroSX, RigaDiComandoNonAutorizzata)
 {
     test::ProcessoDiProva p;
     p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("RSSMRA70A01H501S")}});
-    QProcess figlio;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(q("KV770_REGISTRO"), p.fileRegistro());
-    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
-    figlio.setProcessEnvironment(env);
-    figlio.start(QStringLiteral(KV_PROGRAM_DIR "/KVCREDIT"), {q("KO1.02")});
-    ASSERT_TRUE(figlio.waitForStarted(30000));
-    ASSERT_TRUE(figlio.waitForFinished(120000));
+    ASSERT_TRUE(p.eseguiConRiga(q("KVCREDIT"), q("KO1.02")));
     EXPECT_EQ(p.quante(q("MSG|") + kDidascalia + q("|Programma non autorizzato")), 1) << p.registro().join("\n");
     EXPECT_FALSE(p.contiene(q("PRONTO|KVCREDIT")));
     EXPECT_FALSE(p.contiene(q("AVVIO|KVPORTA")));
