@@ -128,7 +128,7 @@ void FinestraQuadroST::costruisciSelezione()
     for (int i = 0; i < 3; ++i) {
         Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
         Option3[size_t(i)]->setObjectName(QStringLiteral("Option3_%1").arg(i));
-        Option3[size_t(i)]->setGeometry(160, sotto + 20 + 20 * i, 190, 20);
+        Option3[size_t(i)]->setGeometry(160, sotto + 18 + 18 * i, 190, 18);
     }
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 380, sotto + 20, 380);
 }
@@ -145,14 +145,14 @@ void FinestraQuadroST::costruisciRighe()
     List2->setObjectName(QStringLiteral("List2"));
     List2->setFont(carattereFisso());
     List2->setLarghezzaVisibile(40);
-    List2->setGeometry(10, 46, twipsToPixels(3105), 250);
+    List2->setGeometry(10, 46, twipsToPixels(3105), 206);
     const char *aiuti[] = {"Doppio  click  del  mouse  su  una riga  esistente per gestirla",
                            "Doppio click del mouse su 'INSERIMENTO NUOVA RIGA' per inserirne una nuova.",
                            "Un click  del  mouse  su  una riga  esistente per cancellarla"};
-    int y = 300;
+    int y = 256;
     for (const char *a : aiuti) {
-        testoLungo(f, QString::fromLatin1(a), 10, y, twipsToPixels(3105), 30);
-        y += 31;
+        testoLungo(f, QString::fromLatin1(a), 10, y, twipsToPixels(3105), 42);
+        y += 44;
     }
 
     QFrame *e = Frminserimento = new QFrame(f);
@@ -162,23 +162,23 @@ void FinestraQuadroST::costruisciRighe()
     e->setGeometry(ex, 28, twipsToPixels(8235), twipsToPixels(3765));
 
     auto casella = [&](int n, int x, int y, int w, const QString &etichettaCasella, int larghezzaEtichetta) {
-        testoLungo(e, etichettaCasella, x, y, larghezzaEtichetta, 30);
+        testoLungo(e, etichettaCasella, x, y, larghezzaEtichetta, 40);
         auto *b = new FilteredLineEdit(e);
         b->setFont(carattereFisso());
-        b->setGeometry(x, y + 32, w, kAltezzaRiga);
+        b->setGeometry(x, y + 42, w, kAltezzaRiga);
         m_campi.lega(n, b);
         return b;
     };
     const auto &cat = catalogoQuadroST();
     casella(st::Mese, 8, 4, 26, cat[st::Mese].etichetta, 90)->setKeyFilter(numerico(0, 0, 2, 0));
     casella(st::Anno, 38, 4, 44, QString(), 44)->setKeyFilter(numerico(0, 0, 4, 0));
-    etichetta(e, QStringLiteral("MM   AAAA"), 8, 58, 80);
+    etichetta(e, QStringLiteral("MM   AAAA"), 8, 66, 80);
     int x = 100;
     for (int n : {st::Ritenute, st::Eccesso, st::Compensate, st::Versato}) {
         casella(n, x, 4, 104, cat[n].etichetta, 104)->setKeyFilter(numerico(1, 1, 10, 2));
         x += 110;
     }
-    casella(st::Interessi, 8, 80, 104, cat[st::Interessi].etichetta, 104)->setKeyFilter(numerico(1, 1, 10, 2));
+    casella(st::Interessi, 8, 90, 104, cat[st::Interessi].etichetta, 104)->setKeyFilter(numerico(1, 1, 10, 2));
     for (int n : st::Importi)
         Text1(n)->setAlignment(Qt::AlignRight);
     auto bottone = [&](int i, FilteredLineEdit *b) {
@@ -188,14 +188,14 @@ void FinestraQuadroST::costruisciRighe()
         p->setFocusPolicy(Qt::NoFocus);
         CMDAPRILIST[size_t(i)] = p;
     };
-    bottone(0, casella(st::Note, 120, 80, 90, cat[st::Note].etichetta, 90));
-    bottone(1, casella(st::Eventi, 240, 80, 26, cat[st::Eventi].etichetta, 90));
-    casella(st::Tributo, 340, 80, 40, cat[st::Tributo].etichetta, 60);
-    testoLungo(e, cat[st::Tesoreria].etichetta, 405, 80, 60, 30);
+    bottone(0, casella(st::Note, 120, 90, 90, cat[st::Note].etichetta, 90));
+    bottone(1, casella(st::Eventi, 240, 90, 26, cat[st::Eventi].etichetta, 90));
+    casella(st::Tributo, 340, 90, 40, cat[st::Tributo].etichetta, 60);
+    testoLungo(e, cat[st::Tesoreria].etichetta, 405, 90, 60, 40);
     Check1_12 = new QCheckBox(e);
-    Check1_12->setGeometry(410, 112, 20, kAltezzaRiga);
+    Check1_12->setGeometry(410, 132, 20, kAltezzaRiga);
     m_campi.lega(st::Tesoreria, Check1_12);
-    bottone(2, casella(st::Regione, 460, 80, 26, cat[st::Regione].etichetta, 80));
+    bottone(2, casella(st::Regione, 460, 90, 26, cat[st::Regione].etichetta, 80));
     Text1(st::Regione)->setKeyFilter(numerico(0, 0, 2, 0));
 
     CmdCancella = new QPushButton(QStringLiteral("Cancella riga"), e);

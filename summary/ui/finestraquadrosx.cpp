@@ -104,7 +104,7 @@ void FinestraQuadroSX::costruisciSelezione()
     for (int i = 0; i < 3; ++i) {
         Option2[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
         Option2[size_t(i)]->setObjectName(QStringLiteral("Option2_%1").arg(i));
-        Option2[size_t(i)]->setGeometry(160, sotto + 20 + 20 * i, 190, 20);
+        Option2[size_t(i)]->setGeometry(160, sotto + 18 + 18 * i, 190, 18);
     }
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 380, sotto + 20, 380);
 }
@@ -145,29 +145,29 @@ void FinestraQuadroSX::costruisciModuli()
     Frameregioni = new QFrame(f);
     Frameregioni->setObjectName(QStringLiteral("Frameregioni"));
     Frameregioni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Frameregioni->setGeometry(10, 186, 330, 208);
+    Frameregioni->setGeometry(10, 186, 340, 208);
     List2 = new ListaChiavi(Frameregioni);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setFont(carattereFisso());
     List2->setLarghezzaVisibile(40);
-    List2->setGeometry(6, 6, 318, 96);
+    List2->setGeometry(6, 6, 328, 96);
     titolo(Frameregioni, QStringLiteral("Un click del mouse su una voce della lista per visualizzarne i valori. "), 6, 104,
            318, 28, palette().color(QPalette::WindowText));
     titolo(Frameregioni, QStringLiteral("Due click del mouse su una voce della lista per modificarne i valori. "), 6, 132,
            318, 28, palette().color(QPalette::WindowText));
-    cmdelimina = bottone(Frameregioni, "Elimina importi", "cmdelimina", 6, 170, 100);
-    Cmdannulla = bottone(Frameregioni, "Annulla inserimento rigo", "Cmdannulla", 110, 170, 110);
-    cmdconferma = bottone(Frameregioni, "Conferma rigo", "cmdconferma", 224, 170, 100);
+    cmdelimina = bottone(Frameregioni, "Elimina importi", "cmdelimina", 6, 170, 96);
+    Cmdannulla = bottone(Frameregioni, "Annulla inserimento rigo", "Cmdannulla", 106, 170, 142);
+    cmdconferma = bottone(Frameregioni, "Conferma rigo", "cmdconferma", 252, 170, 82);
 
     Frameimporti = new QFrame(f);
     Frameimporti->setObjectName(QStringLiteral("Frameimporti"));
     Frameimporti->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Frameimporti->setGeometry(350, 186, 424, 208);
+    Frameimporti->setGeometry(356, 186, 418, 208);
     Label2_18 = etichetta(Frameimporti, QString(), 6, 4, 60);
     Label2_18->setObjectName(QStringLiteral("Label2_18"));
     Label2_18->setFont(grassetto(Label2_18));
     for (int k = 1; k <= sx::Colonne; ++k) {
-        const int x = 6 + ((k - 1) % 3) * 138;
+        const int x = 6 + ((k - 1) % 3) * 136;
         const int y = (k <= 3) ? 20 : 110;
         testate3[size_t(k + 11)] = titolo(Frameimporti, titoloColonnaRigoSX(k), x, y, 132, 56, kGrigioScuro);
         casella(Frameimporti, k + 11, x, y + 58, 132);

@@ -5,6 +5,7 @@
 #include "summary/tests/archivioquadrosx.h"
 #include "summary/ui/finestraquadrosx.h"
 #include "shared/ui/listachiavi.h"
+#include "platform/screen.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QTest>
@@ -159,6 +160,23 @@ TEST_F(Finestra, EliminaImportiERicalcolo)
     EXPECT_EQ(m.texts().size(), 2);
     EXPECT_EQ(w->Text1(2)->text(), q("0,00"));
     EXPECT_EQ(w->gestione().griglia()[2][2], q("0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Finestra, DisposizioneDeiRiquadri)
+{
+    avvia();
+    apri(0);
+    std::vector<std::string> errori;
+    test::controllaDisposizione(w, errori);
+    for (const auto &e : errori)
+        ADD_FAILURE() << e;
+    const QRect area(0, 0, twipsToPixels(12120), twipsToPixels(9120) - 30);
+    for (QWidget *f : std::initializer_list<QWidget *>{w->FrmSelezione, w->Frmtestata, w->Frmmoduli})
+        EXPECT_TRUE(area.contains(f->geometry())) << f->objectName();
 }
 
 } // namespace
