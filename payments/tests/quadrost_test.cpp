@@ -256,3 +256,30 @@ TEST_F(QuadroST, ConfermaCancellazioneEListe)
 }
 
 } // namespace
+
+namespace {
+
+// The keys of the boxes as the catalogue gives them to the window.
+TEST(TastiST, EventiEccezionaliUnaLetteraSola)
+{
+    const Campo &eventi = catalogoQuadroST()[st::Eventi];
+    PlainTextBox box(QString(), eventi.larghezza);
+    auto digita = [&](int key) { box.insertKey(filtraTasto(eventi, box, key)); };
+    digita('b');
+    EXPECT_EQ(box.text(), q("B"));
+    digita('c');
+    EXPECT_EQ(box.text(), q("C"));
+    digita('h');
+    EXPECT_EQ(box.text(), QString());
+    digita('Z');
+    digita(8);
+    EXPECT_EQ(box.text(), QString());
+
+    const Campo &note = catalogoQuadroST()[st::Note];
+    PlainTextBox n(QString(), note.larghezza);
+    for (int k : {'a', 'k'})
+        n.insertKey(filtraTasto(note, n, k));
+    EXPECT_EQ(n.text(), q("AK"));
+}
+
+} // namespace
