@@ -208,6 +208,14 @@ TEST_F(QuadroSX, TotaliDiversiDallaSommaERicalcolo)
     EXPECT_TRUE(g.RICALCOLAIMPORTI(r));
     EXPECT_EQ(testoDi(r, 6), q("100,10"));
     EXPECT_EQ(g.griglia()[1][6], q("100,10"));
+    // Sums that cancel out still replace a differing box: a change to store.
+    g.MEMORIZZAARRAY(q("002"), rigo({"0", "0", "0", "0", "0", "0"}));
+    g.MEMORIZZAARRAY(q("003"), rigo({"0", "0", "0", "0", "0", "0"}));
+    TestiCampi zero = totali({"50,00", "0", "0", "0", "0", "0"});
+    EXPECT_TRUE(g.RICALCOLAIMPORTI(zero));
+    EXPECT_EQ(testoDi(zero, 2), q("0,00"));
+    // All zero over all zero: nothing changes.
+    EXPECT_FALSE(g.RICALCOLAIMPORTI(zero));
 }
 
 TEST_F(QuadroSX, EliminaImportiSiPoiNo)
