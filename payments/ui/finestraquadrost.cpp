@@ -469,6 +469,8 @@ void FinestraQuadroST::List2_DblClick()
 
 void FinestraQuadroST::MEMORIZZADATI()
 {
+    // Every box normal again before the checks mark the one they refuse.
+    m_campi.neutro();
     const EsitoMemorizzazioneST esito =
         gestione().MEMORIZZADATI(m_chiave, NuovaRiga == 1 ? 0 : m_seq, leggi(), [this](int n, bool segna) {
             if (segna)

@@ -115,6 +115,15 @@ TEST_F(Finestra, MemorizzazioneRifiutataRestaSullaRiga)
     w->cmdselprec[0]->click();
     EXPECT_EQ(m.texts().size(), 2);
     EXPECT_TRUE(w->Text1(st::Mese)->isEnabled());
+    // The next check starts from normal boxes: the month passes, the year is refused.
+    m.clear();
+    digita(w->Text1(st::Mese), "\b\b5");
+    digita(w->Text1(st::Anno), "\b1899");
+    w->Text1(st::Mese)->markInvalid(true);   // still marked from before
+    w->cmdmemorizza->click();
+    EXPECT_EQ(m.texts(), QStringList{q("Periodo di riferimento 'ANNO NON VALIDO'")});
+    EXPECT_FALSE(w->Text1(st::Mese)->isMarkedInvalid());
+    EXPECT_TRUE(w->Text1(st::Anno)->isMarkedInvalid());
     // No drops the changes and goes back to the list.
     m.clear();
     m.answer(Answer::No);
