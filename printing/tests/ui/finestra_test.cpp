@@ -17,7 +17,7 @@ namespace {
 
 class Finestra : public FinestraDiProva<FinestraStampa, ArchivioStampa> {
 protected:
-    Finestra() : FinestraDiProva(QStringLiteral("Stampa modello 770/2003 semplificato (modulo laser)"))
+    Finestra() : FinestraDiProva(kPrefissoDidascalia + QStringLiteral("Stampa modello 770/2003 semplificato (modulo laser)"))
     {
         a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
         a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
