@@ -48,7 +48,12 @@ protected:
     void doppioClic(QListWidget *l, int riga, void (FinestraStampa::*gestore)())
     {
         l->setCurrentRow(riga);
-        (w->*gestore)();
+        // Called through a local pointer, not as (w->*gestore)(): GCC 12 with
+        // the address and dynamic-type sanitizers together checks a stack
+        // address instead of this fixture when a member pointer is called on
+        // a member of a polymorphic class, and reports a fault that is not.
+        FinestraStampa *finestraStampa = w;
+        (finestraStampa->*gestore)();
     }
     QTemporaryDir moduli770;
     RecordingPrinter *stampante = nullptr;
