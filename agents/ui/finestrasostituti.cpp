@@ -279,15 +279,9 @@ void FinestraSostituti::collega()
     // The detail boxes.
     connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { framecodif->hide(); });
-    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n, Qt::FocusReason motivo) {
-        if (n != as::DataNascita || motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-            return;
-        QPointer<FinestraSostituti> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->controllaDataUscendo();
-        });
-    });
+    // The birth date is checked each time it is left.
+    m_campi.controllaUscendo(
+        [this](int n) { return n != as::DataNascita || !gestione().dataErrataUscendo(Text1(n)->text()); });
 
     // The pick lists: a choice on the detail is a change, one in the
     // insertion frame is not.
@@ -568,19 +562,6 @@ Answer FinestraSostituti::MESSAGGIOVARIAZ()
 void FinestraSostituti::cmdmemorizza_Click()
 {
     MEMORIZZADATI();
-}
-
-void FinestraSostituti::controllaDataUscendo()
-{
-    FilteredLineEdit *box = Text1(as::DataNascita);
-    if (m_controlloData || !daControllareUscendo(box))
-        return;
-    m_controlloData = true;
-    if (gestione().dataErrataUscendo(box->text())) {
-        m_campi.segna(as::DataNascita);
-        box->setFocus();
-    }
-    m_controlloData = false;
 }
 
 // ---- insertion --------------------------------------------------------------------------

@@ -114,14 +114,12 @@ private:
     void dimenticaNuovo();
     bool lasciaDettaglio();
     void spostaSostituto(VersoSostituto verso);
-    void controllaDataUscendo();
     void chiudiCambio();
 
     LegameCampi m_campi;
     std::unique_ptr<GestioneSostituti> m_gestione;
     QString m_rigaCambio;
     bool m_uscitaConfermata = false;
-    bool m_controlloData = false;
     bool m_riempimento = false;
 };
 

@@ -7,8 +7,6 @@
 #include "shared/ui/disposizione.h"
 
 #include <QEvent>
-#include <QPointer>
-#include <QTimer>
 
 namespace kv {
 
@@ -197,9 +195,12 @@ PaginaRegistro::PaginaRegistro(LegameCampi &campi, StatoModulo &stato, Framecodi
     // Every key typed counts as a change, even one its box refuses.
     connect(&m_campi, &LegameCampi::tastoDigitato, this, [this](int, int) { m_stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this](int) { m_lista->chiudi(); });
-    connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n, Qt::FocusReason) {
-        if (n == m_casellaData)
-            controllaData();
+    // The date box is checked each time it is left.
+    m_campi.controllaUscendo([this](int n) {
+        if (n != m_casellaData || !dataErrata(m_campi.testo(n)->text()))
+            return true;
+        m_messaggi.show(m_messaggioData, m_titolo(), Icon::Information);
+        return false;
     });
     m_lista->collegaCaselle(
         this, [this, casellaDellaLista](int k) { return m_campi.testo(casellaDellaLista(k)); },
@@ -243,25 +244,6 @@ void PaginaRegistro::apriLista(int indice, const QString &didascalia, const QStr
                                const QRect &rettangoloTwips, const PosizioneCodice &posizione)
 {
     m_lista->apri(indice, didascalia, righe, rettangoloTwips, posizione);
-}
-
-void PaginaRegistro::controllaData()
-{
-    FilteredLineEdit *box = m_campi.testo(m_casellaData);
-    if (m_controllo || !daControllareUscendo(box) || !dataErrata(box->text()))
-        return;
-    // Told once the focus has settled, so the message box is not itself a
-    // leaving of the box.
-    m_controllo = true;
-    QPointer<FilteredLineEdit> p(box);
-    QTimer::singleShot(0, this, [this, p] {
-        m_controllo = false;
-        if (!p || !p->isVisible() || !dataErrata(p->text()))
-            return;
-        m_messaggi.show(m_messaggioData, m_titolo(), Icon::Information);
-        segnaCasella(p, true);
-        p->setFocus();
-    });
 }
 
 } // namespace kv

@@ -141,7 +141,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void controllaData();
     QWidget *m_paginaOsservata = nullptr;
 
     LegameCampi &m_campi;
@@ -151,7 +150,6 @@ private:
     std::function<QString()> m_titolo;
     int m_casellaData;
     QString m_messaggioData;
-    bool m_controllo = false;
 };
 
 } // namespace kv

@@ -159,6 +159,30 @@ TEST_F(SchermoPercettori, SiAlSalvataggioConMemorizzazioneRifiutataRestaSullaPag
     EXPECT_EQ(a.campo(q("001"), kMorto, "PERC_1").toText(), q("ROSSI"));
 }
 
+TEST_F(SchermoPercettori, DataErrataLasciandoLaCasella)
+{
+    apriAzienda();
+    doppioClic(1);
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    if (!fuocoA(w->Text1(perc::DataNascita)))
+        GTEST_SKIP() << "the display gives no focus";
+    w->Text1(perc::DataNascita)->setText(q("31/02/1970"));
+    // Leaving it for the "next" button: the message, the box marked and
+    // focused again, the payee still the same.
+    w->cmdpercsuc->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.texts(), QStringList{q("Data di nascita errata")});
+    EXPECT_TRUE(w->Text1(perc::DataNascita)->isMarkedInvalid());
+    EXPECT_TRUE(w->Text1(perc::DataNascita)->hasFocus());
+    EXPECT_EQ(w->CFPCORR, kMorto);
+    // A right date is left without a word.
+    m.clear();
+    w->Text1(perc::DataNascita)->setText(q("01/01/1940"));
+    w->Text1(perc::ComuneNascita)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m.shown().empty()) << m.texts().join('|');
+}
+
 TEST_F(SchermoPercettori, CambioCodiceECancellazione)
 {
     apriAzienda();
