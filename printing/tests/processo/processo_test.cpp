@@ -187,6 +187,33 @@ TEST_F(ProcessoStampa, ImportoSXNonNumerico)
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
 }
 
+// A certification whose first page lacks an amount: its message, its job
+// cancelled (no file, no mark), the next certification printed, and no
+// "Stampa terminata".
+TEST_F(ProcessoStampa, ImportoMancanteInPaginaUnoAnnullaSoloQuellaCertificazione)
+{
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
+    certificatoDip("001", CFD1, "VRDGPP75C15L219H", 2, 200);
+    p.archivio().db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_1 = NULL WHERE SEQ = 1"));
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_0", "doppioclic|List1|001", "clic|Check1_1",
+                                                      "clic|cmdstampa_0", "leggi|List2"}))
+        << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N."))) << m[0];
+    EXPECT_EQ(pagineStampate(), std::vector<int>{4});
+    auto segno = [&](int seq) {
+        return p.archivio()
+            .campo(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"), QStringLiteral("SEQ = ?"), {seq})
+            .toText();
+    };
+    EXPECT_EQ(segno(1), QStringLiteral("N"));
+    EXPECT_EQ(segno(2), QStringLiteral("S"));
+}
+
 // A PDF folder that cannot be made: error 484, and the program ends through
 // its normal close, the menu back; no file anywhere.
 TEST_F(ProcessoStampa, CartellaPdfNonScrivibileChiudeIlProgramma)
