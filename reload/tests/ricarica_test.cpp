@@ -263,6 +263,29 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
     EXPECT_EQ(fr(43), "1");
 }
 
+// The file sends a payee's data with the payee's first certification only:
+// a linked agent's certification in the same payee group still gets its
+// payee registered under the agent's code, from the group's data, so the
+// next generation does not pass it over.
+TEST_F(Ricarica, LaCertificazioneDelSostitutoNelGruppoDelPercipienteNeRegistraIlPercipiente)
+{
+    frontespizio();
+    carica([](FileDiProva &f) {
+        f.elementi('G', CFD, 1, PERC,
+                   {el("DA001001", PERC), el("DA001002", "BIANCHI"), el("DA001003", "LUIGI"), num("DB001001", "100"),
+                    el("DA000000", AGENTE), num("DB002043", "1")});
+    });
+    const EsitoRicarica e = ricarica();
+    EXPECT_EQ(e.certificazioni, 2);
+    const QString codice = a.campo("ANAGSOSTITUTI", "CODAZI", "CFS = ?", {AGENTE}).toText();
+    EXPECT_EQ(codice, "002");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = ? AND CFP = ?", {codice, PERC}).toText(), "BIANCHI");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_12", "CODAZI = ? AND CFP = ?", {codice, PERC}).toText(), "002");
+    EXPECT_EQ(a.conta("QUADROLDIP1", "CODAZI = ? AND CFS = ?", {codice, AGENTE}), 1);
+    // Counted once for the declarant's company and once for the agent's.
+    EXPECT_EQ(fr(43), "2");
+}
+
 TEST_F(Ricarica, IlConteggioDeiPercipientiInAccodamentoEQuelloDiTutti)
 {
     frontespizio();
