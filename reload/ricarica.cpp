@@ -201,10 +201,12 @@ struct RicaricaDichiarazione::Stato {
     }
 
     // The staged rows of one record type for the declaration, in file order.
+    // The staging adds the rows in the order of SERVIZIO, so the private
+    // table's own order is that order, with no sort.
     std::unique_ptr<db::Cursor> righe(QChar tipo)
     {
         return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND "
-                                            "substr(CAMPO, 1, 1) = ? ORDER BY SERVIZIO"),
+                                            "substr(CAMPO, 1, 1) = ? ORDER BY rowid"),
                              {o.cfd, QString(tipo)});
     }
     bool haRighe(QChar tipo)
@@ -452,7 +454,7 @@ void RicaricaDichiarazione::Stato::quadroST()
     std::optional<QString> rigoPrecedente;
     auto c = righe(QLatin1Char('E'));
     while (c->next()) {
-        const QString el = c->text(QStringLiteral("CAMPO")).mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
+        const QString el = c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
         const QString codice = el.left(8);
         if (codice == u"ST001001") {
             if (haValore())
@@ -507,7 +509,7 @@ void RicaricaDichiarazione::Stato::quadroSX()
         riga.fill(QStringLiteral("0"));
     auto c = righe(QLatin1Char('F'));
     while (c->next()) {
-        const QString el = c->text(QStringLiteral("CAMPO")).mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
+        const QString el = c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
         const QString codice = el.left(8);
         const QString rigo = el.mid(2, 3);
         const QString colonna = el.mid(5, 3);
@@ -1066,9 +1068,9 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
 
     auto c = righe(QLatin1Char('G'));
     while (c->next()) {
-        const QString cc = trimBlanks(c->text(QStringLiteral("CAMPO")).mid(1));
-        const QString cfp = c->text(QStringLiteral("CFP"));
-        const QString seq = c->text(QStringLiteral("SEQ"));
+        const QString cc = trimBlanks(c->field(3).toText().mid(1));
+        const QString cfp = c->field(1).toText();
+        const QString seq = c->field(2).toText();
         if (cc.left(8) != u"DA000000") {
             if (std::int64_t(leadingNumber(seq)) != std::int64_t(leadingNumber(seqRaccolto)) || cfp != CFPPREC) {
                 if (inCorso)
@@ -1231,9 +1233,9 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     pulisci();
     auto c = righe(QLatin1Char('H'));
     while (c->next()) {
-        const QString cc = trimBlanks(c->text(QStringLiteral("CAMPO")).mid(1));
-        const QString cfp = c->text(QStringLiteral("CFP"));
-        const QString seq = c->text(QStringLiteral("SEQ"));
+        const QString cc = trimBlanks(c->field(3).toText().mid(1));
+        const QString cfp = c->field(1).toText();
+        const QString seq = c->field(2).toText();
         if (cc.left(8) == u"AU000000") {
             if (inCorso)
                 concludi();
