@@ -196,6 +196,14 @@ TEST_F(Finestra, LaGuidaEIlRitornoAlleSelezioni)
     EXPECT_TRUE(w->FrameRichiesta->isVisible());
     EXPECT_FALSE(w->FrameDich->isVisible());
     EXPECT_EQ(w->Label6->text(), " " + a.cartella() + "/");
+    // A drive whose medium is not there is refused, back to the archive.
+    w->impostaCartella(a.cartella() + "/..");
+    w->Drive1->addItem("/media/FLOPPY-ASSENTE", "/media/FLOPPY-ASSENTE");
+    m.clear();
+    w->Drive1->setCurrentIndex(w->Drive1->count() - 1);
+    EXPECT_EQ(m.texts(), QStringList{"Nessun supporto nel drive /media/FLOPPY-ASSENTE"});
+    EXPECT_EQ(w->PercorsoImport, a.cartella() + "/");
+    EXPECT_EQ(w->Drive1->currentIndex(), 0);
     // A double click on a folder opens it, on ".." goes back.
     QDir(a.cartella()).mkdir("Dischi");
     w->impostaCartella(a.cartella());
