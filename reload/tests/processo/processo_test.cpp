@@ -16,7 +16,7 @@ namespace {
 const QString CFD = QStringLiteral("RSSMRA70A01H501U");
 
 // A declaration with `payees` payees of two certifications each.
-void fileGrande(const QString &percorso, int percipienti, int recordVuoti = 0)
+void fileGrande(const QString &percorso, int percipienti, int recordPieni = 0)
 {
     FileDiProva f;
     f.A();
@@ -28,8 +28,12 @@ void fileGrande(const QString &percorso, int percipienti, int recordVuoti = 0)
                    {el("DA001001", cfp), el("DA001002", "COGNOME"), el("DA001003", "NOME"), num("DB001001", "1000"),
                     num("DB001011", "200,50"), num("DC001013", "12"), num("DB002001", "500")});
     }
-    for (int i = 0; i < recordVuoti; ++i)
-        f.elementi('E', CFD, 1, QString(), {el("ST002007", "A")});
+    // Records full of elements, so that staging them takes seconds.
+    QStringList pieni;
+    for (int k = 0; k < 75; ++k)
+        pieni << el(QStringLiteral("ST%1007").arg(k % 12 + 2, 3, 10, QLatin1Char('0')), "A");
+    for (int i = 0; i < recordPieni; ++i)
+        f.elementi('E', CFD, 1, QString(), pieni);
     f.Z();
     f.scrivi(percorso);
 }
