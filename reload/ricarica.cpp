@@ -1,7 +1,7 @@
 #include "ricarica.h"
 
 #include "lettura.h"
-#include "tracciatob.h"
+#include "letturab.h"
 
 #include "shared/conteggi.h"
 #include "shared/keys.h"
@@ -201,10 +201,12 @@ struct RicaricaDichiarazione::Stato {
     }
 
     // The staged rows of one record type for the declaration, in file order.
+    // The staging adds the rows in the order of SERVIZIO, so the private
+    // table's own order is that order, with no sort.
     std::unique_ptr<db::Cursor> righe(QChar tipo)
     {
         return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND "
-                                            "substr(CAMPO, 1, 1) = ? ORDER BY SERVIZIO"),
+                                            "substr(CAMPO, 1, 1) = ? ORDER BY rowid"),
                              {o.cfd, QString(tipo)});
     }
     bool haRighe(QChar tipo)
@@ -355,39 +357,34 @@ void RicaricaDichiarazione::Stato::frontespizioRicaricato()
     const auto fetta = [&](int posizione, int lunghezza) { return campo.mid(posizione - 1, lunghezza); };
     const bool fisica = !trimBlanks(fetta(kPosizioneSesso, 1)).isEmpty();
     auto testo = [&](int n) { return r[size_t(frontespizio.indice(fr(n)))].toText(); };
-    for (const CampoB &c : tracciatoRecordB()) {
+    auto converti = [&](const CampoB &c) {
+        const QString s = fetta(c.posizione, c.lunghezza);
+        switch (c.conversione) {
+        case ConversioneB::Rifilato: return trimBlanks(s);
+        case ConversioneB::Tale: return s;
+        case ConversioneB::Numero: return QString::number(std::int64_t(leadingNumber(s)));
+        case ConversioneB::Data:
+            return tuttoBianco(s) || leadingNumber(s) == 0 ? QStringLiteral("00000000") : dataArchivio(s);
+        case ConversioneB::MeseAnno:
+            return tuttoBianco(s) || leadingNumber(s) == 0 ? QStringLiteral("000000")
+                                                           : padLeftZeros(s.mid(2, 4), 4) + padLeftZeros(s.mid(0, 2), 2);
+        case ConversioneB::Eventi: return s == u"00" ? QStringLiteral("0") : QStringLiteral("1");
+        }
+        return s;
+    };
+    for (const CampoB &c : letturaRecordB()) {
         if ((c.quando == QualeDichiarante::Fisica && !fisica) || (c.quando == QualeDichiarante::Altra && fisica))
             continue;
-        const QString s = fetta(c.posizione, c.lunghezza);
-        QString v;
-        switch (c.conversione) {
-        case ConversioneB::Rifilato: v = trimBlanks(s); break;
-        case ConversioneB::Tale: v = s; break;
-        case ConversioneB::Numero: v = QString::number(std::int64_t(leadingNumber(s))); break;
-        case ConversioneB::Data:
-            v = tuttoBianco(s) || leadingNumber(s) == 0 ? QStringLiteral("00000000") : dataArchivio(s);
-            break;
-        case ConversioneB::MeseAnno:
-            v = tuttoBianco(s) || leadingNumber(s) == 0
-                    ? QStringLiteral("000000")
-                    : padLeftZeros(s.mid(2, 4), 4) + padLeftZeros(s.mid(0, 2), 2);
-            break;
-        case ConversioneB::Eventi: v = s == u"00" ? QStringLiteral("0") : QStringLiteral("1"); break;
+        if (c.ripiego) {
+            // The second slice of a count or a mark stands in when the
+            // first is 0 (a return with a protocol number).
+            const QString ora = testo(c.campo);
+            const bool zero = c.conversione == ConversioneB::Numero ? leadingNumber(ora) == 0 : trimBlanks(ora) == u"0";
+            if (!zero)
+                continue;
         }
-        frontespizio.imposta(r, fr(c.campo), v);
+        frontespizio.imposta(r, fr(c.campo), converti(c));
     }
-    if (trimBlanks(testo(61)) == u"0")
-        frontespizio.imposta(r, fr(61), fetta(1435, 1));
-    if (trimBlanks(testo(62)) == u"0")
-        frontespizio.imposta(r, fr(62), fetta(1436, 1));
-    if (leadingNumber(testo(43)) == 0)
-        frontespizio.imposta(r, fr(43), QString::number(std::int64_t(leadingNumber(fetta(1577, 8)))));
-    if (leadingNumber(testo(44)) == 0)
-        frontespizio.imposta(r, fr(44), QString::number(std::int64_t(leadingNumber(fetta(1585, 8)))));
-    if (trimBlanks(testo(45)) == u"0")
-        frontespizio.imposta(r, fr(45), fetta(1575, 1));
-    if (trimBlanks(testo(46)) == u"0")
-        frontespizio.imposta(r, fr(46), fetta(1576, 1));
     if (rowid.isNull()) {
         frontespizio.inserisci(r);
         return;
@@ -457,7 +454,7 @@ void RicaricaDichiarazione::Stato::quadroST()
     std::optional<QString> rigoPrecedente;
     auto c = righe(QLatin1Char('E'));
     while (c->next()) {
-        const QString el = c->text(QStringLiteral("CAMPO")).mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
+        const QString el = c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
         const QString codice = el.left(8);
         if (codice == u"ST001001") {
             if (haValore())
@@ -512,7 +509,7 @@ void RicaricaDichiarazione::Stato::quadroSX()
         riga.fill(QStringLiteral("0"));
     auto c = righe(QLatin1Char('F'));
     while (c->next()) {
-        const QString el = c->text(QStringLiteral("CAMPO")).mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
+        const QString el = c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
         const QString codice = el.left(8);
         const QString rigo = el.mid(2, 3);
         const QString colonna = el.mid(5, 3);
@@ -851,6 +848,11 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     Certificazione cert;
     cert.pulisci();
     std::unique_ptr<db::Statement> cercaPercettore;
+    struct DatiPercettore {
+        std::array<QString, 12> DA;
+        QString defunto;
+    };
+    QHash<QString, DatiPercettore> datiPercettori;
     bool inCorso = false;
     QString seqRaccolto, CFPPREC, CFPCORR;
 
@@ -917,37 +919,48 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     auto scrivi = [&] {
         const bool datiPerc = cert.datiPercettore();
         const bool datiCert = cert.datiCertificato();
+        if (!cercaPercettore)
+            cercaPercettore = db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
+        const QString chiave = fiscalKey(CFPCORR);
+        // The payee's data as its group carried them (the file sends them
+        // with the payee's first certification only).
+        std::optional<DatiPercettore> dati;
         if (datiPerc) {
-            const QString chiave = fiscalKey(CFPCORR);
-            if (!cercaPercettore)
-                cercaPercettore = db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
-            if (cercaPercettore->scalar({CODAZISOST, chiave}).isNull()) {
-                auto r = percettori.nuova();
-                auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
-                p("CFP", CFPCORR);
-                p("CODAZI", CODAZISOST);
-                p("PERC_1", cut(cert.DA[1], 24));
-                p("PERC_2", cut(cert.DA[2], 20));
-                p("PERC_3", cut(cert.DA[3], 1));
-                p("PERC_4", rovescia(trimBlanks(cert.DA[4])));
-                p("PERC_5", cut(cert.DA[5], 40));
-                p("PERC_6", cut(cert.DA[6], 2));
-                p("PERC_14", cut(cert.DA[7], 1));
-                const QString categoria = cut(cert.DA[8], 2);
-                p("PERC_7", categoria);
-                p("PERC_8", padded(cert.DA[9], 40));
-                p("PERC_9", padded(cert.DA[10], 2));
-                p("PERC_10", cut(cert.DA[11], 4));
-                const bool erede = categoria == u"Z";
-                const QString defunto = erede ? trimBlanks(cert.DB2[64]) : QString();
-                p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
-                p("PERC_13", defunto);
-                p("PERC_12", CODAZISOST);
-                percettori.inserisci(r);
-                if (erede)
-                    db.execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ?, PERC_11 = 'X' WHERE CFP = ? AND CODAZI = ?"),
-                               {CFPCORR, defunto, CODAZISOST});
-            }
+            dati = DatiPercettore{cert.DA, trimBlanks(cert.DB2[64])};
+            datiPercettori.insert(chiave, *dati);
+        } else if (datiCert && datiPercettori.contains(chiave)) {
+            // A certification of a linked agent inside the payee's group:
+            // without the payee under the agent's code it would be lost at
+            // the next generation, so the payee is registered from its group.
+            dati = datiPercettori.value(chiave);
+        }
+        if (dati && cercaPercettore->scalar({CODAZISOST, chiave}).isNull()) {
+            const auto &DA = dati->DA;
+            auto r = percettori.nuova();
+            auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
+            p("CFP", CFPCORR);
+            p("CODAZI", CODAZISOST);
+            p("PERC_1", cut(DA[1], 24));
+            p("PERC_2", cut(DA[2], 20));
+            p("PERC_3", cut(DA[3], 1));
+            p("PERC_4", rovescia(trimBlanks(DA[4])));
+            p("PERC_5", cut(DA[5], 40));
+            p("PERC_6", cut(DA[6], 2));
+            p("PERC_14", cut(DA[7], 1));
+            const QString categoria = cut(DA[8], 2);
+            p("PERC_7", categoria);
+            p("PERC_8", padded(DA[9], 40));
+            p("PERC_9", padded(DA[10], 2));
+            p("PERC_10", cut(DA[11], 4));
+            const bool erede = categoria == u"Z";
+            const QString defunto = erede ? dati->defunto : QString();
+            p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
+            p("PERC_13", defunto);
+            p("PERC_12", CODAZISOST);
+            percettori.inserisci(r);
+            if (erede)
+                db.execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ?, PERC_11 = 'X' WHERE CFP = ? AND CODAZI = ?"),
+                           {CFPCORR, defunto, CODAZISOST});
         }
         if (!datiCert)
             return;
@@ -1055,9 +1068,9 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
 
     auto c = righe(QLatin1Char('G'));
     while (c->next()) {
-        const QString cc = trimBlanks(c->text(QStringLiteral("CAMPO")).mid(1));
-        const QString cfp = c->text(QStringLiteral("CFP"));
-        const QString seq = c->text(QStringLiteral("SEQ"));
+        const QString cc = trimBlanks(c->field(3).toText().mid(1));
+        const QString cfp = c->field(1).toText();
+        const QString seq = c->field(2).toText();
         if (cc.left(8) != u"DA000000") {
             if (std::int64_t(leadingNumber(seq)) != std::int64_t(leadingNumber(seqRaccolto)) || cfp != CFPPREC) {
                 if (inCorso)
@@ -1220,9 +1233,9 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     pulisci();
     auto c = righe(QLatin1Char('H'));
     while (c->next()) {
-        const QString cc = trimBlanks(c->text(QStringLiteral("CAMPO")).mid(1));
-        const QString cfp = c->text(QStringLiteral("CFP"));
-        const QString seq = c->text(QStringLiteral("SEQ"));
+        const QString cc = trimBlanks(c->field(3).toText().mid(1));
+        const QString cfp = c->field(1).toText();
+        const QString seq = c->field(2).toText();
         if (cc.left(8) == u"AU000000") {
             if (inCorso)
                 concludi();

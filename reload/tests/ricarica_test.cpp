@@ -3,6 +3,7 @@
 // the company-code checks, on files made by hand.
 #include "reload/dichiarazioni.h"
 #include "reload/lettura.h"
+#include "reload/letturab.h"
 #include "reload/ricarica.h"
 #include "reload/tests/filediprova.h"
 
@@ -116,6 +117,40 @@ TEST_F(Ricarica, SenzaRecordBNasceUnFrontespizioVuotoSoloSeManca)
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 1);
 }
 
+// The reading of record B, worked out from the writer's layout table, is
+// the one of the cover page's reload: every field at its position, with its
+// conversion, for the right kind of declarant, and the second slices that
+// stand in for a zero.
+TEST(LetturaRecordB, OgniCampoAllaSuaPosizione)
+{
+    QStringList letti;
+    for (const CampoB &c : letturaRecordB())
+        letti << QStringLiteral("%1 %2 FR_%3 %4%5%6")
+                     .arg(c.posizione)
+                     .arg(c.lunghezza)
+                     .arg(c.campo)
+                     .arg(QString("RTNDME").at(int(c.conversione)))
+                     .arg(QString("-FA").at(int(c.quando)))
+                     .arg(c.ripiego ? " ripiego" : "");
+    const QStringList attesi{
+        "90 1 FR_54 T-", "91 1 FR_4 T-", "92 1 FR_5 T-", "104 2 FR_6 E-", "113 24 FR_1 RF", "137 20 FR_2 RF",
+        "157 60 FR_3 TA", "231 5 FR_7 T-", "236 12 FR_8 T-", "248 12 FR_9 T-", "260 30 FR_10 R-", "370 40 FR_11 RF",
+        "410 2 FR_12 TF", "412 8 FR_13 DF", "420 1 FR_14 TF", "426 40 FR_15 RF", "466 2 FR_16 TF", "468 35 FR_17 RF",
+        "503 5 FR_18 TF", "512 8 FR_19 DF", "726 6 FR_20 MA", "732 40 FR_21 RA", "772 2 FR_22 TA", "774 35 FR_23 RA",
+        "809 5 FR_24 TA", "814 6 FR_25 MA", "820 40 FR_15 RA", "860 2 FR_16 TA", "862 35 FR_17 RA", "897 5 FR_18 TA",
+        "934 1 FR_26 TA", "935 2 FR_27 TA", "937 1 FR_28 TA", "1013 11 FR_29 TA", "1072 16 FR_30 R-", "1100 2 FR_31 T-",
+        "1111 24 FR_32 R-", "1135 20 FR_33 R-", "1155 1 FR_34 T-", "1156 8 FR_35 D-", "1164 40 FR_36 R-",
+        "1204 2 FR_37 T-", "1206 40 FR_38 R-", "1246 2 FR_39 T-", "1248 5 FR_40 T-", "1253 35 FR_41 R-",
+        "1288 12 FR_42 T-", "1381 8 FR_43 N-", "1389 8 FR_44 N-", "1397 1 FR_45 T-", "1398 1 FR_46 T-",
+        "1399 1 FR_61 T-", "1400 1 FR_62 T-", "1401 8 FR_64 N-", "1409 1 FR_66 T-", "1410 1 FR_67 T-",
+        "1411 8 FR_65 N-", "1419 16 FR_68 R-", "1435 1 FR_61 T- ripiego", "1436 1 FR_62 T- ripiego",
+        "1454 16 FR_47 R-", "1470 5 FR_48 T-", "1475 1 FR_49 T-", "1476 1 FR_50 T-", "1477 8 FR_51 D-",
+        "1485 1 FR_63 T-", "1490 16 FR_52 R-", "1506 1 FR_53 T-", "1507 1 FR_69 T-", "1552 17 FR_55 T-",
+        "1569 6 FR_56 T-", "1575 1 FR_45 T- ripiego", "1576 1 FR_46 T- ripiego", "1577 8 FR_43 N- ripiego",
+        "1585 8 FR_44 N- ripiego"};
+    EXPECT_EQ(letti, attesi);
+}
+
 // ---- section ST ----------------------------------------------------------------
 
 TEST_F(Ricarica, IRighiSTDelDichiaranteEDiUnSostitutoCreato)
@@ -226,6 +261,29 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
     EXPECT_EQ(ld(3, 29, seq + 1).toDouble(), 55);
     EXPECT_EQ(ld(4, 1, seq + 1).toText(), "00");
     EXPECT_EQ(fr(43), "1");
+}
+
+// The file sends a payee's data with the payee's first certification only:
+// a linked agent's certification in the same payee group still gets its
+// payee registered under the agent's code, from the group's data, so the
+// next generation does not pass it over.
+TEST_F(Ricarica, LaCertificazioneDelSostitutoNelGruppoDelPercipienteNeRegistraIlPercipiente)
+{
+    frontespizio();
+    carica([](FileDiProva &f) {
+        f.elementi('G', CFD, 1, PERC,
+                   {el("DA001001", PERC), el("DA001002", "BIANCHI"), el("DA001003", "LUIGI"), num("DB001001", "100"),
+                    el("DA000000", AGENTE), num("DB002043", "1")});
+    });
+    const EsitoRicarica e = ricarica();
+    EXPECT_EQ(e.certificazioni, 2);
+    const QString codice = a.campo("ANAGSOSTITUTI", "CODAZI", "CFS = ?", {AGENTE}).toText();
+    EXPECT_EQ(codice, "002");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = ? AND CFP = ?", {codice, PERC}).toText(), "BIANCHI");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_12", "CODAZI = ? AND CFP = ?", {codice, PERC}).toText(), "002");
+    EXPECT_EQ(a.conta("QUADROLDIP1", "CODAZI = ? AND CFS = ?", {codice, AGENTE}), 1);
+    // Counted once for the declarant's company and once for the agent's.
+    EXPECT_EQ(fr(43), "2");
 }
 
 TEST_F(Ricarica, IlConteggioDeiPercipientiInAccodamentoEQuelloDiTutti)

@@ -500,14 +500,14 @@ void FinestraRicarica::CARICADICHIARAZIONE()
     RicaricaDichiarazione run(contesto().archivio.db(), o);
     run.etichetta = [this](const QString &t) { mostraEtichetta(Label14, t); };
     run.avanzamento = [this](int f, int t) { mostraAvanzamento(f, t); };
+    m_inCorso = true;
+    FrameDich->setEnabled(false);
     Label12->hide();
     Label12->repaint();
     Label14->show();
     mostraEtichetta(Label14, QStringLiteral("Attendere prego.....acquisizione in corso"));
     Avanzamento->setValue(0);
     Avanzamento->show();
-    m_inCorso = true;
-    FrameDich->setEnabled(false);
     EsitoRicarica esito;
     std::optional<ErroreRicarica> errore;
     try {

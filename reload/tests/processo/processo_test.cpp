@@ -1,6 +1,7 @@
 // KVRELOAD as a real process, driven by unattended actions: a file read and
 // a declaration reloaded, back to the menu; and runs killed while they load
 // or stage, which leave the archive as it was.
+#include "reload/tests/archiviocompleto.h"
 #include "reload/tests/filediprova.h"
 #include "testsupport/fotografia.h"
 #include "testsupport/processodiprova.h"
@@ -15,7 +16,7 @@ namespace {
 const QString CFD = QStringLiteral("RSSMRA70A01H501U");
 
 // A declaration with `payees` payees of two certifications each.
-void fileGrande(const QString &percorso, int percipienti, int recordVuoti = 0)
+void fileGrande(const QString &percorso, int percipienti, int recordPieni = 0)
 {
     FileDiProva f;
     f.A();
@@ -27,32 +28,47 @@ void fileGrande(const QString &percorso, int percipienti, int recordVuoti = 0)
                    {el("DA001001", cfp), el("DA001002", "COGNOME"), el("DA001003", "NOME"), num("DB001001", "1000"),
                     num("DB001011", "200,50"), num("DC001013", "12"), num("DB002001", "500")});
     }
-    for (int i = 0; i < recordVuoti; ++i)
-        f.elementi('E', CFD, 1, QString(), {el("ST002007", "A")});
+    // Records full of elements, so that staging them takes seconds.
+    QStringList pieni;
+    for (int k = 0; k < 75; ++k)
+        pieni << el(QStringLiteral("ST%1007").arg(k % 12 + 2, 3, 10, QLatin1Char('0')), "A");
+    for (int i = 0; i < recordPieni; ++i)
+        f.elementi('E', CFD, 1, QString(), pieni);
     f.Z();
     f.scrivi(percorso);
 }
 
-TEST(ProcessoRicarica, LeggereUnFileERicaricareUnaDichiarazione)
+TEST(ProcessoRicarica, LeggereUnFileGeneratoERicaricareUnaDichiarazione)
 {
     ProcessoDiProva p;
-    fileGrande(p.cartellaArchivi() + QStringLiteral("/MOD77003.001"), 3);
+    {
+        // The file of a complete archive, written by the generation run.
+        ArchivioDiProva origine;
+        dichiarazioni(origine);
+        QTemporaryDir uscita;
+        genera(origine, uscita.path());
+        ASSERT_TRUE(QFile::copy(uscita.filePath("MOD77003.001"), p.cartellaArchivi() + "/MOD77003.001"));
+    }
     const bool ok = p.esegui(QStringLiteral("KVRELOAD"), {
                                                              "scrivi|Text1|mod77003.001",
                                                              "clic|CmdConferma_0",
                                                              "leggi|List1",
-                                                             "doppioclicindice|List1|0",
+                                                             "doppioclicindice|List1|1",
                                                              "scrivi|Text2|1",
                                                              "clic|CmdConferma_1",
                                                              "leggi|List1",
                                                          });
     ASSERT_TRUE(ok) << p.errore();
     EXPECT_EQ(p.azione(1), q("scrivi|Text1|mod77003.001|OK|MOD77003.001"));
-    EXPECT_TRUE(p.azione(7).contains(q("- Dic. ACQUISITA    - RSSMRA70A01H501U SOCIETA DI PROVA"))) << p.azione(7);
-    EXPECT_EQ(p.messaggi().size(), 1) << p.messaggi().join('\n');
+    EXPECT_TRUE(p.azione(7).contains(q("- Dic. ACQUISITA    - RSSMRA70A01H501U ROSSI"))) << p.azione(7);
+    EXPECT_EQ(p.messaggi(), QStringList{q(" Gestione Modello 770/2003 (Semplificato) - Importa file dichiarazioni|"
+                                          "Dichiarazione:RSSMRA70A01H501U ROSSI                    M. acquisita")});
     EXPECT_TRUE(p.contiene(q("FINE|KVRELOAD|menu")));
-    EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CODAZI = '001'")), 6);
-    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("3"));
+    EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFD = ?"), {PF}), 6);
+    EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFD = ?"), {PF}), 8);
+    EXPECT_EQ(p.archivio().conta(q("QUADROSX"), q("CFD = ?"), {PF}), 31);
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("5"));
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO")), 1);   // the company's stays to acquire
 }
 
 // Starts the program with the actions and kills it (SIGKILL) as soon as a

@@ -143,6 +143,43 @@ TEST_F(Finestra, UnaDichiarazioneRifiutataRestaDaAcquisireEIlProgrammaProsegue)
     EXPECT_TRUE(w->chiusuraConsentita());
 }
 
+// While a declaration loads the close box is refused and the progress
+// label names each section.
+class Osservatore : public QObject {
+public:
+    explicit Osservatore(FinestraRicarica *w) : m_w(w) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !m_w->Label14->text().isEmpty()) {
+            etichette << m_w->Label14->text();
+            chiusure << m_w->chiusuraConsentita();
+        }
+        return false;
+    }
+    QStringList etichette;
+    QList<bool> chiusure;
+
+private:
+    FinestraRicarica *m_w;
+};
+
+TEST_F(Finestra, DuranteIlCaricamentoLaChiusuraERifiutata)
+{
+    fileNormale();
+    conferma(QStringLiteral("MOD77003.001"));
+    apri(0);
+    w->Text2->setText("1");
+    Osservatore o(w);
+    w->Label14->installEventFilter(&o);
+    w->CmdConferma_Click(1);
+    w->Label14->removeEventFilter(&o);
+    ASSERT_FALSE(o.etichette.isEmpty());
+    EXPECT_TRUE(o.etichette.contains("Quadro ST in caricamento - " + CFD + " ROSSI                    M. -"))
+        << o.etichette.join('\n');
+    EXPECT_FALSE(o.chiusure.contains(true));
+    EXPECT_TRUE(w->chiusuraConsentita());
+}
+
 TEST_F(Finestra, LaGuidaEIlRitornoAlleSelezioni)
 {
     w->Command1_Click();
@@ -159,6 +196,14 @@ TEST_F(Finestra, LaGuidaEIlRitornoAlleSelezioni)
     EXPECT_TRUE(w->FrameRichiesta->isVisible());
     EXPECT_FALSE(w->FrameDich->isVisible());
     EXPECT_EQ(w->Label6->text(), " " + a.cartella() + "/");
+    // A drive whose medium is not there is refused, back to the archive.
+    w->impostaCartella(a.cartella() + "/..");
+    w->Drive1->addItem("/media/FLOPPY-ASSENTE", "/media/FLOPPY-ASSENTE");
+    m.clear();
+    w->Drive1->setCurrentIndex(w->Drive1->count() - 1);
+    EXPECT_EQ(m.texts(), QStringList{"Nessun supporto nel drive /media/FLOPPY-ASSENTE"});
+    EXPECT_EQ(w->PercorsoImport, a.cartella() + "/");
+    EXPECT_EQ(w->Drive1->currentIndex(), 0);
     // A double click on a folder opens it, on ".." goes back.
     QDir(a.cartella()).mkdir("Dischi");
     w->impostaCartella(a.cartella());
