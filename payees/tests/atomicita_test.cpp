@@ -3,10 +3,7 @@
 // table, then killed; the archive opened again shows no change.
 #include "archiviopercettori.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
+#include "testsupport/figliointerrotto.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +51,9 @@ TEST_P(Atomicita, CascataInterrottaNonLasciaNulla)
     CHIUDIARCHIVIO(a->archivio);
 
     const QString segnale = a->cartella() + QStringLiteral("/segnale");
-    QProcess figlio;
-    figlio.start(QStringLiteral(KV_CASCATA), {percorso, segnale, QString::fromLatin1(GetParam())});
-    ASSERT_TRUE(figlio.waitForStarted(60000));
-    QElapsedTimer attesa;
-    attesa.start();
-    while (!QFile::exists(segnale) && figlio.state() == QProcess::Running && attesa.elapsed() < 120000)
-        QThread::msleep(20);
-    ASSERT_TRUE(QFile::exists(segnale)) << "the cascade never reached its hook: "
-                                        << QString::fromLocal8Bit(figlio.readAllStandardError());
-    figlio.kill();
-    ASSERT_TRUE(figlio.waitForFinished(60000));
+    const QString errore =
+        interrompiAlSegnale(QStringLiteral(KV_CASCATA), {percorso, segnale, QString::fromLatin1(GetParam())}, segnale);
+    ASSERT_TRUE(errore.isEmpty()) << errore.toStdString();
 
     a->archivio.DBArchivio = db::Database::open(percorso);
     EXPECT_EQ(fotografia(a->db()), prima);

@@ -5,9 +5,9 @@
 #include "feepayees/parcelle.h"
 #include "payees/percettori.h"
 
+#include "testsupport/figliointerrotto.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QThread>
 
 #include <cstdio>
 
@@ -21,14 +21,7 @@ int main(int argc, char **argv)
     const QString archivio = QString::fromLocal8Bit(argv[1]);
     const QString segnale = QString::fromLocal8Bit(argv[2]);
     const QString azione = QString::fromLocal8Bit(argv[3]);
-    auto ferma = [segnale] {
-        QFile f(segnale);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("1");
-        f.close();
-        for (;;)
-            QThread::sleep(1);
-    };
+    auto ferma = [segnale] { kv::test::segnalaEAttendi(segnale); };
     kv::GestionePercettori::dopoPrimaTabella = ferma;
     kv::GestioneParcelle::dopoPrimaTabella = ferma;
 

@@ -5,9 +5,9 @@
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/numbers.h"
 
+#include "testsupport/figliointerrotto.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QThread>
 
 #include <cstdio>
 
@@ -19,14 +19,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString segnale = QString::fromLocal8Bit(argv[2]);
-    kv::GestioneLavoroAutonomo::dopoRiga = [segnale] {
-        QFile f(segnale);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("1");
-        f.close();
-        for (;;)
-            QThread::sleep(1);
-    };
+    kv::GestioneLavoroAutonomo::dopoRiga = [segnale] { kv::test::segnalaEAttendi(segnale); };
     kv::Archivio a;
     a.DBArchivio = kv::db::Database::open(QString::fromLocal8Bit(argv[1]));
     kv::ScriptedMessages m;
