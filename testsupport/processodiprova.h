@@ -81,11 +81,11 @@ public:
         return *m_aperto;
     }
 
-    // Runs `programma` with the actions (one per element) and the message
-    // answers ("No,Yes" ...). True when every action went through and the
-    // program ended; otherwise errore() says what happened.
-    bool esegui(const QString &programma, const QStringList &azioni, const QString &risposte = QString(),
-                int limiteMs = 180000)
+    // Starts `programma` as esegui() does and returns at once, for a test
+    // that ends it itself (a kill in the middle of a run); null when it did
+    // not start (errore() says why).
+    std::unique_ptr<QProcess> avvia(const QString &programma, const QStringList &azioni,
+                                    const QString &risposte = QString())
     {
         chiudiArchivio();
         m_errore.clear();
@@ -95,7 +95,7 @@ public:
             QFile f(fileAzioni);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 m_errore = QStringLiteral("file delle azioni non scritto");
-                return false;
+                return nullptr;
             }
             f.write((azioni.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         }
@@ -105,18 +105,31 @@ public:
         env.insert(QStringLiteral("KV770_RISPOSTE"), risposte);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("KV770_WINDOW_STATE"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setStandardInputFile(QProcess::nullDevice());
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setStandardInputFile(QProcess::nullDevice());
         // Not a pipe: the menu the program starts would inherit it and die
         // writing to it once the program ended.
-        p.setStandardOutputFile(m_dir.filePath(QStringLiteral("uscita.txt")), QIODevice::Append);
-        p.setStandardErrorFile(m_dir.filePath(QStringLiteral("uscita.txt")), QIODevice::Append);
-        p.start(QStringLiteral(KV_PROGRAM_DIR "/") + programma, {QStringLiteral("OK1.02")});
-        if (!p.waitForStarted(30000)) {
+        p->setStandardOutputFile(m_dir.filePath(QStringLiteral("uscita.txt")), QIODevice::Append);
+        p->setStandardErrorFile(m_dir.filePath(QStringLiteral("uscita.txt")), QIODevice::Append);
+        p->start(QStringLiteral(KV_PROGRAM_DIR "/") + programma, {QStringLiteral("OK1.02")});
+        if (!p->waitForStarted(30000)) {
             m_errore = QStringLiteral("programma non avviato");
-            return false;
+            return nullptr;
         }
+        return p;
+    }
+
+    // Runs `programma` with the actions (one per element) and the message
+    // answers ("No,Yes" ...). True when every action went through and the
+    // program ended; otherwise errore() says what happened.
+    bool esegui(const QString &programma, const QStringList &azioni, const QString &risposte = QString(),
+                int limiteMs = 180000)
+    {
+        std::unique_ptr<QProcess> processo = avvia(programma, azioni, risposte);
+        if (!processo)
+            return false;
+        QProcess &p = *processo;
         QElapsedTimer t;
         t.start();
         auto attendi = [&](const std::function<bool()> &fatto) {

@@ -141,24 +141,9 @@ TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBef
     }
     const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
 
-    const QString fileAzioni = p.cartellaArchivi() + QStringLiteral("/../azioni-uccisione.txt");
-    {
-        QFile f(fileAzioni);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((azioniAccorpamento(kFiliali).join('\n') + '\n').toUtf8());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV770_REGISTRO"), p.fileRegistro());
-    env.insert(QStringLiteral("KV770_AZIONI"), fileAzioni);
-    env.insert(QStringLiteral("KV770_RISPOSTE"), QStringLiteral("Yes"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
-    proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVBRANCH"), {QStringLiteral("OK1.02")});
-    ASSERT_TRUE(proc.waitForStarted(30000));
+    std::unique_ptr<QProcess> processo = p.avvia(QStringLiteral("KVBRANCH"), azioniAccorpamento(kFiliali), QStringLiteral("Yes"));
+    ASSERT_TRUE(processo) << p.errore();
+    QProcess &proc = *processo;
     const QString oltreMeta = QStringLiteral("PANNELLO2|Accorpamento azienda %1 (6 di 10)").arg(codice(7));
     QElapsedTimer t;
     t.start();

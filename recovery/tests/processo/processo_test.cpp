@@ -326,25 +326,12 @@ TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchive
     }
     const QStringList prima = test::fotografia(p.archivio().db(), test::tabelleArchivio());
 
-    const QString fileAzioni = p.cartellaArchivi() + q("/../azioni-uccisione.txt");
-    {
-        QFile f(fileAzioni);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("spunta|Check1\nclic|CmdImporta\n");
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(q("KV770_REGISTRO"), p.fileRegistro());
-    env.insert(q("KV770_AZIONI"), fileAzioni);
-    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
     QTemporaryDir pdf;
-    env.insert(q("KV770_PDF"), pdf.path());
-    proc.start(q(KV_PROGRAM_DIR "/KVFEEOLD"), {q("OK1.02")});
-    ASSERT_TRUE(proc.waitForStarted(30000));
+    qputenv("KV770_PDF", QFile::encodeName(pdf.path()));
+    std::unique_ptr<QProcess> processo = p.avvia(q("KVFEEOLD"), {q("spunta|Check1"), q("clic|CmdImporta")});
+    qunsetenv("KV770_PDF");
+    ASSERT_TRUE(processo) << p.errore();
+    QProcess &proc = *processo;
     const pid_t pid = pid_t(proc.processId());
     // "AVANZAMENTO|done|total|copied|skipped", written as the labels repaint.
     auto oltreMeta = [&] {
