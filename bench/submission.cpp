@@ -3,17 +3,12 @@
 // Builds an archive of `declarations` (default 200) declarations, each with
 // 50 employee-income and 20 self-employment certifications and 24 ST rows,
 // then runs the generation (export, truncated amounts) with the program's
-// writers of records B, E and H; the employee-income certifications go
-// through a stand-in that encodes every filled column of their first record
-// until the record G writer is part of the build. Prints the
+// record writers B, E, G and H. Prints the
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows plus writing the same bytes. The files
 // stay in `folder` when one is given.
 #include "submission/generazione.h"
-#include "submission/lavoroautonomo.h"
-#include "submission/quadrost.h"
-#include "submission/quadrosx.h"
-#include "submission/recordb.h"
+#include "submission/scrittoriprogramma.h"
 
 #include "platform/messages.h"
 #include "shared/archivio.h"
@@ -31,54 +26,6 @@ using namespace kv::invio;
 namespace {
 
 const QString CF(int k) { return QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16); }
-
-// Every non-empty column of a row from `primo` on, as fields of one record.
-void campiDellaRiga(Codificatore &c, db::Query &q, int primo, std::int64_t rigo)
-{
-    for (int i = primo; i < q.columnCount(); ++i) {
-        const db::Value v = q.field(i);
-        if (v.isNull())
-            continue;
-        if (v.isNumber()) {
-            c.CALCIMPORTI(Money::fromDouble(v.toDouble()), 16);
-            QString t = c.stato().ImportoFormattato;
-            c.CAMPOPOSITIVO(rigo, QString::number(i), t);
-        } else {
-            QString t = v.toText();
-            c.CAMPOTESTO(rigo, QString::number(i), t);
-        }
-    }
-}
-
-class ScrittoriBench : public ScrittoriRecord {
-public:
-    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override { scrittura::FRONTESPIZIO(c, fr); }
-    void MODQUADROST(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROST(c, righe); }
-    void MODQUADROSX(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROSX(c, righe); }
-    void ESTRAILAVDIP(Codificatore &) override {}
-    void LAVDIPENDENTE(Codificatore &c) override { certificazioni(c, QStringLiteral("QUADROLDIP1"), QStringLiteral("G"), QStringLiteral("DB")); }
-    void ESTRAILAVAUT(Codificatore &c) override { scrittura::ESTRAILAVAUT(c); }
-    void LAVAUTONOMO(Codificatore &c) override { scrittura::LAVAUTONOMO(c); }
-
-private:
-    void certificazioni(Codificatore &c, const QString &tabella, const QString &tipo, const QString &quadro)
-    {
-        StatoInvio &s = c.stato();
-        s.TipoRecord = tipo;
-        s.QuadroCorrente = quadro;
-        s.SenzaPercipiente = 0;
-        auto q = c.archivio()->db().openQuery(
-            QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY CFP").arg(tabella),
-            {s.AziendaCorrente, s.DichiaranteCorrente});
-        for (; !q->eof(); q->moveNext()) {
-            s.PercipienteCorrente = q->text(QStringLiteral("CFP"));
-            s.NumeroModulo = 1;
-            c.NUOVORECORD();
-            campiDellaRiga(c, *q, 5, 1);
-            c.CHIUDIRECORD();
-        }
-    }
-};
 
 class Silenzio : public Messages {
 public:
@@ -124,11 +71,20 @@ int main(int argc, char **argv)
                                           "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
                            {codazi, cfd, k * 100 + r, QStringLiteral("%1").arg(r % 12 + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("2003"),
                             1234.56 + r, 100.0 * r, 12.5, QStringLiteral("1001"), QStringLiteral("01"), QStringLiteral("2003")});
-            for (int p = 0; p < 50; ++p)
+            for (int p = 0; p < 50; ++p) {
+                const QString cfp = QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0'));
+                db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_3, PERC_4, PERC_5, PERC_11) "
+                                          "VALUES (?1, ?2, 'VERDI', 'GIUSEPPE', 'M', '19750303', 'ROMA', 'D')"),
+                           {codazi, cfp});
                 db.execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ, LDIP1_1, LDIP1_2, LDIP1_3, LDIP1_4, "
                                           "LDIP1_5, LDIP1_6, LDIP1_7, LDIP1_8, LDIP1_9, LDIP1_10, LDIP1_11, LDIP1_12) "
                                           "VALUES (?1, ?2, ?2, ?3, ?4, 25000.5, 1200, 300.25, 45, 5000, 10, 20, 30, 40, 50, 60, 70)"),
-                           {codazi, cfd, QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0')), k * 1000 + p});
+                           {codazi, cfd, cfp, k * 1000 + p});
+                for (const char *tabella : {"QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+                    db.execute(QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES (?1, ?2, ?2, ?3, ?4)")
+                                   .arg(QLatin1String(tabella)),
+                               {codazi, cfd, cfp, k * 1000 + p});
+            }
             for (int p = 0; p < 20; ++p)
                 db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_2, LAUT_3, LAUT_4, "
                                           "LAUT_7, LAUT_8) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, 1500.5, 1500.5, 300.1)"),
@@ -139,8 +95,8 @@ int main(int argc, char **argv)
     }
 
     Silenzio messaggi;
-    ScrittoriBench scrittori;
-    GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), scrittori);
+    std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
+    GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
     OpzioniGenerazione o;
     o.List2 = List2;
     o.Check1 = {true, true, true, true, false};
@@ -153,8 +109,8 @@ int main(int argc, char **argv)
     t.start();
     const EsitoGenerazione e = run.cmdgenera_Click(o);
     const double secondi = t.nsecsElapsed() / 1e9;
-    if (!e.completata) {
-        std::fprintf(stderr, "the run failed\n");
+    if (!e.completata || !run.stato().CertificazioniNonIncluse.empty()) {
+        std::fprintf(stderr, "the run failed or passed certifications over\n");
         return 1;
     }
     std::int64_t record = 0;
@@ -164,7 +120,8 @@ int main(int argc, char **argv)
     // Baseline: the same rows read once, the same bytes written once.
     t.restart();
     std::int64_t letti = 0;
-    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROLDIP1", "QUADROLAUT", "PERCPARCELLE"}) {
+    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
+                                "PERCETTORI", "QUADROLAUT", "PERCPARCELLE"}) {
         auto q = db.openQuery(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
         for (; !q->eof(); q->moveNext())
             for (int i = 0; i < q->columnCount(); ++i)

@@ -146,6 +146,11 @@ Value seekValue(const Column &c, const Value &v)
 
 int TableInfo::columnIndex(const QString &n) const
 {
+    // Programs name fields as the schema spells them: an exact match first
+    // (a length test and a compare of code units), then any case.
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == n)
+            return int(i);
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
             return int(i);

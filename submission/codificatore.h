@@ -125,6 +125,12 @@ public:
     virtual void memorizza(const RecordMemorizzato &r) = 0;
 };
 
+// Records only counted (the floppy count): the encoder keeps the counts.
+class DepositoConteggio : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &) override {}
+};
+
 // A transaction over the run's private work tables: deferred, so that it
 // locks the shared archive only if it reads it, never for writing. Rolled
 // back unless committed.

@@ -335,7 +335,8 @@ std::int64_t GenerazioneInvio::cmdcalcfloppy_Click(const OpzioniGenerazione &o)
     const bool errore = mostraErrore([&] {
         preparaTabelle();
         privato = true;
-        DepositoSuppMagnetico deposito(m_archivio.db());
+        // Only counted: the records need not be kept.
+        DepositoConteggio deposito;
         Codificatore c(m_stato, deposito, &m_archivio);
         codificaTutte(o, c);
     });

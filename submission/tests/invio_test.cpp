@@ -57,8 +57,8 @@ protected:
         a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"},
                                                        {"FORN_25", "11111111111"}});
         opzioni.List2 = {riga("001", CFD1, "ROSSI MARIO"), riga("002", CFD2, "BETA SRL")};
-        // Every section but the employee-income one.
-        opzioni.Check1 = {true, false, true, true, true};
+        // Every section (no employee-income certification in this archive).
+        opzioni.Check1 = {true, true, true, true, true};
         opzioni.importi = 0;
         opzioni.mittente.TipoFornitore = QStringLiteral("10");
         opzioni.mittente.codiceFornitore = QStringLiteral("004");

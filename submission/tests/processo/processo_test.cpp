@@ -24,6 +24,7 @@ namespace {
 const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
 const QString CFD2 = QStringLiteral("01234567890");
 const QString P1 = QStringLiteral("BNCLGU80B02F205X");
+const QString P2 = QStringLiteral("VRDGPP75C03L219K");
 
 // Two declarations with a cover page, ST rows, an SX row and
 // self-employment certifications; one sender.
@@ -42,6 +43,13 @@ void archivioDiProva(test::ArchivioDiProva &a, int altreDichiarazioni = 0, int c
         for (int n = 0; n < certificazioni; ++n)
             a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", P1},
                                                       {"SEQ", ++seq}, {"LAUT_1", "A"}, {"LAUT_4", 100.0 + n}});
+        // One employee with one employee-income certification (its four records).
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", P2}, {"PERC_1", "Verdi"}, {"PERC_11", "D"}});
+        ++seq;
+        for (int k = 1; k <= 4; ++k)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k),
+                       {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", P2}, {"SEQ", seq}},
+                       k == 1 ? test::ArchivioDiProva::Campi{{"LDIP1_1", 25000.5}} : test::ArchivioDiProva::Campi{});
     };
     dichiarazione(QStringLiteral("001"), CFD1, "123");
     dichiarazione(QStringLiteral("002"), CFD2, "");
@@ -56,8 +64,6 @@ QStringList azioniInvio()
     return {
         "clic|cmdseltutti",
         "clic|Cmdselquadri",
-        // The employee-income section waits for its record writer.
-        "togli|Check1_1",
         "clic|CMDAPRILIST_0",
         "doppioclic|ListTabmin|004",
         "cancella|Text1_1",
@@ -194,6 +200,7 @@ TEST(ProcessoInvio, GeneraFileRegistroEResocontoPdf)
     qunsetenv("KV770_PDF");
     ASSERT_TRUE(ok) << p.errore();
     // The run: all declarations, then the closing message and the summary.
+    EXPECT_TRUE(p.contiene(QStringLiteral("AVANZAMENTO|2|Generazione record Quadro Lavoro Dip. in corso")));
     EXPECT_TRUE(p.contiene(QStringLiteral("AVANZAMENTO|2|Generazione record Quadro Lavoro Aut. in corso")));
     const QStringList m = p.messaggi();
     ASSERT_FALSE(m.isEmpty());
@@ -204,16 +211,16 @@ TEST(ProcessoInvio, GeneraFileRegistroEResocontoPdf)
     // Closed as by its close box, it brought the menu back.
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVTELSND|menu")));
     // The window is back to its defaults: nothing selected.
-    EXPECT_EQ(p.azione(9), QStringLiteral("leggi|List2|OK|"));
+    EXPECT_EQ(p.azione(8), QStringLiteral("leggi|List2|OK|"));
 
     const QString cartella = p.cartellaArchivi();
     ASSERT_EQ(fileInvio(cartella), QStringList{"MOD77003.001"});
     const QString file = cartella + QStringLiteral("/MOD77003.001");
     QString perche;
     EXPECT_TRUE(intero(file, &perche)) << perche;
-    // 001: B, E, F, H; 002: B, E, F, H. (The archive itself is compared by
-    // the tests below: here the menu brought back at the end uses it too.)
-    EXPECT_EQ(tipi(file), QStringLiteral("ABEFHBEFHZ"));
+    // Every section of each declaration in the run's order: B, E, F, G, H. (The archive itself is
+    // compared by the tests below: here the menu brought back at the end uses it too.)
+    EXPECT_EQ(tipi(file), QStringLiteral("ABEFGHBEFGHZ"));
     EXPECT_FALSE(p.contiene(QStringLiteral("MSG|")) && m.join(QString()).contains(QStringLiteral("non incluse")));
     // The summary went to a PDF in the PDF folder.
     const QStringList stampe = QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
