@@ -312,7 +312,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             h->setPalette(blu);
             y += 18;
         }
-        if (c.genere == Genere::Mesi) {
+        if (c.genere == GenereCasella::Mesi) {
             // The twelve months on their own row, under their initials.
             nuovaRiga();
             auto *nota = etichetta(contenuto, QStringLiteral("Caselle spuntate = MM lavorato"), 2, y + 4, 190);
@@ -338,14 +338,14 @@ void FinestraDipendenti::costruisciPagina(int p)
         // The boxes stand at the right of their column, the caption fills the rest.
         int wBox = 0;
         switch (c.genere) {
-        case Genere::Flag:
-        case Genere::TuttiMesi:
+        case GenereCasella::Flag:
+        case GenereCasella::TuttiMesi:
             wBox = 22;
             break;
-        case Genere::GiornoMese:
+        case GenereCasella::GiornoMese:
             wBox = 2 * larghezzaCasella(fm, 2) + 4;
             break;
-        case Genere::CodiceTriplo:
+        case GenereCasella::CodiceTriplo:
             wBox = 3 * (larghezzaCasella(fm, 1) + 24);
             break;
         default:
@@ -508,7 +508,7 @@ void FinestraDipendenti::collega()
         });
         // A date box left with an impossible date.
         l.controllaUscendo([this, r, &cat](int n) {
-            if (cat[n].genere != Genere::Data)
+            if (cat[n].genere != GenereCasella::Data)
                 return true;
             const QString t = Text(r, n)->text();
             if (trimBlanks(t) == QLatin1String("00/00/0000") || !dataErrata(t))
