@@ -127,14 +127,18 @@ private:
         c.genere = genere;
         c.tasti = tasti;
         c.sezione = m_sezione;
-        // Reserve once so that references handed out stay valid while the
-        // record is built.
-        if (m_campi.capacity() < 200)
-            m_campi.reserve(200);
+        // Reserved once, above the largest record (147 entries with its
+        // further boxes), so that the references handed out stay valid while
+        // the record is built.
+        if (m_campi.capacity() < kCapienza)
+            m_campi.reserve(kCapienza);
+        if (m_campi.size() == kCapienza)
+            throw std::length_error("catalogo del quadro LDIP oltre la capienza prevista");
         m_campi.push_back(std::move(c));
         return m_campi.back();
     }
 
+    static constexpr size_t kCapienza = 400;
     QString m_prefisso;
     int m_pagina = 0;
     QString m_sezione;
