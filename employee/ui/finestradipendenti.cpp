@@ -591,12 +591,7 @@ void FinestraDipendenti::IMPOSTAFRAME()
 
 void FinestraDipendenti::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option3[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option3[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    List1->imposta(gestione().LISTADICHIARAZIONI(o));
+    List1->imposta(gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option3)));
 }
 
 void FinestraDipendenti::Option3_Click(int)
@@ -607,19 +602,17 @@ void FinestraDipendenti::Option3_Click(int)
 
 void FinestraDipendenti::List1_DblClick()
 {
-    const QStringList righe = List1->righe();
-    int i = List1->currentRow();
-    if (i < 0 || trimBlanks(List1->riga(i)).isEmpty())
+    const int i = rigaDichiarazioneScelta(*List1);
+    if (i < 0)
         return;
-    i = rigaPrincipale(righe, i);
-    List1->seleziona(i);
-    if (!gestione().haPercettori(righe[i].left(3))) {
+    const QString riga = List1->riga(i);
+    if (!gestione().haPercettori(riga.left(3))) {
         contesto().messaggi->show(
             QStringLiteral("Per inserire certificazioni\r\rInserire prima anagrafica percettori per azienda selezionata"),
             contesto().didascalia(), Icon::Information);
         return;
     }
-    m_rigaAzienda = righe[i];
+    m_rigaAzienda = riga;
     IMPOSTATESTATADIC();
     SWFILTROPERC = 0;
     SWORDPERC = 0;
