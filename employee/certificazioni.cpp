@@ -380,12 +380,15 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
 
 EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazione &chiave,
                                                        const QString &codaziDichiarante, Certificazione c,
-                                                       bool variato, const Segnala &segnala)
+                                                       bool variato, const Segnala &segnala,
+                                                       const std::function<void()> &inizio)
 {
     EsitoMemorizzazioneDip esito;
     const bool nuova = chiave.seq == 0;
     if (CONTROLLOCAMPI(c, nuova, variato, segnala) == 1)
         return esito;
+    if (inizio)
+        inizio();
 
     // The month boxes override "Tutti".
     for (int k = 1; k <= 12; ++k)

@@ -371,6 +371,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             nuovaRiga();
     }
     nuovaRiga();
+    contenuto->installEventFilter(this);
     contenuto->setMinimumSize(larghezza, y + 4);
     contenuto->resize(larghezza, y + 4);
     scorri->setWidget(contenuto);
@@ -870,9 +871,27 @@ void FinestraDipendenti::MEMORIZZADATI()
         Label3[4]->setText(NUOVACERTIF == 1 ? QStringLiteral("Attendere...inserimento in corso")
                                             : QStringLiteral("Attendere...aggiornamento in corso"));
         Clessidra clessidra;
-        e = gestione().MEMORIZZADATI(chiave(), CHIAVEDICH.right(3), testi(), stato.variato == 1,
-                                     [this](const Segnalazione &s) { segnala(s); });
-        Label3[4]->hide();
+        auto nascondi = [this] {
+            Label3[4]->hide();
+            ridipingi(Frmtestata);
+        };
+        try {
+            e = gestione().MEMORIZZADATI(chiave(), CHIAVEDICH.right(3), testi(), stato.variato == 1,
+                                         [this](const Segnalazione &s) {
+                                             // The check's messages stand without the wait label.
+                                             Label3[4]->hide();
+                                             segnala(s);
+                                         },
+                                         [this] {
+                                             Label3[4]->show();
+                                             Label3[4]->raise();
+                                             ridipingi(Label3[4]);
+                                         });
+        } catch (...) {
+            nascondi();
+            throw;
+        }
+        nascondi();
     }
     if (!e.memorizzato)
         return;
@@ -1131,7 +1150,8 @@ bool FinestraDipendenti::eventFilter(QObject *watched, QEvent *event)
 {
     // The buttons of the bar but the page buttons close the code list when
     // they take the focus.
-    if (event->type() == QEvent::FocusIn)
+    // A click on the free area of a page closes it too.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
         framecodif->chiudi();
     return ContenutoProgramma::eventFilter(watched, event);
 }
