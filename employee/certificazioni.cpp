@@ -362,7 +362,7 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
         [&] {
             for (int r = 1; r <= 4; ++r)
                 for (const Campo &campo : catalogoQuadroLdip(r).campi())
-                    if (campo.genere == Genere::Data) {
+                    if (campo.genere == GenereCasella::Data) {
                         const QString t = testoDi(c[r], campo.numero);
                         if (trimBlanks(t) != QLatin1String("00/00/0000") && dataErrata(t))
                             return rifiuta(campo.pagina, r, {campo.numero}, QStringLiteral("Data errata"));
@@ -380,12 +380,15 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
 
 EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazione &chiave,
                                                        const QString &codaziDichiarante, Certificazione c,
-                                                       bool variato, const Segnala &segnala)
+                                                       bool variato, const Segnala &segnala,
+                                                       const std::function<void()> &inizio)
 {
     EsitoMemorizzazioneDip esito;
     const bool nuova = chiave.seq == 0;
     if (CONTROLLOCAMPI(c, nuova, variato, segnala) == 1)
         return esito;
+    if (inizio)
+        inizio();
 
     // The month boxes override "Tutti".
     for (int k = 1; k <= 12; ++k)

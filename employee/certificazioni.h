@@ -167,8 +167,11 @@ public:
     // payee's first under the company. One transaction. A stored
     // certification whose first row is gone is not written: "Certificazione
     // non trovata in archivio".
+    // `inizio` runs once the checks passed, before the archive is written
+    // (the window shows its wait label).
     EsitoMemorizzazioneDip MEMORIZZADATI(const ChiaveCertificazione &chiave, const QString &codaziDichiarante,
-                                         Certificazione c, bool variato, const Segnala &segnala);
+                                         Certificazione c, bool variato, const Segnala &segnala,
+                                         const std::function<void()> &inizio = {});
     // The question before a deletion; true on Yes.
     bool confermaCancellazione(const ChiaveCertificazione &chiave, const QString &numero);
     // Deletes the four rows of the certification and lowers FR_43 when it was

@@ -93,29 +93,29 @@ QString dueCifre(const QString &t)
 QString testoPulito(const Campo &c)
 {
     switch (c.genere) {
-    case Genere::Importo:
-    case Genere::Percentuale:
+    case GenereCasella::Importo:
+    case GenereCasella::Percentuale:
         return QStringLiteral("0,00");
-    case Genere::Numero:
+    case GenereCasella::Numero:
         return QStringLiteral("0");
-    case Genere::Anno:
+    case GenereCasella::Anno:
         return QStringLiteral("0000");
-    case Genere::DueCifre:
-    case Genere::GiornoMese:
+    case GenereCasella::DueCifre:
+    case GenereCasella::GiornoMese:
         return QStringLiteral("00");
-    case Genere::Codice:
+    case GenereCasella::Codice:
         return c.forma == Forma::Numero ? QStringLiteral("0") : QString();
-    case Genere::Flag:
-    case Genere::TuttiMesi:
-    case Genere::Mesi:
-    case Genere::FlagNascosto:
+    case GenereCasella::Flag:
+    case GenereCasella::TuttiMesi:
+    case GenereCasella::Mesi:
+    case GenereCasella::FlagNascosto:
         return QStringLiteral("0");
-    case Genere::CodiceTriplo:
-    case Genere::Testo:
-    case Genere::Nessuno:
+    case GenereCasella::CodiceTriplo:
+    case GenereCasella::Testo:
+    case GenereCasella::Nessuno:
         return QString();
-    case Genere::Data:
-    case Genere::DallaForma:
+    case GenereCasella::Data:
+    case GenereCasella::DallaForma:
         break;
     }
     switch (c.forma) {
@@ -136,36 +136,36 @@ QString daArchivio(const Campo &c, const db::Value &stored)
 {
     const QString t = stored.toText();
     switch (c.genere) {
-    case Genere::Importo:
+    case GenereCasella::Importo:
         return importoDa(stored).format(kMascheraImporto);
-    case Genere::Percentuale:
+    case GenereCasella::Percentuale:
         return importoDa(stored).format(kMascheraPercentuale);
-    case Genere::Numero:
-    case Genere::Codice:
-    case Genere::Testo:
+    case GenereCasella::Numero:
+    case GenereCasella::Codice:
+    case GenereCasella::Testo:
         return trimBlanks(t);
-    case Genere::Anno:
+    case GenereCasella::Anno:
         return padLeftZeros(trimBlanks(t), 4);
-    case Genere::DueCifre:
+    case GenereCasella::DueCifre:
         return dueCifre(t);
-    case Genere::GiornoMese:
+    case GenereCasella::GiornoMese:
         // The day part of "MMDD"; the month box is loaded by caricaCampo.
         return dueCifre(t.mid(2, 2));
-    case Genere::CodiceTriplo:
+    case GenereCasella::CodiceTriplo:
         return trimBlanks(t.mid(0, 1));
-    case Genere::Flag:
-    case Genere::TuttiMesi:
+    case GenereCasella::Flag:
+    case GenereCasella::TuttiMesi:
         if (c.spuntaSeNonZero)
             return trimBlanks(t) != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
         return t == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
-    case Genere::Mesi:
+    case GenereCasella::Mesi:
         return padLeftZeros(trimBlanks(t), 12).mid(0, 1) == QLatin1String("1") ? QStringLiteral("1")
                                                                                : QStringLiteral("0");
-    case Genere::Nessuno:
-    case Genere::FlagNascosto:
+    case GenereCasella::Nessuno:
+    case GenereCasella::FlagNascosto:
         return QString();
-    case Genere::Data:
-    case Genere::DallaForma:
+    case GenereCasella::Data:
+    case GenereCasella::DallaForma:
         break;
     }
     switch (c.forma) {
@@ -268,25 +268,25 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
 
 bool caretAllInizio(const Campo &c)
 {
-    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || c.genere == Genere::Anno
-        || c.genere == Genere::DueCifre || c.genere == Genere::GiornoMese;
+    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || c.genere == GenereCasella::Anno
+        || c.genere == GenereCasella::DueCifre || c.genere == GenereCasella::GiornoMese;
 }
 
 QString testoUscendo(const Campo &c, const QString &testo)
 {
     switch (c.genere) {
-    case Genere::Importo:
-    case Genere::Percentuale: {
+    case GenereCasella::Importo:
+    case GenereCasella::Percentuale: {
         // The keystroke rule lets through only one number, so a text that
         // still does not read as one (pasted, say) shows 0 rather than a
         // figure the store would not take.
         const Money m = vuoto(testo) ? Money() : Money::fromText(testo).value_or(Money());
-        return m.format(c.genere == Genere::Importo ? kMascheraImporto : kMascheraPercentuale);
+        return m.format(c.genere == GenereCasella::Importo ? kMascheraImporto : kMascheraPercentuale);
     }
-    case Genere::Anno:
+    case GenereCasella::Anno:
         return padLeftZeros(trimBlanks(testo), 4);
-    case Genere::DueCifre:
-    case Genere::GiornoMese:
+    case GenereCasella::DueCifre:
+    case GenereCasella::GiornoMese:
         return dueCifre(testo);
     default:
         break;
@@ -309,7 +309,7 @@ void pulisciCampo(const Campo &c, TestiCampi &testi)
     const QString t = testoPulito(c);
     testi[c.numero] = t;
     for (int n : c.altre)
-        testi[n] = (c.genere == Genere::CodiceTriplo) ? QString() : t;
+        testi[n] = (c.genere == GenereCasella::CodiceTriplo) ? QString() : t;
 }
 
 void caricaCampo(const Campo &c, const db::Value &stored, TestiCampi &testi)
@@ -319,15 +319,15 @@ void caricaCampo(const Campo &c, const db::Value &stored, TestiCampi &testi)
     testi[c.numero] = daArchivio(c, stored);
     const QString t = stored.toText();
     switch (c.genere) {
-    case Genere::GiornoMese:
+    case GenereCasella::GiornoMese:
         if (!c.altre.empty())
             testi[c.altre[0]] = dueCifre(t.mid(0, 2));
         break;
-    case Genere::CodiceTriplo:
+    case GenereCasella::CodiceTriplo:
         for (size_t i = 0; i < c.altre.size(); ++i)
             testi[c.altre[i]] = trimBlanks(t.mid(int(i) + 1, 1));
         break;
-    case Genere::Mesi: {
+    case GenereCasella::Mesi: {
         // A short text counts from the right: "1" is December.
         const QString m = padLeftZeros(trimBlanks(t), 12);
         for (size_t i = 0; i < c.altre.size(); ++i)

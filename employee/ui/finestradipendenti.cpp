@@ -312,7 +312,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             h->setPalette(blu);
             y += 18;
         }
-        if (c.genere == Genere::Mesi) {
+        if (c.genere == GenereCasella::Mesi) {
             // The twelve months on their own row, under their initials.
             nuovaRiga();
             auto *nota = etichetta(contenuto, QStringLiteral("Caselle spuntate = MM lavorato"), 2, y + 4, 190);
@@ -338,14 +338,14 @@ void FinestraDipendenti::costruisciPagina(int p)
         // The boxes stand at the right of their column, the caption fills the rest.
         int wBox = 0;
         switch (c.genere) {
-        case Genere::Flag:
-        case Genere::TuttiMesi:
+        case GenereCasella::Flag:
+        case GenereCasella::TuttiMesi:
             wBox = 22;
             break;
-        case Genere::GiornoMese:
+        case GenereCasella::GiornoMese:
             wBox = 2 * larghezzaCasella(fm, 2) + 4;
             break;
-        case Genere::CodiceTriplo:
+        case GenereCasella::CodiceTriplo:
             wBox = 3 * (larghezzaCasella(fm, 1) + 24);
             break;
         default:
@@ -371,6 +371,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             nuovaRiga();
     }
     nuovaRiga();
+    contenuto->installEventFilter(this);
     contenuto->setMinimumSize(larghezza, y + 4);
     contenuto->resize(larghezza, y + 4);
     scorri->setWidget(contenuto);
@@ -508,7 +509,7 @@ void FinestraDipendenti::collega()
         });
         // A date box left with an impossible date.
         l.controllaUscendo([this, r, &cat](int n) {
-            if (cat[n].genere != Genere::Data)
+            if (cat[n].genere != GenereCasella::Data)
                 return true;
             const QString t = Text(r, n)->text();
             if (trimBlanks(t) == QLatin1String("00/00/0000") || !dataErrata(t))
@@ -591,12 +592,7 @@ void FinestraDipendenti::IMPOSTAFRAME()
 
 void FinestraDipendenti::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option3[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option3[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    List1->imposta(gestione().LISTADICHIARAZIONI(o));
+    List1->imposta(gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option3)));
 }
 
 void FinestraDipendenti::Option3_Click(int)
@@ -607,19 +603,17 @@ void FinestraDipendenti::Option3_Click(int)
 
 void FinestraDipendenti::List1_DblClick()
 {
-    const QStringList righe = List1->righe();
-    int i = List1->currentRow();
-    if (i < 0 || trimBlanks(List1->riga(i)).isEmpty())
+    const int i = rigaDichiarazioneScelta(*List1);
+    if (i < 0)
         return;
-    i = rigaPrincipale(righe, i);
-    List1->seleziona(i);
-    if (!gestione().haPercettori(righe[i].left(3))) {
+    const QString riga = List1->riga(i);
+    if (!gestione().haPercettori(riga.left(3))) {
         contesto().messaggi->show(
             QStringLiteral("Per inserire certificazioni\r\rInserire prima anagrafica percettori per azienda selezionata"),
             contesto().didascalia(), Icon::Information);
         return;
     }
-    m_rigaAzienda = righe[i];
+    m_rigaAzienda = riga;
     IMPOSTATESTATADIC();
     SWFILTROPERC = 0;
     SWORDPERC = 0;
@@ -877,9 +871,27 @@ void FinestraDipendenti::MEMORIZZADATI()
         Label3[4]->setText(NUOVACERTIF == 1 ? QStringLiteral("Attendere...inserimento in corso")
                                             : QStringLiteral("Attendere...aggiornamento in corso"));
         Clessidra clessidra;
-        e = gestione().MEMORIZZADATI(chiave(), CHIAVEDICH.right(3), testi(), stato.variato == 1,
-                                     [this](const Segnalazione &s) { segnala(s); });
-        Label3[4]->hide();
+        auto nascondi = [this] {
+            Label3[4]->hide();
+            ridipingi(Frmtestata);
+        };
+        try {
+            e = gestione().MEMORIZZADATI(chiave(), CHIAVEDICH.right(3), testi(), stato.variato == 1,
+                                         [this](const Segnalazione &s) {
+                                             // The check's messages stand without the wait label.
+                                             Label3[4]->hide();
+                                             segnala(s);
+                                         },
+                                         [this] {
+                                             Label3[4]->show();
+                                             Label3[4]->raise();
+                                             ridipingi(Label3[4]);
+                                         });
+        } catch (...) {
+            nascondi();
+            throw;
+        }
+        nascondi();
     }
     if (!e.memorizzato)
         return;
@@ -1138,7 +1150,8 @@ bool FinestraDipendenti::eventFilter(QObject *watched, QEvent *event)
 {
     // The buttons of the bar but the page buttons close the code list when
     // they take the focus.
-    if (event->type() == QEvent::FocusIn)
+    // A click on the free area of a page closes it too.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
         framecodif->chiudi();
     return ContenutoProgramma::eventFilter(watched, event);
 }

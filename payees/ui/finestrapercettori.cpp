@@ -340,12 +340,7 @@ void FinestraPercettori::IMPOSTAFRAME()
 
 void FinestraPercettori::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option2[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option2[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    List1->imposta(gestione().LISTADICHIARAZIONI(o));
+    List1->imposta(gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option2)));
 }
 
 void FinestraPercettori::Option2_Click(int)
@@ -356,13 +351,11 @@ void FinestraPercettori::Option2_Click(int)
 
 void FinestraPercettori::List1_DblClick()
 {
-    const QStringList righe = List1->righe();
-    int i = List1->currentRow();
-    if (i < 0 || trimBlanks(List1->riga(i)).isEmpty())
+    const int i = rigaDichiarazioneScelta(*List1);
+    if (i < 0)
         return;
-    i = rigaPrincipale(righe, i);
-    List1->seleziona(i);
-    m_rigaAzienda = righe[i];
+    const QString riga = List1->riga(i);
+    m_rigaAzienda = riga;
     chiudiRiquadri();
     SWORDPERC = 0;
     Option1[0]->setChecked(true);

@@ -1,5 +1,7 @@
 #include "listachiavi.h"
 
+#include "shared/numbers.h"
+
 #include <QFontDatabase>
 #include <QSignalBlocker>
 
@@ -67,6 +69,25 @@ void ListaChiavi::seleziona(int i)
     setCurrentRow(i);
     if (QListWidgetItem *it = item(i))
         it->setSelected(true);
+}
+
+int rigaDichiarazioneScelta(ListaChiavi &lista)
+{
+    const int i = lista.currentRow();
+    if (i < 0 || trimBlanks(lista.riga(i)).isEmpty())
+        return -1;
+    const int principale = rigaPrincipale(lista.righe(), i);
+    lista.seleziona(principale);
+    return principale;
+}
+
+OrdineDichiarazioni ordineDichiarazioni(const std::array<QRadioButton *, 3> &opzioni)
+{
+    if (opzioni[1]->isChecked())
+        return OrdineDichiarazioni::CodiceFiscale;
+    if (opzioni[2]->isChecked())
+        return OrdineDichiarazioni::Denominazione;
+    return OrdineDichiarazioni::CodiceAzienda;
 }
 
 } // namespace kv

@@ -3,8 +3,12 @@
 // what the list shows: each line is kept whole and read back whole (the
 // key sits at fixed character positions), while only its first
 // `larghezzaVisibile` characters are displayed.
+#include "shared/dichiarazionisostituti.h"
+
 #include <QListWidget>
+#include <QRadioButton>
 #include <QStringList>
+#include <array>
 
 namespace kv {
 
@@ -35,5 +39,13 @@ public:
 private:
     int m_visibili = 0;
 };
+
+// The line of the list of declarations a double click opens: the company
+// line above a "Presentata dalla ditta" line, else the line itself, which
+// becomes the selected one; -1 when no line (or a blank one) is selected.
+int rigaDichiarazioneScelta(ListaChiavi &lista);
+// The order of the list of declarations its three option buttons choose
+// (company code, fiscal code, name).
+OrdineDichiarazioni ordineDichiarazioni(const std::array<QRadioButton *, 3> &opzioni);
 
 } // namespace kv

@@ -419,3 +419,37 @@ TEST_F(SchermoDipendenti, ListaDiControlloSuPdf)
     EXPECT_EQ(w->List3->count(), 0);
     EXPECT_FALSE(w->Label3[1]->isVisible());
 }
+
+TEST_F(SchermoDipendenti, FiltroOrdineEAltraAzienda)
+{
+    a.certificazione(q("001"), kDch, kDch, kP1);
+    apriPercettore(kP1);
+    ASSERT_EQ(w->List2->count(), 2);
+    EXPECT_TRUE(w->List2->riga(0).startsWith(q("001 BNCGNN75B02F205Y")));
+    w->Option1[1]->click();
+    ASSERT_EQ(w->List2->count(), 1);
+    EXPECT_TRUE(w->List2->riga(0).endsWith(q(" - S")));
+    EXPECT_EQ(w->List3->count(), 0);
+    EXPECT_FALSE(w->Label3[1]->isVisible());
+    w->Option1[0]->click();
+    w->Option2[1]->click();
+    ASSERT_EQ(w->List2->count(), 2);
+    EXPECT_TRUE(w->List2->riga(0).startsWith(q("001 BNCGNN75B02F205Y BIANCHI G.")));
+
+    // Leaving the pages for another company asks first: Cancel stays, No goes.
+    w->List2->seleziona(1);
+    w->List2_Click();
+    apriCertificazione(1);
+    ASSERT_TRUE(fuocoA(w->Text(1, 2)));
+    QTest::keyClicks(w->Text(1, 2), "3");
+    m.answer(Answer::Cancel);
+    w->cmdselprec_Click(1);
+    EXPECT_EQ(m.texts(), QStringList{kSalvare});
+    EXPECT_TRUE(w->Frmbottoni->isVisible());
+    m.answer(Answer::No);
+    w->cmdselprec_Click(1);
+    EXPECT_FALSE(w->Frmbottoni->isVisible());
+    EXPECT_TRUE(w->FrmSelezione[0]->isVisible());
+    EXPECT_EQ(w->stato.variato, 0);
+    EXPECT_DOUBLE_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_2"), q("1")).toDouble(), 0.0);
+}
