@@ -39,6 +39,17 @@ double lineaCm(double corpo);
 std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
                              const std::function<QString(const Voce &)> &etichetta);
 
+// Widens the boxes of a page so that each entry of `altre` (another
+// program's layout of the same page) lies inside one: an entry that starts
+// on a box's row and overlaps it makes that box as wide as both; an entry
+// that meets no box gets a box of its own. Positions never move.
+void allargaCaselle(std::vector<Casella> &caselle, const std::vector<Voce> &altre, const LarghezzaCampo &larghezza,
+                    const std::function<QString(const Voce &)> &etichetta);
+// The boxes of our image of a page: the return print's own, widened to the
+// balancing print's layout of the same page.
+std::vector<Casella> caselleImmagine(const Modulo &m, const LarghezzaCampo &larghezza,
+                                     const std::function<QString(const Voce &)> &etichetta);
+
 // The image of a page.
 QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle);
 

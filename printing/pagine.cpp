@@ -45,6 +45,19 @@ std::optional<RigaDati> primaRiga(db::Database &db, const QString &sql, const db
 
 } // namespace
 
+void scriviInCasella(Printer &printer, double riga, double colonna, int larghezza, QString testo)
+{
+    if (larghezza > 0 && testo.size() > larghezza && !trimBlanks(testo).isEmpty()) {
+        // Wider than its box: printed whole, its right edge where the box's is.
+        const int eccesso = int(testo.size()) - larghezza;
+        printer.setCurrentX(twipsFromCm(colonna) - printer.textWidth(QString(eccesso, QLatin1Char(' '))));
+        printer.setCurrentY(twipsFromCm(riga));
+        printer.print(testo);
+        return;
+    }
+    STAMPATESTO(printer, riga, colonna, testo);
+}
+
 // ---- RigaDati, ImmaginiModuli ---------------------------------------------
 
 RigaDati RigaDati::da(const db::Query &q)
@@ -171,17 +184,7 @@ void StampaPagine::carattere(double corpo)
 void StampaPagine::scrivi(const Voce &v, double riga, QString testo)
 {
     carattere(v.corpo);
-    const int larghezza = larghezzaVoce(v);
-    if (larghezza > 0 && testo.size() > larghezza && !trimBlanks(testo).isEmpty()) {
-        // Wider than its box: printed whole, its right edge where the box's is.
-        const int eccesso = int(testo.size()) - larghezza;
-        m_printer.setCurrentX(twipsFromCm(v.colonna) - m_printer.textWidth(QString(eccesso, QLatin1Char(' '))));
-        m_printer.setCurrentY(twipsFromCm(riga));
-        m_printer.print(testo);
-        m_stato.CAMPOINSTAMPA.clear();
-        return;
-    }
-    STAMPATESTO(m_printer, riga, v.colonna, testo);
+    scriviInCasella(m_printer, riga, v.colonna, larghezzaVoce(v), std::move(testo));
     m_stato.CAMPOINSTAMPA.clear();
 }
 
@@ -410,7 +413,7 @@ bool StampaPagine::stampalavdip4(const RigaDati &appoggio, const RigaDati &ldip4
         for (const Voce &v : m.voci) {
             if (v.riga == 0.9)
                 continue;
-            if (v.genere == Genere::SottoUno) {
+            if (v.genere == GenereStampa::SottoUno) {
                 int sottoUno = 0;
                 for (const QString &c : v.campo.split(QLatin1Char(','))) {
                     const db::Value val = ldip4(c);

@@ -24,6 +24,11 @@ namespace kv {
 // way takes it for an ordinary error.
 struct FineProgramma {};
 
+// Prints `testo` at `riga`, `colonna` (cm) as STAMPATESTO does; a text
+// right-aligned in a box of `larghezza` characters (0: none) that is wider
+// than the box is printed whole, its right edge where the box's is.
+void scriviInCasella(Printer &printer, double riga, double colonna, int larghezza, QString testo);
+
 // One row read from the archive, its fields by name (case ignored).
 class RigaDati {
 public:

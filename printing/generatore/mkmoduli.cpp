@@ -1,6 +1,6 @@
 // Writes our model page images into a folder (MODULI770 of the program
 // folder) at build time: mkmoduli <folder> <template archive>. The boxes are
-// the page printers' own position tables; the widths of fields printed as
+// the page printers' own position tables (the balancing print's included); the widths of fields printed as
 // stored come from the template archive.
 #include "printing/disegnomoduli.h"
 #include "printing/etichette.h"
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         auto db = kv::db::Database::open(QString::fromLocal8Bit(argv[2]));
         const kv::LarghezzaCampo larghezza = kv::larghezzaDaArchivio(*db);
         for (const kv::Modulo &m : kv::moduli()) {
-            const QImage img = kv::disegnaModulo(m, kv::caselle(m, larghezza, kv::etichettaVoce));
+            const QImage img = kv::disegnaModulo(m, kv::caselleImmagine(m, larghezza, kv::etichettaVoce));
             const QString file = QDir(cartella).filePath(m.file);
             if (!img.save(file, "BMP")) {
                 std::fprintf(stderr, "mkmoduli: impossibile scrivere %s\n", qPrintable(file));

@@ -1,0 +1,123 @@
+#include "balancing/esecuzionequadratura.h"
+
+#include "printing/esecuzione.h"
+#include "printing/preparazione.h"
+
+namespace kv {
+
+EsecuzioneQuadratura::EsecuzioneQuadratura(db::Database &db, StatoQuadratura &stato, const ImmaginiModuli &immagini,
+                                           Messages &messaggi, QString didascalia)
+    : m_db(db), m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_didascalia(std::move(didascalia)),
+      m_quadratura(db)
+{
+    m_quadratura.avanzamento = [this](const QString &t) {
+        if (vista.modulo)
+            vista.modulo(t);
+        if (vista.aggiorna)
+            vista.aggiorna();
+    };
+}
+
+bool EsecuzioneQuadratura::azienda(StampaRiepilogo &pagine, const QString &riga, TipoQuadratura tipo)
+{
+    const QString codazi = codiceDellaRiga(riga);
+    const QString cfd = fiscaleDellaRiga(riga);
+    const bool dip = tipo == TipoQuadratura::Dipendente;
+    for (Insieme insieme : {Insieme::Dichiarante, Insieme::Collegate}) {
+        Totali t;
+        try {
+            m_stato.NPROGRMODULO = 0;
+            m_stato.nmodulotot = 0;
+            m_stato.nmodulotot = dip ? m_quadratura.preparaDipendente(codazi, cfd, insieme)
+                                     : m_quadratura.preparaAutonomo(codazi, cfd, insieme);
+            m_stato.SWST_SINO = 0;
+            t = dip ? m_quadratura.totalizzaDipendente(m_stato.nmodulotot)
+                    : m_quadratura.totalizzaAutonomo(m_stato.nmodulotot);
+        } catch (const ErroreValore &e) {
+            // A listed amount without a value: this set is abandoned.
+            m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.numero()).arg(e.descrizione()),
+                                m_didascalia);
+            continue;
+        } catch (const std::exception &e) {
+            // The archive failed: the run ends in order.
+            m_messaggi.critical(QStringLiteral("Errore N.%1\r%2")
+                                    .arg(StampaPagine::numeroErrore(e))
+                                    .arg(StampaPagine::descrizioneErrore(e)),
+                                m_didascalia);
+            return false;
+        }
+        m_stato.NPROGRMODULO = t.NPROGRMODULO;
+        m_stato.CFDINSTAMPA = t.CFDINSTAMPA;
+        m_stato.CFSINSTAMPA = t.CFSINSTAMPA;
+        if (!t.SWST_SINO)
+            continue;
+        m_stato.SWST_SINO = 1;
+        if (dip ? pagine.stampaDipendente(t) : pagine.stampaAutonomo(t))
+            m_stato.SWST_SINOgen = 1;
+        if (vista.aggiorna)
+            vista.aggiorna();
+    }
+    return true;
+}
+
+EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, const QStringList &righe,
+                                                            TipoQuadratura tipo)
+{
+    if (!stampante.jobOpen() && stampante.paperSize() != PaperSize::A4)
+        stampante.setPaperSize(PaperSize::A4);
+    m_stato.SWST_SINOgen = 0;
+    if (righe.isEmpty()) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"),
+                            m_didascalia);
+        return Esito::Rifiutata;
+    }
+    if (tipo == TipoQuadratura::Nessuno) {
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !! Selezionare almeno un quadro da stampare"), m_didascalia);
+        return Esito::Rifiutata;
+    }
+    if (stampante.tractorFeed()
+        && m_messaggi.show(avvisoTrattore() + QStringLiteral("\r\rVuoi continuare ugualmente ?"), m_didascalia,
+                           Icon::Information, Buttons::YesNo)
+               == Answer::No)
+        return Esito::Rifiutata;
+
+    m_stato.SWST_SINO = 0;
+    const qsizetype fileGiaScritti = stampante.writtenFiles().size();
+    if (vista.inCorso)
+        vista.inCorso(true);
+    StampaRiepilogo pagine(stampante, m_stato, m_immagini, m_messaggi, m_didascalia);
+    const QString inCorso = tipo == TipoQuadratura::Dipendente
+        ? QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Dip. in corso")
+        : QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Aut. in corso");
+    bool inOrdine = true;
+    const int quante = int(righe.size());
+    for (m_stato.NDICH = 0; m_stato.NDICH < quante && inOrdine; ++m_stato.NDICH) {
+        m_stato.NPROGRMODULO = 0;
+        if (tipo == TipoQuadratura::Autonomo)
+            m_stato.nmodulotot = 0;
+        if (vista.stampante)
+            vista.stampante(inCorso);
+        if (vista.modulo)
+            vista.modulo(QString());
+        if (vista.aggiorna)
+            vista.aggiorna();
+        inOrdine = azienda(pagine, righe[m_stato.NDICH], tipo);
+    }
+    if (vista.inCorso)
+        vista.inCorso(false);
+    if (vista.stampante)
+        vista.stampante(m_stato.NOMESTAMPANTE);
+    if (vista.modulo)
+        vista.modulo(QString());
+    if (inOrdine && m_stato.SWST_SINOgen == 1) {
+        // A printer that writes files names those of this run.
+        QString testo = QStringLiteral("Stampa terminata");
+        const QStringList file = stampante.writtenFiles().mid(fileGiaScritti);
+        if (!file.isEmpty())
+            testo += QStringLiteral("\r\rStampa salvata nel file:\r") + file.join(QLatin1Char('\r'));
+        m_messaggi.info(testo, m_didascalia);
+    }
+    return Esito::Conclusa;
+}
+
+} // namespace kv

@@ -1,0 +1,48 @@
+#pragma once
+// The run of the balancing print ("Stampa"): the checks, then for every
+// chosen company its two sets (own certifications, then all its linked
+// companies together), each staged, added up and printed as a job of its
+// own; the progress shown through VistaQuadratura, nothing needing a widget.
+#include "balancing/pagineriepilogo.h"
+
+namespace kv {
+
+struct VistaQuadratura {
+    std::function<void(const QString &)> stampante; // Label6: the kind in print, then the printer
+    std::function<void(const QString &)> modulo;    // Label7(0): "Modulo in totalizzazione ..."
+    std::function<void(bool)> inCorso;              // Frame5 " Dettaglio moduli in stampa" and Label7 shown, or back
+    std::function<void()> aggiorna;                 // repaint now: the run holds the window
+};
+
+enum class TipoQuadratura { Nessuno, Dipendente, Autonomo };
+
+class EsecuzioneQuadratura {
+public:
+    EsecuzioneQuadratura(db::Database &db, StatoQuadratura &stato, const ImmaginiModuli &immagini, Messages &messaggi,
+                         QString didascalia);
+
+    VistaQuadratura vista;
+
+    enum class Esito {
+        Rifiutata, // a check refused the run: nothing changed
+        Conclusa,  // the run went through, or stopped in order after an archive error
+    };
+
+    // The run over `righe` (the chosen companies' lines, CODAZI in
+    // characters 1-3 and CFD in 5-20). The printer is put on A4 paper first.
+    // A printer that cannot print throws FineProgramma after its message.
+    Esito cmdstampa(Printer &stampante, const QStringList &righe, TipoQuadratura tipo);
+
+private:
+    // One company's two sets; false when an archive error ended the run.
+    bool azienda(StampaRiepilogo &pagine, const QString &riga, TipoQuadratura tipo);
+
+    db::Database &m_db;
+    StatoQuadratura &m_stato;
+    const ImmaginiModuli &m_immagini;
+    Messages &m_messaggi;
+    QString m_didascalia;
+    Quadratura m_quadratura;
+};
+
+} // namespace kv

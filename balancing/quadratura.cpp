@@ -1,0 +1,307 @@
+#include "balancing/quadratura.h"
+
+#include "printing/importi.h"
+
+#include <QHash>
+
+namespace kv {
+
+namespace {
+
+// The archive compares its codes without trailing blanks.
+QString chiave(const QString &t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return t.left(n);
+}
+
+QString segnoStampato(const db::Value &v)
+{
+    const QString t = v.toText();
+    return trimBlanks(t).isEmpty() ? QStringLiteral("N") : t;
+}
+
+std::vector<int> intervalli(std::initializer_list<std::pair<int, int>> da)
+{
+    std::vector<int> r;
+    for (const auto &[primo, ultimo] : da)
+        for (int i = primo; i <= ultimo; ++i)
+            r.push_back(i);
+    return r;
+}
+
+// The linked companies of a declarant, in order of CFS.
+std::vector<std::pair<QString, QString>> collegate(db::Database &db, const QString &codazi)
+{
+    std::vector<std::pair<QString, QString>> r;
+    auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY CFS"), {codazi});
+    for (; !q->eof(); q->moveNext())
+        r.emplace_back(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS")));
+    return r;
+}
+
+} // namespace
+
+Totali::Totali()
+{
+    for (size_t k = 0; k < 4; ++k)
+        TOTLDIP[k].assign(size_t(kUltimoCampoDip[k] + 1), Money());
+    TOTLAUT.assign(size_t(kUltimoCampoAut + 1), Money());
+}
+
+Money Totali::totale(const QString &campo) const
+{
+    const qsizetype trattino = campo.indexOf(QLatin1Char('_'));
+    const int i = campo.mid(trattino + 1).toInt();
+    if (campo.startsWith(QLatin1String("LAUT_")))
+        return i >= 0 && size_t(i) < TOTLAUT.size() ? TOTLAUT[size_t(i)] : Money();
+    if (campo.startsWith(QLatin1String("LDIP")) && trattino == 5) {
+        const int k = campo.at(4).digitValue() - 1;
+        if (k >= 0 && k < 4 && i >= 0 && size_t(i) < TOTLDIP[size_t(k)].size())
+            return TOTLDIP[size_t(k)][size_t(i)];
+    }
+    return Money();
+}
+
+const std::vector<int> &Quadratura::campiSommati(int pagina)
+{
+    static const std::array<std::vector<int>, 4> campi = {
+        intervalli({{1, 3}, {5, 5}, {7, 26}, {28, 29}, {32, 36}, {40, 55}, {58, 58}, {60, 62}}),
+        intervalli({{1, 5}, {15, 15}, {18, 18}, {20, 20}, {22, 23}, {25, 25}, {27, 27}, {29, 30}, {32, 32},
+                    {34, 35}, {41, 41}, {48, 50}, {52, 52}, {54, 59}, {62, 68}, {77, 78}, {80, 81}}),
+        intervalli({{9, 10}, {22, 22}, {29, 29}, {34, 34}, {38, 38}, {43, 43}, {47, 47}, {52, 52}, {56, 56},
+                    {61, 61}, {63, 64}, {78, 78}, {84, 87}, {106, 116}, {128, 128}}),
+        intervalli({{2, 10}, {12, 14}, {16, 18}, {20, 22}, {24, 26}, {32, 34}, {37, 43}, {45, 45}, {47, 62}}),
+    };
+    return campi.at(size_t(pagina - 1));
+}
+
+// A staged row: the certification's key, its number in the set and its mark.
+struct Quadratura::Riga {
+    std::int64_t ncomunicaz = 0;
+    db::Value codazi, cfd, cfs, cfp, seq;
+    QString stampato;
+};
+
+void Quadratura::memorizza(const std::vector<Riga> &righe)
+{
+    db::Transaction t(m_db);
+    m_db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+    auto ins = m_db.prepareStatement(QStringLiteral(
+        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const Riga &r : righe)
+        ins->execute({db::Value(r.ncomunicaz), r.codazi, r.cfd, r.cfs, r.cfp, r.seq, r.stampato});
+    t.commit();
+}
+
+double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, Insieme insieme)
+{
+    std::vector<Riga> righe;
+    std::int64_t n = 0;
+    // One company's payees, each followed by his heirs: a payee's own
+    // certifications share one number in set 1; every other one takes its own.
+    const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
+        QHash<QString, std::vector<Riga>> certificati;
+        auto c = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 "
+                                               "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
+                                {codaziSocieta, cfd, cfs});
+        for (; !c->eof(); c->moveNext()) {
+            Riga r;
+            r.codazi = c->field(QStringLiteral("CODAZI"));
+            r.cfd = c->field(QStringLiteral("CFD"));
+            r.cfs = c->field(QStringLiteral("CFS"));
+            r.cfp = c->field(QStringLiteral("CFP"));
+            r.seq = c->field(QStringLiteral("SEQ"));
+            r.stampato = segnoStampato(c->field(QStringLiteral("LDIP1_57")));
+            certificati[chiave(r.cfp.toText())].push_back(r);
+        }
+        if (certificati.isEmpty())
+            return;
+        std::vector<QString> percettori;
+        QHash<QString, std::vector<QString>> eredi;
+        auto p = m_db.openQuery(QStringLiteral("SELECT CFP, PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ? "
+                                               "ORDER BY CODAZI, CFP"),
+                                {codaziSocieta});
+        for (; !p->eof(); p->moveNext()) {
+            const db::Value tipo = p->field(QStringLiteral("PERC_11"));
+            const QString cfp = chiave(p->text(QStringLiteral("CFP")));
+            if (tipo.isNull())
+                continue; // neither a payee "<> 'E'" nor an heir
+            if (chiave(tipo.toText()) == QStringLiteral("E"))
+                eredi[chiave(p->text(QStringLiteral("PERC_13")))].push_back(cfp);
+            else
+                percettori.push_back(cfp);
+        }
+        const auto aggiungi = [&](const QString &cfp, bool unNumero) {
+            const auto it = certificati.constFind(cfp);
+            if (it == certificati.cend())
+                return;
+            if (unNumero)
+                ++n;
+            for (Riga r : *it) {
+                if (!unNumero)
+                    ++n;
+                r.ncomunicaz = n;
+                righe.push_back(r);
+            }
+        };
+        for (const QString &cfp : percettori) {
+            aggiungi(cfp, insieme == Insieme::Dichiarante);
+            for (const QString &erede : eredi.value(cfp))
+                aggiungi(erede, false);
+        }
+    };
+    if (insieme == Insieme::Dichiarante) {
+        societa(codazi, cfd);
+    } else {
+        for (const auto &[c, cfs] : collegate(m_db, codazi))
+            societa(c, cfs);
+    }
+    memorizza(righe);
+    return double(n);
+}
+
+double Quadratura::preparaAutonomo(const QString &codazi, const QString &cfd, Insieme insieme)
+{
+    std::vector<Riga> righe;
+    const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
+        auto c = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
+                                               "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
+                                {codaziSocieta, cfd, cfs});
+        for (; !c->eof(); c->moveNext()) {
+            Riga r;
+            r.ncomunicaz = std::int64_t(righe.size()) + 1;
+            r.codazi = c->field(QStringLiteral("CODAZI"));
+            r.cfd = c->field(QStringLiteral("CFD"));
+            r.cfs = c->field(QStringLiteral("CFS"));
+            r.cfp = c->field(QStringLiteral("CFP"));
+            r.seq = c->field(QStringLiteral("SEQ"));
+            r.stampato = segnoStampato(c->field(QStringLiteral("LAUT_14")));
+            righe.push_back(r);
+        }
+    };
+    if (insieme == Insieme::Dichiarante) {
+        societa(codazi, cfd);
+    } else {
+        for (const auto &[c, cfs] : collegate(m_db, codazi))
+            societa(c, cfs);
+    }
+    memorizza(righe);
+    return double(righe.size());
+}
+
+namespace {
+
+QString numero(double n)
+{
+    return formaDecimale(n);
+}
+
+// Adds `valore` of field `campo` into `totale`.
+void somma(Money &totale, const db::Value &valore, const QString &campo)
+{
+    totale += importoDi(valore, campo);
+}
+
+} // namespace
+
+Totali Quadratura::totalizzaDipendente(double nmodulotot)
+{
+    Totali t;
+    t.nmodulotot = nmodulotot;
+    // The staged rows in their order with the added fields of their four
+    // records: one read instead of four seeks a row.
+    QStringList colonne;
+    std::vector<QString> nomi;
+    for (int k = 1; k <= 4; ++k)
+        for (int i : campiSommati(k)) {
+            nomi.push_back(QStringLiteral("LDIP%1_%2").arg(k).arg(i));
+            colonne << QStringLiteral("r%1.%2").arg(k).arg(nomi.back());
+        }
+    QString sql = QStringLiteral("SELECT t.CFD, t.CFS, t.CFP, (r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
+                                 "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato, ")
+        + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM TABAPPOSTAMPA t");
+    for (int k = 1; k <= 4; ++k)
+        sql += QStringLiteral(" LEFT JOIN QUADROLDIP%1 r%1 ON r%1.CODAZI = t.CODAZI AND r%1.CFD = t.CFD AND "
+                              "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
+                   .arg(k);
+    sql += QStringLiteral(" ORDER BY t.rowid");
+    auto q = m_db.openQuery(sql);
+    QString ultimo;
+    bool primo = true;
+    for (; !q->eof(); q->moveNext()) {
+        t.CFDINSTAMPA = q->field(0).toText();
+        t.CFSINSTAMPA = q->field(1).toText();
+        if (q->field(3).toInt() == 0)
+            continue; // a certification not whole is left out
+        const QString cfp = q->field(2).toText();
+        if (primo || cfp != ultimo) {
+            t.NPROGRMODULO += 1;
+            ultimo = cfp;
+            primo = false;
+        }
+        if (avanzamento)
+            avanzamento(QStringLiteral("Modulo in totalizzazione n.%1 di %2").arg(numero(t.NPROGRMODULO), numero(nmodulotot)));
+        int colonna = 4;
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<Money> &arr = t.TOTLDIP[size_t(k - 1)];
+            for (int i : campiSommati(k)) {
+                somma(arr[size_t(i)], q->field(colonna), nomi[size_t(colonna - 4)]);
+                ++colonna;
+            }
+        }
+        t.SWST_SINO = true;
+    }
+    return t;
+}
+
+Totali Quadratura::totalizzaAutonomo(double nmodulotot)
+{
+    Totali t;
+    t.nmodulotot = nmodulotot;
+    QStringList colonne;
+    for (int i = 4; i <= kUltimoCampoAut; ++i)
+        colonne << QStringLiteral("r.LAUT_%1").arg(i);
+    auto q = m_db.openQuery(QStringLiteral("SELECT t.CFD, t.CFS, r.rowid IS NOT NULL AS trovato, ") + colonne.join(QStringLiteral(", "))
+                            + QStringLiteral(" FROM TABAPPOSTAMPA t LEFT JOIN QUADROLAUT r ON r.CODAZI = t.CODAZI AND "
+                                             "r.CFD = t.CFD AND r.CFS = t.CFS AND r.CFP = t.CFP AND r.SEQ = t.SEQ "
+                                             "ORDER BY t.rowid"));
+    for (; !q->eof(); q->moveNext()) {
+        t.CFDINSTAMPA = q->field(0).toText();
+        t.CFSINSTAMPA = q->field(1).toText();
+        if (q->field(2).toInt() == 0)
+            continue;
+        t.NPROGRMODULO += 1;
+        if (avanzamento)
+            avanzamento(QStringLiteral("Modulo in totalizzazione  n.%1 di %2").arg(numero(t.NPROGRMODULO), numero(nmodulotot)));
+        // A certification is added whole or not at all: a field without a
+        // value stops the set before any of it counts.
+        std::array<Money, kUltimoCampoAut + 1> riga{};
+        for (int i = 4; i <= kUltimoCampoAut; ++i)
+            somma(riga[size_t(i)], q->field(i - 1), QStringLiteral("LAUT_%1").arg(i));
+        for (int i = 4; i <= kUltimoCampoAut; ++i)
+            t.TOTLAUT[size_t(i)] += riga[size_t(i)];
+        t.SWST_SINO = true;
+    }
+    return t;
+}
+
+std::array<Totali, 2> Quadratura::dipendente(const QString &codazi, const QString &cfd)
+{
+    std::array<Totali, 2> r;
+    for (Insieme i : {Insieme::Dichiarante, Insieme::Collegate})
+        r[i == Insieme::Dichiarante ? 0 : 1] = totalizzaDipendente(preparaDipendente(codazi, cfd, i));
+    return r;
+}
+
+std::array<Totali, 2> Quadratura::autonomo(const QString &codazi, const QString &cfd)
+{
+    std::array<Totali, 2> r;
+    for (Insieme i : {Insieme::Dichiarante, Insieme::Collegate})
+        r[i == Insieme::Dichiarante ? 0 : 1] = totalizzaAutonomo(preparaAutonomo(codazi, cfd, i));
+    return r;
+}
+
+} // namespace kv

@@ -1,0 +1,188 @@
+// The run of the balancing print: its refusals, one job per set over the
+// chosen companies, the progress line, and how it goes on after a set that
+// cannot be totalled, a page that fails and an archive error.
+#include "archivioquadratura.h"
+#include "balancing/esecuzionequadratura.h"
+#include "printing/preparazione.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+class Esecuzione : public ::testing::Test {
+protected:
+    Esecuzione()
+    {
+        run.vista.modulo = [this](const QString &t) { etichetta.push_back(t); };
+        run.vista.stampante = [this](const QString &t) { stampanteEtichetta.push_back(t); };
+        run.vista.inCorso = [this](bool b) { inCorso.push_back(b); };
+        stato.NOMESTAMPANTE = q("PROVA (Stampante locale)");
+    }
+    // The lines of the companies as the lists show them.
+    QStringList righe() { return LISTAAZIENDE(a.db()); }
+    // The pages of each ended job, by the images painted.
+    QStringList lavori() const
+    {
+        QStringList r;
+        QString corrente;
+        for (const auto &i : stampante.items()) {
+            if (i.kind == RecordingPrinter::Item::Kind::Picture)
+                corrente += i.pictureName.left(5) + QLatin1Char(' ');
+            if (i.kind == RecordingPrinter::Item::Kind::EndDoc) {
+                r << corrente.trimmed();
+                corrente.clear();
+            }
+            if (i.kind == RecordingPrinter::Item::Kind::KillDoc)
+                corrente.clear();
+        }
+        return r;
+    }
+    // The codes printed in the first fiscal-code box of each page 1.
+    QStringList codici(double riga, double colonna) const
+    {
+        QStringList r;
+        for (const auto &t : stampante.texts())
+            if (int(t.y) == tw(riga) && int(t.x) == tw(colonna))
+                r << t.text;
+        return r;
+    }
+
+    ArchivioQuadratura a;
+    RecordingPrinter stampante;
+    StatoQuadratura stato;
+    ImmaginiModuli immagini = immaginiDiProva();
+    ScriptedMessages messaggi;
+    EsecuzioneQuadratura run{a.db(), stato, immagini, messaggi, q("Titolo")};
+    std::vector<QString> etichetta, stampanteEtichetta;
+    std::vector<bool> inCorso;
+};
+
+TEST_F(Esecuzione, Rifiuti)
+{
+    a.aziendaCompleta();
+    stampante.setPaperSize(PaperSize::Letter);
+    // No company: the first message, whatever the kind; A4 already set.
+    EXPECT_EQ(run.cmdstampa(stampante, {}, TipoQuadratura::Nessuno), EsecuzioneQuadratura::Esito::Rifiutata);
+    EXPECT_EQ(stampante.paperSize(), PaperSize::A4);
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Nessuno), EsecuzioneQuadratura::Esito::Rifiutata);
+    EXPECT_EQ(messaggi.texts(), QStringList({q("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"),
+                                             q("ATTENZIONE !! Selezionare almeno un quadro da stampare")}));
+    for (const auto &s : messaggi.shown()) {
+        EXPECT_EQ(s.icon, Icon::Critical);
+        EXPECT_EQ(s.title, q("Titolo"));
+    }
+    // A tractor-fed printer, answered No: nothing printed.
+    messaggi.clear();
+    stampante.setTractorFeed(true);
+    messaggi.answer(Answer::No);
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Rifiutata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_TRUE(messaggi.shown()[0].text.endsWith(q("Si consiglia di selezionare una stampante laser o a getto "
+                                                     "d'inchiostro.\r\rVuoi continuare ugualmente ?")));
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    EXPECT_TRUE(inCorso.empty());
+}
+
+TEST_F(Esecuzione, DueInsiemiPerAziendaInOrdine)
+{
+    a.aziendaCompleta();
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}}); // no certifications at all
+    a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});
+    a.percettore(q("005"), PB, {{"PERC_11", "D"}});
+    a.certificatoDip(q("005"), CFSA, CFSA, PB, 20);
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+    // 001: own set, linked set; 002: nothing; 005: own set.
+    const QString set = q("LADIP LADIP LADIP LADIP");
+    EXPECT_EQ(lavori(), QStringList({set, set, set}));
+    EXPECT_EQ(codici(3.75, 11.8), QStringList({CFD1, CFD1, CFSA}));
+    EXPECT_EQ(codici(4.9, 15.1), QStringList({CFSB}));
+    EXPECT_EQ(codici(3.75, 6.1), QStringList({q("0000000000000004"), q("0000000000000001"), q("0000000000000001")}));
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+    EXPECT_EQ(inCorso, (std::vector<bool>{true, false}));
+    EXPECT_EQ(stampanteEtichetta.front(), q("Attendere...prego - Stampa Quadro Lavoro Dip. in corso"));
+    EXPECT_EQ(stampanteEtichetta.back(), q("PROVA (Stampante locale)"));
+    // The last caption before the label is cleared at the end.
+    ASSERT_GE(etichetta.size(), 2u);
+    EXPECT_EQ(etichetta[etichetta.size() - 2], q("Modulo in totalizzazione n.1 di 1"));
+    EXPECT_EQ(etichetta.back(), QString());
+    EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("LDIP1_57 = 'S'")), 0);
+}
+
+TEST_F(Esecuzione, NienteDaTotalizzareNessunMessaggio)
+{
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.aziendaCompleta();
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Autonomo), EsecuzioneQuadratura::Esito::Conclusa);
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    EXPECT_TRUE(messaggi.texts().isEmpty());
+}
+
+TEST_F(Esecuzione, ImportoSenzaValoreFermaSoloIlSuoInsieme)
+{
+    a.frontespizio(q("001"), CFD1);
+    for (int i = 1; i <= 3; ++i)
+        a.certificatoAut(q("001"), CFD1, CFD1, PA, i, {{"LAUT_4", 100}});
+    a.db().execute(q("UPDATE QUADROLAUT SET LAUT_7 = NULL WHERE SEQ = 2"));
+    a.sostituto(q("002"), CFSA, q("001"));
+    a.certificatoAut(q("002"), CFD1, CFSA, PB, 4, {{"LAUT_4", 70}});
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Autonomo), EsecuzioneQuadratura::Esito::Conclusa);
+    ASSERT_EQ(messaggi.shown().size(), 2u);
+    EXPECT_EQ(messaggi.shown()[0].text,
+              q("Errore N.94\rUtilizzo non valido di Null (campo LAUT_7)\r\rNon e' possibile proseguire"));
+    EXPECT_EQ(messaggi.shown()[0].title, q("Titolo"));
+    EXPECT_EQ(messaggi.shown()[1].text, q("Stampa terminata"));
+    // Only the linked companies' page: the declarant's set printed nothing.
+    EXPECT_EQ(lavori(), QStringList{q("LAVAU")});
+    EXPECT_EQ(codici(3.7, 11.7), QStringList{CFSA});
+    EXPECT_EQ(stampante.texts().back().text, destra(q("70"), 12));
+}
+
+TEST_F(Esecuzione, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
+{
+    a.aziendaCompleta();
+    stampante.failAfter(3, PrinterError(ErrOverflow, q("Overflow")));
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+    // The failing printer keeps failing: both sets cancelled, no final message.
+    EXPECT_EQ(stampante.jobsKilled(), 2);
+    EXPECT_EQ(stampante.jobsEnded(), 0);
+    EXPECT_EQ(messaggi.texts(), QStringList({q("Errore N.6\rOverflow\r\rNon e' possibile proseguire"),
+                                             q("Errore N.6\rOverflow\r\rNon e' possibile proseguire")}));
+    // Repaired after the first: the second set prints.
+    stampante.clear();
+    messaggi.clear();
+    stampante.failAfter(3, PrinterError(ErrOverflow, q("Overflow")));
+    run.vista.aggiorna = [this] {
+        if (stampante.jobsKilled() == 1)
+            stampante.repair();
+    };
+    run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente);
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+    EXPECT_EQ(lavori(), QStringList{q("LADIP LADIP LADIP LADIP")});
+    EXPECT_EQ(messaggi.texts().last(), q("Stampa terminata"));
+}
+
+TEST_F(Esecuzione, StampanteGuastaFinisceIlProgramma)
+{
+    a.aziendaCompleta();
+    stampante.failAfter(10);
+    EXPECT_THROW(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), FineProgramma);
+    EXPECT_EQ(stampante.jobsKilled(), 1);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire")});
+}
+
+TEST_F(Esecuzione, ErroreDellArchivioFinisceLaCorsaInOrdine)
+{
+    a.aziendaCompleta();
+    a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});
+    a.db().execute(q("DROP TABLE QUADROLAUT"));
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Autonomo), EsecuzioneQuadratura::Esito::Conclusa);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_TRUE(messaggi.shown()[0].text.startsWith(q("Errore N."))) << messaggi.shown()[0].text;
+    EXPECT_FALSE(messaggi.shown()[0].text.contains(q("proseguire")));
+    EXPECT_EQ(stato.NDICH, 1); // stopped at the first company
+    EXPECT_EQ(inCorso, (std::vector<bool>{true, false}));
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The totals of the balancing print: what each set stages, in which order
+// and with which numbers, and the sums of the added fields, exact to the cent.
+#include "archivioquadratura.h"
+#include "printing/importi.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+class Totalizza : public ::testing::Test {
+protected:
+    ArchivioQuadratura a;
+    Quadratura quadratura{a.db()};
+
+    // The staged rows as "ncomunicaz CODAZI CFP SEQ".
+    QStringList staged()
+    {
+        QStringList r;
+        auto qy = a.db().openQuery(q("SELECT ncomunicaz, CODAZI, CFP, SEQ, stampato FROM TABAPPOSTAMPA ORDER BY rowid"));
+        for (; !qy->eof(); qy->moveNext())
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(qy->field(0).toInt())
+                     .arg(qy->text(q("CODAZI")), trimBlanks(qy->text(q("CFP"))))
+                     .arg(qy->field(3).toInt())
+                     .arg(qy->text(q("stampato")));
+        return r;
+    }
+};
+
+TEST_F(Totalizza, StagingDelDichiarante)
+{
+    a.aziendaCompleta();
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'S' WHERE SEQ = 4"));
+    EXPECT_EQ(quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante), 5);
+    // A's three certifications share number 1, in SEQ order; C keeps its
+    // number though its third record is missing; each heir takes his own.
+    EXPECT_EQ(staged(), QStringList({q("1 001 ") + PA + q(" 1 N"), q("1 001 ") + PA + q(" 2 N"),
+                                     q("1 001 ") + PA + q(" 3 N"), q("2 001 ") + PB + q(" 4 S"),
+                                     q("3 001 ") + PC + q(" 5 N"), q("4 001 ") + PH1 + q(" 6 N"),
+                                     q("5 001 ") + PH2 + q(" 7 N")}));
+}
+
+TEST_F(Totalizza, StagingDelleCollegate)
+{
+    a.aziendaCompleta();
+    a.certificatoDip(q("003"), CFD1, CFSB, PA, 10);
+    EXPECT_EQ(quadratura.preparaDipendente(q("001"), CFD1, Insieme::Collegate), 3);
+    EXPECT_EQ(staged(), QStringList({q("1 002 ") + PA + q(" 8 N"), q("2 003 ") + PA + q(" 9 N"),
+                                     q("3 003 ") + PA + q(" 10 N")}));
+    const Totali t = quadratura.totalizzaDipendente(3);
+    // The same payee code under two agents advances the counter once.
+    EXPECT_EQ(t.NPROGRMODULO, 1);
+    EXPECT_EQ(t.CFSINSTAMPA, CFSB);
+    EXPECT_EQ(t.CFDINSTAMPA, CFD1);
+    EXPECT_TRUE(t.SWST_SINO);
+}
+
+TEST_F(Totalizza, SommeAlCentesimoESoloICampiElencati)
+{
+    a.aziendaCompleta();
+    a.importiDip(q("1 = 1"), 1.25);
+    // 0,70 + 0,10 + 0,20 is 1 exactly (a binary sum is 0,9999...).
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 0.7 WHERE SEQ = 1"));
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 0.1 WHERE SEQ = 2"));
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 0.2 WHERE SEQ = 3"));
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 0 WHERE SEQ > 3"));
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    const std::array<Totali, 2> t = quadratura.dipendente(q("001"), CFD1);
+
+    // Set 1: six whole certifications (C's is left out), four payees.
+    EXPECT_EQ(t[0].TOTLDIP[0][1], Money::fromCents(100));
+    EXPECT_EQ(CALCIMPORTI(*std::make_unique<StatoStampa>(), t[0].TOTLDIP[0][1], 22).trimmed(), q("1"));
+    for (int k = 1; k <= 4; ++k) {
+        const auto &somm = Quadratura::campiSommati(k);
+        for (int i = 1; i <= kUltimoCampoDip[size_t(k - 1)]; ++i) {
+            if (k == 1 && i == 1)
+                continue;
+            const bool sommato = std::find(somm.begin(), somm.end(), i) != somm.end();
+            EXPECT_EQ(t[0].TOTLDIP[size_t(k - 1)][size_t(i)], sommato ? Money::fromCents(750) : Money())
+                << "LDIP" << k << "_" << i;
+            EXPECT_EQ(t[1].TOTLDIP[size_t(k - 1)][size_t(i)], sommato ? Money::fromCents(250) : Money())
+                << "LDIP" << k << "_" << i;
+        }
+    }
+    EXPECT_EQ(Quadratura::campiSommati(1).size(), 51u);
+    EXPECT_EQ(Quadratura::campiSommati(2).size(), 39u);
+    EXPECT_EQ(Quadratura::campiSommati(3).size(), 30u);
+    EXPECT_EQ(Quadratura::campiSommati(4).size(), 48u);
+    // The printed totals of the listed fields: element 5 of page 2 added.
+    EXPECT_EQ(t[0].totale(q("LDIP2_5")), Money::fromCents(750));
+    EXPECT_EQ(t[0].totale(q("LDIP1_4")), Money());
+    EXPECT_EQ(t[0].totale(q("LDIP3_1")), Money());
+    EXPECT_EQ(t[0].totale(q("LDIP4_1")), Money());
+    EXPECT_EQ(t[0].NPROGRMODULO, 4);
+    EXPECT_EQ(t[0].nmodulotot, 5);
+    EXPECT_EQ(t[0].CFSINSTAMPA, CFD1);
+    ASSERT_GE(passi.size(), 6u);
+    EXPECT_EQ(passi[5], q("Modulo in totalizzazione n.4 di 5"));
+    // Set 2: both agents together.
+    EXPECT_EQ(t[1].CFSINSTAMPA, CFSB);
+    EXPECT_EQ(t[1].NPROGRMODULO, 1);
+    EXPECT_EQ(t[1].nmodulotot, 2);
+    EXPECT_EQ(passi.back(), q("Modulo in totalizzazione n.1 di 2"));
+    // Nothing of the return was touched.
+    EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("LDIP1_57 = 'S'")), 0);
+}
+
+TEST_F(Totalizza, AziendaSenzaCertificazioni)
+{
+    a.frontespizio(q("004"), CFD2);
+    const std::array<Totali, 2> t = quadratura.dipendente(q("004"), CFD2);
+    EXPECT_FALSE(t[0].SWST_SINO);
+    EXPECT_FALSE(t[1].SWST_SINO);
+    const std::array<Totali, 2> u = quadratura.autonomo(q("004"), CFD2);
+    EXPECT_FALSE(u[0].SWST_SINO);
+    EXPECT_FALSE(u[1].SWST_SINO);
+}
+
+TEST_F(Totalizza, CampoElencatoSenzaValoreFermaLInsieme)
+{
+    a.aziendaCompleta();
+    a.db().execute(q("UPDATE QUADROLDIP3 SET LDIP3_9 = NULL WHERE SEQ = 2"));
+    quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante);
+    try {
+        quadratura.totalizzaDipendente(5);
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreValore &e) {
+        EXPECT_EQ(e.numero(), 94);
+        EXPECT_TRUE(e.descrizione().contains(q("LDIP3_9")));
+    }
+    // A field not added may hold nothing.
+    a.db().execute(q("UPDATE QUADROLDIP3 SET LDIP3_9 = 0, LDIP3_1 = NULL"));
+    EXPECT_NO_THROW(quadratura.totalizzaDipendente(5));
+}
+
+TEST_F(Totalizza, Autonomo)
+{
+    a.frontespizio(q("001"), CFD1);
+    for (int i = 0; i < 3; ++i)
+        a.certificatoAut(q("001"), CFD1, CFD1, PB, 3 - i, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}, {"LAUT_3", "1"},
+                                                           {"LAUT_4", 500.25}, {"LAUT_7", 0.1 * (i + 1)}, {"LAUT_13", -2.5}});
+    a.certificatoAut(q("001"), CFD1, CFD1, PA, 7, {{"LAUT_14", "S"}});
+    a.sostituto(q("002"), CFSA, q("001"));
+    a.sostituto(q("003"), CFSB, q("001"));
+    a.certificatoAut(q("003"), CFD1, CFSB, PA, 8, {{"LAUT_5", 1}});
+    a.certificatoAut(q("002"), CFD1, CFSA, PA, 9, {{"LAUT_5", 2}});
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    EXPECT_EQ(quadratura.preparaAutonomo(q("001"), CFD1, Insieme::Dichiarante), 4);
+    EXPECT_EQ(staged(), QStringList({q("1 001 ") + PA + q(" 7 S"), q("2 001 ") + PB + q(" 1 N"),
+                                     q("3 001 ") + PB + q(" 2 N"), q("4 001 ") + PB + q(" 3 N")}));
+    const std::array<Totali, 2> t = quadratura.autonomo(q("001"), CFD1);
+    EXPECT_EQ(t[0].TOTLAUT[4], Money::fromCents(150075));
+    EXPECT_EQ(t[0].TOTLAUT[7], Money::fromCents(60));
+    EXPECT_EQ(t[0].TOTLAUT[13], Money::fromCents(-750));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(t[0].TOTLAUT[size_t(i)], Money());
+    EXPECT_EQ(t[0].NPROGRMODULO, 4);
+    EXPECT_EQ(passi[3], q("Modulo in totalizzazione  n.4 di 4"));
+    EXPECT_EQ(t[0].CFSINSTAMPA, CFD1);
+    EXPECT_EQ(t[1].TOTLAUT[5], Money::fromCents(300));
+    EXPECT_EQ(t[1].NPROGRMODULO, 2);
+    EXPECT_EQ(t[1].CFSINSTAMPA, CFSB);
+    EXPECT_EQ(t[1].CFDINSTAMPA, CFD1);
+    // LAUT_7 without a value in the second certification: the set stops.
+    a.db().execute(q("UPDATE QUADROLAUT SET LAUT_7 = NULL WHERE SEQ = 2"));
+    quadratura.preparaAutonomo(q("001"), CFD1, Insieme::Dichiarante);
+    EXPECT_THROW(quadratura.totalizzaAutonomo(4), ErroreValore);
+}
+
+TEST_F(Totalizza, CertificatoScomparsoDopoLoStaging)
+{
+    a.aziendaCompleta();
+    quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante);
+    a.db().execute(q("DELETE FROM QUADROLDIP4 WHERE SEQ IN (6, 7)"));
+    const Totali t = quadratura.totalizzaDipendente(5);
+    // The heirs' rows are passed over: the label ends below its total, the
+    // codes are still those of the last staged row.
+    EXPECT_EQ(t.NPROGRMODULO, 2);
+    EXPECT_EQ(t.nmodulotot, 5);
+    EXPECT_TRUE(t.SWST_SINO);
+}
+
+} // namespace

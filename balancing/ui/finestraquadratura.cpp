@@ -1,0 +1,316 @@
+#include "finestraquadratura.h"
+
+#include "printing/esecuzione.h"
+#include "printing/preparazione.h"
+#include "platform/ui/qtprinter.h"
+#include "shared/ui/azioni.h"
+#include "shared/ui/clessidra.h"
+#include "shared/ui/disposizione.h"
+#include "shared/ui/sceltastampante.h"
+
+#include <QApplication>
+#include <optional>
+
+namespace kv {
+
+namespace {
+
+const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
+// What the prints are named after when they go to PDF files.
+const QString kCosaStampa = QStringLiteral("Quadratura 770");
+
+QFont courier(int punti, bool bold)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(punti);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *titolo(QWidget *padre, const QString &testo, QRect r, bool fisso = false)
+{
+    auto *l = new QLabel(testo, padre);
+    l->setGeometry(r);
+    l->setFrameShape(QFrame::Box);
+    l->setFont(fisso ? courier(9, true) : grassetto(l, 10));
+    return l;
+}
+
+} // namespace
+
+FinestraQuadratura::FinestraQuadratura(Contesto &c) : ContenutoProgramma(c)
+{
+    costruisci();
+}
+
+FinestraQuadratura::~FinestraQuadratura() = default;
+
+void FinestraQuadratura::costruisci()
+{
+    FrameTutti = new QFrame(this);
+    titolo(FrameTutti,
+           QStringLiteral(" Stampa modello 770/2003 Semplificato  (modulo di quadratura Lav.Dip/Aut mod.laser) "),
+           daTwips(120, 210, 11565, 345));
+    titolo(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
+    List1 = new QListWidget(FrameTutti);
+    List1->setGeometry(daTwips(120, 930, 5865, 3420));
+    titolo(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
+        ->setAlignment(Qt::AlignCenter);
+    List2 = new QListWidget(FrameTutti);
+    List2->setGeometry(daTwips(7170, 930, 4485, 3420));
+    List2->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
+    for (QListWidget *l : {List1, List2}) {
+        l->setFont(courier(8, false));
+        l->setSortingEnabled(true);
+    }
+    cmdseltutti = new QPushButton(QStringLiteral("Selez.Tutti"), FrameTutti);
+    cmdseltutti->setGeometry(daTwips(6030, 630, 1095, 585));
+    cmddeseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), FrameTutti);
+    cmddeseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
+    cmdstampante[0] = new QPushButton(QStringLiteral("Stampante..."), FrameTutti);
+    cmdstampante[0]->setGeometry(daTwips(6060, 1890, 1095, 585));
+    cmdstampa[0] = new QPushButton(QStringLiteral("Stampa"), FrameTutti);
+    cmdstampa[0]->setGeometry(daTwips(6060, 2520, 1095, 555));
+    cmduscita[0] = new QPushButton(QStringLiteral("Esci"), FrameTutti);
+    cmduscita[0]->setGeometry(daTwips(6060, 3120, 1095, 585));
+
+    auto *Frame1 = new QGroupBox(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
+    Frame1->setGeometry(daTwips(120, 4470, 11535, 3165));
+    auto *Frame3_1 = new QFrame(Frame1);
+    Frame3_1->setGeometry(daTwips(60, 180, 2445, 735));
+    Option2[0] = new QRadioButton(QStringLiteral("Importi troncati"), Frame3_1);
+    Option2[0]->setGeometry(daTwips(90, 180, 2005, 225));
+    Option2[1] = new QRadioButton(QStringLiteral("Importi non troncati"), Frame3_1);
+    Option2[1]->setGeometry(daTwips(90, 450, 2325, 225));
+    for (auto *o : Option2)
+        o->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
+    Frame5 = new QGroupBox(kFrameStampante, Frame1);
+    Frame5->setGeometry(daTwips(5730, 180, 5685, 765));
+    Label6 = new QLabel(Frame5);
+    Label6->setGeometry(daTwips(180, 240, 5295, 225));
+    Label6->setStyleSheet(QStringLiteral("color: rgb(0,0,128)"));
+    Label7[0] = new QLabel(Frame5);
+    Label7[0]->setGeometry(daTwips(180, 480, 5295, 225));
+    Label7[0]->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
+    auto *Frame4 = new QFrame(Frame1);
+    Frame4->setGeometry(daTwips(60, 900, 5655, 2175));
+    Option5[1] = new QRadioButton(QStringLiteral("Modulo lavoro dipendente, assimilati ed assistenza fiscale"), Frame4);
+    Option5[1]->setGeometry(daTwips(120, 510, 5435, 255));
+    Option5[2] = new QRadioButton(QStringLiteral("Modulo lavoro autonomo, provvigioni e redditi diversi"), Frame4);
+    Option5[2]->setGeometry(daTwips(120, 780, 5435, 255));
+    auto *Label8 = new QLabel(QStringLiteral("Il programma produce un unico modulo che totalizza tutti i campi importo "
+                                             "presenti nel modulo selezionato per la stampa"),
+                              Frame4);
+    Label8->setGeometry(daTwips(150, 1110, 5385, 705));
+    Label8->setWordWrap(true);
+    Label8->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
+    Label8->setFont(grassetto(Label8, 10));
+    auto *Frame2 = new QFrame(Frame1);
+    Frame2->setGeometry(daTwips(5730, 900, 5685, 2175));
+    const char *note[] = {
+        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
+        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
+        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
+        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
+        "selezionate'."};
+    const int topNote[] = {180, 660, 1140, 1620};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
+        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+    }
+
+    KV_NOMINA(FrameTutti);
+    KV_NOMINA(List1);
+    KV_NOMINA(List2);
+    KV_NOMINA(cmdseltutti);
+    KV_NOMINA(cmddeseleztutti);
+    KV_NOMINA(Frame5);
+    KV_NOMINA(Label6);
+    nominaSerie(cmdstampante, QStringLiteral("cmdstampante"));
+    nominaSerie(cmdstampa, QStringLiteral("cmdstampa"));
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    nominaSerie(Option2, QStringLiteral("Option2"));
+    nominaSerie(Option5, QStringLiteral("Option5"));
+    nominaSerie(Label7, QStringLiteral("Label7"));
+
+    collegaClic(cmdseltutti, &FinestraQuadratura::cmdseltutti_Click);
+    collegaClic(cmddeseleztutti, &FinestraQuadratura::cmddeseleztutti_Click);
+    collegaClic(cmdstampante[0], &FinestraQuadratura::cmdstampante_Click, 0);
+    collegaClic(cmdstampa[0], &FinestraQuadratura::cmdstampa_Click, 0);
+    collegaClic(cmduscita[0], &FinestraQuadratura::cmduscita_Click, 0);
+    for (int i = 0; i < 2; ++i)
+        collegaClic(Option2[size_t(i)], &FinestraQuadratura::Option2_Click, i);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List1_DblClick(); }); });
+    connect(List2, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List2_DblClick(); }); });
+}
+
+void FinestraQuadratura::avvia()
+{
+    Contesto &c = contesto();
+    const QString titoloFinestra = c.finestra->windowTitle();
+    m_didascalia = titoloFinestra.startsWith(kPrefissoDidascalia) ? titoloFinestra
+                                                                  : kPrefissoDidascalia + titoloFinestra.trimmed();
+    // The staging table of this run is private to it.
+    c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
+    VistaQuadratura &v = m_esecuzione->vista;
+    v.stampante = [this](const QString &t) { Label6->setText(t); };
+    v.modulo = [this](const QString &t) { Label7[0]->setText(t); };
+    v.inCorso = [this](bool inCorso) {
+        Frame5->setTitle(inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante);
+        Label7[0]->clear();
+        Label7[0]->setVisible(inCorso);
+    };
+    v.aggiorna = [this] { ridisegna(); };
+    // Start-up never stops for lack of a printer: without one the pages go
+    // to PDF files.
+    if (!m_stampante) {
+        try {
+            m_stampante = stampantePredefinita(kCosaStampa);
+        } catch (const PrinterError &) {
+            m_stampante = QtPrinter::pdf(percorsoStampaPdf(kCosaStampa));
+        }
+    }
+    impostaposizioni();
+    LISTAAZIENDE();
+    for (const QString &mancante : m_immagini.carica(c.percorsi.PercorsoModuli))
+        c.messaggi->critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, m_didascalia);
+    ImpostaDefaultTutti();
+}
+
+void FinestraQuadratura::ridisegna()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FinestraQuadratura::impostaposizioni()
+{
+    FrameTutti->setVisible(true);
+    FrameTutti->setGeometry(daTwips(90, 30, 11805, 7785));
+    contesto().finestra->setWindowTitle(m_didascalia);
+    Frame5->setTitle(kFrameStampante);
+    Label7[0]->setVisible(false);
+    Label7[0]->clear();
+    mostraStampante();
+}
+
+void FinestraQuadratura::mostraStampante()
+{
+    // A PDF file's long name may not fit: the whole of it shows on hover.
+    Label6->setText(descriviStampante(*m_stampante, m_stato));
+    Label6->setToolTip(Label6->text());
+}
+
+void FinestraQuadratura::usaStampante(std::unique_ptr<Printer> p)
+{
+    m_stampante = std::move(p);
+    mostraStampante();
+}
+
+void FinestraQuadratura::LISTAAZIENDE()
+{
+    List1->clear();
+    List1->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
+}
+
+void FinestraQuadratura::ImpostaDefaultTutti()
+{
+    // No kind chosen: both options cleared.
+    for (int i : {1, 2}) {
+        Option5[size_t(i)]->setAutoExclusive(false);
+        Option5[size_t(i)]->setChecked(false);
+        Option5[size_t(i)]->setAutoExclusive(true);
+    }
+    Option2[0]->setChecked(true);
+    m_stato.SW_TRONCATO = 0;
+}
+
+void FinestraQuadratura::List1_DblClick()
+{
+    QListWidgetItem *i = List1->currentItem();
+    if (!i || i->text().isEmpty())
+        return;
+    List2->addItem(i->text());
+    delete List1->takeItem(List1->row(i));
+}
+
+void FinestraQuadratura::List2_DblClick()
+{
+    QListWidgetItem *i = List2->currentItem();
+    if (!i || i->text().isEmpty())
+        return;
+    List1->addItem(i->text());
+    delete List2->takeItem(List2->row(i));
+}
+
+void FinestraQuadratura::cmdseltutti_Click()
+{
+    if (List1->count() == 0)
+        contesto().messaggi->show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"),
+                                  Icon::None);
+    List2->clear();
+    List2->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
+    List1->clear();
+}
+
+void FinestraQuadratura::cmddeseleztutti_Click()
+{
+    List2->clear();
+    LISTAAZIENDE();
+}
+
+void FinestraQuadratura::cmdstampante_Click(int)
+{
+    std::unique_ptr<QtPrinter> scelta = scegliStampante(this, kCosaStampa);
+    if (!scelta)
+        return; // Cancel changes nothing
+    m_stampante = std::move(scelta);
+    if (m_stampante->tractorFeed())
+        contesto().messaggi->info(avvisoTrattore(), m_didascalia);
+    mostraStampante();
+}
+
+void FinestraQuadratura::Option2_Click(int indice)
+{
+    m_stato.SW_TRONCATO = indice == 1 ? 1 : 0;
+}
+
+void FinestraQuadratura::cmdstampa_Click(int)
+{
+    QStringList righe;
+    for (int i = 0; i < List2->count(); ++i)
+        righe << List2->item(i)->text();
+    const TipoQuadratura tipo = Option5[1]->isChecked()   ? TipoQuadratura::Dipendente
+                                : Option5[2]->isChecked() ? TipoQuadratura::Autonomo
+                                                          : TipoQuadratura::Nessuno;
+    try {
+        std::optional<Clessidra> clessidra;
+        if (!righe.isEmpty() && tipo != TipoQuadratura::Nessuno)
+            clessidra.emplace();
+        // The window takes no input while it runs; only its labels repaint.
+        FrameTutti->setEnabled(false);
+        const auto esito = m_esecuzione->cmdstampa(*m_stampante, righe, tipo);
+        FrameTutti->setEnabled(true);
+        if (esito == EsecuzioneQuadratura::Esito::Conclusa) {
+            List2->clear();
+            LISTAAZIENDE();
+            ImpostaDefaultTutti();
+        }
+    } catch (const FineProgramma &) {
+        FrameTutti->setEnabled(true);
+        chiudi();
+    } catch (...) {
+        FrameTutti->setEnabled(true);
+        throw;
+    }
+}
+
+void FinestraQuadratura::cmduscita_Click(int)
+{
+    chiudi();
+}
+
+} // namespace kv
