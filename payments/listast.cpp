@@ -1,11 +1,10 @@
 #include "payments/listast.h"
 
+#include "shared/listacontrollo.h"
+
 namespace kv {
 
 namespace {
-
-const QString kSeparatore(99, QLatin1Char('-'));
-constexpr int kRighePagina = 66;
 
 QString sinistra(const QString &testo, int larghezza)
 {
@@ -18,57 +17,6 @@ Money importo(const db::Value &v)
         return Money();
     return Money::tryFromDouble(v.toDouble()).value_or(Money());
 }
-
-class ListaST {
-public:
-    ListaST(Printer &p, const IntestazioneListaST &t) : m_p(p), m_t(t) {}
-
-    void intestazione()
-    {
-        ++m_pagina;
-        m_righe = 0;
-        const bool collegata = trimBlanks(m_t.cfSostituto) != trimBlanks(m_t.cfd);
-        m_p.print(kSeparatore);
-        m_p.print(QStringLiteral("Lista di controllo quadro ST").leftJustified(85, QLatin1Char(' '))
-                  + QStringLiteral("Pagina ") + QString::number(m_pagina));
-        m_p.print(kSeparatore);
-        m_p.print(QStringLiteral("Azienda        ") + trimBlanks(m_t.aziendaSostituto) + QLatin1Char(' ')
-                  + sinistra(m_t.nomeSostituto, 59) + QStringLiteral(" C.F.") + trimBlanks(m_t.cfSostituto));
-        if (collegata) {
-            m_p.print(kSeparatore);
-            m_p.print(QStringLiteral("Az.Dichiarante ") + trimBlanks(m_t.azienda) + QLatin1Char(' ')
-                      + sinistra(m_t.nome, 59) + QStringLiteral(" C.F.") + trimBlanks(m_t.cfd));
-        }
-        m_p.print(kSeparatore);
-        m_p.print(QStringLiteral(
-            "Rigo  Periodo   Ritenute   Ritenute   Ritenute   Importo   Interessi Note   Ev     Cod      Tes Reg"));
-        m_p.print(QStringLiteral("                operate    versate    compens.   versato                    ec     trib"));
-        m_p.print(QStringLiteral("                           in ecc.    con cred                             "));
-        m_p.print(kSeparatore);
-        m_righe = collegata ? 11 : 9;
-    }
-
-    void forseNuovaPagina()
-    {
-        if (m_righe == kRighePagina) {
-            m_p.print(kSeparatore);
-            m_p.newPage();
-            intestazione();
-        }
-    }
-
-    void riga(const QString &testo)
-    {
-        m_p.print(testo);
-        ++m_righe;
-    }
-
-private:
-    Printer &m_p;
-    const IntestazioneListaST &m_t;
-    int m_pagina = 0;
-    int m_righe = 0;
-};
 
 } // namespace
 
@@ -101,36 +49,35 @@ QString rigaListaST(int numero, const QString &st1, const Money importi[5], cons
 void stampaListaST(Printer &stampante, db::Database &db, const ChiaveST &chiave, const IntestazioneListaST &testata)
 {
     try {
-        stampante.setFontName(QStringLiteral("Courier New"));
-        stampante.setFontSize(9);
-        stampante.setFontBold(false);
-        ListaST lista(stampante, testata);
-        lista.intestazione();
+        ListaControllo lista(
+            stampante,
+            {QStringLiteral("Lista di controllo quadro ST"),
+             QStringLiteral("Rigo  Periodo   Ritenute   Ritenute   Ritenute   Importo   Interessi Note   Ev     Cod      Tes Reg\n"
+                            "                operate    versate    compens.   versato                    ec     trib\n"
+                            "                           in ecc.    con cred                             "),
+             testata.aziendaSostituto, testata.nomeSostituto, testata.cfSostituto, testata.azienda, testata.nome,
+             testata.cfd});
+        lista.inizia();
         auto q = db.openQuery(QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
                                              "ORDER BY ST_1, ST_10, SEQ"),
                               {companyCode(chiave.codazi), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs)});
         Money totali[5];
         int numero = 1;
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            lista.forseNuovaPagina();
             Money importi[5];
             for (int i = 0; i < 5; ++i) {
                 importi[i] = importo(q->field(QStringLiteral("ST_%1").arg(i + 2)));
                 totali[i] += importi[i];
             }
-            lista.riga(rigaListaST(numero, q->text(QStringLiteral("ST_1")), importi, q->text(QStringLiteral("ST_7")),
+            lista.voce(rigaListaST(numero, q->text(QStringLiteral("ST_1")), importi, q->text(QStringLiteral("ST_7")),
                                    q->text(QStringLiteral("ST_8")), q->text(QStringLiteral("ST_10")),
                                    q->text(QStringLiteral("ST_12")), q->text(QStringLiteral("ST_13"))));
             ++numero;
         }
-        lista.forseNuovaPagina();
-        QString righeTotali = QStringLiteral("TOTALI") + QString(8, QLatin1Char(' '));
+        QString rigaTotali = QStringLiteral("TOTALI") + QString(8, QLatin1Char(' '));
         for (const Money &m : totali)
-            righeTotali += importoListaST(m) + QLatin1Char(' ');
-        stampante.print(kSeparatore);
-        stampante.print(righeTotali);
-        stampante.print(kSeparatore);
-        stampante.endDoc();
+            rigaTotali += importoListaST(m) + QLatin1Char(' ');
+        lista.chiudiConRiga(rigaTotali);
     } catch (...) {
         stampante.killDoc();
         throw;

@@ -5,10 +5,14 @@ namespace kv {
 namespace {
 
 // An amount box: ten integer digits, two decimals and a sign, kept by the
-// archive as a number (the work class stores it through Money).
+// archive as a number.
 Campo importo(int n, const char *etichetta)
 {
-    return campo(n, QStringLiteral("ST_%1").arg(n), Forma::Testo, 14, 1, QString::fromUtf8(etichetta));
+    Campo c = campo(n, QStringLiteral("ST_%1").arg(n), Forma::Numero, 14, 1, QString::fromUtf8(etichetta));
+    c.genere = Genere::Importo;
+    c.tasti = Tasti::Importo;
+    c.destra = true;
+    return c;
 }
 
 std::vector<Campo> campiQuadroST()

@@ -24,17 +24,27 @@ void controllaColonna(int colonna)
         throw std::out_of_range("colonna del quadro SX fuori da 1-6");
 }
 
+// An amount box: "##########0.#0", kept by the archive as that text.
+Campo importo(int n, const QString &nome, const QString &etichetta)
+{
+    Campo c = campo(n, nome, Forma::Testo, 14, 1, etichetta);
+    c.genere = Genere::Importo;
+    c.tasti = Tasti::Importo;
+    c.destra = true;
+    return c;
+}
+
 std::vector<Campo> campiQuadroSX()
 {
     std::vector<Campo> c;
-    c.push_back(campo(sx::SX1, QStringLiteral("SX_1"), Forma::Testo, 14, 1, kEtichettaSX1));
+    c.push_back(importo(sx::SX1, QStringLiteral("SX_1"), kEtichettaSX1));
     for (int k = 1; k <= sx::Colonne; ++k)
-        c.push_back(campo(k + 1, QStringLiteral("SX_%1").arg(k + 1), Forma::Testo, 14, 1, titoloColonnaSX4(k)));
+        c.push_back(importo(k + 1, QStringLiteral("SX_%1").arg(k + 1), titoloColonnaSX4(k)));
     c.push_back(campo(sx::VA, QStringLiteral("SX_8"), Forma::Flag, 0, 1, QStringLiteral("VA")));
     c.push_back(campo(sx::SA, QStringLiteral("SX_9"), Forma::Flag, 0, 1, QStringLiteral("SA")));
     c.push_back(campo(sx::SI, QStringLiteral("SX_10"), Forma::Flag, 0, 1, QStringLiteral("SI")));
     for (int k = 1; k <= sx::Colonne; ++k)
-        c.push_back(campo(k + 11, QStringLiteral("SX_%1").arg(k + 1), Forma::Testo, 14, 1, titoloColonnaRigoSX(k)));
+        c.push_back(importo(k + 11, QStringLiteral("SX_%1").arg(k + 1), titoloColonnaRigoSX(k)));
     return c;
 }
 

@@ -2,6 +2,8 @@
 
 #include "shared/numbers.h"
 
+#include <QStringList>
+
 namespace kv {
 
 const QString ListaControllo::kSeparatore = QString(99, QLatin1Char('-'));
@@ -47,9 +49,11 @@ void ListaControllo::intestazione()
                                     i.cfDichiarante));
     }
     m_stampante.print(kSeparatore);
-    m_stampante.print(i.colonne);
+    const QStringList colonne = i.colonne.split(QLatin1Char('\n'));
+    for (const QString &riga : colonne)
+        m_stampante.print(riga);
     m_stampante.print(kSeparatore);
-    m_righe += dichiarante ? 9 : 7;
+    m_righe += (dichiarante ? 8 : 6) + int(colonne.size());
 }
 
 void ListaControllo::voce(const QString &riga)
@@ -73,6 +77,19 @@ void ListaControllo::chiudi(const QString &testoTotale, std::int64_t totale)
 {
     m_stampante.print(kSeparatore);
     m_stampante.print(testoTotale + QString::number(totale));
+    m_stampante.print(kSeparatore);
+    m_stampante.endDoc();
+}
+
+void ListaControllo::chiudiConRiga(const QString &rigaTotale)
+{
+    if (m_righe >= kRighePagina) {
+        m_stampante.print(kSeparatore);
+        m_stampante.newPage();
+        intestazione();
+    }
+    m_stampante.print(kSeparatore);
+    m_stampante.print(rigaTotale);
     m_stampante.print(kSeparatore);
     m_stampante.endDoc();
 }

@@ -15,7 +15,7 @@ namespace kv {
 // them (each may begin with a blank; they are trimmed here).
 struct IntestazioneListaControllo {
     QString titolo;           // padded to 85, then "Pagina " and the page number
-    QString colonne;          // the column heading
+    QString colonne;          // the column heading; "\n" parts it into several lines
     QString codiceAzienda, nomeAzienda, cfAzienda;
     QString codiceDichiarante, nomeDichiarante, cfDichiarante;
 };
@@ -36,6 +36,10 @@ public:
     void seguito(const QString &riga);
     // Separator, "<testo><totale>", separator; the job is sent.
     void chiudi(const QString &testoTotale, std::int64_t totale);
+    // The same with a closing line of the caller's (the totals of several
+    // columns); a full page first gets its separator, a new page and the
+    // heading, so the closing lines never run past 66.
+    void chiudiConRiga(const QString &rigaTotale);
 
     int pagina() const { return m_pagina; }
     int righe() const { return m_righe; }

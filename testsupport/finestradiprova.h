@@ -6,6 +6,7 @@
 #include "testsupport/archiviodiprova.h"
 
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "platform/ui/filteredlineedit.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/programframe.h"
@@ -134,6 +135,20 @@ inline void controllaDisposizione(QWidget *contenitore, std::vector<std::string>
         if (!qobject_cast<QAbstractButton *>(c) && !qobject_cast<QLabel *>(c))
             controllaDisposizione(c, errori);
     }
+}
+
+// The layout checks of a window in one call: every control inside its frame
+// with its whole caption, and each frame inside the program window's area
+// (the window's size less its status bar). Failures are added to the test.
+inline void controllaRiquadri(QWidget *contenitore, std::initializer_list<QWidget *> riquadri)
+{
+    std::vector<std::string> errori;
+    controllaDisposizione(contenitore, errori);
+    for (const auto &e : errori)
+        ADD_FAILURE() << e;
+    const QRect area(0, 0, twipsToPixels(12120), twipsToPixels(9120) - 30);
+    for (QWidget *f : riquadri)
+        EXPECT_TRUE(area.contains(f->geometry())) << f->objectName().toStdString();
 }
 
 } // namespace kv::test

@@ -36,17 +36,16 @@ QLabel *testoLungo(QWidget *padre, const QString &testo, int x, int y, int w, in
     return l;
 }
 
-// The key rule of the numeric boxes: digits right-aligned in the box, a
-// sign and two decimals for the amounts.
-// A period or region box showing zeros only ("00", "0000") holds no value:
-// the first key starts it afresh instead of being refused as one too many.
-FilteredLineEdit::KeyFilter numerico(int segno, int decimali, int cifre, int cifreDecimali)
+// The key rule of the period and region boxes: digits right-aligned. A box
+// showing zeros only ("00", "0000") holds no value: the first key starts it
+// afresh instead of being refused as one too many.
+FilteredLineEdit::KeyFilter cifre(int quante)
 {
     return [=](TextBox &b, int key) {
         const QString t = trimBlanks(b.text());
-        if (!decimali && key != KeyBackspace && !t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
+        if (key != KeyBackspace && !t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
             b.setText(QString());
-        return DIGITANUMERO(b, key, segno, decimali, cifre, cifreDecimali);
+        return DIGITANUMERO(b, key, 0, 0, quante, 0);
     };
 }
 
@@ -170,17 +169,18 @@ void FinestraQuadroST::costruisciRighe()
         return b;
     };
     const auto &cat = catalogoQuadroST();
-    casella(st::Mese, 8, 4, 26, cat[st::Mese].etichetta, 90)->setKeyFilter(numerico(0, 0, 2, 0));
-    casella(st::Anno, 38, 4, 44, QString(), 44)->setKeyFilter(numerico(0, 0, 4, 0));
+    casella(st::Mese, 8, 4, 26, cat[st::Mese].etichetta, 90)->setKeyFilter(cifre(2));
+    casella(st::Anno, 38, 4, 44, QString(), 44)->setKeyFilter(cifre(4));
     etichetta(e, QStringLiteral("MM   AAAA"), 8, 66, 80);
     int x = 100;
     for (int n : {st::Ritenute, st::Eccesso, st::Compensate, st::Versato}) {
-        casella(n, x, 4, 104, cat[n].etichetta, 104)->setKeyFilter(numerico(1, 1, 10, 2));
+        casella(n, x, 4, 104, cat[n].etichetta, 104);
         x += 110;
     }
-    casella(st::Interessi, 8, 90, 104, cat[st::Interessi].etichetta, 104)->setKeyFilter(numerico(1, 1, 10, 2));
+    casella(st::Interessi, 8, 90, 104, cat[st::Interessi].etichetta, 104);
     for (int n : st::Importi)
-        Text1(n)->setAlignment(Qt::AlignRight);
+        if (cat[n].destra)
+            Text1(n)->setAlignment(Qt::AlignRight);
     auto bottone = [&](int i, FilteredLineEdit *b) {
         auto *p = new QPushButton(QStringLiteral("..."), e);
         p->setObjectName(QStringLiteral("CMDAPRILIST_%1").arg(i));
@@ -196,7 +196,7 @@ void FinestraQuadroST::costruisciRighe()
     Check1_12->setGeometry(410, 132, 20, kAltezzaRiga);
     m_campi.lega(st::Tesoreria, Check1_12);
     bottone(2, casella(st::Regione, 460, 90, 26, cat[st::Regione].etichetta, 80));
-    Text1(st::Regione)->setKeyFilter(numerico(0, 0, 2, 0));
+    Text1(st::Regione)->setKeyFilter(cifre(2));
 
     CmdCancella = new QPushButton(QStringLiteral("Cancella riga"), e);
     CmdCancella->setObjectName(QStringLiteral("CmdCancella"));
@@ -279,18 +279,8 @@ bool FinestraQuadroST::eventFilter(QObject *watched, QEvent *event)
 
 void FinestraQuadroST::uscitaImporto(int n)
 {
-    if (n < st::Ritenute || n > st::Interessi)
-        return;
-    FilteredLineEdit *b = Text1(n);
-    const QString testo = trimBlanks(b->text());
-    if (testo.isEmpty()) {
-        b->setText(Money().format(kMaschera));
-        return;
-    }
-    // A text that reads as no number (a lone sign or comma) is left as typed:
-    // it counts as 0 everywhere.
-    if (const auto m = Money::fromText(testo))
-        b->setText(m->format(kMaschera));
+    if (FilteredLineEdit *b = Text1(n))
+        b->setText(testoUscendo(catalogoQuadroST()[n], b->text()));
 }
 
 // ---- start and end -------------------------------------------------------------------

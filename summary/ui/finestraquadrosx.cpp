@@ -120,10 +120,10 @@ void FinestraQuadroSX::costruisciModuli()
     auto casella = [&](QWidget *padre, int n, int x, int y, int w) {
         auto *b = new FilteredLineEdit(padre);
         b->setFont(carattereFisso());
-        b->setAlignment(Qt::AlignRight);
         b->setGeometry(x, y, w, kAltezzaRiga);
         m_campi.lega(n, b);
-        b->setKeyFilter([](TextBox &box, int key) { return DIGITANUMERO(box, key, 1, 1, 10, 2); });
+        if (catalogoQuadroSX()[n].destra)
+            b->setAlignment(Qt::AlignRight);
         return b;
     };
     titolo(f, kEtichettaSX1, 10, 24, 620, 30, palette().color(QPalette::WindowText));
@@ -215,14 +215,8 @@ void FinestraQuadroSX::collega()
 
 void FinestraQuadroSX::uscita(int n)
 {
-    FilteredLineEdit *b = Text1(n);
-    if (!b)
-        return;
-    const QString testo = trimBlanks(b->text());
-    if (testo.isEmpty())
-        b->setText(testoImportoSX(Money()));
-    else if (const auto m = Money::fromText(testo))
-        b->setText(testoImportoSX(*m));
+    if (FilteredLineEdit *b = Text1(n))
+        b->setText(testoUscendo(catalogoQuadroSX()[n], b->text()));
 }
 
 void FinestraQuadroSX::mostra(const TestiCampi &testi, int da, int a)

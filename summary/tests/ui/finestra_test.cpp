@@ -5,7 +5,6 @@
 #include "summary/tests/archivioquadrosx.h"
 #include "summary/ui/finestraquadrosx.h"
 #include "shared/ui/listachiavi.h"
-#include "platform/screen.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QTest>
@@ -170,13 +169,7 @@ TEST_F(Finestra, DisposizioneDeiRiquadri)
 {
     avvia();
     apri(0);
-    std::vector<std::string> errori;
-    test::controllaDisposizione(w, errori);
-    for (const auto &e : errori)
-        ADD_FAILURE() << e;
-    const QRect area(0, 0, twipsToPixels(12120), twipsToPixels(9120) - 30);
-    for (QWidget *f : std::initializer_list<QWidget *>{w->FrmSelezione, w->Frmtestata, w->Frmmoduli})
-        EXPECT_TRUE(area.contains(f->geometry())) << f->objectName();
+    test::controllaRiquadri(w, {w->FrmSelezione, w->Frmtestata, w->Frmmoduli});
 }
 
 } // namespace
