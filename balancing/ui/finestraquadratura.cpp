@@ -133,9 +133,7 @@ void FinestraQuadratura::costruisci()
 void FinestraQuadratura::avvia()
 {
     Contesto &c = contesto();
-    const QString titoloFinestra = c.finestra->windowTitle();
-    m_didascalia = titoloFinestra.startsWith(kPrefissoDidascalia) ? titoloFinestra
-                                                                  : kPrefissoDidascalia + titoloFinestra.trimmed();
+    m_didascalia = conPrefisso(c.finestra->windowTitle());
     // The staging table of this run is private to it.
     c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);

@@ -220,7 +220,7 @@ void FinestraStampa::costruisci()
 void FinestraStampa::avvia()
 {
     Contesto &c = contesto();
-    m_didascalia = kPrefissoDidascalia + c.finestra->windowTitle().trimmed();
+    m_didascalia = conPrefisso(c.finestra->windowTitle());
     impostaposizioni();
     // The staging table of this run is private to it.
     c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
