@@ -34,9 +34,9 @@ void StampaRiepilogo::pagina(const Modulo &m, const Totali &t, const QString &ti
                 valore = t.CFSINSTAMPA;
             else if (v.campo == QStringLiteral("TITOLO"))
                 valore = titolo;
-            testo = v.genere == Genere::Contatore ? (QString(16, QLatin1Char('0')) + valore).right(v.n)
+            testo = v.genere == GenereStampa::Contatore ? (QString(16, QLatin1Char('0')) + valore).right(v.n)
                                                   : valore.left(v.n);
-        } else if (v.genere == Genere::ImportoUnita) {
+        } else if (v.genere == GenereStampa::ImportoUnita) {
             testo = importoUnita(m_stato, t.totale(v.campo), v.n);
         } else {
             testo = CALCIMPORTI(m_stato, t.totale(v.campo), v.n);

@@ -22,50 +22,50 @@ double lineaCm(double corpo)
 int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
 {
     switch (v.genere) {
-    case Genere::Testo:
-    case Genere::Codice:
-    case Genere::CodiceRifilato:
-    case Genere::TestoNonNumeroZero: {
+    case GenereStampa::Testo:
+    case GenereStampa::Codice:
+    case GenereStampa::CodiceRifilato:
+    case GenereStampa::TestoNonNumeroZero: {
         // A text column as wide as the field; a number kept as text (codes
         // of one or two digits) two. Never past the image's right edge.
         const int w = larghezza ? larghezza(v.fonte, v.campo) : 0;
         const int spazio = int((kOrigineModuloCm + kLarghezzaModuloCm - v.colonna) / cellaCm(v.corpo));
         return std::clamp(w > 0 ? w : 2, 1, std::max(1, std::min(40, spazio)));
     }
-    case Genere::TestoN:
-    case Genere::TestoRifilatoN:
-    case Genere::Importo:
-    case Genere::ImportoVal:
-    case Genere::ImportoUnita:
-    case Genere::NumeroConvertitoN:
-    case Genere::Contatore:
+    case GenereStampa::TestoN:
+    case GenereStampa::TestoRifilatoN:
+    case GenereStampa::Importo:
+    case GenereStampa::ImportoVal:
+    case GenereStampa::ImportoUnita:
+    case GenereStampa::NumeroConvertitoN:
+    case GenereStampa::Contatore:
         return v.n;
-    case Genere::Numero:
-    case Genere::NumeroConvertito:
+    case GenereStampa::Numero:
+    case GenereStampa::NumeroConvertito:
         return 4; // days, weeks, months: up to 366
 
-    case Genere::Segno:
-    case Genere::SegnoSeUguale:
-    case Genere::SegnoSeAltro:
-    case Genere::Carattere:
-    case Genere::MeseNonSpuntato:
-    case Genere::SottoUno:
+    case GenereStampa::Segno:
+    case GenereStampa::SegnoSeUguale:
+    case GenereStampa::SegnoSeAltro:
+    case GenereStampa::Carattere:
+    case GenereStampa::MeseNonSpuntato:
+    case GenereStampa::SottoUno:
         return 1;
-    case Genere::Giorno:
-    case Genere::Mese:
-    case Genere::MeseMA:
-    case Genere::GiornoGM:
-    case Genere::MeseGM:
-    case Genere::DueCifre:
+    case GenereStampa::Giorno:
+    case GenereStampa::Mese:
+    case GenereStampa::MeseMA:
+    case GenereStampa::GiornoGM:
+    case GenereStampa::MeseGM:
+    case GenereStampa::DueCifre:
         return 2;
-    case Genere::Anno:
-    case Genere::AnnoMA:
+    case GenereStampa::Anno:
+    case GenereStampa::AnnoMA:
         return 4;
-    case Genere::Maschera6:
+    case GenereStampa::Maschera6:
         return 6;
-    case Genere::Maschera:
+    case GenereStampa::Maschera:
         return 8;
-    case Genere::Conteggio9:
+    case GenereStampa::Conteggio9:
         return 9;
     }
     return 1;

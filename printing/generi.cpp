@@ -17,15 +17,15 @@ QString primi(const QString &testo, int n)
 
 } // namespace
 
-bool allineataADestra(Genere g)
+bool allineataADestra(GenereStampa g)
 {
     switch (g) {
-    case Genere::Importo:
-    case Genere::ImportoVal:
-    case Genere::ImportoUnita:
-    case Genere::NumeroConvertitoN:
-    case Genere::Maschera6:
-    case Genere::Conteggio9:
+    case GenereStampa::Importo:
+    case GenereStampa::ImportoVal:
+    case GenereStampa::ImportoUnita:
+    case GenereStampa::NumeroConvertitoN:
+    case GenereStampa::Maschera6:
+    case GenereStampa::Conteggio9:
         return true;
     default:
         return false;
@@ -36,9 +36,9 @@ int larghezzaVoce(const Voce &v)
 {
     if (!allineataADestra(v.genere))
         return 0;
-    if (v.genere == Genere::Conteggio9)
+    if (v.genere == GenereStampa::Conteggio9)
         return 9;
-    if (v.genere == Genere::Maschera6)
+    if (v.genere == GenereStampa::Maschera6)
         return 6;
     return v.n;
 }
@@ -53,112 +53,112 @@ QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, boo
         return importoDi(valore, voce.campo);
     };
     switch (voce.genere) {
-    case Genere::Testo:
+    case GenereStampa::Testo:
         r = testo;
         break;
-    case Genere::TestoN:
+    case GenereStampa::TestoN:
         r = primi(testo, voce.n);
         break;
-    case Genere::TestoRifilatoN:
+    case GenereStampa::TestoRifilatoN:
         r = primi(trimBlanks(testo), voce.n);
         break;
-    case Genere::Importo:
+    case GenereStampa::Importo:
         r = CALCIMPORTI(s, importo(), voce.n);
         break;
-    case Genere::ImportoVal:
+    case GenereStampa::ImportoVal:
         r = CALCIMPORTI(s, importo(), voce.n);
         if (!leggeNonZero(r))
             r.clear();
         break;
-    case Genere::ImportoUnita:
+    case GenereStampa::ImportoUnita:
         r = importoUnita(s, importo(), voce.n);
         break;
-    case Genere::Numero:
+    case GenereStampa::Numero:
         r = numeroIniziale(testo);
         s.VALORE = leadingNumber(testo);
         break;
-    case Genere::NumeroConvertito:
-    case Genere::NumeroConvertitoN: {
+    case GenereStampa::NumeroConvertito:
+    case GenereStampa::NumeroConvertitoN: {
         s.VALORE = numeroDi(valore, voce.campo);
         if (s.VALORE != 0) {
             r = formaDecimale(s.VALORE);
-            if (voce.genere == Genere::NumeroConvertitoN)
+            if (voce.genere == GenereStampa::NumeroConvertitoN)
                 r = rightAligned(r, voce.n);
         }
         break;
     }
-    case Genere::Codice:
+    case GenereStampa::Codice:
         r = leggeNonZero(testo) ? testo : QString();
         break;
-    case Genere::CodiceRifilato:
+    case GenereStampa::CodiceRifilato:
         r = leggeNonZero(testo) ? trimBlanks(testo) : QString();
         break;
-    case Genere::Segno:
+    case GenereStampa::Segno:
         r = testo == QStringLiteral("1") ? QStringLiteral("X") : QStringLiteral(" ");
         break;
-    case Genere::SegnoSeUguale:
+    case GenereStampa::SegnoSeUguale:
         r = testo == voce.lettera ? QStringLiteral("X") : QStringLiteral(" ");
         break;
-    case Genere::SegnoSeAltro:
+    case GenereStampa::SegnoSeAltro:
         r = !trimBlanks(testo).isEmpty() && testo != voce.lettera ? QStringLiteral("X") : QStringLiteral(" ");
         break;
-    case Genere::Giorno:
+    case GenereStampa::Giorno:
         r = pezzo(testo, 6, 2);
         break;
-    case Genere::Mese:
+    case GenereStampa::Mese:
         r = pezzo(testo, 4, 2);
         break;
-    case Genere::Anno:
+    case GenereStampa::Anno:
         r = pezzo(testo, 0, 4);
         break;
-    case Genere::MeseMA:
+    case GenereStampa::MeseMA:
         r = pezzo(testo, 4, 2);
         break;
-    case Genere::AnnoMA:
+    case GenereStampa::AnnoMA:
         r = pezzo(testo, 0, 4);
         break;
-    case Genere::GiornoGM:
+    case GenereStampa::GiornoGM:
         r = pezzo(testo, 2, 2);
         break;
-    case Genere::MeseGM:
+    case GenereStampa::MeseGM:
         r = pezzo(testo, 0, 2);
         break;
-    case Genere::Carattere:
+    case GenereStampa::Carattere:
         r = testo.mid(voce.n - 1, 1);
         break;
-    case Genere::MeseNonSpuntato:
+    case GenereStampa::MeseNonSpuntato:
         r = testo.mid(voce.n - 1, 1) == QStringLiteral("0") ? QStringLiteral("X") : QString();
         break;
-    case Genere::Contatore:
+    case GenereStampa::Contatore:
         r = (QString(16, QLatin1Char('0')) + trimBlanks(testo)).right(voce.n);
         break;
-    case Genere::DueCifre: {
+    case GenereStampa::DueCifre: {
         const QString d = (QStringLiteral("00") + trimBlanks(testo)).right(2);
         r = leggeNonZero(d) ? d : QString();
         break;
     }
-    case Genere::Maschera6:
-    case Genere::Maschera: {
+    case GenereStampa::Maschera6:
+    case GenereStampa::Maschera: {
         const Money m = importo();
         s.VALORE = m.toDouble();
         if (!m.isZero() && m.format(QStringLiteral("0.00")) != QStringLiteral("0,00")) {
-            const QString f = m.format(voce.genere == Genere::Maschera6 ? QStringLiteral("##0.#0")
+            const QString f = m.format(voce.genere == GenereStampa::Maschera6 ? QStringLiteral("##0.#0")
                                                                         : QStringLiteral("####0.#0"));
-            r = voce.genere == Genere::Maschera6 ? rightAligned(f, 6) : f;
+            r = voce.genere == GenereStampa::Maschera6 ? rightAligned(f, 6) : f;
         }
         break;
     }
-    case Genere::Conteggio9: {
+    case GenereStampa::Conteggio9: {
         const QString c = rightAligned(testo, 9);
         r = leggeNonZero(c) ? c : QString();
         break;
     }
-    case Genere::TestoNonNumeroZero: {
+    case GenereStampa::TestoNonNumeroZero: {
         const bool numerico = db::parseItalianNumber(testo).has_value();
         r = numerico && !leggeNonZero(testo) ? QString() : testo;
         break;
     }
-    case Genere::SottoUno:
+    case GenereStampa::SottoUno:
         break; // worked out by the page from its three amounts
     }
     s.CAMPOINSTAMPA = r;

@@ -17,7 +17,7 @@ QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, boo
 
 // True for the kinds right-aligned in `n` characters: a wider text keeps its
 // right edge and starts left of the column.
-bool allineataADestra(Genere g);
+bool allineataADestra(GenereStampa g);
 // The box width in characters of such a kind (0 for the others).
 int larghezzaVoce(const Voce &v);
 

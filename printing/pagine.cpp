@@ -418,7 +418,7 @@ bool StampaPagine::stampalavdip4(const RigaDati &appoggio, const RigaDati &ldip4
         for (const Voce &v : m.voci) {
             if (v.riga == 0.9)
                 continue;
-            if (v.genere == Genere::SottoUno) {
+            if (v.genere == GenereStampa::SottoUno) {
                 int sottoUno = 0;
                 for (const QString &c : v.campo.split(QLatin1Char(','))) {
                     const db::Value val = ldip4(c);

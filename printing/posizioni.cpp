@@ -6,7 +6,7 @@ namespace kv {
 
 namespace {
 
-using G = Genere;
+using G = GenereStampa;
 
 // Adds entries with the size, group and source in force.
 class Tabella {

@@ -11,7 +11,7 @@
 namespace kv {
 
 // How a field's value becomes the printed text.
-enum class Genere {
+enum class GenereStampa {
     Testo,              // the value unchanged
     TestoN,             // its first n characters
     TestoRifilatoN,     // blanks removed at both ends, then the first n
@@ -62,7 +62,7 @@ struct Voce {
     double riga = 0;
     double colonna = 0;
     QString campo;
-    Genere genere = Genere::Testo;
+    GenereStampa genere = GenereStampa::Testo;
     int n = 0;              // width, character or piece number, as the kind says
     double corpo = 9;       // font size (points)
     Fonte fonte = Fonte::Riga;

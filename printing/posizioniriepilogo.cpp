@@ -4,7 +4,7 @@ namespace kv {
 
 namespace {
 
-using G = Genere;
+using G = GenereStampa;
 
 // Entries of one page, the size in force carried along.
 class Righe {

@@ -3,6 +3,7 @@
 #include "keys.h"
 #include "numbers.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace kv {
@@ -25,7 +26,15 @@ Tasti tastiDellaForma(Forma forma)
 Campo campo(int numero, const QString &nome, Forma forma, int larghezza, int pagina,
             const QString &etichetta)
 {
-    return Campo{numero, nome, forma, larghezza, pagina, etichetta, tastiDellaForma(forma)};
+    Campo c;
+    c.numero = numero;
+    c.nome = nome;
+    c.forma = forma;
+    c.larghezza = larghezza;
+    c.pagina = pagina;
+    c.etichetta = etichetta;
+    c.tasti = tastiDellaForma(forma);
+    return c;
 }
 
 Campo campoCaratteri(int numero, const QString &nome, int pagina, const QString &etichetta,
@@ -43,8 +52,72 @@ QString testoDi(const TestiCampi &testi, int n)
     return it == testi.end() ? QString() : it->second;
 }
 
+namespace {
+
+const QString kMascheraImporto = QStringLiteral("##########0.#0");
+const QString kMascheraPercentuale = QStringLiteral("##0.#0");
+
+// An amount as stored: a number, or a text read the Italian way; anything
+// else (null, blank, not a number) is 0.
+Money importoDa(const db::Value &v)
+{
+    if (v.isNumber())
+        return Money::tryFromDouble(v.toDouble()).value_or(Money());
+    if (v.isText())
+        return Money::fromText(v.toText()).value_or(Money());
+    return Money();
+}
+
+// A number as the boxes of the certification records type it: the whole
+// text read the Italian way, 0 for a blank text or one that is not a number.
+db::Value numeroDa(const QString &testo)
+{
+    const std::optional<double> n = italianNumber(testo);
+    if (!n)
+        return std::int64_t(0);
+    if (*n == std::trunc(*n) && std::fabs(*n) < 9.0e15)
+        return std::int64_t(*n);
+    // Amounts go in exact to the cent.
+    if (const std::optional<Money> m = Money::fromText(testo))
+        return m->toDouble();
+    return *n;
+}
+
+QString dueCifre(const QString &t)
+{
+    return padLeftZeros(trimBlanks(t), 2);
+}
+
+} // namespace
+
 QString testoPulito(const Campo &c)
 {
+    switch (c.genere) {
+    case Genere::Importo:
+    case Genere::Percentuale:
+        return QStringLiteral("0,00");
+    case Genere::Numero:
+        return QStringLiteral("0");
+    case Genere::Anno:
+        return QStringLiteral("0000");
+    case Genere::DueCifre:
+    case Genere::GiornoMese:
+        return QStringLiteral("00");
+    case Genere::Codice:
+        return c.forma == Forma::Numero ? QStringLiteral("0") : QString();
+    case Genere::Flag:
+    case Genere::TuttiMesi:
+    case Genere::Mesi:
+    case Genere::FlagNascosto:
+        return QStringLiteral("0");
+    case Genere::CodiceTriplo:
+    case Genere::Testo:
+    case Genere::Nessuno:
+        return QString();
+    case Genere::Data:
+    case Genere::DallaForma:
+        break;
+    }
     switch (c.forma) {
     case Forma::Flag:
     case Forma::Zeri:
@@ -62,6 +135,39 @@ QString testoPulito(const Campo &c)
 QString daArchivio(const Campo &c, const db::Value &stored)
 {
     const QString t = stored.toText();
+    switch (c.genere) {
+    case Genere::Importo:
+        return importoDa(stored).format(kMascheraImporto);
+    case Genere::Percentuale:
+        return importoDa(stored).format(kMascheraPercentuale);
+    case Genere::Numero:
+    case Genere::Codice:
+    case Genere::Testo:
+        return trimBlanks(t);
+    case Genere::Anno:
+        return padLeftZeros(trimBlanks(t), 4);
+    case Genere::DueCifre:
+        return dueCifre(t);
+    case Genere::GiornoMese:
+        // The day part of "MMDD"; the month box is loaded by caricaCampo.
+        return dueCifre(t.mid(2, 2));
+    case Genere::CodiceTriplo:
+        return trimBlanks(t.mid(0, 1));
+    case Genere::Flag:
+    case Genere::TuttiMesi:
+        if (c.spuntaSeNonZero)
+            return trimBlanks(t) != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+        return t == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    case Genere::Mesi:
+        return padLeftZeros(trimBlanks(t), 12).mid(0, 1) == QLatin1String("1") ? QStringLiteral("1")
+                                                                               : QStringLiteral("0");
+    case Genere::Nessuno:
+    case Genere::FlagNascosto:
+        return QString();
+    case Genere::Data:
+    case Genere::DallaForma:
+        break;
+    }
     switch (c.forma) {
     case Forma::Flag:
         return t == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
@@ -84,6 +190,21 @@ QString daArchivio(const Campo &c, const db::Value &stored)
 db::Value perArchivio(const Campo &c, const QString &testo)
 {
     switch (c.forma) {
+    case Forma::Numero:
+        return numeroDa(testo);
+    case Forma::Rifilato:
+        return trimBlanks(testo);
+    case Forma::DueCifre:
+        return dueCifre(testo);
+    case Forma::GiornoMese:
+        // The day alone; valoreCampo puts the month in front.
+        return dueCifre(testo);
+    case Forma::TreCaratteri:
+        return (trimBlanks(testo) + QLatin1Char(' ')).left(1);
+    case Forma::Mesi:
+        return QString(testo == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+    case Forma::NonScritto:
+        return db::Value();
     case Forma::Flag:
         return QString(testo == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
     case Forma::Zeri:
@@ -115,6 +236,10 @@ db::Value perArchivio(const Campo &c, const QString &testo)
 int filtraTasto(const Campo &c, TextBox &box, int key)
 {
     switch (c.tasti) {
+    case Tasti::Importo:
+        return DIGITANUMERO(box, key, 1, 1, 10, 2);
+    case Tasti::Percentuale:
+        return DIGITANUMERO(box, key, 0, 1, 3, 2);
     case Tasti::Cifre:
         return DIGITANUMERO(box, key, 0, 0, c.larghezza, 0);
     case Tasti::Data:
@@ -143,7 +268,102 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
 
 bool caretAllInizio(const Campo &c)
 {
-    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno;
+    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || c.genere == Genere::Anno
+        || c.genere == Genere::DueCifre || c.genere == Genere::GiornoMese;
+}
+
+QString testoUscendo(const Campo &c, const QString &testo)
+{
+    switch (c.genere) {
+    case Genere::Importo:
+    case Genere::Percentuale: {
+        // The keystroke rule lets through only one number, so a text that
+        // still does not read as one (pasted, say) shows 0 rather than a
+        // figure the store would not take.
+        const Money m = vuoto(testo) ? Money() : Money::fromText(testo).value_or(Money());
+        return m.format(c.genere == Genere::Importo ? kMascheraImporto : kMascheraPercentuale);
+    }
+    case Genere::Anno:
+        return padLeftZeros(trimBlanks(testo), 4);
+    case Genere::DueCifre:
+    case Genere::GiornoMese:
+        return dueCifre(testo);
+    default:
+        break;
+    }
+    if (c.senzaZeri) {
+        const QString t = trimBlanks(testo);
+        if (t.isEmpty())
+            return QStringLiteral("0");
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        return ok ? QString::number(n) : testo;
+    }
+    return testo;
+}
+
+void pulisciCampo(const Campo &c, TestiCampi &testi)
+{
+    if (c.nascosto())
+        return;
+    const QString t = testoPulito(c);
+    testi[c.numero] = t;
+    for (int n : c.altre)
+        testi[n] = (c.genere == Genere::CodiceTriplo) ? QString() : t;
+}
+
+void caricaCampo(const Campo &c, const db::Value &stored, TestiCampi &testi)
+{
+    if (c.nascosto())
+        return;
+    testi[c.numero] = daArchivio(c, stored);
+    const QString t = stored.toText();
+    switch (c.genere) {
+    case Genere::GiornoMese:
+        if (!c.altre.empty())
+            testi[c.altre[0]] = dueCifre(t.mid(0, 2));
+        break;
+    case Genere::CodiceTriplo:
+        for (size_t i = 0; i < c.altre.size(); ++i)
+            testi[c.altre[i]] = trimBlanks(t.mid(int(i) + 1, 1));
+        break;
+    case Genere::Mesi: {
+        // A short text counts from the right: "1" is December.
+        const QString m = padLeftZeros(trimBlanks(t), 12);
+        for (size_t i = 0; i < c.altre.size(); ++i)
+            testi[c.altre[i]] = m.mid(int(i) + 1, 1) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::optional<db::Value> valoreCampo(const Campo &c, const TestiCampi &testi)
+{
+    if (c.forma == Forma::NonScritto || c.nascosto())
+        return std::nullopt;
+    const QString proprio = testoDi(testi, c.numero);
+    switch (c.forma) {
+    case Forma::GiornoMese: {
+        const QString mese = c.altre.empty() ? QString() : testoDi(testi, c.altre[0]);
+        return db::Value(dueCifre(mese) + dueCifre(proprio));
+    }
+    case Forma::TreCaratteri: {
+        QString v = perArchivio(c, proprio).toText();
+        for (int n : c.altre)
+            v += (trimBlanks(testoDi(testi, n)) + QLatin1Char(' ')).left(1);
+        return db::Value(v);
+    }
+    case Forma::Mesi: {
+        QString v = proprio == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        for (int n : c.altre)
+            v += testoDi(testi, n) == QLatin1String("1") ? QLatin1Char('1') : QLatin1Char('0');
+        return db::Value(v);
+    }
+    default:
+        return perArchivio(c, proprio);
+    }
 }
 
 // ---- Catalogo -------------------------------------------------------------
@@ -181,7 +401,8 @@ TestiCampi Catalogo::pulito() const
 {
     TestiCampi t;
     for (const Campo &c : m_campi)
-        t[c.numero] = testoPulito(c);
+        if (c.parteDi == 0)
+            pulisciCampo(c, t);
     return t;
 }
 
@@ -189,7 +410,8 @@ TestiCampi Catalogo::carica(const Lettore &leggi) const
 {
     TestiCampi t;
     for (const Campo &c : m_campi)
-        t[c.numero] = daArchivio(c, leggi(c.nome));
+        if (c.parteDi == 0 && !c.nascosto())
+            caricaCampo(c, leggi(c.nome), t);
     return t;
 }
 
@@ -206,9 +428,10 @@ TestiCampi Catalogo::carica(const db::Query &q) const
 void Catalogo::memorizza(const TestiCampi &testi, const Scrittore &scrivi) const
 {
     for (const Campo &c : m_campi) {
-        const auto it = testi.find(c.numero);
-        if (it != testi.end())
-            scrivi(c.nome, perArchivio(c, it->second));
+        if (c.parteDi != 0 || testi.find(c.numero) == testi.end())
+            continue;
+        if (const std::optional<db::Value> v = valoreCampo(c, testi))
+            scrivi(c.nome, *v);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -27,6 +28,40 @@ enum class Forma {
     MeseAnno,       // "MM/YYYY" in the box, "YYYYMM" stored; none "00/0000" / "000000"
     Zeri,           // digits, stored zero-padded to the box's maximum length
     Conteggio,      // a count: the trimmed text when it is a number, else "0"
+    // The forms of the certification records (QUADROLDIP1-4, and every table
+    // whose boxes follow the same kinds):
+    Numero,         // a number: the whole text read the Italian way ("1234,56"), 0 when it is
+                    // blank or not one number ("1,2,3"); stored as a number
+    Rifilato,       // the text without blanks at either end
+    DueCifre,       // "00" before the trimmed text, its last two characters
+    GiornoMese,     // "MMDD" from the day box (the entry's own) and the month box (altre[0])
+    TreCaratteri,   // the first character of each of three boxes (own, altre[0], altre[1]), a
+                    // blank for an empty one
+    Mesi,           // twelve "1"/"0", January in the entry's own check box, February to
+                    // December in altre[0..10]
+    NonScritto,     // shown nowhere, never written: the field keeps what it holds
+};
+
+// What a box shows and how it is typed, when it differs from what its stored
+// form alone says (the kinds of the certification records). The stored form
+// still decides what is written.
+enum class Genere {
+    DallaForma,     // as the stored form says (the registries' boxes)
+    Importo,        // amount: "##########0.#0", sign, 10 digits and 2 decimals
+    Percentuale,    // percentage: "##0.#0", 3 digits and 2 decimals, no sign
+    Numero,         // digits only; shown as stored; on pages of `senzaZeri` without leading zeros
+    Anno,           // four digits, zero-filled
+    DueCifre,       // two digits, zero-filled
+    Data,           // "DD/MM/YYYY"
+    GiornoMese,     // a day box and a month box, two digits each
+    Codice,         // one of `caratteri`, replacing the box
+    CodiceTriplo,   // three one-character code boxes
+    Testo,          // any key, capitals
+    Flag,           // a check box
+    TuttiMesi,      // the "all months" check box
+    Mesi,           // the twelve month check boxes
+    Nessuno,        // no box
+    FlagNascosto,   // a check box that is never shown
 };
 
 // Which keys a box takes.
@@ -37,6 +72,8 @@ enum class Tasti {
     MeseAnno,   // the "00/0000" mask
     Sesso,      // "M", "F" or a blank, replacing whatever the box held
     Caratteri,  // one of the entry's `caratteri` (capitals for small letters), replacing the box
+    Importo,    // sign, 10 integer digits, comma and 2 decimals
+    Percentuale,// 3 integer digits, comma and 2 decimals, no sign
 };
 
 struct Campo {
@@ -48,8 +85,26 @@ struct Campo {
     QString etichetta;     // the label beside the box on the screen
     Tasti tasti = Tasti::Liberi;
     QString caratteri;     // Tasti::Caratteri: the keys taken, both cases listed ("DdEeCcXx ")
+    Genere genere = Genere::DallaForma;
+    QString sezione;       // the heading the box stands under on its page
+    bool destra = false;   // the text is right-aligned in the box
+    // The further boxes of a field shown in several (day-month, three-part
+    // code, the twelve months); each has its own entry with `parteDi` set to
+    // this entry's number, and only this entry is loaded, cleared and stored.
+    std::vector<int> altre;
+    int parteDi = 0;
+    // A check box ticked by any stored value but "0" (not only by "1").
+    bool spuntaSeNonZero = false;
+    // A number box that drops its leading zeros when left.
+    bool senzaZeri = false;
 
-    bool casella() const { return forma == Forma::Flag; }
+    bool casella() const
+    {
+        return forma == Forma::Flag || forma == Forma::Mesi || genere == Genere::Flag || genere == Genere::TuttiMesi
+            || genere == Genere::Mesi || genere == Genere::FlagNascosto;
+    }
+    // A box the user never sees (no box at all, or a check box kept hidden).
+    bool nascosto() const { return genere == Genere::Nessuno || genere == Genere::FlagNascosto; }
 };
 
 // The keys of the usual forms: digits for Zeri and Conteggio, the masks for
@@ -83,8 +138,21 @@ db::Value perArchivio(const Campo &c, const QString &testo);
 // and returns the key the box is to insert (0 none); may rewrite the box.
 int filtraTasto(const Campo &c, TextBox &box, int key);
 // True for the boxes whose caret goes to the start when they take the focus
-// (the masked date and month boxes); the others put it at the end.
+// (the masked date and month boxes, years and two-digit boxes); the others
+// put it at the end.
 bool caretAllInizio(const Campo &c);
+// What a box's text becomes when the user leaves it: amounts and percentages
+// formatted (blank gives 0), years and two-digit boxes zero-filled, number
+// boxes of `senzaZeri` without leading zeros (blank gives 0); any other box
+// keeps its text.
+QString testoUscendo(const Campo &c, const QString &testo);
+
+// Every box of a field at its cleared value (the further boxes of a split
+// field included) / from a stored value; what is stored for the boxes of a
+// field, read from `testi`, or nullopt when the field is not written.
+void pulisciCampo(const Campo &c, TestiCampi &testi);
+void caricaCampo(const Campo &c, const db::Value &stored, TestiCampi &testi);
+std::optional<db::Value> valoreCampo(const Campo &c, const TestiCampi &testi);
 
 // ---- the catalogue -------------------------------------------------------
 

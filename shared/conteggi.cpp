@@ -2,6 +2,8 @@
 
 #include "numbers.h"
 
+#include <algorithm>
+
 namespace kv {
 
 std::vector<SostitutoCollegato> sostitutiCollegati(db::Database &db, const QString &codazi)
@@ -47,6 +49,22 @@ int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const Q
     for (const SostitutoCollegato &s : sostitutiCollegati(db, codice))
         n += db.scalar(sql, {s.codazi, cf}).toInt();
     return int(n);
+}
+
+bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
+                                int delta)
+{
+    const db::Params chiave = {companyCode(codazi), fiscalKey(cfd)};
+    auto q = db.openQuery(QStringLiteral("SELECT %1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?").arg(campo), chiave);
+    if (q->eof())
+        return false;
+    // A counter that holds no number (empty, or damaged) counts as 0.
+    const std::optional<double> letto = italianNumber(q->text(campo));
+    std::int64_t n = letto ? std::int64_t(*letto) : 0;
+    n = std::max<std::int64_t>(0, n + delta);
+    db.execute(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campo),
+               {QString::number(n), chiave[0], chiave[1]});
+    return true;
 }
 
 } // namespace kv

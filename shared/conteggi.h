@@ -27,4 +27,12 @@ int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const
 // Payees with at least one self-employment certification in that return.
 int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const QString &cfd);
 
+// Moves a counter of the return's cover page (FR_43, FR_44) by `delta` on
+// the row of company `codazi` and declarant `cfd`: an empty counter counts
+// as 0, it never goes below 0 and is written back as plain digits. Runs in
+// the caller's transaction. False when the cover row is not there (nothing
+// written).
+bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
+                                int delta);
+
 } // namespace kv

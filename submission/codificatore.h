@@ -21,6 +21,7 @@
 #include "shared/numbers.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -90,6 +91,7 @@ struct StatoInvio {
     int RecordGenerati = 0;        // a writer was called
 
     // Options of the run.
+    std::array<bool, 5> Check1{};  // the section boxes, as the run uses them
     int FlagNonTroncati = 0;       // 1: amounts with two decimals
     QString CodiceProduttore;      // eleven digits and five blanks
 

@@ -328,6 +328,7 @@ std::int64_t GenerazioneInvio::cmdcalcfloppy_Click(const OpzioniGenerazione &o)
     m_stato = StatoInvio();
     m_stato.CodiceProduttore = codiceProduttore(&valido);
     m_stato.FlagNonTroncati = o.importi == 1 ? 1 : 0;
+    m_stato.Check1 = o.Check1;
     m_stato.preparaDichiarazioni(int(o.List2.size()));
     bool privato = false;
     mostra(AvanzamentoInvio::Fase, QStringLiteral("Totalizzazione record"));
@@ -372,6 +373,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
     m_stato = StatoInvio();
     m_stato.CodiceProduttore = produttore;
     m_stato.FlagNonTroncati = opz.importi == 1 ? 1 : 0;
+    m_stato.Check1 = opz.Check1;
     m_stato.preparaDichiarazioni(int(opz.List2.size()));
     bool privato = false;
     const bool errore = mostraErrore([&] {

@@ -1,35 +1,36 @@
 #include "scrittoriprogramma.h"
 
+#include "lavoroautonomo.h"
+#include "lavorodipendente.h"
+#include "quadrost.h"
+#include "quadrosx.h"
+#include "recordb.h"
+
 namespace kv::invio {
 
 namespace {
 
-// Until the writers of the cover page, the sections and the certifications
-// are part of the build, a run that would need one stops with a message
-// instead of writing a file without those records.
-class ScrittoriMancanti : public ScrittoriRecord {
+// The record writers of the programs: cover page (B), sections ST (E) and
+// SX (F), employee income (G) and self-employment (H).
+class ScrittoriProgramma : public ScrittoriRecord {
 public:
-    void FRONTESPIZIO(Codificatore &, db::Recordset &) override { manca(QStringLiteral("Creazione frontespizio")); }
-    void MODQUADROST(Codificatore &, db::Query &) override { manca(QStringLiteral("Creazione quadro ST")); }
-    void MODQUADROSX(Codificatore &, db::Query &) override { manca(QStringLiteral("Creazione quadro SX")); }
-    void ESTRAILAVDIP(Codificatore &) override { manca(QStringLiteral("Creazione lavoro dipendente")); }
-    void LAVDIPENDENTE(Codificatore &) override { manca(QStringLiteral("Creazione lavoro dipendente")); }
-    void ESTRAILAVAUT(Codificatore &) override { manca(QStringLiteral("Creazione lavoro autonomo")); }
-    void LAVAUTONOMO(Codificatore &) override { manca(QStringLiteral("Creazione lavoro autonomo")); }
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override { scrittura::FRONTESPIZIO(c, fr); }
+    void MODQUADROST(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROST(c, righe); }
+    void MODQUADROSX(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROSX(c, righe); }
+    void ESTRAILAVDIP(Codificatore &c) override { m_dipendente.ESTRAILAVDIP(c); }
+    void LAVDIPENDENTE(Codificatore &c) override { m_dipendente.LAVDIPENDENTE(c); }
+    void ESTRAILAVAUT(Codificatore &c) override { scrittura::ESTRAILAVAUT(c); }
+    void LAVAUTONOMO(Codificatore &c) override { scrittura::LAVAUTONOMO(c); }
 
 private:
-    [[noreturn]] static void manca(const QString &cosa)
-    {
-        throw ErroreScrittore(5, QStringLiteral("Funzione non disponibile in questa versione del programma"),
-                              cosa + QStringLiteral(" - Contattare Trevalon servizi"));
-    }
+    ScrittoreLavoroDipendente m_dipendente;   // records G
 };
 
 } // namespace
 
 std::unique_ptr<ScrittoriRecord> creaScrittoriRecord()
 {
-    return std::make_unique<ScrittoriMancanti>();
+    return std::make_unique<ScrittoriProgramma>();
 }
 
 } // namespace kv::invio

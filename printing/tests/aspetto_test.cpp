@@ -30,53 +30,53 @@ db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza)
     const int n = caratteriVoce(v, larghezza);
     const auto nove = [](int k) { return QString(std::min(k, 15), QLatin1Char('9')); };
     switch (v.genere) {
-    case Genere::Testo:
-    case Genere::Codice:
-    case Genere::CodiceRifilato:
-    case Genere::TestoNonNumeroZero:
-    case Genere::Contatore:
+    case GenereStampa::Testo:
+    case GenereStampa::Codice:
+    case GenereStampa::CodiceRifilato:
+    case GenereStampa::TestoNonNumeroZero:
+    case GenereStampa::Contatore:
         return db::Value(QString(n, QLatin1Char('9')));
-    case Genere::TestoN:
-    case Genere::TestoRifilatoN:
+    case GenereStampa::TestoN:
+    case GenereStampa::TestoRifilatoN:
         return db::Value(QString(n, QLatin1Char('W')));
-    case Genere::Importo:
-    case Genere::ImportoVal:
-    case Genere::ImportoUnita:
+    case GenereStampa::Importo:
+    case GenereStampa::ImportoVal:
+    case GenereStampa::ImportoUnita:
         return db::Value(nove(n).toDouble());
-    case Genere::Numero:
-    case Genere::NumeroConvertito:
+    case GenereStampa::Numero:
+    case GenereStampa::NumeroConvertito:
         return db::Value(9999);
-    case Genere::NumeroConvertitoN:
+    case GenereStampa::NumeroConvertitoN:
         return db::Value(std::pow(10.0, v.n) - 1);
-    case Genere::Segno:
+    case GenereStampa::Segno:
         return db::Value("1");
-    case Genere::SegnoSeUguale:
+    case GenereStampa::SegnoSeUguale:
         return db::Value(v.lettera);
-    case Genere::SegnoSeAltro:
+    case GenereStampa::SegnoSeAltro:
         return db::Value("F");
-    case Genere::Giorno:
-    case Genere::Mese:
-    case Genere::Anno:
+    case GenereStampa::Giorno:
+    case GenereStampa::Mese:
+    case GenereStampa::Anno:
         return db::Value("20021231");
-    case Genere::MeseMA:
-    case Genere::AnnoMA:
+    case GenereStampa::MeseMA:
+    case GenereStampa::AnnoMA:
         return db::Value("200212");
-    case Genere::GiornoGM:
-    case Genere::MeseGM:
+    case GenereStampa::GiornoGM:
+    case GenereStampa::MeseGM:
         return db::Value("1231");
-    case Genere::Carattere:
+    case GenereStampa::Carattere:
         return db::Value("WWWWWWWWWW");
-    case Genere::MeseNonSpuntato:
+    case GenereStampa::MeseNonSpuntato:
         return db::Value("000000000000");
-    case Genere::DueCifre:
+    case GenereStampa::DueCifre:
         return db::Value("99");
-    case Genere::Maschera6:
+    case GenereStampa::Maschera6:
         return db::Value(999.99);
-    case Genere::Maschera:
+    case GenereStampa::Maschera:
         return db::Value(99999.99);
-    case Genere::Conteggio9:
+    case GenereStampa::Conteggio9:
         return db::Value("999999999");
-    case Genere::SottoUno:
+    case GenereStampa::SottoUno:
         return db::Value(0.5);
     }
     return db::Value();
@@ -90,7 +90,7 @@ Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza)
 {
     Fixture f;
     for (const Voce &v : m.voci) {
-        if (v.genere == Genere::SottoUno) {
+        if (v.genere == GenereStampa::SottoUno) {
             for (const QString &c : v.campo.split(QLatin1Char(',')))
                 f.riga.imposta(c, db::Value(0.5));
             continue;

@@ -92,7 +92,7 @@ TEST(Importi, ValoriMancantiONonNumerici)
     EXPECT_THROW(importoDi(db::Value(QStringLiteral("abc"))), ErroreValore);
 }
 
-Voce voce(Genere g, int n = 0, const char *lettera = "")
+Voce voce(GenereStampa g, int n = 0, const char *lettera = "")
 {
     Voce v;
     v.genere = g;
@@ -109,70 +109,70 @@ TEST(Generi, TestoPerOgniGenere)
         db::Value valore;
         const char *atteso;
     } casi[] = {
-        {voce(Genere::Testo), db::Value(" ROSSI  "), " ROSSI  "},
-        {voce(Genere::Testo), db::Value(), ""},
-        {voce(Genere::TestoN, 3), db::Value("ROSSI"), "ROS"},
-        {voce(Genere::TestoN, 8), db::Value("ROSSI"), "ROSSI"},
-        {voce(Genere::TestoRifilatoN, 4), db::Value("  ROSSI"), "ROSS"},
-        {voce(Genere::Numero), db::Value(12.5), "12"},
-        {voce(Genere::Numero), db::Value("12,5"), "12"},
-        {voce(Genere::Numero), db::Value("0"), ""},
-        {voce(Genere::Numero), db::Value(), ""},
-        {voce(Genere::Numero), db::Value("05"), "5"},
-        {voce(Genere::NumeroConvertito), db::Value(12.5), "12.5"},
-        {voce(Genere::NumeroConvertito), db::Value(0), ""},
-        {voce(Genere::NumeroConvertitoN, 2), db::Value(7), " 7"},
-        {voce(Genere::NumeroConvertitoN, 2), db::Value(123), "123"},
-        {voce(Genere::Codice), db::Value("0"), ""},
-        {voce(Genere::Codice), db::Value("2"), "2"},
-        {voce(Genere::Codice), db::Value("00186"), "00186"},
-        {voce(Genere::Codice), db::Value("A1"), ""},
-        {voce(Genere::CodiceRifilato), db::Value("  12 "), "12"},
-        {voce(Genere::Segno), db::Value("1"), "X"},
-        {voce(Genere::Segno), db::Value("0"), " "},
-        {voce(Genere::Segno), db::Value("S"), " "},
-        {voce(Genere::SegnoSeUguale, 0, "M"), db::Value("M"), "X"},
-        {voce(Genere::SegnoSeUguale, 0, "M"), db::Value("F"), " "},
-        {voce(Genere::SegnoSeAltro, 0, "M"), db::Value("F"), "X"},
-        {voce(Genere::SegnoSeAltro, 0, "M"), db::Value("M"), " "},
-        {voce(Genere::SegnoSeAltro, 0, "M"), db::Value(" "), " "},
-        {voce(Genere::Giorno), db::Value("20020315"), "15"},
-        {voce(Genere::Mese), db::Value("20020315"), "03"},
-        {voce(Genere::Anno), db::Value("20020315"), "2002"},
-        {voce(Genere::Giorno), db::Value("20020300"), ""},
-        {voce(Genere::Anno), db::Value("00000000"), ""},
-        {voce(Genere::MeseMA), db::Value("200301"), "01"},
-        {voce(Genere::AnnoMA), db::Value("200300"), "2003"},
-        {voce(Genere::MeseMA), db::Value("200300"), ""},
-        {voce(Genere::GiornoGM), db::Value("0415"), "15"},
-        {voce(Genere::MeseGM), db::Value("0415"), "04"},
-        {voce(Genere::GiornoGM), db::Value("0000"), ""},
-        {voce(Genere::Carattere, 2), db::Value("AB"), "B"},
-        {voce(Genere::Carattere, 3), db::Value("AB"), ""},
-        {voce(Genere::MeseNonSpuntato, 2), db::Value("101010101010"), "X"},
-        {voce(Genere::MeseNonSpuntato, 1), db::Value("101010101010"), ""},
-        {voce(Genere::MeseNonSpuntato, 12), db::Value("1010"), ""},
-        {voce(Genere::Contatore, 16), db::Value(7), "0000000000000007"},
-        {voce(Genere::Contatore, 12), db::Value("0000000000000002"), "000000000002"},
-        {voce(Genere::DueCifre), db::Value("7"), "07"},
-        {voce(Genere::DueCifre), db::Value("123"), "23"},
-        {voce(Genere::DueCifre), db::Value("00"), ""},
-        {voce(Genere::DueCifre), db::Value(), ""},
-        {voce(Genere::Maschera6), db::Value(12.5), " 12,50"},
-        {voce(Genere::Maschera6), db::Value(1000), "1000,00"},
-        {voce(Genere::Maschera6), db::Value(0.004), ""},
-        {voce(Genere::Maschera), db::Value(0.5), "0,50"},
-        {voce(Genere::Maschera), db::Value(0), ""},
-        {voce(Genere::Conteggio9), db::Value("12"), "       12"},
-        {voce(Genere::Conteggio9), db::Value("0"), ""},
-        {voce(Genere::Conteggio9), db::Value(), ""},
-        {voce(Genere::TestoNonNumeroZero), db::Value("00000"), ""},
-        {voce(Genere::TestoNonNumeroZero), db::Value("A1234"), "A1234"},
-        {voce(Genere::ImportoVal, 14), db::Value(0.5), ""},
+        {voce(GenereStampa::Testo), db::Value(" ROSSI  "), " ROSSI  "},
+        {voce(GenereStampa::Testo), db::Value(), ""},
+        {voce(GenereStampa::TestoN, 3), db::Value("ROSSI"), "ROS"},
+        {voce(GenereStampa::TestoN, 8), db::Value("ROSSI"), "ROSSI"},
+        {voce(GenereStampa::TestoRifilatoN, 4), db::Value("  ROSSI"), "ROSS"},
+        {voce(GenereStampa::Numero), db::Value(12.5), "12"},
+        {voce(GenereStampa::Numero), db::Value("12,5"), "12"},
+        {voce(GenereStampa::Numero), db::Value("0"), ""},
+        {voce(GenereStampa::Numero), db::Value(), ""},
+        {voce(GenereStampa::Numero), db::Value("05"), "5"},
+        {voce(GenereStampa::NumeroConvertito), db::Value(12.5), "12.5"},
+        {voce(GenereStampa::NumeroConvertito), db::Value(0), ""},
+        {voce(GenereStampa::NumeroConvertitoN, 2), db::Value(7), " 7"},
+        {voce(GenereStampa::NumeroConvertitoN, 2), db::Value(123), "123"},
+        {voce(GenereStampa::Codice), db::Value("0"), ""},
+        {voce(GenereStampa::Codice), db::Value("2"), "2"},
+        {voce(GenereStampa::Codice), db::Value("00186"), "00186"},
+        {voce(GenereStampa::Codice), db::Value("A1"), ""},
+        {voce(GenereStampa::CodiceRifilato), db::Value("  12 "), "12"},
+        {voce(GenereStampa::Segno), db::Value("1"), "X"},
+        {voce(GenereStampa::Segno), db::Value("0"), " "},
+        {voce(GenereStampa::Segno), db::Value("S"), " "},
+        {voce(GenereStampa::SegnoSeUguale, 0, "M"), db::Value("M"), "X"},
+        {voce(GenereStampa::SegnoSeUguale, 0, "M"), db::Value("F"), " "},
+        {voce(GenereStampa::SegnoSeAltro, 0, "M"), db::Value("F"), "X"},
+        {voce(GenereStampa::SegnoSeAltro, 0, "M"), db::Value("M"), " "},
+        {voce(GenereStampa::SegnoSeAltro, 0, "M"), db::Value(" "), " "},
+        {voce(GenereStampa::Giorno), db::Value("20020315"), "15"},
+        {voce(GenereStampa::Mese), db::Value("20020315"), "03"},
+        {voce(GenereStampa::Anno), db::Value("20020315"), "2002"},
+        {voce(GenereStampa::Giorno), db::Value("20020300"), ""},
+        {voce(GenereStampa::Anno), db::Value("00000000"), ""},
+        {voce(GenereStampa::MeseMA), db::Value("200301"), "01"},
+        {voce(GenereStampa::AnnoMA), db::Value("200300"), "2003"},
+        {voce(GenereStampa::MeseMA), db::Value("200300"), ""},
+        {voce(GenereStampa::GiornoGM), db::Value("0415"), "15"},
+        {voce(GenereStampa::MeseGM), db::Value("0415"), "04"},
+        {voce(GenereStampa::GiornoGM), db::Value("0000"), ""},
+        {voce(GenereStampa::Carattere, 2), db::Value("AB"), "B"},
+        {voce(GenereStampa::Carattere, 3), db::Value("AB"), ""},
+        {voce(GenereStampa::MeseNonSpuntato, 2), db::Value("101010101010"), "X"},
+        {voce(GenereStampa::MeseNonSpuntato, 1), db::Value("101010101010"), ""},
+        {voce(GenereStampa::MeseNonSpuntato, 12), db::Value("1010"), ""},
+        {voce(GenereStampa::Contatore, 16), db::Value(7), "0000000000000007"},
+        {voce(GenereStampa::Contatore, 12), db::Value("0000000000000002"), "000000000002"},
+        {voce(GenereStampa::DueCifre), db::Value("7"), "07"},
+        {voce(GenereStampa::DueCifre), db::Value("123"), "23"},
+        {voce(GenereStampa::DueCifre), db::Value("00"), ""},
+        {voce(GenereStampa::DueCifre), db::Value(), ""},
+        {voce(GenereStampa::Maschera6), db::Value(12.5), " 12,50"},
+        {voce(GenereStampa::Maschera6), db::Value(1000), "1000,00"},
+        {voce(GenereStampa::Maschera6), db::Value(0.004), ""},
+        {voce(GenereStampa::Maschera), db::Value(0.5), "0,50"},
+        {voce(GenereStampa::Maschera), db::Value(0), ""},
+        {voce(GenereStampa::Conteggio9), db::Value("12"), "       12"},
+        {voce(GenereStampa::Conteggio9), db::Value("0"), ""},
+        {voce(GenereStampa::Conteggio9), db::Value(), ""},
+        {voce(GenereStampa::TestoNonNumeroZero), db::Value("00000"), ""},
+        {voce(GenereStampa::TestoNonNumeroZero), db::Value("A1234"), "A1234"},
+        {voce(GenereStampa::ImportoVal, 14), db::Value(0.5), ""},
     };
     for (const auto &c : casi) {
         StatoStampa s;
-        s.SW_TRONCATO = c.voce.genere == Genere::ImportoVal ? 1 : 0;
+        s.SW_TRONCATO = c.voce.genere == GenereStampa::ImportoVal ? 1 : 0;
         EXPECT_EQ(testoVoce(c.voce, c.valore, s), QString::fromLatin1(c.atteso))
             << "genere " << int(c.voce.genere) << " valore " << c.valore.toText();
     }
@@ -181,13 +181,13 @@ TEST(Generi, TestoPerOgniGenere)
 TEST(Generi, NumeriEImportiMancantiSonoErrori)
 {
     StatoStampa s;
-    EXPECT_THROW(testoVoce(voce(Genere::Importo, 14), db::Value(), s), ErroreValore);
-    EXPECT_THROW(testoVoce(voce(Genere::NumeroConvertito), db::Value("abc"), s), ErroreValore);
-    EXPECT_THROW(testoVoce(voce(Genere::Maschera), db::Value(), s), ErroreValore);
+    EXPECT_THROW(testoVoce(voce(GenereStampa::Importo, 14), db::Value(), s), ErroreValore);
+    EXPECT_THROW(testoVoce(voce(GenereStampa::NumeroConvertito), db::Value("abc"), s), ErroreValore);
+    EXPECT_THROW(testoVoce(voce(GenereStampa::Maschera), db::Value(), s), ErroreValore);
     // The summary section's texts: blank counts as zero, "12.5" does not read.
-    EXPECT_EQ(testoVoce(voce(Genere::Importo, 12), db::Value("  "), s, true), QString(12, QLatin1Char(' ')));
-    EXPECT_EQ(testoVoce(voce(Genere::Importo, 12), db::Value(), s, true), QString(12, QLatin1Char(' ')));
-    EXPECT_THROW(testoVoce(voce(Genere::Importo, 12), db::Value("12.5"), s, true), ErroreValore);
+    EXPECT_EQ(testoVoce(voce(GenereStampa::Importo, 12), db::Value("  "), s, true), QString(12, QLatin1Char(' ')));
+    EXPECT_EQ(testoVoce(voce(GenereStampa::Importo, 12), db::Value(), s, true), QString(12, QLatin1Char(' ')));
+    EXPECT_THROW(testoVoce(voce(GenereStampa::Importo, 12), db::Value("12.5"), s, true), ErroreValore);
 }
 
 } // namespace

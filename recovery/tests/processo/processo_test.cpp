@@ -1,12 +1,15 @@
 // KVSNDOLD and KVFEEOLD as real processes, run unattended: each unusable
 // previous year's archive gives its message in the log, opens no archive
-// and brings the menu back.
+// and brings the menu back; a copy driven through the window's controls
+// ends the program and brings the menu back; a copy of 5,000 fee payees
+// killed past half leaves the archive as it was.
 #include "platform/archive.h"
 #include "platform/settings.h"
 #include "recovery/recupero.h"
 #include "shared/percorsi.h"
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <signal.h>
 #include <unistd.h>
@@ -166,6 +170,218 @@ TEST(ProcessiRecupero, UnusablePriorArchiveEndsBeforeTheArchiveIsOpened)
         auto d = db::Database::open(QDir(e.archivi).filePath(q("SKVPORTA.MDB")));
         EXPECT_EQ(test::fotografia(*d, test::tabelleArchivio()), prima);
     }
+}
+
+// The previous year's archive beside the current one, filled through a
+// handle closed before the program starts.
+std::unique_ptr<db::Database> precedente(test::ProcessoDiProva &p)
+{
+    return db::Database::open(copiaModello(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)));
+}
+
+QByteArray byteDi(const QString &percorso)
+{
+    QFile f(percorso);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Waits until the process stopped by SIGSTOP is stopped; false when it
+// ended (or never stops).
+bool fermo(pid_t pid)
+{
+    for (int i = 0; i < 10000; ++i) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray s = f.readAll();
+        const qsizetype fine = s.lastIndexOf(')');
+        if (fine < 0 || fine + 2 >= s.size())
+            return false;
+        const char stato = s[fine + 2];
+        if (stato == 'T' || stato == 't')
+            return true;
+        if (stato == 'Z' || stato == 'X')
+            return false;
+        QThread::usleep(500);
+    }
+    return false;
+}
+
+// A copy run ends the program from inside its click: the actions up to it
+// went through and the program ended by itself, bringing the menu back.
+::testing::AssertionResult eseguiFinoAllaFine(test::ProcessoDiProva &p, const QString &programma,
+                                              const QStringList &azioni, const QString &risposte)
+{
+    if (p.esegui(programma, azioni, risposte))
+        return ::testing::AssertionFailure() << "the program did not end by itself\n" << p.registro().join('\n');
+    if (!p.errore().startsWith(q("il programma e' terminato prima della fine delle azioni")))
+        return ::testing::AssertionFailure() << p.errore();
+    if (!p.contiene(q("FINE|") + programma + q("|menu")))
+        return ::testing::AssertionFailure() << "no menu back\n" << p.registro().join('\n');
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ProcessiRecupero, SendersCopiedFromTheMenuTheSkippedOnePrintedAndTheMenuBack)
+{
+    test::ProcessoDiProva p;
+    QTemporaryDir pdf;
+    qputenv("KV770_PDF", QFile::encodeName(pdf.path()));
+    {
+        auto d = precedente(p);
+        d->execute(q("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_25) "
+                     "VALUES ('001', '1', 'ROSSI', 'MARIO', 'X')"));
+        d->execute(q("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_12) VALUES ('002', '2', 'ALFA SPA')"));
+        d->execute(q("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_21, FORN_23) "
+                     "VALUES ('003', '3', 'ROMA', 'VIA ROMA 1')"));
+    }
+    p.archivio().aggiungi(q("ANAFORNMAGNETICO"), {{"CODFORNITORE", "002"}, {"FORN_1", "2"}, {"FORN_12", "ALFA ATTUALE"}});
+    const QByteArray primaDelPrecedente = byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente));
+
+    ASSERT_TRUE(eseguiFinoAllaFine(p, q("KVSNDOLD"), {q("spunta|Check1"), q("clic|CmdImporta")}, q("Ok,Ok")));
+    qunsetenv("KV770_PDF");
+    EXPECT_EQ(p.azione(1), q("spunta|Check1|OK|1"));
+    const QStringList messaggi = p.messaggi();
+    ASSERT_EQ(messaggi.size(), 2) << p.registro().join('\n');
+    EXPECT_TRUE(messaggi[0].endsWith(q("|Importazione Completata. Verrà stampata una lista delle Anagrafiche non importate")))
+        << messaggi[0];
+    const QStringList file = QDir(pdf.path()).entryList({q("ANAGRAFICHE_NON_IMPORTATE *.pdf")}, QDir::Files);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_TRUE(messaggi[1].endsWith(q("|Stampa salvata nel file:\\r") + QDir(pdf.path()).filePath(file[0])))
+        << messaggi[1];
+    // Nothing else left in the folder: no temporary of the print.
+    EXPECT_EQ(QDir(pdf.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    test::ArchivioDiProva &a = p.archivio();
+    EXPECT_EQ(a.conta(q("ANAFORNMAGNETICO")), 3);
+    EXPECT_EQ(a.campo(q("ANAFORNMAGNETICO"), q("FORN_2 || FORN_3 || FORN_25"), q("CODFORNITORE = '001'")).toText(),
+              q("ROSSIMARIOX"));
+    EXPECT_EQ(a.campo(q("ANAFORNMAGNETICO"), q("FORN_12"), q("CODFORNITORE = '002'")).toText(), q("ALFA ATTUALE"));
+    EXPECT_EQ(a.campo(q("ANAFORNMAGNETICO"), q("FORN_23"), q("CODFORNITORE = '003'")).toText(), q("VIA ROMA 1"));
+    EXPECT_EQ(byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)), primaDelPrecedente);
+}
+
+TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
+{
+    test::ProcessoDiProva p;
+    {
+        auto d = precedente(p);
+        const char *righe[][3] = {{"RSSMRA70A01H501S", "ZETA", "ANNA"},
+                                  {"BNCLRA80A41F205G", "ALFA", "BRUNO"},
+                                  {"12345678903     ", "BETA SRL", ""}};
+        for (const auto &r : righe)
+            d->execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_14) VALUES (?, ?, ?, 'Z')"),
+                       {q(r[0]), q(r[1]), q(r[2])});
+    }
+    ASSERT_TRUE(eseguiFinoAllaFine(p, q("KVFEEOLD"),
+                                   {q("clic|Option1_1"), q("scegliindice|List1|0"), q("scegli|List1|12345678903"),
+                                    q("clic|CmdImporta")},
+                                   q("Ok")));
+    EXPECT_EQ(p.azione(1), q("clic|Option1_1|OK|1"));
+    // In name order ALFA comes first.
+    EXPECT_TRUE(p.azione(2).startsWith(q("scegliindice|List1|0|OK|BNCLRA80A41F205G ALFA BRUNO"))) << p.azione(2);
+    const QStringList messaggi = p.messaggi();
+    ASSERT_EQ(messaggi.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(messaggi[0].endsWith(q("|Importazione Completata"))) << messaggi[0];
+    test::ArchivioDiProva &a = p.archivio();
+    EXPECT_EQ(a.conta(q("PERCPARCELLE")), 2);
+    EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1 || APARC_14"), q("CFP = 'BNCLRA80A41F205G'")).toText(), q("ALFAZ"));
+    // The VAT number found under its padded key, stored trimmed.
+    EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1"), q("CFP = '12345678903'")).toText(), q("BETA SRL"));
+}
+
+// 5,000 fee payees with every field filled, a tenth already in the archive:
+// killed once the progress shows more than half of them done, the archive
+// is as it was and passes its integrity check.
+TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchiveAsBefore)
+{
+    test::ProcessoDiProva p;
+    constexpr int kPercettori = 5000;
+    {
+        auto d = precedente(p);
+        db::Transaction t(*d);
+        QStringList campi{q("CFP")}, segni{q("?")};
+        for (int c = 1; c <= 14; ++c) {
+            campi << q("APARC_%1").arg(c);
+            segni << q("?");
+        }
+        const QString sql = q("INSERT INTO PERCPARCELLE (%1) VALUES (%2)").arg(campi.join(','), segni.join(','));
+        // Every field as wide as the archive takes it.
+        const int larghezze[] = {30, 20, 1, 8, 40, 2, 40, 2, 2, 35, 30, 40, 35, 3};
+        for (int i = 0; i < kPercettori; ++i) {
+            db::Params v{q("PRC%1").arg(i, 13, 10, QLatin1Char('0'))};
+            for (int c = 1; c <= 14; ++c)
+                v.push_back(q("%1%2").arg(i).arg(c).repeated(20).left(larghezze[c - 1]));
+            d->execute(sql, v);
+        }
+        t.commit();
+    }
+    {
+        db::Database &d = p.archivio().db();
+        db::Transaction t(d);
+        for (int i = 0; i < kPercettori; i += 10)
+            d.execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, 'GIA PRESENTE')"),
+                      {q("PRC%1").arg(i, 13, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    const QStringList prima = test::fotografia(p.archivio().db(), test::tabelleArchivio());
+
+    const QString fileAzioni = p.cartellaArchivi() + q("/../azioni-uccisione.txt");
+    {
+        QFile f(fileAzioni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("spunta|Check1\nclic|CmdImporta\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("KV770_REGISTRO"), p.fileRegistro());
+    env.insert(q("KV770_AZIONI"), fileAzioni);
+    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.setStandardInputFile(QProcess::nullDevice());
+    proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.setStandardErrorFile(QProcess::nullDevice());
+    QTemporaryDir pdf;
+    env.insert(q("KV770_PDF"), pdf.path());
+    proc.start(q(KV_PROGRAM_DIR "/KVFEEOLD"), {q("OK1.02")});
+    ASSERT_TRUE(proc.waitForStarted(30000));
+    const pid_t pid = pid_t(proc.processId());
+    // "AVANZAMENTO|done|total|copied|skipped", written as the labels repaint.
+    auto oltreMeta = [&] {
+        for (const QString &l : p.registro()) {
+            const QStringList c = l.split('|');
+            if (c.size() == 5 && c[0] == q("AVANZAMENTO") && c[1].toInt() > kPercettori / 2)
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!p.contiene(q("AZIONE|1|")) && proc.state() != QProcess::NotRunning && t.elapsed() < 180000)
+        proc.waitForFinished(5);
+    // The copy lasts a fraction of a second: from the click on, the program
+    // runs in short steps and the log is read while it is stopped, so the
+    // kill lands just past half however loaded the machine is.
+    while (!oltreMeta() && t.elapsed() < 180000) {
+        ::kill(pid, SIGCONT);
+        QThread::usleep(2000);
+        ::kill(pid, SIGSTOP);
+        if (!fermo(pid))
+            break;
+    }
+    ASSERT_TRUE(oltreMeta()) << p.registro().join('\n');
+    ::kill(pid, SIGKILL);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::CrashExit);
+    // The run had not ended: no closing message.
+    EXPECT_TRUE(p.messaggi().isEmpty()) << p.registro().join('\n');
+
+    db::Database &d = p.archivio().db();
+    EXPECT_EQ(d.scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+    const QStringList dopo = test::fotografia(d, test::tabelleArchivio());
+    EXPECT_EQ(dopo.size(), prima.size());
+    EXPECT_TRUE(dopo == prima);
 }
 
 } // namespace

@@ -1,0 +1,181 @@
+// KVBRANCH as a real process, started as the menu starts it and driven by
+// the launch frame's unattended actions: a merge of two branches chosen in
+// the lists, its question and closing message, and the menu back; a merge
+// of ten branches killed once the status bar shows it past half, which must
+// leave every table as it was.
+#include "testsupport/fotografia.h"
+#include "testsupport/processodiprova.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+const QString kTitolo = QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Acccorpamento filiali");
+
+QString codice(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+// A 16-character fiscal code of a company, a payee or an agent.
+QString cf(const char *prefisso, int n)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(prefisso)).arg(n, 16 - int(qstrlen(prefisso)), 10, QLatin1Char('0'));
+}
+
+// The rows of one company: its cover page, `certificazioni` payees each with
+// an employee-income certification (four tables) and `autonomi`
+// self-employment certifications, four ST rows, SX rows 001 and 002 and,
+// when asked, an agent with certifications of its own.
+void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certAgente, std::int64_t &seq)
+{
+    const QString cod = codice(n), cfd = cf("DITTA", n);
+    auto riga = [&](const QString &tabella, const QStringList &campi, const db::Params &valori) {
+        QStringList segni;
+        for (int i = 0; i < campi.size(); ++i)
+            segni << QStringLiteral("?");
+        d.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, campi.join(','), segni.join(',')),
+                  valori);
+    };
+    auto dip = [&](const QString &codazi, const QString &cfs, const QString &cfp) {
+        ++seq;
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+            riga(QLatin1String(t), {"CODAZI", "CFD", "CFS", "CFP", "SEQ"}, {codazi, cfd, cfs, cfp, seq});
+    };
+    riga("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3", "FR_14"}, {cod, cfd, QStringLiteral("DITTA %1 SRL").arg(n), ""});
+    for (int i = 0; i < certificazioni; ++i) {
+        const QString cfp = cf("PERC", n * 100000 + i);
+        riga("PERCETTORI", {"CODAZI", "CFP", "PERC_1"}, {cod, cfp, "COGNOME"});
+        dip(cod, cfd, cfp);
+    }
+    for (int i = 0; i < autonomi; ++i)
+        riga("QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP", "SEQ"}, {cod, cfd, cfd, cf("PARC", i), ++seq});
+    for (int i = 0; i < 4; ++i)
+        riga("QUADROST", {"CODAZI", "CFD", "CFS", "SEQ", "ST_2"}, {cod, cfd, cfd, ++seq, "100,00"});
+    riga("QUADROSX", {"CODAZI", "CFD", "SEQ", "SX_1", "SX_2"}, {cod, cfd, "001", "0,10", "1,00"});
+    riga("QUADROSX", {"CODAZI", "CFD", "SEQ", "SX_2", "SX_3"}, {cod, cfd, "002", "0,20", "2,00"});
+    if (certAgente > 0) {
+        const QString codS = codice(900 + n), cfs = cf("AGENTE", n);
+        riga("ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}, {codS, cfs, cod});
+        for (int i = 0; i < certAgente; ++i)
+            dip(codS, cfs, cf("PAGE", n * 100000 + i));
+    }
+}
+
+// The actions that choose the absorbing company 001 and the branches, then
+// press "Conferma".
+QStringList azioniAccorpamento(int filiali)
+{
+    QStringList azioni{QStringLiteral("doppioclic|List1|001")};
+    for (int f = 0; f < filiali; ++f)
+        azioni << QStringLiteral("scegli|List2|") + codice(2 + f);
+    azioni << QStringLiteral("clic|Conferma");
+    return azioni;
+}
+
+TEST(ProcessoAccorpamento, MergeFromTheMenuEndsWithItsMessageAndTheMenuBack)
+{
+    ProcessoDiProva p;
+    {
+        db::Database &d = p.archivio().db();
+        db::Transaction t(d);
+        std::int64_t seq = 0;
+        azienda(d, 1, 2, 0, 0, seq);
+        azienda(d, 2, 3, 2, 2, seq);
+        azienda(d, 3, 1, 1, 0, seq);
+        t.commit();
+    }
+    QStringList azioni = azioniAccorpamento(2);
+    azioni << QStringLiteral("leggi|Label4") << QStringLiteral("leggi|List2");
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVBRANCH"), azioni, QStringLiteral("Yes,Ok"))) << p.errore();
+
+    EXPECT_EQ(p.azione(1), q("doppioclic|List1|001|OK|001 DITTA00000000001 DITTA 1 SRL"));
+    EXPECT_EQ(p.azione(2), q("scegli|List2|002|OK|002 DITTA00000000002 DITTA 2 SRL"));
+    EXPECT_EQ(p.azione(5), q("leggi|Label4|OK|Doppio click del mouse per selezionare azienda accorpatrice"));
+    // Back in the first state: the second list empty.
+    EXPECT_EQ(p.azione(6), q("leggi|List2|OK|"));
+    EXPECT_EQ(p.messaggi(),
+              (QStringList{kTitolo + q("|Attenzione !!!\\r\\rSei sicuro della variazione ?"),
+                           kTitolo + q("|Elaborazione terminata......\\r\\rLe dichiarazioni delle aziende selezionate "
+                                       "sono confluite\\rnella dichiarazione dell'azienda accorpatrice :\\r\\r001 "
+                                       "DITTA00000000001 DITTA 1 SRL")}))
+        << p.registro().join('\n');
+    EXPECT_TRUE(p.contiene(q("PANNELLO2|Accorpamento azienda 002 (1 di 2): percettori")));
+    EXPECT_TRUE(p.contiene(q("PANNELLO2|Accorpamento azienda 003 (2 di 2): frontespizio")));
+    EXPECT_TRUE(p.contiene(q("FINE|KVBRANCH|menu")));
+    EXPECT_TRUE(p.contiene(q("PRONTO|KVPORTA")));
+
+    ArchivioDiProva &a = p.archivio();
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
+    EXPECT_EQ(a.conta(q("PERCETTORI"), q("CODAZI = '001'")), 6);
+    EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("CODAZI = '001' AND CFD = ?"), {cf("DITTA", 1)}), 6);
+    EXPECT_EQ(a.conta(q("QUADROLDIP4"), q("CFD <> ?"), {cf("DITTA", 1)}), 0);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("CODAZI = '001'")), 3);
+    EXPECT_EQ(a.conta(q("QUADROST"), q("CODAZI = '001'")), 12);
+    EXPECT_EQ(a.campo(q("ANAGSOSTITUTI"), q("ASOST_10"), q("CFS = ?"), {cf("AGENTE", 2)}).toText(), q("001"));
+    EXPECT_EQ(a.campo(q("QUADROSX"), q("SX_1"), q("CODAZI = '001' AND SEQ = '001'")).toText(), q("0,30"));
+    EXPECT_EQ(a.campo(q("QUADROSX"), q("SX_3"), q("CODAZI = '001' AND SEQ = '002'")).toText(), q("6,00"));
+    EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_43 || '|' || FR_45 || '|' || FR_46"), q("CODAZI = '001'")).toText(),
+              q("6|1|1"));
+    EXPECT_EQ(a.db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+}
+
+// Ten branches large enough that the run lasts: the kill lands once the
+// sixth company is under way, before the one commit at the end.
+TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBefore)
+{
+    ProcessoDiProva p;
+    constexpr int kFiliali = 10;
+    {
+        db::Database &d = p.archivio().db();
+        db::Transaction t(d);
+        std::int64_t seq = 0;
+        azienda(d, 1, 10, 0, 0, seq);
+        for (int f = 0; f < kFiliali; ++f)
+            azienda(d, 2 + f, 3000, 300, 300, seq);
+        t.commit();
+    }
+    const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
+
+    const QString fileAzioni = p.cartellaArchivi() + QStringLiteral("/../azioni-uccisione.txt");
+    {
+        QFile f(fileAzioni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((azioniAccorpamento(kFiliali).join('\n') + '\n').toUtf8());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV770_REGISTRO"), p.fileRegistro());
+    env.insert(QStringLiteral("KV770_AZIONI"), fileAzioni);
+    env.insert(QStringLiteral("KV770_RISPOSTE"), QStringLiteral("Yes"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.setStandardInputFile(QProcess::nullDevice());
+    proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.setStandardErrorFile(QProcess::nullDevice());
+    proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVBRANCH"), {QStringLiteral("OK1.02")});
+    ASSERT_TRUE(proc.waitForStarted(30000));
+    const QString oltreMeta = QStringLiteral("PANNELLO2|Accorpamento azienda %1 (6 di 10)").arg(codice(7));
+    QElapsedTimer t;
+    t.start();
+    while (!p.contiene(oltreMeta) && proc.state() != QProcess::NotRunning && t.elapsed() < 180000)
+        proc.waitForFinished(5);
+    ASSERT_TRUE(p.contiene(oltreMeta)) << p.registro().join('\n');
+    ::kill(pid_t(proc.processId()), SIGKILL);
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::CrashExit);
+    // Only the question was shown: the run had not ended.
+    EXPECT_EQ(p.messaggi().size(), 1) << p.registro().join('\n');
+
+    db::Database &d = p.archivio().db();
+    EXPECT_EQ(d.scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+    const QStringList dopo = fotografia(d, tabelleArchivio());
+    EXPECT_EQ(dopo.size(), prima.size());
+    EXPECT_TRUE(dopo == prima);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The check listing of KVEMPLOY on the recording printer.
+#include "employee/certificazioni.h"
+#include "employee/listacontrollo.h"
+#include "employee/tests/archiviodipendenti.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+class Lista : public ::testing::Test {
+protected:
+    void SetUp() override { a.ritorno(); }
+    IntestazioneListaControllo intestazione(bool collegata)
+    {
+        IntestazioneListaControllo i;
+        i.codiceDichiarante = q(" 001");
+        i.nomeDichiarante = q(" ROSSI MARIO");
+        i.cfDichiarante = q(" ") + kDch;
+        if (collegata) {
+            i.codiceAzienda = q(" 002");
+            i.nomeAzienda = q(" ALFA SRL");
+            i.cfAzienda = q(" ") + kSos;
+        } else {
+            i.codiceAzienda = i.codiceDichiarante;
+            i.nomeAzienda = i.nomeDichiarante;
+            i.cfAzienda = i.cfDichiarante;
+        }
+        return i;
+    }
+    QStringList righe(const QString &codazi, const QString &cfs)
+    {
+        GestioneDipendenti g(a.archivio, m, q("T"));
+        return g.LISTAPERCETTORI(codazi, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettoriDip::CodiceFiscale);
+    }
+    ArchivioDipendenti a;
+    ScriptedMessages m;
+    RecordingPrinter p;
+    ListaControlloDipendenti lista{a.archivio, m, q("T")};
+};
+
+} // namespace
+
+TEST_F(Lista, IntestazioneRigheENote)
+{
+    a.percettore(q("001"), q("RSSNNA80A41F205K"), q("E"), q("ROSSI"), q("ANNA"), kP1);
+    for (int i = 0; i < 3; ++i)
+        a.certificazione(q("001"), kDch, kDch, kP1);
+    a.certificazione(q("001"), kDch, kSos, kP2);   // another company of the return: not counted here
+    const QStringList r = righe(q("001"), kDch);
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
+    const QStringList t = p.textStrings();
+    ASSERT_EQ(t.size(), 7 + 4 + 3);
+    const QString sep(99, '-');
+    EXPECT_EQ(t[0], sep);
+    EXPECT_EQ(t[1], ListaControlloDipendenti::kTitolo.leftJustified(85) + q("Pagina 1"));
+    EXPECT_EQ(t[1].indexOf(q("Pagina")), 85);
+    EXPECT_EQ(t[3], q("Azienda        001 ") + q("ROSSI MARIO").leftJustified(59) + q(" C.F.") + kDch);
+    EXPECT_EQ(t[5], ListaControlloDipendenti::kColonne);
+    EXPECT_EQ(t[5].size(), 93);
+    EXPECT_EQ(t[5].indexOf(q("Numero certificazioni")), 72);
+    EXPECT_EQ(t[7], q("001 BNCGNN75B02F205Y ") + q("BIANCHI GIANNI").leftJustified(45) + QString(12, ' ') + q("Nessuna"));
+    EXPECT_EQ(t[8], q("001 VRDLGU80A01F205X ") + q("VERDI LUIGI").leftJustified(45) + QString(12, ' ') + q("   3"));
+    EXPECT_EQ(t[8].mid(78), q("   3"));
+    EXPECT_EQ(t[9], q("001 RSSNNA80A41F205K ") + q("ROSSI ANNA").leftJustified(45) + QString(12, ' ') + q("Nessuna"));
+    EXPECT_EQ(t[10], QString(21, ' ') + q("EREDE DI VERDI L"));
+    EXPECT_EQ(t[12], q("Totale certificazioni presenti 3"));
+    EXPECT_EQ(p.jobsEnded(), 1);
+    EXPECT_EQ(lista.totale(), 3);
+}
+
+TEST_F(Lista, PagineDa66Righe)
+{
+    for (int i = 0; i < 130; ++i)
+        a.percettore(q("002"), QStringLiteral("ZZZ%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
+                     q("X"));
+    const QStringList r = righe(q("002"), kSos);
+    ASSERT_EQ(r.size(), 132);
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kSos, intestazione(true)));
+    // Nine heading lines under a linked company: 57 entries a page.
+    int pagina1 = 0, pagina2 = 0;
+    for (const auto &it : p.texts())
+        (it.page == 1 ? pagina1 : pagina2) += 1;
+    EXPECT_EQ(pagina1, 9 + 57 + 1);
+    EXPECT_EQ(p.textStrings()[3].left(19), q("Azienda        002 "));
+    EXPECT_TRUE(p.textStrings()[5].startsWith(q("Az.Dichiarante 001 ROSSI MARIO")));
+
+    RecordingPrinter p2;
+    const QStringList r1 = righe(q("001"), kDch);
+    QStringList molte;
+    for (int i = 0; i < 70; ++i)
+        molte << r1[0];
+    ASSERT_TRUE(lista.stampa(p2, molte, kDch, kDch, intestazione(false)));
+    int prima = 0;
+    for (const auto &it : p2.texts())
+        prima += it.page == 1;
+    EXPECT_EQ(prima, 7 + 59 + 1);
+    EXPECT_TRUE(p2.textStrings()[67 + 1].endsWith(q("Pagina 2")));
+}
+
+TEST_F(Lista, UnaStampanteCheSiGuastaNonLasciaLavori)
+{
+    const QStringList r = righe(q("001"), kDch);
+    p.failAfter(10);
+    EXPECT_FALSE(lista.stampa(p, r + r + r + r, kDch, kDch, intestazione(false)));
+    EXPECT_EQ(p.jobsKilled(), 1);
+    EXPECT_EQ(p.jobsEnded(), 0);
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+}
+
+TEST_F(Lista, PercettoreNonTrovatoEConteggiLarghi)
+{
+    EXPECT_EQ(ListaControllo::quattro(3), q("   3"));
+    EXPECT_EQ(ListaControllo::quattro(12345), q("****"));
+    QStringList r{q("001 XXXXXXXXXXXXXXXX NESSUNO X.                     - N")};
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
+    EXPECT_EQ(p.textStrings()[7], q("DIPENDENTE NON TROVATO"));
+    EXPECT_EQ(p.textStrings()[9], q("Totale certificazioni presenti 0"));
+}

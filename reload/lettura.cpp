@@ -1,0 +1,319 @@
+#include "lettura.h"
+
+#include "shared/numbers.h"
+#include "shared/win1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv::ricarica {
+
+namespace {
+
+const QString kStraniero = QStringLiteral("*STRANIERO");
+
+bool tuttoBianco(QStringView s)
+{
+    for (QChar c : s)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+QString zeri(std::int64_t n, int larghezza)
+{
+    return QString::number(n).rightJustified(larghezza, QLatin1Char('0'), true);
+}
+
+// The number a rigo text stands for (its leading digits).
+std::int64_t numeroRigo(const QString &rigo)
+{
+    return std::int64_t(leadingNumber(rigo.trimmed()));
+}
+
+bool elementoSostituto(QChar tipo, QStringView codice)
+{
+    return (tipo == QLatin1Char('H') && codice == u"AU000000") || (tipo == QLatin1Char('G') && codice == u"DA000000");
+}
+
+// The record's type letter, read as a capital.
+QChar tipoDi(const QByteArray &record)
+{
+    return QChar(QLatin1Char(record.isEmpty() ? ' ' : record.at(0))).toUpper();
+}
+
+// Reads the records of a file one at a time.
+class LettoreRecord {
+public:
+    explicit LettoreRecord(const QString &percorso) : m_file(percorso) {}
+    bool apri()
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        m_totale = m_file.size() / kByteRecord;
+        return true;
+    }
+    std::int64_t totale() const { return m_totale; }
+    // The next record's 1900 bytes; false at the end or on a read failure.
+    bool leggi(QByteArray &record)
+    {
+        if (m_letti >= m_totale)
+            return false;
+        record = m_file.read(kByteRecord);
+        if (record.size() != kByteRecord) {
+            m_errore = true;
+            return false;
+        }
+        ++m_letti;
+        return true;
+    }
+    bool errore() const { return m_errore; }
+
+private:
+    QFile m_file;
+    std::int64_t m_totale = 0;
+    std::int64_t m_letti = 0;
+    bool m_errore = false;
+};
+
+} // namespace
+
+QString messaggioGuasto(const QString &nomeFile, const GuastoFile &g)
+{
+    QString t = QStringLiteral("Il file ") + nomeFile + QStringLiteral(" non e' nel tracciato ministeriale: ");
+    if (g.record > 0)
+        t += QStringLiteral("record ") + QString::number(g.record) + QLatin1Char(' ');
+    return t + g.descrizione;
+}
+
+std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato)
+{
+    LettoreRecord lettore(percorso);
+    if (!lettore.apri())
+        return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
+    if (lettore.totale() == 0)
+        return GuastoFile{0, QStringLiteral("il file e' vuoto o piu' corto di un record")};
+    QChar ultimoElemento = stato.tipoUltimoElemento;
+    QChar precedente;
+    QByteArray r;
+    std::int64_t n = 0;
+    while (lettore.leggi(r)) {
+        ++n;
+        if (r.at(kLunghezzaRecord) != '\r' || r.at(kLunghezzaRecord + 1) != '\n')
+            return GuastoFile{n, QStringLiteral("non termina con CR LF ai byte 1899-1900 (record spostato o tracciato diverso)")};
+        const QByteArrayView dati(r.constData(), kLunghezzaRecord);
+        if (const auto p = primoByteNonValido(dati))
+            return GuastoFile{n, QStringLiteral("posizione %1: ").arg(*p + 1) + descrizioneByteNonValido(dati, *p)};
+        const QChar tipo = tipoDi(r);
+        if (n == 1 && tipo != QLatin1Char('A'))
+            return GuastoFile{n, QStringLiteral("il file non inizia con il record A")};
+        if (n > 1 && tipo == QLatin1Char('A') && precedente != QLatin1Char('Z'))
+            return GuastoFile{n, QStringLiteral("record A non preceduto dal record Z")};
+        if (n > 1 && precedente == QLatin1Char('Z') && tipo != QLatin1Char('A'))
+            return GuastoFile{n, QStringLiteral("record %1 dopo il record Z").arg(tipo)};
+        precedente = tipo;
+        if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
+            continue;
+        if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
+            ultimoElemento = QChar();
+            continue;
+        }
+        for (int k = 0; k < kMassimoElementi; ++k) {
+            const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
+            const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);
+            bool bianco = true;
+            for (char c : el)
+                bianco = bianco && c == ' ';
+            if (bianco)
+                break;
+            if (el.at(8) == '+' && ultimoElemento != tipo)
+                return GuastoFile{n, QStringLiteral("elemento %1: continuazione \"+\" senza l'elemento che continua").arg(k + 1)};
+            ultimoElemento = tipo;
+        }
+    }
+    if (lettore.errore())
+        return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
+    if (precedente != QLatin1Char('Z'))
+        return GuastoFile{n, QStringLiteral("il file non termina con il record Z (copia troncata)")};
+    return std::nullopt;
+}
+
+std::int64_t primoStraniero(db::Database &db)
+{
+    std::int64_t massimo = 0;
+    for (const QString tabella : {QStringLiteral("PERCPARCELLE"), QStringLiteral("PERCETTORI")}) {
+        auto q = db.openQuery(QStringLiteral("SELECT CFP FROM %1 WHERE substr(CFP, 1, 10) = ?").arg(tabella), {kStraniero});
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            const LeadingNumber n = readLeadingNumber(q->text(QStringLiteral("CFP")).mid(10, 6));
+            massimo = std::max(massimo, std::int64_t(n.toDouble()));
+        }
+    }
+    return massimo + 1;
+}
+
+void Caricamento::inizia()
+{
+    m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
+    m_stato = StatoLettura();
+    m_ultimoRowid.reset();
+    m_stato.contatoreStranieri = primoStraniero(m_db);
+}
+
+std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
+{
+    if (auto g = controllaFile(percorso, m_stato)) {
+        // Nothing of a refused reload stays staged.
+        m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        m_stato.datiCaricati = false;
+        return g;
+    }
+    LettoreRecord lettore(percorso);
+    if (!lettore.apri())
+        return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
+    StatoLettura &s = m_stato;
+    db::Transaction t(m_db);
+    auto inserisci = m_db.prepareStatement(
+        QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    auto aggiorna = m_db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?"));
+
+    // The row staged last stays in hand until the next one, so that the
+    // continuation elements that follow it are joined without a search.
+    struct Riga {
+        QString cfd, cfs, cfp, seq, campo;
+        bool cfsCfp = false;
+    };
+    std::optional<Riga> inSospeso;
+    std::optional<std::int64_t> &ultimoRowid = m_ultimoRowid;
+    auto scrivi = [&] {
+        if (!inSospeso)
+            return;
+        const Riga &r = *inSospeso;
+        inserisci->execute({QString(), r.cfd, r.cfsCfp ? db::Value(r.cfs) : db::Value(),
+                            r.cfsCfp ? db::Value(r.cfp) : db::Value(), r.cfsCfp ? db::Value(r.seq) : db::Value(), r.campo,
+                            zeri(s.servizio, 20)});
+        ultimoRowid = inserisci->lastInsertRowid();
+        inSospeso.reset();
+    };
+    auto nuova = [&](Riga r) {
+        scrivi();
+        ++s.servizio;
+        inSospeso = std::move(r);
+    };
+    auto continua = [&](const QString &testo) {
+        if (inSospeso)
+            inSospeso->campo += testo;
+        else if (ultimoRowid) // the row a disk ended with
+            aggiorna->execute({testo, *ultimoRowid});
+    };
+    const auto rigaDi = [](QStringView el) { return el.mid(2, 3).toString().trimmed(); };
+    QByteArray bytes;
+    std::int64_t n = 0;
+    while (lettore.leggi(bytes)) {
+        ++n;
+        if (avanzamento)
+            avanzamento(n, lettore.totale());
+        const QString rec = decodificaWin1252(QByteArrayView(bytes.constData(), kLunghezzaRecord));
+        const QChar tipo = rec.at(0).toUpper();
+        if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
+            continue;
+        if (tipo != s.tipo) {
+            s.dichiarante.clear();
+            s.sostituto.clear();
+            s.percipiente.clear();
+            s.rigo.clear();
+            s.tipo = tipo;
+        }
+        const QString tipoTesto(tipo);
+        const QString cfdRecord = rec.mid(1, 16);
+        s.datiCaricati = true;
+        if (tipo == QLatin1Char('B')) {
+            nuova({cfdRecord, {}, {}, {}, tipoTesto + rec.mid(1), false});
+            s.tipoUltimoElemento = QChar();
+            continue;
+        }
+        const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
+        if (!gh) {
+            for (int k = 0; k < kMassimoElementi; ++k) {
+                const QString el = rec.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+                if (tuttoBianco(el))
+                    break;
+                nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
+            }
+            s.tipoUltimoElemento = QChar();
+            continue;
+        }
+        // Header of a record G or H.
+        const QString modulo = rec.mid(17, 8);
+        const QString cfpTesta = rec.mid(29, 16);
+        if (cfdRecord != s.dichiarante) {
+            s.dichiarante = cfdRecord;
+            s.sostituto = cfdRecord;
+        }
+        if (tuttoBianco(cfpTesta)) {
+            // A record that carries on the foreign payee of the record before
+            // keeps its key; any other gets the next "*STRANIERO" number.
+            const bool primoContinua = rec.at(kInizioElementi - 1 + 8) == QLatin1Char('+');
+            const bool continua = s.percipiente.startsWith(kStraniero) && s.ultimaTestaSenzaPercipiente &&
+                                  s.ultimoDichiaranteTesta == cfdRecord && (s.ultimoModulo == modulo || primoContinua);
+            if (!continua)
+                s.percipiente = kStraniero + zeri(s.contatoreStranieri++, 6);
+        } else if (cfpTesta != s.percipiente) {
+            s.percipiente = cfpTesta;
+        }
+        s.ultimoDichiaranteTesta = cfdRecord;
+        s.ultimoModulo = modulo;
+        s.ultimaTestaSenzaPercipiente = tuttoBianco(cfpTesta);
+        for (int k = 0; k < kMassimoElementi; ++k) {
+            const QString el = rec.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+            if (tuttoBianco(el))
+                break;
+            const QStringView codice = QStringView(el).left(8);
+            s.tipoUltimoElemento = tipo;
+            if (elementoSostituto(tipo, codice)) {
+                s.sostituto = el.mid(8, 16);
+                nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), tipoTesto + el, true});
+            } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
+                s.numeroCertificazione = 1;
+            } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
+            } else if (el.at(8) == QLatin1Char('+')) {
+                continua(el.mid(9, 15));
+            } else {
+                const QString rigo = rigaDi(el);
+                if (tipo == QLatin1Char('H')) {
+                    if (rigo != s.rigo) {
+                        s.rigo = rigo;
+                        ++s.numeroCertificazione;
+                    }
+                } else {
+                    const QString c5 = el.left(5);
+                    const QString quadroColonna = el.left(2) + el.mid(5, 3);
+                    const std::int64_t r = numeroRigo(rigo);
+                    if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
+                        s.numeroCertificazione = 1;
+                    } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
+                        // Four rows a certification: rows 5, 9, 13 ... open the next.
+                        if (r >= 5 && r <= 97 && (r - 1) % 4 == 0 && s.numeroCertificazione != (r + 3) / 4)
+                            ++s.numeroCertificazione;
+                    } else if (r != s.numeroCertificazione) {
+                        ++s.numeroCertificazione;
+                    }
+                    if (rigo != s.rigo)
+                        s.rigo = rigo;
+                }
+                nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(s.numeroCertificazione, 16), tipoTesto + el, true});
+            }
+        }
+    }
+    scrivi();
+    if (lettore.errore()) {
+        // A disk that fails half read leaves nothing of the reload staged.
+        m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        t.commit();
+        m_stato.datiCaricati = false;
+        return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
+    }
+    t.commit();
+    return std::nullopt;
+}
+
+} // namespace kv::ricarica

@@ -1,0 +1,92 @@
+#pragma once
+// Reading a submission file back: the check of the whole file before
+// anything is listed, and the staging of its records, element by element,
+// into the private work table SUPPMAGNETICO. The file is read one record of
+// 1900 bytes at a time, so memory does not grow with its size. A file spread
+// over several disks is one file: the reading state runs on from one disk to
+// the next.
+#include "platform/archive.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace kv::ricarica {
+
+// A record of the file: 1898 characters, then CR LF.
+inline constexpr int kByteRecord = 1900;
+inline constexpr int kLunghezzaRecord = 1898;
+inline constexpr int kInizioElementi = 90;     // first element, from 1
+inline constexpr int kLunghezzaElemento = 24;
+inline constexpr int kMassimoElementi = 75;
+
+// Where the check found a file unusable: the record (from 1; 0 for the file
+// as a whole) and what is wrong with it.
+struct GuastoFile {
+    std::int64_t record = 0;
+    QString descrizione;
+};
+
+// The message that refuses a file: "Il file MOD77003.001 non e' nel
+// tracciato ministeriale: record 12 ...".
+QString messaggioGuasto(const QString &nomeFile, const GuastoFile &g);
+
+// What one reading of a file (all its disks) remembers from a record to the
+// next, for the check and for the staging alike.
+struct StatoLettura {
+    // The row sequence SERVIZIO and the next "*STRANIERO" number.
+    std::int64_t servizio = 0;
+    std::int64_t contatoreStranieri = 1;
+    // The certification number of records G and H.
+    std::int64_t numeroCertificazione = 0;
+    // The remembered declarant, agent, payee and rigo, and the type letter of
+    // the last data record (records A and Z leave them as they are).
+    QString dichiarante, sostituto, percipiente, rigo;
+    QChar tipo;
+    // Header of the last record G or H: its declarant field, module number,
+    // whether its payee field was blank; and whether its last element (of
+    // kind `tipoUltimoElemento`) can be continued by a "+" element.
+    QString ultimoDichiaranteTesta, ultimoModulo;
+    bool ultimaTestaSenzaPercipiente = false;
+    QChar tipoUltimoElemento;
+    // A record other than A and Z was staged.
+    bool datiCaricati = false;
+};
+
+// Checks one file (one disk's file) whole, from the state the earlier disks
+// left: records of 1900 bytes ending in CR LF, bytes of the single-byte code
+// page, record A first and record Z last, no continuation element without
+// the element it continues. Nullopt when the file is sound; a file that
+// cannot be opened or read is a fault of record 0.
+std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato);
+
+// The first "*STRANIERO" number not yet given: one above the highest such key
+// of PERCPARCELLE and PERCETTORI.
+std::int64_t primoStraniero(db::Database &db);
+
+// Staging of a reload into the handle's private SUPPMAGNETICO.
+class Caricamento {
+public:
+    explicit Caricamento(db::Database &db) : m_db(db) {}
+
+    // A new reload: an empty private work table and a fresh reading state.
+    void inizia();
+    // Checks one disk's file, then stages its records in one transaction.
+    // A fault refuses the whole reload: the work table is emptied and the
+    // fault returned.
+    std::optional<GuastoFile> caricaFile(const QString &percorso);
+    // Called with the records read and the file's records.
+    std::function<void(std::int64_t fatti, std::int64_t totale)> avanzamento;
+
+    const StatoLettura &stato() const { return m_stato; }
+    bool datiCaricati() const { return m_stato.datiCaricati; }
+
+private:
+    db::Database &m_db;
+    StatoLettura m_stato;
+    // The row staged last, which a continuation on the next disk extends.
+    std::optional<std::int64_t> m_ultimoRowid;
+};
+
+} // namespace kv::ricarica

@@ -1,0 +1,226 @@
+// Reading and staging of a submission file: the table of damaged files,
+// the joining of continued texts, the payee keys and the reading of a file
+// spread over two disks.
+#include "reload/lettura.h"
+#include "reload/tests/filediprova.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::ricarica;
+using namespace kv::test;
+
+namespace {
+
+const QString CFD = QStringLiteral("RSSMRA70A01H501U");
+
+class Lettura : public ::testing::Test {
+protected:
+    QString percorso(const QString &nome = QStringLiteral("MOD77003.001")) { return a.cartella() + QLatin1Char('/') + nome; }
+    // The staged rows, one text each: CFD|CFS|CFP|SEQ|CAMPO trimmed.
+    QStringList staged()
+    {
+        QStringList r;
+        auto q = a.db().openQuery(QStringLiteral("SELECT * FROM SUPPMAGNETICO ORDER BY SERVIZIO"));
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            r << QStringList{q->text("CFD").trimmed(), q->text("CFS").trimmed(), q->text("CFP").trimmed(),
+                             q->text("SEQ"), q->text("CAMPO").trimmed()}
+                     .join('|');
+        return r;
+    }
+    std::int64_t righe() { return a.conta(QStringLiteral("SUPPMAGNETICO")); }
+    ArchivioDiProva a;
+};
+
+FileDiProva fileSano()
+{
+    FileDiProva f;
+    f.A();
+    f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+    f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002"), num("ST002002", "1500")});
+    f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"),
+               {el("DA001001", "BNCLGU80A01F205X"), el("DA001002", "BIANCHI"), num("DB001001", "1000")});
+    f.Z();
+    return f;
+}
+
+TEST_F(Lettura, UnFileSanoVieneMessoInAttesaElementoPerElemento)
+{
+    fileSano().scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso()));
+    const QStringList r = staged();
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_TRUE(r[0].startsWith(CFD + "||||B" + CFD));
+    EXPECT_EQ(r[1], CFD + "||||EST002001012002");
+    EXPECT_EQ(r[3], CFD + "|" + CFD + "|BNCLGU80A01F205X|0000000000000001|GDA001002BIANCHI");
+    EXPECT_EQ(r[4], CFD + "|" + CFD + "|BNCLGU80A01F205X|0000000000000001|GDB001001            1000");
+    EXPECT_TRUE(c.datiCaricati());
+    EXPECT_EQ(a.db().scalar("SELECT MAX(SERVIZIO) FROM SUPPMAGNETICO").toText(), QStringLiteral("00000000000000000005"));
+}
+
+// Every damaged file ends in its own message and stages nothing.
+TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
+{
+    const QByteArray sano = fileSano().bytes();
+    auto senzaZ = [&] { return sano.left(sano.size() - 1900); };
+    auto lf = [&] {
+        QByteArray b = sano;
+        b.replace("\r\n", "\n");
+        return b;
+    };
+    auto sposta = [&] {
+        QByteArray b = sano;
+        b.insert(1900 + 100, ' ');   // record 2 one byte longer
+        return b;
+    };
+    auto byteA = [&](int pos, QByteArray cosa) {
+        QByteArray b = sano;
+        b.replace(pos, cosa.size(), cosa);
+        return b;
+    };
+    auto orfano = [&] {
+        FileDiProva f;
+        f.A();
+        f.elementi('H', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("AU001002", "+ROSSI")});
+        f.Z();
+        return f.bytes();
+    };
+    const struct {
+        const char *caso;
+        QByteArray dati;
+        QString atteso;
+    } casi[] = {
+        {"vuoto", QByteArray(), "Il file MOD77003.001 non e' nel tracciato ministeriale: il file e' vuoto o piu' corto di un record"},
+        {"troncato a meta' record", sano.left(sano.size() - 700),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 il file non termina con il record Z (copia troncata)"},
+        {"troncato al confine (senza Z)", senzaZ(),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 il file non termina con il record Z (copia troncata)"},
+        {"solo LF", lf(),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 1 non termina con CR LF ai byte 1899-1900 (record "
+         "spostato o tracciato diverso)"},
+        {"record spostato", sposta(),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 non termina con CR LF ai byte 1899-1900 (record "
+         "spostato o tracciato diverso)"},
+        {"NUL", byteA(1900 * 2 + 120, QByteArray(1, '\0')),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 posizione 121: carattere di controllo (00 esadecimale)"},
+        {"byte 81", byteA(1900 + 200, "\x81"),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 posizione 201: carattere non previsto dalla codifica "
+         "Windows-1252 (81 esadecimale)"},
+        {"UTF-8 nel nome", byteA(1900 * 3 + 130, "\xC3\x80"),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 posizione 131: carattere UTF-8 (C3 80 esadecimale): "
+         "codifica del file errata"},
+        {"continuazione orfana", orfano(),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza l'elemento "
+         "che continua"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        FileDiProva().scrivi(percorso(), k.dati);
+        Caricamento c(a.db());
+        c.inizia();
+        const auto g = c.caricaFile(percorso());
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(messaggioGuasto(QStringLiteral("MOD77003.001"), *g), k.atteso);
+        EXPECT_EQ(righe(), 0);
+        EXPECT_FALSE(c.datiCaricati());
+    }
+}
+
+TEST_F(Lettura, UnTestoContinuatoTornaComeEraAncheTraDueRecord)
+{
+    FileDiProva f;
+    f.A();
+    QStringList pieni;
+    for (int i = 0; i < 74; ++i)
+        pieni << num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1");
+    pieni << el("DA001006", "SAN GIOVANNI IN ");
+    f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), pieni);
+    f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("DA001006", "+PERSICETO")});
+    f.Z();
+    f.scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso()));
+    EXPECT_EQ(a.db().scalar("SELECT RTRIM(CAMPO) FROM SUPPMAGNETICO ORDER BY SERVIZIO DESC LIMIT 1").toText(),
+              QStringLiteral("GDA001006SAN GIOVANNI IN PERSICETO"));
+}
+
+TEST_F(Lettura, IlPercipienteStranieroPrendeUnaChiaveOltreQuelleGiaDate)
+{
+    // The highest key already given stands in PERCETTORI.
+    a.aggiungi("PERCPARCELLE", {{"CFP", "*STRANIERO000003"}});
+    a.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "*STRANIERO000009"}});
+    FileDiProva f;
+    f.A();
+    QStringList pieni;
+    for (int i = 0; i < 74; ++i)
+        pieni << num(QStringLiteral("AU001019"), "1");
+    pieni << el("AU001012", "ABCDEFGHIJKLMNOP");
+    f.elementi('H', CFD, 1, QString(), pieni);
+    // The same payee's record continues (same module), then a new one.
+    f.elementi('H', CFD, 1, QString(), {el("AU001012", "+QRS"), num("AU001019", "5")});
+    f.elementi('H', CFD, 2, QString(), {el("AU001002", "SMITH")});
+    f.Z();
+    f.scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso()));
+    EXPECT_EQ(a.db().scalar("SELECT COUNT(DISTINCT CFP) FROM SUPPMAGNETICO").toInt(), 2);
+    EXPECT_EQ(a.conta("SUPPMAGNETICO", "CFP = '*STRANIERO000010'"), 76);
+    EXPECT_EQ(a.conta("SUPPMAGNETICO", "CFP = '*STRANIERO000011'"), 1);
+}
+
+TEST_F(Lettura, UnFileSuDueDischiEUnFileSolo)
+{
+    // One file written whole, and the same records split over two disks
+    // (each disk with its own A and Z) give the same staged rows.
+    FileDiProva intero;
+    intero.A();
+    QStringList pieni;
+    for (int i = 0; i < 74; ++i)
+        pieni << num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1");
+    pieni << el("DA001006", "SAN GIOVANNI IN ");
+    intero.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), pieni);
+    intero.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("DA001006", "+PERSICETO"), el("DA000000", "AGNTEE80A01F205X")});
+    intero.elementi('G', CFD, 2, QStringLiteral("VRDLGU80A01F205X"), {num("DB001001", "7")});
+    intero.Z();
+    intero.scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso()));
+    const QStringList unoSolo = staged();
+
+    FileDiProva d1, d2;
+    d1.A();
+    d1.m_record << intero.m_record[1];
+    d1.Z();
+    d2.A();
+    d2.m_record << intero.m_record[2] << intero.m_record[3];
+    d2.Z();
+    d1.scrivi(percorso("DISCO1"));
+    d2.scrivi(percorso("DISCO2"));
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso("DISCO1")));
+    ASSERT_FALSE(c.caricaFile(percorso("DISCO2")));
+    EXPECT_EQ(staged(), unoSolo);
+    EXPECT_TRUE(staged().join('\n').contains("SAN GIOVANNI IN PERSICETO"));
+}
+
+TEST_F(Lettura, UnaLetteraMinuscolaEUnAvanzoCortoSonoLettiComeIlTracciatoVuole)
+{
+    FileDiProva f;
+    f.A();
+    f.elementi('e', CFD, 1, QString(), {el("ST002001", "012002")});
+    f.Z();
+    f.scrivi(percorso(), f.bytes() + "X");   // one byte beyond the last record
+    Caricamento c(a.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso()));
+    EXPECT_EQ(staged(), QStringList{CFD + "||||EST002001012002"});
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// Records G of the submission file: the employee-income certifications of
+// one declaration.
+//
+// ESTRAILAVDIP stages the certifications in the run's private work list
+// TABAPPOSTAMPA in writing order: the declarant's payees in ascending CFP,
+// each followed by its heirs (PERC_11 "E", any case) in ascending CFP, then
+// every linked agent of ANAGSOSTITUTI (ASOST_10 = the declaration) in
+// ascending CFS with its payees and heirs the same way; a payee's
+// certifications in ascending SEQ; ncomunicaz numbers the rows from 1.
+//
+// LAVDIPENDENTE walks that list. A certification whose payee (CODAZI, CFP)
+// or one of whose four records is missing is passed over and listed in
+// StatoInvio::CertificazioniNonIncluse. Consecutive rows with the same payee
+// CFP form one group (module): NumeroModulo 1, 2, 3 ... per declaration,
+// header positions 30-45 the payee's CFP, its certifications numbered by
+// RigoCorrente from 1. The first group starts with NUOVORECORD, every later
+// one with CHIUDIRECORD, which stores the group before; the last is stored
+// by a final CHIUDIRECORD. Per certification:
+//   LAVDIPENDENTE1  DA000000 (a linked agent's code, when it changes), quadro
+//                   DA (first certification of the group) and DB points
+//                   1-61 (some only with the first certification, the
+//                   repeatable groups under RIGODB1-4);
+//   LAVDIPENDENTE2  DB points 62-127;
+//   LAVDIPENDENTE3  DC (section 2 under RIGODC);
+//   LAVDIPENDENTE4  DD, only for the group's first certification.
+//
+// Failures of the quadro writers are thrown as ErroreScrittore with their
+// fixed text, the field and the payee; archive failures of the work list
+// and of the walk pass through as db::DbError.
+#include "scrittori.h"
+
+#include <cstdint>
+
+namespace kv::invio {
+
+class ScrittoreLavoroDipendente {
+public:
+    void ESTRAILAVDIP(Codificatore &c);
+    void LAVDIPENDENTE(Codificatore &c);
+
+    // The quadro writers, on the payee and the certification's four records
+    // that LAVDIPENDENTE positioned; public for the tests of their tables.
+    void LAVDIPENDENTE1(Codificatore &c);
+    void LAVDIPENDENTE2(Codificatore &c);
+    void LAVDIPENDENTE3(Codificatore &c);
+    void LAVDIPENDENTE4(Codificatore &c);
+
+    // The counters of the current payee's certifications: NCERTPERC, and the
+    // rigo numbers of the repeatable groups of DB (foreign income, the
+    // dependant, income from other subjects, arrears of single years) and of
+    // section 2 of DC.
+    std::int64_t NCERTPERC = 0;
+    std::int64_t RIGODB1 = 0;
+    std::int64_t RIGODB2 = 0;
+    std::int64_t RIGODB3 = 0;
+    std::int64_t RIGODB4 = 0;
+    std::int64_t RIGODC = 0;
+
+    // The fixed texts of the quadro writers' failures.
+    static QString testoErrore(int parte);
+};
+
+} // namespace kv::invio

@@ -1,0 +1,87 @@
+#include "quadrost.h"
+
+#include "scritturacomune.h"
+
+namespace kv::invio::scrittura {
+
+namespace {
+
+// The element code of a box, for the messages.
+QString codiceST(std::int64_t rigo, int colonna)
+{
+    return QStringLiteral("ST%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void MODQUADROST(Codificatore &c, db::Query &righe)
+{
+    StatoInvio &s = c.stato();
+    s.RecordGenerati = 1;
+    s.TipoRecord = QStringLiteral("E");
+    s.QuadroCorrente = QStringLiteral("ST");
+    s.UltimoCfs.clear();
+    std::int64_t rigo = 1;
+    QString campo;
+
+    // Every company starts a module; a linked company's first one opens with
+    // its fiscal code at rigo 001.
+    auto nuovoModulo = [&] {
+        ++s.NumeroModulo;
+        if (s.NumeroModulo == 1)
+            c.NUOVORECORDQUADRO();
+        else
+            c.CHIUDIRECORD();
+        const QString cfs = righe.text(QStringLiteral("CFS"));
+        if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
+            QString codice = chiave16(cfs);
+            if (codice != s.UltimoCfs) {
+                campo = QStringLiteral("ST001001");
+                c.CAMPOTESTOFISSO(1, QStringLiteral("1"), codice);
+                s.UltimoCfs = chiave16(cfs);
+            }
+        }
+        rigo = 2;
+    };
+
+    passo(kTestoQuadroST, campo, [&] {
+        nuovoModulo();
+        for (; !righe.eof(); righe.moveNext()) {
+            if (rigo > 13)
+                nuovoModulo();
+            campo = codiceST(rigo, 1);
+            s.TestoLavoro = meseAnno(righe.text(QStringLiteral("ST_1")));
+            c.CAMPOZERI6(rigo, QStringLiteral("1"), s.TestoLavoro);
+            for (int n = 2; n <= 6; ++n) {
+                campo = codiceST(rigo, n);
+                const std::optional<Money> m = importo(righe.field(QStringLiteral("ST_%1").arg(n)), kTestoQuadroST, campo);
+                if (!m)
+                    continue;   // a missing amount writes nothing
+                c.CALCIMPORTI(*m, 13);
+                QString v = s.ImportoFormattato;
+                c.CAMPOPOSITIVO(rigo, QString::number(n), v);
+            }
+            campo = codiceST(rigo, 7);
+            QString note = trimBlanks(righe.text(QStringLiteral("ST_7")));
+            c.CAMPOTESTO(rigo, QStringLiteral("7"), note);
+            campo = codiceST(rigo, 8);
+            QString eventi = trimBlanks(righe.text(QStringLiteral("ST_8")));
+            c.CAMPOTESTO(rigo, QStringLiteral("8"), eventi);
+            s.TestoLavoro.clear();
+            campo = codiceST(rigo, 9);
+            QString tributo = trimBlanks(righe.text(QStringLiteral("ST_10")));
+            c.CAMPOTESTO(rigo, QStringLiteral("9"), tributo);
+            campo = codiceST(rigo, 10);
+            if (trimBlanks(righe.text(QStringLiteral("ST_12"))) == QLatin1String("1")) {
+                QString uno = QStringLiteral("1");
+                c.CAMPONUMERO(rigo, QStringLiteral("10"), uno);
+            }
+            campo = codiceST(rigo, 11);
+            QString regione = trimBlanks(righe.text(QStringLiteral("ST_13")));
+            c.CAMPOZERI2(rigo, QStringLiteral("11"), regione);
+            ++rigo;
+        }
+    });
+}
+
+} // namespace kv::invio::scrittura

@@ -1,0 +1,108 @@
+#include "recordb.h"
+
+#include "scritturacomune.h"
+
+#include "shared/tracciatob.h"
+
+namespace kv::invio::scrittura {
+
+namespace {
+
+using namespace kv::tracciatob;
+
+QString blankPad(const QString &t, int n)
+{
+    return t.size() >= n ? t.left(n) : t + QString(n - t.size(), QLatin1Char(' '));
+}
+
+bool segno(const db::Recordset &fr, const char *campo)
+{
+    return trimBlanks(fr.text(QLatin1String(campo))) == QLatin1String("1");
+}
+
+// The value handed to SCRIVIPOSIZIONE for one content.
+QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int lunghezza)
+{
+    StatoInvio &s = c.stato();
+    const QString campo = k.campo ? QString::fromLatin1(k.campo) : QString();
+    switch (k.regola) {
+    case Regola::Riempitivo: return QString();
+    case Regola::Costante: return campo;
+    case Regola::Dichiarante: return trimBlanks(s.DichiaranteCorrente);
+    case Regola::Produttore: return campoProduttore(s.CodiceProduttore);
+    case Regola::Testo: return trimBlanks(fr.text(campo));
+    case Regola::TestoTagliato: return blankPad(fr.text(campo), lunghezza);
+    case Regola::Cifre: return padLeftZeros(trimBlanks(fr.text(campo)), lunghezza);
+    case Regola::Codice: return trimBlanks(fr.text(campo)).left(lunghezza);
+    case Regola::Data:
+        s.TestoLavoro = dataGiornoPrima(fr.text(campo));
+        return s.TestoLavoro;
+    case Regola::Mese:
+        s.TestoLavoro = meseAnno(fr.text(campo));
+        return s.TestoLavoro;
+    case Regola::Segno: return segno(fr, k.campo) ? QStringLiteral("1") : QStringLiteral("0");
+    case Regola::Eventi: return segno(fr, k.campo) ? QStringLiteral("01") : QStringLiteral("00");
+    case Regola::Conteggio: {
+        const std::int64_t n = intero(fr.field(campo), kTestoFrontespizio, campo);
+        return padLeftZeros(QString::number(std::max<std::int64_t>(0, n)), lunghezza);
+    }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool dueParti(const db::Recordset &fr)
+{
+    const std::int64_t parti = intero(fr.field(QStringLiteral("FR_64")), kTestoFrontespizio, QStringLiteral("FR_64")) +
+                               intero(fr.field(QStringLiteral("FR_65")), kTestoFrontespizio, QStringLiteral("FR_65"));
+    return parti != 0 || segno(fr, "FR_66") || segno(fr, "FR_67");
+}
+
+void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
+{
+    StatoInvio &s = c.stato();
+    s.RecordGenerati = 1;
+    QString campo;
+    passo(kTestoFrontespizio, campo, [&] {
+        c.INIZIARECORDB();
+        const db::Value sesso = fr.field(QStringLiteral("FR_14"));
+        const bool nome = !trimBlanks(sesso.toText()).isEmpty();
+        const bool nascita = !sesso.isNull() && !sesso.toText().isEmpty();
+        const bool dueP = dueParti(fr);
+        bool protocollo = false;
+        for (const Fetta &f : kTracciatoB) {
+            campo = QStringLiteral("posizione %1").arg(f.da);
+            bool si = true;
+            switch (f.condizione) {
+            case Condizione::Sempre: break;
+            case Condizione::Nome: si = nome; break;
+            case Condizione::Nascita: si = nascita; break;
+            case Condizione::Casella1: si = s.Check1[1]; break;
+            case Condizione::Casella2: si = s.Check1[2]; break;
+            case Condizione::Casella3: si = s.Check1[3]; break;
+            case Condizione::Casella4: si = s.Check1[4]; break;
+            case Condizione::DueParti: si = dueP; break;
+            case Condizione::Protocollo1: si = protocollo && s.Check1[1]; break;
+            case Condizione::Protocollo2: si = protocollo && s.Check1[2]; break;
+            case Condizione::Protocollo3: si = protocollo && s.Check1[3]; break;
+            case Condizione::Protocollo4: si = protocollo && s.Check1[4]; break;
+            }
+            const Contenuto &k = si ? f.si : f.no;
+            const QString tipo(QLatin1Char(char(k.forma)));
+            for (int i = 0; i < f.volte; ++i) {
+                QString v = valore(c, fr, k, f.lunghezza);
+                c.SCRIVIPOSIZIONE(tipo, f.da + i * f.lunghezza, f.lunghezza, v);
+            }
+            if (f.da == kProtocolloDa) {
+                // The protocol counts when a digit other than 0 was written.
+                for (QChar ch : s.RecordPosizionale.mid(kProtocolloDa - 1, kProtocolloLunghezza))
+                    protocollo = protocollo || (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'));
+            }
+        }
+        campo.clear();
+        c.MEMORIZZARECORDB();
+    });
+}
+
+} // namespace kv::invio::scrittura

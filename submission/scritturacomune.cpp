@@ -1,0 +1,82 @@
+#include "scritturacomune.h"
+
+#include <cmath>
+
+namespace kv::invio::scrittura {
+
+void tipoNonCorrispondente(const QString &testoFisso, const QString &campo)
+{
+    throw ErroreScrittore(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), testoFisso, campo);
+}
+
+std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const QString &campo)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.isNumber()) {
+        if (const std::optional<Money> m = Money::tryFromDouble(v.toDouble()))
+            return m;
+        tipoNonCorrispondente(testoFisso, campo);
+    }
+    const QString t = v.toText();
+    if (trimBlanks(t).isEmpty())
+        return Money();
+    if (const std::optional<Money> m = Money::fromText(t))
+        return m;
+    tipoNonCorrispondente(testoFisso, campo);
+}
+
+std::int64_t intero(const db::Value &v, const QString &testoFisso, const QString &campo)
+{
+    if (v.isNull())
+        return 0;
+    double d = 0;
+    if (v.isNumber()) {
+        d = v.toDouble();
+    } else {
+        const QString t = v.toText();
+        if (trimBlanks(t).isEmpty())
+            return 0;
+        const std::optional<double> n = italianNumber(t);
+        if (!n)
+            tipoNonCorrispondente(testoFisso, campo);
+        d = *n;
+    }
+    if (!std::isfinite(d) || std::fabs(d) >= 1e15)
+        tipoNonCorrispondente(testoFisso, campo);
+    return std::int64_t(std::trunc(d));
+}
+
+QString dataGiornoPrima(const QString &aaaammgg)
+{
+    return aaaammgg.mid(6, 2) + aaaammgg.mid(4, 2) + aaaammgg.mid(0, 4);
+}
+
+QString meseAnno(const QString &aaaamm)
+{
+    return aaaamm.mid(4, 2) + aaaamm.mid(0, 4);
+}
+
+QString chiave16(const QString &codice)
+{
+    const QString t = trimBlanks(codice);
+    return t.size() >= 16 ? t.left(16) : t + QString(16 - t.size(), QLatin1Char(' '));
+}
+
+void passo(const QString &testoFisso, const QString &campo, const std::function<void()> &lavoro,
+           const QString &percipiente)
+{
+    try {
+        lavoro();
+    } catch (ErroreScrittore &e) {
+        if (e.percipiente.isEmpty())
+            e.percipiente = percipiente;
+        throw;
+    } catch (const ErroreCodifica &e) {
+        throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, e.campo(), percipiente);
+    } catch (const db::DbError &e) {
+        throw ErroreScrittore(e.code(), e.description(), testoFisso, campo, percipiente);
+    }
+}
+
+} // namespace kv::invio::scrittura

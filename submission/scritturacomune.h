@@ -1,0 +1,50 @@
+#pragma once
+// What the record writers of records B, E, F and H share: reading an archive
+// value as an amount or a count, the dates of the archive turned day first,
+// and the one way a failure inside a writer reaches the run (the writer's
+// fixed text, the field, the payee).
+#include "codificatore.h"
+#include "scrittori.h"
+
+#include "platform/value.h"
+#include "shared/numbers.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kv::invio::scrittura {
+
+// The fixed texts of the writers' failure messages.
+inline const QString kTestoFrontespizio = QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi");
+inline const QString kTestoQuadroST = QStringLiteral("Creazione quadro ST - Contattare Trevalon servizi");
+inline const QString kTestoQuadroSX = QStringLiteral("Creazione quadro SX -  Trevalon servizi");
+inline const QString kTestoLavoroAutonomo = QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi");
+
+// A value that is not a number where one is due (error 13).
+[[noreturn]] void tipoNonCorrispondente(const QString &testoFisso, const QString &campo);
+
+// An amount field: nullopt for Null (its box is passed over), 0 for a blank
+// text; a stored number to the cent; a text read the Italian way. Anything
+// else is error 13 for `campo`.
+std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const QString &campo);
+
+// A whole count (the cover page's certification counts): Null and blanks
+// give 0, the whole part of a number otherwise; a text that is no number is
+// error 13.
+std::int64_t intero(const db::Value &v, const QString &testoFisso, const QString &campo);
+
+// "YYYYMMDD" as "DDMMYYYY" and "YYYYMM" as "MMYYYY", by character places.
+QString dataGiornoPrima(const QString &aaaammgg);
+QString meseAnno(const QString &aaaamm);
+
+// A fiscal code as the keys compare it: trimmed, blank-padded to 16.
+QString chiave16(const QString &codice);
+
+// Runs one step of a writer: an encoder failure or an archive error becomes
+// the writer's own failure with its fixed text, the field (the encoder's, or
+// `campo` for an archive error) and the payee.
+void passo(const QString &testoFisso, const QString &campo, const std::function<void()> &lavoro,
+           const QString &percipiente = QString());
+
+} // namespace kv::invio::scrittura

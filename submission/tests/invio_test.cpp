@@ -1,0 +1,179 @@
+// The generation run with the program's record writers B, E, F and H: the
+// file it writes, the "A" of the heads after a protocol number, the floppy
+// count agreeing with a generation, and a bad amount stopping the run with
+// the writer's message and nothing left behind.
+#include "submission/generazione.h"
+#include "submission/scrittoriprogramma.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::invio;
+using test::q;
+
+namespace {
+
+const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
+const QString CFD2 = QStringLiteral("01234567890");
+const QString AG = QStringLiteral("09876543210");
+const QString P1 = QStringLiteral("BNCLGU80B02F205X");
+const QString P2 = QStringLiteral("FRNJNP60A01Z110X");
+
+class InvioCompleto : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // 001: a natural person with a protocol number; ST rows of its own and of a linked company, SX, two
+        // certifications of one payee.
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "Rossi"}, {"FR_2", "Mario"},
+                                                    {"FR_14", "M"}, {"FR_55", "123"}, {"FR_44", "2"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
+                                                {"ST_1", "200201"}, {"ST_2", 150.75}, {"ST_10", "1001"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 2},
+                                                {"ST_1", "200202"}, {"ST_2", 10.0}, {"ST_10", "1001"}});
+        a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "009"}, {"CFS", AG}, {"ASOST_10", "001"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", AG}, {"SEQ", 3},
+                                                {"ST_1", "200203"}, {"ST_2", 20.0}, {"ST_10", "1004"}});
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_1", "500"}});
+        a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P1}, {"APARC_1", "Bianchi"}});
+        a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P2}, {"APARC_1", "Dupont"}, {"APARC_14", "39"}});
+        a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1},
+                                                  {"SEQ", 1}, {"LAUT_1", "A"}, {"LAUT_4", 100.0}});
+        a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1},
+                                                  {"SEQ", 2}, {"LAUT_1", "B"}, {"LAUT_4", 200.0}});
+        // 002: a legal person without protocol; one ST row, one certification of a foreign payee.
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"SEQ", 4},
+                                                {"ST_1", "200205"}, {"ST_5", 5.0}});
+        a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"CFP", P2},
+                                                  {"SEQ", 3}, {"LAUT_1", "C"}, {"LAUT_4", 300.0}});
+        a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"},
+                                                       {"FORN_25", "11111111111"}});
+        opzioni.List2 = {riga("001", CFD1, "ROSSI MARIO"), riga("002", CFD2, "BETA SRL")};
+        // Every section but the employee-income one.
+        opzioni.Check1 = {true, false, true, true, true};
+        opzioni.importi = 0;
+        opzioni.mittente.TipoFornitore = QStringLiteral("10");
+        opzioni.mittente.codiceFornitore = QStringLiteral("004");
+        opzioni.mittente.codiceAzienda = QStringLiteral("000");
+        opzioni.PercorsoScarico = uscita.path() + QLatin1Char('/');
+    }
+
+    static QString riga(const char *codazi, const QString &cfd, const char *nome)
+    {
+        return QString::fromLatin1(codazi) + QLatin1Char(' ') + fiscalKey(cfd) + QLatin1Char(' ') + QString::fromLatin1(nome);
+    }
+
+    QStringList file() const { return QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QStringList righe(const QString &nome) const
+    {
+        QFile f(QDir(uscita.path()).filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList r;
+        for (const QByteArray &l : f.readAll().split('\n'))
+            if (!l.isEmpty())
+                r << QString::fromLatin1(l.chopped(1));
+        return r;
+    }
+
+    QByteArray impronta() const
+    {
+        QFile f(a.percorso());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    test::ArchivioDiProva a;
+    QTemporaryDir uscita;
+    ScriptedMessages messaggi;
+    std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
+    OpzioniGenerazione opzioni;
+};
+
+TEST_F(InvioCompleto, FileConTuttiIRecordEConteggioUguale)
+{
+    std::vector<std::int64_t> contati;
+    {
+        GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+        ASSERT_EQ(g.cmdcalcfloppy_Click(opzioni), 1);
+        contati = g.stato().NumRecordDichiarazione;
+    }
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
+    EXPECT_EQ(g.stato().NumRecordDichiarazione, (std::vector<std::int64_t>{5, 3}));
+    EXPECT_EQ(contati, g.stato().NumRecordDichiarazione);
+    EXPECT_EQ(impronta(), prima);
+    ASSERT_EQ(file(), QStringList{"MOD77003.001"});
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    QStringList tipi;
+    for (const QString &l : r) {
+        EXPECT_EQ(l.size(), 1898);
+        tipi << l.left(1);
+    }
+    // 001: B, E own, E linked company, F, H; 002: B, E, H.
+    ASSERT_EQ(tipi.join(QString()), QStringLiteral("ABEEFHBEHZ"));
+    // 001 carries a protocol: "A" at 29 of its E-H heads, never of record B; 002 none.
+    const QString a29 = [&] {
+        QString s;
+        for (const QString &l : r)
+            s += l.at(28);
+        return s;
+    }();
+    EXPECT_EQ(a29.mid(1, 8), QStringLiteral(" AAAA   "));
+    EXPECT_EQ(r[1].mid(1551, 17), QStringLiteral("00000000000000123"));
+    // FR_44 with the self-employment box ticked.
+    EXPECT_EQ(r[1].mid(1388, 8), QStringLiteral("00000002"));
+}
+
+struct Guasto {
+    const char *nome;
+    const char *sql;
+    QStringList righe;
+};
+
+class GuastiDegliScrittori : public InvioCompleto, public ::testing::WithParamInterface<Guasto> {};
+
+TEST_P(GuastiDegliScrittori, MessaggioDelloScrittoreNessunFile)
+{
+    const Guasto &k = GetParam();
+    a.db().execute(QString::fromLatin1(k.sql));
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_TRUE(e.eseguita);
+    EXPECT_FALSE(e.completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_EQ(messaggi.shown()[0].text.split(QLatin1Char('\r')), k.righe);
+    EXPECT_EQ(messaggi.shown()[0].icon, Icon::Critical);
+    EXPECT_TRUE(file().isEmpty());
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrittori, GuastiDegliScrittori,
+    ::testing::Values(
+        Guasto{"quadroST", "UPDATE QUADROST SET ST_2 = '12a' WHERE SEQ = 2",
+               {"13 Tipo non corrispondente", "Creazione quadro ST - Contattare Trevalon servizi",
+                "Dichiarazione 001 RSSMRA70A01H501S, campo ST003002"}},
+        Guasto{"lavoroAutonomo", "UPDATE QUADROLAUT SET LAUT_4 = 'cento' WHERE SEQ = 3",
+               {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",
+                "Dichiarazione 002 01234567890, campo AU001019, percipiente FRNJNP60A01Z110X"}},
+        Guasto{"quadroSX", "UPDATE QUADROSX SET SX_1 = '5OO'",
+               {"13 Tipo non corrispondente", "Creazione quadro SX -  Trevalon servizi",
+                "Dichiarazione 001 RSSMRA70A01H501S, campo SX001001"}},
+        Guasto{"frontespizio", "UPDATE FRONTESPIZIO SET FR_44 = 'due' WHERE CODAZI = '001'",
+               {"13 Tipo non corrispondente", "Creazione frontespizio - Contattare Trevalon servizi",
+                "Dichiarazione 001 RSSMRA70A01H501S, campo FR_44"}}),
+    [](const ::testing::TestParamInfo<Guasto> &i) { return std::string(i.param.nome); });
+
+} // namespace

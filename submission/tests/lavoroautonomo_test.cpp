@@ -1,0 +1,214 @@
+// Records H: the work list of the self-employment certifications and the
+// modules, one per run of certifications of one payee.
+#include "scritturadiprova.h"
+
+#include "submission/lavoroautonomo.h"
+#include "submission/scrittori.h"
+
+using namespace kv;
+using namespace kv::invio;
+using namespace kv::invio::test;
+
+namespace {
+
+const QString AG1 = QStringLiteral("01234567890");
+const QString P1 = QStringLiteral("BNCLGU80B02F205X");   // resident
+const QString P2 = QStringLiteral("FRNJNP60A01Z110X");   // foreign
+const QString MANCA = QStringLiteral("MNCMSS00A01H501Z");   // no fee payee row
+const QString P3 = QStringLiteral("VRDGPP75C03L219K");   // last own and first linked company's
+const QString P4 = QStringLiteral("ZNNLRA85D44F205Q");
+
+class RecordH : public ScritturaDiProva {
+protected:
+    void SetUp() override
+    {
+        ScritturaDiProva::SetUp();
+        db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    }
+    void certificazione(const char *codazi, const QString &cfs, const QString &cfp, int seq,
+                        kv::test::ArchivioDiProva::Campi campi)
+    {
+        a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", codazi}, {"CFD", CFD}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}},
+                   campi);
+    }
+    void percipiente(const QString &cfp, kv::test::ArchivioDiProva::Campi campi)
+    {
+        a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", cfp}}, campi);
+    }
+    void agente()
+    {
+        a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "002"}, {"CFS", AG1}, {"ASOST_10", "001"}});
+    }
+    void sezione()
+    {
+        scrittura::ESTRAILAVAUT(c);
+        scrittura::LAVAUTONOMO(c);
+    }
+    // The work list as "ncomunicaz CODAZI CFP SEQ stampato".
+    QStringList elenco()
+    {
+        QStringList r;
+        auto q = db().openQuery(QStringLiteral("SELECT * FROM TABAPPOSTAMPA ORDER BY ncomunicaz"));
+        for (; !q->eof(); q->moveNext())
+            r << QStringList{q->text(QStringLiteral("ncomunicaz")), q->text(QStringLiteral("CODAZI")),
+                             trimBlanks(q->text(QStringLiteral("CFP"))), q->text(QStringLiteral("SEQ")),
+                             q->text(QStringLiteral("stampato"))}
+                     .join(QLatin1Char(' '));
+        return r;
+    }
+    // Module numbers and field codes of the stored records.
+    std::vector<std::pair<int, QStringList>> moduli() const
+    {
+        std::vector<std::pair<int, QStringList>> m;
+        for (const RecordMemorizzato &r : deposito.righe) {
+            QStringList codici;
+            for (const auto &e : elementi(r.campo))
+                codici << e.first;
+            m.emplace_back(r.campo.mid(17, 8).toInt(), codici);
+        }
+        return m;
+    }
+};
+
+TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}, {"APARC_2", "Luigi"}, {"APARC_3", "M"}, {"APARC_4", "19700102"},
+                     {"APARC_5", "Milano"}, {"APARC_6", "MI"}, {"APARC_7", "Roma"}, {"APARC_8", "RM"}, {"APARC_9", "7"},
+                     {"APARC_10", "Via Po 3"}, {"APARC_14", ""}});
+    percipiente(P2, {{"APARC_1", "Dupont"}, {"APARC_11", "FR123456"}, {"APARC_12", "Paris"},
+                     {"APARC_13", "Rue de Rivoli 1"}, {"APARC_14", "39"}});
+    percipiente(P3, {{"APARC_1", "Verdi"}, {"APARC_2", "Giuseppe"}, {"APARC_14", "000"}});
+    percipiente(P4, {{"APARC_1", "Neri"}});
+    certificazione("001", CFD, P1, 1,
+                   {{"LAUT_1", "A"}, {"LAUT_2", "2002"}, {"LAUT_3", "1"}, {"LAUT_4", 99.99}, {"LAUT_6", 5.5},
+                    {"LAUT_7", 99.99}, {"LAUT_8", 19.99}, {"LAUT_13", 0.0}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_3", "0"}, {"LAUT_4", 100.0}});
+    certificazione("001", CFD, P1, 3, {{"LAUT_1", "B"}, {"LAUT_4", 200.0}, {"LAUT_5", -1.0}});
+    certificazione("001", CFD, P2, 4, {{"LAUT_1", "C"}, {"LAUT_4", 1000.0}});
+    certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
+    certificazione("001", CFD, P3, 5, {{"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+    agente();
+    certificazione("002", AG1, P3, 7, {{"LAUT_1", "D"}, {"LAUT_4", 60.0}});
+    certificazione("002", AG1, P4, 8, {{"LAUT_1", "E"}, {"LAUT_4", 70.0}, {"LAUT_14", "S"}});
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        stato.FlagNonTroncati = modo;
+        stato.IndicatoreA = modo;   // a cover page with a protocol in the second pass
+        stato.CertificazioniNonIncluse.clear();
+        deposito.righe.clear();
+        sezione();
+        auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
+        const bool A = modo == 1;
+        const QStringList attesi{
+            // Module 1, the resident payee: payee boxes once on rigo 1, date day first, region zero-padded; the
+            // three certifications at rigo 1, 2, 3 (LAUT_3 "0", LAUT_13 0 and a negative LAUT_5 write nothing).
+            recordAtteso(testa(QStringLiteral("H"), 1, A, P1),
+                         {{"AU001001", L16(P1)}, {"AU001002", L16("BIANCHI")}, {"AU001003", L16("LUIGI")},
+                          {"AU001004", L16("M")}, {"AU001005", R16("02011970")}, {"AU001006", L16("MILANO")},
+                          {"AU001007", L16("MI")}, {"AU001008", L16("ROMA")}, {"AU001009", L16("RM")},
+                          {"AU001010", R16("07")}, {"AU001011", L16("VIA PO 3")}, {"AU001016", L16("A")},
+                          {"AU001017", R16("2002")}, {"AU001018", R16("1")}, {"AU001019", imp("99", "99,99")},
+                          {"AU001021", imp("5", "5,50")}, {"AU001022", imp("99", "99,99")},
+                          {"AU001023", imp("19", "19,99")}, {"AU002016", L16("A")},
+                          {"AU002019", imp("100", "100,00")}, {"AU003016", L16("B")},
+                          {"AU003019", imp("200", "200,00")}}),
+            // Module 2, the foreign payee: blanks in the head, no AU001001, state code in three digits.
+            recordAtteso(testa(QStringLiteral("H"), 2, A, QString()),
+                         {{"AU001002", L16("DUPONT")}, {"AU001012", L16("FR123456")}, {"AU001013", L16("PARIS")},
+                          {"AU001014", L16("RUE DE RIVOLI 1")}, {"AU001015", R16("039")}, {"AU001016", L16("C")},
+                          {"AU001019", imp("1000", "1000,00")}}),
+            // The certification of the missing payee takes no module. Module 3: the payee of the last own and
+            // the first linked company's certification; AU000000 stands between rigo 1 and rigo 2.
+            recordAtteso(testa(QStringLiteral("H"), 3, A, P3),
+                         {{"AU001001", L16(P3)}, {"AU001002", L16("VERDI")}, {"AU001003", L16("GIUSEPPE")},
+                          {"AU001016", L16("A")}, {"AU001019", imp("50", "50,00")}, {"AU000000", L16(AG1)},
+                          {"AU002016", L16("D")}, {"AU002019", imp("60", "60,00")}}),
+            // Module 4: same linked company, no second AU000000.
+            recordAtteso(testa(QStringLiteral("H"), 4, A, P4),
+                         {{"AU001001", L16(P4)}, {"AU001002", L16("NERI")}, {"AU001016", L16("E")},
+                          {"AU001019", imp("70", "70,00")}}),
+        };
+        ASSERT_EQ(record().size(), attesi.size());
+        for (int i = 0; i < attesi.size(); ++i)
+            EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
+        ASSERT_EQ(stato.CertificazioniNonIncluse.size(), 1u);
+        EXPECT_EQ(trimBlanks(stato.CertificazioniNonIncluse[0].cfp), MANCA);
+        EXPECT_EQ(stato.CertificazioniNonIncluse[0].seq, QStringLiteral("6"));
+        EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("NNSNN"));
+    }
+    // The work list: own certifications by payee, then the linked company's; printed mark "N" when empty.
+    EXPECT_EQ(elenco(), (QStringList{"1 001 " + P1 + " 1 N", "2 001 " + P1 + " 2 N", "3 001 " + P1 + " 3 N",
+                                     "4 001 " + P2 + " 4 N", "5 001 " + MANCA + " 6 N", "6 001 " + P3 + " 5 N",
+                                     "7 002 " + P3 + " 7 N", "8 002 " + P4 + " 8 S"}));
+}
+
+TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_14", " "}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_14", db::Value()}});
+    // Under the declaration's company code but of another CFS, with no linked company: not listed.
+    certificazione("001", AG1, P1, 3, {{"LAUT_1", "A"}});
+    db().execute(QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CFP) VALUES (99, 'VECCHIO')"));
+    scrittura::ESTRAILAVAUT(c);
+    const QStringList primo = elenco();
+    EXPECT_EQ(primo, (QStringList{"1 001 " + P1 + " 1 N", "2 001 " + P1 + " 2 N"}));
+    scrittura::ESTRAILAVAUT(c);
+    EXPECT_EQ(elenco(), primo);
+}
+
+TEST_F(RecordH, DuePercipientiDueModuli)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    percipiente(P4, {{"APARC_1", "Neri"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P4, 2, {{"LAUT_1", "A"}});
+    sezione();
+    const auto m = moduli();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].first, 1);
+    EXPECT_EQ(m[1].first, 2);
+    EXPECT_EQ(deposito.righe[1].campo.mid(29, 16), P4);
+}
+
+TEST_F(RecordH, CertificazioneScomparsaSaltata)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "B"}});
+    certificazione("001", CFD, P1, 3, {{"LAUT_1", "C"}});
+    scrittura::ESTRAILAVAUT(c);
+    db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = 2"));
+    scrittura::LAVAUTONOMO(c);
+    const auto m = moduli();
+    ASSERT_EQ(m.size(), 1u);
+    // The third certification moves up to rigo 2.
+    EXPECT_TRUE(m[0].second.contains(QStringLiteral("AU002016")));
+    EXPECT_FALSE(m[0].second.contains(QStringLiteral("AU003016")));
+    ASSERT_EQ(stato.CertificazioniNonIncluse.size(), 1u);
+    EXPECT_EQ(stato.CertificazioniNonIncluse[0].seq, QStringLiteral("2"));
+}
+
+TEST_F(RecordH, NessunaCertificazioneNessunRecord)
+{
+    sezione();
+    EXPECT_TRUE(deposito.righe.empty());
+}
+
+TEST_F(RecordH, ImportoIllegibileNominaIlPercipiente)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_4", "99a"}});
+    try {
+        sezione();
+        FAIL() << "no failure";
+    } catch (const ErroreScrittore &e) {
+        EXPECT_EQ(e.numero, 13);
+        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi"));
+        EXPECT_EQ(e.campo, QStringLiteral("AU001019"));
+        EXPECT_EQ(trimBlanks(e.percipiente), P1);
+    }
+    EXPECT_TRUE(deposito.righe.empty());
+}
+
+} // namespace

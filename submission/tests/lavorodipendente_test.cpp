@@ -1,0 +1,792 @@
+// Records G: the work list of the employee-income certifications, the
+// groups and counters of the driver, the four quadro tables with their value
+// kinds, and the failures. Rows are written straight into a test archive in
+// their stored forms (amounts and counts as numbers, dates YYYYMMDD, day and
+// month MMGG, codes as text).
+#include "submission/lavorodipendente.h"
+
+#include "testsupport/archiviodiprova.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace kv;
+using namespace kv::invio;
+using test::q;
+
+namespace {
+
+const QString AZ = QStringLiteral("001");
+const QString CFD = QStringLiteral("01234567890");
+const QString AZ2 = QStringLiteral("002");       // a linked agent's company code
+const QString CFS2 = QStringLiteral("09876543210");
+
+using Campi = test::ArchivioDiProva::Campi;
+
+class DepositoLista : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &r) override { record.push_back(r); }
+    std::vector<RecordMemorizzato> record;
+};
+
+// One element of a stored record, with the head it stands under.
+struct Elemento {
+    int record;
+    QString modulo;   // header positions 18-25
+    QString cfp;      // header positions 30-45, trimmed
+    QString codice;   // 8 characters
+    QString valore;   // 16 characters
+};
+
+class Fixture {
+public:
+    Fixture()
+    {
+        stato.CodiceProduttore = QStringLiteral("12345678901");
+        stato.preparaDichiarazioni(2);
+        stato.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
+    }
+
+    void percettore(const QString &az, const QString &cfp, const db::Value &tipo, Campi altri = {},
+                    const QString &defunto = QString())
+    {
+        ar.aggiungi(QStringLiteral("PERCETTORI"),
+                    {{"CODAZI", az}, {"CFP", cfp}, {"PERC_11", tipo},
+                     {"PERC_13", defunto.isEmpty() ? db::Value() : db::Value(defunto)}},
+                    altri);
+    }
+    void agente(const QString &az, const QString &cfs, const QString &di = AZ)
+    {
+        ar.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", az}, {"CFS", cfs}, {"ASOST_10", di}});
+    }
+    // The four records of one certification; `manca` (1-4) leaves one out.
+    void certificazione(const QString &az, const QString &cfs, const QString &cfp, int seq, Campi r1 = {},
+                        Campi r2 = {}, Campi r3 = {}, Campi r4 = {}, int manca = 0)
+    {
+        const Campi chiave{{"CODAZI", az}, {"CFD", CFD}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
+        const Campi *righe[] = {&r1, &r2, &r3, &r4};
+        for (int k = 1; k <= 4; ++k)
+            if (k != manca)
+                ar.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), chiave, *righe[k - 1]);
+    }
+    void propria(const QString &cfp, int seq, Campi r1 = {}, Campi r2 = {}, Campi r3 = {}, Campi r4 = {})
+    {
+        certificazione(AZ, CFD, cfp, seq, r1, r2, r3, r4);
+    }
+
+    void genera(int troncati = 0)
+    {
+        stato.FlagNonTroncati = troncati;
+        Codificatore c(stato, deposito, &ar.archivio);
+        g.ESTRAILAVDIP(c);
+        g.LAVDIPENDENTE(c);
+    }
+
+    std::vector<Elemento> elementi() const
+    {
+        std::vector<Elemento> out;
+        for (int r = 0; r < int(deposito.record.size()); ++r) {
+            const QString &campo = deposito.record[size_t(r)].campo;
+            for (int p = 89; p + 24 <= 1897; p += 24) {
+                const QString codice = campo.mid(p, 8);
+                if (codice.trimmed().isEmpty())
+                    break;
+                out.push_back({r, campo.mid(17, 8), campo.mid(29, 16).trimmed(), codice, campo.mid(p + 8, 16)});
+            }
+        }
+        return out;
+    }
+    // The value of a field code (first match), trimmed; "" when absent.
+    QString valore(const QString &codice) const
+    {
+        for (const Elemento &e : elementi())
+            if (e.codice == codice)
+                return e.valore.trimmed();
+        return QString();
+    }
+    bool presente(const QString &codice) const
+    {
+        for (const Elemento &e : elementi())
+            if (e.codice == codice)
+                return true;
+        return false;
+    }
+    QStringList codici(const QString &prefisso = QString()) const
+    {
+        QStringList out;
+        for (const Elemento &e : elementi())
+            if (e.codice.startsWith(prefisso))
+                out << e.codice;
+        return out;
+    }
+
+    test::ArchivioDiProva ar;
+    StatoInvio stato;
+    DepositoLista deposito;
+    ScrittoreLavoroDipendente g;
+};
+
+// The work list as "ncomunicaz CODAZI CFP SEQ stampato" lines.
+QStringList lista(test::ArchivioDiProva &ar)
+{
+    QStringList out;
+    auto rs = ar.db().openQuery(QStringLiteral("SELECT * FROM TABAPPOSTAMPA ORDER BY rowid"));
+    for (; !rs->eof(); rs->moveNext())
+        out << QStringList{rs->text(QStringLiteral("ncomunicaz")), rs->text(QStringLiteral("CODAZI")),
+                           rs->text(QStringLiteral("CFS")).trimmed(), rs->text(QStringLiteral("CFP")).trimmed(),
+                           rs->text(QStringLiteral("SEQ")), rs->text(QStringLiteral("stampato"))}
+                       .join(QLatin1Char(' '));
+    return out;
+}
+
+} // namespace
+
+// ---- the work list -------------------------------------------------------------
+
+TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
+{
+    Fixture f;
+    // Payees B and A of the declarant; A has three certifications and an
+    // heir H (lower-case "e") with one; an heir naming nobody is never
+    // staged; a payee with a Null type is never staged; the linked agent's
+    // payee with the declarant's last payee's code.
+    f.percettore(AZ, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("X"));
+    f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("HHHHHH80A01H501H"), QStringLiteral("e"), {}, QStringLiteral("AAAAAA80A01H501A"));
+    f.percettore(AZ, QStringLiteral("ORFANO80A01H501O"), QStringLiteral("E"), {}, QStringLiteral("NESSUNO0A01H501N"));
+    f.percettore(AZ, QStringLiteral("NULLNULL0A01H501"), db::Value());
+    f.percettore(AZ2, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("D"));
+    f.agente(AZ2, CFS2);
+    f.agente(QStringLiteral("003"), QStringLiteral("99999999999"), QStringLiteral("009"));   // another declaration's
+    f.propria(QStringLiteral("AAAAAA80A01H501A"), 7);
+    f.propria(QStringLiteral("AAAAAA80A01H501A"), 3, {{"LDIP1_57", "S"}});
+    f.propria(QStringLiteral("AAAAAA80A01H501A"), 5, {{"LDIP1_57", "  "}});
+    f.propria(QStringLiteral("HHHHHH80A01H501H"), 8, {{"LDIP1_57", db::Value()}});
+    f.propria(QStringLiteral("BBBBBB80A01H501B"), 9);
+    f.propria(QStringLiteral("ORFANO80A01H501O"), 10);
+    f.propria(QStringLiteral("NULLNULL0A01H501"), 11);
+    f.certificazione(AZ2, CFS2, QStringLiteral("BBBBBB80A01H501B"), 12);
+    // Under the declaration's company but another agent code: not staged.
+    f.certificazione(AZ, CFS2, QStringLiteral("BBBBBB80A01H501B"), 13);
+
+    Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+    f.g.ESTRAILAVDIP(c);
+    EXPECT_EQ(lista(f.ar), (QStringList{
+                               "1 001 01234567890 AAAAAA80A01H501A 3 S",
+                               "2 001 01234567890 AAAAAA80A01H501A 5 N",
+                               "3 001 01234567890 AAAAAA80A01H501A 7 N",
+                               "4 001 01234567890 HHHHHH80A01H501H 8 N",
+                               "5 001 01234567890 BBBBBB80A01H501B 9 N",
+                               "6 002 09876543210 BBBBBB80A01H501B 12 N",
+                           }));
+
+    // The next declaration starts again at 1 and the list holds only its rows.
+    f.stato.iniziaDichiarazione(1, AZ2, CFD.leftJustified(16));
+    f.g.ESTRAILAVDIP(c);
+    EXPECT_EQ(lista(f.ar), QStringList());
+    f.certificazione(AZ2, CFD, QStringLiteral("BBBBBB80A01H501B"), 14);
+    f.g.ESTRAILAVDIP(c);
+    EXPECT_EQ(lista(f.ar), QStringList{"1 002 01234567890 BBBBBB80A01H501B 14 N"});
+}
+
+TEST(ListaLavoroDipendente, ApostrofoNellaChiaveEDato)
+{
+    Fixture f;
+    const QString cfp = QStringLiteral("D'AMICO' OR 1=1");
+    f.percettore(AZ, cfp, QStringLiteral("D"));
+    f.propria(cfp, 1);
+    Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+    f.g.ESTRAILAVDIP(c);
+    EXPECT_EQ(lista(f.ar), QStringList{"1 001 01234567890 D'AMICO' OR 1=1 1 N"});
+}
+
+// ---- the value kinds of the four quadri, case by case ------------------------------
+
+namespace {
+
+const QString CFP1 = QStringLiteral("RSSMRA80A01H501U");
+
+struct Impostazione {
+    const char *campo;   // "P.PERC_4" (payee) or "3.LDIP3_18" (record 3)
+    db::Value valore;
+};
+struct Atteso {
+    const char *codice;
+    const char *valore;   // trimmed; null: no element
+};
+struct Caso {
+    const char *nome;
+    std::vector<Impostazione> campi;
+    std::vector<Atteso> attesi;
+    int troncati = 0;    // 1: amounts with two decimals
+};
+
+// One payee with one certification holding the case's fields (every other
+// field as the template leaves it: numbers 0, texts Null).
+void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
+{
+    f.percettore(AZ, CFP1, QStringLiteral("D"));
+    f.propria(CFP1, 1);
+    for (const Impostazione &i : campi) {
+        const QString c = QString::fromLatin1(i.campo);
+        const QString tabella = c.startsWith(QLatin1Char('P')) ? QStringLiteral("PERCETTORI")
+                                                                : QStringLiteral("QUADROLDIP") + c.left(1);
+        f.ar.db().execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(tabella, c.mid(2)), {i.valore});
+    }
+}
+
+} // namespace
+
+TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
+{
+    const std::vector<Caso> casi = {
+        // DA: date of birth day first; the province in capitals, fixed.
+        {"data di nascita", {{"P.PERC_4", "19800315"}}, {{"DA001005", "15031980"}}},
+        {"data di nascita vuota", {{"P.PERC_4", "00000000"}}, {{"DA001005", nullptr}}},
+        {"provincia", {{"P.PERC_6", "mi"}}, {{"DA001007", "MI"}}},
+        {"codice fiscale del percipiente", {}, {{"DA001001", "RSSMRA80A01H501U"}}},
+        // DB: points 25 and 26 crossed; days zero-padded to three; the cause's
+        // last character; the flag only for "1".
+        {"punti 25 e 26", {{"1.LDIP1_22", 300.0}, {"1.LDIP1_21", 200.0}}, {{"DB001025", "300"}, {"DB001026", "200"}}},
+        {"giorni 365", {{"1.LDIP1_4", 365}}, {{"DB001005", "365"}}},
+        {"giorni 5", {{"1.LDIP1_4", 5}}, {{"DB001005", "005"}}},
+        {"giorni 0", {{"1.LDIP1_4", 0}}, {{"DB001005", nullptr}}},
+        {"causa 12", {{"1.LDIP1_38", "12"}}, {{"DB001043", "2"}}},
+        {"causa 0", {{"1.LDIP1_38", "0"}}, {{"DB001043", nullptr}}},
+        {"maggiore ritenuta", {{"1.LDIP1_6", "1"}, {"1.LDIP1_30", " 1"}}, {{"DB001003", "1"}, {"DB001035", "1"}}},
+        {"flag non 1", {{"1.LDIP1_6", "S"}}, {{"DB001003", nullptr}}},
+        {"importo troncato", {{"1.LDIP1_1", 1234.56}}, {{"DB001001", "1234"}}},
+        {"importo con decimali", {{"1.LDIP1_1", 1234.56}}, {{"DB001001", "1234,56"}}, 1},
+        {"importo sotto l'euro troncato", {{"1.LDIP1_5", 0.75}}, {{"DB001010", nullptr}}},
+        {"importo sotto l'euro con decimali", {{"1.LDIP1_5", 0.75}}, {{"DB001010", "0,75"}}, 1},
+        {"importo negativo", {{"1.LDIP1_5", -5.0}}, {{"DB001010", nullptr}}},
+        {"anno dei redditi esteri", {{"1.LDIP1_59", "2001"}}, {{"DB001007", "2001"}}},
+        {"codice fiscale di altri soggetti oltre 16", {{"1.LDIP1_37", "ABCDEFGHIJKLMNOPQR"}}, {{"DB001042", "ABCDEFGHIJKLMNOP"}}},
+        // DB from the second record.
+        {"anni", {{"2.LDIP2_8", "5"}}, {{"DB001A69", "05"}}},
+        {"mesi 0", {{"2.LDIP2_9", "0"}}, {{"DB001B69", nullptr}}},
+        {"giorni di sospensione", {{"2.LDIP2_16", "12,5"}}, {{"DB001072", "12"}}},
+        {"percentuale troncati", {{"2.LDIP2_5", 50.0}}, {{"DB001066", "50,00"}}},
+        {"percentuale con decimali", {{"2.LDIP2_5", 50.0}}, {{"DB001066", "50,00"}}, 1},
+        {"percentuale negativa", {{"2.LDIP2_14", -2.5}}, {{"DB001086", "-2,50"}}},
+        {"data di inizio", {{"2.LDIP2_6", "19950102"}}, {{"DB001067", "02011995"}}},
+        {"codice del titolo", {{"2.LDIP2_19", "ab"}}, {{"DB001075", "AB"}}},
+        {"tempo determinato", {{"2.LDIP2_17", "1"}}, {{"DB001073", "1"}}},
+        {"punto 71 larghezza 10", {{"2.LDIP2_15", 99.0}}, {{"DB001071", "99"}}},
+        // DC: day and month turned round, zeros, characters of the
+        // qualification, the digits as typed.
+        {"data di cessazione", {{"3.LDIP3_18", "0312"}}, {{"DC001020", "1203"}}},
+        {"data di cessazione vuota", {{"3.LDIP3_18", "0000"}}, {{"DC001020", nullptr}}},
+        {"matricola", {{"3.LDIP3_3", "123456"}}, {{"DC001005", "0000123456"}}},
+        {"qualifica", {{"3.LDIP3_1", "A B"}}, {{"DC001001", "A"}, {"DC001002", nullptr}, {"DC001003", "B"}}},
+        {"numero familiari", {{"3.LDIP3_24", "05"}}, {{"DC001026", "05"}}},
+        {"mesi pagati", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "110000000011"}},
+         {{"DC001016", "001111111100"}, {"DC001015", nullptr}}},
+        {"nessun mese spuntato", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "000000000000"}},
+         {{"DC001016", "111111111111"}}},
+        {"tutti i mesi spuntati", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "111111111111"}},
+         {{"DC001016", nullptr}, {"DC001015", nullptr}}},
+        {"mesi vuoti", {{"3.LDIP3_10", 1000.0}, {"3.LDIP3_14", ""}}, {{"DC001016", nullptr}}},
+        {"tutti", {{"3.LDIP3_9", 1000.0}, {"3.LDIP3_13", "1"}, {"3.LDIP3_14", "110000000011"}},
+         {{"DC001015", "1"}, {"DC001016", nullptr}}},
+        {"mesi senza retribuzione", {{"3.LDIP3_13", "1"}, {"3.LDIP3_14", "000000000000"}},
+         {{"DC001015", nullptr}, {"DC001016", nullptr}}},
+        {"mesi con retribuzione nulla", {{"3.LDIP3_9", db::Value()}, {"3.LDIP3_10", 10.0}, {"3.LDIP3_13", "1"}},
+         {{"DC001015", "1"}}},
+        {"arrotondato 12,50", {{"3.LDIP3_9", 12.5}}, {{"DC001011", "13"}}},
+        {"arrotondato 12,49", {{"3.LDIP3_9", 12.49}}, {{"DC001011", "12"}}},
+        {"arrotondato con decimali", {{"3.LDIP3_9", 12.5}}, {{"DC001011", "13,00"}}, 1},
+        {"importo con segno -10", {{"3.LDIP3_106", -10.0}}, {{"DC001085", "-10"}}},
+        {"importo con segno -10,50", {{"3.LDIP3_106", -10.5}}, {{"DC001085", "-11"}}},
+        {"importo con segno -0,50", {{"3.LDIP3_106", -0.5}}, {{"DC001085", "-1"}}},
+        {"importo con segno con decimali", {{"3.LDIP3_106", -10.5}}, {{"DC001085", "-10,50"}}, 1},
+        {"collaborazione sotto l'euro", {{"3.LDIP3_84", 0.75}}, {{"DC001059", nullptr}}},
+        {"collaborazione sotto l'euro con decimali", {{"3.LDIP3_84", 0.75}}, {{"DC001059", "0,75"}}, 1},
+        {"collaborazione negativa", {{"3.LDIP3_85", -3.0}}, {{"DC001060", nullptr}}},
+        {"posizione INAIL", {{"3.LDIP3_119", "77"}, {"3.LDIP3_120", "0105"}}, {{"DC001102", "0000000077"}, {"DC001103", "0501"}}},
+        // DD: the region only with an amount of its group, the CAF's number
+        // from its leading digits, day and month turned round.
+        {"regione con importo", {{"4.LDIP4_9", 150.0}, {"4.LDIP4_11", "5"}}, {{"DD001011", "150"}, {"DD001014", "05"}}},
+        {"regione senza importi", {{"4.LDIP4_11", "5"}}, {{"DD001014", nullptr}}},
+        {"comune in minuscolo", {{"4.LDIP4_17", 10.0}, {"4.LDIP4_19", "f205"}}, {{"DD001024", "F205"}}},
+        {"data del 730-4", {{"4.LDIP4_65", "0615"}}, {{"DD001072", "1506"}}},
+        {"numero CAF 123", {{"4.LDIP4_64", "123"}}, {{"DD001071", "00123"}}},
+        {"numero CAF 12A", {{"4.LDIP4_64", "12A"}}, {{"DD001071", "00012"}}},
+        {"numero CAF ABC", {{"4.LDIP4_64", "ABC"}}, {{"DD001071", nullptr}}},
+        {"730 integrativo", {{"4.LDIP4_29", "1"}, {"4.LDIP4_30", "0"}}, {{"DD001036", "1"}, {"DD001037", nullptr}}},
+        {"sotto l'euro", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", 0.10}},
+         {{"DD001005", "1"}, {"DD001002", nullptr}, {"DD001003", nullptr}, {"DD001004", nullptr}}},
+        {"sotto l'euro con decimali", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", 0.10}},
+         {{"DD001005", "1"}, {"DD001002", "0,40"}, {"DD001004", "0,10"}}, 1},
+        {"un euro pieno", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", 1.00}},
+         {{"DD001004", "1"}, {"DD001005", nullptr}}},
+        {"un solo importo sotto l'euro", {{"4.LDIP4_2", 0.40}}, {{"DD001005", nullptr}, {"DD001002", nullptr}}},
+        {"sotto l'euro con un nullo", {{"4.LDIP4_2", 0.40}, {"4.LDIP4_3", 0.25}, {"4.LDIP4_4", db::Value()}},
+         {{"DD001005", nullptr}}},
+        {"addizionale regionale sotto l'euro", {{"4.LDIP4_8", 0.5}, {"4.LDIP4_9", 0.5}, {"4.LDIP4_10", 0.5}, {"4.LDIP4_11", "5"}},
+         {{"DD001013", "1"}, {"DD001014", nullptr}}},
+        {"importo negativo non imposta il gruppo", {{"4.LDIP4_12", -5.0}, {"4.LDIP4_15", "3"}}, {{"DD001019", nullptr}}},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Fixture f;
+        preparaCaso(f, caso.campi);
+        f.genera(caso.troncati);
+        for (const Atteso &a : caso.attesi) {
+            const QString codice = QString::fromLatin1(a.codice);
+            if (a.valore) {
+                EXPECT_EQ(f.valore(codice), QString::fromUtf8(a.valore)) << a.codice;
+            } else {
+                EXPECT_FALSE(f.presente(codice)) << a.codice;
+            }
+        }
+    }
+}
+
+// A certification whose records hold only what the template leaves (zeros,
+// Null texts) writes the payee's registry and nothing else.
+TEST(QuadriLavoroDipendente, RecordVuotiNonScrivonoNulla)
+{
+    Fixture f;
+    preparaCaso(f, {{"4.LDIP4_65", "0000"}, {"3.LDIP3_18", "0000"}, {"2.LDIP2_6", "00000000"}});
+    f.genera();
+    EXPECT_EQ(f.codici(), (QStringList{"DA001001"}));
+}
+
+// With collaboration amounts only section 4 and the INAIL data are written,
+// whatever the other sections hold.
+TEST(QuadriLavoroDipendente, CollaborazioneEscludeLeAltreSezioni)
+{
+    Fixture f;
+    preparaCaso(f, {{"3.LDIP3_84", 1000.0}, {"3.LDIP3_82", "20020101"}, {"3.LDIP3_9", 500.0}, {"3.LDIP3_29", 100.0},
+                    {"3.LDIP3_62", 3}, {"3.LDIP3_88", "80000000000"}, {"3.LDIP3_118", "A"}, {"3.LDIP3_123", "1"}});
+    f.genera();
+    EXPECT_EQ(f.codici(QStringLiteral("DC")), (QStringList{"DC001057", "DC001059", "DC001101", "DC001106"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DC001059")), QStringLiteral("1000"));
+
+    // A Null among the collaboration amounts counts as 0.
+    Fixture g;
+    preparaCaso(g, {{"3.LDIP3_84", db::Value()}, {"3.LDIP3_9", 500.0}});
+    g.genera();
+    EXPECT_EQ(g.valore(QStringLiteral("DC001011")), QStringLiteral("500"));
+}
+
+// ---- groups and counters -----------------------------------------------------------
+
+namespace {
+
+const QString CFPA = QStringLiteral("AAAAAA80A01H501A");
+const QString CFPB = QStringLiteral("BBBBBB80A01H501B");
+const QString CFPH = QStringLiteral("HHHHHH80A01H501H");
+
+// The field codes written, "module:code" (module as a number).
+QStringList moduli(const Fixture &f, const QString &prefisso = QString())
+{
+    QStringList out;
+    for (const Elemento &e : f.elementi())
+        if (e.codice.startsWith(prefisso))
+            out << QString::number(e.modulo.toInt()) + QLatin1Char(':') + e.codice;
+    return out;
+}
+
+// Every repeatable and once-only point of DB from the first record filled.
+const Campi kPrimoRecordPieno = {
+    {"LDIP1_1", 100.0},  {"LDIP1_59", "2001"}, {"LDIP1_60", 10.0}, {"LDIP1_61", 11.0}, {"LDIP1_63", "FGLXXX90A01H501X"},
+    {"LDIP1_37", "01234567890"}, {"LDIP1_38", "1"}, {"LDIP1_40", 40.0}, {"LDIP1_46", 46.0}, {"LDIP1_47", 47.0},
+    {"LDIP1_51", 51.0}, {"LDIP1_56", 2000}};
+
+} // namespace
+
+TEST(GruppiLavoroDipendente, CertificazioniDiUnPercipienteEdErede)
+{
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("X"));
+    f.percettore(AZ, CFPH, QStringLiteral(" e "), {}, CFPA);
+    f.propria(CFPA, 1, kPrimoRecordPieno, {{"LDIP2_1", 62.0}}, {{"LDIP3_11", 52}}, {{"LDIP4_2", 2.0}});
+    f.propria(CFPA, 2, kPrimoRecordPieno, {{"LDIP2_1", 62.0}}, {{"LDIP3_11", 52}}, {{"LDIP4_2", 2.0}});
+    f.propria(CFPA, 3, {}, {}, {}, {{"LDIP4_2", 2.0}});
+    f.propria(CFPH, 4, kPrimoRecordPieno, {}, {}, {{"LDIP4_2", 3.0}});
+    f.genera();
+
+    // One group per payee; the heir has its own, with the next number.
+    // The second certification: points 7-9, 32, 42-51 and 56-61 under rigo
+    // 2, its own DB 62-127 and DC, no DD; the heir never gets point 42.
+    EXPECT_EQ(moduli(f, QStringLiteral("DB")),
+              (QStringList{"1:DB001001", "1:DB001007", "1:DB001008", "1:DB001009", "1:DB001032", "1:DB001042",
+                           "1:DB001043", "1:DB001045", "1:DB001051", "1:DB001052", "1:DB001056", "1:DB001061",
+                           "1:DB001062", "1:DB002007", "1:DB002008", "1:DB002009", "1:DB002032", "1:DB002042",
+                           "1:DB002043", "1:DB002045", "1:DB002051", "1:DB002056", "1:DB002061", "1:DB002062",
+                           "2:DB001001", "2:DB001007", "2:DB001008", "2:DB001009", "2:DB001032", "2:DB001043",
+                           "2:DB001045", "2:DB001051", "2:DB001052", "2:DB001056", "2:DB001061"}));
+    EXPECT_EQ(moduli(f, QStringLiteral("DC")), (QStringList{"1:DC001013", "1:DC002013"}));
+    EXPECT_EQ(moduli(f, QStringLiteral("DD")), (QStringList{"1:DD001002", "2:DD001002"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DD001002")), QStringLiteral("2"));   // from the first certification
+    EXPECT_EQ(moduli(f, QStringLiteral("DA")), (QStringList{"1:DA001001", "2:DA001001"}));
+    // Heads: the payee's code at positions 30-45, modules 1 and 2.
+    ASSERT_EQ(f.deposito.record.size(), 2u);
+    EXPECT_EQ(f.deposito.record[0].campo.mid(0, 45),
+              QStringLiteral("G01234567890     00000001    ") + CFPA);
+    EXPECT_EQ(f.deposito.record[1].campo.mid(17, 8), QStringLiteral("00000002"));
+    EXPECT_EQ(f.deposito.record[1].campo.mid(29, 16), CFPH);
+    EXPECT_EQ(f.g.NCERTPERC, 1);
+    EXPECT_EQ(f.stato.NumeroModulo, 2);
+}
+
+TEST(GruppiLavoroDipendente, RighiDellaSezione2)
+{
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("D"));
+    // Rows 1 and 3 filled: rigos 1 and 2; the second certification's first
+    // row at rigo 5.
+    f.propria(CFPA, 1, {}, {}, {{"LDIP3_26", "A"}, {"LDIP3_29", 100.0}, {"LDIP3_44", "C"}, {"LDIP3_47", 300.0}});
+    f.propria(CFPA, 2, {}, {}, {{"LDIP3_9", 10.0}, {"LDIP3_26", "B"}, {"LDIP3_29", 200.0}});
+    f.genera();
+    EXPECT_EQ(f.codici(QStringLiteral("DC")), (QStringList{"DC001028", "DC001031", "DC002028", "DC002031", "DC002011",
+                                                           "DC005028", "DC005031"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DC002028")), QStringLiteral("C"));
+    EXPECT_EQ(f.g.RIGODC, 8);
+
+    // After a certification with collaboration amounts the next one's
+    // section 2 still starts after four rows per earlier certification.
+    Fixture g;
+    g.percettore(AZ, CFPA, QStringLiteral("D"));
+    g.propria(CFPA, 1, {}, {}, {{"LDIP3_84", 100.0}});
+    g.propria(CFPA, 2, {}, {}, {{"LDIP3_26", "B"}, {"LDIP3_29", 200.0}});
+    g.genera();
+    EXPECT_EQ(g.codici(QStringLiteral("DC")), (QStringList{"DC001059", "DC005028", "DC005031"}));
+}
+
+TEST(GruppiLavoroDipendente, RighePassateEAgentiCollegati)
+{
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("D"));
+    f.percettore(AZ, CFPB, QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("CCCCCC80A01H501C"), QStringLiteral("D"));
+    f.percettore(AZ2, CFPB, QStringLiteral("D"));
+    f.agente(AZ2, CFS2);
+    // A's first certification lacks its third record: passed over and
+    // listed; the second takes rigo 1 and quadro DD.
+    f.certificazione(AZ, CFD, CFPA, 1, {{"LDIP1_1", 1.0}}, {}, {}, {{"LDIP4_2", 1.0}}, 3);
+    f.propria(CFPA, 2, {{"LDIP1_1", 2.0}}, {}, {}, {{"LDIP4_2", 2.0}});
+    // C's only certification lacks its fourth record: C uses no module.
+    f.certificazione(AZ, CFD, QStringLiteral("CCCCCC80A01H501C"), 5, {{"LDIP1_1", 5.0}}, {}, {}, {}, 4);
+    // B under the declarant, then B under the linked agent: one group, the
+    // agent's code inside it, its certification in rigo 2 without DD.
+    f.propria(CFPB, 3, {{"LDIP1_1", 3.0}}, {}, {}, {{"LDIP4_2", 3.0}});
+    f.certificazione(AZ2, CFS2, CFPB, 4, {{"LDIP1_1", 4.0}, {"LDIP1_60", 40.0}}, {}, {}, {{"LDIP4_2", 4.0}});
+    f.genera();
+
+    EXPECT_EQ(moduli(f, QStringLiteral("D")),
+              (QStringList{"1:DA001001", "1:DB001001", "1:DD001002", "2:DA001001", "2:DB001001", "2:DD001002",
+                           "2:DA000000", "2:DB002008"}));
+    EXPECT_EQ(f.valore(QStringLiteral("DB001001")), QStringLiteral("2"));
+    EXPECT_EQ(f.valore(QStringLiteral("DA000000")), QStringLiteral("09876543210"));
+    EXPECT_EQ(f.stato.NumeroModulo, 2);
+    ASSERT_EQ(f.stato.CertificazioniNonIncluse.size(), 2u);
+    EXPECT_EQ(f.stato.CertificazioniNonIncluse[0].cfp.trimmed(), CFPA);
+    EXPECT_EQ(f.stato.CertificazioniNonIncluse[0].seq, QStringLiteral("1"));
+    EXPECT_EQ(f.stato.CertificazioniNonIncluse[1].seq, QStringLiteral("5"));
+}
+
+TEST(GruppiLavoroDipendente, ListaVuotaEGruppoOltre75Elementi)
+{
+    Fixture vuota;
+    vuota.genera();
+    EXPECT_TRUE(vuota.deposito.record.empty());
+    EXPECT_EQ(vuota.stato.RecordGenerati, 1);
+
+    // 12 DA elements, a 30-character surname in two, and 70 of DB: the group
+    // goes on in a second record with the same module and payee.
+    Fixture f;
+    f.percettore(AZ, CFPA, QStringLiteral("D"),
+                 {{"PERC_1", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}, {"PERC_2", "MARIO"}, {"PERC_3", "M"},
+                  {"PERC_4", "19800101"}, {"PERC_5", "ROMA"}, {"PERC_6", "RM"}, {"PERC_14", "1"}, {"PERC_7", "AB"},
+                  {"PERC_8", "MILANO"}, {"PERC_9", "MI"}, {"PERC_10", "F205"}});
+    f.propria(CFPA, 1);
+    for (int n = 1; n <= 26; ++n)
+        f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_%1 = %1").arg(n));
+    for (int n = 1; n <= 50; ++n)
+        f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_%1 = %1").arg(n));
+    f.genera();
+    ASSERT_EQ(f.deposito.record.size(), 2u);
+    const QString &r1 = f.deposito.record[0].campo;
+    const QString &r2 = f.deposito.record[1].campo;
+    EXPECT_EQ(r1.size(), 1898);
+    EXPECT_EQ(r1.left(89), r2.left(89));
+    // The surname: 24 characters, the first 16 and "+" with the other 8.
+    EXPECT_EQ(f.valore(QStringLiteral("DA001002")), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(r1.mid(89 + 24 * 2, 24), QStringLiteral("DA001002+QRSTUVWX       "));
+    // 75 elements in the first record, the rest in the second.
+    EXPECT_EQ(r1.mid(89 + 75 * 24, 8).trimmed(), QString());
+    EXPECT_EQ(r1.right(2), QStringLiteral(" A"));
+    EXPECT_NE(r1.mid(89 + 74 * 24, 8).trimmed(), QString());
+}
+
+// ---- a whole generation run with records G ---------------------------------------
+
+#include "submission/generazione.h"
+#include "submission/scrittoriprogramma.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString CFP_A = QStringLiteral("AAAAAA80A01H501A");   // full-year employee, 30-character surname
+const QString CFP_B = QStringLiteral("BBBBBB80A01H501B");   // two certifications
+const QString CFP_C = QStringLiteral("CCCCCC80A01H501C");   // collaborator
+const QString CFP_D = QStringLiteral("DDDDDD80A01H501D");   // deceased
+const QString CFP_E = QStringLiteral("EEEEEE80A01H501E");   // heir; also a linked agent's payee
+const QString CFP_F = QStringLiteral("FFFFFF80A01H501F");   // a linked agent's payee
+
+// The once-only amount points of DB and their fields, in writing order
+// (points 25 and 26 crossed).
+const std::vector<std::pair<int, const char *>> kImportiDB = {
+    {1, "LDIP1_1"},   {2, "LDIP1_2"},   {4, "LDIP1_3"},   {6, "LDIP1_58"},  {10, "LDIP1_5"},  {11, "LDIP1_7"},
+    {12, "LDIP1_8"},  {13, "LDIP1_9"},  {14, "LDIP1_10"}, {15, "LDIP1_11"}, {16, "LDIP1_12"}, {17, "LDIP1_13"},
+    {18, "LDIP1_14"}, {19, "LDIP1_15"}, {20, "LDIP1_16"}, {21, "LDIP1_17"}, {22, "LDIP1_18"}, {23, "LDIP1_19"},
+    {24, "LDIP1_20"}, {25, "LDIP1_22"}, {26, "LDIP1_21"}, {27, "LDIP1_23"}, {28, "LDIP1_24"}, {29, "LDIP1_25"},
+    {30, "LDIP1_26"}, {31, "LDIP1_62"}, {33, "LDIP1_28"}, {34, "LDIP1_29"}, {37, "LDIP1_32"}, {38, "LDIP1_33"},
+    {39, "LDIP1_34"}, {40, "LDIP1_35"}, {41, "LDIP1_36"}, {52, "LDIP1_47"}, {53, "LDIP1_48"}, {54, "LDIP1_49"},
+    {55, "LDIP1_50"}};
+
+// An element with its value right-aligned (numbers) or left-aligned (texts).
+QString n(const char *codice, const QString &valore)
+{
+    return QString::fromLatin1(codice) + valore.rightJustified(16);
+}
+QString t(const char *codice, const QString &valore)
+{
+    return QString::fromLatin1(codice) + valore.leftJustified(16);
+}
+
+// A record G as the file holds it: the head (declarant, module, payee,
+// producer), the elements, blanks to 1897 and "A".
+QString recordG(int modulo, const QString &cfp, const QStringList &elementi)
+{
+    QString r = QStringLiteral("G") + CFD.leftJustified(16) + QString::number(modulo).rightJustified(8, QLatin1Char('0')) +
+                QStringLiteral("    ") + cfp.leftJustified(16) + QString(28, QLatin1Char(' ')) +
+                codiceProduttore() + QStringLiteral("     ");
+    r += elementi.join(QString());
+    return r.leftJustified(1897) + QLatin1Char('A');
+}
+
+class GenerazioneG : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        Fixture &f = fx;
+        // Declarant's payees.
+        f.percettore(AZ, CFP_A, QStringLiteral("D"),
+                     {{"PERC_1", "DELLE PIANE SANTAMARIA CORSINI"}, {"PERC_2", "Lucia"}, {"PERC_3", "F"},
+                      {"PERC_4", "19800315"}, {"PERC_5", "Roma"}, {"PERC_6", "rm"}, {"PERC_14", "1"},
+                      {"PERC_8", "Milano"}, {"PERC_9", "MI"}, {"PERC_10", "F205"}, {"PERC_12", "DIP001"}});
+        f.percettore(AZ, CFP_B, QStringLiteral("D"));
+        f.percettore(AZ, CFP_C, QStringLiteral("D"));
+        f.percettore(AZ, CFP_D, QStringLiteral("X"));
+        f.percettore(AZ, CFP_E, QStringLiteral("E"), {}, CFP_D);
+        // The linked agent and its payees.
+        f.agente(AZ2, CFS2);
+        f.percettore(AZ2, CFP_E, QStringLiteral("D"));
+        f.percettore(AZ2, CFP_F, QStringLiteral("D"));
+
+        f.propria(CFP_A, 1, {{"LDIP1_4", 365}, {"LDIP1_6", "1"}, {"LDIP1_27", 9.0}, {"LDIP1_57", "S"}},
+                  {}, {{"LDIP3_2", "1"}, {"LDIP3_9", 30000.5}, {"LDIP3_11", 52}, {"LDIP3_13", "1"}},
+                  {{"LDIP4_2", 0.40}, {"LDIP4_3", 0.25}, {"LDIP4_4", 0.10}, {"LDIP4_9", 150.0}, {"LDIP4_11", "5"},
+                   {"LDIP4_67", "1"}});
+        for (const auto &[punto, campo] : kImportiDB)
+            f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET %1 = ?1 WHERE CFP = ?2").arg(QString::fromLatin1(campo)),
+                              {punto * 1000 + 0.25, CFP_A});
+        f.propria(CFP_B, 2, {{"LDIP1_1", 1000.0}});
+        f.propria(CFP_B, 3,
+                  {{"LDIP1_1", 9999.0}, {"LDIP1_59", "2001"}, {"LDIP1_60", 500.5}, {"LDIP1_61", 100.0},
+                   {"LDIP1_63", "FGLBNC05A01H501Z"}, {"LDIP1_37", "98765432109"}, {"LDIP1_38", "1"},
+                   {"LDIP1_40", 700.0}, {"LDIP1_51", 300.0}, {"LDIP1_56", 2000}},
+                  {}, {}, {{"LDIP4_2", 5.0}});
+        f.propria(CFP_C, 4, {}, {},
+                  {{"LDIP3_82", "20020101"}, {"LDIP3_83", "20021231"}, {"LDIP3_84", 12000.0}, {"LDIP3_85", 1200.4},
+                   {"LDIP3_86", 400.0}, {"LDIP3_87", 1200.4}, {"LDIP3_9", 800.0}, {"LDIP3_88", "80000000000"},
+                   {"LDIP3_118", "1"}});
+        f.propria(CFP_D, 5, {{"LDIP1_1", 500.0}, {"LDIP1_37", "11111111111"}});
+        f.propria(CFP_E, 6, {{"LDIP1_1", 100.0}, {"LDIP1_37", "22222222222"}}, {}, {},
+                  {{"LDIP4_17", 20.0}, {"LDIP4_19", "h501"}});
+        f.certificazione(AZ2, CFS2, CFP_E, 7, {{"LDIP1_1", 777.0}, {"LDIP1_60", 50.0}, {"LDIP1_37", "33333333333"}},
+                         {}, {}, {{"LDIP4_2", 7.0}});
+        f.certificazione(AZ2, CFS2, CFP_F, 8, {{"LDIP1_1", 60.0}});
+    }
+
+    // The records G of a run in export mode with only the employee box.
+    QStringList recordDelFile(int decimali)
+    {
+        QTemporaryDir uscita;
+        auto scrittori = creaScrittoriRecord();
+        OpzioniGenerazione o;
+        o.List2 = {AZ + QLatin1Char(' ') + CFD.leftJustified(16) + QStringLiteral(" ALFA SPA")};
+        o.Check1 = {false, true, false, false, false};
+        o.importi = decimali;
+        o.mittente.FlagEsportazione = 1;
+        o.mittente.TipoFornitore = QStringLiteral("10");
+        o.PercorsoScarico = uscita.path() + QLatin1Char('/');
+        GenerazioneInvio g(fx.ar.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+        const EsitoGenerazione esito = g.cmdgenera_Click(o);
+        QStringList righe;
+        const QStringList nomi = QDir(uscita.path()).entryList(QDir::Files);
+        if (!esito.completata) {
+            EXPECT_EQ(nomi, QStringList());   // a failed run leaves no file
+            return {};
+        }
+        EXPECT_EQ(nomi.size(), 1);
+        for (const QString &nome : nomi) {
+            QFile file(QDir(uscita.path()).filePath(nome));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QByteArray &l : file.readAll().split('\n'))
+                if (l.startsWith('G'))
+                    righe << QString::fromLatin1(l.endsWith('\r') ? l.chopped(1) : l);
+        }
+        return righe;
+    }
+
+    static QStringList attesi(bool d)
+    {
+        // An amount in whole units (cents dropped) or with its two decimals.
+        auto imp = [d](const char *interi, const char *decimali) { return QString::fromLatin1(d ? decimali : interi); };
+        QStringList a;
+        // Module 1, the full-year employee: DA whole, the surname cut to 24
+        // and continued after 16 characters; the province in capitals.
+        QStringList e{t("DA001001", CFP_A), t("DA001002", "DELLE PIANE SANT"), t("DA001002", "+AMARIA C"),
+                      t("DA001003", "LUCIA"), t("DA001004", "F"), n("DA001005", "15031980"), t("DA001006", "ROMA"),
+                      t("DA001007", "RM"), t("DA001008", "1"), t("DA001010", "MILANO"), t("DA001011", "MI"),
+                      t("DA001012", "F205")};
+        // Every once-only amount of DB (point × 1000 + 0,25), the flag of
+        // point 3 and the days of point 5 in their places; LDIP1_27 and the
+        // printed mark never reach the file.
+        for (const auto &[punto, campo] : kImportiDB) {
+            const QString codice = QStringLiteral("DB001%1").arg(punto, 3, 10, QLatin1Char('0'));
+            const QString valore = QString::number(punto * 1000) + (d ? QStringLiteral(",25") : QString());
+            e << codice + valore.rightJustified(16);
+            if (punto == 2)
+                e << n("DB001003", "1");
+            if (punto == 4)
+                e << n("DB001005", "365");
+        }
+        // DC: the body zero-padded, the pay rounded to whole units (30000,50
+        // gives 30001), the weeks, all months paid.
+        e << n("DC001004", "01") << n("DC001011", imp("30001", "30001,00")) << n("DC001013", "52") << n("DC001015", "1");
+        // DD: three amounts below one euro give the flag alone when
+        // truncated; the regional surtax with its region code.
+        if (d)
+            e << n("DD001002", "0,40") << n("DD001003", "0,25") << n("DD001004", "0,10");
+        e << n("DD001005", "1") << n("DD001011", imp("150", "150,00")) << n("DD001014", "05");
+        a << recordG(1, CFP_A, e);
+        // Module 2: the second certification writes only its repeatable
+        // points under rigo 2 (LDIP1_1 of it is not written) and no DD.
+        a << recordG(2, CFP_B,
+                     {t("DA001001", CFP_B), n("DB001001", imp("1000", "1000,00")), n("DB002007", "2001"),
+                      n("DB002008", imp("500", "500,50")), n("DB002009", imp("100", "100,00")),
+                      t("DB002032", "FGLBNC05A01H501Z"), t("DB002042", "98765432109"), n("DB002043", "1"),
+                      n("DB002045", imp("700", "700,00")), n("DB002056", imp("300", "300,00")), n("DB002061", "2000")});
+        // Module 3: collaboration amounts: section 4 and INAIL only.
+        a << recordG(3, CFP_C,
+                     {t("DA001001", CFP_C), n("DC001057", "01012002"), n("DC001058", "31122002"),
+                      n("DC001059", imp("12000", "12000,00")), n("DC001060", imp("1200", "1200,40")),
+                      n("DC001061", imp("400", "400,00")), n("DC001062", imp("1200", "1200,40")), t("DC001101", "1")});
+        // Module 4: the deceased payee gets point 42.
+        a << recordG(4, CFP_D, {t("DA001001", CFP_D), n("DB001001", imp("500", "500,00")), t("DB001042", "11111111111")});
+        // Module 5: the heir never gets point 42; the municipal surtax with
+        // its code in capitals. The linked agent's payee with the same code
+        // goes on in the same group: the agent's code, then rigo 2 without
+        // DA and DD; under the agent that payee is no heir, so point 42.
+        a << recordG(5, CFP_E,
+                     {t("DA001001", CFP_E), n("DB001001", imp("100", "100,00")), n("DD001021", imp("20", "20,00")),
+                      t("DD001024", "H501"), t("DA000000", CFS2), n("DB002008", imp("50", "50,00")),
+                      t("DB002042", "33333333333")});
+        // Module 6: the agent's other payee; its code is not repeated.
+        a << recordG(6, CFP_F, {t("DA001001", CFP_F), n("DB001001", imp("60", "60,00"))});
+        return a;
+    }
+
+    Fixture fx;
+    ScriptedMessages messaggi;
+};
+
+void confronta(const QStringList &ottenuti, const QStringList &attesi)
+{
+    ASSERT_EQ(ottenuti.size(), attesi.size());
+    for (int i = 0; i < attesi.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ottenuti[i].size(), 1898);
+        EXPECT_EQ(ottenuti[i].left(89), attesi[i].left(89));
+        for (int p = 89; p < attesi[i].size(); p += 24) {
+            if (ottenuti[i].mid(p, 24) != attesi[i].mid(p, 24)) {
+                ADD_FAILURE() << "posizione " << p + 1 << ": \"" << ottenuti[i].mid(p, 24) << "\" invece di \""
+                              << attesi[i].mid(p, 24) << '"';
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(GenerazioneG, RecordAttesiImportiTroncati)
+{
+    confronta(recordDelFile(0), attesi(false));
+}
+
+TEST_F(GenerazioneG, RecordAttesiImportiConDecimali)
+{
+    confronta(recordDelFile(1), attesi(true));
+}
+
+// A value that is no number where one is due stops the run with the quadro
+// writer's own text, the declaration, the field and the payee: no file, the
+// archive as it was.
+TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
+{
+    struct Caso {
+        const char *aggiorna;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"UPDATE QUADROLDIP1 SET LDIP1_38 = 'A' WHERE SEQ = 5",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 1 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP1_38 (DB001043), percipiente DDDDDD80A01H501D"},
+        {"UPDATE QUADROLDIP2 SET LDIP2_8 = '1A' WHERE SEQ = 2",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 2 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP2_8 (DB001A69), percipiente BBBBBB80A01H501B"},
+        {"UPDATE QUADROLDIP3 SET LDIP3_24 = '0A' WHERE SEQ = 1",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 3 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP3_24 (DC001026), percipiente AAAAAA80A01H501A"},
+        {"UPDATE QUADROLDIP3 SET LDIP3_22 = '12A' WHERE SEQ = 1",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 3 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP3_22 (DC001024), percipiente AAAAAA80A01H501A"},
+        {"UPDATE QUADROLDIP4 SET LDIP4_3 = 'dieci' WHERE SEQ = 6",
+         "13 Tipo non corrispondente\rCreazione lavoro dipendente parte 4 -  Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP4_3 (DD001003), percipiente EEEEEE80A01H501E"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.aggiorna);
+        fx.ar.db().execute(QString::fromLatin1(caso.aggiorna));
+        QFile archivio(fx.ar.percorso());
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        const QByteArray prima = QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
+        archivio.close();
+        messaggi.clear();
+        EXPECT_EQ(recordDelFile(0), QStringList());
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text, QString::fromLatin1(caso.messaggio));
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256), prima);
+        archivio.close();
+        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+        // Back to the stored form for the next case.
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_38 = NULL WHERE SEQ = 5"));
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_8 = NULL"));
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP3 SET LDIP3_24 = NULL, LDIP3_22 = 0"));
+        fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP4 SET LDIP4_3 = 0 WHERE SEQ = 6"));
+    }
+    // The run is usable again afterwards.
+    confronta(recordDelFile(0), attesi(false));
+}

@@ -1,0 +1,215 @@
+// Records E: the ST rows of the declarant and of its linked companies,
+// twelve rows a module, through the writer called as the run calls it.
+#include "scritturadiprova.h"
+
+#include "submission/quadrost.h"
+#include "submission/scrittori.h"
+
+using namespace kv;
+using namespace kv::invio;
+using namespace kv::invio::test;
+
+namespace {
+
+const QString AG1 = QStringLiteral("01234567890");
+const QString AG2 = QStringLiteral("09876543210");
+
+class RecordE : public ScritturaDiProva {
+protected:
+    void agente(const char *codazi, const QString &cfs)
+    {
+        a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", codazi}, {"CFS", cfs}, {"ASOST_10", "001"}});
+    }
+    // One ST row; `n` orders the rows (period 2002 month n, tax code n).
+    void riga(const char *codazi, const QString &cfs, int n, kv::test::ArchivioDiProva::Campi campi = {})
+    {
+        a.aggiungi(QStringLiteral("QUADROST"),
+                   {{"CODAZI", codazi}, {"CFD", CFD}, {"CFS", cfs}, {"SEQ", n},
+                    {"ST_1", QStringLiteral("2002%1").arg(n, 2, 10, QLatin1Char('0'))},
+                    {"ST_10", QStringLiteral("1%1").arg(n, 3, 10, QLatin1Char('0'))}});
+        for (const auto &[nome, valore] : campi)
+            db().execute(QStringLiteral("UPDATE QUADROST SET %1 = ?1 WHERE SEQ = ?2").arg(QString::fromLatin1(nome)),
+                         {valore, n});
+    }
+    void righe(const char *codazi, const QString &cfs, int da, int a)
+    {
+        for (int n = da; n <= a; ++n)
+            riga(codazi, cfs, n);
+    }
+    // Section ST of the declaration as the run encodes it: the own rows, a
+    // close, each linked company's rows, a close.
+    void sezioneST()
+    {
+        stato.NumeroModulo = 0;
+        const QString sql =
+            QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
+        auto proprie = db().openQuery(sql, {QStringLiteral("001"), CFD, CFD});
+        if (!proprie->eof())
+            scrittura::MODQUADROST(c, *proprie);
+        c.CHIUDIRECORD();
+        auto agenti = db().openQuery(
+            QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {QStringLiteral("001")});
+        for (; !agenti->eof(); agenti->moveNext()) {
+            auto r = db().openQuery(sql, {agenti->field(0), CFD, agenti->field(1)});
+            if (!r->eof())
+                scrittura::MODQUADROST(c, *r);
+        }
+        c.CHIUDIRECORD();
+    }
+    // Module number and the field codes of each stored record.
+    std::vector<std::pair<int, QStringList>> moduli() const
+    {
+        std::vector<std::pair<int, QStringList>> m;
+        for (const RecordMemorizzato &r : deposito.righe) {
+            QStringList codici;
+            for (const auto &e : elementi(r.campo))
+                codici << e.first;
+            m.emplace_back(r.campo.mid(17, 8).toInt(), codici);
+        }
+        return m;
+    }
+    // The distinct rigo numbers of a record's elements ("001", "002" ...).
+    static QStringList righi(const QStringList &codici)
+    {
+        QStringList r;
+        for (const QString &c : codici)
+            if (!r.contains(c.mid(2, 3)))
+                r << c.mid(2, 3);
+        return r;
+    }
+    static QStringList daA(int da, int a)
+    {
+        QStringList r;
+        for (int n = da; n <= a; ++n)
+            r << QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        return r;
+    }
+};
+
+TEST_F(RecordE, DichiaranteEDueSostitutiInEntrambiIModi)
+{
+    riga("001", CFD, 1,
+         {{"ST_2", 1234.56}, {"ST_3", 0.0}, {"ST_4", db::Value()}, {"ST_5", 1234.56}, {"ST_6", -5.0},
+          {"ST_7", "acconto irp"}, {"ST_8", "01"}, {"ST_12", "1"}, {"ST_13", "5"}});
+    riga("001", CFD, 2, {{"ST_2", 99.99}});
+    agente("002", AG1);
+    agente("003", AG2);
+    riga("002", AG1, 3, {{"ST_2", 10.0}});
+    riga("003", AG2, 4, {{"ST_3", 7.5}});
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        stato.FlagNonTroncati = modo;
+        deposito.righe.clear();
+        sezioneST();
+        auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
+        const QStringList attesi{
+            // Own rows: no ST001001; row 1 at rigo 002: period MMYYYY, amounts > 0 only (ST_3 0, ST_4 Null and
+            // ST_6 negative write nothing), texts, treasury "1", region zero-padded to 2.
+            recordAtteso(testa(QStringLiteral("E"), 1, false),
+                         {{"ST002001", R16("012002")}, {"ST002002", imp("1234", "1234,56")},
+                          {"ST002005", imp("1234", "1234,56")}, {"ST002007", L16("ACCONTO IRP")},
+                          {"ST002008", L16("01")}, {"ST002009", L16("1001")}, {"ST002010", R16("1")},
+                          {"ST002011", R16("05")},
+                          // row 2 at rigo 003: 99,99 truncated is 99.
+                          {"ST003001", R16("022002")}, {"ST003002", imp("99", "99,99")}, {"ST003009", L16("1002")}}),
+            // First linked company (lower CFS): a new module opening with its code.
+            recordAtteso(testa(QStringLiteral("E"), 2, false),
+                         {{"ST001001", L16(AG1)}, {"ST002001", R16("032002")}, {"ST002002", imp("10", "10,00")},
+                          {"ST002009", L16("1003")}}),
+            // Second linked company: its own module and code element.
+            recordAtteso(testa(QStringLiteral("E"), 3, false),
+                         {{"ST001001", L16(AG2)}, {"ST002001", R16("042002")}, {"ST002003", imp("7", "7,50")},
+                          {"ST002009", L16("1004")}}),
+        };
+        ASSERT_EQ(record().size(), attesi.size());
+        for (int i = 0; i < attesi.size(); ++i)
+            EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
+    }
+}
+
+TEST_F(RecordE, DodiciRighePerModulo)
+{
+    righe("001", CFD, 1, 12);
+    sezioneST();
+    auto m = moduli();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].first, 1);
+    EXPECT_EQ(righi(m[0].second), daA(2, 13));
+
+    deposito.righe.clear();
+    riga("001", CFD, 13);
+    sezioneST();
+    m = moduli();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].first, 2);
+    EXPECT_EQ(m[1].second, QStringList{QStringLiteral("ST002001")} << QStringLiteral("ST002009"));
+}
+
+TEST_F(RecordE, CinqueProprieEQuindiciDiUnSostituto)
+{
+    righe("001", CFD, 1, 5);
+    agente("002", AG1);
+    righe("002", AG1, 6, 20);
+    sezioneST();
+    const auto m = moduli();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].first, 1);
+    EXPECT_EQ(righi(m[0].second), daA(2, 6));
+    EXPECT_EQ(m[1].first, 2);
+    EXPECT_EQ(m[1].second.first(), QStringLiteral("ST001001"));
+    EXPECT_EQ(righi(m[1].second), daA(1, 13));
+    EXPECT_EQ(m[2].first, 3);
+    EXPECT_EQ(righi(m[2].second), daA(2, 4));   // no ST001001 again
+}
+
+TEST_F(RecordE, SoloRigheDiUnSostituto)
+{
+    agente("002", AG1);
+    righe("002", AG1, 1, 2);
+    sezioneST();
+    const auto m = moduli();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].first, 1);
+    EXPECT_EQ(m[0].second.first(), QStringLiteral("ST001001"));
+}
+
+TEST_F(RecordE, RigaVuotaUsaIlSuoRigo)
+{
+    riga("001", CFD, 1, {{"ST_1", ""}, {"ST_10", ""}, {"ST_2", 0.0}, {"ST_12", "0"}, {"ST_13", "00"}});
+    riga("001", CFD, 2);
+    sezioneST();
+    const auto m = moduli();
+    ASSERT_EQ(m.size(), 1u);
+    // The empty row sorts first and keeps rigo 002; the next goes to 003.
+    EXPECT_EQ(m[0].second, QStringList{QStringLiteral("ST003001")} << QStringLiteral("ST003009"));
+}
+
+TEST_F(RecordE, DodiciRighePieneInDueRecord)
+{
+    for (int n = 1; n <= 12; ++n)
+        riga("001", CFD, n,
+             {{"ST_2", 1.0}, {"ST_3", 2.0}, {"ST_4", 3.0}, {"ST_5", 4.0}, {"ST_6", 5.0}, {"ST_7", "N"}, {"ST_8", "E"},
+              {"ST_12", "1"}, {"ST_13", "12"}});
+    sezioneST();
+    ASSERT_EQ(deposito.righe.size(), 2u);
+    EXPECT_EQ(elementi(deposito.righe[0].campo).size(), 75u);
+    EXPECT_EQ(elementi(deposito.righe[1].campo).size(), 57u);
+    EXPECT_EQ(deposito.righe[0].campo.left(kLunghezzaTesta), deposito.righe[1].campo.left(kLunghezzaTesta));
+    EXPECT_EQ(deposito.righe[1].campo.mid(17, 8), QStringLiteral("00000001"));
+}
+
+TEST_F(RecordE, ImportoIllegibileFermaIlQuadro)
+{
+    riga("001", CFD, 1, {{"ST_2", "12a"}});
+    try {
+        sezioneST();
+        FAIL() << "no failure";
+    } catch (const ErroreScrittore &e) {
+        EXPECT_EQ(e.numero, 13);
+        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione quadro ST - Contattare Trevalon servizi"));
+        EXPECT_EQ(e.campo, QStringLiteral("ST002002"));
+    }
+    EXPECT_TRUE(deposito.righe.empty());
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// Record F: section SX in one module, each row at the rigo its SEQ gives,
+// the three marks last.
+#include "scritturadiprova.h"
+
+#include "submission/quadrosx.h"
+#include "submission/scrittori.h"
+
+using namespace kv;
+using namespace kv::invio;
+using namespace kv::invio::test;
+
+namespace {
+
+class RecordF : public ScritturaDiProva {
+protected:
+    void riga(const char *seq, kv::test::ArchivioDiProva::Campi campi)
+    {
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD}, {"SEQ", seq}}, campi);
+    }
+    void sezioneSX()
+    {
+        stato.NumeroModulo = 0;
+        auto r = db().openQuery(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
+                                {QStringLiteral("001"), CFD});
+        scrittura::MODQUADROSX(c, *r);
+    }
+    Elementi tutti() const
+    {
+        Elementi e;
+        for (const RecordMemorizzato &r : deposito.righe)
+            for (const auto &x : elementi(r.campo))
+                e.push_back(x);
+        return e;
+    }
+};
+
+TEST_F(RecordF, QuadroConSegniInEntrambiIModi)
+{
+    riga("001", {{"SX_1", "500"}, {"SX_2", "1234,56"}, {"SX_3", "0"}, {"SX_4", db::Value()}, {"SX_5", "-3"},
+                 {"SX_6", "10,5"}, {"SX_7", ""}, {"SX_8", "1"}, {"SX_9", "0"}, {"SX_10", "1"}});
+    riga("002", {{"SX_2", "7"}, {"SX_7", "0,99"}});
+    riga("031", {{"SX_4", "31"}});
+    riga("032", {{"SX_2", "999"}});   // no such row of the section: not written
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        stato.FlagNonTroncati = modo;
+        deposito.righe.clear();
+        sezioneSX();
+        auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
+        // row "001": SX_1 at rigo 1, SX_2-SX_7 at rigo 4 (0, Null, negative and blank write nothing)
+        Elementi e{{"SX001001", imp("500", "500,00")}, {"SX004001", imp("1234", "1234,56")},
+                   {"SX004005", imp("10", "10,50")},
+                   // row "002" at rigo 5
+                   {"SX005001", imp("7", "7,00")}};
+        // 0,99 in whole units is 0: not written
+        if (modo == 1)
+            e.emplace_back("SX005006", R16("0,99"));
+        // row "031" at rigo 34, then the marks VA and SI last
+        e.insert(e.end(), {{"SX034003", imp("31", "31,00")}, {"SX035001", R16("1")}, {"SX035003", R16("1")}});
+        ASSERT_EQ(deposito.righe.size(), 1u);
+        EXPECT_EQ(deposito.righe[0].campo, recordAtteso(testa(QStringLiteral("F"), 1, false), e));
+    }
+    EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("NNNNS"));
+}
+
+TEST_F(RecordF, SoloSX1)
+{
+    riga("001", {{"SX_1", "500"}});
+    sezioneSX();
+    EXPECT_EQ(tutti(), (Elementi{{"SX001001", R16("500")}}));
+}
+
+TEST_F(RecordF, SoloSegnoSA)
+{
+    riga("001", {{"SX_9", "1"}});
+    sezioneSX();
+    EXPECT_EQ(tutti(), (Elementi{{"SX035002", R16("1")}}));
+}
+
+TEST_F(RecordF, QuadroPienoInTreRecord)
+{
+    riga("001", {{"SX_1", "1"}, {"SX_2", "1"}, {"SX_3", "1"}, {"SX_4", "1"}, {"SX_5", "1"}, {"SX_6", "1"}, {"SX_7", "1"},
+                 {"SX_8", "1"}, {"SX_9", "1"}, {"SX_10", "1"}});
+    for (int n = 2; n <= 31; ++n)
+        riga(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1().constData(),
+             {{"SX_2", "2"}, {"SX_3", "2"}, {"SX_4", "2"}, {"SX_5", "2"}, {"SX_6", "2"}, {"SX_7", "2"}});
+    sezioneSX();
+    ASSERT_EQ(deposito.righe.size(), 3u);
+    EXPECT_EQ(elementi(deposito.righe[0].campo).size(), 75u);
+    EXPECT_EQ(elementi(deposito.righe[1].campo).size(), 75u);
+    EXPECT_EQ(elementi(deposito.righe[2].campo).size(), 40u);
+    for (const RecordMemorizzato &r : deposito.righe)
+        EXPECT_EQ(r.campo.left(kLunghezzaTesta), testa(QStringLiteral("F"), 1, false));
+    const Elementi e = tutti();
+    EXPECT_EQ(e.back().first, QStringLiteral("SX035003"));
+    EXPECT_EQ(e[e.size() - 4].first, QStringLiteral("SX034006"));
+}
+
+TEST_F(RecordF, RigaMancanteNonSpostaLeAltre)
+{
+    riga("001", {{"SX_2", "1"}});
+    riga("003", {{"SX_2", "3"}});
+    sezioneSX();
+    EXPECT_EQ(tutti(), (Elementi{{"SX004001", R16("1")}, {"SX006001", R16("3")}}));
+}
+
+TEST_F(RecordF, ImportoIllegibileFermaIlQuadro)
+{
+    riga("001", {{"SX_3", "dieci"}});
+    try {
+        sezioneSX();
+        FAIL() << "no failure";
+    } catch (const ErroreScrittore &e) {
+        EXPECT_EQ(e.numero, 13);
+        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione quadro SX -  Trevalon servizi"));
+        EXPECT_EQ(e.campo, QStringLiteral("SX004002"));
+    }
+    EXPECT_TRUE(deposito.righe.empty());
+}
+
+} // namespace
