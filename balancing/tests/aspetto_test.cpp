@@ -47,7 +47,7 @@ Totali totaliPiuLarghi(int modo)
             if (v.fonte != Fonte::Riga)
                 continue;
             Money w = piuLargo(v, modo);
-            if (v.genere == Genere::ImportoUnita)
+            if (v.genere == GenereStampa::ImportoUnita)
                 w = Money::fromCents(w.cents() / 100 * 100); // rounded half up: whole units stay as wide
             const int i = v.campo.section(QLatin1Char('_'), 1).toInt();
             if (v.campo.startsWith(QLatin1String("LAUT")))
