@@ -66,19 +66,7 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
     if (!stampante.jobOpen() && stampante.paperSize() != PaperSize::A4)
         stampante.setPaperSize(PaperSize::A4);
     m_stato.SWST_SINOgen = 0;
-    if (righe.isEmpty()) {
-        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"),
-                            m_didascalia);
-        return Esito::Rifiutata;
-    }
-    if (tipo == TipoQuadratura::Nessuno) {
-        m_messaggi.critical(QStringLiteral("ATTENZIONE !! Selezionare almeno un quadro da stampare"), m_didascalia);
-        return Esito::Rifiutata;
-    }
-    if (stampante.tractorFeed()
-        && m_messaggi.show(avvisoTrattore() + QStringLiteral("\r\rVuoi continuare ugualmente ?"), m_didascalia,
-                           Icon::Information, Buttons::YesNo)
-               == Answer::No)
+    if (!controlliPrimaDellaStampa(m_messaggi, m_didascalia, stampante, !righe.isEmpty(), tipo != TipoQuadratura::Nessuno))
         return Esito::Rifiutata;
 
     m_stato.SWST_SINO = 0;

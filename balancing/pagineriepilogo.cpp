@@ -4,27 +4,11 @@
 
 namespace kv {
 
-namespace {
-
-const QString kCourier = QStringLiteral("Courier New");
-
-} // namespace
-
 StampaRiepilogo::StampaRiepilogo(Printer &printer, StatoQuadratura &stato, const ImmaginiModuli &immagini,
                                  Messages &messaggi, QString didascalia)
     : m_printer(printer), m_stato(stato), m_immagini(immagini), m_messaggi(messaggi),
       m_didascalia(std::move(didascalia))
 {
-}
-
-void StampaRiepilogo::carattere(double corpo)
-{
-    if (m_printer.fontName() != kCourier)
-        m_printer.setFontName(kCourier);
-    if (m_printer.fontSize() != corpo)
-        m_printer.setFontSize(corpo);
-    if (m_printer.fontBold())
-        m_printer.setFontBold(false);
 }
 
 void StampaRiepilogo::pagina(const Modulo &m, const Totali &t, const QString &titolo, double corpoFinale)
@@ -38,7 +22,7 @@ void StampaRiepilogo::pagina(const Modulo &m, const Totali &t, const QString &ti
     for (const Voce &v : m.voci) {
         if (v.gruppo == QStringLiteral("CFS") && !codiciDiversi)
             continue;
-        carattere(v.corpo);
+        carattereModulo(m_printer, v.corpo);
         QString testo;
         if (v.fonte == Fonte::Stato) {
             QString valore;
@@ -61,7 +45,7 @@ void StampaRiepilogo::pagina(const Modulo &m, const Totali &t, const QString &ti
         scriviInCasella(m_printer, v.riga, v.colonna, larghezzaVoce(v), testo);
         m_stato.CAMPOINSTAMPA.clear();
     }
-    carattere(corpoFinale);
+    carattereModulo(m_printer, corpoFinale);
     m_printer.newPage();
 }
 

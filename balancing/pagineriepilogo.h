@@ -38,7 +38,6 @@ public:
 private:
     void pagina(const Modulo &m, const Totali &t, const QString &titolo, double corpoFinale);
     bool lavoro(const std::function<void()> &corpo);
-    void carattere(double corpo);
 
     Printer &m_printer;
     StatoQuadratura &m_stato;

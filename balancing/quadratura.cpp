@@ -32,14 +32,18 @@ std::vector<int> intervalli(std::initializer_list<std::pair<int, int>> da)
     return r;
 }
 
-// The linked companies of a declarant, in order of CFS.
-std::vector<std::pair<QString, QString>> collegate(db::Database &db, const QString &codazi)
+// Calls `societa` with the code and the CFS of each company of a set: the
+// declarant itself (CFS = CFD), or its linked companies in order of CFS.
+void perSocieta(db::Database &db, const QString &codazi, const QString &cfd, Insieme insieme,
+                const std::function<void(const QString &, const QString &)> &societa)
 {
-    std::vector<std::pair<QString, QString>> r;
+    if (insieme == Insieme::Dichiarante) {
+        societa(codazi, cfd);
+        return;
+    }
     auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY CFS"), {codazi});
     for (; !q->eof(); q->moveNext())
-        r.emplace_back(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS")));
-    return r;
+        societa(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS")));
 }
 
 } // namespace
@@ -153,12 +157,7 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
                 aggiungi(erede, false);
         }
     };
-    if (insieme == Insieme::Dichiarante) {
-        societa(codazi, cfd);
-    } else {
-        for (const auto &[c, cfs] : collegate(m_db, codazi))
-            societa(c, cfs);
-    }
+    perSocieta(m_db, codazi, cfd, insieme, societa);
     memorizza(righe);
     return double(n);
 }
@@ -182,12 +181,7 @@ double Quadratura::preparaAutonomo(const QString &codazi, const QString &cfd, In
             righe.push_back(r);
         }
     };
-    if (insieme == Insieme::Dichiarante) {
-        societa(codazi, cfd);
-    } else {
-        for (const auto &[c, cfs] : collegate(m_db, codazi))
-            societa(c, cfs);
-    }
+    perSocieta(m_db, codazi, cfd, insieme, societa);
     memorizza(righe);
     return double(righe.size());
 }

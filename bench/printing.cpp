@@ -7,6 +7,7 @@
 //   ./bench_printing
 // With "quadratura" it runs the balancing print's totals instead
 // (quadratura.cpp).
+#include "archiviostampa.h"
 #include "printing/disegnomoduli.h"
 #include "printing/esecuzione.h"
 #include "printing/etichette.h"
@@ -103,11 +104,7 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]) == "quadratura")
         return benchQuadratura();
     QTemporaryDir dir;
-    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    auto db = db::Database::open(archivio);
-    db->makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    auto db = bench::archivioDiStampa(dir);
     riempi(*db);
 
     ImmaginiModuli immagini;

@@ -2,6 +2,7 @@
 // 200 declarations of 50 employment certifications each, staged and added
 // up as KVPRTSUM does (both sets of every company), against plain
 // SELECT SUM queries of the same added fields over the same rows.
+#include "archiviostampa.h"
 #include "balancing/quadratura.h"
 
 #include <QElapsedTimer>
@@ -57,11 +58,7 @@ void riempi(db::Database &db)
 int benchQuadratura()
 {
     QTemporaryDir dir;
-    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    auto db = db::Database::open(archivio);
-    db->makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    auto db = bench::archivioDiStampa(dir);
     riempi(*db);
 
     Quadratura quadratura(*db);

@@ -15,6 +15,24 @@ QString avvisoTrattore()
                           "Si consiglia di selezionare una stampante laser o a getto d'inchiostro.");
 }
 
+bool controlliPrimaDellaStampa(Messages &messaggi, const QString &didascalia, const Printer &stampante,
+                               bool dichiarazioniScelte, bool qualcosaDaStampare)
+{
+    if (!dichiarazioniScelte) {
+        messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"),
+                          didascalia);
+        return false;
+    }
+    if (!qualcosaDaStampare) {
+        messaggi.critical(QStringLiteral("ATTENZIONE !! Selezionare almeno un quadro da stampare"), didascalia);
+        return false;
+    }
+    return !stampante.tractorFeed()
+        || messaggi.show(avvisoTrattore() + QStringLiteral("\r\rVuoi continuare ugualmente ?"), didascalia,
+                         Icon::Information, Buttons::YesNo)
+               != Answer::No;
+}
+
 QString descriviStampante(const Printer &stampante, StatoStampa &stato)
 {
     stato.PORTA = stampante.isNetworkPrinter() ? QStringLiteral("(Stampante di rete)") : QStringLiteral("(Stampante locale)");
@@ -200,19 +218,8 @@ bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pag
 EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const QStringList &righe,
                                                       const std::array<bool, 5> &sezioni)
 {
-    if (righe.isEmpty()) {
-        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata. Impossibile Stampare"),
-                            m_didascalia);
-        return Esito::Rifiutata;
-    }
-    if (std::none_of(sezioni.begin(), sezioni.end(), [](bool b) { return b; })) {
-        m_messaggi.critical(QStringLiteral("ATTENZIONE !! Selezionare almeno un quadro da stampare"), m_didascalia);
-        return Esito::Rifiutata;
-    }
-    if (stampante.tractorFeed()
-        && m_messaggi.show(avvisoTrattore() + QStringLiteral("\r\rVuoi continuare ugualmente ?"), m_didascalia,
-                           Icon::Information, Buttons::YesNo)
-               == Answer::No)
+    if (!controlliPrimaDellaStampa(m_messaggi, m_didascalia, stampante, !righe.isEmpty(),
+                                   std::any_of(sezioni.begin(), sezioni.end(), [](bool b) { return b; })))
         return Esito::Rifiutata;
 
     m_stato.SWST_SINO = 0;

@@ -67,4 +67,10 @@ QString descriviStampante(const Printer &stampante, StatoStampa &stato);
 // The texts of the tractor-feed warning (the question adds its last line).
 QString avvisoTrattore();
 
+// The checks before a run over the chosen returns, each refusing with its
+// message: no return chosen, nothing chosen to print, a tractor-fed printer
+// and the user not going on. True when the run may start.
+bool controlliPrimaDellaStampa(Messages &messaggi, const QString &didascalia, const Printer &stampante,
+                               bool dichiarazioniScelte, bool qualcosaDaStampare);
+
 } // namespace kv

@@ -171,14 +171,19 @@ db::Value StampaPagine::valore(const Voce &v, const Fonti &f) const
     return db::Value();
 }
 
+void carattereModulo(Printer &printer, double corpo)
+{
+    if (printer.fontName() != kCourier)
+        printer.setFontName(kCourier);
+    if (printer.fontSize() != corpo)
+        printer.setFontSize(corpo);
+    if (printer.fontBold())
+        printer.setFontBold(false);
+}
+
 void StampaPagine::carattere(double corpo)
 {
-    if (m_printer.fontName() != kCourier)
-        m_printer.setFontName(kCourier);
-    if (m_printer.fontSize() != corpo)
-        m_printer.setFontSize(corpo);
-    if (m_printer.fontBold())
-        m_printer.setFontBold(false);
+    carattereModulo(m_printer, corpo);
 }
 
 void StampaPagine::scrivi(const Voce &v, double riga, QString testo)

@@ -28,6 +28,8 @@ struct FineProgramma {};
 // right-aligned in a box of `larghezza` characters (0: none) that is wider
 // than the box is printed whole, its right edge where the box's is.
 void scriviInCasella(Printer &printer, double riga, double colonna, int larghezza, QString testo);
+// The pages' font: Courier New at `corpo` points, never bold.
+void carattereModulo(Printer &printer, double corpo);
 
 // One row read from the archive, its fields by name (case ignored).
 class RigaDati {

@@ -10,9 +10,9 @@ using namespace kv::test;
 
 namespace {
 
-class Esecuzione : public ::testing::Test {
+class EsecuzioneQuadraturaTest : public ::testing::Test {
 protected:
-    Esecuzione()
+    EsecuzioneQuadraturaTest()
     {
         run.vista.modulo = [this](const QString &t) { etichetta.push_back(t); };
         run.vista.stampante = [this](const QString &t) { stampanteEtichetta.push_back(t); };
@@ -58,7 +58,7 @@ protected:
     std::vector<bool> inCorso;
 };
 
-TEST_F(Esecuzione, Rifiuti)
+TEST_F(EsecuzioneQuadraturaTest, Rifiuti)
 {
     a.aziendaCompleta();
     stampante.setPaperSize(PaperSize::Letter);
@@ -84,7 +84,7 @@ TEST_F(Esecuzione, Rifiuti)
     EXPECT_TRUE(inCorso.empty());
 }
 
-TEST_F(Esecuzione, DueInsiemiPerAziendaInOrdine)
+TEST_F(EsecuzioneQuadraturaTest, DueInsiemiPerAziendaInOrdine)
 {
     a.aziendaCompleta();
     a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}}); // no certifications at all
@@ -109,7 +109,7 @@ TEST_F(Esecuzione, DueInsiemiPerAziendaInOrdine)
     EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("LDIP1_57 = 'S'")), 0);
 }
 
-TEST_F(Esecuzione, NienteDaTotalizzareNessunMessaggio)
+TEST_F(EsecuzioneQuadraturaTest, NienteDaTotalizzareNessunMessaggio)
 {
     a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
     a.aziendaCompleta();
@@ -118,7 +118,7 @@ TEST_F(Esecuzione, NienteDaTotalizzareNessunMessaggio)
     EXPECT_TRUE(messaggi.texts().isEmpty());
 }
 
-TEST_F(Esecuzione, ImportoSenzaValoreFermaSoloIlSuoInsieme)
+TEST_F(EsecuzioneQuadraturaTest, ImportoSenzaValoreFermaSoloIlSuoInsieme)
 {
     a.frontespizio(q("001"), CFD1);
     for (int i = 1; i <= 3; ++i)
@@ -138,7 +138,7 @@ TEST_F(Esecuzione, ImportoSenzaValoreFermaSoloIlSuoInsieme)
     EXPECT_EQ(stampante.texts().back().text, destra(q("70"), 12));
 }
 
-TEST_F(Esecuzione, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
+TEST_F(EsecuzioneQuadraturaTest, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
 {
     a.aziendaCompleta();
     stampante.failAfter(3, PrinterError(ErrOverflow, q("Overflow")));
@@ -162,7 +162,7 @@ TEST_F(Esecuzione, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
     EXPECT_EQ(messaggi.texts().last(), q("Stampa terminata"));
 }
 
-TEST_F(Esecuzione, StampanteGuastaFinisceIlProgramma)
+TEST_F(EsecuzioneQuadraturaTest, StampanteGuastaFinisceIlProgramma)
 {
     a.aziendaCompleta();
     stampante.failAfter(10);
@@ -171,7 +171,7 @@ TEST_F(Esecuzione, StampanteGuastaFinisceIlProgramma)
     EXPECT_EQ(messaggi.texts(), QStringList{q("Errore N.484\rNessuna stampante installata non e' possibile proseguire")});
 }
 
-TEST_F(Esecuzione, ErroreDellArchivioFinisceLaCorsaInOrdine)
+TEST_F(EsecuzioneQuadraturaTest, ErroreDellArchivioFinisceLaCorsaInOrdine)
 {
     a.aziendaCompleta();
     a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});

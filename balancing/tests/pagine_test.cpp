@@ -180,8 +180,9 @@ TEST_F(PagineRiepilogo, UnInsiemeDiQuattroPagineTroncate)
             immagineAttesa(i, i.pictureName);
             immaginiStampate.push_back(QStringLiteral("%1:%2").arg(i.page).arg(i.pictureName));
         }
-        if (i.kind == RecordingPrinter::Item::Kind::EndDoc)
+        if (i.kind == RecordingPrinter::Item::Kind::EndDoc) {
             EXPECT_EQ(i.page, 4);
+        }
     }
     EXPECT_EQ(immaginiStampate, (std::vector<QString>{q("1:LADIP103.bmp"), q("2:LADIP203.bmp"), q("3:LADIP303.bmp"),
                                                       q("4:LADIP403.bmp")}));

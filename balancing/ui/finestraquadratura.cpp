@@ -20,24 +20,6 @@ const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionat
 // What the prints are named after when they go to PDF files.
 const QString kCosaStampa = QStringLiteral("Quadratura 770");
 
-QFont courier(int punti, bool bold)
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSize(punti);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel *titolo(QWidget *padre, const QString &testo, QRect r, bool fisso = false)
-{
-    auto *l = new QLabel(testo, padre);
-    l->setGeometry(r);
-    l->setFrameShape(QFrame::Box);
-    l->setFont(fisso ? courier(9, true) : grassetto(l, 10));
-    return l;
-}
-
 } // namespace
 
 FinestraQuadratura::FinestraQuadratura(Contesto &c) : ContenutoProgramma(c)
@@ -50,13 +32,13 @@ FinestraQuadratura::~FinestraQuadratura() = default;
 void FinestraQuadratura::costruisci()
 {
     FrameTutti = new QFrame(this);
-    titolo(FrameTutti,
+    titoloRiquadro(FrameTutti,
            QStringLiteral(" Stampa modello 770/2003 Semplificato  (modulo di quadratura Lav.Dip/Aut mod.laser) "),
            daTwips(120, 210, 11565, 345));
-    titolo(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
+    titoloRiquadro(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
     List1 = new QListWidget(FrameTutti);
     List1->setGeometry(daTwips(120, 930, 5865, 3420));
-    titolo(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
+    titoloRiquadro(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
         ->setAlignment(Qt::AlignCenter);
     List2 = new QListWidget(FrameTutti);
     List2->setGeometry(daTwips(7170, 930, 4485, 3420));
@@ -151,9 +133,7 @@ void FinestraQuadratura::costruisci()
 void FinestraQuadratura::avvia()
 {
     Contesto &c = contesto();
-    const QString titoloFinestra = c.finestra->windowTitle();
-    m_didascalia = titoloFinestra.startsWith(kPrefissoDidascalia) ? titoloFinestra
-                                                                  : kPrefissoDidascalia + titoloFinestra.trimmed();
+    m_didascalia = conPrefisso(c.finestra->windowTitle());
     // The staging table of this run is private to it.
     c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);

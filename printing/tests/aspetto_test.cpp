@@ -4,6 +4,7 @@
 // rendered, the images' box outlines stand where the layout puts them. The
 // rendered pages are kept in the test's output folder for a reviewer.
 #include "archiviostampa.h"
+#include "contenimento.h"
 #include "printing/disegnomoduli.h"
 #include "printing/etichette.h"
 #include "platform/ui/qtprinter.h"
@@ -199,50 +200,14 @@ protected:
     ArchivioStampa a;
     LarghezzaCampo larghezza;
     ImmaginiModuli immagini;
-    std::array<std::vector<Casella>, kNumeroPagine> scatole;
+    CaselleModuli scatole;
 };
-
-// The page a picture item belongs to, by the image's file.
-Pagina paginaDi(const QString &file)
-{
-    for (const Modulo &m : moduli())
-        if (m.file == file)
-            return m.pagina;
-    return Pagina::Frontespizio1;
-}
 
 TEST_F(Aspetto, OgniTestoNellaSuaCasella)
 {
     RecordingPrinter p;
     stampaTutto(p);
-    std::optional<Pagina> pagina;
-    int testi = 0;
-    for (const auto &i : p.items()) {
-        if (i.kind == RecordingPrinter::Item::Kind::Picture)
-            pagina = paginaDi(i.pictureName);
-        if (i.kind != RecordingPrinter::Item::Kind::Text || i.text.trimmed().isEmpty())
-            continue;
-        ASSERT_TRUE(pagina.has_value());
-        ++testi;
-        // The inked part: the text without its leading blanks.
-        const int blanks = int(i.text.size() - QString(i.text).remove(QRegularExpression(QStringLiteral("^ +"))).size());
-        const double cella = i.width / i.text.size();
-        const double x0 = i.x + blanks * cella, x1 = i.x + i.width, y0 = i.y, y1 = i.y + i.height;
-        bool dentro = false;
-        for (const Casella &c : scatole[size_t(*pagina)]) {
-            const double bx0 = twipsFromCm(c.rettangolo.left()), by0 = twipsFromCm(c.rettangolo.top());
-            const double bx1 = bx0 + c.rettangolo.width() * 567, by1 = by0 + c.rettangolo.height() * 567;
-            if (x0 >= bx0 - 1 && x1 <= bx1 + 1 && y0 >= by0 - 1 && y1 <= by1 + 1) {
-                dentro = true;
-                break;
-            }
-        }
-        EXPECT_TRUE(dentro) << modulo(*pagina).file << ": \"" << i.text << "\" a " << i.y << ", " << i.x;
-        EXPECT_GE(x0, 56);
-        EXPECT_LE(x1, 56 + 11340) << modulo(*pagina).file << ": \"" << i.text << "\" a " << i.y << ", " << i.x;
-        EXPECT_LE(y1, 56 + 15876);
-    }
-    EXPECT_GT(testi, 600);
+    EXPECT_GT(controllaCaselle(p, scatole), 600);
 }
 
 QString cartellaUscita()
@@ -266,65 +231,7 @@ TEST_F(Aspetto, PdfComeLaStampanteDiProva)
     stampaTutto(*stampante);
     const QStringList file = stampante->writtenFiles();
     ASSERT_EQ(file.size(), 6);
-    // Each job's words with their boxes (points from the sheet's corner).
-    struct Parola {
-        double x, y;
-        QString testo;
-    };
-    std::vector<std::vector<Parola>> pagine;
-    for (const QString &f : file) {
-        QProcess pr;
-        pr.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), f, QStringLiteral("-")});
-        ASSERT_TRUE(pr.waitForFinished(60000));
-        const QString html = QString::fromUtf8(pr.readAllStandardOutput());
-        const QRegularExpression pagina(QStringLiteral("<page "));
-        const QRegularExpression parola(
-            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-        const QStringList parti = html.split(pagina);
-        for (int k = 1; k < parti.size(); ++k) {
-            std::vector<Parola> parole;
-            for (auto it = parola.globalMatch(parti[k]); it.hasNext();) {
-                const auto m = it.next();
-                parole.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-            }
-            pagine.push_back(parole);
-        }
-    }
-    // The recording printer's texts, page by page.
-    std::vector<std::vector<RecordingPrinter::Item>> attesi(1);
-    for (const auto &i : prova.items()) {
-        if (i.kind == RecordingPrinter::Item::Kind::NewPage || i.kind == RecordingPrinter::Item::Kind::EndDoc) {
-            if (!attesi.back().empty())
-                attesi.emplace_back();
-        }
-        if (i.kind == RecordingPrinter::Item::Kind::Text && !i.text.trimmed().isEmpty())
-            attesi.back().push_back(i);
-    }
-    while (!attesi.empty() && attesi.back().empty())
-        attesi.pop_back();
-    ASSERT_EQ(pagine.size(), attesi.size());
-    const double margine = 12.0; // the printable area starts 1/6 inch in
-    const double tolleranza = 0.5 / 25.4 * 72; // half a millimetre, in points
-    int confrontati = 0;
-    for (size_t k = 0; k < pagine.size(); ++k) {
-        for (const auto &t : attesi[k]) {
-            const QString primo = t.text.trimmed().section(QLatin1Char(' '), 0, 0);
-            const int blanks = int(t.text.indexOf(primo));
-            const double x = margine + (t.x + blanks * t.width / t.text.size()) / 20.0;
-            const double y = margine + t.y / 20.0;
-            bool trovato = false;
-            for (const Parola &p : pagine[k]) {
-                if (p.testo == primo && std::fabs(p.x - x) <= tolleranza && p.y >= y - tolleranza
-                    && p.y <= y + t.height / 20.0) {
-                    trovato = true;
-                    break;
-                }
-            }
-            EXPECT_TRUE(trovato) << "pagina " << k << ": \"" << primo << "\" attesa a " << x << ", " << y;
-            ++confrontati;
-        }
-    }
-    EXPECT_GT(confrontati, 600);
+    EXPECT_GT(confrontaPdf(prova, file), 600);
 }
 
 TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)

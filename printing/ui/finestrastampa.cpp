@@ -22,24 +22,6 @@ const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionat
 const QString kSelezionaQuadri = QStringLiteral("Seleziona tutti i quadri");
 const QString kSelezionaCert = QStringLiteral("Seleziona tutte le certificazioni");
 
-QFont courier(int punti, bool bold)
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSize(punti);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel *titolo(QWidget *padre, const QString &testo, QRect r, bool fisso = false)
-{
-    auto *l = new QLabel(testo, padre);
-    l->setGeometry(r);
-    l->setFrameShape(QFrame::Box);
-    l->setFont(fisso ? courier(9, true) : grassetto(l, 10));
-    return l;
-}
-
 } // namespace
 
 FinestraStampa::FinestraStampa(Contesto &c) : ContenutoProgramma(c)
@@ -56,7 +38,7 @@ void FinestraStampa::costruisci()
     FrameSingolo = new QFrame(this);
 
     // ---- mode choice
-    titolo(FrameSelezione, QStringLiteral(" Stampa modello 770/2003 Semplificato (selezioni tipo stampa)"),
+    titoloRiquadro(FrameSelezione, QStringLiteral(" Stampa modello 770/2003 Semplificato (selezioni tipo stampa)"),
            daTwips(150, 240, 11565, 345));
     Option2[0] = new QRadioButton(QStringLiteral("Stampa una o piu dichiarazioni"), FrameSelezione);
     Option2[0]->setGeometry(daTwips(270, 1050, 6245, 435));
@@ -83,11 +65,11 @@ void FinestraStampa::costruisci()
     cmduscita[1]->setGeometry(daTwips(210, 3690, 1905, 615));
 
     // ---- all-returns frame
-    titolo(FrameTutti, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 210, 11565, 345));
-    titolo(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
+    titoloRiquadro(FrameTutti, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 210, 11565, 345));
+    titoloRiquadro(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
     List1 = new QListWidget(FrameTutti);
     List1->setGeometry(daTwips(120, 930, 5865, 3420));
-    titolo(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
+    titoloRiquadro(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
         ->setAlignment(Qt::AlignCenter);
     List2 = new QListWidget(FrameTutti);
     List2->setGeometry(daTwips(7200, 960, 4485, 3420));
@@ -151,8 +133,8 @@ void FinestraStampa::costruisci()
     }
 
     // ---- single-return frame
-    titolo(FrameSingolo, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 300, 11565, 345));
-    titolo(FrameSingolo, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 750, 5715, 285), true);
+    titoloRiquadro(FrameSingolo, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 300, 11565, 345));
+    titoloRiquadro(FrameSingolo, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 750, 5715, 285), true);
     List3 = new QListWidget(FrameSingolo);
     List3->setGeometry(daTwips(120, 1050, 5715, 2160));
     List3->setFont(courier(8, false));
@@ -198,10 +180,10 @@ void FinestraStampa::costruisci()
     for (auto *o : Option6)
         o->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
     FrameLista = new QFrame(FrameSingolo);
-    Label1_6 = titolo(FrameLista, kCaptionLista, daTwips(90, 240, 11445, 285), true);
+    Label1_6 = titoloRiquadro(FrameLista, kCaptionLista, daTwips(90, 240, 11445, 285), true);
     Label1_6->setAlignment(Qt::AlignCenter);
     Label1_6->setStyleSheet(QStringLiteral("background: rgb(255,255,128)"));
-    titolo(FrameLista, QStringLiteral(" Stampato S/N N.Modulo Nominativo"), daTwips(90, 570, 11445, 285), true);
+    titoloRiquadro(FrameLista, QStringLiteral(" Stampato S/N N.Modulo Nominativo"), daTwips(90, 570, 11445, 285), true);
     List4 = new QListWidget(FrameLista);
     List4->setGeometry(daTwips(90, 960, 11445, 2160));
     List4->setFont(courier(8, false));

@@ -28,4 +28,22 @@ QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghe
     return l;
 }
 
+QFont courier(int punti, bool grassetto)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso)
+{
+    auto *l = new QLabel(testo, padre);
+    l->setGeometry(r);
+    l->setFrameShape(QFrame::Box);
+    l->setFont(fisso ? courier(9, true) : grassetto(l, 10));
+    return l;
+}
+
 } // namespace kv

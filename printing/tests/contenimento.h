@@ -1,0 +1,130 @@
+#pragma once
+// The looks-right checks of printed model pages: every text of a recorded
+// print inside a box of its page's image and inside the image; and the same
+// print written to PDF putting each word where the recording printer did
+// (read back with pdftotext -bbox).
+#include "printing/disegnomoduli.h"
+#include "platform/printer.h"
+#include "shared/print.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace kv::test {
+
+using CaselleModuli = std::array<std::vector<Casella>, kNumeroPagine>;
+
+// The page of a picture, by the image's file name.
+inline Pagina paginaDelFile(const QString &file)
+{
+    for (const Modulo &m : moduli())
+        if (m.file == file)
+            return m.pagina;
+    return Pagina::Frontespizio1;
+}
+
+// Checks every text that inks something; returns how many were checked.
+inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scatole)
+{
+    std::optional<Pagina> pagina;
+    int testi = 0;
+    for (const auto &i : p.items()) {
+        if (i.kind == RecordingPrinter::Item::Kind::Picture)
+            pagina = paginaDelFile(i.pictureName);
+        if (i.kind != RecordingPrinter::Item::Kind::Text || i.text.trimmed().isEmpty())
+            continue;
+        if (!pagina) {
+            ADD_FAILURE() << "testo prima di ogni immagine: " << i.text.toStdString();
+            continue;
+        }
+        ++testi;
+        // The inked part: the text without its leading blanks.
+        const int blanks = int(i.text.size() - QString(i.text).remove(QRegularExpression(QStringLiteral("^ +"))).size());
+        const double cella = i.width / i.text.size();
+        const double x0 = i.x + blanks * cella, x1 = i.x + i.width, y0 = i.y, y1 = i.y + i.height;
+        bool dentro = false;
+        for (const Casella &c : scatole[size_t(*pagina)]) {
+            const double bx0 = twipsFromCm(c.rettangolo.left()), by0 = twipsFromCm(c.rettangolo.top());
+            const double bx1 = bx0 + c.rettangolo.width() * 567, by1 = by0 + c.rettangolo.height() * 567;
+            if (x0 >= bx0 - 1 && x1 <= bx1 + 1 && y0 >= by0 - 1 && y1 <= by1 + 1) {
+                dentro = true;
+                break;
+            }
+        }
+        const std::string dove = modulo(*pagina).file.toStdString() + ": \"" + i.text.toStdString() + "\" a "
+            + std::to_string(i.y) + ", " + std::to_string(i.x);
+        EXPECT_TRUE(dentro) << dove;
+        EXPECT_GE(x0, 56) << dove;
+        EXPECT_LE(x1, 56 + 11340) << dove;
+        EXPECT_LE(y1, 56 + 15876) << dove;
+    }
+    return testi;
+}
+
+// Compares the words of the PDF files of a print with the texts the same
+// print left on `prova`, page by page; returns how many were compared.
+inline int confrontaPdf(const RecordingPrinter &prova, const QStringList &file)
+{
+    struct Parola {
+        double x, y;
+        QString testo;
+    };
+    std::vector<std::vector<Parola>> pagine;
+    const QRegularExpression parola(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (const QString &f : file) {
+        QProcess pr;
+        pr.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), f, QStringLiteral("-")});
+        if (!pr.waitForFinished(60000)) {
+            ADD_FAILURE() << "pdftotext non risponde: " << f.toStdString();
+            return 0;
+        }
+        const QStringList parti = QString::fromUtf8(pr.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("<page ")));
+        for (int k = 1; k < parti.size(); ++k) {
+            std::vector<Parola> parole;
+            for (auto it = parola.globalMatch(parti[k]); it.hasNext();) {
+                const auto m = it.next();
+                parole.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+            }
+            pagine.push_back(parole);
+        }
+    }
+    // The recording printer's texts, page by page.
+    std::vector<std::vector<RecordingPrinter::Item>> attesi(1);
+    for (const auto &i : prova.items()) {
+        if ((i.kind == RecordingPrinter::Item::Kind::NewPage || i.kind == RecordingPrinter::Item::Kind::EndDoc)
+            && !attesi.back().empty())
+            attesi.emplace_back();
+        if (i.kind == RecordingPrinter::Item::Kind::Text && !i.text.trimmed().isEmpty())
+            attesi.back().push_back(i);
+    }
+    while (!attesi.empty() && attesi.back().empty())
+        attesi.pop_back();
+    EXPECT_EQ(pagine.size(), attesi.size());
+    const double margine = 12.0; // the printable area starts 1/6 inch in
+    const double tolleranza = 0.5 / 25.4 * 72; // half a millimetre, in points
+    int confrontati = 0;
+    for (size_t k = 0; k < std::min(pagine.size(), attesi.size()); ++k) {
+        for (const auto &t : attesi[k]) {
+            const QString primo = t.text.trimmed().section(QLatin1Char(' '), 0, 0);
+            const int blanks = int(t.text.indexOf(primo));
+            const double x = margine + (t.x + blanks * t.width / t.text.size()) / 20.0;
+            const double y = margine + t.y / 20.0;
+            bool trovato = false;
+            for (const Parola &p : pagine[k])
+                trovato = trovato
+                    || (p.testo == primo && std::fabs(p.x - x) <= tolleranza && p.y >= y - tolleranza
+                        && p.y <= y + t.height / 20.0);
+            EXPECT_TRUE(trovato) << "pagina " << k << ": \"" << primo.toStdString() << "\" attesa a " << x << ", " << y;
+            ++confrontati;
+        }
+    }
+    return confrontati;
+}
+
+} // namespace kv::test
