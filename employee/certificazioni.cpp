@@ -362,7 +362,7 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
         [&] {
             for (int r = 1; r <= 4; ++r)
                 for (const Campo &campo : catalogoQuadroLdip(r).campi())
-                    if (campo.genere == GenereCasella::Data) {
+                    if (campo.genere == Genere::Data) {
                         const QString t = testoDi(c[r], campo.numero);
                         if (trimBlanks(t) != QLatin1String("00/00/0000") && dataErrata(t))
                             return rifiuta(campo.pagina, r, {campo.numero}, QStringLiteral("Data errata"));

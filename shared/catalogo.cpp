@@ -93,29 +93,29 @@ QString dueCifre(const QString &t)
 QString testoPulito(const Campo &c)
 {
     switch (c.genere) {
-    case GenereCasella::Importo:
-    case GenereCasella::Percentuale:
+    case Genere::Importo:
+    case Genere::Percentuale:
         return QStringLiteral("0,00");
-    case GenereCasella::Numero:
+    case Genere::Numero:
         return QStringLiteral("0");
-    case GenereCasella::Anno:
+    case Genere::Anno:
         return QStringLiteral("0000");
-    case GenereCasella::DueCifre:
-    case GenereCasella::GiornoMese:
+    case Genere::DueCifre:
+    case Genere::GiornoMese:
         return QStringLiteral("00");
-    case GenereCasella::Codice:
+    case Genere::Codice:
         return c.forma == Forma::Numero ? QStringLiteral("0") : QString();
-    case GenereCasella::Flag:
-    case GenereCasella::TuttiMesi:
-    case GenereCasella::Mesi:
-    case GenereCasella::FlagNascosto:
+    case Genere::Flag:
+    case Genere::TuttiMesi:
+    case Genere::Mesi:
+    case Genere::FlagNascosto:
         return QStringLiteral("0");
-    case GenereCasella::CodiceTriplo:
-    case GenereCasella::Testo:
-    case GenereCasella::Nessuno:
+    case Genere::CodiceTriplo:
+    case Genere::Testo:
+    case Genere::Nessuno:
         return QString();
-    case GenereCasella::Data:
-    case GenereCasella::DallaForma:
+    case Genere::Data:
+    case Genere::DallaForma:
         break;
     }
     switch (c.forma) {
@@ -136,36 +136,36 @@ QString daArchivio(const Campo &c, const db::Value &stored)
 {
     const QString t = stored.toText();
     switch (c.genere) {
-    case GenereCasella::Importo:
+    case Genere::Importo:
         return importoDa(stored).format(kMascheraImporto);
-    case GenereCasella::Percentuale:
+    case Genere::Percentuale:
         return importoDa(stored).format(kMascheraPercentuale);
-    case GenereCasella::Numero:
-    case GenereCasella::Codice:
-    case GenereCasella::Testo:
+    case Genere::Numero:
+    case Genere::Codice:
+    case Genere::Testo:
         return trimBlanks(t);
-    case GenereCasella::Anno:
+    case Genere::Anno:
         return padLeftZeros(trimBlanks(t), 4);
-    case GenereCasella::DueCifre:
+    case Genere::DueCifre:
         return dueCifre(t);
-    case GenereCasella::GiornoMese:
+    case Genere::GiornoMese:
         // The day part of "MMDD"; the month box is loaded by caricaCampo.
         return dueCifre(t.mid(2, 2));
-    case GenereCasella::CodiceTriplo:
+    case Genere::CodiceTriplo:
         return trimBlanks(t.mid(0, 1));
-    case GenereCasella::Flag:
-    case GenereCasella::TuttiMesi:
+    case Genere::Flag:
+    case Genere::TuttiMesi:
         if (c.spuntaSeNonZero)
             return trimBlanks(t) != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
         return t == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
-    case GenereCasella::Mesi:
+    case Genere::Mesi:
         return padLeftZeros(trimBlanks(t), 12).mid(0, 1) == QLatin1String("1") ? QStringLiteral("1")
                                                                                : QStringLiteral("0");
-    case GenereCasella::Nessuno:
-    case GenereCasella::FlagNascosto:
+    case Genere::Nessuno:
+    case Genere::FlagNascosto:
         return QString();
-    case GenereCasella::Data:
-    case GenereCasella::DallaForma:
+    case Genere::Data:
+    case Genere::DallaForma:
         break;
     }
     switch (c.forma) {
@@ -268,25 +268,25 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
 
 bool caretAllInizio(const Campo &c)
 {
-    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || c.genere == GenereCasella::Anno
-        || c.genere == GenereCasella::DueCifre || c.genere == GenereCasella::GiornoMese;
+    return c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || c.genere == Genere::Anno
+        || c.genere == Genere::DueCifre || c.genere == Genere::GiornoMese;
 }
 
 QString testoUscendo(const Campo &c, const QString &testo)
 {
     switch (c.genere) {
-    case GenereCasella::Importo:
-    case GenereCasella::Percentuale: {
+    case Genere::Importo:
+    case Genere::Percentuale: {
         // The keystroke rule lets through only one number, so a text that
         // still does not read as one (pasted, say) shows 0 rather than a
         // figure the store would not take.
         const Money m = vuoto(testo) ? Money() : Money::fromText(testo).value_or(Money());
-        return m.format(c.genere == GenereCasella::Importo ? kMascheraImporto : kMascheraPercentuale);
+        return m.format(c.genere == Genere::Importo ? kMascheraImporto : kMascheraPercentuale);
     }
-    case GenereCasella::Anno:
+    case Genere::Anno:
         return padLeftZeros(trimBlanks(testo), 4);
-    case GenereCasella::DueCifre:
-    case GenereCasella::GiornoMese:
+    case Genere::DueCifre:
+    case Genere::GiornoMese:
         return dueCifre(testo);
     default:
         break;
@@ -309,7 +309,7 @@ void pulisciCampo(const Campo &c, TestiCampi &testi)
     const QString t = testoPulito(c);
     testi[c.numero] = t;
     for (int n : c.altre)
-        testi[n] = (c.genere == GenereCasella::CodiceTriplo) ? QString() : t;
+        testi[n] = (c.genere == Genere::CodiceTriplo) ? QString() : t;
 }
 
 void caricaCampo(const Campo &c, const db::Value &stored, TestiCampi &testi)
@@ -319,15 +319,15 @@ void caricaCampo(const Campo &c, const db::Value &stored, TestiCampi &testi)
     testi[c.numero] = daArchivio(c, stored);
     const QString t = stored.toText();
     switch (c.genere) {
-    case GenereCasella::GiornoMese:
+    case Genere::GiornoMese:
         if (!c.altre.empty())
             testi[c.altre[0]] = dueCifre(t.mid(0, 2));
         break;
-    case GenereCasella::CodiceTriplo:
+    case Genere::CodiceTriplo:
         for (size_t i = 0; i < c.altre.size(); ++i)
             testi[c.altre[i]] = trimBlanks(t.mid(int(i) + 1, 1));
         break;
-    case GenereCasella::Mesi: {
+    case Genere::Mesi: {
         // A short text counts from the right: "1" is December.
         const QString m = padLeftZeros(trimBlanks(t), 12);
         for (size_t i = 0; i < c.altre.size(); ++i)

@@ -45,7 +45,7 @@ enum class Forma {
 // What a box shows and how it is typed, when it differs from what its stored
 // form alone says (the kinds of the certification records). The stored form
 // still decides what is written.
-enum class GenereCasella {
+enum class Genere {
     DallaForma,     // as the stored form says (the registries' boxes)
     Importo,        // amount: "##########0.#0", sign, 10 digits and 2 decimals
     Percentuale,    // percentage: "##0.#0", 3 digits and 2 decimals, no sign
@@ -85,7 +85,7 @@ struct Campo {
     QString etichetta;     // the label beside the box on the screen
     Tasti tasti = Tasti::Liberi;
     QString caratteri;     // Tasti::Caratteri: the keys taken, both cases listed ("DdEeCcXx ")
-    GenereCasella genere = GenereCasella::DallaForma;
+    Genere genere = Genere::DallaForma;
     QString sezione;       // the heading the box stands under on its page
     bool destra = false;   // the text is right-aligned in the box
     // The further boxes of a field shown in several (day-month, three-part
@@ -100,11 +100,11 @@ struct Campo {
 
     bool casella() const
     {
-        return forma == Forma::Flag || forma == Forma::Mesi || genere == GenereCasella::Flag || genere == GenereCasella::TuttiMesi
-            || genere == GenereCasella::Mesi || genere == GenereCasella::FlagNascosto;
+        return forma == Forma::Flag || forma == Forma::Mesi || genere == Genere::Flag || genere == Genere::TuttiMesi
+            || genere == Genere::Mesi || genere == Genere::FlagNascosto;
     }
     // A box the user never sees (no box at all, or a check box kept hidden).
-    bool nascosto() const { return genere == GenereCasella::Nessuno || genere == GenereCasella::FlagNascosto; }
+    bool nascosto() const { return genere == Genere::Nessuno || genere == Genere::FlagNascosto; }
 };
 
 // The keys of the usual forms: digits for Zeri and Conteggio, the masks for

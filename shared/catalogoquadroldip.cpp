@@ -22,13 +22,13 @@ public:
 
     Campo &importo(int n, const char *etichetta)
     {
-        Campo &c = aggiungi(n, Forma::Numero, 14, etichetta, GenereCasella::Importo, Tasti::Importo);
+        Campo &c = aggiungi(n, Forma::Numero, 14, etichetta, Genere::Importo, Tasti::Importo);
         c.destra = true;
         return c;
     }
     Campo &percentuale(int n, const char *etichetta)
     {
-        Campo &c = aggiungi(n, Forma::Numero, 6, etichetta, GenereCasella::Percentuale, Tasti::Percentuale);
+        Campo &c = aggiungi(n, Forma::Numero, 6, etichetta, Genere::Percentuale, Tasti::Percentuale);
         c.destra = true;
         return c;
     }
@@ -36,28 +36,28 @@ public:
     // when left; the others keep what was typed.
     Campo &numero(int n, int larghezza, bool destra, const char *etichetta, Forma forma = Forma::Numero)
     {
-        Campo &c = aggiungi(n, forma, larghezza, etichetta, GenereCasella::Numero, Tasti::Cifre);
+        Campo &c = aggiungi(n, forma, larghezza, etichetta, Genere::Numero, Tasti::Cifre);
         c.destra = destra;
         c.senzaZeri = m_prefisso == QLatin1String("LDIP3_");
         return c;
     }
     Campo &anno(int n, Forma forma, const char *etichetta)
     {
-        return aggiungi(n, forma, 4, etichetta, GenereCasella::Anno, Tasti::Cifre);
+        return aggiungi(n, forma, 4, etichetta, Genere::Anno, Tasti::Cifre);
     }
     Campo &dueCifre(int n, const char *etichetta)
     {
-        return aggiungi(n, Forma::DueCifre, 2, etichetta, GenereCasella::DueCifre, Tasti::Cifre);
+        return aggiungi(n, Forma::DueCifre, 2, etichetta, Genere::DueCifre, Tasti::Cifre);
     }
     Campo &data(int n, const char *etichetta)
     {
-        return aggiungi(n, Forma::Data, 10, etichetta, GenereCasella::Data, Tasti::Data);
+        return aggiungi(n, Forma::Data, 10, etichetta, Genere::Data, Tasti::Data);
     }
     // A day box and, at number `mese`, its month box.
     Campo &giornoMese(int n, int mese, const char *etichetta)
     {
-        aggiungi(n, Forma::GiornoMese, 2, etichetta, GenereCasella::GiornoMese, Tasti::Cifre).altre = {mese};
-        Campo &m = aggiungi(mese, Forma::DueCifre, 2, etichetta, GenereCasella::GiornoMese, Tasti::Cifre);
+        aggiungi(n, Forma::GiornoMese, 2, etichetta, Genere::GiornoMese, Tasti::Cifre).altre = {mese};
+        Campo &m = aggiungi(mese, Forma::DueCifre, 2, etichetta, Genere::GiornoMese, Tasti::Cifre);
         m.nome.clear();
         m.parteDi = n;
         return m_campi[m_campi.size() - 2];
@@ -65,26 +65,26 @@ public:
     Campo &codice(int n, int larghezza, const char *caratteri, const char *etichetta,
                   Forma forma = Forma::Rifilato)
     {
-        Campo &c = aggiungi(n, forma, larghezza, etichetta, GenereCasella::Codice, Tasti::Caratteri);
+        Campo &c = aggiungi(n, forma, larghezza, etichetta, Genere::Codice, Tasti::Caratteri);
         c.caratteri = QString::fromLatin1(caratteri);
         return c;
     }
     Campo &testo(int n, int larghezza, const char *etichetta, Forma forma = Forma::Rifilato)
     {
-        return aggiungi(n, forma, larghezza, etichetta, GenereCasella::Testo, Tasti::Liberi);
+        return aggiungi(n, forma, larghezza, etichetta, Genere::Testo, Tasti::Liberi);
     }
     Campo &flag(int n, const char *etichetta)
     {
-        return aggiungi(n, Forma::Flag, 0, etichetta, GenereCasella::Flag, Tasti::Liberi);
+        return aggiungi(n, Forma::Flag, 0, etichetta, Genere::Flag, Tasti::Liberi);
     }
     Campo &flagNascosto(int n, const char *etichetta)
     {
-        return aggiungi(n, Forma::NonScritto, 0, etichetta, GenereCasella::FlagNascosto, Tasti::Liberi);
+        return aggiungi(n, Forma::NonScritto, 0, etichetta, Genere::FlagNascosto, Tasti::Liberi);
     }
     void nessuno(std::initializer_list<int> numeri)
     {
         for (int n : numeri) {
-            Campo &c = aggiungi(n, Forma::NonScritto, 0, "", GenereCasella::Nessuno, Tasti::Liberi);
+            Campo &c = aggiungi(n, Forma::NonScritto, 0, "", Genere::Nessuno, Tasti::Liberi);
             c.pagina = 0;
             c.sezione.clear();
         }
@@ -93,11 +93,11 @@ public:
     void codiceTriplo(int n, int seconda, int terza, const char *etichetta, const char *c1, const char *c2,
                       const char *c3)
     {
-        Campo &c = aggiungi(n, Forma::TreCaratteri, 1, etichetta, GenereCasella::CodiceTriplo, Tasti::Caratteri);
+        Campo &c = aggiungi(n, Forma::TreCaratteri, 1, etichetta, Genere::CodiceTriplo, Tasti::Caratteri);
         c.caratteri = QString::fromLatin1(c1);
         c.altre = {seconda, terza};
         for (auto [numero, car] : {std::pair{seconda, c2}, std::pair{terza, c3}}) {
-            Campo &p = aggiungi(numero, Forma::Testo, 1, etichetta, GenereCasella::CodiceTriplo, Tasti::Caratteri);
+            Campo &p = aggiungi(numero, Forma::Testo, 1, etichetta, Genere::CodiceTriplo, Tasti::Caratteri);
             p.caratteri = QString::fromLatin1(car);
             p.nome.clear();
             p.parteDi = n;
@@ -106,13 +106,13 @@ public:
     // The "Tutti" box and the twelve month boxes.
     void mesi(int tutti, int gennaio, int febbraio, const char *etichetta)
     {
-        aggiungi(tutti, Forma::Flag, 0, etichetta, GenereCasella::TuttiMesi, Tasti::Liberi);
-        Campo &g = aggiungi(gennaio, Forma::Mesi, 0, etichetta, GenereCasella::Mesi, Tasti::Liberi);
+        aggiungi(tutti, Forma::Flag, 0, etichetta, Genere::TuttiMesi, Tasti::Liberi);
+        Campo &g = aggiungi(gennaio, Forma::Mesi, 0, etichetta, Genere::Mesi, Tasti::Liberi);
         for (int k = 0; k < 11; ++k)
             g.altre.push_back(febbraio + k);
         const std::vector<int> altre = g.altre;
         for (int n : altre) {
-            Campo &m = aggiungi(n, Forma::Mesi, 0, etichetta, GenereCasella::Mesi, Tasti::Liberi);
+            Campo &m = aggiungi(n, Forma::Mesi, 0, etichetta, Genere::Mesi, Tasti::Liberi);
             m.nome.clear();
             m.parteDi = gennaio;
         }
@@ -121,7 +121,7 @@ public:
     std::vector<Campo> fine() { return std::move(m_campi); }
 
 private:
-    Campo &aggiungi(int n, Forma forma, int larghezza, const char *etichetta, GenereCasella genere, Tasti tasti)
+    Campo &aggiungi(int n, Forma forma, int larghezza, const char *etichetta, Genere genere, Tasti tasti)
     {
         Campo c = campo(n, m_prefisso + QString::number(n), forma, larghezza, m_pagina, QString::fromUtf8(etichetta));
         c.genere = genere;

@@ -312,7 +312,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             h->setPalette(blu);
             y += 18;
         }
-        if (c.genere == GenereCasella::Mesi) {
+        if (c.genere == Genere::Mesi) {
             // The twelve months on their own row, under their initials.
             nuovaRiga();
             auto *nota = etichetta(contenuto, QStringLiteral("Caselle spuntate = MM lavorato"), 2, y + 4, 190);
@@ -338,14 +338,14 @@ void FinestraDipendenti::costruisciPagina(int p)
         // The boxes stand at the right of their column, the caption fills the rest.
         int wBox = 0;
         switch (c.genere) {
-        case GenereCasella::Flag:
-        case GenereCasella::TuttiMesi:
+        case Genere::Flag:
+        case Genere::TuttiMesi:
             wBox = 22;
             break;
-        case GenereCasella::GiornoMese:
+        case Genere::GiornoMese:
             wBox = 2 * larghezzaCasella(fm, 2) + 4;
             break;
-        case GenereCasella::CodiceTriplo:
+        case Genere::CodiceTriplo:
             wBox = 3 * (larghezzaCasella(fm, 1) + 24);
             break;
         default:
@@ -509,7 +509,7 @@ void FinestraDipendenti::collega()
         });
         // A date box left with an impossible date.
         l.controllaUscendo([this, r, &cat](int n) {
-            if (cat[n].genere != GenereCasella::Data)
+            if (cat[n].genere != Genere::Data)
                 return true;
             const QString t = Text(r, n)->text();
             if (trimBlanks(t) == QLatin1String("00/00/0000") || !dataErrata(t))

@@ -38,7 +38,7 @@ TEST(CatalogoQuadroLdip, OgniCampoUnaVoltaConLaSuaPagina)
         EXPECT_EQ(*n.begin(), 1);
         EXPECT_EQ(*n.rbegin(), campiQuadroLdip(r));
         for (const Campo &c : catalogoQuadroLdip(r).campi()) {
-            if (c.genere == GenereCasella::Nessuno)
+            if (c.genere == Genere::Nessuno)
                 continue;
             EXPECT_EQ(recordDellaPaginaLdip(c.pagina), r) << c.nome.toStdString() << " " << c.numero;
         }
@@ -51,40 +51,40 @@ TEST(CatalogoQuadroLdip, GeneriLarghezzeEFormeDiAlcuniCampi)
 {
     struct Caso {
         int record, numero;
-        GenereCasella genere;
+        Genere genere;
         int larghezza;
         Forma forma;
         int pagina;
     };
     const Caso casi[] = {
-        {1, 1, GenereCasella::Importo, 14, Forma::Numero, 1},
-        {1, 4, GenereCasella::Numero, 3, Forma::Numero, 1},
-        {1, 6, GenereCasella::Flag, 0, Forma::Flag, 1},
-        {1, 27, GenereCasella::Nessuno, 0, Forma::NonScritto, 0},
-        {1, 37, GenereCasella::Testo, 16, Forma::Testo, 2},
-        {1, 38, GenereCasella::Codice, 1, Forma::Testo, 2},
-        {1, 56, GenereCasella::Anno, 4, Forma::Numero, 3},
-        {1, 57, GenereCasella::Nessuno, 0, Forma::NonScritto, 0},
-        {1, 59, GenereCasella::Anno, 4, Forma::Testo, 1},
-        {1, 63, GenereCasella::Testo, 16, Forma::Testo, 2},
-        {2, 6, GenereCasella::Data, 10, Forma::Data, 4},
-        {2, 9, GenereCasella::DueCifre, 2, Forma::DueCifre, 4},
-        {2, 14, GenereCasella::Percentuale, 6, Forma::Numero, 5},
-        {2, 16, GenereCasella::Numero, 3, Forma::Rifilato, 4},
-        {2, 19, GenereCasella::Codice, 2, Forma::Rifilato, 5},
-        {2, 71, GenereCasella::Testo, 16, Forma::Rifilato, 7},
-        {2, 79, GenereCasella::Flag, 0, Forma::Flag, 6},
-        {3, 1, GenereCasella::CodiceTriplo, 1, Forma::TreCaratteri, 8},
-        {3, 13, GenereCasella::TuttiMesi, 0, Forma::Flag, 8},
-        {3, 14, GenereCasella::Mesi, 0, Forma::Mesi, 8},
-        {3, 18, GenereCasella::GiornoMese, 2, Forma::GiornoMese, 8},
-        {3, 94, GenereCasella::Codice, 1, Forma::Numero, 10},
-        {3, 122, GenereCasella::Testo, 4, Forma::Rifilato, 10},
-        {4, 1, GenereCasella::DueCifre, 2, Forma::DueCifre, 11},
-        {4, 46, GenereCasella::Codice, 1, Forma::Rifilato, 13},
-        {4, 65, GenereCasella::GiornoMese, 2, Forma::GiornoMese, 13},
-        {4, 67, GenereCasella::FlagNascosto, 0, Forma::NonScritto, 11},
-        {4, 73, GenereCasella::FlagNascosto, 0, Forma::NonScritto, 12},
+        {1, 1, Genere::Importo, 14, Forma::Numero, 1},
+        {1, 4, Genere::Numero, 3, Forma::Numero, 1},
+        {1, 6, Genere::Flag, 0, Forma::Flag, 1},
+        {1, 27, Genere::Nessuno, 0, Forma::NonScritto, 0},
+        {1, 37, Genere::Testo, 16, Forma::Testo, 2},
+        {1, 38, Genere::Codice, 1, Forma::Testo, 2},
+        {1, 56, Genere::Anno, 4, Forma::Numero, 3},
+        {1, 57, Genere::Nessuno, 0, Forma::NonScritto, 0},
+        {1, 59, Genere::Anno, 4, Forma::Testo, 1},
+        {1, 63, Genere::Testo, 16, Forma::Testo, 2},
+        {2, 6, Genere::Data, 10, Forma::Data, 4},
+        {2, 9, Genere::DueCifre, 2, Forma::DueCifre, 4},
+        {2, 14, Genere::Percentuale, 6, Forma::Numero, 5},
+        {2, 16, Genere::Numero, 3, Forma::Rifilato, 4},
+        {2, 19, Genere::Codice, 2, Forma::Rifilato, 5},
+        {2, 71, Genere::Testo, 16, Forma::Rifilato, 7},
+        {2, 79, Genere::Flag, 0, Forma::Flag, 6},
+        {3, 1, Genere::CodiceTriplo, 1, Forma::TreCaratteri, 8},
+        {3, 13, Genere::TuttiMesi, 0, Forma::Flag, 8},
+        {3, 14, Genere::Mesi, 0, Forma::Mesi, 8},
+        {3, 18, Genere::GiornoMese, 2, Forma::GiornoMese, 8},
+        {3, 94, Genere::Codice, 1, Forma::Numero, 10},
+        {3, 122, Genere::Testo, 4, Forma::Rifilato, 10},
+        {4, 1, Genere::DueCifre, 2, Forma::DueCifre, 11},
+        {4, 46, Genere::Codice, 1, Forma::Rifilato, 13},
+        {4, 65, Genere::GiornoMese, 2, Forma::GiornoMese, 13},
+        {4, 67, Genere::FlagNascosto, 0, Forma::NonScritto, 11},
+        {4, 73, Genere::FlagNascosto, 0, Forma::NonScritto, 12},
     };
     for (const Caso &c : casi) {
         const Campo &v = catalogoQuadroLdip(c.record)[c.numero];
