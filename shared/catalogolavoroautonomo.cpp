@@ -11,7 +11,7 @@ std::vector<Campo> campiLavoroAutonomo()
                                kCausaliLavoroAutonomo));
 
     Campo anno = campo(laut::Anno, QStringLiteral("LAUT_2"), Forma::Zeri, 4, 1, QStringLiteral("Anno"));
-    anno.genere = GenereCasella::Anno;
+    anno.genere = Genere::Anno;
     c.push_back(anno);
 
     c.push_back(campo(laut::Anticipazione, QStringLiteral("LAUT_3"), Forma::Flag, 0, 1, QStringLiteral("Anticipazione")));
@@ -31,7 +31,7 @@ std::vector<Campo> campiLavoroAutonomo()
     for (int n = laut::PrimoImporto; n <= laut::Ultimo; ++n) {
         Campo i = campo(n, QStringLiteral("LAUT_%1").arg(n), Forma::Numero, 14, 1,
                         QString::fromUtf8(importi[n - laut::PrimoImporto]));
-        i.genere = GenereCasella::Importo;
+        i.genere = Genere::Importo;
         i.tasti = Tasti::Importo;
         i.destra = true;
         c.push_back(i);

@@ -9,7 +9,7 @@ namespace {
 Campo importo(int n, const char *etichetta)
 {
     Campo c = campo(n, QStringLiteral("ST_%1").arg(n), Forma::Numero, 14, 1, QString::fromUtf8(etichetta));
-    c.genere = GenereCasella::Importo;
+    c.genere = Genere::Importo;
     c.tasti = Tasti::Importo;
     c.destra = true;
     return c;

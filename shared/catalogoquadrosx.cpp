@@ -28,7 +28,7 @@ void controllaColonna(int colonna)
 Campo importo(int n, const QString &nome, const QString &etichetta)
 {
     Campo c = campo(n, nome, Forma::Testo, 14, 1, etichetta);
-    c.genere = GenereCasella::Importo;
+    c.genere = Genere::Importo;
     c.tasti = Tasti::Importo;
     c.destra = true;
     return c;

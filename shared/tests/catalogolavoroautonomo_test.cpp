@@ -27,7 +27,7 @@ TEST(CatalogoLavoroAutonomo, TrediciCaselleConEtichette)
     EXPECT_EQ(c[13].etichetta, q("Ritenute operate anni precedenti"));
     for (int n = 4; n <= 13; ++n) {
         EXPECT_EQ(c[n].larghezza, 14);
-        EXPECT_EQ(c[n].genere, GenereCasella::Importo);
+        EXPECT_EQ(c[n].genere, Genere::Importo);
         EXPECT_TRUE(c[n].destra);
     }
 }
