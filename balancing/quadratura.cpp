@@ -211,6 +211,8 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
 {
     Totali t;
     t.nmodulotot = nmodulotot;
+    if (nmodulotot == 0)
+        return t; // nothing staged: the set has nothing to print
     // The staged rows in their order with the added fields of their four
     // records: one read instead of four seeks a row.
     QStringList colonne;
@@ -228,10 +230,11 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
                               "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
                    .arg(k);
     sql += QStringLiteral(" ORDER BY t.rowid");
-    auto q = m_db.openQuery(sql);
+    // Read row by row: a company's rows are never held all at once.
+    auto q = m_db.openCursor(sql);
     QString ultimo;
     bool primo = true;
-    for (; !q->eof(); q->moveNext()) {
+    while (q->next()) {
         t.CFDINSTAMPA = q->field(0).toText();
         t.CFSINSTAMPA = q->field(1).toText();
         if (q->field(3).toInt() == 0)
@@ -261,14 +264,16 @@ Totali Quadratura::totalizzaAutonomo(double nmodulotot)
 {
     Totali t;
     t.nmodulotot = nmodulotot;
+    if (nmodulotot == 0)
+        return t;
     QStringList colonne;
     for (int i = 4; i <= kUltimoCampoAut; ++i)
         colonne << QStringLiteral("r.LAUT_%1").arg(i);
-    auto q = m_db.openQuery(QStringLiteral("SELECT t.CFD, t.CFS, r.rowid IS NOT NULL AS trovato, ") + colonne.join(QStringLiteral(", "))
-                            + QStringLiteral(" FROM TABAPPOSTAMPA t LEFT JOIN QUADROLAUT r ON r.CODAZI = t.CODAZI AND "
-                                             "r.CFD = t.CFD AND r.CFS = t.CFS AND r.CFP = t.CFP AND r.SEQ = t.SEQ "
-                                             "ORDER BY t.rowid"));
-    for (; !q->eof(); q->moveNext()) {
+    auto q = m_db.openCursor(QStringLiteral("SELECT t.CFD, t.CFS, r.rowid IS NOT NULL AS trovato, ") + colonne.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM TABAPPOSTAMPA t LEFT JOIN QUADROLAUT r ON r.CODAZI = t.CODAZI AND "
+                                              "r.CFD = t.CFD AND r.CFS = t.CFS AND r.CFP = t.CFP AND r.SEQ = t.SEQ "
+                                              "ORDER BY t.rowid"));
+    while (q->next()) {
         t.CFDINSTAMPA = q->field(0).toText();
         t.CFSINSTAMPA = q->field(1).toText();
         if (q->field(2).toInt() == 0)

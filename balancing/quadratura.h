@@ -53,7 +53,8 @@ public:
     // the work table as it was.
     double preparaDipendente(const QString &codazi, const QString &cfd, Insieme insieme);
     double preparaAutonomo(const QString &codazi, const QString &cfd, Insieme insieme);
-    // Adds up the staged certifications whose records are all found. A listed
+    // Adds up the staged certifications whose records are all found, given
+    // the count the staging returned (0: nothing staged). A listed
     // amount field without a value (or not a number) throws ErroreValore: the
     // set is abandoned.
     Totali totalizzaDipendente(double nmodulotot);

@@ -5,6 +5,8 @@
 // as a recording printer noted them) straight through the PDF printer into
 // as many files. Prints pages per second and the ratio.
 //   ./bench_printing
+// With "quadratura" it runs the balancing print's totals instead
+// (quadratura.cpp).
 #include "printing/disegnomoduli.h"
 #include "printing/esecuzione.h"
 #include "printing/etichette.h"
@@ -19,6 +21,8 @@
 #include <cstdio>
 
 using namespace kv;
+
+int benchQuadratura();
 
 namespace {
 
@@ -96,6 +100,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "quadratura")
+        return benchQuadratura();
     QTemporaryDir dir;
     const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
     QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);

@@ -142,6 +142,15 @@ std::optional<Money> Money::tryFromDouble(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1.0e16)
         return std::nullopt;
+    // Most stored amounts are whole cents: when the nearest cent gives the
+    // double back, no other decimal of at most two places does (they lie a
+    // cent apart), so the shortest decimal is that one. The text path below
+    // is for the rest (1.005 is 1,01, though 100 * 1.005 falls below 100,5).
+    if (std::fabs(value) < 1.0e13) {
+        const double centesimi = std::nearbyint(value * 100.0);
+        if (centesimi / 100.0 == value)
+            return Money(std::int64_t(centesimi));
+    }
     char buffer[64];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, value,
                                    std::chars_format::fixed);

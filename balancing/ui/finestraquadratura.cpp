@@ -2,6 +2,7 @@
 
 #include "printing/esecuzione.h"
 #include "printing/preparazione.h"
+#include "platform/messages.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
@@ -158,7 +159,12 @@ void FinestraQuadratura::avvia()
     m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
     VistaQuadratura &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) { Label6->setText(t); };
-    v.modulo = [this](const QString &t) { Label7[0]->setText(t); };
+    v.modulo = [this](const QString &t) {
+        Label7[0]->setText(t);
+        // An unattended run notes the progress line, which the end clears.
+        if (!t.isEmpty() && !unattendedLog().isEmpty())
+            logEvent(QStringLiteral("ETICHETTA|Label7_0|") + t);
+    };
     v.inCorso = [this](bool inCorso) {
         Frame5->setTitle(inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante);
         Label7[0]->clear();

@@ -46,6 +46,17 @@ TEST(Money, FromDoubleRoundsToTheCentAsTheNumberReads)
         EXPECT_EQ(Money::fromDouble(r.value).cents(), r.cents) << r.value;
 }
 
+TEST(Money, FromDoubleOfWholeCentsIsThatCent)
+{
+    // The quick path for whole cents gives what the text path gives.
+    for (std::int64_t c = -300000; c <= 300000; ++c)
+        ASSERT_EQ(Money::fromDouble(double(c) / 100.0).cents(), c) << c;
+    for (std::int64_t c : {999999999999999LL, -999999999999999LL, 123456789012345LL, 1000000000000000LL})
+        EXPECT_EQ(Money::fromDouble(double(c) / 100.0).cents(), c) << c;
+    EXPECT_EQ(Money::fromDouble(10.005).cents(), 1001);
+    EXPECT_EQ(Money::fromDouble(-0.125).cents(), -13);
+}
+
 TEST(Money, FromDoubleRefusesWhatItCannotHold)
 {
     for (double v : {std::numeric_limits<double>::quiet_NaN(),

@@ -1,0 +1,197 @@
+// KVPRTSUM as a real process, driven by unattended actions, printing to PDF
+// files: each kind over three companies, and a run killed midway that
+// leaves the archive exactly as it was.
+#include "testsupport/fotografia.h"
+#include "testsupport/processodiprova.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
+const QString CFD2 = QStringLiteral("01234567890     ");
+const QString CFD3 = QStringLiteral("VRDGPP75C15L219H");
+const QString CFS1 = QStringLiteral("GLLCRL60B02F839K");
+
+QString cfp(int i)
+{
+    return QStringLiteral("PRCPRC80A01H%1X").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+// Pages of a PDF file, as pdfinfo reads them (-1 when it cannot).
+int pagine(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(60000))
+        return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Three companies: 001 with employment certifications of its own and of a
+// linked agent and self-employment ones of its own; 002 with employment
+// certifications only; 003 with self-employment ones of a linked agent only.
+void riempi(test::ArchivioDiProva &a, int certificati = 3)
+{
+    db::Transaction t(a.db());
+    a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_3", "ALFA SRL"}});
+    a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "BETA SRL"}});
+    a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", "003"}, {"CFD", CFD3}, {"FR_3", "GAMMA SRL"}});
+    a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", "004"}, {"CFS", CFS1}, {"ASOST_10", "001"}});
+    a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", "005"}, {"CFS", CFS1}, {"ASOST_10", "003"}});
+    int seq = 0;
+    const auto dip = [&](const char *codazi, const QString &cfd, const QString &cfs, int i) {
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp(i)}, {"PERC_11", "D"}});
+        ++seq;
+        for (int k = 1; k <= 4; ++k)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k),
+                       {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp(i)}, {"SEQ", seq}});
+        a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 1000.5 WHERE SEQ = ?"), {seq});
+    };
+    const auto aut = [&](const char *codazi, const QString &cfd, const QString &cfs, int i) {
+        a.aggiungi(q("QUADROLAUT"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp(i)}, {"SEQ", ++seq},
+                                     {"LAUT_4", 250.25}});
+    };
+    for (int i = 0; i < certificati; ++i) {
+        dip("001", CFD1, CFD1, i);
+        dip("004", CFD1, CFS1, i);
+        dip("002", CFD2, CFD2, i);
+        aut("001", CFD1, CFD1, i);
+        aut("005", CFD3, CFS1, i);
+    }
+    t.commit();
+}
+
+class ProcessoQuadratura : public ::testing::Test {
+protected:
+    ProcessoQuadratura()
+    {
+        m_pdfPrima = qgetenv("KV770_PDF");
+        qputenv("KV770_PDF", pdf.path().toUtf8());
+    }
+    ~ProcessoQuadratura() override
+    {
+        if (m_pdfPrima.isEmpty())
+            qunsetenv("KV770_PDF");
+        else
+            qputenv("KV770_PDF", m_pdfPrima);
+    }
+    QStringList filePdf() const { return QDir(pdf.path()).entryList({q("*.pdf")}, QDir::Files, QDir::Name); }
+
+    QTemporaryDir pdf;
+    test::ProcessoDiProva p;
+
+private:
+    QByteArray m_pdfPrima;
+};
+
+TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
+{
+    if (QStandardPaths::findExecutable(q("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo non installato";
+    riempi(p.archivio());
+    const bool ok = p.esegui(q("KVPRTSUM"), {"clic|cmdseltutti", "clic|Option5_1", "clic|Option2_1", "clic|cmdstampa_0",
+                                             "leggi|List2", "leggi|Label6", "clic|cmdseltutti", "clic|Option5_2",
+                                             "clic|cmdstampa_0"});
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList msg = p.messaggi();
+    ASSERT_EQ(msg.size(), 2) << p.registro().join("\n");
+    for (const QString &m : msg)
+        EXPECT_TRUE(m.contains(q("|Stampa terminata\\r\\rStampa salvata nel file:\\r"))) << m;
+    // Employment: 001's own set and its agent's, 002's own; self-employment:
+    // 001's own page, 003's agent's page. Each message names its run's files.
+    ASSERT_EQ(filePdf().size(), 5) << filePdf().join(q(", "));
+    QList<QStringList> file;
+    QStringList conteggi;
+    for (const QString &m : msg) {
+        file << m.section(q("Stampa salvata nel file:\\r"), 1).split(q("\\r"));
+        QStringList c;
+        for (const QString &f : file.back()) {
+            EXPECT_TRUE(QFileInfo(f).fileName().startsWith(q("Quadratura 770 "))) << f;
+            c << QString::number(pagine(f));
+        }
+        conteggi << c.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(conteggi, QStringList({q("4 4 4"), q("1 1")}));
+    // The progress line as each run left it.
+    QStringList etichette;
+    for (const QString &l : p.registro())
+        if (l.startsWith(q("ETICHETTA|")))
+            etichette << l;
+    ASSERT_FALSE(etichette.isEmpty());
+    EXPECT_TRUE(etichette.contains(q("ETICHETTA|Label7_0|Modulo in totalizzazione n.3 di 3")));
+    EXPECT_EQ(etichette.last(), q("ETICHETTA|Label7_0|Modulo in totalizzazione  n.3 di 3"));
+    EXPECT_EQ(p.azione(5), q("leggi|List2|OK|"));
+    EXPECT_TRUE(p.azione(6).startsWith(q("leggi|Label6|OK|FILE PDF"))) << p.azione(6);
+    // The totals read back from the pages.
+    QProcess t;
+    t.start(q("pdftotext"), {file[0][0], q("-")});
+    ASSERT_TRUE(t.waitForFinished(60000));
+    const QString testo = QString::fromUtf8(t.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(q("RIEPILOGO LAVORO DIPENDENTE")));
+    EXPECT_TRUE(testo.contains(q("3001,50"))) << testo.toStdString();
+}
+
+TEST_F(ProcessoQuadratura, UccisaAMetaNonCambiaLArchivio)
+{
+    // Thirty companies of ten certifications each: thirty jobs.
+    test::ArchivioDiProva &a = p.archivio();
+    {
+        db::Transaction t(a.db());
+        for (int c = 0; c < 30; ++c) {
+            const QString codazi = QStringLiteral("1%1").arg(c, 2, 10, QLatin1Char('0'));
+            a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", codazi}, {"CFD", CFD1}, {"FR_3", "COPIA"}});
+            for (int i = 0; i < 10; ++i) {
+                a.aggiungi(q("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp(i)}, {"PERC_11", "D"}});
+                for (int k = 1; k <= 4; ++k)
+                    a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), {{"CODAZI", codazi}, {"CFD", CFD1}, {"CFS", CFD1},
+                                                                      {"CFP", cfp(i)}, {"SEQ", c * 100 + i}},
+                               {{k == 1 ? "LDIP1_1" : k == 2 ? "LDIP2_1" : k == 3 ? "LDIP3_9" : "LDIP4_2", 10.5}});
+            }
+        }
+        t.commit();
+    }
+    const QStringList primaTutto = test::fotografia(a.db(), test::tabelleArchivio());
+    ASSERT_GT(primaTutto.size(), 1200);
+    const QString azioni = QDir(pdf.path()).filePath(q("azioni.txt"));
+    {
+        QFile f(azioni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("clic|cmdseltutti\nclic|Option5_1\nclic|cmdstampa_0\n");
+    }
+    p.archivio().db().close();
+    QProcess pr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("KV770_REGISTRO"), p.fileRegistro());
+    env.insert(q("KV770_AZIONI"), azioni);
+    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
+    pr.setProcessEnvironment(env);
+    pr.setStandardOutputFile(QProcess::nullDevice());
+    pr.setStandardErrorFile(QProcess::nullDevice());
+    pr.start(q(KV_PROGRAM_DIR "/KVPRTSUM"), {q("OK1.02")});
+    ASSERT_TRUE(pr.waitForStarted(30000));
+    QElapsedTimer tempo;
+    tempo.start();
+    // Killed once the second set's file is there.
+    while (filePdf().size() < 2 && tempo.elapsed() < 120000 && pr.state() == QProcess::Running)
+        pr.waitForFinished(5);
+    ASSERT_GE(filePdf().size(), 2) << "no print reached its second set";
+    ASSERT_EQ(pr.state(), QProcess::Running) << "the run ended before it could be killed";
+    pr.kill();
+    ASSERT_TRUE(pr.waitForFinished(30000));
+    auto db = db::Database::open(p.percorsoArchivio());
+    EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+    EXPECT_EQ(test::fotografia(*db, test::tabelleArchivio()), primaTutto);
+    EXPECT_EQ(db->scalar(q("SELECT COUNT(*) FROM TABAPPOSTAMPA")).toInt(), 0); // the run's table was its own
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// Benchmark of the balancing print's totals (./bench_printing quadratura):
+// 200 declarations of 50 employment certifications each, staged and added
+// up as KVPRTSUM does (both sets of every company), against plain
+// SELECT SUM queries of the same added fields over the same rows.
+#include "balancing/quadratura.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace kv;
+
+namespace {
+
+constexpr int kDichiarazioni = 200, kCertificati = 50;
+
+QString cfd(int d)
+{
+    return QStringLiteral("DCHDCH70A01H%1D").arg(d, 3, 10, QLatin1Char('0'));
+}
+
+void riempi(db::Database &db)
+{
+    db::Transaction t(db);
+    auto fr = db.prepareStatement(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, 'BENCH')"));
+    auto pe = db.prepareStatement(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) VALUES (?, ?, 'D')"));
+    std::array<std::unique_ptr<db::Statement>, 4> righe;
+    for (int k = 1; k <= 4; ++k) {
+        QStringList campi{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"), QStringLiteral("CFP"),
+                          QStringLiteral("SEQ")};
+        for (int i : Quadratura::campiSommati(k))
+            campi << QStringLiteral("LDIP%1_%2").arg(k).arg(i);
+        righe[size_t(k - 1)] = db.prepareInsert(QStringLiteral("QUADROLDIP%1").arg(k), campi);
+    }
+    int seq = 0;
+    for (int d = 0; d < kDichiarazioni; ++d) {
+        const QString codazi = QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
+        fr->execute({codazi, cfd(d)});
+        for (int c = 0; c < kCertificati; ++c) {
+            const QString cfp = QStringLiteral("PRCPRC80A01H%1X").arg(c, 3, 10, QLatin1Char('0'));
+            pe->execute({codazi, cfp});
+            ++seq;
+            for (int k = 1; k <= 4; ++k) {
+                db::Params v{codazi, cfd(d), cfd(d), cfp, seq};
+                for (int i : Quadratura::campiSommati(k))
+                    v.push_back(db::Value(double(i * 100 + c) + 0.25));
+                righe[size_t(k - 1)]->execute(v);
+            }
+        }
+    }
+    t.commit();
+}
+
+} // namespace
+
+int benchQuadratura()
+{
+    QTemporaryDir dir;
+    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto db = db::Database::open(archivio);
+    db->makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    riempi(*db);
+
+    Quadratura quadratura(*db);
+    QElapsedTimer t;
+    t.start();
+    Money controllo;
+    int certificati = 0;
+    for (int d = 0; d < kDichiarazioni; ++d) {
+        const auto totali = quadratura.dipendente(QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0')), cfd(d));
+        controllo += totali[0].TOTLDIP[0][1];
+        certificati += int(totali[0].NPROGRMODULO);
+    }
+    const double tTotali = t.nsecsElapsed() / 1e9;
+
+    // The same fields summed by the archive, company by company.
+    std::array<QString, 4> sql;
+    for (int k = 1; k <= 4; ++k) {
+        QStringList somme;
+        for (int i : Quadratura::campiSommati(k))
+            somme << QStringLiteral("SUM(LDIP%1_%2)").arg(k).arg(i);
+        sql[size_t(k - 1)] = QStringLiteral("SELECT %1 FROM QUADROLDIP%2 WHERE CODAZI = ? AND CFD = ? AND CFS = ?")
+                                 .arg(somme.join(QStringLiteral(", ")))
+                                 .arg(k);
+    }
+    t.restart();
+    double base = 0;
+    for (int d = 0; d < kDichiarazioni; ++d) {
+        const QString codazi = QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
+        for (const QString &s : sql) {
+            auto q = db->openQuery(s, {codazi, cfd(d), cfd(d)});
+            if (&s == &sql[0])
+                base += q->field(0).toDouble();
+        }
+    }
+    const double tBase = t.nsecsElapsed() / 1e9;
+
+    std::printf("dichiarazioni: %d, certificazioni totalizzate: %d\n", kDichiarazioni, certificati);
+    std::printf("totali della quadratura: %.3f s (LDIP1_1 complessivo %s)\n", tTotali,
+                qPrintable(controllo.format(QStringLiteral("##########0.#0"))));
+    std::printf("SELECT SUM:              %.3f s (LDIP1_1 complessivo %.2f)\n", tBase, base);
+    std::printf("rapporto: %.2f\n", tTotali / tBase);
+    return 0;
+}
