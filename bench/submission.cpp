@@ -2,12 +2,18 @@
 //
 // Builds an archive of `declarations` (default 200) declarations, each with
 // 50 employee-income and 20 self-employment certifications and 24 ST rows,
-// then runs the generation (export, truncated amounts) with writers that
-// encode every filled column of those rows through the encoder. Prints the
+// then runs the generation (export, truncated amounts) with the program's
+// writers of records B, E and H; the employee-income certifications go
+// through a stand-in that encodes every filled column of their first record
+// until the record G writer is part of the build. Prints the
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows plus writing the same bytes. The files
 // stay in `folder` when one is given.
 #include "submission/generazione.h"
+#include "submission/lavoroautonomo.h"
+#include "submission/quadrost.h"
+#include "submission/quadrosx.h"
+#include "submission/recordb.h"
 
 #include "platform/messages.h"
 #include "shared/archivio.h"
@@ -46,40 +52,13 @@ void campiDellaRiga(Codificatore &c, db::Query &q, int primo, std::int64_t rigo)
 
 class ScrittoriBench : public ScrittoriRecord {
 public:
-    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override
-    {
-        c.INIZIARECORDB();
-        int pos = 90;
-        for (const db::Column &col : fr.info().columns) {
-            QString v = fr.text(col.name);
-            c.SCRIVIPOSIZIONE(QStringLiteral("0"), pos, 20, v);
-            pos += 20;
-            if (pos > 1800)
-                break;
-        }
-        c.MEMORIZZARECORDB();
-    }
-    void MODQUADROST(Codificatore &c, db::Query &righe) override
-    {
-        StatoInvio &s = c.stato();
-        s.TipoRecord = QStringLiteral("E");
-        s.QuadroCorrente = QStringLiteral("ST");
-        for (int n = 0; !righe.eof(); righe.moveNext(), ++n) {
-            if (n % 12 == 0) {
-                ++s.NumeroModulo;
-                if (s.NumeroModulo == 1)
-                    c.NUOVORECORDQUADRO();
-                else
-                    c.CHIUDIRECORD();
-            }
-            campiDellaRiga(c, righe, 4, n % 12 + 2);
-        }
-    }
-    void MODQUADROSX(Codificatore &, db::Query &) override {}
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override { scrittura::FRONTESPIZIO(c, fr); }
+    void MODQUADROST(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROST(c, righe); }
+    void MODQUADROSX(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROSX(c, righe); }
     void ESTRAILAVDIP(Codificatore &) override {}
     void LAVDIPENDENTE(Codificatore &c) override { certificazioni(c, QStringLiteral("QUADROLDIP1"), QStringLiteral("G"), QStringLiteral("DB")); }
-    void ESTRAILAVAUT(Codificatore &) override {}
-    void LAVAUTONOMO(Codificatore &c) override { certificazioni(c, QStringLiteral("QUADROLAUT"), QStringLiteral("H"), QStringLiteral("AU")); }
+    void ESTRAILAVAUT(Codificatore &c) override { scrittura::ESTRAILAVAUT(c); }
+    void LAVAUTONOMO(Codificatore &c) override { scrittura::LAVAUTONOMO(c); }
 
 private:
     void certificazioni(Codificatore &c, const QString &tabella, const QString &tipo, const QString &quadro)
@@ -128,6 +107,11 @@ int main(int argc, char **argv)
     QStringList List2;
     {
         db::Transaction t(db);
+        for (int p = 0; p < 20; ++p)
+            db.execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_4, APARC_7, APARC_8) "
+                                      "VALUES (?1, ?2, 'MARIO', '19700101', 'BOLOGNA', 'BO')"),
+                       {QStringLiteral("PROFESSIONISTA%1").arg(p, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("ROSSI %1").arg(p)});
         for (int k = 1; k <= dichiarazioni; ++k) {
             const QString codazi = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3);
             const QString cfd = CF(k);
@@ -146,8 +130,8 @@ int main(int argc, char **argv)
                                           "VALUES (?1, ?2, ?2, ?3, ?4, 25000.5, 1200, 300.25, 45, 5000, 10, 20, 30, 40, 50, 60, 70)"),
                            {codazi, cfd, QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0')), k * 1000 + p});
             for (int p = 0; p < 20; ++p)
-                db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_2, LAUT_3) "
-                                          "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_2, LAUT_3, LAUT_4, "
+                                          "LAUT_7, LAUT_8) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, 1500.5, 1500.5, 300.1)"),
                            {codazi, cfd, QStringLiteral("PROFESSIONISTA%1").arg(p, 2, 10, QLatin1Char('0')), k * 1000 + p,
                             QStringLiteral("A"), QStringLiteral("2003"), QStringLiteral("1")});
         }
@@ -180,7 +164,7 @@ int main(int argc, char **argv)
     // Baseline: the same rows read once, the same bytes written once.
     t.restart();
     std::int64_t letti = 0;
-    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROLDIP1", "QUADROLAUT"}) {
+    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROLDIP1", "QUADROLAUT", "PERCPARCELLE"}) {
         auto q = db.openQuery(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
         for (; !q->eof(); q->moveNext())
             for (int i = 0; i < q->columnCount(); ++i)

@@ -141,7 +141,7 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
 std::int64_t primoStraniero(db::Database &db)
 {
     std::int64_t massimo = 0;
-    for (const QString tabella : {QStringLiteral("PERCPARCELLE"), QStringLiteral("PERCETTORI")}) {
+    for (const QString &tabella : {QStringLiteral("PERCPARCELLE"), QStringLiteral("PERCETTORI")}) {
         auto q = db.openQuery(QStringLiteral("SELECT CFP FROM %1 WHERE substr(CFP, 1, 10) = ?").arg(tabella), {kStraniero});
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
             const LeadingNumber n = readLeadingNumber(q->text(QStringLiteral("CFP")).mid(10, 6));

@@ -164,6 +164,9 @@ struct RicaricaDichiarazione::Stato {
 
     Scrittura frontespizio, st, sx, sostituti, percettori, parcelle, laut;
     std::array<Scrittura, 4> ldip;
+    // Where each field of the four tables stands in a row (and the second
+    // field of a pair).
+    std::array<std::vector<std::pair<int, int>>, 4> colonne;
     bool preparatoLdip = false, preparatoLaut = false;
 
     Stato(db::Database &d, const OpzioniRicarica &op, RicaricaDichiarazione &r) : db(d), o(op), run(r) {}
@@ -211,6 +214,26 @@ struct RicaricaDichiarazione::Stato {
                     .isNull();
     }
 
+    // The auto-numbers: the first taken from the archive, the next ones
+    // counted here (the run holds the archive's write lock from its first
+    // store), the last written back before the commit.
+    QHash<QString, std::int64_t> contatori;
+    std::int64_t prossimo(const QString &tabella)
+    {
+        auto it = contatori.find(tabella);
+        if (it == contatori.end())
+            return *contatori.insert(tabella, db.nextCounter(tabella, QStringLiteral("SEQ")));
+        return ++*it;
+    }
+    void chiudiContatori()
+    {
+        if (!db.tableExists(QStringLiteral("KV_CONTATORI")))
+            return;
+        for (auto it = contatori.cbegin(); it != contatori.cend(); ++it)
+            db.execute(QStringLiteral("UPDATE KV_CONTATORI SET ULTIMO = max(ULTIMO, ?) WHERE TABELLA = ? AND CAMPO = 'SEQ'"),
+                       {it.value(), it.key().toUpper()});
+    }
+
     void proprietarioDichiarante()
     {
         CODAZISOST = o.codazi;
@@ -256,7 +279,7 @@ struct RicaricaDichiarazione::Stato {
             return;
         }
         std::set<int> usati;
-        for (const QString tabella : {QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("FRONTESPIZIO")}) {
+        for (const QString &tabella : {QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("FRONTESPIZIO")}) {
             auto q = db.openQuery(QStringLiteral("SELECT DISTINCT CODAZI FROM %1").arg(tabella));
             for (q->moveFirst(); !q->eof(); q->moveNext()) {
                 const QString c = q->text(QStringLiteral("CODAZI"));
@@ -416,7 +439,7 @@ void RicaricaDichiarazione::Stato::quadroST()
         st.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
         st.imposta(r, QStringLiteral("CFD"), CFDSOST);
         st.imposta(r, QStringLiteral("CFS"), CFSSOST);
-        st.imposta(r, QStringLiteral("SEQ"), db.nextCounter(QStringLiteral("QUADROST"), QStringLiteral("SEQ")));
+        st.imposta(r, QStringLiteral("SEQ"), prossimo(QStringLiteral("QUADROST")));
         const QString &p = v[1];
         st.imposta(r, QStringLiteral("ST_1"), p.isEmpty() ? QStringLiteral("000000")
                                                          : padLeftZeros(p.mid(2, 4), 4) + padLeftZeros(p.mid(0, 2), 2));
@@ -807,6 +830,12 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         for (int k = 0; k < 4; ++k)
             ldip[size_t(k)].prepara(db, QStringLiteral("QUADROLDIP%1").arg(k + 1));
         percettori.prepara(db, QStringLiteral("PERCETTORI"));
+        for (int k = 0; k < 4; ++k)
+            for (const CampoLdip &c : campiLdip()[size_t(k)]) {
+                const QString prefisso = QStringLiteral("LDIP%1_").arg(k + 1);
+                colonne[size_t(k)].push_back({ldip[size_t(k)].indice(prefisso + QString::number(c.campo)),
+                                              ldip[size_t(k)].indice(prefisso + QString::number(c.campo + 1))});
+            }
         preparatoLdip = true;
     }
     auto cancella = [&] {
@@ -821,19 +850,22 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
 
     Certificazione cert;
     cert.pulisci();
+    std::unique_ptr<db::Statement> cercaPercettore;
     bool inCorso = false;
     QString seqRaccolto, CFPPREC, CFPCORR;
 
     // The value a rule gives a field, or nothing when the field keeps its
     // new-row value.
-    auto valore = [&](const Scrittura &s, const QString &campo, const QString &slot, const QString &elemento,
-                      Regola r) -> std::optional<db::Value> {
+    auto valore = [&](const Scrittura &s, int indice, int numeroCampo, int tabella, const QString &slot,
+                      const QString *sorgente, Regola r) -> std::optional<db::Value> {
         const QString t = trimBlanks(slot);
+        const auto elemento = [&] { return cert.elemento.value(sorgente); };
+        const auto campo = [&] { return QStringLiteral("LDIP%1_%2").arg(tabella + 1).arg(numeroCampo); };
         switch (r) {
         case Regola::Importo:
             if (t.isEmpty())
                 return std::nullopt;
-            return db::Value(importo(t, elemento).toDouble());
+            return db::Value(importo(t, elemento()).toDouble());
         case Regola::ContaSePresente:
             if (t.isEmpty())
                 return std::nullopt;
@@ -844,7 +876,7 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         case Regola::TestoSePresente: {
             if (r == Regola::TestoSePresente && t.isEmpty())
                 return std::nullopt;
-            if (s.numerica[size_t(s.indice(campo))]) {
+            if (s.numerica[size_t(indice)]) {
                 // A number field takes a whole number; blank is 0.
                 if (t.isEmpty())
                     return db::Value(0);
@@ -852,7 +884,7 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
                 const qlonglong n = t.toLongLong(&ok);
                 if (!ok)
                     rifiuta(ErrTipo, QStringLiteral("Valore non numerico nell'elemento %1 per il campo %2: \"%3\"")
-                                         .arg(elemento, campo, t));
+                                         .arg(elemento(), campo(), t));
                 return db::Value(std::int64_t(n));
             }
             return db::Value(t);
@@ -887,8 +919,9 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         const bool datiCert = cert.datiCertificato();
         if (datiPerc) {
             const QString chiave = fiscalKey(CFPCORR);
-            if (db.scalar(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {CODAZISOST, chiave})
-                    .isNull()) {
+            if (!cercaPercettore)
+                cercaPercettore = db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
+            if (cercaPercettore->scalar({CODAZISOST, chiave}).isNull()) {
                 auto r = percettori.nuova();
                 auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
                 p("CFP", CFPCORR);
@@ -918,7 +951,7 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         }
         if (!datiCert)
             return;
-        const std::int64_t seq = db.nextCounter(QStringLiteral("QUADROLDIP1"), QStringLiteral("SEQ"));
+        const std::int64_t seq = prossimo(QStringLiteral("QUADROLDIP1"));
         const QString *sorgenti[4] = {cert.DB1.data(), cert.DB2.data(), cert.DC.data(), cert.DD.data()};
         for (int k = 0; k < 4; ++k) {
             Scrittura &s = ldip[size_t(k)];
@@ -928,16 +961,18 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
             s.imposta(r, QStringLiteral("CFS"), CFSSOST);
             s.imposta(r, QStringLiteral("CFP"), CFPCORR);
             s.imposta(r, QStringLiteral("SEQ"), seq);
-            const QString prefisso = QStringLiteral("LDIP%1_").arg(k + 1);
-            for (const CampoLdip &c : campiLdip()[size_t(k)]) {
-                const QString nome = prefisso + QString::number(c.campo);
+            const auto &campi = campiLdip()[size_t(k)];
+            const auto &pos = colonne[size_t(k)];
+            for (size_t i = 0; i < campi.size(); ++i) {
+                const CampoLdip &c = campi[i];
                 const QString *slot = &sorgenti[k][c.slot];
-                const QString elemento = cert.elemento.value(slot);
+                if (c.regola == Regola::Importo && slot->isEmpty())
+                    continue;   // the field keeps its new-row value
                 if (c.regola == Regola::Coppia) {
                     if (trimBlanks(*slot).isEmpty())
                         continue;
-                    s.imposta(r, nome, slot->mid(0, 2));
-                    s.imposta(r, prefisso + QString::number(c.campo + 1), slot->mid(2, 2));
+                    r[size_t(pos[i].first)] = slot->mid(0, 2);
+                    r[size_t(pos[i].second)] = slot->mid(2, 2);
                     continue;
                 }
                 if (c.regola == Regola::Codice3) {
@@ -945,18 +980,18 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
                     // missing character.
                     QString codice;
                     bool qualcuno = false;
-                    for (int i = 1; i <= 3; ++i) {
-                        const QString p = trimBlanks(cert.DC[size_t(i)]);
+                    for (int j = 1; j <= 3; ++j) {
+                        const QString p = trimBlanks(cert.DC[size_t(j)]);
                         qualcuno = qualcuno || !p.isEmpty();
                         codice += p.isEmpty() ? QStringLiteral(" ") : p;
                     }
                     while (codice.endsWith(QLatin1Char(' ')))
                         codice.chop(1);
-                    s.imposta(r, nome, qualcuno ? codice : QString());
+                    r[size_t(pos[i].first)] = qualcuno ? codice : QString();
                     continue;
                 }
-                if (const auto v = valore(s, nome, *slot, elemento, c.regola))
-                    s.imposta(r, nome, *v);
+                if (const auto v = valore(s, pos[i].first, c.campo, k, *slot, slot, c.regola))
+                    r[size_t(pos[i].first)] = *v;
             }
             s.inserisci(r);
         }
@@ -1169,7 +1204,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             laut.imposta(r, QStringLiteral("CFD"), CFDSOST);
             laut.imposta(r, QStringLiteral("CFS"), CFSSOST);
             laut.imposta(r, QStringLiteral("CFP"), chiave);
-            laut.imposta(r, QStringLiteral("SEQ"), db.nextCounter(QStringLiteral("QUADROLAUT"), QStringLiteral("SEQ")));
+            laut.imposta(r, QStringLiteral("SEQ"), prossimo(QStringLiteral("QUADROLAUT")));
             laut.imposta(r, QStringLiteral("LAUT_1"), tagliaDestra(lautv[1], 1));
             laut.imposta(r, QStringLiteral("LAUT_2"), tagliaDestra(lautv[2], 4));
             laut.imposta(r, QStringLiteral("LAUT_3"), tuttoBianco(lautv[3]) ? QStringLiteral("0") : QStringLiteral("1"));
@@ -1258,6 +1293,7 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         s.quadroSX();
         s.lavoroDipendente();
         s.lavoroAutonomo();
+        s.chiudiContatori();
         t.commit();
     } catch (const ErroreRicarica &) {
         throw;

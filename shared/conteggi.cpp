@@ -67,4 +67,13 @@ bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QS
     return true;
 }
 
+int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi, const QString &cfd,
+                                        const QString &cfs, const QString &cfp)
+{
+    return int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
+                                        "AND CFP = ?"),
+                         {companyCode(codazi), fiscalKey(cfd), fiscalKey(cfs), fiscalKey(cfp)})
+                   .toInt());
+}
+
 } // namespace kv

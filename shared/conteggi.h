@@ -35,4 +35,9 @@ int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const Q
 bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
                                 int delta);
 
+// Self-employment certifications of one payee under one company of a
+// return (CODAZI, CFD, CFS, CFP as the certification keys hold them).
+int certificazioniAutonomoDelPercettore(db::Database &db, const QString &codazi, const QString &cfd,
+                                        const QString &cfs, const QString &cfp);
+
 } // namespace kv

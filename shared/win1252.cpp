@@ -51,16 +51,23 @@ std::optional<unsigned char> byteWin1252(QChar c)
 
 std::optional<QByteArray> codificaWin1252(const QString &text, int *posizione)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Written in place: a submission file is tens of thousands of records.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    const QChar *c = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto b = byteWin1252(text[i]);
+        const char16_t u = c[i].unicode();
+        if (u < 0x80) {
+            d[i] = char(u);
+            continue;
+        }
+        const auto b = byteWin1252(c[i]);
         if (!b) {
             if (posizione)
                 *posizione = int(i);
             return std::nullopt;
         }
-        out.append(char(*b));
+        d[i] = char(*b);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <signal.h>
 #include <unistd.h>
 
 namespace kv::invio {
@@ -178,10 +179,11 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
     std::int64_t scritti = 0;
     scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
     for (const VoceResoconto *v : voci) {
-        auto righe = m_db.openQuery(
+        // Streamed: a declaration can hold thousands of records.
+        auto righe = m_db.openCursor(
             QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
             {v->codazi(), v->cfd()});
-        for (; !righe->eof(); righe->moveNext()) {
+        while (righe->next()) {
             // Counted as written, so record Z always agrees with the file.
             contatori.conta(scriviRecordFile(f, righe->field(0).toText(),
                                    QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed())));
@@ -212,6 +214,23 @@ void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &
         throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1 in %2").arg(temporaneo, destinazione));
 }
 
+void rimuoviTemporaneiOrfani(const QString &cartella)
+{
+    QDir d(cartella);
+    const QStringList nomi = d.entryList({QStringLiteral(".MOD77003.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &nome : nomi) {
+        const QStringList parti = nome.split(QLatin1Char('.'));
+        if (parti.size() != 5)
+            continue;
+        bool ok = false;
+        const qint64 pid = parti[3].toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+            continue;
+        if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
+            QFile::remove(d.filePath(nome));
+    }
+}
+
 void AssemblaggioFile::pulisci()
 {
     for (const QString &f : m_temporanei + m_scritti + m_riservati)
@@ -230,6 +249,7 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
     m_scritti.clear();
     m_temporanei.clear();
     EsitoFile esito;
+    rimuoviTemporaneiOrfani(cartella);
     try {
         mostra(AvanzamentoInvio::Dichiarazione, QString());
         mostra(AvanzamentoInvio::Nome, QString());

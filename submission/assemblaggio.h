@@ -87,6 +87,10 @@ QString nomeFileInvio(int numero);
 QString percorsoFileInvio(const QString &cartella, int numero);
 // The first number from 1 to 999 whose file does not exist, 0 when none.
 int primoNumeroLibero(const QString &cartella);
+// Deletes the hidden temporary files (".MOD77003.NNN.<pid>.tmp") that a run
+// killed while writing left in the folder: those of processes that no
+// longer exist. A run in progress elsewhere keeps its own.
+void rimuoviTemporaneiOrfani(const QString &cartella);
 
 // The work list, sorted: by count, then CODAZI, then CFD.
 std::vector<VoceResoconto> creaLista3(const QStringList &List2, const StatoInvio &s);

@@ -61,10 +61,60 @@ void StatoInvio::iniziaDichiarazione(int k, const QString &codazi, const QString
     DichiaranteCorrente = cfd;
 }
 
+TransazioneLavoro::TransazioneLavoro(db::Database &db) : m_db(db)
+{
+    // Inside a transaction of the caller a savepoint nests in it; alone, a
+    // savepoint begins a deferred transaction.
+    m_db.execute(QStringLiteral("SAVEPOINT kvlavoro"));
+}
+
+TransazioneLavoro::~TransazioneLavoro()
+{
+    if (m_fatto)
+        return;
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK TO kvlavoro"));
+        m_db.execute(QStringLiteral("RELEASE kvlavoro"));
+    } catch (...) {
+    }
+}
+
+void TransazioneLavoro::commit()
+{
+    m_db.execute(QStringLiteral("RELEASE kvlavoro"));
+    m_fatto = true;
+}
+
+namespace {
+constexpr size_t kLotto = 500;   // records stored in one transaction
+}
+
+DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db)
+    : m_db(db),
+      m_inserisci(db.prepareStatement(
+          QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)")))
+{
+    m_attesa.reserve(kLotto);
+}
+
+DepositoSuppMagnetico::~DepositoSuppMagnetico() = default;
+
 void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
-    m_db.execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
-                 {r.codazi, r.cfd, r.campo, r.servizio});
+    m_attesa.push_back(r);
+    if (m_attesa.size() >= kLotto)
+        scarica();
+}
+
+void DepositoSuppMagnetico::scarica()
+{
+    if (m_attesa.empty())
+        return;
+    TransazioneLavoro t(m_db);
+    for (const RecordMemorizzato &r : m_attesa)
+        m_inserisci->execute({r.codazi, r.cfd, r.campo, r.servizio});
+    t.commit();
+    m_attesa.clear();
 }
 
 QString codiceProduttorePredefinito()
@@ -121,6 +171,22 @@ Codificatore::Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio
 
 QString Codificatore::codiceCampo(std::int64_t rigo, const QString &colonna) const
 {
+    // The common case, built in place: two letters, a rigo of at most three
+    // digits and a plain column code of at most three characters.
+    const QString &quadro = m_stato.QuadroCorrente;
+    if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && !colonna.isEmpty() && colonna.size() <= 3 &&
+        colonna.front() != QLatin1Char(' ') && colonna.back() != QLatin1Char(' ')) {
+        QString codice(8, QLatin1Char('0'));
+        QChar *d = codice.data();
+        d[0] = quadro[0];
+        d[1] = quadro[1];
+        d[2] = QLatin1Char(char('0' + rigo / 100));
+        d[3] = QLatin1Char(char('0' + rigo / 10 % 10));
+        d[4] = QLatin1Char(char('0' + rigo % 10));
+        for (qsizetype i = 0; i < colonna.size(); ++i)
+            d[8 - colonna.size() + i] = colonna[i];
+        return codice;
+    }
     return m_stato.QuadroCorrente + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
 }
 
@@ -181,9 +247,42 @@ void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString 
     scriviNumerico(rigo, colonna, valore, padLeftZeros(valore, zeri));
 }
 
+namespace {
+
+// A plain number as CALCIMPORTI writes it: blanks, an optional "-", digits
+// and at most one "," followed by digits. Such a text is always an Italian
+// number; anything else goes through the full reading.
+bool numeroSemplice(const QString &valore)
+{
+    qsizetype i = 0;
+    const qsizetype n = valore.size();
+    while (i < n && valore[i] == QLatin1Char(' '))
+        ++i;
+    if (i < n && valore[i] == QLatin1Char('-'))
+        ++i;
+    qsizetype cifre = 0;
+    for (; i < n && valore[i] >= QLatin1Char('0') && valore[i] <= QLatin1Char('9'); ++i)
+        ++cifre;
+    if (cifre == 0 || cifre > 15)
+        return false;
+    if (i < n && valore[i] == QLatin1Char(',')) {
+        ++i;
+        qsizetype decimali = 0;
+        for (; i < n && valore[i] >= QLatin1Char('0') && valore[i] <= QLatin1Char('9'); ++i)
+            ++decimali;
+        if (decimali == 0)
+            return false;
+    }
+    while (i < n && valore[i] == QLatin1Char(' '))
+        ++i;
+    return i == n;
+}
+
+} // namespace
+
 Codificatore::Lettura Codificatore::leggiNumero(const QString &valore, const QString &campo) const
 {
-    if (!italianNumber(valore))
+    if (!numeroSemplice(valore) && !italianNumber(valore))
         throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo);
     // Exact on the digits: zero is a text without a digit 1-9.
     bool zero = true;

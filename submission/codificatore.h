@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -124,14 +125,38 @@ public:
     virtual void memorizza(const RecordMemorizzato &r) = 0;
 };
 
-// Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
-class DepositoSuppMagnetico : public DepositoRecord {
+// A transaction over the run's private work tables: deferred, so that it
+// locks the shared archive only if it reads it, never for writing. Rolled
+// back unless committed.
+class TransazioneLavoro {
 public:
-    explicit DepositoSuppMagnetico(db::Database &db) : m_db(db) {}
-    void memorizza(const RecordMemorizzato &r) override;
+    explicit TransazioneLavoro(db::Database &db);
+    ~TransazioneLavoro();
+    void commit();
+    TransazioneLavoro(const TransazioneLavoro &) = delete;
+    TransazioneLavoro &operator=(const TransazioneLavoro &) = delete;
 
 private:
     db::Database &m_db;
+    bool m_fatto = false;
+};
+
+// Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
+// Records are kept and stored a batch at a time, each batch in one
+// transaction of the private table; scarica() stores what is left and must
+// be called before the table is read. Records not yet stored when the run
+// fails are dropped with it.
+class DepositoSuppMagnetico : public DepositoRecord {
+public:
+    explicit DepositoSuppMagnetico(db::Database &db);
+    ~DepositoSuppMagnetico() override;
+    void memorizza(const RecordMemorizzato &r) override;
+    void scarica();
+
+private:
+    db::Database &m_db;
+    std::unique_ptr<db::Statement> m_inserisci;
+    std::vector<RecordMemorizzato> m_attesa;
 };
 
 // The producer's code of the build, used when the settings name none.

@@ -61,6 +61,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
 {
     m_cartella = cartella;
     m_unita = unita;
+    rimuoviTemporaneiOrfani(cartella);
     auto mostra = [this](AvanzamentoInvio::Etichetta e, const QString &t) {
         if (m_avanzamento)
             m_avanzamento->mostra(e, t);
@@ -95,15 +96,18 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
                                       QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, f.errorString()));
             ContatoriRecord contatori;
             scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
-            auto righe = m_db.openQuery(
+            auto righe = m_db.openCursor(
                 QStringLiteral("SELECT rowid, CAMPO FROM SUPPMAGNETICO WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
                 {dopo, limite + 1});
             int scritti = 0;
-            for (; !righe->eof() && scritti < limite; righe->moveNext(), ++scritti) {
+            bool altro = righe->next();
+            for (; altro && scritti < limite; altro = righe->next(), ++scritti) {
                 contatori.conta(scriviRecordFile(f, righe->field(1).toText(), QStringLiteral("record %1").arg(scritti + 1)));
                 ultimo = righe->field(0).toInt();
             }
-            fine = righe->eof();
+            // A record beyond this disk's share means another disk.
+            fine = !altro;
+            righe->close();
             chiudiFileInvio(f, contatori, destinazione);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);

@@ -383,6 +383,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         DepositoSuppMagnetico deposito(db);
         Codificatore c(m_stato, deposito, &m_archivio);
         codificaTutte(opz, c);
+        deposito.scarica();
         if (m_stato.RecordGenerati != 1)
             return;
         m_faseCorrente = QStringLiteral("Scrittura dei file");

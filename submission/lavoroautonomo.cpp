@@ -13,15 +13,35 @@ db::Database &archivioDi(Codificatore &c)
     return c.archivio()->db();
 }
 
-QString codiceAU(std::int64_t rigo, int colonna)
+// The columns of the walk, in the order of its SELECT.
+enum Colonna {
+    T_CODAZI, T_CFD, T_CFP, T_SEQ, Q_ID, Q_CFD, Q_CFS,
+    LAUT_1, LAUT_2, LAUT_3, LAUT_4, LAUT_5, LAUT_6, LAUT_7, LAUT_8, LAUT_9, LAUT_10, LAUT_11, LAUT_12, LAUT_13,
+    P_ID, P_CFP,
+    APARC_1, APARC_2, APARC_3, APARC_4, APARC_5, APARC_6, APARC_7, APARC_8, APARC_9, APARC_10, APARC_11, APARC_12,
+    APARC_13, APARC_14,
+};
+
+const QString kElenco = QStringLiteral(
+    "SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, q.rowid, q.CFD, q.CFS, q.LAUT_1, q.LAUT_2, q.LAUT_3, q.LAUT_4, q.LAUT_5, "
+    "q.LAUT_6, q.LAUT_7, q.LAUT_8, q.LAUT_9, q.LAUT_10, q.LAUT_11, q.LAUT_12, q.LAUT_13, "
+    "p.rowid, p.CFP, p.APARC_1, p.APARC_2, p.APARC_3, p.APARC_4, p.APARC_5, p.APARC_6, p.APARC_7, p.APARC_8, "
+    "p.APARC_9, p.APARC_10, p.APARC_11, p.APARC_12, p.APARC_13, p.APARC_14 "
+    "FROM TABAPPOSTAMPA t "
+    "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS = t.CFS AND q.CFP = t.CFP "
+    "AND q.SEQ = t.SEQ "
+    "LEFT JOIN PERCPARCELLE p ON p.CFP = t.CFP "
+    "ORDER BY t.ncomunicaz");
+
+QString testo(const db::Cursor &r, Colonna k)
 {
-    return QStringLiteral("AU%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
+    return r.field(int(k)).toText();
 }
 
 // A payee is foreign when its state code reads as a number other than 0.
 bool estero(const db::Cursor &r)
 {
-    return !readLeadingNumber(r.text(QStringLiteral("APARC_14"))).isZero();
+    return !readLeadingNumber(testo(r, APARC_14)).isZero();
 }
 
 // One certification's elements on the current module (the cursor stands on
@@ -32,76 +52,83 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
     s.TestoLavoro.clear();
     s.QuadroCorrente = QStringLiteral("AU");
     const std::int64_t rigo = s.RigoCorrente;
-    QString campo;
+    static const QString kColonne[] = {
+        QStringLiteral("0"),  QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
+        QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
+        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
+        QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"),
+        QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"),
+        QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("27"), QStringLiteral("28")};
+    NomeCampo campo;
+    campo.quadro = "AU";
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
-            const QString cfs = r.text(QStringLiteral("Q_CFS"));
-            if (trimBlanks(cfs) != trimBlanks(r.text(QStringLiteral("Q_CFD")))) {
+            const QString cfs = testo(r, Q_CFS);
+            if (trimBlanks(cfs) != trimBlanks(testo(r, Q_CFD))) {
                 QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
-                    campo = QStringLiteral("AU000000");
-                    c.CAMPOTESTOFISSO(0, QStringLiteral("0"), codice);
+                    campo.elemento(0, 0);
+                    c.CAMPOTESTOFISSO(0, kColonne[0], codice);
                     s.UltimoCfs = chiave16(cfs);
                 }
             }
             s.SenzaPercipiente = estero(r) ? 1 : 0;
             if (rigo == 1) {
-                auto testo = [&](int colonna, const char *nome, bool fisso) {
-                    campo = codiceAU(1, colonna);
-                    QString v = trimBlanks(r.text(QLatin1String(nome)));
+                auto scrivi = [&](int colonna, Colonna k, bool fisso) {
+                    campo.elemento(1, colonna);
+                    QString v = trimBlanks(testo(r, k));
                     if (fisso)
-                        c.CAMPOTESTOFISSO(1, QString::number(colonna), v);
+                        c.CAMPOTESTOFISSO(1, kColonne[colonna], v);
                     else
-                        c.CAMPOTESTO(1, QString::number(colonna), v);
+                        c.CAMPOTESTO(1, kColonne[colonna], v);
                 };
                 if (s.SenzaPercipiente == 0)
-                    testo(1, "P_CFP", true);
-                testo(2, "APARC_1", false);
-                testo(3, "APARC_2", false);
-                testo(4, "APARC_3", false);
-                campo = codiceAU(1, 5);
-                s.TestoLavoro = dataGiornoPrima(r.text(QStringLiteral("APARC_4")));
-                c.CAMPONUMERO(1, QStringLiteral("5"), s.TestoLavoro);
-                testo(6, "APARC_5", false);
-                testo(7, "APARC_6", true);
-                testo(8, "APARC_7", false);
-                testo(9, "APARC_8", true);
-                campo = codiceAU(1, 10);
-                QString regione = trimBlanks(r.text(QStringLiteral("APARC_9")));
-                c.CAMPOZERI2(1, QStringLiteral("10"), regione);
-                testo(11, "APARC_10", false);
-                testo(12, "APARC_11", false);
-                testo(13, "APARC_12", false);
-                testo(14, "APARC_13", false);
-                campo = codiceAU(1, 15);
-                QString stato = trimBlanks(r.text(QStringLiteral("APARC_14")));
-                c.CAMPOZERI3(1, QStringLiteral("15"), stato);
+                    scrivi(1, P_CFP, true);
+                scrivi(2, APARC_1, false);
+                scrivi(3, APARC_2, false);
+                scrivi(4, APARC_3, false);
+                campo.elemento(1, 5);
+                s.TestoLavoro = dataGiornoPrima(testo(r, APARC_4));
+                c.CAMPONUMERO(1, kColonne[5], s.TestoLavoro);
+                scrivi(6, APARC_5, false);
+                scrivi(7, APARC_6, true);
+                scrivi(8, APARC_7, false);
+                scrivi(9, APARC_8, true);
+                campo.elemento(1, 10);
+                QString regione = trimBlanks(testo(r, APARC_9));
+                c.CAMPOZERI2(1, kColonne[10], regione);
+                scrivi(11, APARC_10, false);
+                scrivi(12, APARC_11, false);
+                scrivi(13, APARC_12, false);
+                scrivi(14, APARC_13, false);
+                campo.elemento(1, 15);
+                QString stato = trimBlanks(testo(r, APARC_14));
+                c.CAMPOZERI3(1, kColonne[15], stato);
             }
-            campo = codiceAU(rigo, 16);
-            QString causale = trimBlanks(r.text(QStringLiteral("LAUT_1")));
-            c.CAMPOTESTO(rigo, QStringLiteral("16"), causale);
-            campo = codiceAU(rigo, 17);
-            QString anno = trimBlanks(r.text(QStringLiteral("LAUT_2")));
-            c.CAMPONUMERO(rigo, QStringLiteral("17"), anno);
-            campo = codiceAU(rigo, 18);
-            if (trimBlanks(r.text(QStringLiteral("LAUT_3"))) == QLatin1String("1")) {
+            campo.elemento(rigo, 16);
+            QString causale = trimBlanks(testo(r, LAUT_1));
+            c.CAMPOTESTO(rigo, kColonne[16], causale);
+            campo.elemento(rigo, 17);
+            QString anno = trimBlanks(testo(r, LAUT_2));
+            c.CAMPONUMERO(rigo, kColonne[17], anno);
+            campo.elemento(rigo, 18);
+            if (trimBlanks(testo(r, LAUT_3)) == QLatin1String("1")) {
                 QString uno = QStringLiteral("1");
-                c.CAMPONUMERO(rigo, QStringLiteral("18"), uno);
+                c.CAMPONUMERO(rigo, kColonne[18], uno);
             }
             for (int n = 4; n <= 13; ++n) {
                 const int colonna = n + 15;
-                campo = codiceAU(rigo, colonna);
-                const std::optional<Money> m =
-                    importo(r.field(QStringLiteral("LAUT_%1").arg(n)), kTestoLavoroAutonomo, campo);
+                campo.elemento(rigo, colonna);
+                const std::optional<Money> m = importo(r.field(int(LAUT_4) + n - 4), kTestoLavoroAutonomo, campo);
                 if (!m)
                     continue;   // a missing amount writes nothing
                 c.CALCIMPORTI(*m, n == 6 || n == 13 ? 15 : 14);
                 QString v = s.ImportoFormattato;
-                c.CAMPOPOSITIVO(rigo, QString::number(colonna), v);
+                c.CAMPOPOSITIVO(rigo, kColonne[colonna], v);
             }
         },
-        r.text(QStringLiteral("P_CFP")));
+        testo(r, P_CFP));
 }
 
 } // namespace
@@ -112,7 +139,7 @@ void ESTRAILAVAUT(Codificatore &c)
     db::Database &db = archivioDi(c);
     const QString codazi = s.AziendaCorrente;
     const QString cfd = s.DichiaranteCorrente;
-    db::Transaction t(db);
+    TransazioneLavoro t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
     auto inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
                                       {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
@@ -149,25 +176,15 @@ void LAVAUTONOMO(Codificatore &c)
     s.NumeroModulo = 0;
     s.RigoCorrente = 0;
     s.SenzaPercipiente = 0;
-    auto r = db.openCursor(QStringLiteral(
-        "SELECT t.CODAZI AS T_CODAZI, t.CFD AS T_CFD, t.CFP AS T_CFP, t.SEQ AS T_SEQ, "
-        "q.rowid AS Q_ID, q.CFD AS Q_CFD, q.CFS AS Q_CFS, q.LAUT_1, q.LAUT_2, q.LAUT_3, q.LAUT_4, q.LAUT_5, q.LAUT_6, "
-        "q.LAUT_7, q.LAUT_8, q.LAUT_9, q.LAUT_10, q.LAUT_11, q.LAUT_12, q.LAUT_13, "
-        "p.rowid AS P_ID, p.CFP AS P_CFP, p.APARC_1, p.APARC_2, p.APARC_3, p.APARC_4, p.APARC_5, p.APARC_6, "
-        "p.APARC_7, p.APARC_8, p.APARC_9, p.APARC_10, p.APARC_11, p.APARC_12, p.APARC_13, p.APARC_14 "
-        "FROM TABAPPOSTAMPA t "
-        "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS = t.CFS AND q.CFP = t.CFP "
-        "AND q.SEQ = t.SEQ "
-        "LEFT JOIN PERCPARCELLE p ON p.CFP = t.CFP "
-        "ORDER BY t.ncomunicaz"));
+    auto r = db.openCursor(kElenco);
     while (r->next()) {
-        if (r->field(QStringLiteral("Q_ID")).isNull() || r->field(QStringLiteral("P_ID")).isNull()) {
+        if (r->field(int(Q_ID)).isNull() || r->field(int(P_ID)).isNull()) {
             // Passed over: no module, no rigo; the run lists it at the end.
-            s.CertificazioniNonIncluse.push_back({r->text(QStringLiteral("T_CODAZI")), r->text(QStringLiteral("T_CFD")),
-                                                  r->text(QStringLiteral("T_CFP")), r->text(QStringLiteral("T_SEQ"))});
+            s.CertificazioniNonIncluse.push_back(
+                {testo(*r, T_CODAZI), testo(*r, T_CFD), testo(*r, T_CFP), testo(*r, T_SEQ)});
             continue;
         }
-        const QString cfp = r->text(QStringLiteral("P_CFP"));
+        const QString cfp = testo(*r, P_CFP);
         if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente)) {
             s.PercipienteCorrente = cfp;
             s.SenzaPercipiente = estero(*r) ? 1 : 0;

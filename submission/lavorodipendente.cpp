@@ -5,6 +5,8 @@
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 
+#include <optional>
+
 namespace kv::invio {
 
 using lavdip::Quando;
@@ -21,16 +23,22 @@ Archivio &archivioDi(Codificatore &c)
     return *c.archivio();
 }
 
-db::Recordset &tabella(std::unique_ptr<db::Recordset> &handle, const char *nome)
-{
-    return tabellaAperta(handle, QString::fromLatin1(nome));
-}
-
-// The field being written, for the message of a failure.
+// The field being written, for the message of a failure; the element code
+// is formed only when a message needs it.
 struct CampoCorrente {
     QString nome;
-    QString elemento;
-    QString testo() const { return elemento.isEmpty() ? nome : nome + QStringLiteral(" (") + elemento + QLatin1Char(')'); }
+    QString quadro;
+    std::int64_t rigo = -1;
+    QString colonna;
+    QString elemento() const
+    {
+        return rigo < 0 ? QString() : quadro + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna, 3);
+    }
+    QString testo() const
+    {
+        const QString e = elemento();
+        return e.isEmpty() ? nome : nome + QStringLiteral(" (") + e + QLatin1Char(')');
+    }
 };
 
 // Runs one quadro writer; any failure becomes the writer's own message with
@@ -53,7 +61,7 @@ void protetto(int parte, Codificatore &c, const CampoCorrente &campo, F &&lavoro
     } catch (const db::DbError &e) {
         throw ErroreScrittore(e.code(), e.description(), ScrittoreLavoroDipendente::testoErrore(parte), campo.testo(),
                               percipiente);
-    } catch (const std::out_of_range &e) {
+    } catch (const std::out_of_range &) {
         throw ErroreScrittore(6, QStringLiteral("Overflow"), ScrittoreLavoroDipendente::testoErrore(parte), campo.testo(),
                               percipiente);
     } catch (const std::exception &e) {
@@ -67,13 +75,36 @@ QString colonnaDi(const char *c)
     return QString::fromLatin1(c);
 }
 
-// The code of the element a row would write, for the messages.
-QString elemento(const StatoInvio &s, std::int64_t rigo, const QString &colonna)
+// Writes one row of a quadro table from the row's field under `rigo`.
+bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
+                std::int64_t rigo)
 {
-    return s.QuadroCorrente + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna, 3);
+    const QString nome = QString::fromLatin1(v.campo);
+    const QString colonna = colonnaDi(v.colonna);
+    campo = {nome, c.stato().QuadroCorrente, rigo, colonna};
+    return lavdip::scrivi(c, rigo, colonna, riga[nome], v.tipo, v.larghezza, nome);
 }
 
 } // namespace
+
+db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
+{
+    int i = m_indice->value(nome, -1);
+    if (i < 0)
+        i = m_indice->value(nome.toUpper(), -1);
+    if (i < 0 || size_t(i) >= m_valori.size())
+        throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_tabella));
+    return m_valori[size_t(i)];
+}
+
+const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const
+{
+    static const char *const nomi[] = {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"};
+    if (!m_righe[size_t(k)])
+        throw db::DbError(db::ErrNoCurrentRecord,
+                          QStringLiteral("Nessun record corrente nella tabella %1").arg(QString::fromLatin1(nomi[k])));
+    return *m_righe[size_t(k)];
+}
 
 QString ScrittoreLavoroDipendente::testoErrore(int parte)
 {
@@ -144,6 +175,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
 void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
 {
     Archivio &a = archivioDi(c);
+    db::Database &db = a.db();
     StatoInvio &s = c.stato();
     s.SenzaPercipiente = 0;
     s.RecordGenerati = 1;
@@ -151,11 +183,39 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     s.PercipienteCorrente.clear();
     s.UltimoCfs.clear();
 
-    db::Recordset &perc = *a.apriTabella(a.RS_PERCETTORI, QStringLiteral("PERCETTORI"));
-    db::Recordset &q1 = *a.apriTabella(a.RS_QUADROLDIP1, QStringLiteral("QUADROLDIP1"));
-    db::Recordset &q2 = *a.apriTabella(a.RS_QUADROLDIP2, QStringLiteral("QUADROLDIP2"));
-    db::Recordset &q3 = *a.apriTabella(a.RS_QUADROLDIP3, QStringLiteral("QUADROLDIP3"));
-    db::Recordset &q4 = *a.apriTabella(a.RS_QUADROLDIP4, QStringLiteral("QUADROLDIP4"));
+    // The payee and the four records of every listed certification, found
+    // as an equality seek on their keys finds them (trailing blanks do not
+    // count), read in one pass per table in the order of the list.
+    struct Tabella {
+        QString nome;
+        std::unique_ptr<db::Cursor> righe;
+        QHash<QString, int> indice;
+    };
+    std::array<Tabella, 5> tabelle;
+    // The rows point into `tabelle`: none is kept after the walk, also when
+    // it fails.
+    struct Pulizia {
+        std::array<std::optional<Riga>, 5> &righe;
+        ~Pulizia()
+        {
+            for (auto &r : righe)
+                r.reset();
+        }
+    } pulizia{m_righe};
+    for (int k = 0; k < 5; ++k) {
+        Tabella &t = tabelle[size_t(k)];
+        t.nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+        const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
+                                      : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
+                                                       "r.CFP = t.CFP AND r.SEQ = t.SEQ");
+        t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
+                                               "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
+                                               "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
+                                               "ORDER BY t.ncomunicaz, t.rowid")
+                                    .arg(t.nome, unione));
+        for (int i = 0; i < t.righe->columnCount(); ++i)
+            t.indice.insert(t.righe->columnName(i).toUpper(), i);
+    }
 
     s.NumeroModulo = 0;
     NCERTPERC = 0;
@@ -164,22 +224,32 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     RIGODC = 0;
     bool gruppoAperto = false;
 
-    auto lista = a.db().openQuery(
-        QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ FROM TABAPPOSTAMPA ORDER BY ncomunicaz, rowid"));
-    for (; !lista->eof(); lista->moveNext()) {
-        const db::Value codazi = lista->field(0), cfd = lista->field(1), cfs = lista->field(2), cfp = lista->field(3),
-                        seq = lista->field(4);
-        const db::Params chiave{codazi, cfd, cfs, cfp, seq};
-        bool trovate = q1.seek(chiave);
-        trovate = q2.seek(chiave) && trovate;
-        trovate = q3.seek(chiave) && trovate;
-        trovate = q4.seek(chiave) && trovate;
-        trovate = perc.seek({codazi, cfp}) && trovate;
+    while (tabelle[0].righe->next()) {
+        bool trovate = true;
+        for (int k = 0; k < 5; ++k) {
+            Tabella &t = tabelle[size_t(k)];
+            if (k > 0 && !t.righe->next())
+                throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Lista delle certificazioni cambiata durante la lettura"));
+            std::vector<db::Value> valori;
+            valori.reserve(size_t(t.righe->columnCount()));
+            for (int i = 0; i < t.righe->columnCount(); ++i)
+                valori.push_back(t.righe->field(i));
+            // A key stored twice would put the tables out of step.
+            if (k > 0 && !(valori[0] == tabelle[0].righe->field(0)))
+                throw db::DbError(db::ErrDuplicateKey,
+                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.nome));
+            trovate = trovate && !valori[5].isNull();
+            m_righe[size_t(k)].emplace(std::move(valori), &t.indice, t.nome);
+        }
+        const Riga &lista = *m_righe[0];
         if (!trovate) {
-            s.CertificazioniNonIncluse.push_back({codazi.toText(), cfd.toText(), cfp.toText(), seq.toText()});
+            s.CertificazioniNonIncluse.push_back({lista[QStringLiteral("KV_CODAZI")].toText(),
+                                                  lista[QStringLiteral("KV_CFD")].toText(),
+                                                  lista[QStringLiteral("KV_CFP")].toText(),
+                                                  lista[QStringLiteral("KV_SEQ")].toText()});
             continue;
         }
-        const QString cfpPercipiente = perc.text(QStringLiteral("CFP"));
+        const QString cfpPercipiente = lista[QStringLiteral("CFP")].toText();
         if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente)) {
             s.PercipienteCorrente = cfpPercipiente;
             ++s.NumeroModulo;
@@ -206,7 +276,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         if (s.RigoCorrente == 1)
             LAVDIPENDENTE4(c);
     }
-    lista->close();
+    for (Tabella &t : tabelle)
+        t.righe->close();
     c.CHIUDIRECORD();
 }
 
@@ -216,17 +287,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
 {
     CampoCorrente campo;
     protetto(1, c, campo, [&] {
-        Archivio &a = archivioDi(c);
         StatoInvio &s = c.stato();
-        db::Recordset &q1 = tabella(a.RS_QUADROLDIP1, "QUADROLDIP1");
-        db::Recordset &perc = tabella(a.RS_PERCETTORI, "PERCETTORI");
-        const bool trovato = !perc.noMatch() && perc.hasCurrent();
+        const Riga &r1 = riga(1);
+        const Riga &rp = riga(0);
+        const bool trovato = !rp[QStringLiteral("KV_TROVATA")].isNull();
 
         s.QuadroCorrente = QStringLiteral("DA");
         // A linked agent's code, once before its first certification.
-        campo = {QStringLiteral("CFS"), QStringLiteral("DA000000")};
-        const QString cfs = trimBlanks(q1.text(QStringLiteral("CFS")));
-        if (cfs != trimBlanks(q1.text(QStringLiteral("CFD")))) {
+        campo = {QStringLiteral("CFS"), s.QuadroCorrente, 0, QStringLiteral("0")};
+        const QString cfs = trimBlanks(r1[QStringLiteral("CFS")].toText());
+        if (cfs != trimBlanks(r1[QStringLiteral("CFD")].toText())) {
             const QString codice = cfs.leftJustified(16, QLatin1Char(' '), true);
             if (codice != s.UltimoCfs) {
                 QString v = codice;
@@ -235,13 +305,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             }
         }
         const bool erede =
-            trovato && trimBlanks(perc.text(QStringLiteral("PERC_11"))).toUpper() == QLatin1String("E");
+            trovato && trimBlanks(rp[QStringLiteral("PERC_11")].toText()).toUpper() == QLatin1String("E");
         if (NCERTPERC == 1 && trovato) {
-            for (const Voce &v : lavdip::tabellaDA()) {
-                const QString nome = QString::fromLatin1(v.campo);
-                campo = {nome, elemento(s, s.RigoCorrente, colonnaDi(v.colonna))};
-                lavdip::scrivi(c, s.RigoCorrente, colonnaDi(v.colonna), perc.field(nome), v.tipo, v.larghezza, nome);
-            }
+            for (const Voce &v : lavdip::tabellaDA())
+                scriviVoce(c, campo, rp, v, s.RigoCorrente);
         }
         s.QuadroCorrente = QStringLiteral("DB");
         for (const Voce &v : lavdip::tabellaDB1()) {
@@ -257,9 +324,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            const QString nome = QString::fromLatin1(v.campo);
-            campo = {nome, elemento(s, rigo, colonnaDi(v.colonna))};
-            lavdip::scrivi(c, rigo, colonnaDi(v.colonna), q1.field(nome), v.tipo, v.larghezza, nome);
+            scriviVoce(c, campo, r1, v, rigo);
         }
     });
 }
@@ -271,13 +336,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
     CampoCorrente campo;
     protetto(2, c, campo, [&] {
         StatoInvio &s = c.stato();
-        db::Recordset &q2 = tabella(archivioDi(c).RS_QUADROLDIP2, "QUADROLDIP2");
+        const Riga &r2 = riga(2);
         s.QuadroCorrente = QStringLiteral("DB");
-        for (const Voce &v : lavdip::tabellaDB2()) {
-            const QString nome = QString::fromLatin1(v.campo);
-            campo = {nome, elemento(s, s.RigoCorrente, colonnaDi(v.colonna))};
-            lavdip::scrivi(c, s.RigoCorrente, colonnaDi(v.colonna), q2.field(nome), v.tipo, v.larghezza, nome);
-        }
+        for (const Voce &v : lavdip::tabellaDB2())
+            scriviVoce(c, campo, r2, v, s.RigoCorrente);
     });
 }
 
@@ -288,22 +350,19 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
     CampoCorrente campo;
     protetto(3, c, campo, [&] {
         StatoInvio &s = c.stato();
-        db::Recordset &q3 = tabella(archivioDi(c).RS_QUADROLDIP3, "QUADROLDIP3");
+        const Riga &r3 = riga(3);
         s.QuadroCorrente = QStringLiteral("DC");
-        auto valore = [&](int n) { return q3.field(QStringLiteral("LDIP3_%1").arg(n)); };
+        auto valore = [&](int n) { return r3[QStringLiteral("LDIP3_%1").arg(n)]; };
         auto nomeCampo = [](int n) { return QStringLiteral("LDIP3_%1").arg(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
-            for (const Voce &v : voci) {
-                const QString nome = QString::fromLatin1(v.campo);
-                campo = {nome, elemento(s, s.RigoCorrente, colonnaDi(v.colonna))};
-                lavdip::scrivi(c, s.RigoCorrente, colonnaDi(v.colonna), q3.field(nome), v.tipo, v.larghezza, nome);
-            }
+            for (const Voce &v : voci)
+                scriviVoce(c, campo, r3, v, s.RigoCorrente);
         };
         // A Null counts as 0 in the three sums below.
         auto somma = [&](std::initializer_list<int> campi) {
             Money totale;
             for (int n : campi) {
-                campo = {nomeCampo(n), QString()};
+                campo = {nomeCampo(n)};
                 totale += lavdip::importoDi(valore(n), nomeCampo(n));
             }
             return totale;
@@ -316,7 +375,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             if (!somma({9, 10}).isZero()) {
                 const db::Value tutti = valore(13);
                 if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
-                    campo = {nomeCampo(13), elemento(s, s.RigoCorrente, QStringLiteral("15"))};
+                    campo = {nomeCampo(13), s.QuadroCorrente, s.RigoCorrente, QStringLiteral("15")};
                     QString v = QStringLiteral("1");
                     c.CAMPONUMERO(s.RigoCorrente, QStringLiteral("15"), v);
                 } else if (!valore(14).isNull()) {
@@ -324,7 +383,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                     QString v;
                     for (int m = 0; m < 12; ++m)
                         v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-                    campo = {nomeCampo(14), elemento(s, s.RigoCorrente, QStringLiteral("16"))};
+                    campo = {nomeCampo(14), s.QuadroCorrente, s.RigoCorrente, QStringLiteral("16")};
                     s.TestoLavoro = v;
                     c.CAMPONUMERO(s.RigoCorrente, QStringLiteral("16"), v);
                 }
@@ -337,7 +396,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2()) {
                     const int n = v.primoCampo + spostamento;
                     const QString colonna = QString::number(v.colonna);
-                    campo = {nomeCampo(n), elemento(s, RIGODC, colonna)};
+                    campo = {nomeCampo(n), s.QuadroCorrente, RIGODC, colonna};
                     lavdip::scrivi(c, RIGODC, colonna, valore(n), v.tipo, 11, nomeCampo(n));
                 }
                 if (k < 4 && !somma({29 + 9 * k, 34 + 9 * k}).isZero())
@@ -362,7 +421,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
     CampoCorrente campo;
     protetto(4, c, campo, [&] {
         StatoInvio &s = c.stato();
-        db::Recordset &q4 = tabella(archivioDi(c).RS_QUADROLDIP4, "QUADROLDIP4");
+        const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
         QStringList importiGruppo;   // the amounts of the group being written
@@ -372,8 +431,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 // All three amounts strictly between 0 and 1 euro, in cents.
                 int sotto = 0;
                 for (const QString &nome : importiGruppo) {
-                    campo = {nome, elemento(s, s.RigoCorrente, colonna)};
-                    const db::Value val = q4.field(nome);
+                    campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonna};
+                    const db::Value val = r4[nome];
                     if (val.isNull())
                         continue;
                     const Money m = lavdip::importoDi(val, nome);
@@ -389,11 +448,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             }
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 continue;
-            const QString nome = QString::fromLatin1(v.campo);
-            campo = {nome, elemento(s, s.RigoCorrente, colonna)};
-            const bool scritto = lavdip::scrivi(c, s.RigoCorrente, colonna, q4.field(nome), v.tipo, v.larghezza, nome);
+            const bool scritto = scriviVoce(c, campo, r4, v, s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
-                importiGruppo << nome;
+                importiGruppo << QString::fromLatin1(v.campo);
                 if (importiGruppo.size() > 3)
                     importiGruppo.removeFirst();
             }

@@ -30,7 +30,11 @@
 // and of the walk pass through as db::DbError.
 #include "scrittori.h"
 
+#include <QHash>
+#include <array>
+#include <optional>
 #include <cstdint>
+#include <vector>
 
 namespace kv::invio {
 
@@ -59,6 +63,26 @@ public:
 
     // The fixed texts of the quadro writers' failures.
     static QString testoErrore(int parte);
+
+    // The current row of one of the five tables, its fields found by name
+    // through an index of the selection's columns built once per walk.
+    class Riga {
+    public:
+        Riga(std::vector<db::Value> valori, const QHash<QString, int> *indice, QString tabella)
+            : m_valori(std::move(valori)), m_indice(indice), m_tabella(std::move(tabella)) {}
+        db::Value operator[](const QString &nome) const;
+
+    private:
+        std::vector<db::Value> m_valori;
+        const QHash<QString, int> *m_indice;
+        QString m_tabella;
+    };
+
+private:
+    // The rows LAVDIPENDENTE positioned: PERCETTORI (empty when the payee
+    // was not found), QUADROLDIP1 to QUADROLDIP4.
+    const Riga &riga(int k) const;
+    std::array<std::optional<Riga>, 5> m_righe;
 };
 
 } // namespace kv::invio

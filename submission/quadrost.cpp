@@ -4,16 +4,6 @@
 
 namespace kv::invio::scrittura {
 
-namespace {
-
-// The element code of a box, for the messages.
-QString codiceST(std::int64_t rigo, int colonna)
-{
-    return QStringLiteral("ST%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 void MODQUADROST(Codificatore &c, db::Query &righe)
 {
     StatoInvio &s = c.stato();
@@ -22,7 +12,12 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
     s.QuadroCorrente = QStringLiteral("ST");
     s.UltimoCfs.clear();
     std::int64_t rigo = 1;
-    QString campo;
+    NomeCampo campo;
+    campo.quadro = "ST";
+    static const QString kImporti[] = {QStringLiteral("ST_2"), QStringLiteral("ST_3"), QStringLiteral("ST_4"),
+                                       QStringLiteral("ST_5"), QStringLiteral("ST_6")};
+    static const QString kColonne[] = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
 
     // Every company starts a module; a linked company's first one opens with
     // its fiscal code at rigo 001.
@@ -36,7 +31,7 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
         if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
             QString codice = chiave16(cfs);
             if (codice != s.UltimoCfs) {
-                campo = QStringLiteral("ST001001");
+                campo.elemento(1, 1);
                 c.CAMPOTESTOFISSO(1, QStringLiteral("1"), codice);
                 s.UltimoCfs = chiave16(cfs);
             }
@@ -49,34 +44,34 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
         for (; !righe.eof(); righe.moveNext()) {
             if (rigo > 13)
                 nuovoModulo();
-            campo = codiceST(rigo, 1);
+            campo.elemento(rigo, 1);
             s.TestoLavoro = meseAnno(righe.text(QStringLiteral("ST_1")));
             c.CAMPOZERI6(rigo, QStringLiteral("1"), s.TestoLavoro);
             for (int n = 2; n <= 6; ++n) {
-                campo = codiceST(rigo, n);
-                const std::optional<Money> m = importo(righe.field(QStringLiteral("ST_%1").arg(n)), kTestoQuadroST, campo);
+                campo.elemento(rigo, n);
+                const std::optional<Money> m = importo(righe.field(kImporti[n - 2]), kTestoQuadroST, campo);
                 if (!m)
                     continue;   // a missing amount writes nothing
                 c.CALCIMPORTI(*m, 13);
                 QString v = s.ImportoFormattato;
-                c.CAMPOPOSITIVO(rigo, QString::number(n), v);
+                c.CAMPOPOSITIVO(rigo, kColonne[n], v);
             }
-            campo = codiceST(rigo, 7);
+            campo.elemento(rigo, 7);
             QString note = trimBlanks(righe.text(QStringLiteral("ST_7")));
             c.CAMPOTESTO(rigo, QStringLiteral("7"), note);
-            campo = codiceST(rigo, 8);
+            campo.elemento(rigo, 8);
             QString eventi = trimBlanks(righe.text(QStringLiteral("ST_8")));
             c.CAMPOTESTO(rigo, QStringLiteral("8"), eventi);
             s.TestoLavoro.clear();
-            campo = codiceST(rigo, 9);
+            campo.elemento(rigo, 9);
             QString tributo = trimBlanks(righe.text(QStringLiteral("ST_10")));
             c.CAMPOTESTO(rigo, QStringLiteral("9"), tributo);
-            campo = codiceST(rigo, 10);
+            campo.elemento(rigo, 10);
             if (trimBlanks(righe.text(QStringLiteral("ST_12"))) == QLatin1String("1")) {
                 QString uno = QStringLiteral("1");
                 c.CAMPONUMERO(rigo, QStringLiteral("10"), uno);
             }
-            campo = codiceST(rigo, 11);
+            campo.elemento(rigo, 11);
             QString regione = trimBlanks(righe.text(QStringLiteral("ST_13")));
             c.CAMPOZERI2(rigo, QStringLiteral("11"), regione);
             ++rigo;

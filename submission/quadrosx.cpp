@@ -4,15 +4,6 @@
 
 namespace kv::invio::scrittura {
 
-namespace {
-
-QString codiceSX(std::int64_t rigo, int colonna)
-{
-    return QStringLiteral("SX%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 int rigoSX(const QString &seq)
 {
     const QString t = trimBlanks(seq);
@@ -35,11 +26,12 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
     s.QuadroCorrente = QStringLiteral("SX");
     s.RigoCorrente = 0;
     s.NumeroModulo = 1;
-    QString campo;
+    NomeCampo campo;
+    campo.quadro = "SX";
     QString va = QStringLiteral("0"), sa = QStringLiteral("0"), si = QStringLiteral("0");
 
     auto scriviImporto = [&](std::int64_t rigo, int colonna, const QString &nome) {
-        campo = codiceSX(rigo, colonna);
+        campo.elemento(rigo, colonna);
         const std::optional<Money> m = importo(righe.field(nome), kTestoQuadroSX, campo);
         if (!m)
             return;   // a missing amount writes nothing
@@ -71,13 +63,12 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
                 si = segno("SX_10");
             }
         }
-        campo = QStringLiteral("SX035001");
+        campo.elemento(35, 1);
         c.CAMPONUMERO(35, QStringLiteral("1"), va);
-        campo = QStringLiteral("SX035002");
+        campo.elemento(35, 2);
         c.CAMPONUMERO(35, QStringLiteral("2"), sa);
-        campo = QStringLiteral("SX035003");
+        campo.elemento(35, 3);
         c.CAMPONUMERO(35, QStringLiteral("3"), si);
-        campo.clear();
         c.CHIUDIRECORD();
     });
 }

@@ -43,7 +43,9 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int
     case Regola::Segno: return segno(fr, k.campo) ? QStringLiteral("1") : QStringLiteral("0");
     case Regola::Eventi: return segno(fr, k.campo) ? QStringLiteral("01") : QStringLiteral("00");
     case Regola::Conteggio: {
-        const std::int64_t n = intero(fr.field(campo), kTestoFrontespizio, campo);
+        NomeCampo nome;
+        nome.nome = k.campo;
+        const std::int64_t n = intero(fr.field(campo), kTestoFrontespizio, nome);
         return padLeftZeros(QString::number(std::max<std::int64_t>(0, n)), lunghezza);
     }
     }
@@ -54,8 +56,11 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int
 
 bool dueParti(const db::Recordset &fr)
 {
-    const std::int64_t parti = intero(fr.field(QStringLiteral("FR_64")), kTestoFrontespizio, QStringLiteral("FR_64")) +
-                               intero(fr.field(QStringLiteral("FR_65")), kTestoFrontespizio, QStringLiteral("FR_65"));
+    NomeCampo fr64, fr65;
+    fr64.nome = "FR_64";
+    fr65.nome = "FR_65";
+    const std::int64_t parti = intero(fr.field(QStringLiteral("FR_64")), kTestoFrontespizio, fr64) +
+                               intero(fr.field(QStringLiteral("FR_65")), kTestoFrontespizio, fr65);
     return parti != 0 || segno(fr, "FR_66") || segno(fr, "FR_67");
 }
 
@@ -63,7 +68,7 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
 {
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
-    QString campo;
+    NomeCampo campo;
     passo(kTestoFrontespizio, campo, [&] {
         c.INIZIARECORDB();
         const db::Value sesso = fr.field(QStringLiteral("FR_14"));
@@ -72,7 +77,7 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
         const bool dueP = dueParti(fr);
         bool protocollo = false;
         for (const Fetta &f : kTracciatoB) {
-            campo = QStringLiteral("posizione %1").arg(f.da);
+            campo.posizione = f.da;
             bool si = true;
             switch (f.condizione) {
             case Condizione::Sempre: break;
@@ -100,7 +105,7 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
                     protocollo = protocollo || (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'));
             }
         }
-        campo.clear();
+        campo.posizione = 0;
         c.MEMORIZZARECORDB();
     });
 }

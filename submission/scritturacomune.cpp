@@ -4,12 +4,12 @@
 
 namespace kv::invio::scrittura {
 
-void tipoNonCorrispondente(const QString &testoFisso, const QString &campo)
+void tipoNonCorrispondente(const QString &testoFisso, const NomeCampo &campo)
 {
-    throw ErroreScrittore(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), testoFisso, campo);
+    throw ErroreScrittore(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), testoFisso, campo.testo());
 }
 
-std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const QString &campo)
+std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const NomeCampo &campo)
 {
     if (v.isNull())
         return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<Money> importo(const db::Value &v, const QString &testoFisso, cons
     tipoNonCorrispondente(testoFisso, campo);
 }
 
-std::int64_t intero(const db::Value &v, const QString &testoFisso, const QString &campo)
+std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCampo &campo)
 {
     if (v.isNull())
         return 0;
@@ -63,7 +63,19 @@ QString chiave16(const QString &codice)
     return t.size() >= 16 ? t.left(16) : t + QString(16 - t.size(), QLatin1Char(' '));
 }
 
-void passo(const QString &testoFisso, const QString &campo, const std::function<void()> &lavoro,
+QString NomeCampo::testo() const
+{
+    if (quadro)
+        return QLatin1String(quadro) +
+               QStringLiteral("%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
+    if (nome)
+        return QLatin1String(nome);
+    if (posizione > 0)
+        return QStringLiteral("posizione %1").arg(posizione);
+    return QString();
+}
+
+void passo(const QString &testoFisso, const NomeCampo &campo, const std::function<void()> &lavoro,
            const QString &percipiente)
 {
     try {
@@ -75,7 +87,7 @@ void passo(const QString &testoFisso, const QString &campo, const std::function<
     } catch (const ErroreCodifica &e) {
         throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, e.campo(), percipiente);
     } catch (const db::DbError &e) {
-        throw ErroreScrittore(e.code(), e.description(), testoFisso, campo, percipiente);
+        throw ErroreScrittore(e.code(), e.description(), testoFisso, campo.testo(), percipiente);
     }
 }
 

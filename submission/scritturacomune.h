@@ -15,6 +15,20 @@
 
 namespace kv::invio::scrittura {
 
+// The box a writer is at, named only when a failure needs it: an element
+// code (quadro, rigo, colonna), a field name, or a position of record B.
+struct NomeCampo {
+    const char *quadro = nullptr;
+    std::int64_t rigo = 0;
+    int colonna = 0;
+    const char *nome = nullptr;
+    int posizione = 0;
+
+    void elemento(std::int64_t r, int c) { rigo = r; colonna = c; }
+    QString testo() const;
+};
+
+
 // The fixed texts of the writers' failure messages.
 inline const QString kTestoFrontespizio = QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi");
 inline const QString kTestoQuadroST = QStringLiteral("Creazione quadro ST - Contattare Trevalon servizi");
@@ -22,17 +36,17 @@ inline const QString kTestoQuadroSX = QStringLiteral("Creazione quadro SX -  Tre
 inline const QString kTestoLavoroAutonomo = QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi");
 
 // A value that is not a number where one is due (error 13).
-[[noreturn]] void tipoNonCorrispondente(const QString &testoFisso, const QString &campo);
+[[noreturn]] void tipoNonCorrispondente(const QString &testoFisso, const NomeCampo &campo);
 
 // An amount field: nullopt for Null (its box is passed over), 0 for a blank
 // text; a stored number to the cent; a text read the Italian way. Anything
 // else is error 13 for `campo`.
-std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const QString &campo);
+std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const NomeCampo &campo);
 
 // A whole count (the cover page's certification counts): Null and blanks
 // give 0, the whole part of a number otherwise; a text that is no number is
 // error 13.
-std::int64_t intero(const db::Value &v, const QString &testoFisso, const QString &campo);
+std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCampo &campo);
 
 // "YYYYMMDD" as "DDMMYYYY" and "YYYYMM" as "MMYYYY", by character places.
 QString dataGiornoPrima(const QString &aaaammgg);
@@ -43,8 +57,8 @@ QString chiave16(const QString &codice);
 
 // Runs one step of a writer: an encoder failure or an archive error becomes
 // the writer's own failure with its fixed text, the field (the encoder's, or
-// `campo` for an archive error) and the payee.
-void passo(const QString &testoFisso, const QString &campo, const std::function<void()> &lavoro,
+// the one `campo` names at the failure, for an archive error) and the payee.
+void passo(const QString &testoFisso, const NomeCampo &campo, const std::function<void()> &lavoro,
            const QString &percipiente = QString());
 
 } // namespace kv::invio::scrittura

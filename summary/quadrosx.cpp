@@ -161,9 +161,12 @@ TestiCampi GestioneQuadroSX::LEGGICREAQUADROSX(const DichiarazioneSX &d, bool *e
     const QString conta = QStringLiteral("SELECT COUNT(*) FROM QUADROSX WHERE CODAZI = ? AND CFD = ?");
     bool cerano = db().scalar(conta, chiave).toInt() > 0;
     if (!cerano) {
+        if (primaDellaCreazione)
+            primaDellaCreazione();
         try {
             db::Transaction tr(db());
-            if (db().scalar(conta, chiave).toInt() == 0) {
+            cerano = db().scalar(conta, chiave).toInt() > 0;
+            if (!cerano) {
                 auto ins = db().prepareInsert(QStringLiteral("QUADROSX"),
                                               {QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("SEQ"),
                                                QStringLiteral("SX_1"), QStringLiteral("SX_2"), QStringLiteral("SX_3"),

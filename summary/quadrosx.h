@@ -103,8 +103,11 @@ public:
     // not zero or any mark is "1"), in one transaction; then reads them back
     // and returns the row-001 boxes.
     TestiCampi MEMORIZZADATI(const DichiarazioneSX &d, const TestiCampi &caselle);
-    // Test hook: runs inside the store's transaction after row n is written.
+    // Test hooks: inside the store's transaction after row n is written;
+    // on a first opening, after the rows were found missing and before they
+    // are created.
     static inline std::function<void(int n)> dopoRiga;
+    static inline std::function<void()> primaDellaCreazione;
 
     // ---- recalculation and zeroing ------------------------------------------
     // Boxes 2 to 7 and grid row 1 take the column sums; true when the

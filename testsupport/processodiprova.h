@@ -163,6 +163,31 @@ public:
 
     QString errore() const { return m_errore; }
 
+    // Runs `programma` with the command line `riga` and no actions (a start
+    // the program refuses, a guard that ends it) and waits for its end; its
+    // log is read as after esegui(). False when it did not end in time.
+    bool eseguiConRiga(const QString &programma, const QString &riga, int limiteMs = 120000)
+    {
+        chiudiArchivio();
+        QFile::remove(fileRegistro());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV770_REGISTRO"), fileRegistro());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("KV770_AZIONI"));
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(m_dir.filePath(QStringLiteral("uscita.txt")), QIODevice::Append);
+        p.setStandardErrorFile(m_dir.filePath(QStringLiteral("uscita.txt")), QIODevice::Append);
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/") + programma, {riga});
+        if (!p.waitForStarted(30000) || !p.waitForFinished(limiteMs)) {
+            p.kill();
+            p.waitForFinished(10000);
+            return false;
+        }
+        return true;
+    }
+
     // The lines of the last run's log.
     QStringList registro() const
     {

@@ -19,8 +19,10 @@ public:
     std::int64_t riga(const QString &codazi, const QString &cfd, const QString &cfs, const QString &periodo,
                       Campi altri = {})
     {
-        aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"ST_1", periodo}}, altri);
-        return db().scalar(QStringLiteral("SELECT MAX(SEQ) FROM QUADROST")).toInt();
+        const std::int64_t seq = db().nextCounter(QStringLiteral("QUADROST"), QStringLiteral("SEQ"));
+        aggiungi(QStringLiteral("QUADROST"),
+                 {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", seq}, {"ST_1", periodo}}, altri);
+        return seq;
     }
     db::Value st(std::int64_t seq, const char *nome)
     {

@@ -206,6 +206,7 @@ TEST_F(QuadroST, ListaPerPeriodoETributo)
     EXPECT_EQ(righe[2], attesa(2, s3));
     EXPECT_EQ(righe[3], attesa(3, s1));
     EXPECT_EQ(righe[1].size(), 58);
+    EXPECT_NE(s1, s2);
     EXPECT_EQ(GestioneQuadroST::seqDaRiga(righe[3]), s1);
     EXPECT_EQ(GestioneQuadroST::seqDaRiga(GestioneQuadroST::kRigaInserimento), 0);
 }
@@ -252,6 +253,33 @@ TEST_F(QuadroST, ConfermaCancellazioneEListe)
     ASSERT_EQ(dich.size(), 3);
     EXPECT_EQ(chiaveSTDaRiga(dich[1]), collegata());
     EXPECT_EQ(chiaveSTDaRiga(dich[0]), dichiarante());
+}
+
+} // namespace
+
+namespace {
+
+// The keys of the boxes as the catalogue gives them to the window.
+TEST(TastiST, EventiEccezionaliUnaLetteraSola)
+{
+    const Campo &eventi = catalogoQuadroST()[st::Eventi];
+    PlainTextBox box(QString(), eventi.larghezza);
+    auto digita = [&](int key) { box.insertKey(filtraTasto(eventi, box, key)); };
+    digita('b');
+    EXPECT_EQ(box.text(), q("B"));
+    digita('c');
+    EXPECT_EQ(box.text(), q("C"));
+    digita('h');
+    EXPECT_EQ(box.text(), QString());
+    digita('Z');
+    digita(8);
+    EXPECT_EQ(box.text(), QString());
+
+    const Campo &note = catalogoQuadroST()[st::Note];
+    PlainTextBox n(QString(), note.larghezza);
+    for (int k : {'a', 'k'})
+        n.insertKey(filtraTasto(note, n, k));
+    EXPECT_EQ(n.text(), q("AK"));
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSysInfo>
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <signal.h>
 #include <unistd.h>
 
 namespace kv {
@@ -119,6 +122,7 @@ QtPrinter::~QtPrinter()
 {
     if (m_painter && m_painter->isActive())
         m_painter->end();
+    discardJobFile();
 }
 
 QString QtPrinter::deviceName() const
@@ -140,12 +144,68 @@ bool QtPrinter::tractorFeed() const
     return m_pdfPath.isEmpty() && m_printer->paperSource() == QPrinter::Tractor;
 }
 
-QString QtPrinter::jobFileName() const
+namespace {
+
+// The hidden name of a job's file where the folder cannot hold an unnamed
+// one: ".<name>.<host>.<pid>.parziale".
+QString partialName(const QFileInfo &fi, qint64 pid)
 {
-    // A hidden name in the same folder, so that the rename at the end of the
-    // job never crosses a file system and a killed job leaves no PDF behind.
+    return QStringLiteral(".%1.%2.%3.parziale").arg(fi.fileName(), QSysInfo::machineHostName()).arg(pid);
+}
+
+// Hidden files of jobs of this machine whose process is gone (a program
+// killed in the middle of a job): removed, as nobody will ever finish them.
+void removeStalePartials(const QDir &dir)
+{
+    const QString host = QLatin1Char('.') + QSysInfo::machineHostName();
+    const QString suffix = QStringLiteral(".parziale");
+    for (const QString &name : dir.entryList({QStringLiteral(".*") + suffix}, QDir::Files | QDir::Hidden)) {
+        const QString rest = name.chopped(suffix.size());
+        const qsizetype dot = rest.lastIndexOf(QLatin1Char('.'));
+        bool ok = false;
+        const qint64 pid = rest.mid(dot + 1).toLongLong(&ok);
+        if (dot > 0 && ok && pid > 0 && rest.left(dot).endsWith(host) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+QString descriptorPath(int fd)
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+}
+
+} // namespace
+
+QString QtPrinter::openJobFile()
+{
+    // The job is written into an unnamed file of the PDF's folder, which the
+    // system drops with the process however it ends, and given its name
+    // only when the job ends: a cancelled or killed job leaves nothing.
     const QFileInfo fi(m_pdfPath);
-    return fi.dir().filePath(QStringLiteral(".%1.%2.parziale").arg(fi.fileName()).arg(QCoreApplication::applicationPid()));
+    removeStalePartials(fi.dir());
+    const int fd = ::open(QFile::encodeName(fi.dir().path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (::access(QFile::encodeName(descriptorPath(fd)).constData(), W_OK) == 0) {
+            m_jobFd = fd;
+            return descriptorPath(fd);
+        }
+        ::close(fd);
+    }
+    // A folder that cannot (a network share): a hidden name in the same
+    // folder, so that the rename never crosses a file system; those a
+    // killed job left are cleared at the start of every job.
+    return fi.dir().filePath(partialName(fi, QCoreApplication::applicationPid()));
+}
+
+void QtPrinter::discardJobFile()
+{
+    if (m_jobFd >= 0) {
+        ::close(m_jobFd);
+        m_jobFd = -1;
+    } else if (!m_jobFile.isEmpty()) {
+        QFile::remove(m_jobFile);
+    }
+    m_jobFile.clear();
 }
 
 QString QtPrinter::publishJobFile()
@@ -157,16 +217,20 @@ QString QtPrinter::publishJobFile()
     for (int n = 1; n < 100000; ++n) {
         const QString name = n == 1 ? m_pdfPath
                                     : fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
-        // link() refuses an existing name, so no file is ever replaced, even
+        // A link refuses an existing name, so no file is ever replaced, even
         // one another program writes at the same moment.
-        if (::link(from.constData(), QFile::encodeName(name).constData()) == 0) {
-            ::unlink(from.constData());
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW)
+            == 0) {
+            if (m_jobFd < 0)
+                ::unlink(from.constData());
+            m_jobFile.clear();
+            discardJobFile();
             return name;
         }
         if (errno != EEXIST)
             break;
     }
-    QFile::remove(m_jobFile);
+    discardJobFile();
     throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"").arg(QDir::toNativeSeparators(m_pdfPath)));
 }
 
@@ -194,11 +258,13 @@ QFont qtFont(const QString &name, double size, bool bold, bool italic, bool unde
 void QtPrinter::beginJob()
 {
     if (!m_pdfPath.isEmpty()) {
-        m_jobFile = jobFileName();
+        discardJobFile();
+        m_jobFile = openJobFile();
         m_printer->setOutputFileName(m_jobFile);
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_printer.get())) {
+        discardJobFile();
         if (!m_pdfPath.isEmpty())
             throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"")
                                   .arg(QDir::toNativeSeparators(m_pdfPath)));
@@ -221,8 +287,10 @@ void QtPrinter::finishJob()
 {
     const bool ended = m_painter->end();
     m_painter.reset();
-    if (!ended || m_printer->printerState() == QPrinter::Error)
+    if (!ended || m_printer->printerState() == QPrinter::Error) {
+        discardJobFile();
         throw unavailable(QStringLiteral("La stampa non è stata completata"));
+    }
     if (!m_pdfPath.isEmpty())
         m_written << publishJobFile();
 }
@@ -233,8 +301,7 @@ void QtPrinter::abortJob()
     if (m_painter->isActive())
         m_painter->end();
     m_painter.reset();
-    if (!m_pdfPath.isEmpty())
-        QFile::remove(m_jobFile);
+    discardJobFile();
 }
 
 void QtPrinter::drawText(double x, double y, const QString &text)

@@ -77,7 +77,9 @@ protected:
 
 private:
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
-    QString jobFileName() const;
+    // The file name Qt writes the job to; discardJobFile() drops it.
+    QString openJobFile();
+    void discardJobFile();
     QString publishJobFile();
     double toDevice(double twips) const;
 
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QString m_pdfPath; // empty for a system printer
     QString m_jobFile; // the PDF file of the open job
+    int m_jobFd = -1;  // its descriptor when it has no name yet
     QStringList m_written;
 };
 

@@ -1,6 +1,7 @@
 #include "finestrastampa.h"
 
 #include "platform/ui/qtprinter.h"
+#include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/sceltastampante.h"
@@ -194,6 +195,30 @@ void FinestraStampa::costruisci()
     Label10->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
     Label10->setFont(grassetto(Label10, 13));
 
+    // The names the unattended actions reach the controls by.
+    nominaSerie(Option2, QStringLiteral("Option2"));
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    nominaSerie(cmdselprec, QStringLiteral("cmdselprec"));
+    nominaSerie(cmdstampante, QStringLiteral("cmdstampante"));
+    nominaSerie(cmdstampa, QStringLiteral("cmdstampa"));
+    nominaSerie(Check1, QStringLiteral("Check1"));
+    nominaSerie(Option6, QStringLiteral("Option6"));
+    nominaSerie(Option4, QStringLiteral("Option4"));
+    nominaSerie(Label7, QStringLiteral("Label7"));
+    KV_NOMINA(List1);
+    KV_NOMINA(List2);
+    KV_NOMINA(List3);
+    KV_NOMINA(List4);
+    KV_NOMINA(cmdseltutti);
+    KV_NOMINA(cmddeseleztutti);
+    KV_NOMINA(Cmdselquadri);
+    KV_NOMINA(Check2);
+    KV_NOMINA(Label6);
+    KV_NOMINA(Label9);
+    KV_NOMINA(Label10);
+    KV_NOMINA(Label11);
+    KV_NOMINA(Label1_6);
+
     // ---- handlers
     for (int i = 0; i < 2; ++i) {
         collegaClic(Option2[size_t(i)], &FinestraStampa::Option2_Click, i);
@@ -220,7 +245,8 @@ void FinestraStampa::costruisci()
 void FinestraStampa::avvia()
 {
     Contesto &c = contesto();
-    m_didascalia = conPrefisso(c.finestra->windowTitle());
+    // The caption as the start set it, prefix included.
+    m_didascalia = c.didascalia();
     impostaposizioni();
     // The staging table of this run is private to it.
     c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));

@@ -20,6 +20,7 @@ Framecodif::Framecodif(QWidget *parent) : QFrame(parent)
     f.setBold(true);
     LabTabmin->setFont(f);
     ListTabmin = new ListaChiavi(this);
+    ListTabmin->setObjectName(QStringLiteral("ListTabmin"));
     ListTabmin->installEventFilter(this);
     connect(ListTabmin, &QListWidget::itemDoubleClicked, this, [this] { scegli(ListTabmin->currentRow()); });
     hide();

@@ -418,6 +418,9 @@ TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
     QString v = QStringLiteral("100");
     c.CAMPOPOSITIVO(1, QStringLiteral("1"), v);
     c.CHIUDIRECORD();
+    // Kept until the batch is stored: the run stores it before reading.
+    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+    deposito.scarica();
     EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 1);
     const QString campo = a.campo(QStringLiteral("SUPPMAGNETICO"), QStringLiteral("CAMPO"), QStringLiteral("CODAZI = ?1"), {QStringLiteral("005")}).toText();
     EXPECT_EQ(campo.size(), kLunghezzaRecord);

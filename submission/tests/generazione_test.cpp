@@ -6,6 +6,7 @@
 
 #include "platform/settings.h"
 #include "shared/percorsi.h"
+#include "filediprova.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <QCryptographicHash>
@@ -162,23 +163,9 @@ public:
 
     QStringList fileNellaCartella() const { return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-    QStringList righe(const QString &nome) const
-    {
-        QFile f(QDir(cartella).filePath(nome));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList r;
-        for (const QByteArray &l : f.readAll().split('\n'))
-            if (!l.isEmpty())
-                r << QString::fromLatin1(l.chopped(1));
-        return r;
-    }
+    QStringList righe(const QString &nome) const { return test::righeFile(QDir(cartella).filePath(nome)); }
 
-    QByteArray impronta() const
-    {
-        QFile f(a.percorso());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
+    QByteArray impronta() const { return test::improntaFile(a.percorso()); }
 
     test::ArchivioDiProva a;
     QTemporaryDir uscita;

@@ -5,6 +5,7 @@
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
+#include "filediprova.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <QCryptographicHash>
@@ -15,7 +16,7 @@
 
 using namespace kv;
 using namespace kv::invio;
-using test::q;
+using kv::test::q;
 
 namespace {
 
@@ -72,25 +73,11 @@ protected:
 
     QStringList file() const { return QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-    QStringList righe(const QString &nome) const
-    {
-        QFile f(QDir(uscita.path()).filePath(nome));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList r;
-        for (const QByteArray &l : f.readAll().split('\n'))
-            if (!l.isEmpty())
-                r << QString::fromLatin1(l.chopped(1));
-        return r;
-    }
+    QStringList righe(const QString &nome) const { return kv::test::righeFile(QDir(uscita.path()).filePath(nome)); }
 
-    QByteArray impronta() const
-    {
-        QFile f(a.percorso());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
+    QByteArray impronta() const { return kv::test::improntaFile(a.percorso()); }
 
-    test::ArchivioDiProva a;
+    kv::test::ArchivioDiProva a;
     QTemporaryDir uscita;
     ScriptedMessages messaggi;
     std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();

@@ -56,18 +56,7 @@ protected:
                      .join(QLatin1Char(' '));
         return r;
     }
-    // Module numbers and field codes of the stored records.
-    std::vector<std::pair<int, QStringList>> moduli() const
-    {
-        std::vector<std::pair<int, QStringList>> m;
-        for (const RecordMemorizzato &r : deposito.righe) {
-            QStringList codici;
-            for (const auto &e : elementi(r.campo))
-                codici << e.first;
-            m.emplace_back(r.campo.mid(17, 8).toInt(), codici);
-        }
-        return m;
-    }
+    std::vector<std::pair<int, QStringList>> moduli() const { return kv::invio::test::moduli(deposito); }
 };
 
 TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)

@@ -260,6 +260,9 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"importo sotto l'euro troncato", {{"1.LDIP1_5", 0.75}}, {{"DB001010", nullptr}}},
         {"importo sotto l'euro con decimali", {{"1.LDIP1_5", 0.75}}, {{"DB001010", "0,75"}}, 1},
         {"importo negativo", {{"1.LDIP1_5", -5.0}}, {{"DB001010", nullptr}}},
+        // Wider than its width: written whole, never cut.
+        {"importo oltre la larghezza 11", {{"1.LDIP1_28", 123456789.12}}, {{"DB001033", "123456789,12"}}, 1},
+        {"importo oltre la larghezza 11 in DD", {{"4.LDIP4_2", 987654321.55}}, {{"DD001002", "987654321,55"}}, 1},
         {"anno dei redditi esteri", {{"1.LDIP1_59", "2001"}}, {{"DB001007", "2001"}}},
         {"codice fiscale di altri soggetti oltre 16", {{"1.LDIP1_37", "ABCDEFGHIJKLMNOPQR"}}, {{"DB001042", "ABCDEFGHIJKLMNOP"}}},
         // DB from the second record.
@@ -552,6 +555,17 @@ const std::vector<std::pair<int, const char *>> kImportiDB = {
     {39, "LDIP1_34"}, {40, "LDIP1_35"}, {41, "LDIP1_36"}, {52, "LDIP1_47"}, {53, "LDIP1_48"}, {54, "LDIP1_49"},
     {55, "LDIP1_50"}};
 
+// The amount points of DB from the second record and their fields, in
+// writing order.
+const std::vector<std::pair<int, const char *>> kImportiDB2 = {
+    {62, "LDIP2_1"},   {63, "LDIP2_2"},   {64, "LDIP2_3"},   {65, "LDIP2_4"},   {71, "LDIP2_15"},  {74, "LDIP2_18"},
+    {76, "LDIP2_20"},  {78, "LDIP2_22"},  {79, "LDIP2_23"},  {81, "LDIP2_25"},  {83, "LDIP2_27"},  {87, "LDIP2_29"},
+    {88, "LDIP2_30"},  {90, "LDIP2_32"},  {92, "LDIP2_34"},  {93, "LDIP2_35"},  {97, "LDIP2_77"},  {98, "LDIP2_78"},
+    {100, "LDIP2_41"}, {102, "LDIP2_80"}, {103, "LDIP2_81"}, {104, "LDIP2_48"}, {105, "LDIP2_49"}, {106, "LDIP2_50"},
+    {108, "LDIP2_52"}, {110, "LDIP2_54"}, {111, "LDIP2_55"}, {112, "LDIP2_56"}, {113, "LDIP2_57"}, {114, "LDIP2_58"},
+    {115, "LDIP2_59"}, {118, "LDIP2_62"}, {119, "LDIP2_63"}, {120, "LDIP2_64"}, {121, "LDIP2_65"}, {122, "LDIP2_66"},
+    {123, "LDIP2_67"}, {124, "LDIP2_68"}};
+
 // An element with its value right-aligned (numbers) or left-aligned (texts).
 QString n(const char *codice, const QString &valore)
 {
@@ -562,15 +576,19 @@ QString t(const char *codice, const QString &valore)
     return QString::fromLatin1(codice) + valore.leftJustified(16);
 }
 
-// A record G as the file holds it: the head (declarant, module, payee,
-// producer), the elements, blanks to 1897 and "A".
-QString recordG(int modulo, const QString &cfp, const QStringList &elementi)
+// The records G of one group as the file holds them: each the head
+// (declarant, module, payee, producer), at most 75 elements, blanks to 1897
+// and "A"; a longer group goes on under the same head.
+QStringList recordG(int modulo, const QString &cfp, const QStringList &elementi)
 {
-    QString r = QStringLiteral("G") + CFD.leftJustified(16) + QString::number(modulo).rightJustified(8, QLatin1Char('0')) +
-                QStringLiteral("    ") + cfp.leftJustified(16) + QString(28, QLatin1Char(' ')) +
-                codiceProduttore() + QStringLiteral("     ");
-    r += elementi.join(QString());
-    return r.leftJustified(1897) + QLatin1Char('A');
+    const QString testa = QStringLiteral("G") + CFD.leftJustified(16) +
+                          QString::number(modulo).rightJustified(8, QLatin1Char('0')) + QStringLiteral("    ") +
+                          cfp.leftJustified(16) + QString(28, QLatin1Char(' ')) + codiceProduttore() +
+                          QStringLiteral("     ");
+    QStringList out;
+    for (qsizetype i = 0; i < elementi.size(); i += 75)
+        out << (testa + elementi.mid(i, 75).join(QString())).leftJustified(1897) + QLatin1Char('A');
+    return out;
 }
 
 class GenerazioneG : public ::testing::Test {
@@ -599,6 +617,9 @@ public:
         for (const auto &[punto, campo] : kImportiDB)
             f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET %1 = ?1 WHERE CFP = ?2").arg(QString::fromLatin1(campo)),
                               {punto * 1000 + 0.25, CFP_A});
+        for (const auto &[punto, campo] : kImportiDB2)
+            f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET %1 = ?1 WHERE CFP = ?2").arg(QString::fromLatin1(campo)),
+                              {punto * 10 + 0.5, CFP_A});
         f.propria(CFP_B, 2, {{"LDIP1_1", 1000.0}});
         f.propria(CFP_B, 3,
                   {{"LDIP1_1", 9999.0}, {"LDIP1_59", "2001"}, {"LDIP1_60", 500.5}, {"LDIP1_61", 100.0},
@@ -653,7 +674,8 @@ public:
         // An amount in whole units (cents dropped) or with its two decimals.
         auto imp = [d](const char *interi, const char *decimali) { return QString::fromLatin1(d ? decimali : interi); };
         QStringList a;
-        // Module 1, the full-year employee: DA whole, the surname cut to 24
+        // Module 1, the full-year employee, in two records of 75 elements
+        // and the rest: DA whole, the surname cut to 24
         // and continued after 16 characters; the province in capitals.
         QStringList e{t("DA001001", CFP_A), t("DA001002", "DELLE PIANE SANT"), t("DA001002", "+AMARIA C"),
                       t("DA001003", "LUCIA"), t("DA001004", "F"), n("DA001005", "15031980"), t("DA001006", "ROMA"),
@@ -671,6 +693,10 @@ public:
             if (punto == 4)
                 e << n("DB001005", "365");
         }
+        // Every amount of DB from the second record (point × 10 + 0,50).
+        for (const auto &[punto, campo] : kImportiDB2)
+            e << QStringLiteral("DB001%1").arg(punto, 3, 10, QLatin1Char('0')) +
+                     (QString::number(punto * 10) + (d ? QStringLiteral(",50") : QString())).rightJustified(16);
         // DC: the body zero-padded, the pay rounded to whole units (30000,50
         // gives 30001), the weeks, all months paid.
         e << n("DC001004", "01") << n("DC001011", imp("30001", "30001,00")) << n("DC001013", "52") << n("DC001015", "1");
@@ -789,4 +815,45 @@ TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
     }
     // The run is usable again afterwards.
     confronta(recordDelFile(0), attesi(false));
+}
+
+// The floppy count encodes the same records G without writing a file.
+TEST_F(GenerazioneG, ConteggioFloppyConGliStessiRecord)
+{
+    QTemporaryDir uscita;
+    auto scrittori = creaScrittoriRecord();
+    OpzioniGenerazione o;
+    o.List2 = {AZ + QLatin1Char(' ') + CFD.leftJustified(16) + QStringLiteral(" ALFA SPA")};
+    o.Check1 = {false, true, false, false, false};
+    o.mittente.FlagEsportazione = 1;
+    o.PercorsoScarico = uscita.path() + QLatin1Char('/');
+    GenerazioneInvio g(fx.ar.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_EQ(g.cmdcalcfloppy_Click(o), 1);
+    EXPECT_EQ(g.stato().NumRecordDichiarazione, std::vector<std::int64_t>{qsizetype(attesi(false).size())});
+    EXPECT_EQ(g.stato().QuadriDichiarazione, std::vector<QString>{QStringLiteral("NSNNN")});
+    EXPECT_EQ(QDir(uscita.path()).entryList(QDir::Files), QStringList());
+}
+
+// An archive failure of the work list takes the run's own form.
+TEST_F(GenerazioneG, ErroreDellArchivioNellaListaDiLavoro)
+{
+    fx.ar.db().execute(QStringLiteral("DROP TABLE ANAGSOSTITUTI"));
+    EXPECT_EQ(recordDelFile(0), QStringList());
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    EXPECT_TRUE(messaggi.shown()[0].text.startsWith(QStringLiteral("Errore N."))) << messaggi.shown()[0].text;
+    EXPECT_TRUE(messaggi.shown()[0].text.contains(QStringLiteral("Dichiarazione: 001 01234567890")))
+        << messaggi.shown()[0].text;
+}
+
+// A certification missing one of its records stays out of the file and is
+// named before the closing message.
+TEST_F(GenerazioneG, CertificazioneIncompletaElencata)
+{
+    fx.ar.db().execute(QStringLiteral("DELETE FROM QUADROLDIP3 WHERE SEQ = 8"));
+    QStringList attesiSenzaF = attesi(false);
+    attesiSenzaF.removeLast();   // module 6, the only certification of F
+    confronta(recordDelFile(0), attesiSenzaF);
+    ASSERT_EQ(messaggi.shown().size(), 2u);
+    EXPECT_EQ(messaggi.shown()[0].text,
+              QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:\r002 01234567890 FFFFFF80A01H501F 8"));
 }

@@ -56,18 +56,7 @@ protected:
         }
         c.CHIUDIRECORD();
     }
-    // Module number and the field codes of each stored record.
-    std::vector<std::pair<int, QStringList>> moduli() const
-    {
-        std::vector<std::pair<int, QStringList>> m;
-        for (const RecordMemorizzato &r : deposito.righe) {
-            QStringList codici;
-            for (const auto &e : elementi(r.campo))
-                codici << e.first;
-            m.emplace_back(r.campo.mid(17, 8).toInt(), codici);
-        }
-        return m;
-    }
+    std::vector<std::pair<int, QStringList>> moduli() const { return kv::invio::test::moduli(deposito); }
     // The distinct rigo numbers of a record's elements ("001", "002" ...).
     static QStringList righi(const QStringList &codici)
     {

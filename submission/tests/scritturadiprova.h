@@ -95,6 +95,19 @@ protected:
 
 namespace kv::invio::test {
 
+// The module number and the field codes of each stored record.
+inline std::vector<std::pair<int, QStringList>> moduli(const DepositoLista &deposito)
+{
+    std::vector<std::pair<int, QStringList>> m;
+    for (const RecordMemorizzato &r : deposito.righe) {
+        QStringList codici;
+        for (const auto &e : elementi(r.campo))
+            codici << e.first;
+        m.emplace_back(r.campo.mid(17, 8).toInt(), codici);
+    }
+    return m;
+}
+
 // A record E-H written by hand: its head, its elements, blanks up to 1897
 // and "A".
 inline QString recordAtteso(const QString &testa, const Elementi &el)

@@ -4,8 +4,10 @@
 #include "platform/ui/filteredlineedit.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
+#include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/elencocartelle.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/sceltastampante.h"
@@ -191,6 +193,24 @@ void FinestraInvio::costruisci()
     FrameListaFile->hide();
 
     framecodif = new Framecodif(this);
+
+    // The controls' names, for unattended runs.
+    KV_NOMINA(cmdseltutti);
+    KV_NOMINA(cmddeseleztutti);
+    nominaSerie(Check1, QStringLiteral("Check1"));
+    KV_NOMINA(Cmdselquadri);
+    nominaSerie(Option2, QStringLiteral("Option2"));
+    nominaSerie(Option3, QStringLiteral("Option3"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    KV_NOMINA(cmdgenera);
+    KV_NOMINA(cmdcalcfloppy);
+    nominaSerie(Cmdcancella, QStringLiteral("Cmdcancella"));
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    nominaSerie(Option4, QStringLiteral("Option4"));
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(Label6);
+    KV_NOMINA(Label7);
+    KV_NOMINA(Label11);
 }
 
 void FinestraInvio::collega()
@@ -299,10 +319,7 @@ void FinestraInvio::AGGIORNALABINFODIREC()
 void FinestraInvio::impostaCartella(const QString &cartella)
 {
     PercorsoScarico = IMPOSTADIRECTORY(cartella);
-    Dir1->clear();
-    Dir1->addItem(QStringLiteral(".."));
-    for (const QString &d : QDir(PercorsoScarico).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        Dir1->addItem(d);
+    elencaCartelle(Dir1, PercorsoScarico);
     AGGIORNALABINFODIREC();
 }
 
@@ -470,15 +487,9 @@ void FinestraInvio::Drive1_Change()
 
 void FinestraInvio::Dir1_DblClick()
 {
-    QListWidgetItem *i = Dir1->currentItem();
-    if (!i)
-        return;
-    QDir d(PercorsoScarico);
-    if (i->text() == QLatin1String(".."))
-        d.cdUp();
-    else
-        d.cd(i->text());
-    impostaCartella(d.absolutePath());
+    const QString cartella = cartellaDellaRiga(Dir1, PercorsoScarico);
+    if (!cartella.isEmpty())
+        impostaCartella(cartella);
 }
 
 // ---- the run -----------------------------------------------------------------------
@@ -545,6 +556,10 @@ void FinestraInvio::cmdgenera_Click()
     // After an export on disks the folder is the archive folder again.
     if (esito.suFloppy)
         ritornaAllArchivio();
+    // A run that failed keeps the choices, to be run again once the data
+    // are mended.
+    if (!esito.completata && !esito.esportazioneAnnullata)
+        return;
     // After a run the screen is back to its defaults, the folder kept.
     Label7->clear();
     List2->imposta({});

@@ -1,6 +1,7 @@
 // A store of section SX killed in the middle (held by the test hook after
 // row 015) leaves the archive as it was.
 #include "archivioquadrosx.h"
+#include "testsupport/fotografia.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,18 +15,9 @@ using namespace kv::test;
 
 namespace {
 
-QString fotografia(db::Database &db)
+QStringList fotografia(db::Database &db)
 {
-    QString t;
-    for (const char *tabella : {"QUADROSX", "FRONTESPIZIO"}) {
-        auto qr = db.openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(tabella)));
-        for (qr->moveFirst(); !qr->eof(); qr->moveNext()) {
-            for (int c = 0; c < qr->columnCount(); ++c)
-                t += qr->field(c).toText() + QLatin1Char('|');
-            t += QLatin1Char('\n');
-        }
-    }
-    return t;
+    return test::fotografia(db, {q("QUADROSX"), q("FRONTESPIZIO")});
 }
 
 TEST(AtomicitaSX, MemorizzazioneInterrottaNonLasciaNulla)
@@ -39,7 +31,7 @@ TEST(AtomicitaSX, MemorizzazioneInterrottaNonLasciaNulla)
         for (int k = 1; k <= 10; ++k)
             a->impostaSX(q("001"), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1().constData(), k, q("0"));
     }
-    const QString prima = fotografia(a->db());
+    const QStringList prima = fotografia(a->db());
     const QString percorso = a->percorso();
     CHIUDIARCHIVIO(a->archivio);
 

@@ -88,6 +88,24 @@ TEST_F(QuadroSX, PrimaAperturaCreaLeTrentunoRighe)
     EXPECT_EQ(GestioneQuadroSX::seqDaRiga(righe[29]), q("031"));
 }
 
+TEST_F(QuadroSX, RigheCreateNelFrattempoDaUnAltraPostazioneVengonoLette)
+{
+    // Another workstation creates the rows, with an amount, between the
+    // first look and the creation.
+    GestioneQuadroSX::primaDellaCreazione = [this] {
+        auto altra = db::Database::open(a.percorso());
+        for (int n = 1; n <= 31; ++n)
+            altra->execute(q("INSERT INTO QUADROSX (CODAZI, CFD, SEQ, SX_1, SX_2) VALUES ('001', ?, ?, '0', ?)"),
+                           {kCfd, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), n == 1 ? q("7,00") : q("0")});
+    };
+    bool esistevano = false;
+    const TestiCampi caselle = g.LEGGICREAQUADROSX(d(), &esistevano);
+    GestioneQuadroSX::primaDellaCreazione = nullptr;
+    EXPECT_TRUE(esistevano);
+    EXPECT_EQ(a.conta(q("QUADROSX")), 31);
+    EXPECT_EQ(testoDi(caselle, 2), q("7,00"));
+}
+
 TEST_F(QuadroSX, RegoleDelRigo)
 {
     // Column 2 over column 1 fails R1 only; Yes confirms the line anyway.
@@ -190,6 +208,14 @@ TEST_F(QuadroSX, TotaliDiversiDallaSommaERicalcolo)
     EXPECT_TRUE(g.RICALCOLAIMPORTI(r));
     EXPECT_EQ(testoDi(r, 6), q("100,10"));
     EXPECT_EQ(g.griglia()[1][6], q("100,10"));
+    // Sums that cancel out still replace a differing box: a change to store.
+    g.MEMORIZZAARRAY(q("002"), rigo({"0", "0", "0", "0", "0", "0"}));
+    g.MEMORIZZAARRAY(q("003"), rigo({"0", "0", "0", "0", "0", "0"}));
+    TestiCampi zero = totali({"50,00", "0", "0", "0", "0", "0"});
+    EXPECT_TRUE(g.RICALCOLAIMPORTI(zero));
+    EXPECT_EQ(testoDi(zero, 2), q("0,00"));
+    // All zero over all zero: nothing changes.
+    EXPECT_FALSE(g.RICALCOLAIMPORTI(zero));
 }
 
 TEST_F(QuadroSX, EliminaImportiSiPoiNo)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,37 @@ TEST_F(QtPrinterPdf, KillDocLeavesNoFile)
     p->print("nuova");
     p->endDoc();
     EXPECT_EQ(pdfPageCount(file), 1);
+}
+
+// While a job is open its file has no name in the folder (nothing a kill
+// could leave behind); hidden files a killed job of this machine left are
+// cleared when a job starts, those of live processes or other machines not.
+TEST_F(QtPrinterPdf, AnOpenJobHasNoFileInTheFolderAndStalePartialsAreCleared)
+{
+    const QString host = QSysInfo::machineHostName();
+    const QStringList lasciati = {QStringLiteral(".vecchia.pdf.%1.%2.parziale").arg(host).arg(999999999),
+                                  QStringLiteral(".altra 1.0.pdf.%1.%2.parziale").arg(host).arg(999999998)};
+    const QStringList tenuti = {
+        QStringLiteral(".viva.pdf.%1.%2.parziale").arg(host).arg(QCoreApplication::applicationPid()),
+        QStringLiteral(".remota.pdf.%1x.%2.parziale").arg(host).arg(999999999),
+        QStringLiteral(".nonmia.pdf.parziale")};
+    for (const QString &n : lasciati + tenuti) {
+        QFile f(path(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto p = QtPrinter::pdf(path("lavoro.pdf"));
+    p->print("pagina 1");
+    p->newPage();
+    QStringList presenti = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList attesi = tenuti;
+    attesi.sort();
+    EXPECT_EQ(presenti, attesi);
+    p->endDoc();
+    presenti = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    attesi << QStringLiteral("lavoro.pdf");
+    attesi.sort();
+    EXPECT_EQ(presenti, attesi);
+    EXPECT_EQ(pdfPageCount(path("lavoro.pdf")), 1);
 }
 
 TEST_F(QtPrinterPdf, KillDocKeepsTheJobsAlreadyEnded)

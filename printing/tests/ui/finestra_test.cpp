@@ -17,7 +17,7 @@ namespace {
 
 class Finestra : public FinestraDiProva<FinestraStampa, ArchivioStampa> {
 protected:
-    Finestra() : FinestraDiProva(QStringLiteral("Stampa modello 770/2003 semplificato (modulo laser)"))
+    Finestra() : FinestraDiProva(kPrefissoDidascalia + QStringLiteral("Stampa modello 770/2003 semplificato (modulo laser)"))
     {
         a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
         a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
@@ -48,7 +48,12 @@ protected:
     void doppioClic(QListWidget *l, int riga, void (FinestraStampa::*gestore)())
     {
         l->setCurrentRow(riga);
-        (w->*gestore)();
+        // Called through a local pointer, not as (w->*gestore)(): GCC 12 with
+        // the address and dynamic-type sanitizers together checks a stack
+        // address instead of this fixture when a member pointer is called on
+        // a member of a polymorphic class, and reports a fault that is not.
+        FinestraStampa *finestraStampa = w;
+        (finestraStampa->*gestore)();
     }
     QTemporaryDir moduli770;
     RecordingPrinter *stampante = nullptr;

@@ -54,6 +54,8 @@ TEST(Uccisione, DopoIlTerzoLavoro)
     for (; !qy->eof(); qy->moveNext(), ++n)
         EXPECT_EQ(qy->text(q("LDIP1_57")) == q("S"), n < segnati) << qy->text(q("CFP"));
     EXPECT_EQ(db->scalar(q("SELECT group_concat(CFP || LDIP1_1, ',') FROM QUADROLDIP1")).toText(), prima);
+    // Nothing of the killed job: no other file, hidden or not.
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), pdf);
     // Every PDF is a whole file: pdf readers find its end.
     for (const QString &f : pdf) {
         QFile file(QDir(cartella.path()).filePath(f));

@@ -7,6 +7,7 @@
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "submission/assemblaggio.h"
+#include "submission/scrittoriprogramma.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QDir>
@@ -194,6 +195,55 @@ TEST_F(Finestra, ListaDeiFileProdottiECancellazione)
     EXPECT_TRUE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.ABC"))));
     EXPECT_FALSE(w->FrameListaFile->isVisibleTo(w));
     EXPECT_TRUE(w->FrameTutti->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The window with the program's own record writers.
+class FinestraConScrittoriProgramma : public FinestraInvio {
+public:
+    explicit FinestraConScrittoriProgramma(Contesto &c) : FinestraInvio(c, creaScrittoriRecord()) {}
+};
+
+class FinestraProgrammaInvio : public test::FinestraDiProva<FinestraConScrittoriProgramma> {
+protected:
+    FinestraProgrammaInvio() : FinestraDiProva(QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Generazione file"))
+    {
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_3", "Alfa spa"}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
+                                                {"ST_1", "200201"}, {"ST_2", "12a"}});
+        a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"}});
+        contesto.percorsi.PercorsoArchivi = a.cartella();
+        avvia();
+    }
+};
+
+TEST_F(FinestraProgrammaInvio, ImportoIllegibileMessaggioDelloScrittoreEFinestraUsabile)
+{
+    QTemporaryDir uscita;
+    w->impostaCartella(uscita.path());
+    w->cmdseltutti_Click();
+    w->Text1[1]->setText(QStringLiteral("01"));
+    w->Text1[0]->setText(QStringLiteral("004"));
+    w->Check1[SezST]->setChecked(true);
+    w->cmdgenera_Click();
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text.split(QLatin1Char('\r')),
+              (QStringList{"13 Tipo non corrispondente", "Creazione quadro ST - Contattare Trevalon servizi",
+                           "Dichiarazione 001 RSSMRA70A01H501S, campo ST002002"}));
+    EXPECT_TRUE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // The window is usable and keeps its choices: the amount mended, the same run goes through.
+    EXPECT_EQ(w->List2->count(), 1);
+    EXPECT_TRUE(w->FrameTutti->isEnabled());
+    EXPECT_TRUE(w->chiusuraConsentita());
+    a.db().execute(QStringLiteral("UPDATE QUADROST SET ST_2 = 12.5"));
+    m.clear();
+    qputenv("KV770_PDF", QFile::encodeName(uscita.path() + QStringLiteral("/pdf")));
+    w->cmdgenera_Click();
+    qunsetenv("KV770_PDF");
+    EXPECT_TRUE(QFile::exists(percorsoFileInvio(uscita.path(), 1))) << m.texts().join(QLatin1Char('\n'));
 }
 
 } // namespace

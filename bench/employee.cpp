@@ -1,0 +1,139 @@
+// The payee screen of KVEMPLOY on a large company: 5000 payees with three
+// employee-income certifications each. Measures the payee list with its
+// " - S"/" - N" marks and the check listing of that list on the recording
+// printer, each against a baseline measured in the same run on the same
+// archive: one ordered scan of the company's payees plus one indexed lookup
+// per payee. Prints the medians and the ratios (target: below 3).
+//
+//   bench_employee [runs]        (default 7)
+#include "employee/certificazioni.h"
+#include "employee/listacontrollo.h"
+#include "platform/archive.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "shared/archivio.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+const QString kCfd = QStringLiteral("RSSMRA70A01H501S");
+
+QString codice(int n)
+{
+    return QStringLiteral("P%1").arg(n, 15, 10, QLatin1Char('0'));
+}
+
+void riempi(db::Database &db)
+{
+    db::Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_43) VALUES ('001', ?, '5000')"), {kCfd});
+    for (int i = 0; i < 5000; ++i) {
+        const QString cfp = codice(i);
+        db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_11) "
+                                  "VALUES ('001', ?, ?, 'NOME', 'D')"),
+                   {cfp, QStringLiteral("COGNOME%1").arg(i)});
+        for (int s = 0; s < 3; ++s) {
+            const std::int64_t seq = std::int64_t(i) * 3 + s + 1;
+            for (const char *tab : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+                db.execute(QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?, ?, ?, ?)")
+                               .arg(QLatin1String(tab)),
+                           {kCfd, kCfd, cfp, seq});
+        }
+    }
+    // Another company, so that the company's rows are not the whole table.
+    for (int i = 0; i < 2000; ++i)
+        db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_11) "
+                                  "VALUES ('002', ?, 'ALTRO', 'NOME', 'D')"),
+                   {codice(i)});
+    t.commit();
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One ordered scan of the company's payees and one indexed lookup of each
+// payee's certifications.
+double baseline(db::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    auto c = db.openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
+                                          "ORDER BY CODAZI, CFP"),
+                           {QStringLiteral("001")});
+    auto cerca = db.prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
+                                                    "AND CFS = ? AND CFP = ?"));
+    std::int64_t n = 0;
+    while (c->next())
+        n += cerca->scalar({c->text(QStringLiteral("CODAZI")), kCfd, kCfd, c->text(QStringLiteral("CFP"))}).toInt();
+    if (n != 15000)
+        std::fprintf(stderr, "baseline counted %lld certifications\n", static_cast<long long>(n));
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
+    QTemporaryDir dir;
+    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
+        std::fprintf(stderr, "template archive not found in %s\n", KV_PROGRAM_DIR);
+        return 1;
+    }
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Archivio a;
+    a.DBArchivio = db::Database::open(archivio);
+    riempi(*a.DBArchivio);
+    ScriptedMessages m;
+    GestioneDipendenti g(a, m, QString());
+    g.APRITAB();
+    ListaControlloDipendenti lista(a, m, QString());
+    IntestazioneListaControllo intestazione;
+    intestazione.codiceAzienda = intestazione.codiceDichiarante = QStringLiteral(" 001");
+    intestazione.cfAzienda = intestazione.cfDichiarante = QLatin1Char(' ') + kCfd;
+
+    std::vector<double> tempiLista, tempiStampa, base;
+    qsizetype righe = 0;
+    std::int64_t totale = 0;
+    for (int r = 0; r < giri; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const QStringList l = g.LISTAPERCETTORI(QStringLiteral("001"), kCfd, kCfd, FiltroPercettori::Tutti,
+                                                OrdinePercettoriDip::CodiceFiscale, [](int) {});
+        tempiLista.push_back(double(t.nsecsElapsed()) / 1e6);
+        righe = l.size();
+
+        RecordingPrinter p;
+        t.restart();
+        lista.stampa(p, l, kCfd, kCfd, intestazione, [](int) {});
+        tempiStampa.push_back(double(t.nsecsElapsed()) / 1e6);
+        totale = lista.totale();
+
+        base.push_back(baseline(*a.DBArchivio));
+    }
+    g.CHIUDITAB();
+    const double ml = mediana(tempiLista), ms = mediana(tempiStampa), mb = mediana(base);
+    std::printf("payee list: %lld lines; check listing total %lld\n", static_cast<long long>(righe),
+                static_cast<long long>(totale));
+    std::printf("payee list      median %.1f ms over %d runs\n", ml, giri);
+    std::printf("check listing   median %.1f ms\n", ms);
+    std::printf("baseline        median %.1f ms (ordered scan + one indexed lookup per payee)\n", mb);
+    std::printf("ratio list      %.2f (target below 3)\n", ml / mb);
+    std::printf("ratio listing   %.2f (target below 3)\n", ms / mb);
+    return 0;
+}

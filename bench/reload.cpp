@@ -1,0 +1,276 @@
+// The reload of a submission file, against baselines measured in the same
+// run:
+//  - staging a file of 7,892 records (the most a file holds) full of G
+//    elements, against reading the file in 1900-byte blocks plus as many
+//    plain inserts into a temporary table in one transaction;
+//  - reloading a declaration of 2,000 employee-income and 500
+//    self-employment certifications and 24 ST rows, against the same rows
+//    inserted plainly in one transaction;
+//  - and the peak memory of the process while a file of 50,000 records is
+//    staged (five elements a record, 250,000 rows).
+//
+//   bench_reload [runs]        (default 3; the best run counts)
+#include "reload/lettura.h"
+#include "reload/ricarica.h"
+
+#include "platform/archive.h"
+#include "shared/win1252.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace kv;
+
+namespace {
+
+const QString CFD = QStringLiteral("RSSMRA70A01H501U");
+
+QString nuovoArchivio(const QTemporaryDir &dir, const QString &nome)
+{
+    const QString p = dir.filePath(nome);
+    QFile::remove(p);
+    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), p);
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return p;
+}
+
+QString el(const QString &codice, const QString &valore, bool numero = false)
+{
+    return codice + (numero ? valore.rightJustified(16, ' ') : valore.leftJustified(16, ' '));
+}
+
+// Writes records one at a time, so that the file costs no memory.
+class Scrittore {
+public:
+    explicit Scrittore(const QString &p) : m_f(p) { m_f.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    void record(const QString &r) { m_f.write(*codificaWin1252(r.leftJustified(1898, ' ')) + "\r\n"); ++m_n; }
+    void elementi(QChar tipo, int modulo, const QString &cfp, const QStringList &e)
+    {
+        record(QString(tipo) + CFD + QString::number(modulo).rightJustified(8, '0') + "    " + cfp.leftJustified(16, ' ') +
+               QString(28, ' ') + "00000000000     " + e.join(QString()));
+    }
+    int n() const { return m_n; }
+
+private:
+    QFile m_f;
+    int m_n = 0;
+};
+
+// A file of `records` records G, `elementi` elements each: one payee a record.
+void fileG(const QString &p, int records, int elementi = 75)
+{
+    Scrittore s(p);
+    s.record("A");
+    for (int i = 0; i < records - 2; ++i) {
+        QStringList e;
+        for (int k = 0; k < elementi; ++k)
+            e << el(QStringLiteral("DB001%1").arg(k + 1, 3, 10, QChar('0')), QString::number(k + 1), true);
+        s.elementi('G', i + 1, QStringLiteral("PRC%1X").arg(i, 12, 10, QChar('0')), e);
+    }
+    s.record("Z");
+}
+
+// A declaration of 2,000 employee-income certifications (two per payee),
+// 500 self-employment certifications and 24 ST rows.
+void fileDichiarazione(const QString &p)
+{
+    Scrittore s(p);
+    s.record("A");
+    QString b = QString(1898, ' ');
+    b[0] = 'B';
+    b.replace(1, 16, CFD);
+    b.replace(156, 16, QStringLiteral("SOCIETA DI PROVA"));
+    s.record(b);
+    QStringList st;
+    for (int r = 0; r < 24; ++r) {
+        const QString rigo = QString::number(2 + r % 12).rightJustified(3, '0');
+        st << el("ST" + rigo + "001", QStringLiteral("%1").arg(r % 12 + 1, 2, 10, QChar('0')) + "2002")
+           << el("ST" + rigo + "002", "1000", true) << el("ST" + rigo + "009", "1001");
+        if (st.size() >= 72) {
+            s.elementi('E', 1, QString(), st);
+            st.clear();
+        }
+    }
+    if (!st.isEmpty())
+        s.elementi('E', 1, QString(), st);
+    for (int i = 0; i < 1000; ++i) {
+        const QString cfp = QStringLiteral("DIP%1X").arg(i, 12, 10, QChar('0'));
+        QStringList e{el("DA001001", cfp), el("DA001002", "COGNOME"), el("DA001003", "NOME"), el("DA001005", "01011970", true)};
+        for (int rigo = 1; rigo <= 2; ++rigo) {
+            const QString r = QString::number(rigo).rightJustified(3, '0');
+            for (int c : {1, 2, 4, 10, 11, 12, 13, 14, 15, 16})
+                e << el("DB" + r + QString::number(c).rightJustified(3, '0'), "1234,56", true);
+            for (int c = 11; c <= 15; ++c)
+                e << el("DC" + r + QString::number(c).rightJustified(3, '0'), "1", true);
+        }
+        s.elementi('G', i + 1, cfp, e);
+    }
+    for (int i = 0; i < 500; ++i) {
+        const QString cfp = QStringLiteral("AUT%1X").arg(i, 12, 10, QChar('0'));
+        s.elementi('H', i + 1, cfp,
+                   {el("AU001002", "COGNOME"), el("AU001003", "NOME"), el("AU001016", "A"), el("AU001017", "2002", true),
+                    el("AU001019", "1500", true), el("AU001022", "1500", true), el("AU001023", "300", true)});
+    }
+    s.record("Z");
+}
+
+// A plain insert of whole rows of a table: every column, the keys given and
+// the rest at the table's defaults.
+struct RigaIntera {
+    QStringList colonne;
+    db::Params valori;
+    std::unique_ptr<db::Statement> ins;
+    RigaIntera(db::Database &d, const QString &tabella)
+    {
+        auto q = d.openQuery("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid", {tabella});
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            colonne << q->text("name");
+            const QString t = q->text("dflt_value");
+            valori.push_back(t.isEmpty() ? db::Value() : t.startsWith('\'') ? db::Value(t.mid(1, t.size() - 2)) : db::Value(std::int64_t(t.toLongLong())));
+        }
+        ins = d.prepareInsert(tabella, colonne);
+    }
+    void inserisci(std::initializer_list<std::pair<const char *, db::Value>> campi)
+    {
+        db::Params v = valori;
+        for (const auto &[n, x] : campi)
+            v[size_t(colonne.indexOf(QString::fromLatin1(n)))] = x;
+        ins->execute(v);
+    }
+};
+
+double misura(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+long piccoMemoriaKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QTemporaryDir dir;
+
+    // Peak memory first, before anything else has grown the process.
+    {
+        const QString p = dir.filePath("GRANDE.001");
+        fileG(p, 50000, 5);
+        auto db = db::Database::open(nuovoArchivio(dir, "MEM.MDB"));
+        const long prima = piccoMemoriaKb();
+        ricarica::Caricamento c(*db);
+        c.inizia();
+        const double s = misura([&] { c.caricaFile(p); });
+        std::printf("staging of 50000 records: %.2f s, peak memory %ld kB (before the staging %ld kB)\n", s,
+                    piccoMemoriaKb(), prima);
+        QFile::remove(p);
+    }
+
+    const QString fileMassimo = dir.filePath("MOD77003.001");
+    fileG(fileMassimo, 7892);
+    double staging = 1e9, base = 1e9;
+    std::int64_t righe = 0;
+    for (int r = 0; r < runs; ++r) {
+        auto db = db::Database::open(nuovoArchivio(dir, "STAGE.MDB"));
+        ricarica::Caricamento c(*db);
+        staging = std::min(staging, misura([&] {
+                               c.inizia();
+                               c.caricaFile(fileMassimo);
+                           }));
+        righe = db->scalar("SELECT COUNT(*) FROM SUPPMAGNETICO").toInt();
+        db->execute("CREATE TEMP TABLE PROVA (CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, SERVIZIO TEXT)");
+        base = std::min(base, misura([&] {
+                            QFile f(fileMassimo);
+                            f.open(QIODevice::ReadOnly);
+                            db::Transaction t(*db);
+                            auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?)");
+                            std::int64_t n = 0;
+                            while (n < righe) {
+                                const QByteArray b = f.read(1900);
+                                if (b.isEmpty())
+                                    f.seek(0);
+                                for (int k = 0; k < 75 && n < righe; ++k, ++n)
+                                    ins->execute({CFD, CFD, "PRC", "0000000000000001",
+                                                  QString::fromLatin1(b.mid(89 + 24 * k, 24)), QString::number(n)});
+                            }
+                            t.commit();
+                        }));
+    }
+    std::printf("staging of 7892 records (%lld rows): %.0f records/s, baseline %.0f records/s, ratio %.2f\n",
+                (long long)righe, 7892 / staging, 7892 / base, staging / base);
+
+    const QString fileDich = dir.filePath("MOD77003.002");
+    fileDichiarazione(fileDich);
+    double ricaricaT = 1e9, baseR = 1e9;
+    for (int r = 0; r < runs; ++r) {
+        auto db = db::Database::open(nuovoArchivio(dir, "RELOAD.MDB"));
+        ricarica::Caricamento c(*db);
+        c.inizia();
+        c.caricaFile(fileDich);
+        ricarica::OpzioniRicarica o;
+        o.cfd = CFD;
+        o.codazi = "001";
+        o.descrizione = CFD;
+        ricarica::RicaricaDichiarazione run(*db, o);
+        ricarica::EsitoRicarica e;
+        ricaricaT = std::min(ricaricaT, misura([&] { e = run.esegui(); }));
+        if (e.certificazioni != 2500)
+            std::printf("unexpected: %d certifications\n", e.certificazioni);
+        auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
+        baseR = std::min(baseR, misura([&] {
+                             db::Transaction t(*db2);
+                             auto fr = db2->prepareInsert("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3"});
+                             fr->execute({"001", CFD, "SOCIETA DI PROVA"});
+                             auto st = db2->prepareInsert("QUADROST", {"CODAZI", "CFD", "CFS", "SEQ", "ST_1", "ST_2", "ST_10"});
+                             for (int i = 0; i < 24; ++i)
+                                 st->execute({"001", CFD, CFD, i + 1, "200201", 1000.0, "1001"});
+                             auto perc = db2->prepareInsert("PERCETTORI", {"CODAZI", "CFP", "PERC_1", "PERC_2", "PERC_4"});
+                             std::array<std::unique_ptr<RigaIntera>, 4> ld;
+                             for (int k = 0; k < 4; ++k)
+                                 ld[size_t(k)] = std::make_unique<RigaIntera>(*db2, QStringLiteral("QUADROLDIP%1").arg(k + 1));
+                             int seq = 0;
+                             for (int i = 0; i < 1000; ++i) {
+                                 const QString cfp = QStringLiteral("DIP%1X").arg(i, 12, 10, QChar('0'));
+                                 perc->execute({"001", cfp, "COGNOME", "NOME", "19700101"});
+                                 for (int c2 = 0; c2 < 2; ++c2) {
+                                     ++seq;
+                                     for (auto &s : ld)
+                                         s->inserisci({{"CODAZI", "001"}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", cfp}, {"SEQ", seq}});
+                                 }
+                             }
+                             auto parc = db2->prepareInsert("PERCPARCELLE", {"CFP", "APARC_1", "APARC_2"});
+                             auto laut = db2->prepareInsert("QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP", "SEQ", "LAUT_1", "LAUT_4"});
+                             for (int i = 0; i < 500; ++i) {
+                                 const QString cfp = QStringLiteral("AUT%1X").arg(i, 12, 10, QChar('0'));
+                                 parc->execute({cfp, "COGNOME", "NOME"});
+                                 laut->execute({"001", CFD, CFD, cfp, i + 1, "A", 1500.0});
+                             }
+                             t.commit();
+                         }));
+    }
+    std::printf("reload of 2000 + 500 certifications and 24 ST rows: %.0f certifications/s, baseline %.0f "
+                "certifications/s, ratio %.2f\n",
+                2500 / ricaricaT, 2500 / baseR, ricaricaT / baseR);
+    return 0;
+}

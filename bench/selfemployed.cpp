@@ -1,0 +1,135 @@
+// The fee payee list of KVSELFEM with its "S"/"N" marks and the check
+// listing on the recording printer: 10000 fee payees, a company with
+// certifications for 2000 of them. The baseline of each, measured in the
+// same run on the same archive, is one ordered scan of PERCPARCELLE plus one
+// indexed lookup per payee in QUADROLAUT. The progress callback counts every
+// payee, as the window's labels do. Prints the medians and their ratios
+// (target: below 3).
+//
+//   bench_selfemployed [runs]        (default 5)
+#include "platform/archive.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "selfemployed/lavoroautonomo.h"
+#include "shared/archivio.h"
+#include "shared/dichiarazionisostituti.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+const QString kCfd = QStringLiteral("RSSMRA70A01H501S");
+
+QString codice(int n)
+{
+    return QStringLiteral("P%1").arg(n, 15, 10, QLatin1Char('0'));
+}
+
+void riempi(db::Database &db)
+{
+    db::Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('001', ?, 'STUDIO SRL')"), {kCfd});
+    for (int i = 0; i < 10000; ++i) {
+        db.execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES (?, ?, 'NOME')"),
+                   {codice(i), QStringLiteral("COGNOME%1").arg(i)});
+        if (i % 5 == 0)
+            for (int c = 0; c < 1 + i % 3; ++c)
+                db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_4) "
+                                          "VALUES ('001', ?, ?, ?, ?, 'A', 100)"),
+                           {kCfd, kCfd, codice(i), std::int64_t(i * 3 + c + 1)});
+    }
+    t.commit();
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One ordered scan of the registry and one indexed lookup per payee.
+int base(Archivio &a)
+{
+    auto q = a.DBArchivio->openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP"));
+    db::Recordset &rs = *a.RS_QUADROLAUT;
+    int trovati = 0;
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        trovati += rs.seek({QStringLiteral("001"), kCfd, kCfd, q->text(QStringLiteral("CFP"))}) ? 1 : 0;
+    return trovati;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
+        std::fprintf(stderr, "template archive not found in %s\n", KV_PROGRAM_DIR);
+        return 1;
+    }
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Archivio a;
+    a.DBArchivio = db::Database::open(archivio);
+    riempi(*a.DBArchivio);
+    ScriptedMessages m;
+    GestioneLavoroAutonomo g(a, m, QString());
+    g.APRITAB();
+    const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda).value(0);
+    const ChiaveCertificazioni chiave = GestioneLavoroAutonomo::chiaveDaRiga(riga);
+    const TestataDichiarazione testata = testataDichiarazione(*a.DBArchivio, riga);
+
+    std::vector<double> lista, listaBase, stampa, stampaBase;
+    QStringList righe;
+    int contati = 0;
+    std::int64_t totale = 0;
+    int pagine = 0;
+    for (int r = 0; r < giri; ++r) {
+        QElapsedTimer t;
+        t.start();
+        righe = g.LISTAPERCETTORI(chiave, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale,
+                                  [&](int n) { contati = n; });
+        lista.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        const int trovati = base(a);
+        listaBase.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (trovati != 2000) {
+            std::fprintf(stderr, "baseline found %d payees with certifications\n", trovati);
+            return 1;
+        }
+
+        RecordingPrinter p;
+        t.restart();
+        const EsitoListaDiControllo e = g.listaDiControllo(p, righe, chiave, testata, [&](int n) { contati = n; });
+        stampa.push_back(double(t.nsecsElapsed()) / 1e6);
+        totale = e.totale;
+        pagine = p.items().empty() ? 0 : p.items().back().page;
+        t.restart();
+        base(a);
+        stampaBase.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    g.CHIUDITAB();
+    const double ml = mediana(lista), mb = mediana(listaBase), ms = mediana(stampa), msb = mediana(stampaBase);
+    const auto marcati = std::count_if(righe.begin(), righe.end(), [](const QString &l) { return l.endsWith(" - S"); });
+    std::printf("payee list: %lld lines, %lld marked S, %d payees counted\n", static_cast<long long>(righe.size()),
+                static_cast<long long>(marcati), contati);
+    std::printf("list build     median %.1f ms over %d runs\n", ml, giri);
+    std::printf("baseline       median %.1f ms (ordered scan + one seek per payee)\n", mb);
+    std::printf("ratio          %.2f (target below 3)\n", ml / mb);
+    std::printf("check listing: %lld certifications, %d pages\n", static_cast<long long>(totale), pagine);
+    std::printf("listing        median %.1f ms\n", ms);
+    std::printf("baseline       median %.1f ms\n", msb);
+    std::printf("ratio          %.2f (target below 3)\n", ms / msb);
+    return 0;
+}

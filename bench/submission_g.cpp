@@ -1,0 +1,140 @@
+// Benchmark of records G: bench_submission_g [declarations] [certifications]
+//
+// Builds an archive of `declarations` (default 200) declarations, each with
+// `certifications` (default 50) employee-income certifications of as many
+// payees, every certification with its four records filled as an ordinary
+// employee's are, then runs the generation (export, truncated amounts, only
+// the employee-income section) with the program's own writers. Prints the
+// records per second and the ratio to a baseline measured in the same run:
+// one plain read of the same rows plus writing the same bytes.
+#include "submission/generazione.h"
+#include "submission/scrittoriprogramma.h"
+
+#include "platform/messages.h"
+#include "shared/archivio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace kv;
+using namespace kv::invio;
+
+namespace {
+
+class Silenzio : public Messages {
+public:
+    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Ok; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int dichiarazioni = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int certificazioni = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
+    QTemporaryDir lavoro;
+    const QString cartella = lavoro.filePath(QStringLiteral("uscita"));
+    QDir().mkpath(cartella);
+    const QString percorso = lavoro.filePath(QStringLiteral("SKVPORTA.MDB"));
+    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), percorso)) {
+        std::fprintf(stderr, "template archive missing\n");
+        return 1;
+    }
+    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Archivio a;
+    a.DBArchivio = db::Database::open(percorso);
+    db::Database &db = a.db();
+
+    QStringList List2;
+    {
+        db::Transaction t(db);
+        for (int k = 1; k <= dichiarazioni; ++k) {
+            const QString codazi = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3);
+            const QString cfd = QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16);
+            List2 << codazi + QLatin1Char(' ') + cfd + QStringLiteral(" AZIENDA DI PROVA");
+            for (int p = 0; p < certificazioni; ++p) {
+                const QString cfp = QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0'));
+                const db::Params chiave{codazi, cfd, cfp, k * 100000 + p};
+                db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_3, PERC_4, PERC_5, "
+                                          "PERC_6, PERC_8, PERC_9, PERC_10, PERC_11) VALUES (?1, ?2, 'ROSSI', 'MARIO', "
+                                          "'M', '19700101', 'ROMA', 'RM', 'MILANO', 'MI', 'F205', 'D')"),
+                           {codazi, cfp});
+                db.execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ, LDIP1_1, LDIP1_4, LDIP1_5, "
+                                          "LDIP1_7, LDIP1_8, LDIP1_12, LDIP1_13, LDIP1_18, LDIP1_19, LDIP1_22, LDIP1_21) "
+                                          "VALUES (?1, ?2, ?2, ?3, ?4, 25000.5, 365, 5000, 200, 50.5, 300, 450, 1200, "
+                                          "300, 1500, 800)"),
+                           chiave);
+                db.execute(QStringLiteral("INSERT INTO QUADROLDIP2 (CODAZI, CFD, CFS, CFP, SEQ, LDIP2_1, LDIP2_3, LDIP2_6, "
+                                          "LDIP2_7, LDIP2_8, LDIP2_9) VALUES (?1, ?2, ?2, ?3, ?4, 1500.5, 300, "
+                                          "'19900101', '20021231', '12', '3')"),
+                           chiave);
+                db.execute(QStringLiteral("INSERT INTO QUADROLDIP3 (CODAZI, CFD, CFS, CFP, SEQ, LDIP3_1, LDIP3_2, LDIP3_3, "
+                                          "LDIP3_4, LDIP3_5, LDIP3_9, LDIP3_11, LDIP3_12, LDIP3_13, LDIP3_15, LDIP3_17, "
+                                          "LDIP3_21, LDIP3_22, LDIP3_78, LDIP3_79, LDIP3_118, LDIP3_119) VALUES (?1, ?2, "
+                                          "?2, ?3, ?4, '1  ', '1', '1234567', 'RM', '1', 25000.5, 52, 312, '1', '011', "
+                                          "'3', 52, 1800, 2300, '1', '1', '123456')"),
+                           chiave);
+                db.execute(QStringLiteral("INSERT INTO QUADROLDIP4 (CODAZI, CFD, CFS, CFP, SEQ, LDIP4_1, LDIP4_2, LDIP4_9, "
+                                          "LDIP4_11, LDIP4_27, LDIP4_63, LDIP4_64, LDIP4_65) VALUES (?1, ?2, ?2, ?3, ?4, "
+                                          "'7', 120, 30, '5', 'A', '01234567890', '123', '0615')"),
+                           chiave);
+            }
+        }
+        t.commit();
+    }
+
+    Silenzio messaggi;
+    auto scrittori = creaScrittoriRecord();
+    GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
+    OpzioniGenerazione o;
+    o.List2 = List2;
+    o.Check1 = {false, true, false, false, false};
+    o.importi = 0;
+    o.mittente.FlagEsportazione = 1;
+    o.mittente.TipoFornitore = QStringLiteral("00");
+    o.PercorsoScarico = cartella + QLatin1Char('/');
+
+    QElapsedTimer t;
+    t.start();
+    const EsitoGenerazione e = run.cmdgenera_Click(o);
+    const double secondi = t.nsecsElapsed() / 1e9;
+    if (!e.completata) {
+        std::fprintf(stderr, "the run failed\n");
+        return 1;
+    }
+    std::int64_t record = 0;
+    for (std::int64_t n : run.stato().NumRecordDichiarazione)
+        record += n;
+
+    // Baseline: the same rows read once, the same bytes written once.
+    t.restart();
+    std::int64_t letti = 0;
+    for (const char *tabella : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
+        auto q = db.openCursor(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
+        while (q->next())
+            for (int i = 0; i < q->columnCount(); ++i)
+                letti += q->field(i).toText().size();
+    }
+    QFile f(lavoro.filePath(QStringLiteral("base.txt")));
+    f.open(QIODevice::WriteOnly);
+    const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
+    for (std::int64_t i = 0; i < record + 2 * e.file.file.size(); ++i)
+        f.write(riga);
+    f.flush();
+    f.close();
+    const double base = t.nsecsElapsed() / 1e9;
+
+    std::printf("declarations %d, certifications %d each, records G %lld, files %lld\n", dichiarazioni, certificazioni,
+                (long long)record, (long long)e.file.file.size());
+    std::printf("run %.3f s, %.0f records/s, %.0f certifications/s\n", secondi, record / secondi,
+                dichiarazioni * certificazioni / secondi);
+    std::printf("baseline %.3f s (%lld characters read)\n", base, (long long)letti);
+    std::printf("ratio %.2f\n", secondi / base);
+    CHIUDIARCHIVIO(a);
+    return 0;
+}

@@ -1,0 +1,82 @@
+// KVEMPLOY as a real process, driven by unattended actions: a company and
+// a payee opened, a new certification typed and stored; the start-up guard
+// on an archive without cover pages and the refusal of a command line that
+// does not come from the menu.
+#include "testsupport/processodiprova.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString kDidascalia =
+    q(" Gestione Modello 770/2003 (Semplificato) - Certificazioni Lavoro dipendente / Assimilati /Assistenza fiscale");
+
+void ritorno(test::ProcessoDiProva &p)
+{
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("RSSMRA70A01H501S")}, {"FR_1", q("ROSSI")},
+                                              {"FR_2", q("MARIO")}, {"FR_14", q("M")}, {"FR_43", q("0")}});
+    p.archivio().aggiungi(q("PERCETTORI"), {{"CODAZI", q("001")}, {"CFP", q("VRDLGU80A01F205X")}, {"PERC_11", q("D")},
+                                            {"PERC_1", q("VERDI")}, {"PERC_2", q("LUIGI")}});
+}
+
+TEST(ProcessoDipendenti, NuovaCertificazioneMemorizzata)
+{
+    test::ProcessoDiProva p;
+    ritorno(p);
+    const bool ok = p.esegui(QStringLiteral("KVEMPLOY"),
+                             {
+                                 "doppioclicindice|List1|0",
+                                 "scegli|List2|001 VRDLGU80A01F205X",
+                                 "doppioclicindice|List3|0",
+                                 "leggi|LabCertifDip",
+                                 "scrivi|Text1_1|1234,56",
+                                 "clic|cmdavanti",
+                                 "scrivi|Text1_18|10",
+                                 "clic|cmdmemorizza",
+                                 "leggi|LabCertifDip",
+                                 "leggi|Text1_18",
+                             });
+    ASSERT_TRUE(ok) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList());
+    EXPECT_TRUE(p.contiene(q("PANNELLO1|Release 1.02")));
+    EXPECT_TRUE(p.azione(4).endsWith(q("|OK|NUOVA"))) << p.azione(4);
+    EXPECT_TRUE(p.azione(9).endsWith(q("|OK|00000001"))) << p.azione(9);
+    EXPECT_TRUE(p.azione(10).endsWith(q("|OK|10,00"))) << p.azione(10);
+    EXPECT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_1"), q("CFP = 'VRDLGU80A01F205X'")).toDouble(), 1234.56);
+    EXPECT_EQ(p.archivio().conta(q("QUADROLDIP4")), 1);
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+TEST(ProcessoDipendenti, SenzaFrontespiziIlProgrammaSiFerma)
+{
+    test::ProcessoDiProva p;
+    EXPECT_FALSE(p.esegui(QStringLiteral("KVEMPLOY"), {"leggi|List1"}));
+    EXPECT_EQ(p.messaggi(), QStringList{q("Controlli 770/2003 semplificato|Inserire prima il frontespizio per accedere al "
+                                          "programma\\r\\r")
+                                        + kDidascalia.trimmed()});
+    EXPECT_FALSE(p.contiene(q("PRONTO|KVEMPLOY")));
+}
+
+TEST(ProcessoDipendenti, RigaDiComandoNonAutorizzata)
+{
+    test::ProcessoDiProva p;
+    ritorno(p);
+    p.archivio();
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV770_REGISTRO"), p.fileRegistro());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVEMPLOY"), {QStringLiteral("KO1.02")});
+    ASSERT_TRUE(proc.waitForStarted(30000));
+    ASSERT_TRUE(proc.waitForFinished(120000));
+    EXPECT_EQ(p.quante(q("MSG|") + kDidascalia + q("|Programma non autorizzato")), 1) << p.registro().join(q("\n"));
+    EXPECT_EQ(p.quante(q("FINE|")), 0);
+    EXPECT_EQ(p.quante(q("AVVIO|KVPORTA")), 0);
+}
+
+} // namespace

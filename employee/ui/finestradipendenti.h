@@ -1,0 +1,141 @@
+#pragma once
+// The window QUALADIP of KVEMPLOY: the list of returns, the payee screen
+// (payees of the chosen company and the certifications of one payee), and
+// the certification on thirteen pages built from the catalogue of
+// QUADROLDIP1-4, with its button bar and code lists, under a header naming
+// the return, the company and the payee. The work on the archive is
+// GestioneDipendenti's; the window keeps the form's state and wires the
+// controls, named as the form names them.
+#include "employee/certificazioni.h"
+#include "shared/modulo.h"
+#include "shared/ui/legamecampi.h"
+#include "shared/ui/pagine.h"
+#include "shared/ui/programframe.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+#include <map>
+#include <memory>
+
+namespace kv {
+
+class Framecodif;
+class ListaChiavi;
+
+class FinestraDipendenti : public ContenutoProgramma {
+    Q_OBJECT
+public:
+    explicit FinestraDipendenti(Contesto &c);
+    ~FinestraDipendenti() override;
+
+    void avvia() override;
+    bool chiusuraConsentita() override;
+    void CHIUDITAB() override;
+
+    // ---- the form's procedures ------------------------------------------------
+    void IMPOSTAFRAME();
+    void LISTADICHIARAZIONI();
+    void IMPOSTATESTATADIC();
+    void LISTAPERCETTORI();
+    void LISTACERTIFICAZIONI();
+    void IMPOSTATESTADIP();
+    void RITORNASELEZPERC();
+    void PULISCICAMPI();
+    // Shows the certification of SEQSEL; false when its first row is gone.
+    bool CARICADATI();
+    void MEMORIZZADATI();
+    Answer MESSAGGIOVARIAZ();
+
+    // ---- event handlers -----------------------------------------------------
+    void Option3_Click(int indice);
+    void List1_DblClick();
+    void CmdListAziSost_Click();
+    void Option1_Click(int indice);
+    void Option2_Click(int indice);
+    void List2_Click();
+    void List3_Click();
+    void List3_DblClick();
+    void Cmdcancella_Click();
+    void cmdstlst_Click();
+    void cmdcertifprec_Click();
+    void cmdcertifsuc_Click();
+    void cmdavanti_Click();
+    void cmdindietro_Click();
+    void cmdselprec_Click(int indice);
+    void cmduscita_Click(int indice);
+    void cmdmemorizza_Click();
+    void CMDAPRILIST_Click(int indice);
+
+    // ---- controls ---------------------------------------------------------
+    QFrame *Frmtestata;
+    QLabel *LabCOGNODEN, *LabCFD, *LabAZI, *LabCOGNODENsost, *LABCFsost, *LabAZIsost;
+    QLabel *LabNominativoPerc, *LABCFperc, *LabCertifDip;
+    std::map<int, QLabel *> Label5;    // 1, 4, 5: captions of the payee part
+    std::array<QLabel *, 5> Label3;    // wait labels
+    std::array<QFrame *, 2> FrmSelezione;
+    ListaChiavi *List1, *List2, *List3;
+    std::array<QRadioButton *, 3> Option3;
+    std::array<QRadioButton *, 2> Option1, Option2;
+    std::array<QPushButton *, 3> cmduscita;
+    QPushButton *CmdListAziSost, *Cmdcancella, *cmdstlst;
+    std::array<QGroupBox *, 13> Frmmoduli;
+    QFrame *Frmbottoni;
+    QPushButton *cmdcertifprec, *cmdcertifsuc, *cmdindietro, *cmdavanti, *cmdmemorizza;
+    std::array<QPushButton *, 2> cmdselprec;
+    std::map<int, QPushButton *> CMDAPRILIST;
+    Framecodif *framecodif;
+
+    // Box n of record r: Text<r>(n), Check<r>(n) (the month boxes 214-224 of
+    // record 3 are catalogue entries 1214-1224).
+    FilteredLineEdit *Text(int r, int n) const { return m_campi[size_t(r - 1)]->testo(n); }
+    QCheckBox *Check(int r, int n) const { return m_campi[size_t(r - 1)]->casella(n); }
+    // The page shown (1 to 13), 0 for none.
+    int paginaCorrente() const { return m_pagine.corrente(); }
+    // The boxes of the four records as they stand.
+    Certificazione testi() const;
+
+    // ---- form state -------------------------------------------------------
+    QString CODAZISEL, CFDSEL, CFSSEL, CFPSEL, CHIAVEDICH;
+    std::int64_t SEQSEL = 0;
+    int NUOVACERTIF = 0;
+    StatoModulo stato;
+    GestioneDipendenti &gestione() { return *m_gestione; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void costruisciTestata();
+    void costruisciSelezione();
+    void costruisciPagine();
+    void costruisciPagina(int p);
+    void costruisciBottoni();
+    void collega();
+    void ordineTab();
+    void nominaControlli();
+    void mostraPagina(int p, QWidget *fuoco = nullptr);
+    void primaCasella();
+    void scrivi(const Certificazione &c);
+    bool lascia();
+    void sposta(bool avanti);
+    void segnala(const Segnalazione &s);
+    void nascondiPagine();
+    void ricostruisciPercettori(const QString &attesa);
+    ChiaveCertificazione chiave() const;
+    FiltroPercettori filtro() const;
+    OrdinePercettoriDip ordine() const;
+    QWidget *controllo(const QString &codice) const;
+
+    std::array<std::unique_ptr<LegameCampi>, 4> m_campi;
+    Pagine m_pagine;
+    std::unique_ptr<GestioneDipendenti> m_gestione;
+    QString m_rigaAzienda;
+    int SWORDDIC = 0, SWFILTROPERC = 0, SWORDPERC = 0, SWLISTACERT = 1;
+    bool m_inCarica = false;
+};
+
+} // namespace kv

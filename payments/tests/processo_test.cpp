@@ -1,0 +1,66 @@
+// KVWITHHD as a real process, driven by unattended actions: a row typed and
+// stored for a declarant and opened again; the guard on an archive without
+// cover pages; the refusal of a command line the menu did not write.
+#include "testsupport/processodiprova.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString kDidascalia = q(" Gestione Modello 770/2003 (Semplificato) - Gestione Quadro ST - Ritenute operate "
+                              ",trattenute per assistenza fiscale e imposte sostitutive");
+
+TEST(ProcessoQuadroST, RigaMemorizzataERiaperta)
+{
+    test::ProcessoDiProva p;
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("RSSMRA70A01H501S")}, {"FR_3", q("ALFA")}});
+    const bool ok = p.esegui(QStringLiteral("KVWITHHD"),
+                             {
+                                 "doppioclicindice|List1|0",
+                                 "leggi|LabCOGNODENsost",
+                                 "doppioclicindice|List2|0",
+                                 "scrivi|Text1_0|3",
+                                 "scrivi|Text1_1|2002",
+                                 "scrivi|Text1_2|150,5",
+                                 "scrivi|Text1_10|1001",
+                                 "clic|cmdmemorizza",
+                                 "doppioclicindice|List2|1",
+                                 "leggi|Text1_0",
+                                 "leggi|Text1_2",
+                             });
+    ASSERT_TRUE(ok) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join("\n");
+    EXPECT_TRUE(p.contiene(q("PANNELLO1|Release 1.02")));
+    EXPECT_EQ(p.azione(2), q("leggi|LabCOGNODENsost|OK| ALFA"));
+    EXPECT_EQ(p.azione(10), q("leggi|Text1_0|OK|03"));
+    EXPECT_EQ(p.azione(11), q("leggi|Text1_2|OK|150,50"));
+    EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_1"), q("CODAZI = '001'")).toText(), q("200203"));
+    EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_2"), q("CODAZI = '001'")).toDouble(), 150.5);
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_45"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+TEST(ProcessoQuadroST, SenzaFrontespiziMessaggioEFine)
+{
+    test::ProcessoDiProva p;
+    EXPECT_FALSE(p.esegui(QStringLiteral("KVWITHHD"), {"leggi|List1"}));
+    EXPECT_EQ(p.messaggi(), QStringList{q("Controlli 770/2003 semplificato|Inserire prima il frontespizio per accedere "
+                                          "al programma\\r\\r")
+                                        + kDidascalia.trimmed()})
+        << p.registro().join("\n");
+    EXPECT_FALSE(p.contiene(q("PRONTO|KVWITHHD")));
+}
+
+TEST(ProcessoQuadroST, RigaDiComandoNonAutorizzata)
+{
+    test::ProcessoDiProva p;
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("RSSMRA70A01H501S")}});
+    ASSERT_TRUE(p.eseguiConRiga(q("KVWITHHD"), q("KO1.02")));
+    EXPECT_EQ(p.quante(q("MSG|") + kDidascalia + q("|Programma non autorizzato")), 1) << p.registro().join("\n");
+    EXPECT_FALSE(p.contiene(q("PRONTO|KVWITHHD")));
+    EXPECT_FALSE(p.contiene(q("AVVIO|KVPORTA")));
+}
+
+} // namespace

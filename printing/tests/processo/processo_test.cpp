@@ -1,0 +1,253 @@
+// KVPRTFRM as a real process, started as the menu starts it and driven by
+// the launch frame's unattended actions, printing to PDF files in the
+// folder KV770_PDF names: the all-returns run of two returns with every
+// section, the single-return run of three employment certifications, and
+// the bad inputs a user can meet there.
+#include "platform/ui/qtprinter.h"
+#include "testsupport/processodiprova.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
+const QString CFD2 = QStringLiteral("01234567890");
+const QString CFS1 = QStringLiteral("GLLCRL60B02F839K");
+const QString kTitolo =
+    QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Stampa modello 770/2003 semplificato (modulo laser)");
+
+// Pages of a PDF, as pdfinfo counts them (-1 when unreadable).
+int pagine(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    static const QRegularExpression r(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const auto m = r.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The PDF files of a folder in the order their jobs ended: the first name,
+// then "-2", "-3" ... Every other file (a hidden temporary) is reported.
+QStringList fileStampati(const QString &cartella)
+{
+    QStringList file = QDir(cartella).entryList(QDir::Files | QDir::Hidden);
+    auto numero = [](const QString &f) {
+        static const QRegularExpression r(QStringLiteral("-(\\d+)\\.pdf$"));
+        const auto m = r.match(f);
+        return m.hasMatch() ? m.captured(1).toInt() : 1;
+    };
+    std::stable_sort(file.begin(), file.end(), [&](const QString &a, const QString &b) { return numero(a) < numero(b); });
+    return file;
+}
+
+class ProcessoStampa : public ::testing::Test {
+protected:
+    ProcessoStampa()
+    {
+        m_pdfPrima = qgetenv("KV770_PDF");
+        qputenv("KV770_PDF", QFile::encodeName(pdf.path()));
+    }
+    ~ProcessoStampa() override
+    {
+        if (m_pdfPrima.isNull())
+            qunsetenv("KV770_PDF");
+        else
+            qputenv("KV770_PDF", m_pdfPrima);
+    }
+    void aggiungi(const QString &tabella, ArchivioDiProva::Campi campi) { p.archivio().aggiungi(tabella, campi); }
+    void certificatoDip(const QString &codazi, const QString &cfd, const QString &cfp, int seq, double importo)
+    {
+        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+            p.archivio().aggiungi(QLatin1String(t),
+                                  {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", cfp}, {"SEQ", seq}});
+        p.archivio().db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_1 = ? WHERE SEQ = ?"), {importo, seq});
+    }
+    // Two returns, each with its cover page, employment certifications, ST
+    // rows and an SX section; the first also with a self-employment
+    // certification and an agent whose ST rows are a job of their own.
+    void dueDichiarazioni()
+    {
+        aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+        aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "BETA SRL"}});
+        aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+        aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+        aggiungi("PERCETTORI", {{"CODAZI", "002"}, {"CFP", "NREGNN65A01F205X"}, {"PERC_1", "NERI"}, {"PERC_11", "D"}});
+        certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 1000.5);
+        certificatoDip("001", CFD1, "VRDGPP75C15L219H", 2, 2000);
+        certificatoDip("002", CFD2, "NREGNN65A01F205X", 3, 3000);
+        aggiungi("PERCPARCELLE", {{"CFP", "GLLCRL60B02F839K"}, {"APARC_1", "GALLI"}});
+        aggiungi("QUADROLAUT", {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", "GLLCRL60B02F839K"}, {"SEQ", 4},
+                                {"LAUT_5", 500.0}});
+        aggiungi("ANAGSOSTITUTI", {{"CODAZI", "007"}, {"CFS", CFS1}, {"ASOST_10", "001"}});
+        aggiungi("QUADROST", {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 5}, {"ST_7", "DICH1"}});
+        aggiungi("QUADROST", {{"CODAZI", "007"}, {"CFD", CFD1}, {"CFS", CFS1}, {"SEQ", 6}, {"ST_7", "SOC1"}});
+        aggiungi("QUADROST", {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"SEQ", 7}, {"ST_7", "DICH2"}});
+        aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_1", "10,50"}});
+        aggiungi("QUADROSX", {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_1", "0"}, {"SX_8", "1"}});
+    }
+    QStringList stampati() const { return fileStampati(pdf.path()); }
+    std::vector<int> pagineStampate() const
+    {
+        std::vector<int> n;
+        for (const QString &f : stampati())
+            n.push_back(pagine(QDir(pdf.path()).filePath(f)));
+        return n;
+    }
+
+    ProcessoDiProva p;
+    QTemporaryDir pdf;
+
+private:
+    QByteArray m_pdfPrima;
+};
+
+const QStringList kTutteLeDichiarazioni = {"clic|Option2_0",        "leggi|Label6",         "doppioclic|List1|001",
+                                           "doppioclic|List1|002",  "clic|Cmdselquadri",    "clic|cmdstampa_0",
+                                           "leggi|List2",           "leggi|Check1_4"};
+
+TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnFilePerLavoro)
+{
+    dueDichiarazioni();
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
+    EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF MODELLO 770 "))) << p.azione(2);
+    EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(".PDF (Stampante locale)"))) << p.azione(2);
+    // The window back to its choices: nothing chosen, no section ticked.
+    EXPECT_EQ(p.azione(7), QStringLiteral("leggi|List2|OK|"));
+    EXPECT_EQ(p.azione(8), QStringLiteral("leggi|Check1_4|OK|0"));
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+
+    // One file per job, in the order of the run: for each return its cover,
+    // each employment certification, the self-employment ones, the ST rows
+    // of each company, the SX section.
+    const QStringList file = stampati();
+    ASSERT_EQ(file.size(), 11) << file.join('\n');
+    static const QRegularExpression nome(QStringLiteral("^Modello 770 \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.pdf$"));
+    EXPECT_TRUE(nome.match(file[0]).hasMatch()) << file[0];
+    for (int i = 1; i < file.size(); ++i)
+        EXPECT_EQ(file[i], file[0].chopped(4) + QStringLiteral("-%1.pdf").arg(i + 1));
+    EXPECT_EQ(pagineStampate(), (std::vector<int>{2, 4, 4, 1, 1, 1, 1, 2, 4, 1, 1}));
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 3);
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14 = 'S'")), 1);
+}
+
+TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniTreFileESegni)
+{
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "BETA SRL"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 2, 200);
+    certificatoDip("001", CFD1, "VRDGPP75C15L219H", 3, 300);
+    certificatoDip("002", CFD2, "VRDGPP75C15L219H", 4, 400);
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
+                                                      "spunta|Check2", "clic|cmdstampa_1", "leggi|Check2"}))
+        << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
+    EXPECT_EQ(p.azione(6), QStringLiteral("leggi|Check2|OK|0"));
+    const QStringList file = stampati();
+    ASSERT_EQ(file.size(), 3) << file.join('\n');
+    EXPECT_EQ(pagineStampate(), (std::vector<int>{4, 4, 4}));
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI = '001' AND LDIP1_57 = 'S'")), 3);
+    // The other return's certification was not printed.
+    EXPECT_EQ(p.archivio().campo(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"), QStringLiteral("SEQ = 4")).toText(),
+              QStringLiteral("N"));
+}
+
+// An SX amount that is not a number: the message names the return and the
+// row, the run stops without "Stampa terminata", the window stays usable
+// and the jobs sent before stay.
+TEST_F(ProcessoStampa, ImportoSXNonNumerico)
+{
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_1", "10"}});
+    aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "005"}, {"SX_3", "12.5"}});
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_0", "doppioclic|List1|001", "clic|Cmdselquadri",
+                                                      "clic|cmdstampa_0", "leggi|List1"}))
+        << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.13\\r"))) << m[0];
+    EXPECT_TRUE(m[0].contains(QStringLiteral("001")) && m[0].contains(CFD1) && m[0].contains(QStringLiteral("rigo 005"))
+                && m[0].contains(QStringLiteral("\"12.5\"")))
+        << m[0];
+    EXPECT_TRUE(p.azione(5).startsWith(QStringLiteral("leggi|List1|OK|"))) << p.azione(5);
+    // The cover page was printed before the SX section failed.
+    EXPECT_EQ(pagineStampate(), std::vector<int>{2});
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+}
+
+// A certification whose first page lacks an amount: its message, its job
+// cancelled (no file, no mark), the next certification printed, and no
+// "Stampa terminata".
+TEST_F(ProcessoStampa, ImportoMancanteInPaginaUnoAnnullaSoloQuellaCertificazione)
+{
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
+    certificatoDip("001", CFD1, "VRDGPP75C15L219H", 2, 200);
+    p.archivio().db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_1 = NULL WHERE SEQ = 1"));
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_0", "doppioclic|List1|001", "clic|Check1_1",
+                                                      "clic|cmdstampa_0", "leggi|List2"}))
+        << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N."))) << m[0];
+    EXPECT_EQ(pagineStampate(), std::vector<int>{4});
+    auto segno = [&](int seq) {
+        return p.archivio()
+            .campo(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"), QStringLiteral("SEQ = ?"), {seq})
+            .toText();
+    };
+    EXPECT_EQ(segno(1), QStringLiteral("N"));
+    EXPECT_EQ(segno(2), QStringLiteral("S"));
+}
+
+// A PDF folder that cannot be made: error 484, and the program ends through
+// its normal close, the menu back; no file anywhere.
+TEST_F(ProcessoStampa, CartellaPdfNonScrivibileChiudeIlProgramma)
+{
+    dueDichiarazioni();
+    QFile ostacolo(pdf.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    qputenv("KV770_PDF", QFile::encodeName(pdf.filePath(QStringLiteral("file/Modello770"))));
+    // The program ends inside the click that starts the run.
+    EXPECT_FALSE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_0", "doppioclic|List1|001", "clic|Cmdselquadri",
+                                                       "clic|cmdstampa_0"}));
+    EXPECT_TRUE(p.errore().startsWith(QStringLiteral("il programma e' terminato prima della fine delle azioni")))
+        << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_EQ(m[0], QStringLiteral("Attenzione !!!|Errore N.484\\rNessuna stampante installata non e' possibile proseguire"));
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+    EXPECT_TRUE(p.contiene(QStringLiteral("PRONTO|KVPORTA")));
+    EXPECT_EQ(stampati(), QStringList{QStringLiteral("file")});
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+}
+
+// The same all-returns run to the system's default printer, where there is
+// one: the run ends as on PDF and writes no file.
+TEST_F(ProcessoStampa, TutteLeDichiarazioniSullaStampanteDelSistema)
+{
+    if (defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "nessuna stampante installata";
+    dueDichiarazioni();
+    qunsetenv("KV770_PDF");
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 3);
+}
+
+} // namespace

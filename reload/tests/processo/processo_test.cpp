@@ -1,0 +1,141 @@
+// KVRELOAD as a real process, driven by unattended actions: a file read and
+// a declaration reloaded, back to the menu; and runs killed while they load
+// or stage, which leave the archive as it was.
+#include "reload/tests/filediprova.h"
+#include "testsupport/fotografia.h"
+#include "testsupport/processodiprova.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+const QString CFD = QStringLiteral("RSSMRA70A01H501U");
+
+// A declaration with `payees` payees of two certifications each.
+void fileGrande(const QString &percorso, int percipienti, int recordVuoti = 0)
+{
+    FileDiProva f;
+    f.A();
+    f.B(CFD, {{157, "SOCIETA DI PROVA"}});
+    f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002"), num("ST002002", "100")});
+    for (int i = 0; i < percipienti; ++i) {
+        const QString cfp = QStringLiteral("PRC%1X").arg(i, 12, 10, QLatin1Char('0'));
+        f.elementi('G', CFD, i + 1, cfp,
+                   {el("DA001001", cfp), el("DA001002", "COGNOME"), el("DA001003", "NOME"), num("DB001001", "1000"),
+                    num("DB001011", "200,50"), num("DC001013", "12"), num("DB002001", "500")});
+    }
+    for (int i = 0; i < recordVuoti; ++i)
+        f.elementi('E', CFD, 1, QString(), {el("ST002007", "A")});
+    f.Z();
+    f.scrivi(percorso);
+}
+
+TEST(ProcessoRicarica, LeggereUnFileERicaricareUnaDichiarazione)
+{
+    ProcessoDiProva p;
+    fileGrande(p.cartellaArchivi() + QStringLiteral("/MOD77003.001"), 3);
+    const bool ok = p.esegui(QStringLiteral("KVRELOAD"), {
+                                                             "scrivi|Text1|mod77003.001",
+                                                             "clic|CmdConferma_0",
+                                                             "leggi|List1",
+                                                             "doppioclicindice|List1|0",
+                                                             "scrivi|Text2|1",
+                                                             "clic|CmdConferma_1",
+                                                             "leggi|List1",
+                                                         });
+    ASSERT_TRUE(ok) << p.errore();
+    EXPECT_EQ(p.azione(1), q("scrivi|Text1|mod77003.001|OK|MOD77003.001"));
+    EXPECT_TRUE(p.azione(7).contains(q("- Dic. ACQUISITA    - RSSMRA70A01H501U SOCIETA DI PROVA"))) << p.azione(7);
+    EXPECT_EQ(p.messaggi().size(), 1) << p.messaggi().join('\n');
+    EXPECT_TRUE(p.contiene(q("FINE|KVRELOAD|menu")));
+    EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CODAZI = '001'")), 6);
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("3"));
+}
+
+// Starts the program with the actions and kills it (SIGKILL) as soon as a
+// line of its log satisfies `quando`; false when that never happened.
+bool uccidiQuando(ProcessoDiProva &p, const QStringList &azioni, const std::function<bool(const QString &)> &quando)
+{
+    QFile::remove(p.fileRegistro());
+    const QString fileAzioni = p.cartellaArchivi() + QStringLiteral("/../azioni-uccidi.txt");
+    {
+        QFile f(fileAzioni);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write((azioni.join('\n') + '\n').toUtf8());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV770_REGISTRO"), p.fileRegistro());
+    env.insert(QStringLiteral("KV770_AZIONI"), fileAzioni);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.setStandardInputFile(QProcess::nullDevice());
+    proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.setStandardErrorFile(QProcess::nullDevice());
+    proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVRELOAD"), {QStringLiteral("OK1.02")});
+    if (!proc.waitForStarted(30000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 180000 && proc.state() != QProcess::NotRunning) {
+        for (const QString &l : p.registro()) {
+            if (quando(l)) {
+                ::kill(pid_t(proc.processId()), SIGKILL);
+                proc.waitForFinished(30000);
+                return true;
+            }
+        }
+        proc.waitForFinished(5);
+    }
+    proc.kill();
+    proc.waitForFinished(30000);
+    return false;
+}
+
+// "AVANZAMENTO|n|total" past half of the total, and not at its end.
+bool oltreMeta(const QString &riga)
+{
+    const QStringList c = riga.split('|');
+    if (c.size() != 3 || c[0] != QLatin1String("AVANZAMENTO"))
+        return false;
+    const qint64 n = c[1].toLongLong(), tot = c[2].toLongLong();
+    return tot > 0 && 2 * n > tot && n < tot;
+}
+
+TEST(ProcessoRicarica, UnaRicaricaUccisaAMetaNonLasciaNulla)
+{
+    ProcessoDiProva p;
+    fileGrande(p.cartellaArchivi() + QStringLiteral("/MOD77003.001"), 3000);
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", CFD}, {"FR_3", q("VECCHIA")}});
+    p.archivio().aggiungi(q("QUADROST"), {{"CODAZI", q("001")}, {"CFD", CFD}, {"CFS", CFD}, {"SEQ", 1}, {"ST_1", q("200101")}});
+    const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
+    // The list is read first; the run starts only once the file is listed.
+    bool visto = false;
+    const bool ucciso = uccidiQuando(p,
+                                     {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0", "doppioclicindice|List1|0",
+                                      "scrivi|Text2|1", "clic|CmdConferma_1"},
+                                     [&](const QString &l) {
+                                         visto = visto || l.startsWith(q("ETICHETTA|Quadro Lav.Dipendente"));
+                                         return visto && oltreMeta(l);
+                                     });
+    ASSERT_TRUE(ucciso) << p.registro().join('\n').right(2000).toStdString();
+    EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), prima);
+    EXPECT_EQ(p.archivio().db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+}
+
+TEST(ProcessoRicarica, UnaLetturaUccisaAMetaNonLasciaNulla)
+{
+    ProcessoDiProva p;
+    fileGrande(p.cartellaArchivi() + QStringLiteral("/MOD77003.001"), 100, 20000);
+    const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
+    const bool ucciso = uccidiQuando(p, {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0"}, oltreMeta);
+    ASSERT_TRUE(ucciso) << p.registro().join('\n').right(2000).toStdString();
+    EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), prima);
+    EXPECT_EQ(p.archivio().db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+    EXPECT_EQ(p.archivio().conta(q("SUPPMAGNETICO")), 0);
+}
+
+} // namespace

@@ -1,0 +1,433 @@
+#include "lavoroautonomo.h"
+
+#include "shared/catalogolavoroautonomo.h"
+#include "shared/conteggi.h"
+#include "shared/listacontrollo.h"
+#include "shared/numbers.h"
+#include "shared/righecertificazioni.h"
+
+namespace kv {
+
+namespace {
+
+const QString kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
+const QString kContatore = QStringLiteral("FR_44");
+
+// An amount box read strictly: a text that is not one number counts as 0.
+Money importo(const TestiCampi &testi, int n)
+{
+    return Money::fromText(testoDi(testi, n)).value_or(Money());
+}
+
+// The year box: the last four characters of "0000" and the trimmed text;
+// a text that is not digits reads 0.
+int anno(const TestiCampi &testi)
+{
+    bool ok = false;
+    const int a = (QStringLiteral("0000") + trimBlanks(testoDi(testi, laut::Anno))).right(4).toInt(&ok);
+    return ok ? a : 0;
+}
+
+QString didascalia(int n)
+{
+    return trimBlanks(catalogoLavoroAutonomo()[n].etichetta);
+}
+
+void chiama(const std::function<void(int)> &f, int n)
+{
+    if (f)
+        f(n);
+}
+
+} // namespace
+
+const QString GestioneLavoroAutonomo::kTitoloLista =
+    QStringLiteral("Lista di controllo n.certificazioni presenti - quadro lavoro autonomo");
+const QString GestioneLavoroAutonomo::kListaTerminata =
+    QStringLiteral("Stampa - Lista di controllo quadro Lavoro autonomo .... Terminata");
+
+GestioneLavoroAutonomo::GestioneLavoroAutonomo(Archivio &archivio, Messages &messaggi, QString titolo)
+    : m_archivio(archivio), m_messaggi(messaggi), m_titolo(std::move(titolo))
+{
+}
+
+void GestioneLavoroAutonomo::messaggio(const QString &testo, Icon icona)
+{
+    m_messaggi.show(testo, m_titolo, icona);
+}
+
+bool GestioneLavoroAutonomo::domanda(const QString &testo)
+{
+    return m_messaggi.show(testo, m_titolo, Icon::Question, Buttons::YesNo) == Answer::Yes;
+}
+
+// ---- tables ------------------------------------------------------------------------
+
+void GestioneLavoroAutonomo::APRITAB()
+{
+    m_archivio.apriTabella(m_archivio.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
+    m_archivio.apriTabella(m_archivio.RS_QUADROLAUT, QStringLiteral("QUADROLAUT"));
+    m_archivio.apriTabella(m_archivio.RS_PERCPARCELLE, QStringLiteral("PERCPARCELLE"));
+}
+
+void GestioneLavoroAutonomo::CHIUDITAB()
+{
+    chiudiTabelle({&m_archivio.RS_PERCPARCELLE, &m_archivio.RS_FRONTESPIZIO, &m_archivio.RS_QUADROLAUT});
+}
+
+db::Recordset &GestioneLavoroAutonomo::rsLavoroAutonomo() const
+{
+    return tabellaAperta(m_archivio.RS_QUADROLAUT, QStringLiteral("QUADROLAUT"));
+}
+
+// ---- returns -------------------------------------------------------------------------
+
+QStringList GestioneLavoroAutonomo::LISTADICHIARAZIONI(OrdineDichiarazioni ordine)
+{
+    return listaDichiarazioni(db(), ordine, QStringLiteral("Anagrafica sostituto da integrare"));
+}
+
+ChiaveCertificazioni GestioneLavoroAutonomo::chiaveDaRiga(const QString &rigaDichiarazione)
+{
+    const SceltaDichiarazione s = sceltaDaRiga(rigaDichiarazione);
+    ChiaveCertificazioni c;
+    c.codazi = s.codazi;
+    c.cfs = s.cf;
+    c.cfd = s.cfd;
+    c.codaziDichiarante = s.codaziDichiarante;
+    return c;
+}
+
+bool GestioneLavoroAutonomo::percettoriPresenti()
+{
+    if (db().scalar(QStringLiteral("SELECT 1 FROM PERCPARCELLE LIMIT 1")).isNull()) {
+        messaggio(QStringLiteral("Per inserire certificazioni\r\rInserire prima anagrafica percettori"));
+        return false;
+    }
+    return true;
+}
+
+// ---- payees ----------------------------------------------------------------------------
+
+QString GestioneLavoroAutonomo::rigaPercettore(const QString &codazi, const QString &cfp, const QString &cognome,
+                                               const QString &nome, bool certificato)
+{
+    const QString nominativo = trimBlanks(cognome) + QLatin1Char(' ') + trimBlanks(nome).left(1) + QLatin1Char('.');
+    return codazi.left(3) + QLatin1Char(' ') + fiscalKey(cfp) + QLatin1Char(' ') +
+           nominativo.leftJustified(30, QLatin1Char(' '), true) +
+           (certificato ? QStringLiteral(" - S") : QStringLiteral(" - N"));
+}
+
+QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &azienda, FiltroPercettori filtro,
+                                                    OrdinePercettori ordine, const Avanzamento &avanzamento)
+{
+    int letti = 0;
+    if (avanzamento)
+        avanzamento(letti);
+    QStringList righe;
+    // One ordered read of the registry, the mark of each payee looked up on
+    // the certifications' key.
+    const QString sql =
+        QStringLiteral("SELECT P.CFP, P.APARC_1, P.APARC_2, EXISTS (SELECT 1 FROM QUADROLAUT Q WHERE Q.CODAZI = ? "
+                       "AND Q.CFD = ? AND Q.CFS = ? AND Q.CFP = P.CFP) AS CERT FROM PERCPARCELLE P ORDER BY ") +
+        (ordine == OrdinePercettori::CodiceFiscale ? QStringLiteral("P.CFP") : QStringLiteral("P.APARC_1, P.APARC_2"));
+    auto c = db().openCursor(sql, {azienda.codazi.left(3), fiscalKey(azienda.cfd), fiscalKey(azienda.cfs)});
+    while (c->next()) {
+        const bool certificato = c->field(3).toInt() != 0;
+        if (certificato || filtro == FiltroPercettori::Tutti)
+            righe << rigaPercettore(azienda.codazi, c->text(QStringLiteral("CFP")), c->text(QStringLiteral("APARC_1")),
+                                    c->text(QStringLiteral("APARC_2")), certificato);
+        ++letti;
+        if (avanzamento)
+            avanzamento(letti);
+    }
+    return righe;
+}
+
+void GestioneLavoroAutonomo::percettoreDaRiga(const QString &riga, ChiaveCertificazioni &chiave)
+{
+    chiave.codazi = riga.left(3);
+    chiave.cfp = riga.mid(4, 16);
+}
+
+std::optional<PercettoreParcelle> GestioneLavoroAutonomo::percettore(const QString &cfp)
+{
+    auto q = db().openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE WHERE CFP = ?"),
+                            {fiscalKey(cfp)});
+    q->moveFirst();
+    if (q->eof())
+        return std::nullopt;
+    return PercettoreParcelle{q->text(QStringLiteral("CFP")), q->text(QStringLiteral("APARC_1")),
+                              q->text(QStringLiteral("APARC_2"))};
+}
+
+// ---- certifications -----------------------------------------------------------------------
+
+QStringList GestioneLavoroAutonomo::LISTACERTIFICAZIONI(const ChiaveCertificazioni &chiave)
+{
+    return listaCertificazioni(db(), QStringLiteral("QUADROLAUT"), chiave.codazi.left(3), fiscalKey(chiave.cfd),
+                               fiscalKey(chiave.cfs), fiscalKey(chiave.cfp));
+}
+
+std::optional<TestiCampi> GestioneLavoroAutonomo::CARICADATI(const ChiaveCertificazioni &chiave, std::int64_t seq)
+{
+    db::Recordset &rs = rsLavoroAutonomo();
+    if (!rs.seek({chiave.codazi.left(3), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs), fiscalKey(chiave.cfp), seq}))
+        return std::nullopt;
+    return catalogoLavoroAutonomo().carica(rs);
+}
+
+TestiCampi GestioneLavoroAutonomo::PULISCICAMPI()
+{
+    return catalogoLavoroAutonomo().pulito();
+}
+
+// ---- checks -----------------------------------------------------------------------------------
+
+int GestioneLavoroAutonomo::CONTROLLOCAMPI(const TestiCampi &testi, const Segnalazioni &s)
+{
+    for (int n : catalogoLavoroAutonomo().numeri())
+        if (n != laut::Anticipazione)
+            chiama(s.neutro, n);
+
+    const QString causale = trimBlanks(testoDi(testi, laut::Causale)).toUpper();
+    const int a = anno(testi);
+    const bool anticipazione = testoDi(testi, laut::Anticipazione) == QLatin1String("1");
+
+    bool vuota = causale.isEmpty() && a == 0 && !anticipazione;
+    for (int n = laut::PrimoImporto; vuota && n <= laut::Ultimo; ++n)
+        vuota = importo(testi, n).isZero();
+    if (vuota) {
+        messaggio(QStringLiteral("Nessun dato inserito non procedo alla memorizzazione"));
+        chiama(s.fuoco, laut::Causale);
+        return 1;
+    }
+
+    auto rifiutaAnno = [&](const QString &testo) {
+        chiama(s.segna, laut::Anno);
+        messaggio(testo);
+        chiama(s.fuoco, laut::Anno);
+        return 1;
+    };
+    if (a > 2002)
+        return rifiutaAnno(QStringLiteral("L'anno non puo' essere maggiore del 2002"));
+    if (causale == QLatin1String("P") && a == 0)
+        return rifiutaAnno(QStringLiteral("In presenza della CAUSALE 'P' e' obbligatorio inserire l'anno"));
+    if (anticipazione && a != 2002)
+        return rifiutaAnno(QStringLiteral("In caso di anticipazioni l'anno deve essere 2002"));
+
+    // A warning: the box marked while the question is asked; No refuses and
+    // leaves it marked with the focus, Yes sets it back and goes on.
+    auto avvisa = [&](int casella, const QString &testo) {
+        chiama(s.segna, casella);
+        if (!domanda(testo)) {
+            chiama(s.fuoco, casella);
+            return false;
+        }
+        chiama(s.neutro, casella);
+        return true;
+    };
+    if (!importo(testi, laut::Addizionale).isZero() && causale != QLatin1String("N")) {
+        if (!avvisa(laut::Addizionale, QStringLiteral("Se la causale e' diversa da 'N'  il valore  del campo ") +
+                                           didascalia(laut::Addizionale) +
+                                           QStringLiteral("\rdeve essere assente\r\rVuoi continuare ugualmente?")))
+            return 1;
+    }
+
+    auto relazione = [&](int k, int r) {
+        return QStringLiteral("ATTENZIONE!!!!\r\rIl campo ") + didascalia(k) + QStringLiteral("\rnon puo essere maggiore del \rCampo ") +
+               didascalia(r) + QStringLiteral("\r\rVuoi continuare ugualmente?");
+    };
+    const Money lordo = importo(testi, laut::Lordo);
+    if (importo(testi, laut::NonSoggetteConvenzione) > lordo &&
+        !avvisa(laut::NonSoggetteConvenzione, relazione(laut::NonSoggetteConvenzione, laut::Lordo)))
+        return 1;
+    if (importo(testi, laut::AltreNonSoggette) > lordo &&
+        !avvisa(laut::AltreNonSoggette, relazione(laut::AltreNonSoggette, laut::Lordo)))
+        return 1;
+    if (importo(testi, laut::Imponibile) >
+        lordo - importo(testi, laut::NonSoggetteConvenzione) - importo(testi, laut::AltreNonSoggette)) {
+        const QString testo = QStringLiteral("ATTENZIONE!!!!\r\rIl campo ") + didascalia(laut::Imponibile) +
+                              QStringLiteral("\rnon puo essere maggiore di: \r\rCampo ") + didascalia(laut::Lordo) +
+                              QStringLiteral(" (-)\rCampo ") + didascalia(laut::NonSoggetteConvenzione) +
+                              QStringLiteral(" (-)\rCampo ") + didascalia(laut::AltreNonSoggette) +
+                              QStringLiteral("\r\rVuoi continuare ugualmente?");
+        if (!avvisa(laut::Imponibile, testo))
+            return 1;
+    }
+    if (importo(testi, laut::Ritenute) > importo(testi, laut::Imponibile) &&
+        !avvisa(laut::Ritenute, relazione(laut::Ritenute, laut::Imponibile)))
+        return 1;
+    if (importo(testi, laut::RitenuteSospese) > importo(testi, laut::Ritenute) &&
+        !avvisa(laut::RitenuteSospese, relazione(laut::RitenuteSospese, laut::Ritenute)))
+        return 1;
+    if (importo(testi, laut::AddizionaleSospesa) > importo(testi, laut::Addizionale) &&
+        !avvisa(laut::AddizionaleSospesa, relazione(laut::AddizionaleSospesa, laut::Addizionale)))
+        return 1;
+    return 0;
+}
+
+// ---- store and delete -------------------------------------------------------------------------------
+
+void GestioneLavoroAutonomo::avvisaNonTrovata()
+{
+    messaggio(kNonTrovata);
+}
+
+EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCertificazioni &chiave, std::int64_t seq,
+                                                                  const TestiCampi &testi, const Segnalazioni &s)
+{
+    EsitoMemorizzazioneAutonomo esito;
+    esito.seq = seq;
+    esito.testi = testi;
+    if (CONTROLLOCAMPI(testi, s) == 1)
+        return esito;
+
+    const QString codazi = chiave.codazi.left(3);
+    const QString cfd = fiscalKey(chiave.cfd);
+    const QString cfs = fiscalKey(chiave.cfs);
+    const QString cfp = fiscalKey(chiave.cfp);
+    db::Recordset &rs = rsLavoroAutonomo();
+    {
+        std::optional<db::Transaction> tr;
+        tr.emplace(db());
+        if (seq == 0) {
+            // The payee's first certification under this company in the
+            // return is told by what the archive holds, not by the list.
+            const bool prima = certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0;
+            rs.addNew();
+            rs.setField(QStringLiteral("CODAZI"), codazi);
+            rs.setField(QStringLiteral("CFD"), cfd);
+            rs.setField(QStringLiteral("CFS"), cfs);
+            rs.setField(QStringLiteral("CFP"), cfp);
+            catalogoLavoroAutonomo().memorizza(testi, rs);
+            esito.seq = rs.field(QStringLiteral("SEQ")).toInt();
+            rs.update();
+            if (dopoRiga)
+                dopoRiga();
+            if (prima)
+                muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, +1);
+            esito.nuova = true;
+        } else {
+            if (!rs.seek({codazi, cfd, cfs, cfp, seq})) {
+                tr.reset(); // rolled back before the message
+                avvisaNonTrovata();
+                esito.nonTrovata = true;
+                return esito;
+            }
+            rs.edit();
+            catalogoLavoroAutonomo().memorizza(testi, rs);
+            rs.update();
+        }
+        tr->commit();
+    }
+    esito.memorizzato = true;
+    if (std::optional<TestiCampi> t = CARICADATI(chiave, esito.seq)) {
+        esito.ritrovato = true;
+        esito.testi = *t;
+    }
+    return esito;
+}
+
+bool GestioneLavoroAutonomo::confermaCancellazione(const ChiaveCertificazioni &chiave, const QString &riga)
+{
+    QString appoggio;
+    if (std::optional<PercettoreParcelle> p = percettore(chiave.cfp))
+        appoggio = chiave.codazi.left(3) + QLatin1Char(' ') + fiscalKey(p->cfp) + QLatin1Char(' ') + p->cognome +
+                   QLatin1Char(' ') + p->nome;
+    const QString testo = QStringLiteral("Vuoi cancellare la certificazione corrente\r\rN.certificazione ") +
+                          numeroDaRigaCertificazione(riga) + QLatin1Char('\r') + appoggio;
+    return m_messaggi.show(testo, m_titolo, Icon::Critical, Buttons::YesNo) == Answer::Yes;
+}
+
+EsitoCancellazioneAutonomo GestioneLavoroAutonomo::cancella(const ChiaveCertificazioni &chiave, std::int64_t seq)
+{
+    const QString codazi = chiave.codazi.left(3);
+    const QString cfd = fiscalKey(chiave.cfd);
+    const QString cfs = fiscalKey(chiave.cfs);
+    const QString cfp = fiscalKey(chiave.cfp);
+    std::optional<db::Transaction> tr;
+    tr.emplace(db());
+    const int cancellate =
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?"),
+                     {codazi, cfd, cfs, cfp, seq});
+    if (cancellate == 0) {
+        tr.reset();
+        avvisaNonTrovata();
+        return EsitoCancellazioneAutonomo::NonTrovata;
+    }
+    if (certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0)
+        muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
+    tr->commit();
+    return EsitoCancellazioneAutonomo::Cancellata;
+}
+
+// ---- check listing --------------------------------------------------------------------------------
+
+QString GestioneLavoroAutonomo::rigaLista(const QString &codazi, const QString &cfp, const QString &nome,
+                                          std::int64_t conteggio)
+{
+    return codazi.leftJustified(3, QLatin1Char(' '), true) + QLatin1Char(' ') +
+           trimBlanks(cfp).leftJustified(16, QLatin1Char(' '), true) + QLatin1Char(' ') +
+           nome.leftJustified(45, QLatin1Char(' '), true) + QString(12, QLatin1Char(' ')) +
+           (conteggio == 0 ? QStringLiteral("Nessuna") : ListaControllo::quattro(conteggio));
+}
+
+EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampante, const QStringList &righePercettori,
+                                                              const ChiaveCertificazioni &chiave,
+                                                              const TestataDichiarazione &testata,
+                                                              const Avanzamento &avanzamento)
+{
+    EsitoListaDiControllo esito;
+    IntestazioneListaControllo intestazione;
+    intestazione.titolo = kTitoloLista;
+    intestazione.colonne =
+        QStringLiteral("Azi Codice fiscale   Nominativo                                         Numero certificazioni");
+    intestazione.codiceAzienda = trimBlanks(testata.aziendaSostituto);
+    intestazione.nomeAzienda = trimBlanks(testata.nomeSostituto);
+    intestazione.cfAzienda = trimBlanks(testata.cfSostituto);
+    intestazione.codiceDichiarante = trimBlanks(testata.aziendaDichiarante);
+    intestazione.nomeDichiarante = trimBlanks(testata.nomeDichiarante);
+    intestazione.cfDichiarante = trimBlanks(testata.cfDichiarante);
+    ListaControllo lista(stampante, intestazione);
+    const QString cfd = fiscalKey(chiave.cfd);
+    const QString cfs = fiscalKey(chiave.cfs);
+    try {
+        auto conta = db().prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
+                                                          "AND CFS = ? AND CFP = ?"));
+        auto cerca = db().prepareStatement(QStringLiteral("SELECT CFP || char(9) || IFNULL(APARC_1, '') || char(9) || "
+                                                          "IFNULL(APARC_2, '') FROM PERCPARCELLE WHERE CFP = ?"));
+        lista.inizia();
+        for (const QString &riga : righePercettori) {
+            const QString codazi = riga.left(3);
+            const QString cfp = fiscalKey(riga.mid(4, 16));
+            const std::int64_t n = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
+            esito.totale += n;
+            const db::Value trovato = cerca->scalar({cfp});
+            if (trovato.isNull()) {
+                lista.voce(QStringLiteral("DIPENDENTE NON TROVATO"));
+            } else {
+                const QStringList parti = trovato.toText().split(QLatin1Char('\t'));
+                lista.voce(rigaLista(intestazione.codiceAzienda, parti.value(0),
+                                     trimBlanks(parti.value(1)) + QLatin1Char(' ') + trimBlanks(parti.value(2)), n));
+            }
+            ++esito.percettori;
+            if (avanzamento)
+                avanzamento(esito.percettori);
+        }
+        lista.chiudi(QStringLiteral("Totale certificazioni presenti "), esito.totale);
+    } catch (const PrinterError &e) {
+        stampante.killDoc();
+        messaggio(QStringLiteral("Errore N.") + QString::number(e.number()) + QLatin1Char('\r') + e.description(),
+                  Icon::Critical);
+        return esito;
+    } catch (...) {
+        // An archive error: nothing half printed is sent.
+        stampante.killDoc();
+        throw;
+    }
+    esito.stampata = true;
+    return esito;
+}
+
+} // namespace kv

@@ -1,0 +1,336 @@
+// The work of KVSELFEM on a test archive: lists, checks, store and delete
+// with FR_44, and the stored forms.
+#include "archiviolavoroautonomo.h"
+
+#include "shared/conteggi.h"
+#include "testsupport/fotografia.h"
+
+#include "shared/righecertificazioni.h"
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+class LavoroAutonomo : public ::testing::Test {
+protected:
+    LavoroAutonomo() : g(a.archivio, m, QStringLiteral("KVSELFEM")) { g.APRITAB(); }
+
+    // Records what the checks do to the boxes.
+    Segnalazioni registra()
+    {
+        return {[this](int n) { gialle.insert(n); }, [this](int n) { gialle.erase(n); },
+                [this](int n) { fuoco = n; }};
+    }
+
+    QStringList fotografiaArchivio() { return fotografia(a.db(), tabelleArchivio()); }
+
+    ArchivioLavoroAutonomo a;
+    ScriptedMessages m;
+    GestioneLavoroAutonomo g;
+    std::set<int> gialle;
+    int fuoco = 0;
+};
+
+TEST_F(LavoroAutonomo, ListaDichiarazioniEPercettori)
+{
+    const QStringList d = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda);
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_TRUE(d[1].startsWith(q("010 12345678903")));
+    EXPECT_TRUE(d[2].contains(q("Presentata dalla ditta 001")));
+    const ChiaveCertificazioni agente = GestioneLavoroAutonomo::chiaveDaRiga(d[1]);
+    EXPECT_EQ(agente.codazi, q("010"));
+    EXPECT_EQ(agente.cfs, fiscalKey(kCfs));
+    EXPECT_EQ(agente.cfd, fiscalKey(kCfd));
+    EXPECT_EQ(agente.codaziDichiarante, q("001"));
+
+    // ROSSI has a certification of the agent only: "S" for the agent, "N"
+    // for the declarant.
+    a.certificazione(q("010"), kCfs, kRossi);
+    int ultimo = -1;
+    QStringList p = g.LISTAPERCETTORI(agente, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale,
+                                      [&](int n) { ultimo = n; });
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(ultimo, 2);
+    EXPECT_EQ(p[0], q("010 01234567890      ACME SPA .                     - N"));
+    EXPECT_EQ(p[1], q("010 RSSGNN80A01H501U ROSSI G.                       - S"));
+    p = g.LISTAPERCETTORI(agente, FiltroPercettori::ConCertificazioni, OrdinePercettori::Nominativo);
+    EXPECT_EQ(p, QStringList{q("010 RSSGNN80A01H501U ROSSI G.                       - S")});
+    const ChiaveCertificazioni dich = GestioneLavoroAutonomo::chiaveDaRiga(d[0]);
+    p = g.LISTAPERCETTORI(dich, FiltroPercettori::Tutti, OrdinePercettori::Nominativo);
+    EXPECT_TRUE(p[1].endsWith(q("ROSSI G.                       - N")));
+}
+
+TEST_F(LavoroAutonomo, RegistroVuotoNonConsenteLaScelta)
+{
+    EXPECT_TRUE(g.percettoriPresenti());
+    a.db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+    EXPECT_FALSE(g.percettoriPresenti());
+    EXPECT_EQ(m.texts(), QStringList{q("Per inserire certificazioni\r\rInserire prima anagrafica percettori")});
+}
+
+TEST_F(LavoroAutonomo, ListaCertificazioniInOrdineDiSeq)
+{
+    const std::int64_t s1 = a.certificazione(q("001"), kCfd, kRossi);
+    const std::int64_t s2 = a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("010"), kCfs, kRossi);
+    const QStringList l = g.LISTACERTIFICAZIONI(ArchivioLavoroAutonomo::dichiarante(kRossi));
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0], q("------- INSERIMENTO NUOVA CERTIFICAZIONE -------"));
+    EXPECT_EQ(l[1], rigaCertificazione(1, s1));
+    EXPECT_EQ(l[2].size(), 68);
+    EXPECT_EQ(numeroDaRigaCertificazione(l[2]), q("00000002"));
+    EXPECT_EQ(seqDaRigaCertificazione(l[2]), s2);
+}
+
+// ---- checks ------------------------------------------------------------------
+
+TEST_F(LavoroAutonomo, RifiutiNellOrdine)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(TestiCampi &)> prepara;
+        const char *messaggio;
+        int segnata;
+    };
+    const Caso casi[] = {
+        {"pagina pulita", [](TestiCampi &) {}, "Nessun dato inserito non procedo alla memorizzazione", 0},
+        {"solo anticipazione", [](TestiCampi &t) { t[laut::Anticipazione] = q("1"); },
+         "In caso di anticipazioni l'anno deve essere 2002", laut::Anno},
+        {"anticipazione 2001", [](TestiCampi &t) { t[laut::Anticipazione] = q("1"); t[laut::Anno] = q("2001"); },
+         "In caso di anticipazioni l'anno deve essere 2002", laut::Anno},
+        {"anno 2003", [](TestiCampi &t) { t[laut::Causale] = q("A"); t[laut::Anno] = q("2003"); },
+         "L'anno non puo' essere maggiore del 2002", laut::Anno},
+        {"causale P senza anno", [](TestiCampi &t) { t[laut::Causale] = q("P"); },
+         "In presenza della CAUSALE 'P' e' obbligatorio inserire l'anno", laut::Anno},
+        {"segno solitario", [](TestiCampi &t) { t[laut::Lordo] = q("-"); },
+         "Nessun dato inserito non procedo alla memorizzazione", 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        m.clear();
+        gialle.clear();
+        fuoco = 0;
+        TestiCampi t = GestioneLavoroAutonomo::PULISCICAMPI();
+        c.prepara(t);
+        EXPECT_EQ(g.CONTROLLOCAMPI(t, registra()), 1);
+        EXPECT_EQ(m.texts(), QStringList{q(c.messaggio)});
+        EXPECT_EQ(fuoco, c.segnata ? c.segnata : laut::Causale);
+        EXPECT_EQ(gialle.count(laut::Anno), c.segnata ? 1u : 0u);
+    }
+    // Passing cases of the year.
+    for (const char *annoCausale : {"2002A", "0000A"}) {
+        m.clear();
+        TestiCampi t = GestioneLavoroAutonomo::PULISCICAMPI();
+        t[laut::Anno] = q(annoCausale).left(4);
+        t[laut::Causale] = q(annoCausale).mid(4);
+        t[laut::Anticipazione] = t[laut::Anno] == q("2002") ? q("1") : q("0");
+        EXPECT_EQ(g.CONTROLLOCAMPI(t), 0) << annoCausale << m.texts().join('|');
+    }
+}
+
+TEST_F(LavoroAutonomo, AvvisiSuperabili)
+{
+    // The regional surtax asks unless the causale is "N".
+    TestiCampi t = paginaValida();
+    t[laut::Addizionale] = q("10,00");
+    m.answer(Answer::No);
+    EXPECT_EQ(g.CONTROLLOCAMPI(t, registra()), 1);
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_EQ(m.texts()[0], q("Se la causale e' diversa da 'N'  il valore  del campo Addizionale regionale\r"
+                              "deve essere assente\r\rVuoi continuare ugualmente?"));
+    EXPECT_EQ(m.shown()[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(gialle, std::set<int>{laut::Addizionale});
+    EXPECT_EQ(fuoco, laut::Addizionale);
+    m.clear();
+    gialle.clear();
+    m.answer(Answer::Yes);
+    EXPECT_EQ(g.CONTROLLOCAMPI(t, registra()), 0);
+    EXPECT_TRUE(gialle.empty());
+    m.clear();
+    t[laut::Causale] = q("N");
+    EXPECT_EQ(g.CONTROLLOCAMPI(t), 0);
+    EXPECT_TRUE(m.texts().isEmpty());
+
+    // Relation c compares exact cents.
+    t = paginaValida();
+    t[laut::Lordo] = q("100,00");
+    t[laut::NonSoggetteConvenzione] = q("30,00");
+    t[laut::AltreNonSoggette] = q("30,00");
+    t[laut::Imponibile] = q("41,00");
+    m.clear();
+    m.answer(Answer::No);
+    EXPECT_EQ(g.CONTROLLOCAMPI(t, registra()), 1);
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_EQ(m.texts()[0], q("ATTENZIONE!!!!\r\rIl campo Imponibile\rnon puo essere maggiore di: \r\r"
+                              "Campo Ammontare lordo corrisposto (-)\r"
+                              "Campo Somme non soggette a ritenuta per regime convenzionale (-)\r"
+                              "Campo Altre somme non soggette a ritenuta\r\rVuoi continuare ugualmente?"));
+    EXPECT_EQ(fuoco, laut::Imponibile);
+    t[laut::Imponibile] = q("40,00");
+    m.clear();
+    EXPECT_EQ(g.CONTROLLOCAMPI(t), 0);
+    EXPECT_TRUE(m.texts().isEmpty());
+
+    // Relation a: equal passes, one cent more asks.
+    t = paginaValida();
+    t[laut::NonSoggetteConvenzione] = q("100,00");
+    t[laut::Imponibile] = q("0");
+    m.clear();
+    EXPECT_EQ(g.CONTROLLOCAMPI(t), 0);
+    EXPECT_TRUE(m.texts().isEmpty());
+    t[laut::NonSoggetteConvenzione] = q("100,01");
+    m.answer(Answer::No);
+    EXPECT_EQ(g.CONTROLLOCAMPI(t), 1);
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_EQ(m.texts()[0], q("ATTENZIONE!!!!\r\rIl campo Somme non soggette a ritenuta per regime convenzionale\r"
+                              "non puo essere maggiore del \rCampo Ammontare lordo corrisposto\r\r"
+                              "Vuoi continuare ugualmente?"));
+
+    // Several warnings answered Yes in one run: each asked once.
+    t = paginaValida();
+    t[laut::Addizionale] = q("10,00");
+    t[laut::AddizionaleSospesa] = q("20,00");
+    t[laut::Ritenute] = q("200,00");
+    m.clear();
+    EXPECT_EQ(g.CONTROLLOCAMPI(t), 0);
+    EXPECT_EQ(m.texts().size(), 3);
+}
+
+TEST_F(LavoroAutonomo, NoAUnAvvisoNonMemorizza)
+{
+    TestiCampi t = paginaValida();
+    t[laut::Addizionale] = q("10,00");
+    m.answer(Answer::No);
+    const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(ArchivioLavoroAutonomo::dichiarante(kRossi), 0, t, registra());
+    EXPECT_FALSE(e.memorizzato);
+    EXPECT_EQ(a.righe(kRossi), 0);
+    EXPECT_EQ(gialle, std::set<int>{laut::Addizionale});
+    EXPECT_EQ(fuoco, laut::Addizionale);
+    EXPECT_EQ(a.fr44(), q(""));
+}
+
+// ---- store and delete ------------------------------------------------------------
+
+TEST_F(LavoroAutonomo, MemorizzaEContatore)
+{
+    const ChiaveCertificazioni agente = ArchivioLavoroAutonomo::agente(kRossi);
+    EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(agente, 0, paginaValida());
+    ASSERT_TRUE(e.memorizzato);
+    EXPECT_TRUE(e.nuova);
+    EXPECT_TRUE(e.ritrovato);
+    EXPECT_GT(e.seq, 0);
+    // FR_44 lives on the declarant's row, also for the agent's payee.
+    EXPECT_EQ(a.fr44(), q("1"));
+    QStringList l = g.LISTACERTIFICAZIONI(agente);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].startsWith(q("Certificazione numero 00000001")));
+    EXPECT_EQ(seqDaRigaCertificazione(l[1]), e.seq);
+    // The row keeps the template's printed mark.
+    EXPECT_EQ(a.campo(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14"), QStringLiteral("SEQ = ?"), {e.seq}).toText(),
+              q("N"));
+
+    // "Memorizza" again on the same certification: an update, one row.
+    TestiCampi t = e.testi;
+    t[laut::Lordo] = q("150,00");
+    const EsitoMemorizzazioneAutonomo e2 = g.MEMORIZZADATI(agente, e.seq, t);
+    ASSERT_TRUE(e2.memorizzato);
+    EXPECT_FALSE(e2.nuova);
+    EXPECT_EQ(a.righe(kRossi), 1);
+    EXPECT_EQ(e2.testi.at(laut::Lordo), q("150,00"));
+    EXPECT_EQ(a.fr44(), q("1"));
+
+    // A second certification of the same payee leaves FR_44.
+    const EsitoMemorizzazioneAutonomo e3 = g.MEMORIZZADATI(agente, 0, paginaValida());
+    ASSERT_TRUE(e3.memorizzato);
+    EXPECT_EQ(a.fr44(), q("1"));
+    // The declarant's own certification of the same payee counts again.
+    ASSERT_TRUE(g.MEMORIZZADATI(ArchivioLavoroAutonomo::dichiarante(kRossi), 0, paginaValida()).memorizzato);
+    EXPECT_EQ(a.fr44(), q("2"));
+
+    // Deleting one of two keeps FR_44 and renumbers the survivor.
+    EXPECT_EQ(g.cancella(agente, e.seq), EsitoCancellazioneAutonomo::Cancellata);
+    EXPECT_EQ(a.fr44(), q("2"));
+    l = g.LISTACERTIFICAZIONI(agente);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].startsWith(q("Certificazione numero 00000001")));
+    EXPECT_EQ(seqDaRigaCertificazione(l[1]), e3.seq);
+    // Deleting the last lowers it.
+    EXPECT_EQ(g.cancella(agente, e3.seq), EsitoCancellazioneAutonomo::Cancellata);
+    EXPECT_EQ(a.fr44(), q("1"));
+    EXPECT_TRUE(m.texts().isEmpty());
+}
+
+TEST_F(LavoroAutonomo, ContatoreMaiSottoZeroECifreSemplici)
+{
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ' 0'"));
+    const std::int64_t seq = a.certificazione(q("001"), kCfd, kAcme);
+    EXPECT_EQ(g.cancella(ArchivioLavoroAutonomo::dichiarante(kAcme), seq), EsitoCancellazioneAutonomo::Cancellata);
+    EXPECT_EQ(a.fr44(), q("0"));
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '00007'"));
+    ASSERT_TRUE(g.MEMORIZZADATI(ArchivioLavoroAutonomo::dichiarante(kAcme), 0, paginaValida()).memorizzato);
+    EXPECT_EQ(a.fr44(), q("8"));
+}
+
+TEST_F(LavoroAutonomo, CertificazioneSparitaAltrove)
+{
+    const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(kRossi);
+    const std::int64_t s1 = a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '1'"));
+    // A second connection deletes the row shown.
+    {
+        auto altro = db::Database::open(a.percorso());
+        altro->execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {s1});
+    }
+    const QStringList prima = fotografiaArchivio();
+    EXPECT_EQ(g.cancella(k, s1), EsitoCancellazioneAutonomo::NonTrovata);
+    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+    m.clear();
+    const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, s1, paginaValida());
+    EXPECT_FALSE(e.memorizzato);
+    EXPECT_TRUE(e.nonTrovata);
+    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+    EXPECT_EQ(fotografiaArchivio(), prima);
+    EXPECT_FALSE(g.CARICADATI(k, s1).has_value());
+}
+
+TEST_F(LavoroAutonomo, FormeMemorizzateECaricate)
+{
+    const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(kRossi);
+    TestiCampi t = paginaValida();
+    t[laut::Lordo] = q("1234,5");
+    t[laut::Anno] = q("2");
+    t[laut::Causale] = q("A");
+    const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, 0, t);
+    ASSERT_TRUE(e.memorizzato);
+    EXPECT_EQ(a.campo(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_4"), QStringLiteral("SEQ = ?"), {e.seq}).toDouble(),
+              1234.5);
+    EXPECT_EQ(a.campo(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_2"), QStringLiteral("SEQ = ?"), {e.seq}).toText(),
+              q("0002"));
+    EXPECT_EQ(e.testi.at(laut::Lordo), q("1234,50"));
+    EXPECT_EQ(e.testi.at(laut::Anno), q("0002"));
+
+    // An empty LAUT_2 loads "0000", a LAUT_3 other than "1" unticked.
+    a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET LAUT_2 = NULL, LAUT_3 = 'S' WHERE SEQ = ?"), {e.seq});
+    const std::optional<TestiCampi> c = g.CARICADATI(k, e.seq);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->at(laut::Anno), q("0000"));
+    EXPECT_EQ(c->at(laut::Anticipazione), q("0"));
+}
+
+TEST_F(LavoroAutonomo, ConfermaDellaCancellazione)
+{
+    const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(kRossi);
+    m.answer(Answer::No);
+    EXPECT_FALSE(g.confermaCancellazione(k, rigaCertificazione(2, 9)));
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text, q("Vuoi cancellare la certificazione corrente\r\rN.certificazione 00000002\r"
+                                   "001 RSSGNN80A01H501U ROSSI GIOVANNI"));
+    EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The check listing of KVSELFEM on the recording printer.
+#include "archiviolavoroautonomo.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+class ListaLavoroAutonomo : public ::testing::Test {
+protected:
+    ListaLavoroAutonomo() : g(a.archivio, m, QStringLiteral("KVSELFEM")) { g.APRITAB(); }
+
+    // The list lines and the header of a return line (0: the declarant,
+    // 1: the agent).
+    EsitoListaDiControllo stampa(int rigaDichiarazione, FiltroPercettori filtro = FiltroPercettori::Tutti)
+    {
+        const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[rigaDichiarazione];
+        const ChiaveCertificazioni k = GestioneLavoroAutonomo::chiaveDaRiga(riga);
+        const QStringList righe = g.LISTAPERCETTORI(k, filtro, OrdinePercettori::CodiceFiscale);
+        return g.listaDiControllo(p, righe, k, testataDichiarazione(a.db(), riga));
+    }
+    void molti(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            a.percettore(QStringLiteral("ZZZ%1").arg(i, 13, 10, QLatin1Char('0')), "PAGATO", "");
+    }
+    // The texts of page n of the first job.
+    QStringList pagina(int n) const
+    {
+        QStringList t;
+        for (const RecordingPrinter::Item &i : p.texts())
+            if (i.page == n)
+                t << i.text;
+        return t;
+    }
+
+    ArchivioLavoroAutonomo a;
+    ScriptedMessages m;
+    GestioneLavoroAutonomo g;
+    RecordingPrinter p;
+};
+
+const QString kSep = QString(99, QLatin1Char('-'));
+
+TEST_F(ListaLavoroAutonomo, PaginaDelDichiarante)
+{
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("001"), kCfd, kRossi);
+    const EsitoListaDiControllo e = stampa(0);
+    ASSERT_TRUE(e.stampata);
+    EXPECT_EQ(e.totale, 2);
+    EXPECT_EQ(e.percettori, 2);
+    const QStringList t = p.textStrings();
+    ASSERT_EQ(t.size(), 12);
+    EXPECT_EQ(t[0], kSep);
+    EXPECT_EQ(t[1], q("Lista di controllo n.certificazioni presenti - quadro lavoro autonomo").leftJustified(85) +
+                        q("Pagina 1"));
+    EXPECT_EQ(t[3], q("Azienda        001 ") + q("STUDIO BIANCHI SRL").leftJustified(59) + q(" C.F.RSSMRA70A01H501S"));
+    EXPECT_EQ(t[5], q("Azi Codice fiscale   Nominativo                                         Numero certificazioni"));
+    EXPECT_EQ(t[7], q("001 01234567890      ") + q("ACME SPA ").leftJustified(45) + QString(12, ' ') + q("Nessuna"));
+    EXPECT_EQ(t[7].mid(78), q("Nessuna"));
+    EXPECT_EQ(t[8], q("001 RSSGNN80A01H501U ") + q("ROSSI GIOVANNI").leftJustified(45) + QString(12, ' ') + q("   2"));
+    EXPECT_EQ(t[9], kSep);
+    EXPECT_EQ(t[10], q("Totale certificazioni presenti 2"));
+    EXPECT_EQ(t[11], kSep);
+    EXPECT_EQ(p.texts()[0].fontName, q("Courier New"));
+    EXPECT_EQ(p.texts()[0].fontSize, 9);
+    EXPECT_EQ(p.jobsEnded(), 1);
+}
+
+TEST_F(ListaLavoroAutonomo, SaltoPaginaDopoCinquantanoveRighe)
+{
+    molti(58); // 60 payees with ROSSI and ACME
+    ASSERT_TRUE(stampa(0).stampata);
+    const QStringList p1 = pagina(1);
+    // 7 heading lines, 59 payee lines, the separator before the break.
+    ASSERT_EQ(p1.size(), 67);
+    EXPECT_EQ(p1.last(), kSep);
+    const QStringList p2 = pagina(2);
+    EXPECT_TRUE(p2[1].endsWith(q("Pagina 2")));
+    EXPECT_EQ(p2.size(), 7 + 1 + 3);
+}
+
+TEST_F(ListaLavoroAutonomo, PaginaDellAgente)
+{
+    molti(56); // 58 payees
+    a.certificazione(q("010"), kCfs, kAcme);
+    const EsitoListaDiControllo e = stampa(1);
+    ASSERT_TRUE(e.stampata);
+    EXPECT_EQ(e.totale, 1);
+    const QStringList p1 = pagina(1);
+    EXPECT_EQ(p1[3], q("Azienda        010 ") + q("AGENTE SRL").leftJustified(59) + q(" C.F.12345678903"));
+    EXPECT_EQ(p1[4], kSep);
+    EXPECT_EQ(p1[5], q("Az.Dichiarante 001 ") + q("STUDIO BIANCHI SRL").leftJustified(59) + q(" C.F.RSSMRA70A01H501S"));
+    ASSERT_EQ(p1.size(), 9 + 57 + 1);
+    EXPECT_EQ(pagina(2).size(), 9 + 1 + 3);
+    EXPECT_TRUE(p1[9].startsWith(q("010 01234567890 ")));
+    EXPECT_TRUE(p1[9].endsWith(q("   1")));
+}
+
+TEST_F(ListaLavoroAutonomo, PercettoreMancanteEListaVuota)
+{
+    const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[0];
+    const ChiaveCertificazioni k = GestioneLavoroAutonomo::chiaveDaRiga(riga);
+    const TestataDichiarazione testata = testataDichiarazione(a.db(), riga);
+    QStringList righe = g.LISTAPERCETTORI(k, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
+    a.db().execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(kAcme)});
+    ASSERT_TRUE(g.listaDiControllo(p, righe, k, testata).stampata);
+    EXPECT_EQ(p.textStrings()[7], q("DIPENDENTE NON TROVATO"));
+
+    p.clear();
+    const EsitoListaDiControllo e = g.listaDiControllo(p, {}, k, testata);
+    ASSERT_TRUE(e.stampata);
+    const QStringList t = p.textStrings();
+    ASSERT_EQ(t.size(), 10);
+    EXPECT_EQ(t[8], q("Totale certificazioni presenti 0"));
+    EXPECT_EQ(p.jobsEnded(), 1);
+}
+
+TEST_F(ListaLavoroAutonomo, ConteggioTroppoLargo)
+{
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 12345).mid(78), q("****"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("N"), 9999).mid(78), q("9999"));
+    EXPECT_EQ(GestioneLavoroAutonomo::rigaLista(q("001"), q("X"), q("NOME MOLTO LUNGO ").repeated(4), 1).size(), 82);
+}
+
+TEST_F(ListaLavoroAutonomo, StampanteGuasta)
+{
+    molti(20);
+    p.failAfter(10);
+    const EsitoListaDiControllo e = stampa(0);
+    EXPECT_FALSE(e.stampata);
+    EXPECT_EQ(p.jobsEnded(), 0);
+    EXPECT_EQ(p.jobsKilled(), 1);
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+    EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
+}
+
+} // namespace

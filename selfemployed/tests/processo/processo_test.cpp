@@ -1,0 +1,87 @@
+// KVSELFEM as a real process, driven by unattended actions: the start with
+// its caption, status bar and guards, the refusal of a wrong command line,
+// and a certification entered and stored.
+#include "testsupport/processodiprova.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString kTitolo =
+    q(" Gestione Modello 770/2003 (Semplificato) - Certificazioni Lavoro autonomo / Provvigioni / Redditi diversi");
+const QString kCfd = q("RSSMRA70A01H501S");
+
+void dichiarazione(test::ProcessoDiProva &p)
+{
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", kCfd}, {"FR_3", "STUDIO SRL"}});
+}
+
+TEST(ProcessoLavoroAutonomo, SenzaFrontespizio)
+{
+    test::ProcessoDiProva p;
+    EXPECT_FALSE(p.esegui(q("KVSELFEM"), {"leggi|List1"}));
+    EXPECT_TRUE(p.contiene(q("MSG|Controlli 770/2003 semplificato|Inserire prima il frontespizio per accedere al "
+                             "programma\\r\\r") + kTitolo.trimmed()))
+        << p.registro().join('\n').toStdString();
+    EXPECT_TRUE(p.contiene(q("FINE|KVSELFEM|menu")));
+}
+
+TEST(ProcessoLavoroAutonomo, RegistroPercettoriVuoto)
+{
+    test::ProcessoDiProva p;
+    dichiarazione(p);
+    ASSERT_TRUE(p.esegui(q("KVSELFEM"), {"doppioclicindice|List1|0", "leggi|List1"})) << p.errore().toStdString();
+    EXPECT_TRUE(p.contiene(q("PANNELLO1|Release 1.02")));
+    EXPECT_EQ(p.messaggi(),
+              QStringList{kTitolo + q("|Per inserire certificazioni\\r\\rInserire prima anagrafica percettori")});
+}
+
+TEST(ProcessoLavoroAutonomo, CertificazioneMemorizzata)
+{
+    test::ProcessoDiProva p;
+    dichiarazione(p);
+    p.archivio().aggiungi(q("PERCPARCELLE"), {{"CFP", "RSSGNN80A01H501U"}, {"APARC_1", "ROSSI"}, {"APARC_2", "GIOVANNI"}});
+    const bool ok = p.esegui(q("KVSELFEM"), {
+                                                "doppioclicindice|List1|0",
+                                                "scegliindice|List2|0",
+                                                "doppioclicindice|List3|0",
+                                                "scrivi|Text1_1|a",
+                                                "scrivi|Text1_2|2002",
+                                                "scrivi|Text1_4|1234,5",
+                                                "clic|cmdmemorizza",
+                                                "leggi|LabCertifDip",
+                                                "leggi|Text1_4",
+                                            });
+    ASSERT_TRUE(ok) << p.errore().toStdString();
+    EXPECT_EQ(p.messaggi(), QStringList());
+    EXPECT_TRUE(p.azione(8).endsWith(q("|OK|00000001"))) << p.azione(8).toStdString();
+    EXPECT_TRUE(p.azione(9).endsWith(q("|OK|1234,50"))) << p.azione(9).toStdString();
+    auto &a = p.archivio();
+    EXPECT_EQ(a.conta(q("QUADROLAUT")), 1);
+    EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_4"), q("1 = 1")).toDouble(), 1234.5);
+    EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_1"), q("1 = 1")).toText(), q("A"));
+    EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+TEST(ProcessoLavoroAutonomo, RigaDiComandoRifiutata)
+{
+    test::ProcessoDiProva p;
+    dichiarazione(p);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("KV770_REGISTRO"), p.fileRegistro());
+    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
+    QProcess figlio;
+    figlio.setProcessEnvironment(env);
+    figlio.setStandardInputFile(QProcess::nullDevice());
+    figlio.start(q(KV_PROGRAM_DIR "/KVSELFEM"), {q("KO1.02")});
+    ASSERT_TRUE(figlio.waitForFinished(120000));
+    EXPECT_EQ(p.messaggi(), QStringList{kTitolo + q("|Programma non autorizzato")}) << p.registro().join('\n').toStdString();
+    EXPECT_FALSE(p.contiene(q("FINE|KVSELFEM|menu")));
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#include "elencocartelle.h"
+
+#include <QDir>
+#include <QListWidget>
+
+namespace kv {
+
+void elencaCartelle(QListWidget *lista, const QString &cartella)
+{
+    lista->clear();
+    lista->addItem(QStringLiteral(".."));
+    for (const QString &d : QDir(cartella).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        lista->addItem(d);
+}
+
+QString cartellaDellaRiga(const QListWidget *lista, const QString &cartella)
+{
+    const QListWidgetItem *i = lista->currentItem();
+    if (!i)
+        return QString();
+    QDir d(cartella);
+    if (i->text() == QLatin1String(".."))
+        d.cdUp();
+    else
+        d.cd(i->text());
+    return d.absolutePath();
+}
+
+} // namespace kv

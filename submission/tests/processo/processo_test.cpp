@@ -1,0 +1,297 @@
+// KVTELSND as a real process, started with "OK1.02" as the menu starts it
+// and driven by unattended actions: all declarations selected, the sections
+// ticked, a submission generated. The file, the message log and the summary
+// PDF are checked; then two workstations generate from one archive at once,
+// and a run killed while it writes leaves the archive as it was, no partial
+// MOD77003.NNN, and a next run that succeeds.
+#include "../filediprova.h"
+#include "testsupport/processodiprova.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+using namespace kv;
+using test::q;
+
+namespace {
+
+const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
+const QString CFD2 = QStringLiteral("01234567890");
+const QString P1 = QStringLiteral("BNCLGU80B02F205X");
+
+// Two declarations with a cover page, ST rows, an SX row and
+// self-employment certifications; one sender.
+void archivioDiProva(test::ArchivioDiProva &a, int altreDichiarazioni = 0, int certificazioni = 2)
+{
+    db::Transaction t(a.db());
+    int seq = 0;
+    a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"},
+                                                   {"FORN_25", "11111111111"}});
+    a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P1}, {"APARC_1", "Bianchi"}});
+    auto dichiarazione = [&](const QString &codazi, const QString &cfd, const char *protocollo) {
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", codazi}, {"CFD", cfd}, {"FR_3", "Alfa spa"}, {"FR_55", protocollo}});
+        a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"ST_1", "200201"},
+                                                {"ST_2", 150.75}, {"ST_10", "1001"}});
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", codazi}, {"CFD", cfd}, {"SEQ", "001"}, {"SX_1", "500"}});
+        for (int n = 0; n < certificazioni; ++n)
+            a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", P1},
+                                                      {"SEQ", ++seq}, {"LAUT_1", "A"}, {"LAUT_4", 100.0 + n}});
+    };
+    dichiarazione(QStringLiteral("001"), CFD1, "123");
+    dichiarazione(QStringLiteral("002"), CFD2, "");
+    for (int k = 0; k < altreDichiarazioni; ++k)
+        dichiarazione(QStringLiteral("%1").arg(100 + k), QStringLiteral("%1").arg(20000000000LL + k), "");
+    t.commit();
+}
+
+// The actions of a submission: every declaration, the sections, the sender.
+QStringList azioniInvio()
+{
+    return {
+        "clic|cmdseltutti",
+        "clic|Cmdselquadri",
+        // The employee-income section waits for its record writer.
+        "togli|Check1_1",
+        "clic|CMDAPRILIST_0",
+        "doppioclic|ListTabmin|004",
+        "cancella|Text1_1",
+        "scrivi|Text1_1|10",
+        "clic|cmdgenera",
+    };
+}
+
+QByteArray impronta(const QString &percorso)
+{
+    return test::improntaFile(percorso);
+}
+
+// The MOD77003.NNN files of a folder.
+QStringList fileInvio(const QString &cartella)
+{
+    return QDir(cartella).entryList({QStringLiteral("MOD77003.*")}, QDir::Files, QDir::Name);
+}
+
+// A file is whole when every line is a record of 1898 characters and CR LF,
+// the first record A and the last record Z.
+bool intero(const QString &percorso, QString *perche = nullptr)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray b = f.readAll();
+    if (b.isEmpty() || b.size() % 1900 != 0) {
+        if (perche)
+            *perche = QStringLiteral("%1 bytes").arg(b.size());
+        return false;
+    }
+    for (qsizetype p = 0; p < b.size(); p += 1900)
+        if (b.mid(p + 1898, 2) != "\r\n")
+            return false;
+    return b.startsWith('A') && b.at(b.size() - 1900) == 'Z';
+}
+
+QString tipi(const QString &percorso)
+{
+    QFile f(percorso);
+    f.open(QIODevice::ReadOnly);
+    QString t;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (!l.isEmpty())
+            t += QLatin1Char(l.at(0));
+    return t;
+}
+
+// Another workstation: its own settings naming the same archive folder, its
+// own log, the program started as the menu starts it.
+class Postazione {
+public:
+    Postazione(const QString &cartellaArchivi, const QString &cartellaPdf, const QStringList &azioni)
+    {
+        QFile ini(m_dir.filePath(QStringLiteral("LUMPAGHE.ini")));
+        ini.open(QIODevice::WriteOnly | QIODevice::Text);
+        ini.write(QStringLiteral("[SOFTWARE\\TREVALON\\LUMPAGHE]\nPERCORSOARCHIVI=%1\nPERCORSOPROGRAMMI=%2\n")
+                      .arg(cartellaArchivi, QStringLiteral(KV_PROGRAM_DIR))
+                      .toUtf8());
+        ini.close();
+        QFile f(m_dir.filePath(QStringLiteral("azioni.txt")));
+        f.open(QIODevice::WriteOnly);
+        f.write((azioni.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        f.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV770_SETTINGS"), ini.fileName());
+        env.insert(QStringLiteral("KV770_REGISTRO"), registro());
+        env.insert(QStringLiteral("KV770_AZIONI"), f.fileName());
+        env.insert(QStringLiteral("KV770_PDF"), cartellaPdf);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("KV770_RISPOSTE"));
+        env.remove(QStringLiteral("KV770_WINDOW_STATE"));
+        m_p.setProcessEnvironment(env);
+        m_p.setStandardInputFile(QProcess::nullDevice());
+        m_p.setStandardOutputFile(m_dir.filePath(QStringLiteral("uscita.txt")));
+        m_p.setStandardErrorFile(m_dir.filePath(QStringLiteral("uscita.txt")));
+        m_p.start(QStringLiteral(KV_PROGRAM_DIR "/KVTELSND"), {QStringLiteral("OK1.02")});
+        m_p.waitForStarted(30000);
+    }
+    ~Postazione() { uccidi(); }
+
+    QString registro() const { return m_dir.filePath(QStringLiteral("registro.txt")); }
+    QStringList righe() const
+    {
+        QFile f(registro());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool contiene(const QString &inizio) const
+    {
+        for (const QString &l : righe())
+            if (l.startsWith(inizio))
+                return true;
+        return false;
+    }
+    // Waits for a log line, at most `ms`; gives up when the process or its
+    // actions ended without it.
+    bool attendi(const QString &inizio, int ms = 180000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!contiene(inizio)) {
+            if (t.elapsed() > ms || m_p.state() == QProcess::NotRunning || contiene(QStringLiteral("AZIONI|")))
+                return contiene(inizio);
+            m_p.waitForFinished(5);
+        }
+        return true;
+    }
+    // Ends the program at once, as a power cut would.
+    void uccidi()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_p.processId()), SIGKILL);
+            m_p.waitForFinished(30000);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_p;
+};
+
+TEST(ProcessoInvio, GeneraFileRegistroEResocontoPdf)
+{
+    QTemporaryDir pdf;
+    qputenv("KV770_PDF", pdf.path().toUtf8());
+    test::ProcessoDiProva p;
+    archivioDiProva(p.archivio());
+    QStringList azioni = azioniInvio();
+    azioni << "leggi|List2";
+    const bool ok = p.esegui(QStringLiteral("KVTELSND"), azioni);
+    qunsetenv("KV770_PDF");
+    ASSERT_TRUE(ok) << p.errore();
+    // The run: all declarations, then the closing message and the summary.
+    EXPECT_TRUE(p.contiene(QStringLiteral("AVANZAMENTO|2|Generazione record Quadro Lavoro Aut. in corso")));
+    const QStringList m = p.messaggi();
+    ASSERT_FALSE(m.isEmpty());
+    bool chiusura = false;
+    for (const QString &t : m)
+        chiusura = chiusura || t.contains(QStringLiteral("Generazione file per invio telematico terminato"));
+    EXPECT_TRUE(chiusura) << m.join(QLatin1Char('\n')).toStdString();
+    // Closed as by its close box, it brought the menu back.
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVTELSND|menu")));
+    // The window is back to its defaults: nothing selected.
+    EXPECT_EQ(p.azione(9), QStringLiteral("leggi|List2|OK|"));
+
+    const QString cartella = p.cartellaArchivi();
+    ASSERT_EQ(fileInvio(cartella), QStringList{"MOD77003.001"});
+    const QString file = cartella + QStringLiteral("/MOD77003.001");
+    QString perche;
+    EXPECT_TRUE(intero(file, &perche)) << perche;
+    // 001: B, E, F, H; 002: B, E, F, H. (The archive itself is compared by
+    // the tests below: here the menu brought back at the end uses it too.)
+    EXPECT_EQ(tipi(file), QStringLiteral("ABEFHBEFHZ"));
+    EXPECT_FALSE(p.contiene(QStringLiteral("MSG|")) && m.join(QString()).contains(QStringLiteral("non incluse")));
+    // The summary went to a PDF in the PDF folder.
+    const QStringList stampe = QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(stampe.size(), 1);
+    EXPECT_TRUE(stampe[0].startsWith(QStringLiteral("Resoconto MOD77003"))) << stampe[0];
+    QFile stampa(pdf.filePath(stampe[0]));
+    ASSERT_TRUE(stampa.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stampa.read(5) == "%PDF-");
+}
+
+TEST(ProcessoInvio, DuePostazioniInsiemeSullaStessaCartella)
+{
+    QTemporaryDir pdf;
+    test::ProcessoDiProva p;
+    archivioDiProva(p.archivio(), 40, 10);
+    const QByteArray prima = impronta(p.percorsoArchivio());
+    const QString cartella = p.cartellaArchivi();
+    QStringList azioni = azioniInvio();
+    Postazione uno(cartella, pdf.path(), azioni);
+    Postazione due(cartella, pdf.path(), azioni);
+    ASSERT_TRUE(uno.attendi(QStringLiteral("AZIONI|FINE"))) << uno.righe().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(due.attendi(QStringLiteral("AZIONI|FINE"))) << due.righe().join(QLatin1Char('\n')).toStdString();
+    uno.uccidi();
+    due.uccidi();
+    // Each run took its own number and wrote its whole file.
+    const QStringList f = fileInvio(cartella);
+    ASSERT_EQ(f, (QStringList{"MOD77003.001", "MOD77003.002"}));
+    for (const QString &n : f) {
+        QString perche;
+        EXPECT_TRUE(intero(cartella + QLatin1Char('/') + n, &perche)) << n << " " << perche;
+    }
+    QFile a(cartella + QStringLiteral("/MOD77003.001")), b(cartella + QStringLiteral("/MOD77003.002"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+    EXPECT_EQ(impronta(p.percorsoArchivio()), prima);
+}
+
+TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
+{
+    QTemporaryDir pdf;
+    test::ProcessoDiProva p;
+    archivioDiProva(p.archivio(), 300, 25);
+    const QString cartella = p.cartellaArchivi();
+    const QByteArray prima = impronta(p.percorsoArchivio());
+    {
+        Postazione uno(cartella, pdf.path(), azioniInvio());
+        ASSERT_TRUE(uno.attendi(QStringLiteral("AVANZAMENTO|2|File MOD77003.001")))
+            << uno.righe().join(QLatin1Char('\n')).toStdString();
+        uno.uccidi();
+    }
+    RecordProperty("lasciati", QDir(cartella).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString());
+    // The archive as it was; a MOD77003.NNN is either whole or an empty
+    // reservation, never part of a file.
+    EXPECT_EQ(impronta(p.percorsoArchivio()), prima);
+    for (const QString &n : fileInvio(cartella)) {
+        const QString percorso = cartella + QLatin1Char('/') + n;
+        if (QFileInfo(percorso).size() == 0)
+            continue;
+        QString perche;
+        EXPECT_TRUE(intero(percorso, &perche)) << n << " " << perche;
+    }
+    // The next run goes through.
+    const QStringList primaDelSecondo = fileInvio(cartella);
+    Postazione due(cartella, pdf.path(), azioniInvio());
+    ASSERT_TRUE(due.attendi(QStringLiteral("AZIONI|FINE"))) << due.righe().join(QLatin1Char('\n')).toStdString();
+    due.uccidi();
+    QStringList nuovi;
+    for (const QString &n : fileInvio(cartella))
+        if (!primaDelSecondo.contains(n) || QFileInfo(cartella + QLatin1Char('/') + n).size() > 0)
+            nuovi << n;
+    ASSERT_FALSE(nuovi.isEmpty());
+    for (const QString &n : nuovi) {
+        QString perche;
+        EXPECT_TRUE(intero(cartella + QLatin1Char('/') + n, &perche)) << n << " " << perche;
+    }
+    // No temporary file of the killed run is left behind once the next run ended.
+    EXPECT_TRUE(QDir(cartella).entryList({QStringLiteral(".MOD77003*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace
