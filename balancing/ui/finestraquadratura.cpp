@@ -133,7 +133,8 @@ void FinestraQuadratura::costruisci()
 void FinestraQuadratura::avvia()
 {
     Contesto &c = contesto();
-    m_didascalia = conPrefisso(c.finestra->windowTitle());
+    // The caption as the start set it, prefix included.
+    m_didascalia = c.didascalia();
     // The staging table of this run is private to it.
     c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);

@@ -32,12 +32,6 @@ struct ProfiloProgramma {
 
 // The caption prefix of the programs that carry it.
 inline const QString kPrefissoDidascalia = QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - ");
-// A caption with the prefix: as it stands when it has it already (the
-// frame may have set it), else the prefix and the caption trimmed.
-inline QString conPrefisso(const QString &didascalia)
-{
-    return didascalia.startsWith(kPrefissoDidascalia) ? didascalia : kPrefissoDidascalia + didascalia.trimmed();
-}
 // The release the menu passes on every command line.
 inline const QString kRilascio = QStringLiteral("1.02");
 
