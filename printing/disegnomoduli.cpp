@@ -2,6 +2,7 @@
 #include "printing/posizioniriepilogo.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -159,7 +160,9 @@ QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
     img.setDotsPerMeterY(int(std::lround(kDpiModuli / 0.0254)));
     {
         QPainter p(&img);
-        p.setPen(QPen(Qt::black, 1));
+        // Two pixels, so the outlines stay dark when a page is rendered at half
+        // the resolution.
+        p.setPen(QPen(Qt::black, 2));
         QFont piccolo(QStringLiteral("Liberation Sans"));
         piccolo.setPixelSize(int(std::lround(0.16 * pxCm)));
         QFont titolo(QStringLiteral("Liberation Sans"));
@@ -169,12 +172,17 @@ QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
         p.drawText(QRectF(0, (27.3 - kOrigineModuloCm) * pxCm, w, 0.6 * pxCm), Qt::AlignCenter,
                    QStringLiteral("Modello 770/2003 Semplificato - ") + m.titolo);
         p.setFont(piccolo);
+        // A caption longer than its box is cut to the box (or to the room a
+        // field name takes), so it never runs over the boxes beside it.
+        const QFontMetricsF fm(piccolo);
+        const qreal minimo = fm.horizontalAdvance(QStringLiteral("LDIP1_23"));
         for (const Casella &c : caselle) {
             const QRectF r((c.rettangolo.left() - kOrigineModuloCm) * pxCm, (c.rettangolo.top() - kOrigineModuloCm) * pxCm,
                            c.rettangolo.width() * pxCm, c.rettangolo.height() * pxCm);
             p.drawRect(r.toAlignedRect().adjusted(0, 0, -1, -1));
             if (!c.etichetta.isEmpty())
-                p.drawText(QPointF(r.left(), r.top() - 2), c.etichetta);
+                p.drawText(QPointF(r.left(), r.top() - 2),
+                           fm.elidedText(c.etichetta, Qt::ElideRight, std::max(r.width(), minimo)));
         }
     }
     return img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);

@@ -1,6 +1,10 @@
 #include "printing/etichette.h"
 
 #include "shared/catalogofrontespizio.h"
+#include "shared/catalogolavoroautonomo.h"
+#include "shared/catalogoquadroldip.h"
+#include "shared/catalogoquadrost.h"
+#include "shared/catalogoquadrosx.h"
 
 #include <QHash>
 #include <memory>
@@ -39,15 +43,44 @@ LarghezzaCampo larghezzaDaArchivio(db::Database &db)
     };
 }
 
+namespace {
+
+// Field name -> caption over the entry programs' catalogues. A field shown
+// in several boxes (the ST period in a month and a year box) has no single
+// caption and keeps its name.
+QHash<QString, QString> didascalieDeiCataloghi()
+{
+    QHash<QString, QString> r;
+    QHash<QString, int> volte;
+    const auto aggiungi = [&](const Catalogo &cat) {
+        for (const Campo &c : cat.campi()) {
+            if (c.nome.isEmpty() || c.parteDi != 0)
+                continue;
+            if (++volte[c.nome] > 1) {
+                r.remove(c.nome);
+                continue;
+            }
+            if (!c.etichetta.trimmed().isEmpty())
+                r.insert(c.nome, c.etichetta.trimmed());
+        }
+    };
+    aggiungi(catalogoFrontespizio());
+    for (int record = 1; record <= 4; ++record)
+        aggiungi(catalogoQuadroLdip(record));
+    aggiungi(catalogoLavoroAutonomo());
+    aggiungi(catalogoQuadroST());
+    aggiungi(catalogoQuadroSX());
+    return r;
+}
+
+} // namespace
+
 QString etichettaVoce(const Voce &v)
 {
-    // The cover page's boxes carry the captions of its entry screen.
-    if (v.campo.startsWith(QStringLiteral("FR_"))) {
-        if (const Campo *c = catalogoFrontespizio().trova(v.campo.mid(3).toInt()))
-            if (!c->etichetta.trimmed().isEmpty())
-                return c->etichetta.trimmed();
-    }
-    return etichettaCampo(v);
+    // The boxes carry the captions of their entry screens.
+    static const QHash<QString, QString> didascalie = didascalieDeiCataloghi();
+    const auto i = didascalie.constFind(v.campo);
+    return i != didascalie.constEnd() ? *i : etichettaCampo(v);
 }
 
 } // namespace kv

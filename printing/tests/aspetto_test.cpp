@@ -281,3 +281,25 @@ TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)
 }
 
 } // namespace
+
+namespace {
+
+// The captions beside the boxes come from the entry programs' catalogues;
+// a field the catalogues do not caption, or show in more than one box,
+// keeps its name.
+TEST(EtichetteModuli, DidascalieDeiCataloghiOppureIlNomeDelCampo)
+{
+    const auto etichetta = [](const char *campo) {
+        Voce v;
+        v.campo = QString::fromLatin1(campo);
+        return etichettaVoce(v);
+    };
+    EXPECT_EQ(etichetta("LAUT_4"), QStringLiteral("Ammontare lordo corrisposto"));
+    EXPECT_EQ(etichetta("LAUT_8"), QStringLiteral("Ritenute"));
+    EXPECT_EQ(etichetta("ST_1"), QStringLiteral("ST_1"));
+    EXPECT_EQ(etichetta("CFP"), QStringLiteral("CFP"));
+    for (const char *campo : {"FR_1", "LDIP1_1", "ST_2", "SX_1"})
+        EXPECT_NE(etichetta(campo), QString::fromLatin1(campo)) << campo;
+}
+
+} // namespace
