@@ -293,7 +293,10 @@ TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
 // 5,000 fee payees with every field filled, a tenth already in the archive:
 // killed once the progress shows more than half of them done, the archive
 // is as it was and passes its integrity check.
-TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchiveAsBefore)
+// One attempt: a copy of 5,000 fee payees killed just past half. `mancata`
+// is set, and nothing checked, when the copy ran past half and on within one
+// step (a heavily loaded machine) and this is not the last attempt.
+void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
 {
     test::ProcessoDiProva p;
     constexpr int kPercettori = 5000;
@@ -356,6 +359,13 @@ TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchive
         if (!fermo(pid))
             break;
     }
+    if (!ultimo && (!oltreMeta() || p.contiene(q("FINE|")))) {
+        mancata = true;
+        ::kill(pid, SIGKILL);
+        ::kill(pid, SIGCONT);
+        proc.waitForFinished(30000);
+        return;
+    }
     ASSERT_TRUE(oltreMeta()) << p.registro().join('\n');
     ::kill(pid, SIGKILL);
     ::kill(pid, SIGCONT);
@@ -369,6 +379,17 @@ TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchive
     const QStringList dopo = test::fotografia(d, test::tabelleArchivio());
     EXPECT_EQ(dopo.size(), prima.size());
     EXPECT_TRUE(dopo == prima);
+}
+
+TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchiveAsBefore)
+{
+    constexpr int kTentativi = 5;
+    for (int n = 1; n <= kTentativi; ++n) {
+        bool mancata = false;
+        copiaUccisaOltreMeta(n == kTentativi, mancata);
+        if (!mancata)
+            return;
+    }
 }
 
 } // namespace
