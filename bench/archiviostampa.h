@@ -2,6 +2,7 @@
 // The archive of the print benchmarks: a copy of the template in a
 // temporary folder, opened with its own private TABAPPOSTAMPA as the print
 // programs open it.
+#include "comune.h"
 #include "platform/archive.h"
 
 #include <QFile>
@@ -13,9 +14,7 @@ namespace kv::bench {
 inline std::unique_ptr<db::Database> archivioDiStampa(const QTemporaryDir &dir)
 {
     const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    auto db = db::Database::open(archivio);
+    auto db = db::Database::open(copiaModello(archivio));
     db->makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     return db;
 }

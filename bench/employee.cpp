@@ -6,6 +6,7 @@
 // per payee. Prints the medians and the ratios (target: below 3).
 //
 //   bench_employee [runs]        (default 7)
+#include "comune.h"
 #include "employee/certificazioni.h"
 #include "employee/listacontrollo.h"
 #include "platform/archive.h"
@@ -58,12 +59,6 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One ordered scan of the company's payees and one indexed lookup of each
 // payee's certifications.
 double baseline(db::Database &db)
@@ -91,11 +86,7 @@ int main(int argc, char **argv)
     const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
-        std::fprintf(stderr, "template archive not found in %s\n", KV_PROGRAM_DIR);
-        return 1;
-    }
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(archivio);
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
     riempi(*a.DBArchivio);
@@ -127,7 +118,7 @@ int main(int argc, char **argv)
         base.push_back(baseline(*a.DBArchivio));
     }
     g.CHIUDITAB();
-    const double ml = mediana(tempiLista), ms = mediana(tempiStampa), mb = mediana(base);
+    const double ml = bench::mediana(tempiLista), ms = bench::mediana(tempiStampa), mb = bench::mediana(base);
     std::printf("payee list: %lld lines; check listing total %lld\n", static_cast<long long>(righe),
                 static_cast<long long>(totale));
     std::printf("payee list      median %.1f ms over %d runs\n", ml, giri);

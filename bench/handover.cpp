@@ -9,6 +9,7 @@
 // program reads.
 //
 //   bench_handover [runs]        (default 15)
+#include "comune.h"
 #include "menu/ui/mdi770.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
@@ -64,21 +65,13 @@ void riempi(const QString &archivio, int dichiarazioni)
     t.commit();
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void misura(int dichiarazioni, int giri)
 {
     QTemporaryDir dir;
     const QString archivi = dir.filePath("archivi");
     QDir().mkpath(archivi);
-    QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivi + "/SKVBLANK.MDB");
-    QFile::setPermissions(archivi + "/SKVBLANK.MDB", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(archivi + "/SKVBLANK.MDB", archivi + "/SKVPORTA.MDB");
-    QFile::setPermissions(archivi + "/SKVPORTA.MDB", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(archivi + "/SKVBLANK.MDB");
+    bench::copiaModello(archivi + "/SKVPORTA.MDB");
     riempi(archivi + "/SKVPORTA.MDB", dichiarazioni);
     qputenv("KV770_SETTINGS", dir.filePath("LUMPAGHE.ini").toUtf8());
     registroFile = dir.filePath("registro.txt");
@@ -109,8 +102,8 @@ void misura(int dichiarazioni, int giri)
     }
     std::printf("%4d dichiarazioni: menu -> programma mediana %6.1f ms (min %6.1f, max %6.1f); "
                 "programma -> menu mediana %6.1f ms (min %6.1f, max %6.1f)\n",
-                dichiarazioni, mediana(avanti), *std::min_element(avanti.begin(), avanti.end()),
-                *std::max_element(avanti.begin(), avanti.end()), mediana(indietro),
+                dichiarazioni, bench::mediana(avanti), *std::min_element(avanti.begin(), avanti.end()),
+                *std::max_element(avanti.begin(), avanti.end()), bench::mediana(indietro),
                 *std::min_element(indietro.begin(), indietro.end()), *std::max_element(indietro.begin(), indietro.end()));
 }
 

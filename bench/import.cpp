@@ -6,6 +6,7 @@
 // tables, in one transaction with prepared statements.
 //
 //   bench_import [runs]        (default 3; the best run counts)
+#include "comune.h"
 #include "import/importazione.h"
 #include "import/tests/generatore.h"
 
@@ -26,11 +27,7 @@ namespace {
 
 QString nuovoArchivio(const QTemporaryDir &dir, const QString &nome)
 {
-    const QString p = dir.filePath(nome);
-    QFile::remove(p);
-    QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), p);
-    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return p;
+    return bench::copiaModello(dir.filePath(nome));
 }
 
 void scriviFiles(const QString &cartella, const std::map<QString, QByteArray> &files)

@@ -7,6 +7,7 @@
 // transaction, with nothing else around them.
 //
 //   bench_merge [branches]        (default 10)
+#include "comune.h"
 #include "branches/accorpamento.h"
 #include "platform/archive.h"
 
@@ -111,11 +112,6 @@ double aggiornamentiPerId(const QString &percorso, std::int64_t n)
     return double(orologio.nsecsElapsed()) / 1e9;
 }
 
-class Silenzio : public Messages {
-public:
-    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Yes; }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,14 +121,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
     const QString copia = dir.filePath(QStringLiteral("COPIA.MDB"));
-    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(archivio);
     const std::int64_t righe = riempi(archivio, filiali);
     QFile::copy(archivio, copia);
 
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
-    Silenzio m;
+    bench::Silenzio m(Answer::Yes);
     GestioneAccorpamento g(a, m, QStringLiteral("KVBRANCH"));
     std::vector<AziendaAccorpamento> assorbite;
     for (int f = 0; f < filiali; ++f)

@@ -6,6 +6,7 @@
 // lookup per payee. Prints both medians and their ratio (target: below 3).
 //
 //   bench_payees [runs]        (default 7)
+#include "comune.h"
 #include "payees/percettori.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
@@ -54,12 +55,6 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,11 +63,7 @@ int main(int argc, char **argv)
     const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
-        std::fprintf(stderr, "template archive not found in %s\n", KV_PROGRAM_DIR);
-        return 1;
-    }
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(archivio);
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
     riempi(*a.DBArchivio);
@@ -106,7 +97,7 @@ int main(int argc, char **argv)
         }
     }
     g.CHIUDITAB();
-    const double ml = mediana(lista), mb = mediana(base);
+    const double ml = bench::mediana(lista), mb = bench::mediana(base);
     std::printf("payee list: %lld lines, %d payees counted\n", static_cast<long long>(righe), contati);
     std::printf("list build  median %.1f ms over %d runs\n", ml, giri);
     std::printf("baseline    median %.1f ms (ordered scan + one seek per payee)\n", mb);

@@ -6,6 +6,7 @@
 // transaction.
 //
 //   bench_recovery [fee payees]        (default 5000)
+#include "comune.h"
 #include "platform/archive.h"
 #include "recovery/recupero.h"
 
@@ -26,13 +27,6 @@ QString cfp(int n)
     return QStringLiteral("PRC%1").arg(n, 13, 10, QLatin1Char('0'));
 }
 
-QString copiaModello(const QString &percorso)
-{
-    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), percorso);
-    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return percorso;
-}
-
 const QString kInserisci = QStringLiteral(
     "INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_3, APARC_4, APARC_5, APARC_6, APARC_7, APARC_8, APARC_9, "
     "APARC_10, APARC_11, APARC_12, APARC_13, APARC_14) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -45,11 +39,6 @@ db::Params riga(const QString &chiave, int n)
             QString(),       QString(),                           "000"};
 }
 
-class Silenzio : public Messages {
-public:
-    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Ok; }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,8 +47,8 @@ int main(int argc, char **argv)
     const int n = argc > 1 ? std::max(10, atoi(argv[1])) : 5000;
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("base")));
-    const QString corrente = copiaModello(dir.filePath(QStringLiteral("SKVPORTA.MDB")));
-    const QString precedente = copiaModello(dir.filePath(kArchivioPrecedente));
+    const QString corrente = bench::copiaModello(dir.filePath(QStringLiteral("SKVPORTA.MDB")));
+    const QString precedente = bench::copiaModello(dir.filePath(kArchivioPrecedente));
     {
         auto p = db::Database::open(precedente);
         auto c = db::Database::open(corrente);
@@ -88,7 +77,7 @@ int main(int argc, char **argv)
     }
     Archivio a;
     a.DBArchivio = db::Database::open(corrente);
-    Silenzio m;
+    bench::Silenzio m;
     GestioneRecupero g(a, *controllo.archivio, m, TipoRecupero::Percettori, QStringLiteral("KVFEEOLD"));
     g.APRITAB();
     const QStringList lista = g.lista(0);

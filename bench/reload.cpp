@@ -10,6 +10,7 @@
 //    staged (five elements a record, 250,000 rows).
 //
 //   bench_reload [runs]        (default 3; the best run counts)
+#include "comune.h"
 #include "reload/lettura.h"
 #include "reload/ricarica.h"
 
@@ -33,11 +34,7 @@ const QString CFD = QStringLiteral("RSSMRA70A01H501U");
 
 QString nuovoArchivio(const QTemporaryDir &dir, const QString &nome)
 {
-    const QString p = dir.filePath(nome);
-    QFile::remove(p);
-    QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), p);
-    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return p;
+    return bench::copiaModello(dir.filePath(nome));
 }
 
 QString el(const QString &codice, const QString &valore, bool numero = false)

@@ -7,6 +7,7 @@
 // (target: below 3).
 //
 //   bench_selfemployed [runs]        (default 5)
+#include "comune.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
@@ -50,12 +51,6 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One ordered scan of the registry and one indexed lookup per payee.
 int base(Archivio &a)
 {
@@ -75,11 +70,7 @@ int main(int argc, char **argv)
     const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
-        std::fprintf(stderr, "template archive not found in %s\n", KV_PROGRAM_DIR);
-        return 1;
-    }
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(archivio);
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
     riempi(*a.DBArchivio);
@@ -120,7 +111,7 @@ int main(int argc, char **argv)
         stampaBase.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     g.CHIUDITAB();
-    const double ml = mediana(lista), mb = mediana(listaBase), ms = mediana(stampa), msb = mediana(stampaBase);
+    const double ml = bench::mediana(lista), mb = bench::mediana(listaBase), ms = bench::mediana(stampa), msb = bench::mediana(stampaBase);
     const auto marcati = std::count_if(righe.begin(), righe.end(), [](const QString &l) { return l.endsWith(" - S"); });
     std::printf("payee list: %lld lines, %lld marked S, %d payees counted\n", static_cast<long long>(righe.size()),
                 static_cast<long long>(marcati), contati);

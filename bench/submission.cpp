@@ -7,6 +7,7 @@
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows plus writing the same bytes. The files
 // stay in `folder` when one is given.
+#include "comune.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
@@ -27,11 +28,6 @@ namespace {
 
 const QString CF(int k) { return QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16); }
 
-class Silenzio : public Messages {
-public:
-    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Ok; }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,11 +38,7 @@ int main(int argc, char **argv)
     const QString cartella = argc > 2 ? QString::fromLocal8Bit(argv[2]) : lavoro.filePath(QStringLiteral("uscita"));
     QDir().mkpath(cartella);
     const QString archivio = lavoro.filePath(QStringLiteral("SKVPORTA.MDB"));
-    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivio)) {
-        std::fprintf(stderr, "template archive missing\n");
-        return 1;
-    }
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(archivio);
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
     db::Database &db = a.db();
@@ -94,7 +86,7 @@ int main(int argc, char **argv)
         t.commit();
     }
 
-    Silenzio messaggi;
+    bench::Silenzio messaggi;
     std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
     OpzioniGenerazione o;

@@ -7,6 +7,7 @@
 // the employee-income section) with the program's own writers. Prints the
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows plus writing the same bytes.
+#include "comune.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
@@ -23,15 +24,6 @@
 using namespace kv;
 using namespace kv::invio;
 
-namespace {
-
-class Silenzio : public Messages {
-public:
-    Answer show(const QString &, const QString &, Icon, Buttons) override { return Answer::Ok; }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -41,11 +33,7 @@ int main(int argc, char **argv)
     const QString cartella = lavoro.filePath(QStringLiteral("uscita"));
     QDir().mkpath(cartella);
     const QString percorso = lavoro.filePath(QStringLiteral("SKVPORTA.MDB"));
-    if (!QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), percorso)) {
-        std::fprintf(stderr, "template archive missing\n");
-        return 1;
-    }
-    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::copiaModello(percorso);
     Archivio a;
     a.DBArchivio = db::Database::open(percorso);
     db::Database &db = a.db();
@@ -88,7 +76,7 @@ int main(int argc, char **argv)
         t.commit();
     }
 
-    Silenzio messaggi;
+    bench::Silenzio messaggi;
     auto scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
     OpzioniGenerazione o;
