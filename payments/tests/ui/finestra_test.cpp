@@ -150,6 +150,51 @@ TEST_F(Finestra, RigaSparitaNelFrattempo)
     EXPECT_EQ(w->Text1(st::Ritenute)->text(), q("0,00"));
 }
 
+TEST_F(Finestra, CancellaLaRigaDellaLineaScelta)
+{
+    const auto s1 = a.riga(q("001"), kCfd, kCfd, q("200201"), {{"ST_2", 5.0}, {"ST_10", q("1001")}});
+    const auto s2 = a.riga(q("001"), kCfd, kCfd, q("200202"), {{"ST_2", 6.0}, {"ST_10", q("1001")}});
+    a.db().execute(q("UPDATE FRONTESPIZIO SET FR_45 = '1'"));
+    avvia();
+    apri(0);
+    ASSERT_EQ(w->List2->righe().size(), 3);
+
+    // A row clicked, then the insert line: the button stays enabled but the
+    // selected line has no row, so nothing is deleted and nothing more said.
+    w->List2->seleziona(1);
+    w->List2_Click();
+    EXPECT_TRUE(w->CmdCancella->isEnabled());
+    w->List2->seleziona(0);
+    w->List2_Click();
+    m.answer(Answer::Yes);
+    w->CmdCancella->click();
+    EXPECT_EQ(m.texts(), QStringList{q("Vuoi cancellare la riga corrente")});
+    EXPECT_EQ(a.conta(q("QUADROST")), 2);
+
+    // The row clicked is deleted; the cover page's flag follows the last one.
+    auto lineaDi = [this](std::int64_t seq) {
+        const QStringList righe = w->List2->righe();
+        for (int i = 0; i < righe.size(); ++i)
+            if (GestioneQuadroST::seqDaRiga(righe[i]) == seq)
+                return i;
+        return -1;
+    };
+    for (const auto seq : {s2, s1}) {
+        m.clear();
+        ASSERT_GT(lineaDi(seq), 0);
+        w->List2->seleziona(lineaDi(seq));
+        w->List2_Click();
+        m.answer(Answer::Yes);
+        w->CmdCancella->click();
+        EXPECT_EQ(m.texts(), (QStringList{q("Vuoi cancellare la riga corrente"), q("Cancellazione effettuata")}));
+        EXPECT_EQ(a.conta(q("QUADROST"), QStringLiteral("SEQ = %1").arg(seq)), 0);
+        EXPECT_EQ(a.fr45(q("001")), seq == s1 ? q("0") : q("1"));
+        EXPECT_TRUE(w->List2->isEnabled());
+        EXPECT_FALSE(w->CmdCancella->isEnabled());
+    }
+    EXPECT_EQ(w->List2->righe(), QStringList{GestioneQuadroST::kRigaInserimento});
+}
+
 TEST_F(Finestra, StampanteGuastaLaFinestraResta)
 {
     a.riga(q("001"), kCfd, kCfd, q("200201"), {{"ST_2", 5.0}, {"ST_10", q("1001")}});
