@@ -1,12 +1,16 @@
 // The window of KVWITHHD on the offscreen display: a company chosen, a row
 // entered, stored and opened again; a refused store; a row gone meanwhile;
-// a printer that fails; the close box with unsaved changes.
+// the row of the selected line deleted; a printer that fails; the listing
+// to a PDF file when no printer is installed; the close box with unsaved
+// changes.
 #include "payments/tests/archivioquadrost.h"
 #include "payments/ui/finestraquadrost.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -220,6 +224,27 @@ TEST_F(Finestra, StampanteGuastaLaFinestraResta)
     w->creaStampante = [] { return std::unique_ptr<Printer>(std::make_unique<RecordingPrinter>()); };
     w->CmdStLista->click();
     EXPECT_EQ(m.texts(), QStringList{q("Stampa - Lista di controllo quadro ST .... Terminata")});
+}
+
+TEST_F(Finestra, SenzaStampanteIlMessaggioNominaIlFilePdf)
+{
+    a.riga(q("001"), kCfd, kCfd, q("200201"), {{"ST_2", 5.0}, {"ST_10", q("1001")}});
+    avvia();
+    // The window can be neither minimised nor maximised.
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMaximizeButtonHint);
+    apri(0);
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    qputenv("KV770_PDF", cartella.path().toUtf8());
+    w->CmdStLista->click();   // the window's own printer
+    qunsetenv("KV770_PDF");
+    const QStringList file = QDir(cartella.path()).entryList(QDir::Files);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_TRUE(file[0].startsWith(q("Lista di controllo quadro ST "))) << file[0];
+    EXPECT_EQ(m.texts(), QStringList{q("Stampa - Lista di controllo quadro ST .... Terminata\r\rStampa salvata nel file:\r")
+                                     + QDir(cartella.path()).filePath(file[0])});
+    EXPECT_TRUE(w->CmdStLista->isEnabled());
 }
 
 TEST_F(Finestra, ChiusuraConVariazioniChiede)
