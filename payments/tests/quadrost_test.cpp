@@ -145,6 +145,7 @@ TEST_F(QuadroST, NotaErrataETributoMancanteDueMessaggiFuocoSulTributo)
 TEST_F(QuadroST, FormeMemorizzateERilettura)
 {
     TestiCampi t = valida();
+    t[st::Mese] = q("3");   // one digit, as typed
     t[st::Ritenute] = q("   1234,50");
     t[st::Eccesso] = q("-");
     t[st::Note] = q("AB");
@@ -154,8 +155,8 @@ TEST_F(QuadroST, FormeMemorizzateERilettura)
     const EsitoMemorizzazioneST e = g.MEMORIZZADATI(dichiarante(), 0, t, {});
     ASSERT_EQ(e.errore, 0);
     EXPECT_EQ(a.st(e.seq, "ST_1").toText(), q("200203"));
-    EXPECT_EQ(a.st(e.seq, "ST_2").toDouble(), 1234.5);
-    EXPECT_EQ(a.st(e.seq, "ST_3").toDouble(), 0.0);
+    EXPECT_EQ(Money::tryFromDouble(a.st(e.seq, "ST_2").toDouble()), Money::fromCents(123450));
+    EXPECT_EQ(Money::tryFromDouble(a.st(e.seq, "ST_3").toDouble()), Money());
     EXPECT_EQ(a.st(e.seq, "ST_7").toText(), q("AB"));
     EXPECT_EQ(a.st(e.seq, "ST_12").toText(), q("1"));
     EXPECT_EQ(a.st(e.seq, "ST_13").toText(), q("07"));
@@ -213,10 +214,13 @@ TEST_F(QuadroST, ListaPerPeriodoETributo)
 
 TEST_F(QuadroST, FlagFR45SulFrontespizioDelDichiarante)
 {
-    // A linked company's row marks its declarant's cover page.
+    // A linked company's row marks its declarant's cover page, not one
+    // filed under the linked company's own code.
+    a.frontespizio(q("002"), kCfs, {{"FR_45", q("0")}});
     const auto e1 = g.MEMORIZZADATI(collegata(), 0, valida(), {});
     ASSERT_EQ(e1.errore, 0);
     EXPECT_EQ(a.fr45(q("001")), q("1"));
+    EXPECT_EQ(a.fr45(q("002")), q("0"));
     EXPECT_EQ(a.st(e1.seq, "CODAZI").toText(), q("002"));
     EXPECT_EQ(a.st(e1.seq, "CFS").toText().trimmed(), kCfs);
     const auto e2 = g.MEMORIZZADATI(dichiarante(), 0, valida(), {});

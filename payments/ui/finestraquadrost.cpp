@@ -417,9 +417,9 @@ void FinestraQuadroST::List2_Click()
     if (trimBlanks(riga).isEmpty())
         return;
     PULISCICAMPI();
+    m_seq = GestioneQuadroST::seqDaRiga(riga);
     if (riga == GestioneQuadroST::kRigaInserimento)
         return;
-    m_seq = GestioneQuadroST::seqDaRiga(riga);
     if (const auto testi = gestione().CARICADATI(m_chiave, m_seq)) {
         scrivi(*testi);
         stato.variato = 0;
@@ -495,7 +495,9 @@ void FinestraQuadroST::CmdCancella_Click()
     }
     stato.risposta = Answer::Yes;
     stato.variato = 0;
-    if (!gestione().CANCELLARIGA(m_chiave, m_seq))
+    // The row of the line selected now: after a click on a row and then on
+    // the insert line, "Cancella riga" stays enabled and must delete nothing.
+    if (!gestione().CANCELLARIGA(m_chiave, GestioneQuadroST::seqDaRiga(List2->rigaSelezionata())))
         return;
     cmdselprec_Click(0);
     contesto().messaggi->info(QStringLiteral("Cancellazione effettuata"), contesto().didascalia());

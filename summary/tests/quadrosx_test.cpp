@@ -274,3 +274,22 @@ TEST_F(QuadroSX, MemorizzaTutteLeRigheEFR46)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuadroSX, SenzaFrontespizioLeRigheSonoMemorizzateEIlFlagNonSiTocca)
+{
+    // A declaration whose cover page is gone: its rows are stored all the
+    // same, and no other cover page takes its flag.
+    const DichiarazioneSX senza{q("002"), q("BNCGNN75B02F205Y")};
+    g.LEGGICREAQUADROSX(senza);
+    g.MEMORIZZAARRAY(q("002"), rigo({"5,00", "0", "0", "0", "5,00", "0"}));
+    g.MEMORIZZADATI(senza, totali({"5,00", "0", "0", "0", "5,00", "0"}));
+    EXPECT_EQ(a.conta(q("QUADROSX"), q("CODAZI = '002'")), 31);
+    EXPECT_EQ(a.sx(q("002"), "002", 2), q("5,00"));
+    EXPECT_EQ(a.sx(q("002"), "001", 6), q("5,00"));
+    EXPECT_EQ(a.fr46(q("001")), QString());
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
+}
+
+} // namespace

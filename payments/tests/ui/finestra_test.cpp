@@ -1,12 +1,16 @@
 // The window of KVWITHHD on the offscreen display: a company chosen, a row
 // entered, stored and opened again; a refused store; a row gone meanwhile;
-// a printer that fails; the close box with unsaved changes.
+// the row of the selected line deleted; a printer that fails; the listing
+// to a PDF file when no printer is installed; the close box with unsaved
+// changes.
 #include "payments/tests/archivioquadrost.h"
 #include "payments/ui/finestraquadrost.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,6 +154,51 @@ TEST_F(Finestra, RigaSparitaNelFrattempo)
     EXPECT_EQ(w->Text1(st::Ritenute)->text(), q("0,00"));
 }
 
+TEST_F(Finestra, CancellaLaRigaDellaLineaScelta)
+{
+    const auto s1 = a.riga(q("001"), kCfd, kCfd, q("200201"), {{"ST_2", 5.0}, {"ST_10", q("1001")}});
+    const auto s2 = a.riga(q("001"), kCfd, kCfd, q("200202"), {{"ST_2", 6.0}, {"ST_10", q("1001")}});
+    a.db().execute(q("UPDATE FRONTESPIZIO SET FR_45 = '1'"));
+    avvia();
+    apri(0);
+    ASSERT_EQ(w->List2->righe().size(), 3);
+
+    // A row clicked, then the insert line: the button stays enabled but the
+    // selected line has no row, so nothing is deleted and nothing more said.
+    w->List2->seleziona(1);
+    w->List2_Click();
+    EXPECT_TRUE(w->CmdCancella->isEnabled());
+    w->List2->seleziona(0);
+    w->List2_Click();
+    m.answer(Answer::Yes);
+    w->CmdCancella->click();
+    EXPECT_EQ(m.texts(), QStringList{q("Vuoi cancellare la riga corrente")});
+    EXPECT_EQ(a.conta(q("QUADROST")), 2);
+
+    // The row clicked is deleted; the cover page's flag follows the last one.
+    auto lineaDi = [this](std::int64_t seq) {
+        const QStringList righe = w->List2->righe();
+        for (int i = 0; i < righe.size(); ++i)
+            if (GestioneQuadroST::seqDaRiga(righe[i]) == seq)
+                return i;
+        return -1;
+    };
+    for (const auto seq : {s2, s1}) {
+        m.clear();
+        ASSERT_GT(lineaDi(seq), 0);
+        w->List2->seleziona(lineaDi(seq));
+        w->List2_Click();
+        m.answer(Answer::Yes);
+        w->CmdCancella->click();
+        EXPECT_EQ(m.texts(), (QStringList{q("Vuoi cancellare la riga corrente"), q("Cancellazione effettuata")}));
+        EXPECT_EQ(a.conta(q("QUADROST"), QStringLiteral("SEQ = %1").arg(seq)), 0);
+        EXPECT_EQ(a.fr45(q("001")), seq == s1 ? q("0") : q("1"));
+        EXPECT_TRUE(w->List2->isEnabled());
+        EXPECT_FALSE(w->CmdCancella->isEnabled());
+    }
+    EXPECT_EQ(w->List2->righe(), QStringList{GestioneQuadroST::kRigaInserimento});
+}
+
 TEST_F(Finestra, StampanteGuastaLaFinestraResta)
 {
     a.riga(q("001"), kCfd, kCfd, q("200201"), {{"ST_2", 5.0}, {"ST_10", q("1001")}});
@@ -175,6 +224,27 @@ TEST_F(Finestra, StampanteGuastaLaFinestraResta)
     w->creaStampante = [] { return std::unique_ptr<Printer>(std::make_unique<RecordingPrinter>()); };
     w->CmdStLista->click();
     EXPECT_EQ(m.texts(), QStringList{q("Stampa - Lista di controllo quadro ST .... Terminata")});
+}
+
+TEST_F(Finestra, SenzaStampanteIlMessaggioNominaIlFilePdf)
+{
+    a.riga(q("001"), kCfd, kCfd, q("200201"), {{"ST_2", 5.0}, {"ST_10", q("1001")}});
+    avvia();
+    // The window can be neither minimised nor maximised.
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMaximizeButtonHint);
+    apri(0);
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    qputenv("KV770_PDF", cartella.path().toUtf8());
+    w->CmdStLista->click();   // the window's own printer
+    qunsetenv("KV770_PDF");
+    const QStringList file = QDir(cartella.path()).entryList(QDir::Files);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_TRUE(file[0].startsWith(q("Lista di controllo quadro ST "))) << file[0];
+    EXPECT_EQ(m.texts(), QStringList{q("Stampa - Lista di controllo quadro ST .... Terminata\r\rStampa salvata nel file:\r")
+                                     + QDir(cartella.path()).filePath(file[0])});
+    EXPECT_TRUE(w->CmdStLista->isEnabled());
 }
 
 TEST_F(Finestra, ChiusuraConVariazioniChiede)

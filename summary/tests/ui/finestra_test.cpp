@@ -1,12 +1,16 @@
 // The window of KVCREDIT on the offscreen display: a declaration chosen, a
 // line and the totals entered, stored and opened again; a store refused by
 // a line rule keeps the line open; Yes to the save prompt then No to a rule
-// stays with the changes.
+// stays with the changes; "Elimina importi" without recalculation; the
+// listing on a failing printer and, with no printer, to a PDF file.
 #include "summary/tests/archivioquadrosx.h"
 #include "summary/ui/finestraquadrosx.h"
 #include "shared/ui/listachiavi.h"
+#include "shared/ui/sceltastampante.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -159,6 +163,77 @@ TEST_F(Finestra, EliminaImportiERicalcolo)
     EXPECT_EQ(m.texts().size(), 2);
     EXPECT_EQ(w->Text1(2)->text(), q("0,00"));
     EXPECT_EQ(w->gestione().griglia()[2][2], q("0"));
+}
+
+TEST_F(Finestra, EliminaImportiSiPoiNoLasciaITotali)
+{
+    avvia();
+    apri(0);
+    apriRigo(0);
+    scrivi(12, "40");
+    scrivi(16, "40");
+    w->cmdconferma->click();
+    w->Cmdtotali->click();
+    w->cmdmemorizza->click();
+    ASSERT_TRUE(m.shown().empty()) << m.texts().join('|');
+    ASSERT_EQ(w->stato.variato, 0);
+
+    w->List2->seleziona(0);
+    w->List2_Click();
+    EXPECT_EQ(w->Text1(12)->text(), q("40,00"));
+    m.answer(Answer::Yes);   // clear the line
+    m.answer(Answer::No);    // no recalculation
+    w->cmdelimina->click();
+    EXPECT_EQ(m.texts().size(), 2);
+    EXPECT_EQ(w->gestione().griglia()[2][2], q("0"));
+    EXPECT_EQ(w->Text1(12)->text(), q("0,00"));
+    EXPECT_EQ(w->Text1(2)->text(), q("40,00"));
+    EXPECT_EQ(w->stato.variato, 1);
+    EXPECT_EQ(a.sx(q("001"), "002", 2), q("40,00"));   // nothing stored yet
+}
+
+TEST_F(Finestra, StampaSuStampanteGuastaOSuFilePdf)
+{
+    avvia();
+    // The window can be neither minimised nor maximised.
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMaximizeButtonHint);
+    apri(0);
+    int uccisi = 0, chiusi = 0;
+    w->creaStampante = [&] {
+        struct Guasta : RecordingPrinter {
+            int *uccisi, *chiusi;
+            Guasta(int *u, int *c) : uccisi(u), chiusi(c) { failAfter(10); }
+            ~Guasta() override
+            {
+                *uccisi = jobsKilled();
+                *chiusi = jobsEnded();
+            }
+        };
+        return std::unique_ptr<Printer>(std::make_unique<Guasta>(&uccisi, &chiusi));
+    };
+    w->CmdStLista->click();
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.texts()[0].startsWith(q("Errore N."))) << m.texts()[0];
+    EXPECT_EQ(uccisi, 1);
+    EXPECT_EQ(chiusi, 0);
+    // The window goes on: a line opens and the listing runs again.
+    EXPECT_TRUE(w->CmdStLista->isEnabled());
+    apriRigo(0);
+    EXPECT_TRUE(w->Frameimporti->isEnabled());
+    w->Cmdannulla->click();
+
+    m.clear();
+    w->creaStampante = [] { return std::unique_ptr<Printer>(stampantePredefinita(q("Lista di controllo quadro SX"))); };
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    qputenv("KV770_PDF", cartella.path().toUtf8());
+    w->CmdStLista->click();
+    qunsetenv("KV770_PDF");
+    const QStringList file = QDir(cartella.path()).entryList(QDir::Files);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(m.texts(), QStringList{q("Stampa - Lista di controllo quadro SX .... Terminata\r\rStampa salvata nel file:\r")
+                                     + QDir(cartella.path()).filePath(file[0])});
 }
 
 } // namespace
