@@ -277,25 +277,40 @@ TEST_F(LavoroAutonomo, ContatoreMaiSottoZeroECifreSemplici)
 
 TEST_F(LavoroAutonomo, CertificazioneSparitaAltrove)
 {
-    const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(kRossi);
-    const std::int64_t s1 = a.certificazione(q("001"), kCfd, kRossi);
-    a.certificazione(q("001"), kCfd, kRossi);
-    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '1'"));
-    // A second connection deletes the row shown.
-    {
-        auto altro = db::Database::open(a.percorso());
-        altro->execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {s1});
+    // ROSSI keeps a second certification; ACME's gone one was its only one,
+    // where a count of the list lines would lower FR_44 for nothing deleted.
+    struct Caso {
+        const char *nome;
+        QString cfp;
+        int certificazioni;
+    };
+    const Caso casi[] = {{"una di due", kRossi, 2}, {"l'unica", kAcme, 1}};
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '2'"));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        m.clear();
+        const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(c.cfp);
+        const std::int64_t s1 = a.certificazione(q("001"), kCfd, c.cfp);
+        for (int i = 1; i < c.certificazioni; ++i)
+            a.certificazione(q("001"), kCfd, c.cfp);
+        // A second connection deletes the row shown.
+        {
+            auto altro = db::Database::open(a.percorso());
+            altro->execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {s1});
+        }
+        const QStringList prima = fotografiaArchivio();
+        EXPECT_EQ(g.cancella(k, s1), EsitoCancellazioneAutonomo::NonTrovata);
+        EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+        EXPECT_EQ(fotografiaArchivio(), prima);
+        EXPECT_EQ(a.fr44(), q("2"));
+        m.clear();
+        const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, s1, paginaValida());
+        EXPECT_FALSE(e.memorizzato);
+        EXPECT_TRUE(e.nonTrovata);
+        EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+        EXPECT_EQ(fotografiaArchivio(), prima);
+        EXPECT_FALSE(g.CARICADATI(k, s1).has_value());
     }
-    const QStringList prima = fotografiaArchivio();
-    EXPECT_EQ(g.cancella(k, s1), EsitoCancellazioneAutonomo::NonTrovata);
-    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
-    m.clear();
-    const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, s1, paginaValida());
-    EXPECT_FALSE(e.memorizzato);
-    EXPECT_TRUE(e.nonTrovata);
-    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
-    EXPECT_EQ(fotografiaArchivio(), prima);
-    EXPECT_FALSE(g.CARICADATI(k, s1).has_value());
 }
 
 TEST_F(LavoroAutonomo, FormeMemorizzateECaricate)
@@ -313,6 +328,24 @@ TEST_F(LavoroAutonomo, FormeMemorizzateECaricate)
               q("0002"));
     EXPECT_EQ(e.testi.at(laut::Lordo), q("1234,50"));
     EXPECT_EQ(e.testi.at(laut::Anno), q("0002"));
+
+    // The year is stored in four digits, "0000" when empty or zero; an
+    // amount that is no number (a lone sign) is stored as 0, as the checks
+    // read it.
+    struct Caso {
+        const char *anno, *memorizzato;
+    };
+    for (const Caso c : {Caso{"", "0000"}, Caso{"0", "0000"}, Caso{"  ", "0000"}, Caso{"2002", "2002"}}) {
+        TestiCampi u = paginaValida();
+        u[laut::Anno] = q(c.anno);
+        u[laut::NonSoggetteConvenzione] = q("-");
+        const EsitoMemorizzazioneAutonomo f = g.MEMORIZZADATI(k, 0, u);
+        ASSERT_TRUE(f.memorizzato) << c.anno << m.texts().join('|').toStdString();
+        EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_2"), q("SEQ = ?"), {f.seq}).toText(), q(c.memorizzato)) << c.anno;
+        EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_5"), q("SEQ = ?"), {f.seq}).toDouble(), 0.0) << c.anno;
+        EXPECT_EQ(f.testi.at(laut::Anno), q(c.memorizzato)) << c.anno;
+        EXPECT_EQ(f.testi.at(laut::NonSoggetteConvenzione), q("0,00")) << c.anno;
+    }
 
     // An empty LAUT_2 loads "0000", a LAUT_3 other than "1" unticked.
     a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET LAUT_2 = NULL, LAUT_3 = 'S' WHERE SEQ = ?"), {e.seq});
