@@ -108,6 +108,21 @@ TEST_F(LavoroAutonomo, RifiutiNellOrdine)
          "In presenza della CAUSALE 'P' e' obbligatorio inserire l'anno", laut::Anno},
         {"segno solitario", [](TestiCampi &t) { t[laut::Lordo] = q("-"); },
          "Nessun dato inserito non procedo alla memorizzazione", 0},
+        // When several fail, the first in order speaks, and a refusal comes
+        // before any warning.
+        {"anno 2003 prima di P e anticipazione",
+         [](TestiCampi &t) { t[laut::Causale] = q("P"); t[laut::Anno] = q("2003"); t[laut::Anticipazione] = q("1"); },
+         "L'anno non puo' essere maggiore del 2002", laut::Anno},
+        {"P prima dell'anticipazione", [](TestiCampi &t) { t[laut::Causale] = q("P"); t[laut::Anticipazione] = q("1"); },
+         "In presenza della CAUSALE 'P' e' obbligatorio inserire l'anno", laut::Anno},
+        {"rifiuto prima degli avvisi",
+         [](TestiCampi &t) {
+             t[laut::Causale] = q("A");
+             t[laut::Anno] = q("2003");
+             t[laut::Addizionale] = q("10,00");
+             t[laut::NonSoggetteConvenzione] = q("5,00");
+         },
+         "L'anno non puo' essere maggiore del 2002", laut::Anno},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -197,7 +212,11 @@ TEST_F(LavoroAutonomo, AvvisiSuperabili)
     t[laut::Ritenute] = q("200,00");
     m.clear();
     EXPECT_EQ(g.CONTROLLOCAMPI(t), 0);
-    EXPECT_EQ(m.texts().size(), 3);
+    ASSERT_EQ(m.texts().size(), 3);
+    // In their order: the surtax, relation d, relation f.
+    EXPECT_TRUE(m.texts()[0].startsWith(q("Se la causale e' diversa da 'N'")));
+    EXPECT_TRUE(m.texts()[1].startsWith(q("ATTENZIONE!!!!\r\rIl campo Ritenute\r")));
+    EXPECT_TRUE(m.texts()[2].startsWith(q("ATTENZIONE!!!!\r\rIl campo Addizionale regionale sospesa\r")));
 }
 
 TEST_F(LavoroAutonomo, NoAUnAvvisoNonMemorizza)
