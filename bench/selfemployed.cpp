@@ -4,7 +4,8 @@
 // same run on the same archive, is one ordered scan of PERCPARCELLE plus one
 // indexed lookup per payee in QUADROLAUT. The progress callback counts every
 // payee, as the window's labels do. Prints the medians and their ratios
-// (target: below 3).
+// (target: below 3), and the ratios to a stricter baseline whose lookup is
+// one prepared statement instead of the table record set's seek.
 //
 //   bench_selfemployed [runs]        (default 5)
 #include "comune.h"
@@ -62,6 +63,19 @@ int base(Archivio &a)
     return trovati;
 }
 
+// The same with the lookup as one prepared statement, without the table
+// record set: the stricter of the two baselines.
+int baseStretta(Archivio &a)
+{
+    auto q = a.DBArchivio->openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP"));
+    auto cerca = a.DBArchivio->prepareStatement(
+        QStringLiteral("SELECT 1 FROM QUADROLAUT WHERE CODAZI = '001' AND CFD = ? AND CFS = ? AND CFP = ? LIMIT 1"));
+    int trovati = 0;
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        trovati += cerca->scalar({kCfd, kCfd, q->text(QStringLiteral("CFP"))}).isNull() ? 0 : 1;
+    return trovati;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,7 +95,7 @@ int main(int argc, char **argv)
     const ChiaveCertificazioni chiave = GestioneLavoroAutonomo::chiaveDaRiga(riga);
     const TestataDichiarazione testata = testataDichiarazione(*a.DBArchivio, riga);
 
-    std::vector<double> lista, listaBase, stampa, stampaBase;
+    std::vector<double> lista, listaBase, stampa, stampaBase, stretta;
     QStringList righe;
     int contati = 0;
     std::int64_t totale = 0;
@@ -109,6 +123,12 @@ int main(int argc, char **argv)
         t.restart();
         base(a);
         stampaBase.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        if (baseStretta(a) != 2000) {
+            std::fprintf(stderr, "strict baseline found a different count\n");
+            return 1;
+        }
+        stretta.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     g.CHIUDITAB();
     const double ml = bench::mediana(lista), mb = bench::mediana(listaBase), ms = bench::mediana(stampa), msb = bench::mediana(stampaBase);
@@ -122,5 +142,8 @@ int main(int argc, char **argv)
     std::printf("listing        median %.1f ms\n", ms);
     std::printf("baseline       median %.1f ms\n", msb);
     std::printf("ratio          %.2f (target below 3)\n", ms / msb);
+    const double mst = mediana(stretta);
+    std::printf("strict baseline median %.1f ms (ordered scan + one prepared lookup per payee)\n", mst);
+    std::printf("ratios to it   list %.2f, listing %.2f\n", ml / mst, ms / mst);
     return 0;
 }

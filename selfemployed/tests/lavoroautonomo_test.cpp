@@ -108,6 +108,21 @@ TEST_F(LavoroAutonomo, RifiutiNellOrdine)
          "In presenza della CAUSALE 'P' e' obbligatorio inserire l'anno", laut::Anno},
         {"segno solitario", [](TestiCampi &t) { t[laut::Lordo] = q("-"); },
          "Nessun dato inserito non procedo alla memorizzazione", 0},
+        // When several fail, the first in order speaks, and a refusal comes
+        // before any warning.
+        {"anno 2003 prima di P e anticipazione",
+         [](TestiCampi &t) { t[laut::Causale] = q("P"); t[laut::Anno] = q("2003"); t[laut::Anticipazione] = q("1"); },
+         "L'anno non puo' essere maggiore del 2002", laut::Anno},
+        {"P prima dell'anticipazione", [](TestiCampi &t) { t[laut::Causale] = q("P"); t[laut::Anticipazione] = q("1"); },
+         "In presenza della CAUSALE 'P' e' obbligatorio inserire l'anno", laut::Anno},
+        {"rifiuto prima degli avvisi",
+         [](TestiCampi &t) {
+             t[laut::Causale] = q("A");
+             t[laut::Anno] = q("2003");
+             t[laut::Addizionale] = q("10,00");
+             t[laut::NonSoggetteConvenzione] = q("5,00");
+         },
+         "L'anno non puo' essere maggiore del 2002", laut::Anno},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -197,7 +212,11 @@ TEST_F(LavoroAutonomo, AvvisiSuperabili)
     t[laut::Ritenute] = q("200,00");
     m.clear();
     EXPECT_EQ(g.CONTROLLOCAMPI(t), 0);
-    EXPECT_EQ(m.texts().size(), 3);
+    ASSERT_EQ(m.texts().size(), 3);
+    // In their order: the surtax, relation d, relation f.
+    EXPECT_TRUE(m.texts()[0].startsWith(q("Se la causale e' diversa da 'N'")));
+    EXPECT_TRUE(m.texts()[1].startsWith(q("ATTENZIONE!!!!\r\rIl campo Ritenute\r")));
+    EXPECT_TRUE(m.texts()[2].startsWith(q("ATTENZIONE!!!!\r\rIl campo Addizionale regionale sospesa\r")));
 }
 
 TEST_F(LavoroAutonomo, NoAUnAvvisoNonMemorizza)
@@ -277,25 +296,40 @@ TEST_F(LavoroAutonomo, ContatoreMaiSottoZeroECifreSemplici)
 
 TEST_F(LavoroAutonomo, CertificazioneSparitaAltrove)
 {
-    const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(kRossi);
-    const std::int64_t s1 = a.certificazione(q("001"), kCfd, kRossi);
-    a.certificazione(q("001"), kCfd, kRossi);
-    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '1'"));
-    // A second connection deletes the row shown.
-    {
-        auto altro = db::Database::open(a.percorso());
-        altro->execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {s1});
+    // ROSSI keeps a second certification; ACME's gone one was its only one,
+    // where a count of the list lines would lower FR_44 for nothing deleted.
+    struct Caso {
+        const char *nome;
+        QString cfp;
+        int certificazioni;
+    };
+    const Caso casi[] = {{"una di due", kRossi, 2}, {"l'unica", kAcme, 1}};
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '2'"));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        m.clear();
+        const ChiaveCertificazioni k = ArchivioLavoroAutonomo::dichiarante(c.cfp);
+        const std::int64_t s1 = a.certificazione(q("001"), kCfd, c.cfp);
+        for (int i = 1; i < c.certificazioni; ++i)
+            a.certificazione(q("001"), kCfd, c.cfp);
+        // A second connection deletes the row shown.
+        {
+            auto altro = db::Database::open(a.percorso());
+            altro->execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = ?"), {s1});
+        }
+        const QStringList prima = fotografiaArchivio();
+        EXPECT_EQ(g.cancella(k, s1), EsitoCancellazioneAutonomo::NonTrovata);
+        EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+        EXPECT_EQ(fotografiaArchivio(), prima);
+        EXPECT_EQ(a.fr44(), q("2"));
+        m.clear();
+        const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, s1, paginaValida());
+        EXPECT_FALSE(e.memorizzato);
+        EXPECT_TRUE(e.nonTrovata);
+        EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+        EXPECT_EQ(fotografiaArchivio(), prima);
+        EXPECT_FALSE(g.CARICADATI(k, s1).has_value());
     }
-    const QStringList prima = fotografiaArchivio();
-    EXPECT_EQ(g.cancella(k, s1), EsitoCancellazioneAutonomo::NonTrovata);
-    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
-    m.clear();
-    const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, s1, paginaValida());
-    EXPECT_FALSE(e.memorizzato);
-    EXPECT_TRUE(e.nonTrovata);
-    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
-    EXPECT_EQ(fotografiaArchivio(), prima);
-    EXPECT_FALSE(g.CARICADATI(k, s1).has_value());
 }
 
 TEST_F(LavoroAutonomo, FormeMemorizzateECaricate)
@@ -313,6 +347,24 @@ TEST_F(LavoroAutonomo, FormeMemorizzateECaricate)
               q("0002"));
     EXPECT_EQ(e.testi.at(laut::Lordo), q("1234,50"));
     EXPECT_EQ(e.testi.at(laut::Anno), q("0002"));
+
+    // The year is stored in four digits, "0000" when empty or zero; an
+    // amount that is no number (a lone sign) is stored as 0, as the checks
+    // read it.
+    struct Caso {
+        const char *anno, *memorizzato;
+    };
+    for (const Caso c : {Caso{"", "0000"}, Caso{"0", "0000"}, Caso{"  ", "0000"}, Caso{"2002", "2002"}}) {
+        TestiCampi u = paginaValida();
+        u[laut::Anno] = q(c.anno);
+        u[laut::NonSoggetteConvenzione] = q("-");
+        const EsitoMemorizzazioneAutonomo f = g.MEMORIZZADATI(k, 0, u);
+        ASSERT_TRUE(f.memorizzato) << c.anno << m.texts().join('|').toStdString();
+        EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_2"), q("SEQ = ?"), {f.seq}).toText(), q(c.memorizzato)) << c.anno;
+        EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_5"), q("SEQ = ?"), {f.seq}).toDouble(), 0.0) << c.anno;
+        EXPECT_EQ(f.testi.at(laut::Anno), q(c.memorizzato)) << c.anno;
+        EXPECT_EQ(f.testi.at(laut::NonSoggetteConvenzione), q("0,00")) << c.anno;
+    }
 
     // An empty LAUT_2 loads "0000", a LAUT_3 other than "1" unticked.
     a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET LAUT_2 = NULL, LAUT_3 = 'S' WHERE SEQ = ?"), {e.seq});

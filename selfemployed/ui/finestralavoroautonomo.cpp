@@ -813,6 +813,12 @@ void FinestraLavoroAutonomo::Cmdcancella_Click()
     EsitoCancellazioneAutonomo e;
     {
         Clessidra clessidra;
+        // An archive error leaves the lists as they are: the wait label goes
+        // before the error is shown.
+        struct Nascondi {
+            FinestraLavoroAutonomo *w;
+            ~Nascondi() { w->nascondiEtichetta(3); }
+        } nascondi{this};
         e = gestione().cancella(chiave, seqDaRigaCertificazione(riga));
         Label3[3]->setText(QStringLiteral("Attendere...creazione lista certificati"));
         Label3[3]->repaint();
@@ -825,7 +831,6 @@ void FinestraLavoroAutonomo::Cmdcancella_Click()
         chiave.cfp = cfp;
         LISTACERTIFICAZIONI();
     }
-    nascondiEtichetta(3);
     if (e == EsitoCancellazioneAutonomo::Cancellata)
         contesto().messaggi->info(QStringLiteral("Cancellazione effettuata"), gestione().titolo());
 }

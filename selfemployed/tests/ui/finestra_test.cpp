@@ -405,3 +405,80 @@ TEST_F(SchermoLavoroAutonomo, ListaDiControlloSuPdf)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchermoLavoroAutonomo, CasellaDiChiusuraEFinestraFissa)
+{
+    avvia();
+    const Qt::WindowFlags f = finestra->windowFlags();
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    scegli(0, 1);
+    apriCertificazione(0);
+    scrivi(laut::Causale, "a");
+    scrivi(laut::Anno, "2002");
+    scrivi(laut::Addizionale, "10");
+    // Cancel, and Yes with a warning answered No, keep the window and the
+    // changes; No closes without storing.
+    struct Passo {
+        const char *nome;
+        std::vector<Answer> risposte;
+        bool aperta;
+    };
+    const Passo passi[] = {{"annulla", {Answer::Cancel}, true},
+                           {"si, avviso rifiutato", {Answer::Yes, Answer::No}, true},
+                           {"no", {Answer::No}, false}};
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.nome);
+        m.clear();
+        for (Answer r : p.risposte)
+            m.answer(r);
+        finestra->close();
+        ASSERT_FALSE(m.texts().isEmpty());
+        EXPECT_EQ(m.texts()[0], kSalvare);
+        EXPECT_EQ(m.texts().size(), qsizetype(p.risposte.size()));
+        EXPECT_EQ(finestra->isVisible(), p.aperta);
+        if (p.aperta) {
+            EXPECT_EQ(w->Text1(laut::Addizionale)->text().trimmed(), q("10"));
+            EXPECT_EQ(w->stato.variato, 1);
+        }
+    }
+    EXPECT_EQ(a.righe(kRossi), 0);
+}
+
+TEST_F(SchermoLavoroAutonomo, CancellazioneSuArchivioBloccato)
+{
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.db().execute(q("UPDATE FRONTESPIZIO SET FR_44 = '1'"));
+    avvia();
+    scegli(0, 1);
+    ASSERT_EQ(w->List3->count(), 2);
+    w->List3->seleziona(1);
+    ASSERT_TRUE(w->Cmdcancella->isEnabled());
+    ArchivioDiProva altra(a.percorso());
+    altra.db().execute(q("BEGIN IMMEDIATE"));
+    m.answer(Answer::Yes);
+    w->Cmdcancella->click();
+    altra.db().execute(q("ROLLBACK"));
+    // The error shown, the screen and the archive as they were.
+    ASSERT_EQ(m.texts().size(), 2);
+    EXPECT_TRUE(m.texts()[1].startsWith(q("Si e' verificato l'errore n:"))) << m.texts()[1];
+    EXPECT_FALSE(w->Label3[3]->isVisible());
+    EXPECT_EQ(w->List3->count(), 2);
+    EXPECT_EQ(a.righe(kRossi), 1);
+    EXPECT_EQ(a.fr44(), q("1"));
+    // Once the archive is free the same deletion goes through.
+    m.clear();
+    w->List3->seleziona(1);
+    m.answer(Answer::Yes);
+    w->Cmdcancella->click();
+    ASSERT_EQ(m.texts().size(), 2);
+    EXPECT_EQ(m.texts()[1], q("Cancellazione effettuata"));
+    EXPECT_FALSE(w->Label3[3]->isVisible());
+    EXPECT_EQ(a.righe(kRossi), 0);
+    EXPECT_EQ(a.fr44(), q("0"));
+}
+
+} // namespace
