@@ -131,7 +131,8 @@ int main(int argc, char **argv)
         stretta.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     g.CHIUDITAB();
-    const double ml = bench::mediana(lista), mb = bench::mediana(listaBase), ms = bench::mediana(stampa), msb = bench::mediana(stampaBase);
+    const double ml = bench::mediana(lista), mb = bench::mediana(listaBase);
+    const double ms = bench::mediana(stampa), msb = bench::mediana(stampaBase);
     const auto marcati = std::count_if(righe.begin(), righe.end(), [](const QString &l) { return l.endsWith(" - S"); });
     std::printf("payee list: %lld lines, %lld marked S, %d payees counted\n", static_cast<long long>(righe.size()),
                 static_cast<long long>(marcati), contati);
@@ -142,7 +143,7 @@ int main(int argc, char **argv)
     std::printf("listing        median %.1f ms\n", ms);
     std::printf("baseline       median %.1f ms\n", msb);
     std::printf("ratio          %.2f (target below 3)\n", ms / msb);
-    const double mst = mediana(stretta);
+    const double mst = bench::mediana(stretta);
     std::printf("strict baseline median %.1f ms (ordered scan + one prepared lookup per payee)\n", mst);
     std::printf("ratios to it   list %.2f, listing %.2f\n", ml / mst, ms / mst);
     return 0;
