@@ -1,9 +1,9 @@
 // Benchmark of the submission run: bench_submission [declarations] [folder]
 //
 // Builds an archive of `declarations` (default 200) declarations, each with
-// 50 employee-income and 20 self-employment certifications and 24 ST rows,
-// then runs the generation (export, truncated amounts) with the program's
-// record writers B, E, G and H. Prints the
+// 50 employee-income and 20 self-employment certifications, 24 ST rows and
+// the 31 rows of section SX, then runs the generation (export, truncated
+// amounts) with the program's record writers B, E, F, G and H. Prints the
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows plus writing the same bytes. The files
 // stay in `folder` when one is given.
@@ -63,6 +63,14 @@ int main(int argc, char **argv)
                                           "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
                            {codazi, cfd, k * 100 + r, QStringLiteral("%1").arg(r % 12 + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("2003"),
                             1234.56 + r, 100.0 * r, 12.5, QStringLiteral("1001"), QStringLiteral("01"), QStringLiteral("2003")});
+            // Section SX: its 31 rows, two amounts each, and a mark.
+            for (int r = 1; r <= 31; ++r)
+                db.execute(QStringLiteral("INSERT INTO QUADROSX (CODAZI, CFD, SEQ, SX_1, SX_2, SX_7, SX_9) "
+                                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                           {codazi, cfd, QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')),
+                            r == 1 ? db::Value(QStringLiteral("500")) : db::Value(),
+                            QStringLiteral("%1,50").arg(100 + r), QStringLiteral("%1").arg(r),
+                            r == 1 ? db::Value(QStringLiteral("1")) : db::Value()});
             for (int p = 0; p < 50; ++p) {
                 const QString cfp = QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0'));
                 db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_3, PERC_4, PERC_5, PERC_11) "
@@ -91,7 +99,7 @@ int main(int argc, char **argv)
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
     OpzioniGenerazione o;
     o.List2 = List2;
-    o.Check1 = {true, true, true, true, false};
+    o.Check1 = {true, true, true, true, true};
     o.importi = 0;
     o.mittente.FlagEsportazione = 1;
     o.mittente.TipoFornitore = QStringLiteral("00");
@@ -112,8 +120,8 @@ int main(int argc, char **argv)
     // Baseline: the same rows read once, the same bytes written once.
     t.restart();
     std::int64_t letti = 0;
-    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
-                                "PERCETTORI", "QUADROLAUT", "PERCPARCELLE"}) {
+    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
+                                "QUADROLDIP4", "PERCETTORI", "QUADROLAUT", "PERCPARCELLE"}) {
         auto q = db.openQuery(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
         for (; !q->eof(); q->moveNext())
             for (int i = 0; i < q->columnCount(); ++i)

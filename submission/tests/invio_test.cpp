@@ -164,3 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Guasto> &i) { return std::string(i.param.nome); });
 
 } // namespace
+
+namespace {
+
+// An archive failure while the self-employment work list is built or walked
+// is not a writer's failure: the run's own "Errore N." message, naming the
+// declaration, and no file.
+class GuastiDelLavoroAutonomo : public InvioCompleto, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(GuastiDelLavoroAutonomo, MessaggioDellaGenerazioneNessunFile)
+{
+    a.db().execute(QString::fromLatin1(GetParam()));
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_FALSE(e.completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QStringList righe = messaggi.shown()[0].text.split(QLatin1Char('\r'));
+    EXPECT_TRUE(righe.value(0).startsWith(QStringLiteral("Errore N."))) << righe.join(QLatin1Char('|'));
+    EXPECT_TRUE(righe.contains(QStringLiteral("Dichiarazione: 001 RSSMRA70A01H501S"))) << righe.join(QLatin1Char('|'));
+    EXPECT_TRUE(righe.contains(QStringLiteral("Fase: Generazione record Quadro Lavoro Aut. in corso")))
+        << righe.join(QLatin1Char('|'));
+    EXPECT_FALSE(messaggi.shown()[0].text.contains(QStringLiteral("Creazione lavoro autonomo")));
+    EXPECT_TRUE(file().isEmpty());
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(LavoroAutonomo, GuastiDelLavoroAutonomo,
+                         ::testing::Values("DROP TABLE QUADROLAUT",      // the work list
+                                           "DROP TABLE PERCPARCELLE"));  // the walk
+
+} // namespace

@@ -247,3 +247,69 @@ TEST_F(FinestraProgrammaInvio, ImportoIllegibileMessaggioDelloScrittoreEFinestra
 }
 
 } // namespace
+
+namespace {
+
+// A letter where an amount or a count is due in a self-employment or an
+// employee-income certification: the quadro writer's message, no file, and
+// the window usable for the same run once the value is mended.
+struct GuastoCertificazione {
+    const char *nome;
+    int sezione;
+    const char *guasto;
+    const char *rimedio;
+    QStringList messaggio;
+};
+
+TEST_F(FinestraProgrammaInvio, CertificazioneIllegibileMessaggioDelloScrittoreEFinestraUsabile)
+{
+    const QString P1 = QStringLiteral("BNCLGU80B02F205X");
+    a.db().execute(QStringLiteral("UPDATE QUADROST SET ST_2 = 12.5"));
+    a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P1}, {"APARC_1", "Bianchi"}});
+    a.aggiungi(QStringLiteral("QUADROLAUT"),
+               {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 1}, {"LAUT_1", "A"}});
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", P1}, {"PERC_11", "D"}});
+    for (int k = 1; k <= 4; ++k)
+        a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k),
+                   {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 1}});
+    const GuastoCertificazione casi[] = {
+        {"lavoroAutonomo", SezAutonomo, "UPDATE QUADROLAUT SET LAUT_4 = 'cento'", "UPDATE QUADROLAUT SET LAUT_4 = 100",
+         {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",
+          "Dichiarazione 001 RSSMRA70A01H501S, campo AU001019, percipiente BNCLGU80B02F205X"}},
+        {"lavoroDipendenteFamiliari", SezDipendente, "UPDATE QUADROLDIP3 SET LDIP3_24 = '0A'",
+         "UPDATE QUADROLDIP3 SET LDIP3_24 = '05'",
+         {"13 Tipo non corrispondente", "Creazione lavoro dipendente parte 3 - Contattare Trevalon servizi",
+          "Dichiarazione 001 RSSMRA70A01H501S, campo LDIP3_24 (DC001026), percipiente BNCLGU80B02F205X"}},
+        {"lavoroDipendenteImporto", SezDipendente, "UPDATE QUADROLDIP3 SET LDIP3_9 = '10O'",
+         "UPDATE QUADROLDIP3 SET LDIP3_9 = 100",
+         {"13 Tipo non corrispondente", "Creazione lavoro dipendente parte 3 - Contattare Trevalon servizi",
+          "Dichiarazione 001 RSSMRA70A01H501S, campo LDIP3_9 (DC001011), percipiente BNCLGU80B02F205X"}},
+    };
+    for (const GuastoCertificazione &k : casi) {
+        SCOPED_TRACE(k.nome);
+        QTemporaryDir uscita;
+        w->impostaCartella(uscita.path());
+        w->cmdseltutti_Click();
+        w->Text1[1]->setText(QStringLiteral("01"));
+        w->Text1[0]->setText(QStringLiteral("004"));
+        for (int s = SezDipendente; s <= SezSX; ++s)
+            w->Check1[size_t(s)]->setChecked(s == k.sezione);
+        a.db().execute(QString::fromLatin1(k.guasto));
+        m.clear();
+        w->cmdgenera_Click();
+        ASSERT_EQ(m.shown().size(), 1u) << m.texts().join(QLatin1Char('\n'));
+        EXPECT_EQ(m.shown()[0].text.split(QLatin1Char('\r')), k.messaggio);
+        EXPECT_TRUE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(w->List2->count(), 1);
+        EXPECT_TRUE(w->FrameTutti->isEnabled());
+        EXPECT_TRUE(w->chiusuraConsentita());
+        a.db().execute(QString::fromLatin1(k.rimedio));
+        m.clear();
+        qputenv("KV770_PDF", QFile::encodeName(uscita.path() + QStringLiteral("/pdf")));
+        w->cmdgenera_Click();
+        qunsetenv("KV770_PDF");
+        EXPECT_TRUE(QFile::exists(percorsoFileInvio(uscita.path(), 1))) << m.texts().join(QLatin1Char('\n'));
+    }
+}
+
+} // namespace
