@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kv;
 using test::q;
 
@@ -231,6 +233,62 @@ TEST_F(Accorpamento, CountersArePayeesWithCertificationsAndSectionFlagsFollowThe
     // ST rows arrived and an SX amount is not zero.
     EXPECT_EQ(a.fr("001", CFA, "FR_45"), q("1"));
     EXPECT_EQ(a.fr("001", CFA, "FR_46"), q("1"));
+}
+
+// FR_45 and FR_46 after merging a branch, from an absorbing cover page
+// with both "0": each case adds the rows named.
+TEST(BandiereSezioni, FollowTheRowsTheReturnNowHolds)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(test::ArchivioAccorpamento &)> prepara;
+        const char *fr45, *fr46;
+    } casi[] = {
+        {"nothing anywhere", [](test::ArchivioAccorpamento &) {}, "0", "0"},
+        {"a branch's ST row", [](test::ArchivioAccorpamento &a) { a.rigoST("004", CFD4, CFD4); }, "1", "0"},
+        {"an ST row of the absorbing company's agent",
+         [](test::ArchivioAccorpamento &a) {
+             a.sostituto("012", S3, "001");
+             a.rigoST("012", CFA, S3);
+         },
+         "1", "0"},
+        {"an ST row of its agent filed in another return",
+         [](test::ArchivioAccorpamento &a) {
+             a.sostituto("012", S3, "001");
+             a.rigoST("012", CFD4, S3);
+         },
+         "0", "0"},
+        {"an ST row of another company's agent",
+         [](test::ArchivioAccorpamento &a) {
+             a.sostituto("013", S1, "005");
+             a.rigoST("013", CFA, S1);
+         },
+         "0", "0"},
+        {"a branch's amount", [](test::ArchivioAccorpamento &a) { a.rigoSX("004", CFD4, "012", {{"SX_4", "0,01"}}); }, "0",
+         "1"},
+        {"a mark of the absorbing row 001",
+         [](test::ArchivioAccorpamento &a) { a.rigoSX("001", CFA, "001", {{"SX_9", "1"}}); }, "0", "1"},
+        // A branch's marks are dropped, and SX_1 beyond row 001 is no amount
+        // of the section.
+        {"a branch's mark", [](test::ArchivioAccorpamento &a) { a.rigoSX("004", CFD4, "001", {{"SX_8", "1"}}); }, "0",
+         "0"},
+        {"SX_1 of row 005", [](test::ArchivioAccorpamento &a) { a.rigoSX("001", CFA, "005", {{"SX_1", "3"}}); }, "0",
+         "0"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::ArchivioAccorpamento a;
+        a.societa("001", CFA, "ALFA SPA", {{"FR_45", "0"}, {"FR_46", "0"}});
+        a.societa("004", CFD4, "DELTA SAS");
+        c.prepara(a);
+        ScriptedMessages m;
+        GestioneAccorpamento g(a.archivio, m, kTitolo);
+        g.APRITAB();
+        ASSERT_EQ(g.accorpa({"001", CFA}, {{"004", CFD4}}), EsitoAccorpamento::Eseguito) << g.messaggio().toStdString();
+        g.CHIUDITAB();
+        EXPECT_EQ(a.fr("001", CFA, "FR_45"), q(c.fr45));
+        EXPECT_EQ(a.fr("001", CFA, "FR_46"), q(c.fr46));
+    }
 }
 
 TEST_F(Accorpamento, EmptyBranchCreatesZeroSxRowsAndClearsNoFlag)

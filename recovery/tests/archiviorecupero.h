@@ -7,8 +7,26 @@
 #include "testsupport/fotografia.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
 
 namespace kv::test {
+
+// Makes the file at `percorso` one this process may not read: its read
+// permission taken away or, for the superuser, who reads any file, the file
+// replaced by a link to a kernel setting that only takes writes. False when
+// neither can be had (the case is then skipped).
+inline bool rendiIlleggibile(const QString &percorso)
+{
+    if (geteuid() != 0)
+        return QFile::setPermissions(percorso, QFileDevice::WriteOwner);
+    const QString soloScrittura = QStringLiteral("/proc/sys/vm/drop_caches");
+    QFile prova(soloScrittura);
+    if (!QFileInfo(soloScrittura).isFile() || prova.open(QIODevice::ReadOnly))
+        return false;
+    QFile::remove(percorso);
+    return QFile::link(soloScrittura, percorso);
+}
 
 class ArchivioRecupero : public ArchivioDiProva {
 public:

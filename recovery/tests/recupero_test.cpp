@@ -88,10 +88,9 @@ TEST(ArchivioPrecedente, UnusableFilesAreRefusedWithTheirReason)
 
 TEST(ArchivioPrecedente, FileWithoutReadPermission)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads any file";
     test::ArchivioRecupero a;
-    QFile::setPermissions(a.percorsoPrecedente(), QFileDevice::WriteOwner);
+    if (!test::rendiIlleggibile(a.percorsoPrecedente()))
+        GTEST_SKIP() << "no file this process may not read";
     const ControlloPrecedente esito = controlloKVPRIOR(a.cartella(), TipoRecupero::Percettori);
     EXPECT_FALSE(esito.archivio);
     EXPECT_TRUE(esito.messaggio.startsWith(q("ATTENZIONE Il database del 770/2002 Semplificato non e' leggibile\r\r"
@@ -107,9 +106,10 @@ TEST(ArchivioPrecedente, AnArchiveOfThisSuiteOpensReadOnlyAndStaysUntouched)
     ControlloPrecedente esito = controlloKVPRIOR(a.cartella(), TipoRecupero::Percettori);
     ASSERT_TRUE(esito.archivio) << esito.messaggio;
     EXPECT_TRUE(esito.messaggio.isEmpty());
-    // Nothing beside it either: no journal, no lock-file line.
+    // Nothing beside it either: no journal, no lock file.
     EXPECT_THROW(esito.archivio->execute(q("DELETE FROM PERCPARCELLE")), db::DbError);
     EXPECT_FALSE(QFileInfo::exists(a.percorsoPrecedente() + q("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(a.cartella()).filePath(q("SKVPRIOR.LDB"))));
     esito.archivio->close();
     EXPECT_EQ(a.byteDelPrecedente(), prima);
 }

@@ -4,10 +4,12 @@
 // of ten branches killed once the status bar shows it past half, which must
 // leave every table as it was.
 #include "testsupport/fotografia.h"
+#include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <signal.h>
 
 using namespace kv;
@@ -124,8 +126,18 @@ TEST(ProcessoAccorpamento, MergeFromTheMenuEndsWithItsMessageAndTheMenuBack)
     EXPECT_EQ(a.db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
 }
 
-// Ten branches large enough that the run lasts: the kill lands once the
-// sixth company is under way, before the one commit at the end.
+// Every table of the archive, for the snapshot of a killed run.
+QStringList tutteLeTabelle(db::Database &d)
+{
+    QStringList t;
+    auto q = d.openQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        t << q->field(0).toText();
+    return t;
+}
+
+// Ten branches large enough that the run lasts: the kill lands as the
+// sixth company starts, before the one commit at the end.
 TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBefore)
 {
     ProcessoDiProva p;
@@ -139,28 +151,44 @@ TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBef
             azienda(d, 2 + f, 3000, 300, 300, seq);
         t.commit();
     }
-    const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
+    const QStringList tabelle = tutteLeTabelle(p.archivio().db());
+    ASSERT_TRUE(tabelle.contains(q("QUADROLDIP1")));
+    const QStringList prima = fotografia(p.archivio().db(), tabelle);
 
     std::unique_ptr<QProcess> processo = p.avvia(QStringLiteral("KVBRANCH"), azioniAccorpamento(kFiliali), QStringLiteral("Yes"));
     ASSERT_TRUE(processo) << p.errore();
     QProcess &proc = *processo;
+    const pid_t pid = pid_t(proc.processId());
+    // The program runs freely up to the fifth company, then in short steps
+    // with its log read while it is stopped, so that the kill lands as the
+    // sixth company starts however loaded the machine is.
+    const QString quinta = QStringLiteral("PANNELLO2|Accorpamento azienda %1 (5 di 10)").arg(codice(6));
     const QString oltreMeta = QStringLiteral("PANNELLO2|Accorpamento azienda %1 (6 di 10)").arg(codice(7));
     QElapsedTimer t;
     t.start();
-    while (!p.contiene(oltreMeta) && proc.state() != QProcess::NotRunning && t.elapsed() < 180000)
+    while (!p.contiene(quinta) && proc.state() != QProcess::NotRunning && t.elapsed() < 180000)
         proc.waitForFinished(5);
-    ASSERT_TRUE(p.contiene(oltreMeta)) << p.registro().join('\n');
-    ::kill(pid_t(proc.processId()), SIGKILL);
+    const bool raggiunto = fermaQuando(pid, [&] { return p.contiene(oltreMeta); });
+    ::kill(pid, SIGKILL);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(raggiunto) << p.registro().join('\n');
     ASSERT_TRUE(proc.waitForFinished(30000));
     EXPECT_EQ(proc.exitStatus(), QProcess::CrashExit);
     // Only the question was shown: the run had not ended.
     EXPECT_EQ(p.messaggi().size(), 1) << p.registro().join('\n');
+    // The kill caught the run inside its transaction, with five companies
+    // re-keyed: far more than the engine's cache holds, so they reached the
+    // archive's file and its rollback journal, still beside it, which the
+    // next open must play back.
+    EXPECT_GT(QFileInfo(p.percorsoArchivio() + QStringLiteral("-journal")).size(), 0);
 
     db::Database &d = p.archivio().db();
     EXPECT_EQ(d.scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
-    const QStringList dopo = fotografia(d, tabelleArchivio());
+    const QStringList dopo = fotografia(d, tabelle);
     EXPECT_EQ(dopo.size(), prima.size());
     EXPECT_TRUE(dopo == prima);
+    // Played back and gone.
+    EXPECT_FALSE(QFileInfo::exists(p.percorsoArchivio() + QStringLiteral("-journal")));
 }
 
 } // namespace

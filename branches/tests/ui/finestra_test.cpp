@@ -109,15 +109,21 @@ TEST_F(FinestraAccorpamento, ConfermaWithoutCompaniesOrWithoutYesChangesNothing)
 TEST_F(FinestraAccorpamento, MergeRunEndsInTheFirstStateAndRefusesTheCloseBox)
 {
     scegli({0, 2});
-    // A close request that arrives while the merge runs is refused.
+    // A close request that arrives while the merge runs is refused; the
+    // wait text and the progress show meanwhile.
     bool tentata = false, chiusa = true;
+    QString attesa, avanzamento;
     QTimer::singleShot(0, w, [&] {
         tentata = true;
+        attesa = w->Label3->text();
+        avanzamento = finestra->pannello(2);
         chiusa = finestra->close();
     });
     w->Conferma->click();
     EXPECT_TRUE(tentata);
     EXPECT_FALSE(chiusa);
+    EXPECT_EQ(attesa, FinestraFiliali::kAttesa);
+    EXPECT_EQ(avanzamento, q("Accorpamento azienda 002 (1 di 2): percettori"));
     EXPECT_TRUE(finestra->isVisible());
     EXPECT_FALSE(w->inCorso());
 

@@ -5,10 +5,12 @@
 // killed past half leaves the archive as it was.
 #include "platform/archive.h"
 #include "platform/settings.h"
+#include "../archiviorecupero.h"
 #include "recovery/recupero.h"
 #include "shared/percorsi.h"
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -136,16 +139,16 @@ TEST(ProcessiRecupero, UnusablePriorArchiveEndsBeforeTheArchiveIsOpened)
              db::Database::open(copiaModello(p))->execute(q("ALTER TABLE PERCPARCELLE DROP COLUMN APARC_7"));
          },
          nonLeggibile(q("Manca il campo APARC_7 nella tabella PERCPARCELLE"))},
-        {"senza permesso di lettura", "KVFEEOLD",
-         [](const QString &p) { QFile::setPermissions(copiaModello(p), QFileDevice::WriteOwner); },
+        {"senza permesso di lettura", "KVFEEOLD", [](const QString &p) { test::rendiIlleggibile(copiaModello(p)); },
          nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: Permission denied"))},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        if (QString::fromLatin1(c.nome) == q("senza permesso di lettura") && geteuid() == 0)
-            continue; // the superuser reads any file
         Esecuzione e;
         c.prepara(QDir(e.archivi).filePath(kArchivioPrecedente));
+        if (QString::fromLatin1(c.nome) == q("senza permesso di lettura")
+            && QFile(QDir(e.archivi).filePath(kArchivioPrecedente)).open(QIODevice::ReadOnly))
+            continue; // no file this process may not read
         QStringList prima;
         {
             auto d = db::Database::open(QDir(e.archivi).filePath(q("SKVPORTA.MDB")));
@@ -186,26 +189,14 @@ QByteArray byteDi(const QString &percorso)
     return f.readAll();
 }
 
-// Waits until the process stopped by SIGSTOP is stopped; false when it
-// ended (or never stops).
-bool fermo(pid_t pid)
+// Every table of the archive, for the snapshot of a killed run.
+QStringList tutteLeTabelle(db::Database &d)
 {
-    for (int i = 0; i < 10000; ++i) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray s = f.readAll();
-        const qsizetype fine = s.lastIndexOf(')');
-        if (fine < 0 || fine + 2 >= s.size())
-            return false;
-        const char stato = s[fine + 2];
-        if (stato == 'T' || stato == 't')
-            return true;
-        if (stato == 'Z' || stato == 'X')
-            return false;
-        QThread::usleep(500);
-    }
-    return false;
+    QStringList t;
+    auto q = d.openQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        t << q->field(0).toText();
+    return t;
 }
 
 // A copy run ends the program from inside its click: the actions up to it
@@ -327,7 +318,9 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
                       {q("PRC%1").arg(i, 13, 10, QLatin1Char('0'))});
         t.commit();
     }
-    const QStringList prima = test::fotografia(p.archivio().db(), test::tabelleArchivio());
+    const QStringList tabelle = tutteLeTabelle(p.archivio().db());
+    ASSERT_TRUE(tabelle.contains(q("PERCPARCELLE")));
+    const QStringList prima = test::fotografia(p.archivio().db(), tabelle);
 
     QTemporaryDir pdf;
     qputenv("KV770_PDF", QFile::encodeName(pdf.path()));
@@ -352,13 +345,7 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
     // The copy lasts a fraction of a second: from the click on, the program
     // runs in short steps and the log is read while it is stopped, so the
     // kill lands just past half however loaded the machine is.
-    while (!oltreMeta() && t.elapsed() < 180000) {
-        ::kill(pid, SIGCONT);
-        QThread::usleep(2000);
-        ::kill(pid, SIGSTOP);
-        if (!fermo(pid))
-            break;
-    }
+    test::fermaQuando(pid, oltreMeta);
     if (!ultimo && (!oltreMeta() || p.contiene(q("FINE|")))) {
         mancata = true;
         ::kill(pid, SIGKILL);
@@ -373,10 +360,15 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
     EXPECT_EQ(proc.exitStatus(), QProcess::CrashExit);
     // The run had not ended: no closing message.
     EXPECT_TRUE(p.messaggi().isEmpty()) << p.registro().join('\n');
+    // The kill caught the copy inside its transaction, more than half of the
+    // rows stored: its rollback journal is still beside the archive. (The
+    // rows may not have left the program's memory yet; nothing of them may
+    // be found.)
+    EXPECT_GT(QFileInfo(p.percorsoArchivio() + q("-journal")).size(), 0);
 
     db::Database &d = p.archivio().db();
     EXPECT_EQ(d.scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
-    const QStringList dopo = test::fotografia(d, test::tabelleArchivio());
+    const QStringList dopo = test::fotografia(d, tabelle);
     EXPECT_EQ(dopo.size(), prima.size());
     EXPECT_TRUE(dopo == prima);
 }
