@@ -344,6 +344,25 @@ TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
     }
 }
 
+TEST_F(Generazione, UnErroreDellArchivioMostraCodiceETestoDelMotore)
+{
+    a.db().execute(QStringLiteral("ALTER TABLE QUADROSX RENAME TO QUADROSX_ALTROVE"));
+    const QByteArray prima = impronta();
+    const EsitoGenerazione e = genera();
+    EXPECT_TRUE(e.eseguita);
+    EXPECT_FALSE(e.completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QStringList righe = messaggi.shown()[0].text.split(QLatin1Char('\r'));
+    ASSERT_EQ(righe.size(), 4);
+    EXPECT_EQ(righe[0], QStringLiteral("Errore N.1"));
+    EXPECT_TRUE(righe[1].contains(QStringLiteral("QUADROSX"))) << righe[1].toStdString();
+    EXPECT_EQ(righe[2], QStringLiteral("Dichiarazione: 001 RSSMRA70A01H501S"));
+    EXPECT_EQ(righe[3], QStringLiteral("Fase: Generazione record Quadro SX in corso"));
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
+    EXPECT_TRUE(stampati.empty());
+    EXPECT_EQ(impronta(), prima);
+}
+
 TEST_F(Generazione, CertificazioniEscluseElencatePrimaDellaChiusura)
 {
     scrittori.saltaCertificazione = true;
