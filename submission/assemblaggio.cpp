@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +33,19 @@ QString sessanta(const QString &riga)
 QString conSeparatore(const QString &cartella)
 {
     return cartella.endsWith(QLatin1Char('/')) ? cartella : cartella + QLatin1Char('/');
+}
+
+QString temporaneoDi(const QString &percorso, qint64 pid)
+{
+    const qsizetype barra = percorso.lastIndexOf(QLatin1Char('/'));
+    return percorso.left(barra + 1) + QLatin1Char('.') + percorso.mid(barra + 1) + QLatin1Char('.') +
+           identitaPostazione() + QLatin1Char('.') + QString::number(pid) + QStringLiteral(".tmp");
+}
+
+// The hidden file of this process for a reservation's path.
+QString temporaneoDi(const QString &riservato)
+{
+    return temporaneoDi(riservato, QCoreApplication::applicationPid());
 }
 
 } // namespace
@@ -65,6 +79,31 @@ QString nomeFileInvio(int numero)
 QString percorsoFileInvio(const QString &cartella, int numero)
 {
     return conSeparatore(cartella) + nomeFileInvio(numero);
+}
+
+QString identitaPostazione()
+{
+    static const QString identita = [] {
+        // The machine id tells apart workstations that share a host name.
+        QString grezza = QSysInfo::machineHostName().left(32);
+        const QByteArray macchina = QSysInfo::machineUniqueId();
+        if (!macchina.isEmpty())
+            grezza += QLatin1Char('-') + QString::fromLatin1(macchina.left(8));
+        QString pulita;
+        for (QChar c : grezza) {
+            const bool ammesso = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                                 (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                                 (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+            pulita += ammesso ? c : QLatin1Char('-');
+        }
+        return pulita.isEmpty() ? QStringLiteral("postazione") : pulita;
+    }();
+    return identita;
+}
+
+QString percorsoTemporaneo(const QString &cartella, int numero)
+{
+    return temporaneoDi(percorsoFileInvio(cartella, numero));
 }
 
 int primoNumeroLibero(const QString &cartella)
@@ -130,6 +169,14 @@ int AssemblaggioFile::NFILELIBERO()
         }
         f.close();
         m_riservati << nome;
+        // Marks the reservation as this process's: should the run be killed,
+        // the next run on this workstation can give the number back.
+        const QString temporaneo = temporaneoDi(nome);
+        QFile t(temporaneo);
+        if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, t.errorString()));
+        t.close();
+        m_temporanei << temporaneo;
         m_ultimoRiservato = i;
         return i;
     }
@@ -169,12 +216,10 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
 void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)
 {
     const QString destinazione = percorsoFileInvio(m_cartella, numero);
-    const QString temporaneo = conSeparatore(m_cartella) + QLatin1Char('.') + nomeFileInvio(numero) + QLatin1Char('.') +
-                               QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+    const QString temporaneo = temporaneoDi(destinazione);
     QFile f(temporaneo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, f.errorString()));
-    m_temporanei << temporaneo;
     ContatoriRecord contatori;
     std::int64_t scritti = 0;
     scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
@@ -193,8 +238,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
     if (scritti == 0) {
         // A file receives its head only with its first record.
         f.close();
-        QFile::remove(temporaneo);
-        m_temporanei.removeAll(temporaneo);
+        rilascia(destinazione);
         return;
     }
     chiudiFileInvio(f, contatori, destinazione);
@@ -217,23 +261,51 @@ void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &
 void rimuoviTemporaneiOrfani(const QString &cartella)
 {
     QDir d(cartella);
+    const QString io = identitaPostazione();
+    const qint64 mio = QCoreApplication::applicationPid();
     const QStringList nomi = d.entryList({QStringLiteral(".MOD77003.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &nome : nomi) {
+        // "", "MOD77003", NNN, workstation, pid, "tmp"
         const QStringList parti = nome.split(QLatin1Char('.'));
-        if (parti.size() != 5)
+        if (parti.size() != 6 || parti[2].size() != 3 || parti[3] != io)
             continue;
         bool ok = false;
-        const qint64 pid = parti[3].toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+        const int numero = parti[2].toInt(&ok);
+        if (!ok || numero < 1)
             continue;
-        if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
-            QFile::remove(d.filePath(nome));
+        const qint64 pid = parti[4].toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == mio || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        // Taken over in one step: another run tidying now finds it gone.
+        const QString riservato = percorsoFileInvio(cartella, numero);
+        const QString preso = temporaneoDi(riservato, mio);
+        if (QFileInfo::exists(preso) ||
+            std::rename(QFile::encodeName(d.filePath(nome)).constData(), QFile::encodeName(preso).constData()) != 0)
+            continue;
+        // The hidden file goes first: a reservation without one is never
+        // taken over, so no one else can act on it meanwhile.
+        QFile::remove(preso);
+        const QFileInfo r(riservato);
+        if (r.exists() && r.isFile() && r.size() == 0)
+            QFile::remove(riservato);
     }
+}
+
+void AssemblaggioFile::rilascia(const QString &riservato)
+{
+    // The hidden file before the reservation, as in rimuoviTemporaneiOrfani.
+    const QString temporaneo = temporaneoDi(riservato);
+    QFile::remove(temporaneo);
+    m_temporanei.removeAll(temporaneo);
+    QFile::remove(riservato);
+    m_riservati.removeAll(riservato);
 }
 
 void AssemblaggioFile::pulisci()
 {
-    for (const QString &f : m_temporanei + m_scritti + m_riservati)
+    for (const QString &f : m_temporanei)
+        QFile::remove(f);
+    for (const QString &f : m_scritti + m_riservati)
         QFile::remove(f);
     m_temporanei.clear();
     m_scritti.clear();
@@ -302,9 +374,9 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
         throw;
     }
     // Reservations that received nothing are given back.
-    for (const QString &r : m_riservati)
+    for (const QString &r : QStringList(m_riservati))
         if (!m_scritti.contains(r))
-            QFile::remove(r);
+            rilascia(r);
     for (VoceResoconto &v : esito.voci)
         if (v.numeroFile > 0 && !m_scritti.contains(percorsoFileInvio(m_cartella, v.numeroFile)))
             v.numeroFile = 0;

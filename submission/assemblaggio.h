@@ -87,9 +87,22 @@ QString nomeFileInvio(int numero);
 QString percorsoFileInvio(const QString &cartella, int numero);
 // The first number from 1 to 999 whose file does not exist, 0 when none.
 int primoNumeroLibero(const QString &cartella);
-// Deletes the hidden temporary files (".MOD77003.NNN.<pid>.tmp") that a run
-// killed while writing left in the folder: those of processes that no
-// longer exist. A run in progress elsewhere keeps its own.
+// This workstation as the hidden file names give it: its host name and the
+// start of its machine id, letters, digits and "-" only.
+QString identitaPostazione();
+// The hidden file this process writes number `numero` under, in the folder:
+// ".MOD77003.NNN.<workstation>.<pid>.tmp". While it exists, the number's
+// reservation exists too and is this process's (it is created just after
+// the reservation, renamed over it when the file is whole, and deleted
+// before an unused reservation is).
+QString percorsoTemporaneo(const QString &cartella, int numero);
+// Tidies what a run killed on this workstation left in the folder. For each
+// hidden file of a process of this workstation that no longer exists: the
+// hidden file is first taken over by renaming it (of two runs tidying at
+// once, one only goes on), then deleted, then the number's reservation is
+// deleted when it is still empty, so the number can be taken again. Hidden
+// files of other workstations, or of processes still running, are left
+// alone: their reservations may be in use.
 void rimuoviTemporaneiOrfani(const QString &cartella);
 
 // The work list, sorted: by count, then CODAZI, then CFD.
@@ -115,6 +128,8 @@ private:
     int NFILELIBERO();
     void mostra(AvanzamentoInvio::Etichetta e, const QString &t);
     void scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente);
+    // Gives back a reservation that received nothing, with its hidden file.
+    void rilascia(const QString &riservato);
     void pulisci();
 
     db::Database &m_db;

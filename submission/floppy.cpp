@@ -83,8 +83,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
         return esito;
     }
     const QString destinazione = percorsoFileInvio(cartella, 1);
-    const QString temporaneo = QFileInfo(destinazione).absolutePath() + QStringLiteral("/.") + nome + QLatin1Char('.') +
-                               QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+    const QString temporaneo = percorsoTemporaneo(cartella, 1);
     std::int64_t dopo = -1;   // rowid of the last record on the disks written so far
     for (;;) {
         std::int64_t ultimo = dopo;

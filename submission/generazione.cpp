@@ -74,6 +74,9 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
         return false;
     }
     mostra(AvanzamentoInvio::Titolo, QStringLiteral("Generazione per invio telematico o esportazione"));
+    // A reservation left empty by a run killed on this workstation is not a
+    // number taken.
+    rimuoviTemporaneiOrfani(o.PercorsoScarico);
     if (primoNumeroLibero(o.PercorsoScarico) == 0) {
         m_messaggi.info(QStringLiteral("Attenzione !!!") + CR + CR +
                             QStringLiteral("Numerazione esaurita per nomi file 770/2003 presenti nella cartella:") + CR +

@@ -7,8 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::invio;
@@ -206,6 +210,62 @@ TEST_F(Assemblaggio, NumerazioneEsauritaAMetaScriveSoloQuelliAssegnati)
     EXPECT_EQ(e.voci[0].numeroFile, 500);
     EXPECT_EQ(e.voci[1].numeroFile, 0);
     EXPECT_TRUE(e.voci[1].rigaResoconto().isEmpty());
+}
+
+TEST_F(Assemblaggio, LaPrenotazioneVuotaDiUnaGenerazioneUccisaSuQuestaPostazioneTornaLibera)
+{
+    // A process of this workstation that has ended.
+    const pid_t finito = ::fork();
+    if (finito == 0)
+        ::_exit(0);
+    ASSERT_GT(finito, 0);
+    ::waitpid(finito, nullptr, 0);
+    const QString io = identitaPostazione();
+    const QString vivo = QString::number(::getppid());
+    struct Caso {
+        const char *nome;
+        QString postazione, pid;     // of the hidden file; empty: none
+        QByteArray contenuto;        // of MOD77003.001
+        bool restituita;             // number 001 taken again by the run
+    };
+    const Caso casi[] = {
+        {"processo finito", io, QString::number(finito), {}, true},
+        {"processo in corso", io, vivo, {}, false},
+        {"altra postazione", QStringLiteral("altra-postazione"), QString::number(finito), {}, false},
+        {"senza file nascosto", {}, {}, {}, false},
+        {"file gia intero", io, QString::number(finito), "intero", false},
+    };
+    dichiarazioni({10});
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        QFile riservato(percorsoFileInvio(cartella, 1));
+        ASSERT_TRUE(riservato.open(QIODevice::WriteOnly));
+        riservato.write(caso.contenuto);
+        riservato.close();
+        const QString nascosto = QStringLiteral(".MOD77003.001.%1.%2.tmp").arg(caso.postazione, caso.pid);
+        if (!caso.pid.isEmpty()) {
+            QFile n(QDir(cartella).filePath(nascosto));
+            ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+            n.write("parte di un file");
+        }
+        const EsitoFile e = assembla();
+        const QStringList nella = fileNellaCartella();
+        if (caso.restituita) {
+            EXPECT_EQ(nella, QStringList{"MOD77003.001"});
+            EXPECT_EQ(righe(1).size(), 12);
+            continue;
+        }
+        // The reservation may be in use, or is a file: it stays as it was
+        // and the run takes the next number.
+        EXPECT_EQ(e.file, QStringList{percorsoFileInvio(cartella, 2)});
+        EXPECT_EQ(QFileInfo(riservato).size(), caso.contenuto.size());
+        EXPECT_TRUE(nella.contains(QStringLiteral("MOD77003.002")));
+        const bool restaNascosto = !caso.pid.isEmpty() && caso.contenuto.isEmpty();
+        EXPECT_EQ(nella.contains(nascosto), restaNascosto);
+        EXPECT_EQ(nella.size(), 2 + (restaNascosto ? 1 : 0));
+    }
 }
 
 TEST_F(Assemblaggio, UnRecordNonScrivibileNonLasciaFile)

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace kv;
 using namespace kv::invio;
 
@@ -160,6 +163,85 @@ TEST_F(Floppy, DiscoNonVuotoEAnnullamento)
     EXPECT_EQ(s.texts()[0], QStringLiteral("Il drive 'CHIAVETTA Contiene dei file, inserire altro dischetto "));
     QFile d1(percorsoFileInvio(disco.path(), 1));
     EXPECT_EQ(d1.size(), 757 * 1900);
+}
+
+TEST_F(Floppy, UnaScritturaFallitaRiscriveLoStessoDiscoDalRecordAONonProsegue)
+{
+    // The second disk fills up part way (files of this process may not grow
+    // past 20 lines meanwhile); "Yes" once there is room again writes that
+    // disk again from its own record A, "No" ends the export.
+    struct Limite {
+        rlimit prima{};
+        void (*segnale)(int) = ::signal(SIGXFSZ, SIG_IGN);
+        Limite() { ::getrlimit(RLIMIT_FSIZE, &prima); }
+        void stretto() const
+        {
+            rlimit r = prima;
+            r.rlim_cur = 1900 * 20;
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        }
+        void libero() const { ::setrlimit(RLIMIT_FSIZE, &prima); }
+        ~Limite()
+        {
+            libero();
+            ::signal(SIGXFSZ, segnale);
+        }
+    };
+    struct Guasto : Dischi {
+        using Dischi::Dischi;
+        const Limite *limite = nullptr;
+        Answer risposta = Answer::Yes;
+        int domande = 0;
+        Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+        {
+            if (text.startsWith(QStringLiteral("Drive CHIAVETTA non pronto"))) {
+                limite->libero();
+                ++domande;
+                Dischi::show(text, title, icon, buttons);
+                return risposta;
+            }
+            const Answer a = Dischi::show(text, title, icon, buttons);
+            if (text.startsWith(QStringLiteral("Inserire dischetto successivo")))
+                limite->stretto();
+            return a;
+        }
+    };
+    record(800);
+    for (const Answer risposta : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(risposta == Answer::Yes ? "si" : "no");
+        const Limite limite;
+        Guasto g(disco.path());
+        g.limite = &limite;
+        g.risposta = risposta;
+        EsportazioneFloppy e(a.db(), g, QStringLiteral("titolo"));
+        MittenteInvio mit;
+        mit.FlagEsportazione = 1;
+        const EsitoFloppy esito = e.CREAFILEMOD770FLOPPY(disco.path(), QStringLiteral("CHIAVETTA"), {}, stato, mit);
+        limite.libero();
+        g.estrai();
+        EXPECT_EQ(g.domande, 1);
+        ASSERT_FALSE(g.dischi.empty());
+        EXPECT_EQ(righe(g.dischi[0]), 757);
+        if (risposta == Answer::Yes) {
+            EXPECT_FALSE(esito.annullata);
+            EXPECT_EQ(esito.dischi, 2);
+            ASSERT_EQ(g.dischi.size(), 2u);
+            // Records 756 to 800 (seven B among them) between their own A and Z.
+            ASSERT_EQ(g.dischi[1].size(), 47 * 1900);
+            EXPECT_EQ(g.dischi[1].left(1), QByteArray("A"));
+            EXPECT_EQ(g.dischi[1].mid(1900, 1), QByteArray("G"));
+            EXPECT_EQ(g.dischi[1].mid(1900 * 46, 1), QByteArray("Z"));
+            EXPECT_EQ(g.dischi[1].mid(1900 * 46 + 15, 9), QByteArray("000000007"));
+            EXPECT_EQ(g.dischi[1].mid(1900 * 46 + 42, 9), QByteArray("000000038"));
+        } else {
+            EXPECT_TRUE(esito.annullata);
+            EXPECT_EQ(esito.dischi, 1);
+            EXPECT_EQ(g.dischi.size(), 1u);
+            EXPECT_EQ(g.texts().last(), QStringLiteral("Procedura di scarico su dischetto annullata dall'utente"));
+        }
+        // Nothing half written stays on the disk.
+        EXPECT_TRUE(QDir(disco.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 TEST_F(Floppy, UnDiscoNonMontatoChiedeDiRiprovare)

@@ -4,6 +4,7 @@
 // encode a few fields through the real encoder.
 #include "submission/generazione.h"
 
+#include "platform/printer.h"
 #include "platform/settings.h"
 #include "shared/percorsi.h"
 #include "filediprova.h"
@@ -343,6 +344,25 @@ TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
     }
 }
 
+TEST_F(Generazione, UnErroreDellArchivioMostraCodiceETestoDelMotore)
+{
+    a.db().execute(QStringLiteral("ALTER TABLE QUADROSX RENAME TO QUADROSX_ALTROVE"));
+    const QByteArray prima = impronta();
+    const EsitoGenerazione e = genera();
+    EXPECT_TRUE(e.eseguita);
+    EXPECT_FALSE(e.completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QStringList righe = messaggi.shown()[0].text.split(QLatin1Char('\r'));
+    ASSERT_EQ(righe.size(), 4);
+    EXPECT_EQ(righe[0], QStringLiteral("Errore N.1"));
+    EXPECT_TRUE(righe[1].contains(QStringLiteral("QUADROSX"))) << righe[1].toStdString();
+    EXPECT_EQ(righe[2], QStringLiteral("Dichiarazione: 001 RSSMRA70A01H501S"));
+    EXPECT_EQ(righe[3], QStringLiteral("Fase: Generazione record Quadro SX in corso"));
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
+    EXPECT_TRUE(stampati.empty());
+    EXPECT_EQ(impronta(), prima);
+}
+
 TEST_F(Generazione, CertificazioniEscluseElencatePrimaDellaChiusura)
 {
     scrittori.saltaCertificazione = true;
@@ -351,6 +371,22 @@ TEST_F(Generazione, CertificazioniEscluseElencatePrimaDellaChiusura)
     ASSERT_EQ(t.size(), 2);
     EXPECT_EQ(t[0], QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:\r001 RSSMRA70A01H501S BNCLGU80B02F205X 7"
                                    "\r002 01234567890 BNCLGU80B02F205X 7"));
+}
+
+TEST_F(Generazione, UnaStampaNonRiuscitaEMostrataEIFileRestano)
+{
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), scrittori);
+    g.stampaResoconto = [](const EsitoGenerazione &, const OpzioniGenerazione &) {
+        throw PrinterError(484, QStringLiteral("La stampante non risponde"));
+    };
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_TRUE(e.completata);
+    EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});
+    EXPECT_EQ(righe(QStringLiteral("MOD77003.001")).size(), 10);
+    ASSERT_FALSE(messaggi.shown().empty());
+    EXPECT_EQ(messaggi.shown().back().text, QStringLiteral("Errore N.484\rLa stampante non risponde"));
+    EXPECT_EQ(messaggi.shown().back().icon, Icon::Critical);
+    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
 }
 
 TEST_F(Generazione, NienteDaCodificareNessunFileNessunaStampa)

@@ -3,7 +3,8 @@
 // ticked, a submission generated. The file, the message log and the summary
 // PDF are checked; then two workstations generate from one archive at once,
 // and a run killed while it writes leaves the archive as it was, no partial
-// MOD77003.NNN, and a next run that succeeds.
+// MOD77003.NNN, and a next run that succeeds and gives back its empty
+// reservations.
 #include "../filediprova.h"
 #include "testsupport/processodiprova.h"
 
@@ -297,8 +298,11 @@ TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
         QString perche;
         EXPECT_TRUE(intero(cartella + QLatin1Char('/') + n, &perche)) << n << " " << perche;
     }
-    // No temporary file of the killed run is left behind once the next run ended.
+    // No temporary file of the killed run is left behind once the next run
+    // ended, nor any of its empty reservations: the numbers were given back.
     EXPECT_TRUE(QDir(cartella).entryList({QStringLiteral(".MOD77003*")}, QDir::Files | QDir::Hidden).isEmpty());
+    for (const QString &n : fileInvio(cartella))
+        EXPECT_GT(QFileInfo(cartella + QLatin1Char('/') + n).size(), 0) << n.toStdString();
 }
 
 } // namespace

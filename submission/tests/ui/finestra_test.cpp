@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 using namespace kv;
 using namespace kv::invio;
@@ -195,6 +196,88 @@ TEST_F(Finestra, ListaDeiFileProdottiECancellazione)
     EXPECT_TRUE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.ABC"))));
     EXPECT_FALSE(w->FrameListaFile->isVisibleTo(w));
     EXPECT_TRUE(w->FrameTutti->isEnabled());
+}
+
+TEST_F(Finestra, DuranteLaGenerazioneIComandiSonoSpentiELaChiusuraRifiutata)
+{
+    QTemporaryDir uscita;
+    w->impostaCartella(uscita.path());
+    w->cmdseltutti_Click();
+    w->Option3[1]->click();   // an export: no sender needed
+    w->Check1[SezST]->setChecked(true);
+    // A close request and a look at the screen while the run is on.
+    bool tentata = false, chiusa = true, spenti = false, avanzamento = false;
+    QString titolo;
+    QTimer::singleShot(0, w, [&] {
+        tentata = true;
+        spenti = !w->FrameTutti->isEnabled() && !w->cmdgenera->isEnabled();
+        avanzamento = w->FrameElab->isVisible();
+        titolo = w->Label11->text();
+        chiusa = finestra->close();
+    });
+    w->cmdgenera->click();
+    ASSERT_TRUE(tentata);
+    EXPECT_TRUE(spenti);
+    EXPECT_TRUE(avanzamento);
+    EXPECT_EQ(titolo, QStringLiteral("Generazione per invio telematico o esportazione"));
+    EXPECT_FALSE(chiusa);
+    EXPECT_TRUE(finestra->isVisible());
+    // Over, everything is on again and the close box works.
+    EXPECT_TRUE(w->FrameTutti->isEnabled());
+    EXPECT_FALSE(w->FrameElab->isVisible());
+    EXPECT_TRUE(w->chiusuraConsentita());
+}
+
+TEST_F(Finestra, UnFileCheNonSiCancellaRestaInListaEGliAltriSonoCancellati)
+{
+    QTemporaryDir uscita;
+    w->impostaCartella(uscita.path());
+    for (const char *n : {"MOD77003.001", "MOD77003.002", "MOD77003.003"}) {
+        QFile f(uscita.filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    w->Cmdcancella_Click(0);
+    ASSERT_EQ(w->List4->count(), 3);
+    // 002 becomes a folder with something in it: it cannot be deleted as a file.
+    ASSERT_TRUE(QFile::remove(uscita.filePath(QStringLiteral("MOD77003.002"))));
+    ASSERT_TRUE(QDir().mkpath(uscita.filePath(QStringLiteral("MOD77003.002/dentro"))));
+    m.answer(Answer::Yes);
+    w->Cmdcancella_Click(1);
+    EXPECT_EQ(m.texts(), (QStringList{"Verranno cancellati tutti i file generati\r\rProseguo ???",
+                                      "Impossibile cancellare il file MOD77003.002"}));
+    EXPECT_FALSE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.001"))));
+    EXPECT_FALSE(QFile::exists(uscita.filePath(QStringLiteral("MOD77003.003"))));
+    ASSERT_EQ(w->List4->count(), 1);
+    EXPECT_EQ(w->List4->riga(0).mid(54, 12), QStringLiteral("MOD77003.002"));
+    EXPECT_TRUE(w->FrameListaFile->isVisibleTo(w));
+    // The same by a double click on its line.
+    m.clear();
+    w->List4->seleziona(0);
+    m.answer(Answer::Yes);
+    w->List4_DblClick();
+    ASSERT_EQ(m.texts().size(), 2);
+    EXPECT_EQ(m.texts()[1], QStringLiteral("Impossibile cancellare il file MOD77003.002"));
+    EXPECT_EQ(w->List4->count(), 1);
+}
+
+// The window on an archive that cannot be read.
+class FinestraArchivioGuasto : public test::FinestraDiProva<FinestraConScrittori> {
+protected:
+    FinestraArchivioGuasto() : FinestraDiProva(QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Generazione file"))
+    {
+        a.db().execute(QStringLiteral("DROP TABLE FRONTESPIZIO"));
+        contesto.percorsi.PercorsoArchivi = a.cartella();
+        avvia();
+    }
+};
+
+TEST_F(FinestraArchivioGuasto, UnErroreDellArchivioAllAvvioEMostratoEChiudeComeEsci)
+{
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_TRUE(m.shown()[0].text.startsWith(QStringLiteral("Errore N."))) << m.shown()[0].text.toStdString();
+    EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finestra->isVisible());
 }
 
 } // namespace
