@@ -5,7 +5,8 @@
 // the 31 rows of section SX, then runs the generation (export, truncated
 // amounts) with the program's record writers B, E, F, G and H. Prints the
 // records per second and the ratio to a baseline measured in the same run:
-// one plain read of the same rows plus writing the same bytes. The files
+// one plain read of the same rows (forward cursor; the buffered record set
+// is printed beside it) plus writing the same bytes. The files
 // stay in `folder` when one is given.
 #include "comune.h"
 #include "submission/generazione.h"
@@ -117,30 +118,48 @@ int main(int argc, char **argv)
     for (std::int64_t n : run.stato().NumRecordDichiarazione)
         record += n;
 
-    // Baseline: the same rows read once, the same bytes written once.
-    t.restart();
-    std::int64_t letti = 0;
-    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
-                                "QUADROLDIP4", "PERCETTORI", "QUADROLAUT", "PERCPARCELLE"}) {
-        auto q = db.openQuery(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
-        for (; !q->eof(); q->moveNext())
-            for (int i = 0; i < q->columnCount(); ++i)
-                letti += q->field(i).toText().size();
-    }
-    QFile f(lavoro.filePath(QStringLiteral("base.txt")));
-    f.open(QIODevice::WriteOnly);
-    const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
-    for (std::int64_t i = 0; i < record + 2 * e.file.file.size(); ++i)
-        f.write(riga);
-    f.flush();
-    f.close();
-    const double base = t.nsecsElapsed() / 1e9;
+    // Baseline: the same rows read once, the same bytes written once. The
+    // rows are read two ways: through a forward cursor (the fastest read the
+    // archive layer has, which the run itself uses) and through a buffered
+    // record set; the first is the baseline the target is set against.
+    const auto misuraBase = [&](bool cursore, std::int64_t &letti) {
+        QElapsedTimer orologio;
+        orologio.start();
+        for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
+                                    "QUADROLDIP4", "PERCETTORI", "QUADROLAUT", "PERCPARCELLE"}) {
+            const QString sql = QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella));
+            if (cursore) {
+                auto q = db.openCursor(sql);
+                while (q->next())
+                    for (int i = 0; i < q->columnCount(); ++i)
+                        letti += q->field(i).toText().size();
+            } else {
+                auto q = db.openQuery(sql);
+                for (; !q->eof(); q->moveNext())
+                    for (int i = 0; i < q->columnCount(); ++i)
+                        letti += q->field(i).toText().size();
+            }
+        }
+        QFile f(lavoro.filePath(QStringLiteral("base.txt")));
+        f.open(QIODevice::WriteOnly);
+        const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
+        for (std::int64_t i = 0; i < record + 2 * e.file.file.size(); ++i)
+            f.write(riga);
+        f.flush();
+        f.close();
+        return orologio.nsecsElapsed() / 1e9;
+    };
+    std::int64_t letti = 0, lettiRecordSet = 0;
+    const double base = misuraBase(true, letti);
+    const double baseRecordSet = misuraBase(false, lettiRecordSet);
 
     std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)record,
                 (long long)e.file.file.size());
     std::printf("run %.3f s, %.0f records/s\n", secondi, record / secondi);
-    std::printf("baseline %.3f s (%lld characters read)\n", base, (long long)letti);
+    std::printf("baseline %.3f s (cursor read, %lld characters)\n", base, (long long)letti);
     std::printf("ratio %.2f (target below 3)\n", secondi / base);
+    std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", baseRecordSet,
+                secondi / baseRecordSet);
     CHIUDIARCHIVIO(a);
     return 0;
 }
