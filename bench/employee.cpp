@@ -98,6 +98,11 @@ int main(int argc, char **argv)
     intestazione.codiceAzienda = intestazione.codiceDichiarante = QStringLiteral(" 001");
     intestazione.cfAzienda = intestazione.cfDichiarante = QLatin1Char(' ') + kCfd;
 
+    // One recording printer for every run, emptied before each: a fresh one
+    // would grow its record of some 5800 lines from nothing every run, and
+    // where memory handed back and touched again is dear (a loaded virtual
+    // machine) that growth costs more than the listing it records.
+    RecordingPrinter p;
     std::vector<double> tempiLista, tempiStampa, base;
     qsizetype righe = 0;
     std::int64_t totale = 0;
@@ -109,7 +114,7 @@ int main(int argc, char **argv)
         tempiLista.push_back(double(t.nsecsElapsed()) / 1e6);
         righe = l.size();
 
-        RecordingPrinter p;
+        p.clear();
         t.restart();
         lista.stampa(p, l, kCfd, kCfd, intestazione, [](int) {});
         tempiStampa.push_back(double(t.nsecsElapsed()) / 1e6);

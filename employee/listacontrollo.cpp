@@ -29,8 +29,6 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
     i.titolo = kTitolo;
     i.colonne = kColonne;
     ListaControllo lista(stampante, i);
-    auto conta = db.prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
-                                                    "AND CFS = ? AND CFP = ?"));
     // One read transaction over the whole listing: every count is taken on
     // the same state of the archive, and the read lock is taken once rather
     // than once a statement.
@@ -52,26 +50,38 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
             }
         }
     } lettura(db);
-    // The payees of the companies the list names, read once in one ordered
-    // scan each: the listing then costs one indexed count per entry.
-    struct Nome {
+    // The payees of the companies the list names, and how many
+    // certifications each has under the return, read in one ordered scan of
+    // each table a company: the listing then costs no lookup per line.
+    struct Percettore {
         QString codazi, cfp, perc1, perc2;
+        bool inAnagrafica = false;
+        std::int64_t certificazioni = 0;
     };
-    QHash<QString, Nome> percettori;
+    QHash<QString, Percettore> percettori;
     {
         QSet<QString> aziende;
         for (const QString &riga : righe)
             if (!rigaDiContinuazione(riga))
                 aziende.insert(companyCode(riga.mid(0, 3)));
+        percettori.reserve(righe.size());
         for (const QString &azienda : aziende) {
             auto c = db.openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
                                                   "ORDER BY CODAZI, CFP"),
                                    {azienda});
             while (c->next()) {
-                const Nome n{c->text(QStringLiteral("CODAZI")), c->text(QStringLiteral("CFP")),
-                             c->text(QStringLiteral("PERC_1")), c->text(QStringLiteral("PERC_2"))};
-                percettori.insert(companyCode(n.codazi) + fiscalKey(n.cfp), n);
+                Percettore &p = percettori[azienda + fiscalKey(c->field(1).toText())];
+                p.codazi = c->field(0).toText();
+                p.cfp = c->field(1).toText();
+                p.perc1 = c->field(2).toText();
+                p.perc2 = c->field(3).toText();
+                p.inAnagrafica = true;
             }
+            auto n = db.openCursor(QStringLiteral("SELECT CFP, COUNT(*) FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
+                                                  "AND CFS = ? GROUP BY CFP"),
+                                   {azienda, cfd, cfs});
+            while (n->next())
+                percettori[azienda + fiscalKey(n->field(0).toText())].certificazioni += n->field(1).toInt();
         }
     }
     try {
@@ -82,12 +92,10 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
                 const int lunghezza = std::max<int>(0, int(riga.size()) - 21 - 19);
                 lista.seguito(QString(21, QLatin1Char(' ')) + trimBlanks(riga.mid(21, lunghezza)));
             } else {
-                const QString codazi = riga.mid(0, 3);
-                const QString cfp = riga.mid(4, 16);
-                const std::int64_t n = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
+                const auto p = percettori.constFind(companyCode(riga.mid(0, 3)) + fiscalKey(riga.mid(4, 16)));
+                const std::int64_t n = p == percettori.constEnd() ? 0 : p->certificazioni;
                 m_totale += n;
-                const auto p = percettori.constFind(companyCode(codazi) + fiscalKey(cfp));
-                if (p == percettori.constEnd()) {
+                if (p == percettori.constEnd() || !p->inAnagrafica) {
                     lista.voce(QStringLiteral("DIPENDENTE NON TROVATO"));
                 } else {
                     const QString nome = trimBlanks(p->perc1) + QLatin1Char(' ') + trimBlanks(p->perc2);

@@ -153,6 +153,8 @@ TEST_F(Dipendenti, RigheDaDueAQuattroMancantiSiVedonoPuliteESiRicreano)
 {
     const std::int64_t seq = nuova(chiave(q("001"), kDch, kP1)).seq;
     a.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_1 = 5"));
+    // Amounts left empty by another program show as zero.
+    a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_5 = NULL, LDIP1_7 = ''"));
     a.db().execute(QStringLiteral("DELETE FROM QUADROLDIP3"));
     a.db().execute(QStringLiteral("DELETE FROM QUADROLDIP4"));
     // Another certification's rows stand next to it: they are not touched.
@@ -162,6 +164,8 @@ TEST_F(Dipendenti, RigheDaDueAQuattroMancantiSiVedonoPuliteESiRicreano)
     std::optional<Certificazione> c = g.CARICADATI(k);
     ASSERT_TRUE(c);
     EXPECT_EQ(testoDi((*c)[2], 1), q("5,00"));
+    EXPECT_EQ(testoDi((*c)[1], 5), q("0,00"));
+    EXPECT_EQ(testoDi((*c)[1], 7), q("0,00"));
     EXPECT_EQ((*c)[3], GestioneDipendenti::PULISCICAMPI()[3]);
     (*c)[3][9] = q("3");
     ASSERT_TRUE(g.MEMORIZZADATI(k, q("001"), *c, true, segnala).memorizzato);

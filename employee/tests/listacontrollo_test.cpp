@@ -119,3 +119,20 @@ TEST_F(Lista, PercettoreNonTrovatoEConteggiLarghi)
     EXPECT_EQ(p.textStrings()[7], q("DIPENDENTE NON TROVATO"));
     EXPECT_EQ(p.textStrings()[9], q("Totale certificazioni presenti 0"));
 }
+
+// A certification whose payee code another program stored without its
+// padding: the list marks the payee " - S", and the listing counts it too.
+TEST_F(Lista, ConteggiComeISegniDellaLista)
+{
+    a.percettore(q("001"), q("01234567890     "), q("D"), q("ALFA"), q("B"));
+    a.certificazione(q("001"), kDch, kDch, q("01234567890"));
+    a.certificazione(q("001"), kDch, kDch, q("01234567890     "));
+    const QStringList r = righe(q("001"), kDch);
+    ASSERT_EQ(r.size(), 3);
+    ASSERT_TRUE(r[0].startsWith(q("001 01234567890      ALFA B.")));
+    EXPECT_TRUE(r[0].endsWith(q(" - S")));
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
+    EXPECT_EQ(p.textStrings()[7].mid(78), q("   2"));
+    EXPECT_EQ(p.textStrings()[8].mid(78), q("Nessuna"));
+    EXPECT_EQ(lista.totale(), 2);
+}

@@ -99,6 +99,7 @@ FinestraDipendenti::FinestraDipendenti(Contesto &c) : ContenutoProgramma(c)
     nominaControlli();
     ordineTab();
     IMPOSTAFRAME();
+    creaStampante = [] { return std::unique_ptr<Printer>(stampantePredefinita(kCosaStampa)); };
 }
 
 FinestraDipendenti::~FinestraDipendenti() = default;
@@ -1089,9 +1090,9 @@ void FinestraDipendenti::Cmdcancella_Click()
 
 void FinestraDipendenti::cmdstlst_Click()
 {
-    std::unique_ptr<QtPrinter> stampante;
+    stampante.reset();
     try {
-        stampante = stampantePredefinita(kCosaStampa);
+        stampante = creaStampante();
     } catch (const PrinterError &e) {
         contesto().messaggi->show(QStringLiteral("Errore N.%1\r").arg(e.number()) + e.description(),
                                   contesto().didascalia(), Icon::Critical);

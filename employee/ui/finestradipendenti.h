@@ -10,6 +10,7 @@
 #include "shared/modulo.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/pagine.h"
+#include "platform/printer.h"
 #include "shared/ui/programframe.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -104,6 +106,11 @@ public:
     int NUOVACERTIF = 0;
     StatoModulo stato;
     GestioneDipendenti &gestione() { return *m_gestione; }
+    // The printer of the check listing: the system's default one (a PDF file
+    // when none is installed); the tests put a recording printer here.
+    std::function<std::unique_ptr<Printer>()> creaStampante;
+    // The printer of the last listing, kept until the next one.
+    std::unique_ptr<Printer> stampante;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -319,6 +319,30 @@ TEST_F(SchermoDipendenti, CancellazioneDallaSchermataPercettori)
         EXPECT_TRUE(r.endsWith(q(" - N"))) << r;
 }
 
+TEST_F(SchermoDipendenti, CancellazioneDiUnaCertificazioneGiaTolta)
+{
+    a.certificazione(q("001"), kDch, kDch, kP1);
+    a.db().execute(q("UPDATE FRONTESPIZIO SET FR_43 = '1'"));
+    apriPercettore(kP1);
+    ASSERT_EQ(w->List3->count(), 2);
+    ASSERT_TRUE(w->List2->rigaSelezionata().endsWith(q(" - S")));
+    // Another workstation deletes the four rows while the line is shown.
+    ArchivioDiProva altra(a.percorso());
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        altra.db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    w->List3->seleziona(1);
+    w->List3_Click();
+    m.answer(Answer::Yes);
+    w->Cmdcancella_Click();
+    EXPECT_EQ(m.texts().last(), q("Certificazione non trovata in archivio"));
+    EXPECT_FALSE(m.texts().contains(q("Cancellazione effettuata")));
+    EXPECT_EQ(a.fr43(), q("1"));
+    // The lists are read again: the certification and the mark are gone.
+    EXPECT_EQ(w->List3->count(), 1);
+    for (const QString &r : w->List2->righe())
+        EXPECT_TRUE(r.endsWith(q(" - N"))) << r;
+}
+
 TEST_F(SchermoDipendenti, LaChiusuraChiedeDiSalvare)
 {
     apriPercettore(kP1);
@@ -418,6 +442,48 @@ TEST_F(SchermoDipendenti, ListaDiControlloSuPdf)
     EXPECT_EQ(w->List2->currentRow(), 0);
     EXPECT_EQ(w->List3->count(), 0);
     EXPECT_FALSE(w->Label3[1]->isVisible());
+}
+
+TEST_F(SchermoDipendenti, UnaStampanteCheSiGuastaNonLasciaLavoriERipristinaLoSchermo)
+{
+    for (int i = 0; i < 12; ++i)
+        a.percettore(q("001"), QStringLiteral("ZZZ%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
+                     q("X"));
+    a.certificazione(q("001"), kDch, kDch, kP1);
+    apriPercettore(kP1);
+    ASSERT_EQ(w->List3->count(), 2);
+    RecordingPrinter *p = nullptr;
+    w->creaStampante = [&p] {
+        auto s = std::make_unique<RecordingPrinter>();
+        s->failAfter(10);
+        p = s.get();
+        return std::unique_ptr<Printer>(std::move(s));
+    };
+    w->cmdstlst_Click();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->textStrings().size(), 10);
+    EXPECT_EQ(p->jobsEnded(), 0);
+    EXPECT_EQ(p->jobsKilled(), 1);
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+    // The payee screen as the listing leaves it: the list back, the wait
+    // labels gone, the first payee chosen and no certification list.
+    EXPECT_TRUE(w->List2->isVisible());
+    EXPECT_FALSE(w->Label3[1]->isVisible());
+    EXPECT_FALSE(w->Label3[2]->isVisible());
+    EXPECT_EQ(w->List2->currentRow(), 0);
+    EXPECT_EQ(w->List3->count(), 0);
+
+    // A printer that works afterwards prints the whole listing.
+    m.clear();
+    w->creaStampante = [&p] {
+        auto s = std::make_unique<RecordingPrinter>();
+        p = s.get();
+        return std::unique_ptr<Printer>(std::move(s));
+    };
+    w->cmdstlst_Click();
+    EXPECT_EQ(p->jobsEnded(), 1);
+    EXPECT_TRUE(p->textStrings().contains(q("Totale certificazioni presenti 1")));
+    EXPECT_EQ(m.texts(), QStringList{q("Stampa - Lista di controllo quadro Lavoro dipendente .... Terminata")});
 }
 
 TEST_F(SchermoDipendenti, FiltroOrdineEAltraAzienda)
