@@ -138,6 +138,21 @@ TEST_F(EsecuzioneQuadraturaTest, ImportoSenzaValoreFermaSoloIlSuoInsieme)
     EXPECT_EQ(stampante.texts().back().text, destra(q("70"), 12));
 }
 
+// The same in the employee-income run: the declarant's set stops at the
+// listed field without a value, its linked companies' set prints.
+TEST_F(EsecuzioneQuadraturaTest, ImportoDipendenteSenzaValoreFermaSoloIlSuoInsieme)
+{
+    a.aziendaCompleta();
+    a.db().execute(q("UPDATE QUADROLDIP3 SET LDIP3_9 = NULL WHERE SEQ = 2"));
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+    EXPECT_EQ(messaggi.texts(), QStringList({q("Errore N.94\rUtilizzo non valido di Null (campo LDIP3_9)\r\rNon e' "
+                                               "possibile proseguire"),
+                                             q("Stampa terminata")}));
+    EXPECT_EQ(lavori(), QStringList{q("LADIP LADIP LADIP LADIP")});
+    EXPECT_EQ(codici(4.9, 15.1), QStringList{CFSB});
+    EXPECT_EQ(stampante.jobsStarted(), 1);
+}
+
 TEST_F(EsecuzioneQuadraturaTest, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
 {
     a.aziendaCompleta();

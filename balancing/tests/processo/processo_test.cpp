@@ -141,6 +141,23 @@ TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
     EXPECT_TRUE(testo.contains(q("3001,50"))) << testo.toStdString();
 }
 
+// An archive that does not open: one message from the launch frame and the
+// program ends, its window never shown.
+TEST_F(ProcessoQuadratura, ArchivioCheNonSiApreFinisceIlProgramma)
+{
+    {
+        QFile f(p.percorsoArchivio());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(p.eseguiConRiga(q("KVPRTSUM"), q("OK1.02")));
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join("\n");
+    EXPECT_TRUE(m[0].startsWith(q("KVPRTSUM|Errore di run-time '"))) << m[0];
+    EXPECT_FALSE(p.contiene(q("PRONTO|KVPRTSUM")));
+    EXPECT_TRUE(filePdf().isEmpty());
+}
+
 TEST_F(ProcessoQuadratura, UccisaAMetaNonCambiaLArchivio)
 {
     // Thirty companies of ten certifications each: thirty jobs.

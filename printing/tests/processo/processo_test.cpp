@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -235,6 +236,104 @@ TEST_F(ProcessoStampa, CartellaPdfNonScrivibileChiudeIlProgramma)
     EXPECT_TRUE(p.contiene(QStringLiteral("PRONTO|KVPORTA")));
     EXPECT_EQ(stampati(), QStringList{QStringLiteral("file")});
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+}
+
+// Text of one page of a PDF, as pdftotext reads it.
+QString testoPagina(const QString &file, int pagina)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+                                          QString::number(pagina), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The pages of a PDF that hold a picture, as pdfimages lists them.
+QList<int> pagineConImmagine(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    QList<int> r;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {-1};
+    const QStringList righe = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &riga : righe.mid(2)) // two heading lines
+        if (const int n = riga.simplified().section(QLatin1Char(' '), 0, 0).toInt(); n > 0 && !r.contains(n))
+            r << n;
+    return r;
+}
+
+// A page image missing from the program folder: one message at start-up
+// naming the file, then the run prints as usual, the page without its
+// background and with its values.
+TEST_F(ProcessoStampa, ImmagineMancanteUnMessaggioEIValoriStampano)
+{
+    // A program folder of links to the built one, its MODULI770 without the
+    // second cover page.
+    QTemporaryDir programmi;
+    const QDir costruiti(QStringLiteral(KV_PROGRAM_DIR));
+    for (const QFileInfo &f : costruiti.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (f.fileName() != QStringLiteral("MODULI770")) {
+            ASSERT_TRUE(QFile::link(f.absoluteFilePath(), programmi.filePath(f.fileName())))
+                << f.fileName().toStdString();
+        }
+    }
+    const QDir moduli(costruiti.filePath(QStringLiteral("MODULI770")));
+    ASSERT_TRUE(QDir().mkpath(programmi.filePath(QStringLiteral("MODULI770"))));
+    int collegate = 0;
+    for (const QString &f : moduli.entryList({QStringLiteral("*.bmp")}, QDir::Files)) {
+        if (f != QStringLiteral("front203.bmp")) {
+            ASSERT_TRUE(QFile::link(moduli.filePath(f), programmi.filePath(QStringLiteral("MODULI770/") + f)));
+            ++collegate;
+        }
+    }
+    ASSERT_EQ(collegate, 8);
+    {
+        QFile ini(qEnvironmentVariable("KV770_SETTINGS"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadWrite | QIODevice::Text));
+        QString testo = QString::fromUtf8(ini.readAll());
+        ASSERT_TRUE(testo.contains(QStringLiteral("PERCORSOPROGRAMMI=" KV_PROGRAM_DIR)));
+        testo.replace(QStringLiteral("PERCORSOPROGRAMMI=" KV_PROGRAM_DIR), QStringLiteral("PERCORSOPROGRAMMI=") + programmi.path());
+        ini.resize(0);
+        ini.write(testo.toUtf8());
+    }
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"},
+                              {"FR_10", "mario@rossi.it"}});
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"),
+                         {"clic|Option2_0", "doppioclic|List1|001", "clic|Check1_0", "clic|cmdstampa_0"}))
+        << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList({kTitolo + QStringLiteral("|Errore N.53\\rFile non trovato: ") + programmi.path()
+                                             + QStringLiteral("/MODULI770/front203.bmp"),
+                                         kTitolo + QStringLiteral("|Stampa terminata")}))
+        << p.registro().join('\n');
+    const QStringList file = stampati();
+    ASSERT_EQ(file.size(), 1) << file.join('\n');
+    const QString pdfFile = QDir(pdf.path()).filePath(file[0]);
+    EXPECT_EQ(pagine(pdfFile), 2);
+    // The first page on its image, the second on none; both with their values.
+    EXPECT_EQ(pagineConImmagine(pdfFile), QList<int>{1});
+    EXPECT_TRUE(testoPagina(pdfFile, 1).contains(QStringLiteral("ROSSI")));
+    EXPECT_TRUE(testoPagina(pdfFile, 2).contains(QStringLiteral("mario@rossi.it"))) << testoPagina(pdfFile, 2);
+    EXPECT_TRUE(testoPagina(pdfFile, 2).contains(CFD1));
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+}
+
+// An archive that does not open: one message from the launch frame and the
+// program ends, its window never shown.
+TEST_F(ProcessoStampa, ArchivioCheNonSiApreFinisceIlProgramma)
+{
+    {
+        QFile f(p.percorsoArchivio());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(p.eseguiConRiga(QStringLiteral("KVPRTFRM"), QStringLiteral("OK1.02")));
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("KVPRTFRM|Errore di run-time '"))) << m[0];
+    EXPECT_FALSE(p.contiene(QStringLiteral("PRONTO|KVPRTFRM")));
+    EXPECT_TRUE(stampati().isEmpty());
 }
 
 // The same all-returns run to the system's default printer, where there is

@@ -7,7 +7,9 @@
 #include "printing/ui/finestrastampa.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QTemporaryDir>
 
 using namespace kv;
@@ -157,6 +159,95 @@ TEST_F(Finestra, SingolaDichiarazioneSelezioniEDefault)
     m.clear();
     w->cmdstampa_Click(1);
     EXPECT_EQ(m.texts(), QStringList{q("Nessun certificazione selezionata per la stampa")});
+}
+
+// A single-return run that stops on a certification: its message, the next
+// one printed, the window back to its start and no "Stampa terminata".
+TEST_F(Finestra, SingolaDichiarazioneFermataRipristinaLaFinestra)
+{
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = NULL WHERE SEQ = 1"));
+    avviaConStampante();
+    m.clear();
+    w->Option2_Click(1);
+    w->List3->setCurrentRow(0);
+    w->List3_Click();
+    w->Option6[3]->setChecked(true);
+    w->Option6_Click(3);
+    w->Option4_Click(0);
+    w->Check2->setChecked(true);
+    w->Check2_Click();
+    ASSERT_EQ(w->List4->selectedItems().size(), 2);
+    w->cmdstampa_Click(1);
+    ASSERT_EQ(m.texts().size(), 1);
+    EXPECT_TRUE(m.texts()[0].startsWith(q("Errore N.94\r"))) << m.texts()[0];
+    EXPECT_EQ(stampante->jobsKilled(), 1);
+    EXPECT_EQ(stampante->jobsEnded(), 1);
+    EXPECT_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_57"), q("SEQ = 1")).toText(), q("N"));
+    EXPECT_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_57"), q("SEQ = 2")).toText(), q("S"));
+    EXPECT_EQ(w->List4->count(), 0);
+    EXPECT_FALSE(w->Check2->isEnabled());
+    EXPECT_FALSE(w->Check2->isChecked());
+    EXPECT_FALSE(w->Option4[0]->isChecked());
+    EXPECT_TRUE(w->Option6[2]->isChecked());
+    EXPECT_EQ(w->stato().SW_TRONCATO, 0);
+    EXPECT_TRUE(w->FrameSingolo->isVisible());
+    EXPECT_FALSE(w->Label10->isVisible());
+    EXPECT_FALSE(w->Label7[1]->isVisible());
+    EXPECT_EQ(w->List3->count(), 2);
+}
+
+// Answers the "Stampante..." chooser once it is open: OK on its last line
+// (the PDF file) or Cancel.
+void rispondiAllaScelta(bool ok)
+{
+    QTimer::singleShot(0, [ok] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "la scelta della stampante non e' aperta";
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *altro = qobject_cast<QDialog *>(t); altro && altro->isVisible())
+                    altro->reject();
+            return;
+        }
+        auto *lista = d->findChild<QListWidget *>();
+        if (lista && lista->count() > 0) {
+            EXPECT_TRUE(lista->item(lista->count() - 1)->text().startsWith(q("File PDF")));
+            lista->setCurrentRow(lista->count() - 1);
+        }
+        if (ok)
+            d->accept();
+        else
+            d->reject();
+    });
+}
+
+// The "Stampante...": Cancel keeps the printer and shows nothing; the PDF
+// line makes a PDF file the printer, a local one.
+TEST_F(Finestra, SceltaDellaStampanteAnnullataOPdf)
+{
+    QTemporaryDir cartellaPdf;
+    const QByteArray prima = qgetenv("KV770_PDF");
+    qputenv("KV770_PDF", QFile::encodeName(cartellaPdf.path()));
+    avviaConStampante();
+    m.clear();
+    w->Option2_Click(0);
+    rispondiAllaScelta(false);
+    w->cmdstampante_Click(0);
+    EXPECT_EQ(&w->stampante(), stampante);
+    EXPECT_EQ(w->Label6->text(), q("LASER UFFICIO (Stampante locale)"));
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join(q(" | "));
+    rispondiAllaScelta(true);
+    w->cmdstampante_Click(0);
+    stampante = nullptr; // replaced
+    EXPECT_TRUE(w->stampante().writtenFiles().isEmpty());
+    EXPECT_TRUE(w->Label6->text().startsWith(q("FILE PDF MODELLO 770 "))) << w->Label6->text();
+    EXPECT_TRUE(w->Label6->text().endsWith(q(".PDF (Stampante locale)"))) << w->Label6->text();
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join(q(" | "));
+    EXPECT_TRUE(QDir(cartellaPdf.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    if (prima.isNull())
+        qunsetenv("KV770_PDF");
+    else
+        qputenv("KV770_PDF", prima);
 }
 
 TEST_F(Finestra, GuastoDellaStampanteChiudeLaFinestra)

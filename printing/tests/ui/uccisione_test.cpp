@@ -2,10 +2,12 @@
 // check, every printed mark belongs to a certification whose PDF exists,
 // nothing else changed, and no PDF of the killed job is left.
 #include "../archiviostampa.h"
+#include "testsupport/fotografia.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 using namespace kv;
@@ -22,7 +24,11 @@ TEST(Uccisione, DopoIlTerzoLavoro)
         a.percettore(q("001"), cfp, {{"PERC_1", "COGNOME"}, {"PERC_11", "D"}});
         a.certificatoDip(q("001"), CFD1, CFD1, cfp, i + 1, {{"LDIP1_1", 1000.0 + i}});
     }
-    const QString prima = a.db().scalar(q("SELECT group_concat(CFP || LDIP1_1, ',') FROM QUADROLDIP1")).toText();
+    // Every certification unprinted, all with the same mark.
+    ASSERT_EQ(a.db().scalar(q("SELECT COUNT(DISTINCT coalesce(LDIP1_57, '-')) FROM QUADROLDIP1")).toInt(), 1);
+    const db::Value segnoIniziale = a.db().scalar(q("SELECT LDIP1_57 FROM QUADROLDIP1"));
+    ASSERT_NE(segnoIniziale.toText(), q("S"));
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
     CHIUDIARCHIVIO(a.archivio);
 
     QTemporaryDir cartella;
@@ -53,7 +59,29 @@ TEST(Uccisione, DopoIlTerzoLavoro)
     int n = 0;
     for (; !qy->eof(); qy->moveNext(), ++n)
         EXPECT_EQ(qy->text(q("LDIP1_57")) == q("S"), n < segnati) << qy->text(q("CFP"));
-    EXPECT_EQ(db->scalar(q("SELECT group_concat(CFP || LDIP1_1, ',') FROM QUADROLDIP1")).toText(), prima);
+    // Every mark stands for a certification printed in a file of the run.
+    if (!QStandardPaths::findExecutable(q("pdftotext")).isEmpty()) {
+        QString stampato;
+        for (const QString &f : pdf) {
+            QProcess lettore;
+            lettore.start(q("pdftotext"), {QDir(cartella.path()).filePath(f), q("-")});
+            ASSERT_TRUE(lettore.waitForFinished(30000)) << f.toStdString();
+            stampato += QString::fromUtf8(lettore.readAllStandardOutput());
+        }
+        auto s = db->openQuery(q("SELECT CFP FROM QUADROLDIP1 WHERE LDIP1_57 = 'S'"));
+        for (; !s->eof(); s->moveNext())
+            EXPECT_TRUE(stampato.contains(trimBlanks(s->text(q("CFP"))))) << s->text(q("CFP")).toStdString();
+    }
+    // Nothing else changed: with its marks taken back, the archive is as it was.
+    db->close();
+    QTemporaryDir copia;
+    const QString percorsoCopia = copia.filePath(q("copia.mdb"));
+    ASSERT_TRUE(QFile::copy(a.percorso(), percorsoCopia));
+    {
+        auto c = db::Database::open(percorsoCopia);
+        c->execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = ? WHERE LDIP1_57 = 'S'"), {segnoIniziale});
+        EXPECT_EQ(fotografia(*c, tabelleArchivio()), prima);
+    }
     // Nothing of the killed job: no other file, hidden or not.
     EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), pdf);
     // Every PDF is a whole file: pdf readers find its end.
