@@ -2,6 +2,7 @@
 
 #include "printing/esecuzione.h"
 #include "printing/preparazione.h"
+#include "shared/print.h"
 
 namespace kv {
 
@@ -100,9 +101,9 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
     if (inOrdine && m_stato.SWST_SINOgen == 1) {
         // A printer that writes files names those of this run.
         QString testo = QStringLiteral("Stampa terminata");
-        const QStringList file = stampante.writtenFiles().mid(fileGiaScritti);
+        const QString file = avvisoFileStampati(stampante, int(fileGiaScritti));
         if (!file.isEmpty())
-            testo += QStringLiteral("\r\rStampa salvata nel file:\r") + file.join(QLatin1Char('\r'));
+            testo += QStringLiteral("\r\r") + file;
         m_messaggi.info(testo, m_didascalia);
     }
     return Esito::Conclusa;

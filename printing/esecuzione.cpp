@@ -1,4 +1,5 @@
 #include "printing/esecuzione.h"
+#include "shared/print.h"
 
 namespace kv {
 
@@ -84,10 +85,16 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
     m_stato.SWSTAMPA_ERR = 1;
 }
 
-void EsecuzioneStampa::fineMessaggio()
+// A printer that writes files (PDF) names those of this run.
+void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti)
 {
-    if (m_stato.SWSTAMPA_ERR == 0 && m_stato.SWST_SINO == 1 && m_stato.certificazioniFallite == 0)
-        m_messaggi.info(QStringLiteral("Stampa terminata"), m_didascalia);
+    if (m_stato.SWSTAMPA_ERR != 0 || m_stato.SWST_SINO != 1 || m_stato.certificazioniFallite != 0)
+        return;
+    QString testo = QStringLiteral("Stampa terminata");
+    const QString file = avvisoFileStampati(stampante, fileGiaScritti);
+    if (!file.isEmpty())
+        testo += QStringLiteral("\r\r") + file;
+    m_messaggi.info(testo, m_didascalia);
 }
 
 // The ticked sections of one return; false when the run must stop.
@@ -225,6 +232,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
     m_stato.SWST_SINO = 0;
     m_stato.SWSTAMPA_ERR = 0;
     m_stato.certificazioniFallite = 0;
+    const int fileGiaScritti = int(stampante.writtenFiles().size());
     if (vista.inCorso)
         vista.inCorso(true);
     StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);
@@ -252,7 +260,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
         vista.stampante(m_stato.NOMESTAMPANTE);
     if (vista.modulo)
         vista.modulo(QString(), true);
-    fineMessaggio();
+    fineMessaggio(stampante, fileGiaScritti);
     return Esito::Conclusa;
 }
 
@@ -262,6 +270,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
     m_stato.SWST_SINO = 0;
     m_stato.SWSTAMPA_ERR = 0;
     m_stato.certificazioniFallite = 0;
+    const int fileGiaScritti = int(stampante.writtenFiles().size());
     if (vista.attesa)
         vista.attesa(QStringLiteral("Attendere prego ....... verifiche in corso"));
     StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);
@@ -312,7 +321,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
         vista.stampante(m_stato.NOMESTAMPANTE);
     if (vista.modulo)
         vista.modulo(QString(), true);
-    fineMessaggio();
+    fineMessaggio(stampante, fileGiaScritti);
     return Esito::Conclusa;
 }
 

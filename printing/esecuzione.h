@@ -50,7 +50,7 @@ private:
     bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
-    void fineMessaggio();
+    void fineMessaggio(const Printer &stampante, int fileGiaScritti);
 
     db::Database &m_db;
     StatoStampa &m_stato;

@@ -1,5 +1,9 @@
 #include "print.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
 #include <cmath>
 #include <cstdint>
 
@@ -44,6 +48,28 @@ void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double
 {
     printer.paintPicture(picture, twipsFromCm(left), twipsFromCm(top), twipsFromCm(width),
                          twipsFromCm(height));
+}
+
+QString avvisoFileStampati(const Printer &stampante, int dal)
+{
+    const QStringList file = stampante.writtenFiles().mid(dal);
+    if (file.isEmpty())
+        return {};
+    constexpr int kMassimoElencati = 5;
+    if (file.size() > kMassimoElencati) {
+        QStringList cartelle;
+        for (const QString &f : file) {
+            const QString c = QDir::toNativeSeparators(QFileInfo(f).absolutePath());
+            if (!cartelle.contains(c))
+                cartelle << c;
+        }
+        return QStringLiteral("Stampa salvata in %1 file nella cartella:\r").arg(file.size()) +
+               cartelle.join(QLatin1Char('\r'));
+    }
+    QStringList righe{QStringLiteral("Stampa salvata nel file:")};
+    for (const QString &f : file)
+        righe << QDir::toNativeSeparators(f);
+    return righe.join(QLatin1Char('\r'));
 }
 
 } // namespace kv

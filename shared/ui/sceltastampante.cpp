@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -69,17 +70,6 @@ std::unique_ptr<QtPrinter> scegliStampante(QWidget *padre, const QString &cosaSt
     if (riga < int(stampanti.size()))
         return QtPrinter::system(stampanti[size_t(riga)].name);
     return QtPrinter::pdf(percorsoStampaPdf(cosaStampa));
-}
-
-QString avvisoFileStampati(const Printer &stampante)
-{
-    const QStringList file = stampante.writtenFiles();
-    if (file.isEmpty())
-        return {};
-    QStringList righe{QStringLiteral("Stampa salvata nel file:")};
-    for (const QString &f : file)
-        righe << QDir::toNativeSeparators(f);
-    return righe.join(QLatin1Char('\r'));
 }
 
 } // namespace kv

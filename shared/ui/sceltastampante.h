@@ -9,6 +9,7 @@
 // KV770_PDF, when set, names a folder: every program then prints to PDF
 // files there, whatever printers are installed (unattended runs and tests).
 #include "platform/printer.h"
+#include "shared/print.h"
 #include "platform/ui/qtprinter.h"
 
 #include <QDateTime>
@@ -40,10 +41,5 @@ std::unique_ptr<QtPrinter> stampantePredefinita(const QString &cosaStampa);
 // and a PDF file in the PDF folder. Returns the printer chosen, or null when
 // the user cancels (nothing changes, nothing is shown).
 std::unique_ptr<QtPrinter> scegliStampante(QWidget *padre, const QString &cosaStampa);
-
-// The lines a closing message adds for the files a printer wrote: empty for
-// a printer on paper, else "Stampa salvata nel file:" and each path, one a
-// line, joined with CR as the messages join their lines.
-QString avvisoFileStampati(const Printer &stampante);
 
 } // namespace kv

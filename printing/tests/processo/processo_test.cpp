@@ -96,6 +96,19 @@ protected:
         aggiungi("QUADROSX", {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_1", "0"}, {"SX_8", "1"}});
     }
     QStringList stampati() const { return fileStampati(pdf.path()); }
+    // The closing message as the log writes it (CR as "\\r"): it names the
+    // run's PDF files, or their number and folder when there are many.
+    QString fineStampa() const
+    {
+        const QStringList file = stampati();
+        QString testo = kTitolo + QStringLiteral("|Stampa terminata\\r\\r");
+        if (file.size() > 5)
+            return testo + QStringLiteral("Stampa salvata in %1 file nella cartella:\\r").arg(file.size()) + pdf.path();
+        testo += QStringLiteral("Stampa salvata nel file:");
+        for (const QString &f : file)
+            testo += QStringLiteral("\\r") + QDir(pdf.path()).filePath(f);
+        return testo;
+    }
     std::vector<int> pagineStampate() const
     {
         std::vector<int> n;
@@ -119,7 +132,7 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnFilePerLavoro)
 {
     dueDichiarazioni();
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
-    EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
+    EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
     EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF MODELLO 770 "))) << p.azione(2);
     EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(".PDF (Stampante locale)"))) << p.azione(2);
     // The window back to its choices: nothing chosen, no section ticked.
@@ -154,7 +167,7 @@ TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniTreFileESegni)
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
                                                       "spunta|Check2", "clic|cmdstampa_1", "leggi|Check2"}))
         << p.errore();
-    EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
+    EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
     EXPECT_EQ(p.azione(6), QStringLiteral("leggi|Check2|OK|0"));
     const QStringList file = stampati();
     ASSERT_EQ(file.size(), 3) << file.join('\n');
@@ -305,7 +318,7 @@ TEST_F(ProcessoStampa, ImmagineMancanteUnMessaggioEIValoriStampano)
         << p.errore();
     EXPECT_EQ(p.messaggi(), QStringList({kTitolo + QStringLiteral("|Errore N.53\\rFile non trovato: ") + programmi.path()
                                              + QStringLiteral("/MODULI770/front203.bmp"),
-                                         kTitolo + QStringLiteral("|Stampa terminata")}))
+                                         fineStampa()}))
         << p.registro().join('\n');
     const QStringList file = stampati();
     ASSERT_EQ(file.size(), 1) << file.join('\n');

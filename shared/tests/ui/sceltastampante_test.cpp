@@ -66,6 +66,32 @@ TEST_F(SceltaStampante, UnFileEsistenteNonVieneMaiSostituito)
     EXPECT_EQ(f.readAll(), QByteArray("di un altro"));
 }
 
+// A run names only the files it wrote itself; one of many jobs names their
+// number and folder, which still fits in a message box.
+TEST_F(SceltaStampante, IlMessaggioNominaIFileDellaCorsaOLaLoroCartella)
+{
+    QDir().mkpath(cartella());
+    auto p = QtPrinter::pdf(QDir(cartella()).filePath(QStringLiteral("Modello.pdf")));
+    const auto lavoro = [&] {
+        p->print(QStringLiteral("pagina"));
+        p->endDoc();
+    };
+    lavoro();
+    const QString primo = p->writtenFiles().first();
+    for (int i = 0; i < 2; ++i)
+        lavoro();
+    const QStringList file = p->writtenFiles();
+    EXPECT_EQ(avvisoFileStampati(*p, 1), QStringLiteral("Stampa salvata nel file:\r") + file[1] + QLatin1Char('\r') + file[2]);
+    EXPECT_TRUE(avvisoFileStampati(*p, 3).isEmpty()) << "this run wrote nothing";
+    for (int i = 0; i < 3; ++i)
+        lavoro();
+    EXPECT_EQ(avvisoFileStampati(*p, 1), QStringLiteral("Stampa salvata nel file:\r") + p->writtenFiles().mid(1).join('\r'))
+        << "five files are still named one by one";
+    lavoro();
+    EXPECT_EQ(avvisoFileStampati(*p), QStringLiteral("Stampa salvata in 7 file nella cartella:\r") + cartella());
+    EXPECT_EQ(p->writtenFiles().first(), primo);
+}
+
 TEST_F(SceltaStampante, UnaStampaSuCartaNonAggiungeNullaAlMessaggio)
 {
     RecordingPrinter p;
