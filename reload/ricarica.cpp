@@ -114,6 +114,14 @@ QString padded(const QString &v, int n)
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
 }
 
+// Whether two staged SEQ texts stand for the same number. The staging pads
+// them with zeros to 16, so equal texts settle it without reading either
+// number: the loaders ask it for every element.
+bool stessoNumero(const QString &a, const QString &b)
+{
+    return a == b || std::int64_t(leadingNumber(a)) == std::int64_t(leadingNumber(b));
+}
+
 // The text cut to n characters, trailing blanks removed (fee payee fields).
 QString tagliaDestra(const QString &v, int n)
 {
@@ -319,8 +327,11 @@ struct RicaricaDichiarazione::Stato {
 void RicaricaDichiarazione::Stato::frontespizioRicaricato()
 {
     mostra(Sezione::Frontespizio);
+    // The first record B by SERVIZIO: the private table's row order is that
+    // order (see righe()), so the search stops at the first one instead of
+    // sorting every staged row.
     const db::Value b = db.scalar(
-        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = 'B' ORDER BY SERVIZIO LIMIT 1"),
+        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = 'B' ORDER BY rowid LIMIT 1"),
         {o.cfd});
     const db::Value rowid =
         db.scalar(QStringLiteral("SELECT rowid FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"), {o.codazi, o.cfd});
@@ -855,6 +866,7 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     QHash<QString, DatiPercettore> datiPercettori;
     bool inCorso = false;
     QString seqRaccolto, CFPPREC, CFPCORR;
+    std::int64_t numeroRaccolto = 0;   // seqRaccolto as a number
 
     // The value a rule gives a field, or nothing when the field keeps its
     // new-row value.
@@ -1072,16 +1084,17 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         const QString cfp = c->field(1).toText();
         const QString seq = c->field(2).toText();
         if (cc.left(8) != u"DA000000") {
-            if (std::int64_t(leadingNumber(seq)) != std::int64_t(leadingNumber(seqRaccolto)) || cfp != CFPPREC) {
+            if (!stessoNumero(seq, seqRaccolto) || cfp != CFPPREC) {
                 if (inCorso)
                     scrivi();
                 seqRaccolto = seq;
+                numeroRaccolto = std::int64_t(leadingNumber(seq));
                 cert.pulisci();
                 inCorso = true;
             }
             CFPPREC = cfp;
             CFPCORR = cfp;
-            decodifica(cc, std::int64_t(leadingNumber(seq)));
+            decodifica(cc, numeroRaccolto);
         } else {
             if (inCorso)
                 scrivi();
@@ -1251,7 +1264,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             inCorso = false;
             continue;
         }
-        if (cfp != CFPPREC || std::int64_t(leadingNumber(seq)) != std::int64_t(leadingNumber(seqRaccolto))) {
+        if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
             if (inCorso)
                 concludi();
             seqRaccolto = seq;
