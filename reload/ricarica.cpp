@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace kv::ricarica {
 
@@ -863,7 +864,8 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         std::array<QString, 12> DA;
         QString defunto;
     };
-    QHash<QString, DatiPercettore> datiPercettori;
+    // Node-based: a payee's thirteen texts are not moved as the map grows.
+    std::unordered_map<QString, DatiPercettore> datiPercettori;
     bool inCorso = false;
     QString seqRaccolto, CFPPREC, CFPCORR;
     std::int64_t numeroRaccolto = 0;   // seqRaccolto as a number
@@ -939,12 +941,12 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         std::optional<DatiPercettore> dati;
         if (datiPerc) {
             dati = DatiPercettore{cert.DA, trimBlanks(cert.DB2[64])};
-            datiPercettori.insert(chiave, *dati);
-        } else if (datiCert && datiPercettori.contains(chiave)) {
+            datiPercettori.insert_or_assign(chiave, *dati);
+        } else if (const auto it = datiPercettori.find(chiave); datiCert && it != datiPercettori.end()) {
             // A certification of a linked agent inside the payee's group:
             // without the payee under the agent's code it would be lost at
             // the next generation, so the payee is registered from its group.
-            dati = datiPercettori.value(chiave);
+            dati = it->second;
         }
         if (dati && cercaPercettore->scalar({CODAZISOST, chiave}).isNull()) {
             const auto &DA = dati->DA;
