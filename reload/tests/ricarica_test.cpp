@@ -576,4 +576,21 @@ TEST_F(Ricarica, UnApostrofoNeiNomiArrivaComeE)
     EXPECT_EQ(a.conta("QUADROLAUT"), 1);
 }
 
+// Province codes are stored as the file gives them, "EE" (abroad) too: no
+// code table is consulted.
+TEST_F(Ricarica, LeSigleDiProvinciaSonoRegistrateComeArrivano)
+{
+    carica([](FileDiProva &f) {
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {370, "PARIGI"}, {410, "EE"}, {420, "M"}, {466, "ZZ"}});
+        f.elementi('G', CFD, 1, PERC, {el("DA001002", "BIANCHI"), el("DA001007", "EE"), num("DB001001", "10")});
+        f.elementi('H', CFD, 1, QStringLiteral("FPRPLA70A01F205K"),
+                   {el("AU001002", "FERRARI"), el("AU001007", "EE"), num("AU001019", "10")});
+    });
+    ricarica();
+    EXPECT_EQ(fr(12), "EE");
+    EXPECT_EQ(fr(16), "ZZ");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_6", "CFP = ?", {PERC}).toText(), "EE");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_6", "CFP = 'FPRPLA70A01F205K'").toText(), "EE");
+}
+
 } // namespace
