@@ -5,7 +5,8 @@
 //    plain inserts into a temporary table in one transaction;
 //  - reloading a declaration of 2,000 employee-income and 500
 //    self-employment certifications and 24 ST rows, against the same rows
-//    inserted plainly in one transaction;
+//    (the ones the reload wrote, read back) inserted plainly in one
+//    transaction;
 //  - and the peak memory of the process while a file of 50,000 records is
 //    staged (five elements a record, 250,000 rows).
 //
@@ -117,30 +118,31 @@ void fileDichiarazione(const QString &p)
     s.record("Z");
 }
 
-// A plain insert of whole rows of a table: every column, the keys given and
-// the rest at the table's defaults.
-struct RigaIntera {
+// Rows of the archive's tables, read back as they are stored.
+struct RigheTabella {
+    QString tabella;
     QStringList colonne;
-    db::Params valori;
-    std::unique_ptr<db::Statement> ins;
-    RigaIntera(db::Database &d, const QString &tabella)
-    {
-        auto q = d.openQuery("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid", {tabella});
-        for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            colonne << q->text("name");
-            const QString t = q->text("dflt_value");
-            valori.push_back(t.isEmpty() ? db::Value() : t.startsWith('\'') ? db::Value(t.mid(1, t.size() - 2)) : db::Value(std::int64_t(t.toLongLong())));
-        }
-        ins = d.prepareInsert(tabella, colonne);
-    }
-    void inserisci(std::initializer_list<std::pair<const char *, db::Value>> campi)
-    {
-        db::Params v = valori;
-        for (const auto &[n, x] : campi)
-            v[size_t(colonne.indexOf(QString::fromLatin1(n)))] = x;
-        ins->execute(v);
-    }
+    std::vector<db::Params> righe;
 };
+
+std::vector<RigheTabella> leggiRighe(db::Database &d, const QStringList &tabelle)
+{
+    std::vector<RigheTabella> tutte;
+    for (const QString &t : tabelle) {
+        RigheTabella r{t, {}, {}};
+        auto q = d.openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t));
+        for (int c = 0; c < q->columnCount(); ++c)
+            r.colonne << q->columnName(c);
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            db::Params p;
+            for (int c = 0; c < q->columnCount(); ++c)
+                p.push_back(q->field(c));
+            r.righe.push_back(std::move(p));
+        }
+        tutte.push_back(std::move(r));
+    }
+    return tutte;
+}
 
 double misura(const std::function<void()> &f)
 {
@@ -234,34 +236,17 @@ int main(int argc, char **argv)
         ricaricaT = std::min(ricaricaT, misura([&] { e = run.esegui(); }));
         if (e.certificazioni != 2500)
             std::printf("unexpected: %d certifications\n", e.certificazioni);
+        // The baseline: the very rows the reload wrote, inserted plainly.
+        const std::vector<RigheTabella> scritte =
+            leggiRighe(*db, {"FRONTESPIZIO", "QUADROST", "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
+                             "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"});
         auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
         baseR = std::min(baseR, misura([&] {
                              db::Transaction t(*db2);
-                             auto fr = db2->prepareInsert("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3"});
-                             fr->execute({"001", CFD, "SOCIETA DI PROVA"});
-                             auto st = db2->prepareInsert("QUADROST", {"CODAZI", "CFD", "CFS", "SEQ", "ST_1", "ST_2", "ST_10"});
-                             for (int i = 0; i < 24; ++i)
-                                 st->execute({"001", CFD, CFD, i + 1, "200201", 1000.0, "1001"});
-                             auto perc = db2->prepareInsert("PERCETTORI", {"CODAZI", "CFP", "PERC_1", "PERC_2", "PERC_4"});
-                             std::array<std::unique_ptr<RigaIntera>, 4> ld;
-                             for (int k = 0; k < 4; ++k)
-                                 ld[size_t(k)] = std::make_unique<RigaIntera>(*db2, QStringLiteral("QUADROLDIP%1").arg(k + 1));
-                             int seq = 0;
-                             for (int i = 0; i < 1000; ++i) {
-                                 const QString cfp = QStringLiteral("DIP%1X").arg(i, 12, 10, QChar('0'));
-                                 perc->execute({"001", cfp, "COGNOME", "NOME", "19700101"});
-                                 for (int c2 = 0; c2 < 2; ++c2) {
-                                     ++seq;
-                                     for (auto &s : ld)
-                                         s->inserisci({{"CODAZI", "001"}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", cfp}, {"SEQ", seq}});
-                                 }
-                             }
-                             auto parc = db2->prepareInsert("PERCPARCELLE", {"CFP", "APARC_1", "APARC_2"});
-                             auto laut = db2->prepareInsert("QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP", "SEQ", "LAUT_1", "LAUT_4"});
-                             for (int i = 0; i < 500; ++i) {
-                                 const QString cfp = QStringLiteral("AUT%1X").arg(i, 12, 10, QChar('0'));
-                                 parc->execute({cfp, "COGNOME", "NOME"});
-                                 laut->execute({"001", CFD, CFD, cfp, i + 1, "A", 1500.0});
+                             for (const RigheTabella &r : scritte) {
+                                 auto ins = db2->prepareInsert(r.tabella, r.colonne);
+                                 for (const db::Params &p : r.righe)
+                                     ins->execute(p);
                              }
                              t.commit();
                          }));

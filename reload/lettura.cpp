@@ -313,6 +313,12 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
     }
     t.commit();
+    // The list and the reload look the rows up by declarant and record type,
+    // once for each declaration of the file: without this every look-up
+    // reads the whole staged file. Built once the first disk is staged (a
+    // later disk's rows join it), which costs less than keeping it row by row.
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.\"SUPPMAGNETICO__TIPO\" ON \"SUPPMAGNETICO\" "
+                                "(CFD, substr(CAMPO, 1, 1))"));
     return std::nullopt;
 }
 

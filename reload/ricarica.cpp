@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace kv::ricarica {
 
@@ -112,6 +113,14 @@ QString cut(const QString &v, int n)
 QString padded(const QString &v, int n)
 {
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
+}
+
+// Whether two staged SEQ texts stand for the same number. The staging pads
+// them with zeros to 16, so equal texts settle it without reading either
+// number: the loaders ask it for every element.
+bool stessoNumero(const QString &a, const QString &b)
+{
+    return a == b || std::int64_t(leadingNumber(a)) == std::int64_t(leadingNumber(b));
 }
 
 // The text cut to n characters, trailing blanks removed (fee payee fields).
@@ -319,8 +328,11 @@ struct RicaricaDichiarazione::Stato {
 void RicaricaDichiarazione::Stato::frontespizioRicaricato()
 {
     mostra(Sezione::Frontespizio);
+    // The first record B by SERVIZIO: the private table's row order is that
+    // order (see righe()), so the search stops at the first one instead of
+    // sorting every staged row.
     const db::Value b = db.scalar(
-        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = 'B' ORDER BY SERVIZIO LIMIT 1"),
+        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = 'B' ORDER BY rowid LIMIT 1"),
         {o.cfd});
     const db::Value rowid =
         db.scalar(QStringLiteral("SELECT rowid FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"), {o.codazi, o.cfd});
@@ -852,9 +864,11 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         std::array<QString, 12> DA;
         QString defunto;
     };
-    QHash<QString, DatiPercettore> datiPercettori;
+    // Node-based: a payee's thirteen texts are not moved as the map grows.
+    std::unordered_map<QString, DatiPercettore> datiPercettori;
     bool inCorso = false;
     QString seqRaccolto, CFPPREC, CFPCORR;
+    std::int64_t numeroRaccolto = 0;   // seqRaccolto as a number
 
     // The value a rule gives a field, or nothing when the field keeps its
     // new-row value.
@@ -927,12 +941,12 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         std::optional<DatiPercettore> dati;
         if (datiPerc) {
             dati = DatiPercettore{cert.DA, trimBlanks(cert.DB2[64])};
-            datiPercettori.insert(chiave, *dati);
-        } else if (datiCert && datiPercettori.contains(chiave)) {
+            datiPercettori.insert_or_assign(chiave, *dati);
+        } else if (const auto it = datiPercettori.find(chiave); datiCert && it != datiPercettori.end()) {
             // A certification of a linked agent inside the payee's group:
             // without the payee under the agent's code it would be lost at
             // the next generation, so the payee is registered from its group.
-            dati = datiPercettori.value(chiave);
+            dati = it->second;
         }
         if (dati && cercaPercettore->scalar({CODAZISOST, chiave}).isNull()) {
             const auto &DA = dati->DA;
@@ -1072,16 +1086,17 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         const QString cfp = c->field(1).toText();
         const QString seq = c->field(2).toText();
         if (cc.left(8) != u"DA000000") {
-            if (std::int64_t(leadingNumber(seq)) != std::int64_t(leadingNumber(seqRaccolto)) || cfp != CFPPREC) {
+            if (!stessoNumero(seq, seqRaccolto) || cfp != CFPPREC) {
                 if (inCorso)
                     scrivi();
                 seqRaccolto = seq;
+                numeroRaccolto = std::int64_t(leadingNumber(seq));
                 cert.pulisci();
                 inCorso = true;
             }
             CFPPREC = cfp;
             CFPCORR = cfp;
-            decodifica(cc, std::int64_t(leadingNumber(seq)));
+            decodifica(cc, numeroRaccolto);
         } else {
             if (inCorso)
                 scrivi();
@@ -1251,7 +1266,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             inCorso = false;
             continue;
         }
-        if (cfp != CFPPREC || std::int64_t(leadingNumber(seq)) != std::int64_t(leadingNumber(seqRaccolto))) {
+        if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
             if (inCorso)
                 concludi();
             seqRaccolto = seq;

@@ -8,10 +8,12 @@
 #include "reload/ricarica.h"
 
 #include "reload/tests/archiviocompleto.h"
+#include "testsupport/fotografia.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,35 @@ QStringList contenuto(db::Database &d, const QString &tabella, const QStringList
     return righe;
 }
 
+// Stages the disks' files of one submission file into the archive and
+// reloads every declaration found, the natural person under 001 and the
+// company under 004, after the sender's registry row the generation needs.
+void ricaricaTutto(ArchivioDiProva &arch, const QStringList &dischi)
+{
+    arch.aggiungi("ANAFORNMAGNETICO", {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "STUDIO ROSSI"},
+                                       {"FORN_25", "11111111111"}});
+    ricarica::Caricamento c(arch.db());
+    c.inizia();
+    for (const QString &disco : dischi) {
+        const auto guasto = c.caricaFile(disco);
+        ASSERT_FALSE(guasto) << ricarica::messaggioGuasto(QFileInfo(disco).fileName(), *guasto);
+    }
+    const QStringList righe = ricarica::LISTADARICARICARE(arch.db());
+    ASSERT_EQ(righe.size(), 2);
+    for (const QString &riga : righe) {
+        ricarica::OpzioniRicarica o;
+        o.cfd = ricarica::cfDellaRiga(riga);
+        o.codazi = trimBlanks(o.cfd) == PF ? QStringLiteral("001") : QStringLiteral("004");
+        o.descrizione = ricarica::descrizioneRiga(riga);
+        try {
+            const ricarica::EsitoRicarica e = ricarica::RicaricaDichiarazione(arch.db(), o).esegui();
+            EXPECT_TRUE(e.acquisita);
+        } catch (const ricarica::ErroreRicarica &e) {
+            FAIL() << ricarica::messaggioErrore(e, o.descrizione).toStdString();
+        }
+    }
+}
+
 TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
 {
     QTemporaryDir cartella;
@@ -71,26 +102,7 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
     ASSERT_FALSE(file1.isEmpty());
 
     ArchivioDiProva ricaricato;
-    ricaricato.aggiungi("ANAFORNMAGNETICO", {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "STUDIO ROSSI"},
-                                             {"FORN_25", "11111111111"}});
-    ricarica::Caricamento c(ricaricato.db());
-    c.inizia();
-    const auto guasto = c.caricaFile(primo + QStringLiteral("/MOD77003.001"));
-    ASSERT_FALSE(guasto) << ricarica::messaggioGuasto("MOD77003.001", *guasto);
-    const QStringList righe = ricarica::LISTADARICARICARE(ricaricato.db());
-    ASSERT_EQ(righe.size(), 2);
-    for (const QString &riga : righe) {
-        ricarica::OpzioniRicarica o;
-        o.cfd = ricarica::cfDellaRiga(riga);
-        o.codazi = trimBlanks(o.cfd) == PF ? QStringLiteral("001") : QStringLiteral("004");
-        o.descrizione = ricarica::descrizioneRiga(riga);
-        try {
-            const ricarica::EsitoRicarica e = ricarica::RicaricaDichiarazione(ricaricato.db(), o).esegui();
-            EXPECT_TRUE(e.acquisita);
-        } catch (const ricarica::ErroreRicarica &e) {
-            FAIL() << ricarica::messaggioErrore(e, o.descrizione).toStdString();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
 
     const QString secondo = cartella.filePath("secondo");
     QDir().mkpath(secondo);
@@ -131,6 +143,42 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
         EXPECT_EQ(a.size(), b.size());
         for (int i = 0; i < std::min(a.size(), b.size()); ++i)
             EXPECT_EQ(a[i], b[i]);
+    }
+}
+
+// The same file spread over two disks, cut after each of its records in
+// turn (each disk with its own records A and Z), gives the archive the
+// whole file gives: payee groups, continued texts and the foreign payee's
+// records that straddle the cut stay together.
+TEST(AndataERitorno, IlFileSuDueDischiDaLoStessoArchivioOvunqueSiaDiviso)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    const QByteArray file = genera(originale, cartella.path());
+    ASSERT_EQ(file.size() % 1900, 0);
+    const int n = int(file.size() / 1900);
+    ASSERT_GT(n, 4);
+    const auto record = [&](int i) { return file.mid(qsizetype(i) * 1900, 1900); };
+    ArchivioDiProva intero;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(intero, {cartella.filePath("MOD77003.001")}));
+    const QStringList atteso = fotografia(intero.db(), tabelleArchivio());
+    // Records 1 to n-2 are the data between A and Z.
+    for (int taglio = 1; taglio <= n - 3; ++taglio) {
+        SCOPED_TRACE(taglio);
+        QByteArray d1 = record(0), d2 = record(0);
+        for (int i = 1; i <= n - 2; ++i)
+            (i <= taglio ? d1 : d2) += record(i);
+        d1 += record(n - 1);
+        d2 += record(n - 1);
+        for (const auto &[nome, dati] : {std::pair{QStringLiteral("DISCO1"), d1}, std::pair{QStringLiteral("DISCO2"), d2}}) {
+            QFile f(cartella.filePath(nome));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(dati);
+        }
+        ArchivioDiProva diviso;
+        ASSERT_NO_FATAL_FAILURE(ricaricaTutto(diviso, {cartella.filePath("DISCO1"), cartella.filePath("DISCO2")}));
+        EXPECT_EQ(fotografia(diviso.db(), tabelleArchivio()), atteso);
     }
 }
 

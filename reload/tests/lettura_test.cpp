@@ -5,6 +5,7 @@
 #include "reload/tests/filediprova.h"
 
 #include "testsupport/archiviodiprova.h"
+#include "testsupport/fotografia.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,8 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza l'elemento "
          "che continua"},
     };
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}, {"FR_1", "ROSSI"}});
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
     for (const auto &k : casi) {
         SCOPED_TRACE(k.caso);
         FileDiProva().scrivi(percorso(), k.dati);
@@ -127,6 +130,7 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         EXPECT_EQ(messaggioGuasto(QStringLiteral("MOD77003.001"), *g), k.atteso);
         EXPECT_EQ(righe(), 0);
         EXPECT_FALSE(c.datiCaricati());
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
     }
 }
 
@@ -221,6 +225,53 @@ TEST_F(Lettura, UnaLetteraMinuscolaEUnAvanzoCortoSonoLettiComeIlTracciatoVuole)
     c.inizia();
     ASSERT_FALSE(c.caricaFile(percorso()));
     EXPECT_EQ(staged(), QStringList{CFD + "||||EST002001012002"});
+}
+
+// Each disk's file is checked as a file of its own: a second disk without
+// record A or Z, or with a continuation of nothing, refuses the whole
+// reload, and what the first disk staged goes too.
+TEST_F(Lettura, UnSecondoDiscoGuastoNonLasciaNullaInAttesa)
+{
+    FileDiProva d1;
+    d1.A();
+    d1.B(CFD, {{113, "ROSSI"}});
+    d1.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+    d1.Z();
+    const struct {
+        const char *caso;
+        QStringList record;
+        QString atteso;
+    } casi[] = {
+        {"senza A", {"E", "H", "Z"}, "record 1 il file non inizia con il record A"},
+        {"senza Z", {"A", "H"}, "record 2 il file non termina con il record Z (copia troncata)"},
+        {"continuazione dopo un record E", {"A", "H+", "Z"}, "record 2 elemento 1: continuazione \"+\" senza l'elemento che continua"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        FileDiProva d2;
+        for (const QString &r : k.record) {
+            if (r == u"A" || r == u"Z")
+                d2.record(r);
+            else if (r == u"H")
+                d2.elementi('H', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("AU001002", "ROSSI")});
+            else if (r == u"H+")
+                d2.elementi('H', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("AU001002", "+ROSSI")});
+            else
+                d2.elementi('E', CFD, 1, QString(), {el("ST003001", "022002")});
+        }
+        d1.scrivi(percorso("DISCO1"));
+        d2.scrivi(percorso("DISCO2"));
+        Caricamento c(a.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO1")));
+        EXPECT_EQ(righe(), 2);
+        const auto g = c.caricaFile(percorso("DISCO2"));
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(messaggioGuasto(QStringLiteral("DISCO2"), *g),
+                  QStringLiteral("Il file DISCO2 non e' nel tracciato ministeriale: ") + k.atteso);
+        EXPECT_EQ(righe(), 0);
+        EXPECT_FALSE(c.datiCaricati());
+    }
 }
 
 } // namespace

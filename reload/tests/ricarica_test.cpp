@@ -334,22 +334,38 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
         QString cfp;
         QString elemento;
         Sezione sezione;
+        int numero;
         QString descrizione;
     } casi[] = {
-        {"colonna ST 12", 'E', {}, el("ST002012", "X"), Sezione::ST, "Elemento ST002012 (valore \"X\") non previsto dal tracciato"},
-        {"importo ST", 'E', {}, num("ST002003", "12A"), Sezione::ST, "Importo non valido nell'elemento ST002003: \"12A\""},
-        {"rigo SX 0", 'F', {}, num("SX000001", "1"), Sezione::SX, "Elemento SX000001 (valore \"1\") non previsto dal tracciato"},
-        {"rigo SX 2", 'F', {}, num("SX002001", "1"), Sezione::SX, "Elemento SX002001 (valore \"1\") non previsto dal tracciato"},
-        {"rigo SX 36", 'F', {}, num("SX036001", "1"), Sezione::SX, "Elemento SX036001 (valore \"1\") non previsto dal tracciato"},
-        {"rigo SX non numero", 'F', {}, num("SXA01001", "1"), Sezione::SX, "Elemento SXA01001 (valore \"1\") non previsto dal tracciato"},
-        {"colonna SX oltre", 'F', {}, num("SX004010", "1"), Sezione::SX, "Elemento SX004010 (valore \"1\") non previsto dal tracciato"},
-        {"colonna H 029", 'H', PERC, num("AU001029", "1"), Sezione::LavAutonomo, "Elemento AU001029 (valore \"1\") non previsto dal tracciato"},
-        {"colonna H 001 valore", 'H', PERC, num("AU001030", "1"), Sezione::LavAutonomo, "Elemento AU001030 (valore \"1\") non previsto dal tracciato"},
-        {"importo H", 'H', PERC, num("AU001019", "1.2.3"), Sezione::LavAutonomo, "Importo non valido nell'elemento AU001019: \"1.2.3\""},
-        {"colonna DA 00X", 'G', PERC, el("DA00100X", "1"), Sezione::LavDipendente, "Elemento DA00100X (valore \"1\") non previsto dal tracciato"},
-        {"importo G", 'G', PERC, num("DB001001", "1,2,3"), Sezione::LavDipendente, "Importo non valido nell'elemento DB001001: \"1,2,3\""},
-        {"testo in campo numerico", 'G', PERC, el("DB001061", "ANNO"), Sezione::LavDipendente,
+        {"colonna ST 12", 'E', {}, el("ST002012", "X"), Sezione::ST, ErrIndice, "Elemento ST002012 (valore \"X\") non previsto dal tracciato"},
+        {"importo ST", 'E', {}, num("ST002003", "12A"), Sezione::ST, ErrTipo, "Importo non valido nell'elemento ST002003: \"12A\""},
+        {"rigo SX 0", 'F', {}, num("SX000001", "1"), Sezione::SX, ErrIndice, "Elemento SX000001 (valore \"1\") non previsto dal tracciato"},
+        {"rigo SX 2", 'F', {}, num("SX002001", "1"), Sezione::SX, ErrIndice, "Elemento SX002001 (valore \"1\") non previsto dal tracciato"},
+        {"rigo SX 36", 'F', {}, num("SX036001", "1"), Sezione::SX, ErrIndice, "Elemento SX036001 (valore \"1\") non previsto dal tracciato"},
+        {"rigo SX non numero", 'F', {}, num("SXA01001", "1"), Sezione::SX, ErrIndice, "Elemento SXA01001 (valore \"1\") non previsto dal tracciato"},
+        {"colonna SX oltre", 'F', {}, num("SX004010", "1"), Sezione::SX, ErrIndice, "Elemento SX004010 (valore \"1\") non previsto dal tracciato"},
+        {"colonna H 029", 'H', PERC, num("AU001029", "1"), Sezione::LavAutonomo, ErrIndice, "Elemento AU001029 (valore \"1\") non previsto dal tracciato"},
+        {"colonna H 001 valore", 'H', PERC, num("AU001030", "1"), Sezione::LavAutonomo, ErrIndice, "Elemento AU001030 (valore \"1\") non previsto dal tracciato"},
+        {"importo H", 'H', PERC, num("AU001019", "1.2.3"), Sezione::LavAutonomo, ErrTipo, "Importo non valido nell'elemento AU001019: \"1.2.3\""},
+        {"colonna DA 00X", 'G', PERC, el("DA00100X", "1"), Sezione::LavDipendente, ErrIndice, "Elemento DA00100X (valore \"1\") non previsto dal tracciato"},
+        {"importo G", 'G', PERC, num("DB001001", "1,2,3"), Sezione::LavDipendente, ErrTipo, "Importo non valido nell'elemento DB001001: \"1,2,3\""},
+        {"testo in campo numerico", 'G', PERC, el("DB001061", "ANNO"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DB001061 per il campo LDIP1_56: \"ANNO\""},
+        {"colonna ST non numerica", 'E', {}, el("ST0020AB", "X"), Sezione::ST, ErrIndice,
+         "Elemento ST0020AB (valore \"X\") non previsto dal tracciato"},
+        {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo, "Importo non valido nell'elemento SX001001: \"1A\""},
+        {"colonna H 001", 'H', PERC, num("AU002001", "1"), Sezione::LavAutonomo, ErrIndice,
+         "Elemento AU002001 (valore \"1\") non previsto dal tracciato"},
+        {"colonna DB ne' cifre ne' A/B", 'G', PERC, num("DB001C69", "1"), Sezione::LavDipendente, ErrIndice,
+         "Elemento DB001C69 (valore \"1\") non previsto dal tracciato"},
+        {"colonna DD non numerica", 'G', PERC, num("DD001X01", "1"), Sezione::LavDipendente, ErrIndice,
+         "Elemento DD001X01 (valore \"1\") non previsto dal tracciato"},
+        {"testo in campo numerico DC", 'G', PERC, el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
+         "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
+        {"testo troppo lungo ST", 'E', {}, el("ST002008", "ABC"), Sezione::ST, db::ErrFieldTooSmall,
+         "Il campo ST_8 e' troppo piccolo per i dati che si e' tentato di inserire."},
+        {"testo troppo lungo G", 'G', PERC, el("DB001075", "123"), Sezione::LavDipendente, db::ErrFieldTooSmall,
+         "Il campo LDIP2_19 e' troppo piccolo per i dati che si e' tentato di inserire."},
     };
     const QStringList prima = fotografia(a.db(), tabelleArchivio());
     for (const auto &k : casi) {
@@ -364,6 +380,7 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
             ADD_FAILURE() << "accettata";
         } catch (const ErroreRicarica &e) {
             EXPECT_EQ(e.sezione, k.sezione);
+            EXPECT_EQ(e.numero, k.numero);
             EXPECT_EQ(e.descrizione, k.descrizione);
             EXPECT_EQ(messaggioErrore(e, "X").right(65), "\r\rDichiarazione non acquisita: l'archivio non e' stato modificato");
         }
@@ -448,6 +465,132 @@ TEST_F(Ricarica, IlCodiceAziendaDiUnSostitutoERifiutatoComeQuelloDiUnaDichiarazi
                            "corrette ?\r");
     s.rigaList1.clear();
     EXPECT_EQ(controllaScelta(a.db(), s).messaggio, "Nessuna dichiarazione selezionata");
+}
+
+// Codes the layout leaves without a field are passed over: the declaration
+// is acquired and the archive is the one the same file gives without them.
+TEST_F(Ricarica, ICodiciSenzaCampoSonoIgnorati)
+{
+    const auto archivioDa = [](ArchivioDiProva &arch, const QString &aggiunto, QChar tipo) {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{157, "SOCIETA"}});
+        QStringList st{el("ST002001", "012002"), num("ST002002", "100")};
+        QStringList sx{num("SX001001", "100"), num("SX004001", "3")};
+        QStringList g{el("DA001002", "BIANCHI"), num("DB001001", "1000"), num("DC001011", "1"), num("DD001001", "7")};
+        if (!aggiunto.isEmpty())
+            (tipo == 'E' ? st : tipo == 'F' ? sx : g) << aggiunto;
+        f.elementi('E', CFD, 1, QString(), st);
+        f.elementi('F', CFD, 1, QString(), sx);
+        f.elementi('G', CFD, 1, PERC, g);
+        f.Z();
+        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+        f.scrivi(p);
+        Caricamento c(arch.db());
+        c.inizia();
+        EXPECT_FALSE(c.caricaFile(p));
+        OpzioniRicarica o;
+        o.cfd = CFD;
+        o.codazi = QStringLiteral("001");
+        EXPECT_TRUE(RicaricaDichiarazione(arch.db(), o).esegui().acquisita);
+        return fotografia(arch.db(), tabelleArchivio());
+    };
+    ArchivioDiProva base;
+    const QStringList atteso = archivioDa(base, QString(), 'E');
+    const struct {
+        const char *caso;
+        QChar tipo;
+        QString elemento;
+    } casi[] = {
+        {"colonna ST 000", 'E', el("ST002000", "X")},
+        {"rigo SX 3", 'F', num("SX003001", "77")},
+        {"colonna DA 013", 'G', el("DA001013", "X")},
+        {"colonna DB 069", 'G', num("DB001069", "5")},
+        {"colonna DB 085", 'G', num("DB001085", "5")},
+        {"coppia DB A71", 'G', num("DB001A71", "5")},
+        {"colonna DC 107", 'G', num("DC001107", "5")},
+        {"colonna DC 133", 'G', num("DC001133", "5")},
+        {"colonna DD 074", 'G', num("DD001074", "5")},
+        {"coppia DC A01", 'G', num("DC001A01", "5")},
+        {"quadro DE", 'G', num("DE001001", "5")},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        ArchivioDiProva prova;
+        try {
+            EXPECT_EQ(archivioDa(prova, k.elemento, k.tipo), atteso);
+        } catch (const ErroreRicarica &e) {
+            ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
+        }
+    }
+}
+
+// Where the archive holds more than one candidate the first by key is taken:
+// the linked agent by company code, the foreign payee by its key (the older
+// "*STRANIERO" first) and record B by its place in the file.
+TEST_F(Ricarica, FraPiuRigheLaPrimaPerChiave)
+{
+    frontespizio();
+    a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "007"}, {"CFS", AGENTE}, {"ASOST_10", "001"}});
+    a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", AGENTE}, {"ASOST_10", "001"}});
+    for (const char *chiave : {"*STRANIERO000005", "*STRANIERO000002"})
+        a.aggiungi("PERCPARCELLE", {{"CFP", chiave}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}});
+    carica([](FileDiProva &f) {
+        f.B(CFD, {{157, "PRIMA SOCIETA"}});
+        f.B(CFD, {{157, "SECONDA SOCIETA"}});
+        f.elementi('H', CFD, 1, QString(),
+                   {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001019", "10")});
+        f.elementi('H', CFD, 2, PERC, {el("AU000000", AGENTE), el("AU001002", "ROSSI"), num("AU001019", "20")});
+    });
+    ricarica();
+    EXPECT_EQ(fr(3).trimmed(), "PRIMA SOCIETA");
+    EXPECT_EQ(a.conta("QUADROLAUT", "CODAZI = '005' AND CFP = ?", {PERC}), 1);
+    EXPECT_EQ(a.conta("QUADROLAUT", "CODAZI = '007'"), 0);
+    EXPECT_EQ(a.conta("QUADROLAUT", "CODAZI = '001' AND CFP = '*STRANIERO000002'"), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP LIKE '*STRANIERO%'"), 2);   // the new key was folded back
+}
+
+// A quote in a name is stored as it stands, in every table it reaches and in
+// the search of the foreign payee.
+TEST_F(Ricarica, UnApostrofoNeiNomiArrivaComeE)
+{
+    carica([](FileDiProva &f) {
+        f.B(CFD, {{113, "D'ANGELO"}, {137, "MARIO"}, {420, "M"}, {426, "SANT'AGATA"}});
+        f.elementi('G', CFD, 1, PERC, {el("DA001002", "D'AMICO"), num("DB001001", "10")});
+        f.elementi('H', CFD, 1, QString(),
+                   {el("AU001002", "O'BRIEN"), el("AU001003", "SEAN"), num("AU001005", "01011960"), num("AU001019", "10")});
+    });
+    EXPECT_TRUE(LISTADARICARICARE(a.db()).value(0).contains("D'ANGELO"));
+    ricarica();
+    EXPECT_EQ(fr(1), "D'ANGELO");
+    EXPECT_EQ(fr(15), "SANT'AGATA");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CFP = ?", {PERC}).toText(), "D'AMICO");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_1", "CFP LIKE '*STRANIERO%'").toText(), "O'BRIEN");
+    // A second reload finds the same foreign payee and registers no other.
+    carica([](FileDiProva &f) {
+        f.elementi('H', CFD, 1, QString(),
+                   {el("AU001002", "O'BRIEN"), el("AU001003", "SEAN"), num("AU001005", "01011960"), num("AU001019", "10")});
+    });
+    ricarica();
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("QUADROLAUT"), 1);
+}
+
+// Province codes are stored as the file gives them, "EE" (abroad) too: no
+// code table is consulted.
+TEST_F(Ricarica, LeSigleDiProvinciaSonoRegistrateComeArrivano)
+{
+    carica([](FileDiProva &f) {
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {370, "PARIGI"}, {410, "EE"}, {420, "M"}, {466, "ZZ"}});
+        f.elementi('G', CFD, 1, PERC, {el("DA001002", "BIANCHI"), el("DA001007", "EE"), num("DB001001", "10")});
+        f.elementi('H', CFD, 1, QStringLiteral("FPRPLA70A01F205K"),
+                   {el("AU001002", "FERRARI"), el("AU001007", "EE"), num("AU001019", "10")});
+    });
+    ricarica();
+    EXPECT_EQ(fr(12), "EE");
+    EXPECT_EQ(fr(16), "ZZ");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_6", "CFP = ?", {PERC}).toText(), "EE");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_6", "CFP = 'FPRPLA70A01F205K'").toText(), "EE");
 }
 
 } // namespace

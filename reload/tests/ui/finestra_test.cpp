@@ -218,6 +218,40 @@ TEST_F(Finestra, LaGuidaEIlRitornoAlleSelezioni)
     EXPECT_TRUE(errori.empty()) << errori.front();
 }
 
+// While a file is read the close box is refused too, and the progress bar
+// moves with the records read.
+class OsservatoreLettura : public QObject {
+public:
+    explicit OsservatoreLettura(FinestraRicarica *w) : m_w(w) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            valori << m_w->Avanzamento->value();
+            chiusure << m_w->chiusuraConsentita();
+        }
+        return false;
+    }
+    QList<int> valori;
+    QList<bool> chiusure;
+
+private:
+    FinestraRicarica *m_w;
+};
+
+TEST_F(Finestra, DuranteLaLetturaLaChiusuraERifiutata)
+{
+    fileNormale();
+    OsservatoreLettura o(w);
+    w->Avanzamento->installEventFilter(&o);
+    conferma(QStringLiteral("MOD77003.001"));
+    w->Avanzamento->removeEventFilter(&o);
+    ASSERT_FALSE(o.valori.isEmpty());
+    EXPECT_EQ(o.valori.last(), 4);   // the file's four records
+    EXPECT_FALSE(o.chiusure.contains(true));
+    EXPECT_TRUE(w->chiusuraConsentita());
+    EXPECT_FALSE(w->Avanzamento->isVisible());
+}
+
 // Messages that put the next disk in the drive when asked to.
 class DischiDiProva : public Messages {
 public:
