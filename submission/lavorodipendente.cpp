@@ -79,22 +79,60 @@ QString colonnaDi(const char *c)
 bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
                 std::int64_t rigo)
 {
-    const QString nome = QString::fromLatin1(v.campo);
-    const QString colonna = colonnaDi(v.colonna);
-    campo = {nome, c.stato().QuadroCorrente, rigo, colonna};
-    return lavdip::scrivi(c, rigo, colonna, riga[nome], v.tipo, v.larghezza, nome);
+    const ScrittoreLavoroDipendente::CampoVoce &cv = riga.campo(v);
+    campo = {cv.nome, c.stato().QuadroCorrente, rigo, cv.colonna};
+    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
+}
+
+// The names LDIP3_n of the third record, formed once.
+const QString &nomeLdip3(int n)
+{
+    static const std::vector<QString> nomi = [] {
+        std::vector<QString> v;
+        for (int k = 0; k < 128; ++k)
+            v.push_back(QStringLiteral("LDIP3_%1").arg(k));
+        return v;
+    }();
+    return nomi.at(size_t(n));
 }
 
 } // namespace
 
+int ScrittoreLavoroDipendente::Colonne::indice(const QString &nome) const
+{
+    int i = perNome.value(nome, -1);
+    if (i < 0)
+        i = perNome.value(nome.toUpper(), -1);
+    return i;
+}
+
+db::Value ScrittoreLavoroDipendente::Riga::valore(int indice, const QString &nome) const
+{
+    if (indice < 0 || indice >= m_righe->columnCount())
+        throw db::DbError(db::ErrNoSuchField,
+                          QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_colonne->tabella));
+    return m_righe->field(indice);
+}
+
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 {
-    int i = m_indice->value(nome, -1);
-    if (i < 0)
-        i = m_indice->value(nome.toUpper(), -1);
-    if (i < 0 || size_t(i) >= m_valori.size())
-        throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_tabella));
-    return m_valori[size_t(i)];
+    return valore(m_colonne->indice(nome), nome);
+}
+
+const ScrittoreLavoroDipendente::CampoVoce &ScrittoreLavoroDipendente::Riga::campo(const Voce &v) const
+{
+    auto i = m_colonne->perVoce.find(&v);
+    if (i == m_colonne->perVoce.end()) {
+        CampoVoce cv{QString::fromLatin1(v.campo), colonnaDi(v.colonna), -1};
+        cv.indice = m_colonne->indice(cv.nome);
+        i = m_colonne->perVoce.emplace(&v, std::move(cv)).first;
+    }
+    return i->second;
+}
+
+db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
+{
+    return valore(campo.indice, campo.nome);
 }
 
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const
@@ -187,9 +225,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     // as an equality seek on their keys finds them (trailing blanks do not
     // count), read in one pass per table in the order of the list.
     struct Tabella {
-        QString nome;
         std::unique_ptr<db::Cursor> righe;
-        QHash<QString, int> indice;
+        Colonne colonne;
     };
     std::array<Tabella, 5> tabelle;
     // The rows point into `tabelle`: none is kept after the walk, also when
@@ -204,7 +241,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     } pulizia{m_righe};
     for (int k = 0; k < 5; ++k) {
         Tabella &t = tabelle[size_t(k)];
-        t.nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+        const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+        t.colonne.tabella = nome;
         const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
                                       : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
                                                        "r.CFP = t.CFP AND r.SEQ = t.SEQ");
@@ -212,9 +250,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                                "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
                                                "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
                                                "ORDER BY t.ncomunicaz, t.rowid")
-                                    .arg(t.nome, unione));
+                                    .arg(nome, unione));
         for (int i = 0; i < t.righe->columnCount(); ++i)
-            t.indice.insert(t.righe->columnName(i).toUpper(), i);
+            t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
     }
 
     s.NumeroModulo = 0;
@@ -230,16 +268,12 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             Tabella &t = tabelle[size_t(k)];
             if (k > 0 && !t.righe->next())
                 throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Lista delle certificazioni cambiata durante la lettura"));
-            std::vector<db::Value> valori;
-            valori.reserve(size_t(t.righe->columnCount()));
-            for (int i = 0; i < t.righe->columnCount(); ++i)
-                valori.push_back(t.righe->field(i));
             // A key stored twice would put the tables out of step.
-            if (k > 0 && !(valori[0] == tabelle[0].righe->field(0)))
+            if (k > 0 && !(t.righe->field(0) == tabelle[0].righe->field(0)))
                 throw db::DbError(db::ErrDuplicateKey,
-                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.nome));
-            trovate = trovate && !valori[5].isNull();
-            m_righe[size_t(k)].emplace(std::move(valori), &t.indice, t.nome);
+                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.colonne.tabella));
+            trovate = trovate && !t.righe->field(5).isNull();
+            m_righe[size_t(k)].emplace(*t.righe, t.colonne);
         }
         const Riga &lista = *m_righe[0];
         if (!trovate) {
@@ -352,8 +386,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         StatoInvio &s = c.stato();
         const Riga &r3 = riga(3);
         s.QuadroCorrente = QStringLiteral("DC");
-        auto valore = [&](int n) { return r3[QStringLiteral("LDIP3_%1").arg(n)]; };
-        auto nomeCampo = [](int n) { return QStringLiteral("LDIP3_%1").arg(n); };
+        auto valore = [&](int n) { return r3[nomeLdip3(n)]; };
+        auto nomeCampo = [](int n) { return nomeLdip3(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
             for (const Voce &v : voci)
                 scriviVoce(c, campo, r3, v, s.RigoCorrente);
