@@ -168,35 +168,30 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
                                        QStringLiteral("stampato")});
     std::int64_t numero = 0;
 
-    // Payees other than heirs, and the heirs of one payee: "e" marks an heir
-    // as "E" does; a Null type is neither.
-    const QString sqlPercipienti = QStringLiteral(
-        "SELECT CODAZI, CFP FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) <> 'E' AND CODAZI = ?1 ORDER BY CODAZI, CFP");
-    const QString sqlEredi = QStringLiteral("SELECT CODAZI, CFP FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) = 'E' AND "
-                                            "CODAZI = ?1 AND PERC_13 = ?2 ORDER BY CODAZI, CFP");
-    const QString sqlCertificazioni = QStringLiteral(
-        "SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 "
-        "AND CFP = ?4 ORDER BY SEQ");
+    // The certifications of one company's payees other than heirs, in one
+    // read: each payee's own (ascending SEQ) followed by those of its heirs
+    // in ascending CFP, payees in ascending CFP. "e" marks an heir as "E"
+    // does; a Null type is neither. Keys compare as the fields' collation
+    // has them (trailing blanks do not count).
+    const QString sql = QStringLiteral(
+        "SELECT q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, q.LDIP1_57 FROM ("
+        "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
+        "UNION ALL "
+        "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
+        "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
+        "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
+        "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
 
-    auto metti = [&](const QString &azienda, const QString &agente, const db::Value &cfp) {
-        auto cert = db.openQuery(sqlCertificazioni, {azienda, cfd, agente, cfp});
+    auto azienda = [&](const QString &az, const QString &agente) {
+        auto cert = db.openQuery(sql, {az, cfd, agente});
         for (; !cert->eof(); cert->moveNext()) {
-            QString stampato = cert->text(QStringLiteral("LDIP1_57"));
+            QString stampato = cert->field(5).toText();
             if (trimBlanks(stampato).isEmpty())
                 stampato = QStringLiteral("N");
-            inserisci->execute({++numero, cert->field(QStringLiteral("CODAZI")), cert->field(QStringLiteral("CFD")),
-                                cert->field(QStringLiteral("CFS")), cert->field(QStringLiteral("CFP")),
-                                cert->field(QStringLiteral("SEQ")), stampato});
-        }
-    };
-    auto azienda = [&](const QString &az, const QString &agente) {
-        auto percipienti = db.openQuery(sqlPercipienti, {az});
-        for (; !percipienti->eof(); percipienti->moveNext()) {
-            const db::Value cfp = percipienti->field(1);
-            metti(az, agente, cfp);
-            auto eredi = db.openQuery(sqlEredi, {percipienti->field(0), cfp});
-            for (; !eredi->eof(); eredi->moveNext())
-                metti(az, agente, eredi->field(1));
+            inserisci->execute({++numero, cert->field(0), cert->field(1), cert->field(2), cert->field(3),
+                                cert->field(4), stampato});
         }
     };
 
