@@ -380,7 +380,7 @@ void Codificatore::AGGIUNGIELEMENTO(const QString &codice, const QString &valore
 QString Codificatore::testa(bool conPercipiente) const
 {
     QString t;
-    t.reserve(kLunghezzaRecord);
+    t.reserve(kLunghezzaTesta);
     t += sinistra(m_stato.TipoRecord, 1);
     t += sinistra(trimBlanks(m_stato.DichiaranteCorrente), 16);
     t += zeriNumero(m_stato.NumeroModulo, 8);
@@ -398,16 +398,23 @@ QString Codificatore::testa(bool conPercipiente) const
     return testoPerFile(t, QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
 }
 
+void Codificatore::iniziaRecord(const QString &testa)
+{
+    // The record keeps its room from one record to the next.
+    m_record.resize(0);
+    m_record.reserve(kLunghezzaRecord);
+    m_record += testa;
+    m_contaElementi = 1;
+}
+
 void Codificatore::NUOVORECORD()
 {
-    m_record = testa(true);
-    m_contaElementi = 1;
+    iniziaRecord(testa(true));
 }
 
 void Codificatore::NUOVORECORDQUADRO()
 {
-    m_record = testa(false);
-    m_contaElementi = 1;
+    iniziaRecord(testa(false));
 }
 
 void Codificatore::memorizza(const QString &campo, int posizione)

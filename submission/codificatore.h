@@ -242,6 +242,8 @@ private:
     // Stores a finished record; posizione is its mark (0-4), -1 for none.
     void memorizza(const QString &campo, int posizione);
     QString testa(bool conPercipiente) const;
+    // The record under construction becomes the header alone.
+    void iniziaRecord(const QString &testa);
 
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;
