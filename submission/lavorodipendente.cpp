@@ -453,18 +453,18 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
-        QStringList importiGruppo;   // the amounts of the group being written
+        std::vector<const CampoVoce *> importiGruppo;   // the amounts of the group being written
         for (const Voce &v : lavdip::tabellaDD()) {
-            const QString colonna = colonnaDi(v.colonna);
             if (v.tipo == Tipo::SottoUnEuro) {
+                const QString colonna = colonnaDi(v.colonna);
                 // All three amounts strictly between 0 and 1 euro, in cents.
                 int sotto = 0;
-                for (const QString &nome : importiGruppo) {
-                    campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonna};
-                    const db::Value val = r4[nome];
+                for (const CampoVoce *importo : importiGruppo) {
+                    campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
+                    const db::Value val = r4[*importo];
                     if (val.isNull())
                         continue;
-                    const Money m = lavdip::importoDi(val, nome);
+                    const Money m = lavdip::importoDi(val, importo->nome);
                     if (m.cents() > 0 && m.cents() < 100)
                         ++sotto;
                 }
@@ -479,9 +479,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 continue;
             const bool scritto = scriviVoce(c, campo, r4, v, s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
-                importiGruppo << QString::fromLatin1(v.campo);
+                importiGruppo.push_back(&r4.campo(v));
                 if (importiGruppo.size() > 3)
-                    importiGruppo.removeFirst();
+                    importiGruppo.erase(importiGruppo.begin());
             }
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;
