@@ -143,6 +143,18 @@ QString campoProduttore(const QString &codice)
 
 QString testoPerFile(const QString &testo, const QString &campo)
 {
+    // Printable ASCII without small letters, the bulk of every record,
+    // stands as it is.
+    bool comeSta = true;
+    for (QChar c : testo) {
+        const ushort u = c.unicode();
+        if (u < 32 || u >= 127 || (u >= 'a' && u <= 'z')) {
+            comeSta = false;
+            break;
+        }
+    }
+    if (comeSta)
+        return testo;
     const QString maiuscolo = maiuscoleWin1252(testo);
     for (QChar c : maiuscolo) {
         const ushort u = c.unicode();
@@ -280,16 +292,23 @@ bool numeroSemplice(const QString &valore)
 
 } // namespace
 
-Codificatore::Lettura Codificatore::leggiNumero(const QString &valore, const QString &campo) const
+Codificatore::Lettura Codificatore::leggiNumero(const QString &valore, std::int64_t rigo, const QString &colonna) const
 {
     if (!numeroSemplice(valore) && !italianNumber(valore))
-        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo);
+        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
+                             codiceCampo(rigo, colonna));
     // Exact on the digits: zero is a text without a digit 1-9.
     bool zero = true;
     for (QChar c : valore)
         if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
             zero = false;
-    const bool negativo = trimBlanks(valore).startsWith(QLatin1Char('-'));
+    bool negativo = false;
+    for (QChar c : valore) {
+        if (c != QLatin1Char(' ')) {
+            negativo = c == QLatin1Char('-');
+            break;
+        }
+    }
     return {!zero && !negativo, zero};
 }
 
@@ -297,7 +316,7 @@ void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QStr
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (!leggiNumero(valore, codiceCampo(rigo, colonna)).positivo) {
+    if (!leggiNumero(valore, rigo, colonna).positivo) {
         m_stato.ImportoFormattato.clear();
         return;
     }
@@ -308,7 +327,7 @@ void Codificatore::CAMPONONZERO(std::int64_t rigo, const QString &colonna, QStri
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (leggiNumero(valore, codiceCampo(rigo, colonna)).zero) {
+    if (leggiNumero(valore, rigo, colonna).zero) {
         m_stato.ImportoFormattato.clear();
         return;
     }
@@ -319,9 +338,9 @@ void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QStri
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    const QString codice = codiceCampo(rigo, colonna);
-    if (leggiNumero(valore, codice).zero)
+    if (leggiNumero(valore, rigo, colonna).zero)
         return;
+    const QString codice = codiceCampo(rigo, colonna);
     const std::optional<Money> importo = Money::fromText(valore);
     if (!importo)
         throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), codice);
@@ -332,8 +351,11 @@ void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QStri
 
 void Codificatore::aggiungiUno(const QString &codice, const QString &valore16)
 {
+    // The value cut or filled with blanks to its 16 positions, in place.
     m_record += codice;
-    m_record += sinistra(valore16, kLunghezzaValore);
+    const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
+    m_record.append(valore16.constData(), n);
+    m_record.resize(m_record.size() + kLunghezzaValore - n, QLatin1Char(' '));
     ++m_contaElementi;
 }
 
@@ -343,7 +365,7 @@ void Codificatore::AGGIUNGIELEMENTO(const QString &codice, const QString &valore
         CHIUDIRECORD();   // no header yet: start one of the current kind
     if (m_contaElementi > kMassimoElementi)
         CHIUDIRECORD();
-    aggiungiUno(codice, valore.left(kLunghezzaValore));
+    aggiungiUno(codice, valore);
     // The rest of a long text: "+" and 15 characters as they stand, under
     // the same field code, going on in the next record when this one fills.
     for (qsizetype da = kLunghezzaValore; da < valore.size(); da += kLunghezzaValore - 1) {
@@ -358,7 +380,7 @@ void Codificatore::AGGIUNGIELEMENTO(const QString &codice, const QString &valore
 QString Codificatore::testa(bool conPercipiente) const
 {
     QString t;
-    t.reserve(kLunghezzaRecord);
+    t.reserve(kLunghezzaTesta);
     t += sinistra(m_stato.TipoRecord, 1);
     t += sinistra(trimBlanks(m_stato.DichiaranteCorrente), 16);
     t += zeriNumero(m_stato.NumeroModulo, 8);
@@ -376,16 +398,23 @@ QString Codificatore::testa(bool conPercipiente) const
     return testoPerFile(t, QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
 }
 
+void Codificatore::iniziaRecord(const QString &testa)
+{
+    // The record keeps its room from one record to the next.
+    m_record.resize(0);
+    m_record.reserve(kLunghezzaRecord);
+    m_record += testa;
+    m_contaElementi = 1;
+}
+
 void Codificatore::NUOVORECORD()
 {
-    m_record = testa(true);
-    m_contaElementi = 1;
+    iniziaRecord(testa(true));
 }
 
 void Codificatore::NUOVORECORDQUADRO()
 {
-    m_record = testa(false);
-    m_contaElementi = 1;
+    iniziaRecord(testa(false));
 }
 
 void Codificatore::memorizza(const QString &campo, int posizione)
@@ -406,7 +435,10 @@ void Codificatore::memorizza(const QString &campo, int posizione)
 void Codificatore::CHIUDIRECORD()
 {
     if (m_record.size() > kLunghezzaTesta) {
-        QString r = sinistra(m_record, kLunghezzaRecord - 1);
+        QString r;
+        r.reserve(kLunghezzaRecord);
+        r.append(m_record.constData(), std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1));
+        r.resize(kLunghezzaRecord - 1, QLatin1Char(' '));
         r += QLatin1Char('A');
         static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
         const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;

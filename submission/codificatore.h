@@ -229,17 +229,21 @@ public:
 
 private:
     void campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri);
-    // Reads valore as a number the Italian way; conversion failure is error 13.
+    // Reads valore as a number the Italian way; conversion failure is error 13
+    // for the field code of rigo and colonna.
     struct Lettura { bool positivo; bool zero; };
-    Lettura leggiNumero(const QString &valore, const QString &campo) const;
+    Lettura leggiNumero(const QString &valore, std::int64_t rigo, const QString &colonna) const;
     QString codiceCampo(std::int64_t rigo, const QString &colonna) const;
     // Appends one or more elements for the field code and the value.
     void AGGIUNGIELEMENTO(const QString &codice, const QString &valore);
+    // One element: the code and the value's first 16 characters.
     void aggiungiUno(const QString &codice, const QString &valore16);
     void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, const QString &testo);
     // Stores a finished record; posizione is its mark (0-4), -1 for none.
     void memorizza(const QString &campo, int posizione);
     QString testa(bool conPercipiente) const;
+    // The record under construction becomes the header alone.
+    void iniziaRecord(const QString &testa);
 
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;

@@ -79,22 +79,60 @@ QString colonnaDi(const char *c)
 bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
                 std::int64_t rigo)
 {
-    const QString nome = QString::fromLatin1(v.campo);
-    const QString colonna = colonnaDi(v.colonna);
-    campo = {nome, c.stato().QuadroCorrente, rigo, colonna};
-    return lavdip::scrivi(c, rigo, colonna, riga[nome], v.tipo, v.larghezza, nome);
+    const ScrittoreLavoroDipendente::CampoVoce &cv = riga.campo(v);
+    campo = {cv.nome, c.stato().QuadroCorrente, rigo, cv.colonna};
+    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
+}
+
+// The names LDIP3_n of the third record, formed once.
+const QString &nomeLdip3(int n)
+{
+    static const std::vector<QString> nomi = [] {
+        std::vector<QString> v;
+        for (int k = 0; k < 128; ++k)
+            v.push_back(QStringLiteral("LDIP3_%1").arg(k));
+        return v;
+    }();
+    return nomi.at(size_t(n));
 }
 
 } // namespace
 
+int ScrittoreLavoroDipendente::Colonne::indice(const QString &nome) const
+{
+    int i = perNome.value(nome, -1);
+    if (i < 0)
+        i = perNome.value(nome.toUpper(), -1);
+    return i;
+}
+
+db::Value ScrittoreLavoroDipendente::Riga::valore(int indice, const QString &nome) const
+{
+    if (indice < 0 || indice >= m_righe->columnCount())
+        throw db::DbError(db::ErrNoSuchField,
+                          QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_colonne->tabella));
+    return m_righe->field(indice);
+}
+
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 {
-    int i = m_indice->value(nome, -1);
-    if (i < 0)
-        i = m_indice->value(nome.toUpper(), -1);
-    if (i < 0 || size_t(i) >= m_valori.size())
-        throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_tabella));
-    return m_valori[size_t(i)];
+    return valore(m_colonne->indice(nome), nome);
+}
+
+const ScrittoreLavoroDipendente::CampoVoce &ScrittoreLavoroDipendente::Riga::campo(const Voce &v) const
+{
+    auto i = m_colonne->perVoce.find(&v);
+    if (i == m_colonne->perVoce.end()) {
+        CampoVoce cv{QString::fromLatin1(v.campo), colonnaDi(v.colonna), -1};
+        cv.indice = m_colonne->indice(cv.nome);
+        i = m_colonne->perVoce.emplace(&v, std::move(cv)).first;
+    }
+    return i->second;
+}
+
+db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
+{
+    return valore(campo.indice, campo.nome);
 }
 
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const
@@ -130,35 +168,30 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
                                        QStringLiteral("stampato")});
     std::int64_t numero = 0;
 
-    // Payees other than heirs, and the heirs of one payee: "e" marks an heir
-    // as "E" does; a Null type is neither.
-    const QString sqlPercipienti = QStringLiteral(
-        "SELECT CODAZI, CFP FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) <> 'E' AND CODAZI = ?1 ORDER BY CODAZI, CFP");
-    const QString sqlEredi = QStringLiteral("SELECT CODAZI, CFP FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) = 'E' AND "
-                                            "CODAZI = ?1 AND PERC_13 = ?2 ORDER BY CODAZI, CFP");
-    const QString sqlCertificazioni = QStringLiteral(
-        "SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 "
-        "AND CFP = ?4 ORDER BY SEQ");
+    // The certifications of one company's payees other than heirs, in one
+    // read: each payee's own (ascending SEQ) followed by those of its heirs
+    // in ascending CFP, payees in ascending CFP. "e" marks an heir as "E"
+    // does; a Null type is neither. Keys compare as the fields' collation
+    // has them (trailing blanks do not count).
+    const QString sql = QStringLiteral(
+        "SELECT q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, q.LDIP1_57 FROM ("
+        "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
+        "UNION ALL "
+        "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
+        "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
+        "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
+        "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
 
-    auto metti = [&](const QString &azienda, const QString &agente, const db::Value &cfp) {
-        auto cert = db.openQuery(sqlCertificazioni, {azienda, cfd, agente, cfp});
+    auto azienda = [&](const QString &az, const QString &agente) {
+        auto cert = db.openQuery(sql, {az, cfd, agente});
         for (; !cert->eof(); cert->moveNext()) {
-            QString stampato = cert->text(QStringLiteral("LDIP1_57"));
+            QString stampato = cert->field(5).toText();
             if (trimBlanks(stampato).isEmpty())
                 stampato = QStringLiteral("N");
-            inserisci->execute({++numero, cert->field(QStringLiteral("CODAZI")), cert->field(QStringLiteral("CFD")),
-                                cert->field(QStringLiteral("CFS")), cert->field(QStringLiteral("CFP")),
-                                cert->field(QStringLiteral("SEQ")), stampato});
-        }
-    };
-    auto azienda = [&](const QString &az, const QString &agente) {
-        auto percipienti = db.openQuery(sqlPercipienti, {az});
-        for (; !percipienti->eof(); percipienti->moveNext()) {
-            const db::Value cfp = percipienti->field(1);
-            metti(az, agente, cfp);
-            auto eredi = db.openQuery(sqlEredi, {percipienti->field(0), cfp});
-            for (; !eredi->eof(); eredi->moveNext())
-                metti(az, agente, eredi->field(1));
+            inserisci->execute({++numero, cert->field(0), cert->field(1), cert->field(2), cert->field(3),
+                                cert->field(4), stampato});
         }
     };
 
@@ -187,9 +220,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     // as an equality seek on their keys finds them (trailing blanks do not
     // count), read in one pass per table in the order of the list.
     struct Tabella {
-        QString nome;
         std::unique_ptr<db::Cursor> righe;
-        QHash<QString, int> indice;
+        Colonne colonne;
     };
     std::array<Tabella, 5> tabelle;
     // The rows point into `tabelle`: none is kept after the walk, also when
@@ -204,7 +236,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     } pulizia{m_righe};
     for (int k = 0; k < 5; ++k) {
         Tabella &t = tabelle[size_t(k)];
-        t.nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+        const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+        t.colonne.tabella = nome;
         const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
                                       : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
                                                        "r.CFP = t.CFP AND r.SEQ = t.SEQ");
@@ -212,9 +245,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                                "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
                                                "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
                                                "ORDER BY t.ncomunicaz, t.rowid")
-                                    .arg(t.nome, unione));
+                                    .arg(nome, unione));
         for (int i = 0; i < t.righe->columnCount(); ++i)
-            t.indice.insert(t.righe->columnName(i).toUpper(), i);
+            t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
     }
 
     s.NumeroModulo = 0;
@@ -230,16 +263,12 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             Tabella &t = tabelle[size_t(k)];
             if (k > 0 && !t.righe->next())
                 throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Lista delle certificazioni cambiata durante la lettura"));
-            std::vector<db::Value> valori;
-            valori.reserve(size_t(t.righe->columnCount()));
-            for (int i = 0; i < t.righe->columnCount(); ++i)
-                valori.push_back(t.righe->field(i));
             // A key stored twice would put the tables out of step.
-            if (k > 0 && !(valori[0] == tabelle[0].righe->field(0)))
+            if (k > 0 && !(t.righe->field(0) == tabelle[0].righe->field(0)))
                 throw db::DbError(db::ErrDuplicateKey,
-                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.nome));
-            trovate = trovate && !valori[5].isNull();
-            m_righe[size_t(k)].emplace(std::move(valori), &t.indice, t.nome);
+                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.colonne.tabella));
+            trovate = trovate && !t.righe->field(5).isNull();
+            m_righe[size_t(k)].emplace(*t.righe, t.colonne);
         }
         const Riga &lista = *m_righe[0];
         if (!trovate) {
@@ -352,8 +381,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         StatoInvio &s = c.stato();
         const Riga &r3 = riga(3);
         s.QuadroCorrente = QStringLiteral("DC");
-        auto valore = [&](int n) { return r3[QStringLiteral("LDIP3_%1").arg(n)]; };
-        auto nomeCampo = [](int n) { return QStringLiteral("LDIP3_%1").arg(n); };
+        auto valore = [&](int n) { return r3[nomeLdip3(n)]; };
+        auto nomeCampo = [](int n) { return nomeLdip3(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
             for (const Voce &v : voci)
                 scriviVoce(c, campo, r3, v, s.RigoCorrente);
@@ -424,18 +453,18 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
-        QStringList importiGruppo;   // the amounts of the group being written
+        std::vector<const CampoVoce *> importiGruppo;   // the amounts of the group being written
         for (const Voce &v : lavdip::tabellaDD()) {
-            const QString colonna = colonnaDi(v.colonna);
             if (v.tipo == Tipo::SottoUnEuro) {
+                const QString colonna = colonnaDi(v.colonna);
                 // All three amounts strictly between 0 and 1 euro, in cents.
                 int sotto = 0;
-                for (const QString &nome : importiGruppo) {
-                    campo = {nome, s.QuadroCorrente, s.RigoCorrente, colonna};
-                    const db::Value val = r4[nome];
+                for (const CampoVoce *importo : importiGruppo) {
+                    campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
+                    const db::Value val = r4[*importo];
                     if (val.isNull())
                         continue;
-                    const Money m = lavdip::importoDi(val, nome);
+                    const Money m = lavdip::importoDi(val, importo->nome);
                     if (m.cents() > 0 && m.cents() < 100)
                         ++sotto;
                 }
@@ -450,9 +479,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 continue;
             const bool scritto = scriviVoce(c, campo, r4, v, s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
-                importiGruppo << QString::fromLatin1(v.campo);
+                importiGruppo.push_back(&r4.campo(v));
                 if (importiGruppo.size() > 3)
-                    importiGruppo.removeFirst();
+                    importiGruppo.erase(importiGruppo.begin());
             }
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;

@@ -34,7 +34,12 @@
 #include <array>
 #include <optional>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
+
+namespace kv::tracciatog {
+struct Voce;
+}
 
 namespace kv::invio {
 
@@ -64,18 +69,38 @@ public:
     // The fixed texts of the quadro writers' failures.
     static QString testoErrore(int parte);
 
-    // The current row of one of the five tables, its fields found by name
-    // through an index of the selection's columns built once per walk.
+    // A field a layout entry carries, resolved once per walk: its name and
+    // column code as texts and its column in the table's selection (-1 when
+    // the selection lacks it).
+    struct CampoVoce {
+        QString nome;
+        QString colonna;
+        int indice = -1;
+    };
+
+    // The columns of one table's selection, found by name (in capitals)
+    // through an index built once per walk; the layout entries are resolved
+    // on first use.
+    struct Colonne {
+        QString tabella;
+        QHash<QString, int> perNome;
+        std::unordered_map<const tracciatog::Voce *, CampoVoce> perVoce;
+        int indice(const QString &nome) const;
+    };
+
+    // The current row of one of the five tables, read where the walk's
+    // cursor stands: valid until that cursor moves on.
     class Riga {
     public:
-        Riga(std::vector<db::Value> valori, const QHash<QString, int> *indice, QString tabella)
-            : m_valori(std::move(valori)), m_indice(indice), m_tabella(std::move(tabella)) {}
+        Riga(const db::Cursor &righe, Colonne &colonne) : m_righe(&righe), m_colonne(&colonne) {}
         db::Value operator[](const QString &nome) const;
+        const CampoVoce &campo(const tracciatog::Voce &v) const;
+        db::Value operator[](const CampoVoce &campo) const;
 
     private:
-        std::vector<db::Value> m_valori;
-        const QHash<QString, int> *m_indice;
-        QString m_tabella;
+        db::Value valore(int indice, const QString &nome) const;
+        const db::Cursor *m_righe;
+        Colonne *m_colonne;
     };
 
 private:

@@ -96,10 +96,23 @@ void giornoMese(Codificatore &c, std::int64_t rigo, const QString &colonna, cons
     c.CAMPONUMERO(rigo, colonna, valore);
 }
 
+// A zero amount is never written and leaves no formatted amount, as its
+// field writer would have it; most amounts of a certification are zero.
+bool zero(Codificatore &c, Money m)
+{
+    if (!m.isZero())
+        return false;
+    c.stato().ImportoFormattato.clear();
+    return true;
+}
+
 void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
              const QString &campo)
 {
-    c.CALCIMPORTI(importoDi(v, campo), larghezza);
+    const Money m = importoDi(v, campo);
+    if (zero(c, m))
+        return;
+    c.CALCIMPORTI(m, larghezza);
     QString valore = c.stato().ImportoFormattato;
     c.CAMPOPOSITIVO(rigo, colonna, valore);
 }
@@ -107,7 +120,10 @@ void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const d
 void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
                      const QString &campo)
 {
-    c.CALCIMPORTI(importoDi(v, campo), larghezza);
+    const Money m = importoDi(v, campo);
+    if (zero(c, m))
+        return;
+    c.CALCIMPORTI(m, larghezza);
     QString valore = c.stato().ImportoFormattato;
     c.CAMPONONZERO(rigo, colonna, valore);
 }
@@ -117,6 +133,8 @@ void importoArrotondato(Codificatore &c, std::int64_t rigo, const QString &colon
                         const QString &campo)
 {
     const std::int64_t unita = arrotondato(importoDi(v, campo));
+    if (zero(c, Money::fromCents(unita * 100)))
+        return;
     QString valore;
     if (c.stato().FlagNonTroncati == 1) {
         c.CALCIMPORTI(Money::fromCents(unita * 100), larghezza > 0 ? larghezza : 11);

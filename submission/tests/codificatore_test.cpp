@@ -89,6 +89,8 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
         {"zeri2 5", &Codificatore::CAMPOZERI2, " 5 ", "              05", "              05"},
         {"zeri10 123", &Codificatore::CAMPOZERI10, "123", "      0000000123", "      0000000123"},
         {"positivo -5", &Codificatore::CAMPOPOSITIVO, "-5", nullptr, "-5"},
+        {"positivo -5 dopo spazi", &Codificatore::CAMPOPOSITIVO, "   -5", nullptr, "   -5"},
+        {"positivo 5 con spazi", &Codificatore::CAMPOPOSITIVO, "  5 ", "               5", "               5"},
         {"positivo 0,00", &Codificatore::CAMPOPOSITIVO, "0,00", nullptr, "0,00"},
         {"positivo 1234,57", &Codificatore::CAMPOPOSITIVO, "    1234,57", "         1234,57", "         1234,57"},
         {"non zero -5", &Codificatore::CAMPONONZERO, "-5", "              -5", "              -5"},

@@ -189,6 +189,39 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
     EXPECT_EQ(lista(f.ar), QStringList{"1 002 01234567890 BBBBBB80A01H501B 14 N"});
 }
 
+// Heirs in ascending CFP after their payee's own certifications, also when
+// the payee has none; keys equal but for trailing blanks match, and a
+// payee's certifications keep ascending SEQ across them.
+TEST(ListaLavoroDipendente, ErediInOrdineEChiaviConSpaziFinali)
+{
+    Fixture f;
+    f.percettore(AZ, QStringLiteral("33333333333"), QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("HC000000000"), QStringLiteral("E"), {}, QStringLiteral("33333333333"));
+    f.percettore(AZ, QStringLiteral("11111111111"), QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("HB000000000"), QStringLiteral("E"), {}, QStringLiteral("11111111111"));
+    f.percettore(AZ, QStringLiteral("HA000000000"), QStringLiteral("e"), {}, QStringLiteral("11111111111  "));
+    f.percettore(AZ, QStringLiteral("22222222222"), QStringLiteral("D"));
+    f.propria(QStringLiteral("HB000000000"), 2);
+    f.propria(QStringLiteral("HB000000000"), 1);
+    f.propria(QStringLiteral("11111111111"), 9);
+    f.propria(QStringLiteral("HA000000000"), 5);
+    f.propria(QStringLiteral("22222222222  "), 4);
+    f.propria(QStringLiteral("22222222222"), 2);
+    f.propria(QStringLiteral("HC000000000"), 6);
+
+    Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+    f.g.ESTRAILAVDIP(c);
+    EXPECT_EQ(lista(f.ar), (QStringList{
+                               "1 001 01234567890 11111111111 9 N",
+                               "2 001 01234567890 HA000000000 5 N",
+                               "3 001 01234567890 HB000000000 1 N",
+                               "4 001 01234567890 HB000000000 2 N",
+                               "5 001 01234567890 22222222222 2 N",
+                               "6 001 01234567890 22222222222 4 N",
+                               "7 001 01234567890 HC000000000 6 N",
+                           }));
+}
+
 TEST(ListaLavoroDipendente, ApostrofoNellaChiaveEDato)
 {
     Fixture f;
