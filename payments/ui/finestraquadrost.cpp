@@ -328,12 +328,7 @@ void FinestraQuadroST::IMPOSTAFRAME()
 
 void FinestraQuadroST::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option3[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option3[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    List1->imposta(gestione().LISTADICHIARAZIONI(o));
+    List1->imposta(gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option3)));
 }
 
 void FinestraQuadroST::Option3_Click(int)
@@ -344,11 +339,9 @@ void FinestraQuadroST::Option3_Click(int)
 
 void FinestraQuadroST::List1_DblClick()
 {
-    int i = List1->currentRow();
-    if (i < 0 || trimBlanks(List1->riga(i)).isEmpty())
+    const int i = rigaDichiarazioneScelta(*List1);
+    if (i < 0)
         return;
-    i = rigaPrincipale(List1->righe(), i);
-    List1->seleziona(i);
     m_rigaAzienda = List1->riga(i);
     IMPOSTATESTATADIC();
     LISTAQUADROST();

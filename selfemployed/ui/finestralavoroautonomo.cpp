@@ -378,12 +378,7 @@ void FinestraLavoroAutonomo::nascondiEtichetta(int indice)
 
 void FinestraLavoroAutonomo::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option3[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option3[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    const QStringList righe = gestione().LISTADICHIARAZIONI(o);
+    const QStringList righe = gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option3));
     m_riempimento = true;
     List1->imposta(righe);
     m_riempimento = false;
