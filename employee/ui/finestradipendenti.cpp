@@ -10,6 +10,7 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/registro.h"
 #include "shared/ui/sceltastampante.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -645,18 +646,11 @@ void FinestraDipendenti::IMPOSTATESTATADIC()
         l->hide();
     }
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost});
     CHIAVEDICH = m_rigaAzienda.right(19);
     CFDSEL = CHIAVEDICH.left(16);
     CFSSEL = m_rigaAzienda.mid(4, 16);
     CODAZISEL = m_rigaAzienda.left(3);
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
     for (QLabel *l : {LabCOGNODEN, LabCFD, LABCFsost, LabAZI})
         ridipingi(l);
 }

@@ -39,7 +39,7 @@ void ridipingi(QLabel *l)
 FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoPercettori(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
-    costruisciTestata();
+    Frmtestata = costruisciTestataDichiarazione(this, etichetteTestata());
     costruisciAziende();
     costruisciPercettori();
     costruisciPagina();
@@ -53,8 +53,6 @@ void FinestraPercettori::nominaControlli()
 {
     // The form's control names, for the unattended runs of whole processes.
     const std::pair<QObject *, const char *> nomi[] = {
-        {Frmtestata, "Frmtestata"}, {LabCOGNODEN, "LabCOGNODEN"}, {LabCFD, "LabCFD"}, {LabAZI, "LabAZI"},
-        {LabCOGNODENsost, "LabCOGNODENsost"}, {LABCFsost, "LABCFsost"}, {LabAZIsost, "LabAZIsost"},
         {FrmSelezione[0], "FrmSelezione_0"}, {FrmSelezione[1], "FrmSelezione_1"}, {Option2[0], "Option2_0"},
         {Option2[1], "Option2_1"}, {Option2[2], "Option2_2"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
         {cmduscita[0], "cmduscita_0"}, {cmduscita[1], "cmduscita_1"}, {cmduscita[2], "cmduscita_2"},
@@ -71,24 +69,6 @@ void FinestraPercettori::nominaControlli()
 FinestraPercettori::~FinestraPercettori() = default;
 
 // ---- construction ------------------------------------------------------------------
-
-void FinestraPercettori::costruisciTestata()
-{
-    Frmtestata = new QFrame(this);
-    Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    etichetta(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 70);
-    LabCOGNODEN = valore(Frmtestata, 80, 8, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 8, 30);
-    LabCFD = valore(Frmtestata, 520, 8, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 8, 40);
-    LabAZI = valore(Frmtestata, 720, 8, 40);
-    etichetta(Frmtestata, QStringLiteral("Sostituto"), 8, 36, 70);
-    LabCOGNODENsost = valore(Frmtestata, 80, 36, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 36, 30);
-    LABCFsost = valore(Frmtestata, 520, 36, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 36, 40);
-    LabAZIsost = valore(Frmtestata, 720, 36, 40);
-}
 
 void FinestraPercettori::costruisciAziende()
 {
@@ -370,18 +350,11 @@ void FinestraPercettori::List1_DblClick()
 void FinestraPercettori::IMPOSTATESTATADIC()
 {
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, etichetteTestata());
     const SceltaDichiarazione s = sceltaDaRiga(m_rigaAzienda);
     CFDCORR = s.cfd;
     CFSCORR = s.cf;
     CODAZICORR = s.codazi;
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
     for (QLabel *l : {LabCOGNODEN, LabCFD, LABCFsost, LabAZI})
         ridipingi(l);
 }

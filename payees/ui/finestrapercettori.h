@@ -10,6 +10,7 @@
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
 #include "shared/ui/registro.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -95,7 +96,6 @@ public:
     GestionePercettori &gestione() { return *m_gestione; }
 
 private:
-    void costruisciTestata();
     void costruisciAziende();
     void costruisciPercettori();
     void costruisciPagina();
@@ -103,6 +103,10 @@ private:
     void collega();
     void nominaControlli();
     bool lascia();
+    EtichetteTestata etichetteTestata()
+    {
+        return {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost};
+    }
     void sposta(VersoPercettore verso);
     void chiudiRiquadri();
     void mostraPagina();

@@ -8,6 +8,7 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/registro.h"
 #include "shared/ui/sceltastampante.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QEvent>
 
@@ -18,14 +19,6 @@ namespace {
 const QString kTitolo =
     QStringLiteral(" Gestione Quadro ST - Ritenute operate ,trattenute per assistenza fiscale e imposte sostitutive");
 const QString kMaschera = QStringLiteral("##########0.#0");
-
-QLabel *valore(QWidget *padre, int x, int y, int w)
-{
-    auto *l = etichetta(padre, QString(), x, y, w);
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return l;
-}
 
 QLabel *testoLungo(QWidget *padre, const QString &testo, int x, int y, int w, int h)
 {
@@ -67,7 +60,7 @@ const int kCasellaLista[3] = {st::Note, st::Eventi, st::Regione};
 FinestraQuadroST::FinestraQuadroST(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoQuadroST(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
-    costruisciTestata();
+    Frmtestata = costruisciTestataDichiarazione(this, etichetteTestata());
     costruisciSelezione();
     costruisciRighe();
     collega();
@@ -78,30 +71,6 @@ FinestraQuadroST::FinestraQuadroST(Contesto &c) : ContenutoProgramma(c), m_campi
 FinestraQuadroST::~FinestraQuadroST() = default;
 
 // ---- construction ------------------------------------------------------------------
-
-void FinestraQuadroST::costruisciTestata()
-{
-    Frmtestata = new QFrame(this);
-    Frmtestata->setObjectName(QStringLiteral("Frmtestata"));
-    Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    etichetta(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 70);
-    LabCOGNODEN = valore(Frmtestata, 80, 8, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 8, 30);
-    LabCFD = valore(Frmtestata, 520, 8, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 8, 40);
-    LabAZI = valore(Frmtestata, 720, 8, 40);
-    etichetta(Frmtestata, QStringLiteral("Sostituto"), 8, 36, 70);
-    LabCOGNODENsost = valore(Frmtestata, 80, 36, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 36, 30);
-    LABCFsost = valore(Frmtestata, 520, 36, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 36, 40);
-    LabAZIsost = valore(Frmtestata, 720, 36, 40);
-    const std::pair<QLabel *, const char *> nomi[] = {{LabCOGNODEN, "LabCOGNODEN"}, {LabCFD, "LabCFD"},
-                                                      {LabAZI, "LabAZI"}, {LabCOGNODENsost, "LabCOGNODENsost"},
-                                                      {LABCFsost, "LABCFsost"}, {LabAZIsost, "LabAZIsost"}};
-    for (const auto &[l, n] : nomi)
-        l->setObjectName(QString::fromLatin1(n));
-}
 
 void FinestraQuadroST::costruisciSelezione()
 {
@@ -354,15 +323,8 @@ void FinestraQuadroST::List1_DblClick()
 void FinestraQuadroST::IMPOSTATESTATADIC()
 {
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, etichetteTestata());
     m_chiave = chiaveSTDaRiga(m_rigaAzienda);
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
 }
 
 // ---- rows -----------------------------------------------------------------------------------

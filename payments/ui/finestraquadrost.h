@@ -10,6 +10,7 @@
 #include "shared/modulo.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -87,11 +88,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void costruisciTestata();
     void costruisciSelezione();
     void costruisciRighe();
     void collega();
     bool lascia();
+    EtichetteTestata etichetteTestata()
+    {
+        return {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost};
+    }
     TestiCampi leggi() const;
     void scrivi(const TestiCampi &testi);
     void uscitaImporto(int n);

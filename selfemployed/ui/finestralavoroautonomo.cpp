@@ -11,6 +11,7 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/registro.h"
 #include "shared/ui/sceltastampante.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -411,18 +412,11 @@ void FinestraLavoroAutonomo::IMPOSTATESTATADIC()
         return;
     }
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), riga);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost});
     CHIAVEDICH = riga.right(19);
     const QString cfp = chiave.cfp;
     chiave = GestioneLavoroAutonomo::chiaveDaRiga(riga);
     chiave.cfp = cfp;
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
 }
 
 void FinestraLavoroAutonomo::List1_DblClick()
