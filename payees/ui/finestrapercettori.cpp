@@ -36,7 +36,7 @@ void ridipingi(QLabel *l)
 
 } // namespace
 
-FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoPercettori(), this)
+FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoGestione(c), m_campi(catalogoPercettori(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
     Frmtestata = costruisciTestataDichiarazione(this, etichetteTestata());
@@ -271,9 +271,7 @@ void FinestraPercettori::collega()
 
 void FinestraPercettori::avvia()
 {
-    Contesto &c = contesto();
-    finestraFissa(c.finestra);
-    m_gestione = std::make_unique<GestionePercettori>(c.archivio, *c.messaggi, c.didascalia());
+    avviaGestione();
     m_gestione->APRITAB();
     SWORDDIC = 0;
     Option2[0]->setChecked(true);
@@ -282,18 +280,9 @@ void FinestraPercettori::avvia()
     stato = StatoModulo{};
 }
 
-void FinestraPercettori::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraPercettori::chiusuraConsentita()
 {
-    if (!m_gestione || Frmmoduli->isHidden())
-        return true;
-    // The close box asks what "Uscita" of the page asks.
-    return protettoVero([this] { return lascia(); });
+    return chiusuraDallaPagina(Frmmoduli, [this] { return lascia(); });
 }
 
 void FinestraPercettori::IMPOSTAFRAME()

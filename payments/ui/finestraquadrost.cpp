@@ -57,7 +57,7 @@ const int kCasellaLista[3] = {st::Note, st::Eventi, st::Regione};
 
 } // namespace
 
-FinestraQuadroST::FinestraQuadroST(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoQuadroST(), this)
+FinestraQuadroST::FinestraQuadroST(Contesto &c) : ContenutoGestione(c), m_campi(catalogoQuadroST(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
     Frmtestata = costruisciTestataDichiarazione(this, etichetteTestata());
@@ -256,9 +256,7 @@ void FinestraQuadroST::uscitaImporto(int n)
 
 void FinestraQuadroST::avvia()
 {
-    Contesto &c = contesto();
-    finestraFissa(c.finestra);
-    m_gestione = std::make_unique<GestioneQuadroST>(c.archivio, *c.messaggi, c.didascalia());
+    avviaGestione();
     IMPOSTAFRAME();
     m_gestione->APRITAB();
     m_listaPronta = false;
@@ -269,17 +267,9 @@ void FinestraQuadroST::avvia()
     stato = StatoModulo{};
 }
 
-void FinestraQuadroST::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraQuadroST::chiusuraConsentita()
 {
-    if (!m_gestione || Frmmoduli->isHidden())
-        return true;
-    return protettoVero([this] { return lascia(); });
+    return chiusuraDallaPagina(Frmmoduli, [this] { return lascia(); });
 }
 
 void FinestraQuadroST::IMPOSTAFRAME()

@@ -41,7 +41,7 @@ QLabel *titolo(QWidget *padre, const QString &testo, int x, int y, int larghezza
 } // namespace
 
 FinestraLavoroAutonomo::FinestraLavoroAutonomo(Contesto &c)
-    : ContenutoProgramma(c), m_campi(catalogoLavoroAutonomo(), this)
+    : ContenutoGestione(c), m_campi(catalogoLavoroAutonomo(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7700));
     costruisciTestata();
@@ -313,9 +313,7 @@ bool FinestraLavoroAutonomo::eventFilter(QObject *watched, QEvent *event)
 
 void FinestraLavoroAutonomo::avvia()
 {
-    Contesto &c = contesto();
-    m_gestione = std::make_unique<GestioneLavoroAutonomo>(c.archivio, *c.messaggi, c.didascalia());
-    finestraFissa(c.finestra);
+    avviaGestione();
     IMPOSTAFRAME();
     m_gestione->APRITAB();
     ABILITAOPTION3 = 0;
@@ -326,18 +324,10 @@ void FinestraLavoroAutonomo::avvia()
     ABILITALIST2 = 1;
 }
 
-void FinestraLavoroAutonomo::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraLavoroAutonomo::chiusuraConsentita()
 {
-    if (m_uscitaConfermata || !m_gestione || Frmmoduli->isHidden())
-        return true;
     // The close box asks what "Uscita" asks before unsaved changes are lost.
-    return protettoVero([this] { return lasciaCertificazione(); });
+    return m_uscitaConfermata || chiusuraDallaPagina(Frmmoduli, [this] { return lasciaCertificazione(); });
 }
 
 void FinestraLavoroAutonomo::IMPOSTAFRAME()
