@@ -87,7 +87,7 @@ int larghezzaCasella(const QFontMetrics &fm, int caratteri)
 
 } // namespace
 
-FinestraDipendenti::FinestraDipendenti(Contesto &c) : ContenutoProgramma(c)
+FinestraDipendenti::FinestraDipendenti(Contesto &c) : ContenutoGestione(c)
 {
     for (int r = 1; r <= 4; ++r)
         m_campi[size_t(r - 1)] = std::make_unique<LegameCampi>(catalogoQuadroLdip(r), this);
@@ -541,9 +541,7 @@ void FinestraDipendenti::collega()
 
 void FinestraDipendenti::avvia()
 {
-    Contesto &c = contesto();
-    finestraFissa(c.finestra);
-    m_gestione = std::make_unique<GestioneDipendenti>(c.archivio, *c.messaggi, c.didascalia());
+    avviaGestione();
     IMPOSTAFRAME();
     m_gestione->APRITAB();
     SWORDDIC = 0;
@@ -554,18 +552,10 @@ void FinestraDipendenti::avvia()
     SWLISTACERT = 1;
 }
 
-void FinestraDipendenti::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraDipendenti::chiusuraConsentita()
 {
-    if (!m_gestione || Frmbottoni->isHidden())
-        return true;
     // The close box asks what "Uscita" of the pages asks.
-    return protettoVero([this] { return lascia(); });
+    return chiusuraDallaPagina(Frmbottoni, [this] { return lascia(); });
 }
 
 void FinestraDipendenti::IMPOSTAFRAME()

@@ -8,6 +8,7 @@
 // controls, named as the form names them.
 #include "employee/certificazioni.h"
 #include "shared/modulo.h"
+#include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/pagine.h"
 #include "shared/ui/programframe.h"
@@ -26,7 +27,7 @@ namespace kv {
 class Framecodif;
 class ListaChiavi;
 
-class FinestraDipendenti : public ContenutoProgramma {
+class FinestraDipendenti : public ContenutoGestione<GestioneDipendenti> {
     Q_OBJECT
 public:
     explicit FinestraDipendenti(Contesto &c);
@@ -34,7 +35,6 @@ public:
 
     void avvia() override;
     bool chiusuraConsentita() override;
-    void CHIUDITAB() override;
 
     // ---- the form's procedures ------------------------------------------------
     void IMPOSTAFRAME();
@@ -103,7 +103,6 @@ public:
     std::int64_t SEQSEL = 0;
     int NUOVACERTIF = 0;
     StatoModulo stato;
-    GestioneDipendenti &gestione() { return *m_gestione; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,7 +131,6 @@ private:
 
     std::array<std::unique_ptr<LegameCampi>, 4> m_campi;
     Pagine m_pagine;
-    std::unique_ptr<GestioneDipendenti> m_gestione;
     QString m_rigaAzienda;
     int SWORDDIC = 0, SWFILTROPERC = 0, SWORDPERC = 0, SWLISTACERT = 1;
     bool m_inCarica = false;
