@@ -26,18 +26,23 @@ QFrame *costruisciTestataDichiarazione(QWidget *padre, const EtichetteTestata &e
     auto *f = new QFrame(padre);
     f->setObjectName(QStringLiteral("Frmtestata"));
     f->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    etichetta(f, QStringLiteral("Dichiarante"), 8, 8, 70);
-    e.LabCOGNODEN = valore(f, "LabCOGNODEN", 80, 8, 400);
-    etichetta(f, QStringLiteral("C.F."), 490, 8, 30);
-    e.LabCFD = valore(f, "LabCFD", 520, 8, 150);
-    etichetta(f, QStringLiteral("Ditta "), 680, 8, 40);
-    e.LabAZI = valore(f, "LabAZI", 720, 8, 40);
-    etichetta(f, QStringLiteral("Sostituto"), 8, 36, 70);
-    e.LabCOGNODENsost = valore(f, "LabCOGNODENsost", 80, 36, 400);
-    etichetta(f, QStringLiteral("C.F."), 490, 36, 30);
-    e.LABCFsost = valore(f, "LABCFsost", 520, 36, 150);
-    etichetta(f, QStringLiteral("Ditta "), 680, 36, 40);
-    e.LabAZIsost = valore(f, "LabAZIsost", 720, 36, 40);
+    const struct {
+        const char *didascalia;
+        int y;
+        QLabel *&nome, *&cf, *&azienda;
+        const char *nomi[3];
+    } righe[] = {
+        {"Dichiarante", 8, e.LabCOGNODEN, e.LabCFD, e.LabAZI, {"LabCOGNODEN", "LabCFD", "LabAZI"}},
+        {"Sostituto", 36, e.LabCOGNODENsost, e.LABCFsost, e.LabAZIsost, {"LabCOGNODENsost", "LABCFsost", "LabAZIsost"}},
+    };
+    for (const auto &r : righe) {
+        etichetta(f, QString::fromLatin1(r.didascalia), 8, r.y, 70);
+        r.nome = valore(f, r.nomi[0], 80, r.y, 400);
+        etichetta(f, QStringLiteral("C.F."), 490, r.y, 30);
+        r.cf = valore(f, r.nomi[1], 520, r.y, 150);
+        etichetta(f, QStringLiteral("Ditta "), 680, r.y, 40);
+        r.azienda = valore(f, r.nomi[2], 720, r.y, 40);
+    }
     return f;
 }
 
