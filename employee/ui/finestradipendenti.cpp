@@ -167,16 +167,9 @@ void FinestraDipendenti::costruisciSelezione()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 26, 700);
     etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 46, 500)->setFont(carattereFisso());
-    List1 = new ListaChiavi(f);
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 64, 580, 240);
+    List1 = creaListaDichiarazioni(f, QRect(10, 64, 580, 240));
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 600, 64, 160);
-    const char *ordini[] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
-        Option3[size_t(i)]->setGeometry(600, 86 + 22 * i, 170, 20);
-    }
+    Option3 = creaOpzioniOrdine(f, QStringLiteral("Option3"), QRect(600, 86, 170, 20), 22);
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 10, 310, 400);
     Label3[0] = etichetta(f, QString(), 10, 330, 560);
     Label3[0]->setFont(grassetto(Label3[0]));

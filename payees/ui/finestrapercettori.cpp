@@ -53,8 +53,7 @@ void FinestraPercettori::nominaControlli()
 {
     // The form's control names, for the unattended runs of whole processes.
     const std::pair<QObject *, const char *> nomi[] = {
-        {FrmSelezione[0], "FrmSelezione_0"}, {FrmSelezione[1], "FrmSelezione_1"}, {Option2[0], "Option2_0"},
-        {Option2[1], "Option2_1"}, {Option2[2], "Option2_2"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
+        {FrmSelezione[0], "FrmSelezione_0"}, {FrmSelezione[1], "FrmSelezione_1"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
         {cmduscita[0], "cmduscita_0"}, {cmduscita[1], "cmduscita_1"}, {cmduscita[2], "cmduscita_2"},
         {CmdListAziSost, "CmdListAziSost"}, {Cmdcancella, "Cmdcancella"}, {CmdCambia, "CmdCambia"},
         {Frmmoduli, "Frmmoduli_0"}, {Label1_3, "Label1_3"}, {Frmbottoni, "Frmbottoni"}, {cmdpercprec, "cmdpercprec"},
@@ -79,17 +78,9 @@ void FinestraPercettori::costruisciAziende()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 28, 700);
     etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 50, 500)->setFont(carattereFisso());
-    List1 = new ListaChiavi(f);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 68, 560, 270);
+    List1 = creaListaDichiarazioni(f, QRect(10, 68, 560, 270));
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 590, 68, 160);
-    const char *ordini[] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option2[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
-        Option2[size_t(i)]->setGeometry(590, 90 + 22 * i, 180, 20);
-    }
+    Option2 = creaOpzioniOrdine(f, QStringLiteral("Option2"), QRect(590, 90, 180, 20), 22);
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 10, 344, 500);
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), f);
     cmduscita[1]->setGeometry(590, 310, 160, 28);

@@ -82,22 +82,13 @@ void FinestraQuadroST::costruisciSelezione()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 30, 700);
     etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 52, 500)->setFont(carattereFisso());
-    List1 = new ListaChiavi(f);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 70, twipsToPixels(11175), twipsToPixels(3420));
+    List1 = creaListaDichiarazioni(f, QRect(10, 70, twipsToPixels(11175), twipsToPixels(3420)));
     const int sotto = 70 + twipsToPixels(3420) + 10;
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), f);
     cmduscita[1]->setObjectName(QStringLiteral("cmduscita_1"));
     cmduscita[1]->setGeometry(10, sotto + 10, 120, 28);
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 160, sotto, 160);
-    const char *ordini[] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
-        Option3[size_t(i)]->setObjectName(QStringLiteral("Option3_%1").arg(i));
-        Option3[size_t(i)]->setGeometry(160, sotto + 18 + 18 * i, 190, 18);
-    }
+    Option3 = creaOpzioniOrdine(f, QStringLiteral("Option3"), QRect(160, sotto + 18, 190, 18), 18);
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 380, sotto + 20, 380);
 }
 

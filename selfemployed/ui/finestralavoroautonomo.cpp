@@ -60,12 +60,10 @@ FinestraLavoroAutonomo::~FinestraLavoroAutonomo() = default;
 void FinestraLavoroAutonomo::nominaControlli()
 {
     nominaSerie(FrmSelezione, QStringLiteral("FrmSelezione"));
-    KV_NOMINA(List1);
     KV_NOMINA(List2);
     KV_NOMINA(List3);
     nominaSerie(Option1, QStringLiteral("Option1"));
     nominaSerie(Option2, QStringLiteral("Option2"));
-    nominaSerie(Option3, QStringLiteral("Option3"));
     nominaSerie(Label3, QStringLiteral("Label3"));
     nominaSerie(cmduscita, QStringLiteral("cmduscita"));
     KV_NOMINA(cmdstlst);
@@ -133,19 +131,13 @@ void FinestraLavoroAutonomo::costruisciSelezioneDichiarazioni()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 28, 560);
     titolo(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 50, 520);
-    List1 = new ListaChiavi(f);
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 68, 560, 250);
+    List1 = creaListaDichiarazioni(f, QRect(10, 68, 560, 250));
     auto *ordine = new QGroupBox(QStringLiteral("Tipo ordinamento per"), f);
     ordine->setGeometry(585, 64, 190, 100);
     auto *gruppo = new QButtonGroup(this);
-    const char *voci[3] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(voci[i]), ordine);
-        Option3[size_t(i)]->setGeometry(10, 22 + i * 24, 175, kAltezzaRiga);
+    Option3 = creaOpzioniOrdine(ordine, QStringLiteral("Option3"), QRect(10, 22, 175, kAltezzaRiga), 24);
+    for (int i = 0; i < 3; ++i)
         gruppo->addButton(Option3[size_t(i)], i);
-    }
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 10, 324, 400);
     Label3[0] = etichetta(f, QStringLiteral("Attendere...creazione lista percettori (N.nnnnn)"), 10, 346, 400);
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), f);
