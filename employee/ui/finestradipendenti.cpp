@@ -10,6 +10,7 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/registro.h"
 #include "shared/ui/sceltastampante.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -86,7 +87,7 @@ int larghezzaCasella(const QFontMetrics &fm, int caratteri)
 
 } // namespace
 
-FinestraDipendenti::FinestraDipendenti(Contesto &c) : ContenutoProgramma(c)
+FinestraDipendenti::FinestraDipendenti(Contesto &c) : ContenutoGestione(c)
 {
     for (int r = 1; r <= 4; ++r)
         m_campi[size_t(r - 1)] = std::make_unique<LegameCampi>(catalogoQuadroLdip(r), this);
@@ -167,16 +168,9 @@ void FinestraDipendenti::costruisciSelezione()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 26, 700);
     etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 46, 500)->setFont(carattereFisso());
-    List1 = new ListaChiavi(f);
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 64, 580, 240);
+    List1 = creaListaDichiarazioni(f, QRect(10, 64, 580, 240));
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 600, 64, 160);
-    const char *ordini[] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
-        Option3[size_t(i)]->setGeometry(600, 86 + 22 * i, 170, 20);
-    }
+    Option3 = creaOpzioniOrdine(f, QStringLiteral("Option3"), QRect(600, 86, 170, 20), 22);
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 10, 310, 400);
     Label3[0] = etichetta(f, QString(), 10, 330, 560);
     Label3[0]->setFont(grassetto(Label3[0]));
@@ -541,9 +535,7 @@ void FinestraDipendenti::collega()
 
 void FinestraDipendenti::avvia()
 {
-    Contesto &c = contesto();
-    finestraFissa(c.finestra);
-    m_gestione = std::make_unique<GestioneDipendenti>(c.archivio, *c.messaggi, c.didascalia());
+    avviaGestione();
     IMPOSTAFRAME();
     m_gestione->APRITAB();
     SWORDDIC = 0;
@@ -554,18 +546,10 @@ void FinestraDipendenti::avvia()
     SWLISTACERT = 1;
 }
 
-void FinestraDipendenti::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraDipendenti::chiusuraConsentita()
 {
-    if (!m_gestione || Frmbottoni->isHidden())
-        return true;
     // The close box asks what "Uscita" of the pages asks.
-    return protettoVero([this] { return lascia(); });
+    return chiusuraDallaPagina(Frmbottoni, [this] { return lascia(); });
 }
 
 void FinestraDipendenti::IMPOSTAFRAME()
@@ -646,18 +630,11 @@ void FinestraDipendenti::IMPOSTATESTATADIC()
         l->hide();
     }
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost});
     CHIAVEDICH = m_rigaAzienda.right(19);
     CFDSEL = CHIAVEDICH.left(16);
     CFSSEL = m_rigaAzienda.mid(4, 16);
     CODAZISEL = m_rigaAzienda.left(3);
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
     for (QLabel *l : {LabCOGNODEN, LabCFD, LABCFsost, LabAZI})
         ridipingi(l);
 }

@@ -8,6 +8,7 @@
 // controls, named as the form names them.
 #include "employee/certificazioni.h"
 #include "shared/modulo.h"
+#include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/pagine.h"
 #include "platform/printer.h"
@@ -28,7 +29,7 @@ namespace kv {
 class Framecodif;
 class ListaChiavi;
 
-class FinestraDipendenti : public ContenutoProgramma {
+class FinestraDipendenti : public ContenutoGestione<GestioneDipendenti> {
     Q_OBJECT
 public:
     explicit FinestraDipendenti(Contesto &c);
@@ -36,7 +37,6 @@ public:
 
     void avvia() override;
     bool chiusuraConsentita() override;
-    void CHIUDITAB() override;
 
     // ---- the form's procedures ------------------------------------------------
     void IMPOSTAFRAME();
@@ -105,7 +105,6 @@ public:
     std::int64_t SEQSEL = 0;
     int NUOVACERTIF = 0;
     StatoModulo stato;
-    GestioneDipendenti &gestione() { return *m_gestione; }
     // The printer of the check listing: the system's default one (a PDF file
     // when none is installed); the tests put a recording printer here.
     std::function<std::unique_ptr<Printer>()> creaStampante;
@@ -139,7 +138,6 @@ private:
 
     std::array<std::unique_ptr<LegameCampi>, 4> m_campi;
     Pagine m_pagine;
-    std::unique_ptr<GestioneDipendenti> m_gestione;
     QString m_rigaAzienda;
     int SWORDDIC = 0, SWFILTROPERC = 0, SWORDPERC = 0, SWLISTACERT = 1;
     bool m_inCarica = false;

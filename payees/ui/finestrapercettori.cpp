@@ -36,10 +36,10 @@ void ridipingi(QLabel *l)
 
 } // namespace
 
-FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoPercettori(), this)
+FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoGestione(c), m_campi(catalogoPercettori(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
-    costruisciTestata();
+    Frmtestata = costruisciTestataDichiarazione(this, etichetteTestata());
     costruisciAziende();
     costruisciPercettori();
     costruisciPagina();
@@ -53,10 +53,7 @@ void FinestraPercettori::nominaControlli()
 {
     // The form's control names, for the unattended runs of whole processes.
     const std::pair<QObject *, const char *> nomi[] = {
-        {Frmtestata, "Frmtestata"}, {LabCOGNODEN, "LabCOGNODEN"}, {LabCFD, "LabCFD"}, {LabAZI, "LabAZI"},
-        {LabCOGNODENsost, "LabCOGNODENsost"}, {LABCFsost, "LABCFsost"}, {LabAZIsost, "LabAZIsost"},
-        {FrmSelezione[0], "FrmSelezione_0"}, {FrmSelezione[1], "FrmSelezione_1"}, {Option2[0], "Option2_0"},
-        {Option2[1], "Option2_1"}, {Option2[2], "Option2_2"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
+        {FrmSelezione[0], "FrmSelezione_0"}, {FrmSelezione[1], "FrmSelezione_1"}, {Option1[0], "Option1_0"}, {Option1[1], "Option1_1"},
         {cmduscita[0], "cmduscita_0"}, {cmduscita[1], "cmduscita_1"}, {cmduscita[2], "cmduscita_2"},
         {CmdListAziSost, "CmdListAziSost"}, {Cmdcancella, "Cmdcancella"}, {CmdCambia, "CmdCambia"},
         {Frmmoduli, "Frmmoduli_0"}, {Label1_3, "Label1_3"}, {Frmbottoni, "Frmbottoni"}, {cmdpercprec, "cmdpercprec"},
@@ -72,24 +69,6 @@ FinestraPercettori::~FinestraPercettori() = default;
 
 // ---- construction ------------------------------------------------------------------
 
-void FinestraPercettori::costruisciTestata()
-{
-    Frmtestata = new QFrame(this);
-    Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    etichetta(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 70);
-    LabCOGNODEN = valore(Frmtestata, 80, 8, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 8, 30);
-    LabCFD = valore(Frmtestata, 520, 8, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 8, 40);
-    LabAZI = valore(Frmtestata, 720, 8, 40);
-    etichetta(Frmtestata, QStringLiteral("Sostituto"), 8, 36, 70);
-    LabCOGNODENsost = valore(Frmtestata, 80, 36, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 36, 30);
-    LABCFsost = valore(Frmtestata, 520, 36, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 36, 40);
-    LabAZIsost = valore(Frmtestata, 720, 36, 40);
-}
-
 void FinestraPercettori::costruisciAziende()
 {
     QFrame *f = FrmSelezione[0] = new QFrame(this);
@@ -99,17 +78,9 @@ void FinestraPercettori::costruisciAziende()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 28, 700);
     etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 50, 500)->setFont(carattereFisso());
-    List1 = new ListaChiavi(f);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 68, 560, 270);
+    List1 = creaListaDichiarazioni(f, QRect(10, 68, 560, 270));
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 590, 68, 160);
-    const char *ordini[] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option2[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
-        Option2[size_t(i)]->setGeometry(590, 90 + 22 * i, 180, 20);
-    }
+    Option2 = creaOpzioniOrdine(f, QStringLiteral("Option2"), QRect(590, 90, 180, 20), 22);
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 10, 344, 500);
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), f);
     cmduscita[1]->setGeometry(590, 310, 160, 28);
@@ -291,9 +262,7 @@ void FinestraPercettori::collega()
 
 void FinestraPercettori::avvia()
 {
-    Contesto &c = contesto();
-    finestraFissa(c.finestra);
-    m_gestione = std::make_unique<GestionePercettori>(c.archivio, *c.messaggi, c.didascalia());
+    avviaGestione();
     m_gestione->APRITAB();
     SWORDDIC = 0;
     Option2[0]->setChecked(true);
@@ -302,18 +271,9 @@ void FinestraPercettori::avvia()
     stato = StatoModulo{};
 }
 
-void FinestraPercettori::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraPercettori::chiusuraConsentita()
 {
-    if (!m_gestione || Frmmoduli->isHidden())
-        return true;
-    // The close box asks what "Uscita" of the page asks.
-    return protettoVero([this] { return lascia(); });
+    return chiusuraDallaPagina(Frmmoduli, [this] { return lascia(); });
 }
 
 void FinestraPercettori::IMPOSTAFRAME()
@@ -370,18 +330,11 @@ void FinestraPercettori::List1_DblClick()
 void FinestraPercettori::IMPOSTATESTATADIC()
 {
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, etichetteTestata());
     const SceltaDichiarazione s = sceltaDaRiga(m_rigaAzienda);
     CFDCORR = s.cfd;
     CFSCORR = s.cf;
     CODAZICORR = s.codazi;
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
     for (QLabel *l : {LabCOGNODEN, LabCFD, LABCFsost, LabAZI})
         ridipingi(l);
 }

@@ -7,9 +7,11 @@
 // the form's state and wires the controls, named as the form names them.
 #include "payees/percettori.h"
 #include "shared/modulo.h"
+#include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
 #include "shared/ui/registro.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +25,7 @@ namespace kv {
 class Framecodif;
 class ListaChiavi;
 
-class FinestraPercettori : public ContenutoProgramma {
+class FinestraPercettori : public ContenutoGestione<GestionePercettori> {
     Q_OBJECT
 public:
     explicit FinestraPercettori(Contesto &c);
@@ -31,7 +33,6 @@ public:
 
     void avvia() override;
     bool chiusuraConsentita() override;
-    void CHIUDITAB() override;
 
     // ---- the form's procedures ------------------------------------------------
     void IMPOSTAFRAME();
@@ -92,10 +93,8 @@ public:
     QString CODAZICORR, CFPCORR, CFDCORR, CFSCORR;
     int SWNUOVO = 0;
     StatoModulo stato;
-    GestionePercettori &gestione() { return *m_gestione; }
 
 private:
-    void costruisciTestata();
     void costruisciAziende();
     void costruisciPercettori();
     void costruisciPagina();
@@ -103,6 +102,10 @@ private:
     void collega();
     void nominaControlli();
     bool lascia();
+    EtichetteTestata etichetteTestata()
+    {
+        return {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost};
+    }
     void sposta(VersoPercettore verso);
     void chiudiRiquadri();
     void mostraPagina();
@@ -113,7 +116,6 @@ private:
     int rigaScelta();
 
     LegameCampi m_campi;
-    std::unique_ptr<GestionePercettori> m_gestione;
     PaginaRegistro *m_pagina = nullptr;
     ChiavePercettore m_chiaveNuova;
     QString m_rigaCambio;

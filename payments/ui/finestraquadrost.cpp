@@ -8,6 +8,7 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/registro.h"
 #include "shared/ui/sceltastampante.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QEvent>
 
@@ -18,14 +19,6 @@ namespace {
 const QString kTitolo =
     QStringLiteral(" Gestione Quadro ST - Ritenute operate ,trattenute per assistenza fiscale e imposte sostitutive");
 const QString kMaschera = QStringLiteral("##########0.#0");
-
-QLabel *valore(QWidget *padre, int x, int y, int w)
-{
-    auto *l = etichetta(padre, QString(), x, y, w);
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return l;
-}
 
 QLabel *testoLungo(QWidget *padre, const QString &testo, int x, int y, int w, int h)
 {
@@ -64,10 +57,10 @@ const int kCasellaLista[3] = {st::Note, st::Eventi, st::Regione};
 
 } // namespace
 
-FinestraQuadroST::FinestraQuadroST(Contesto &c) : ContenutoProgramma(c), m_campi(catalogoQuadroST(), this)
+FinestraQuadroST::FinestraQuadroST(Contesto &c) : ContenutoGestione(c), m_campi(catalogoQuadroST(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7800));
-    costruisciTestata();
+    Frmtestata = costruisciTestataDichiarazione(this, etichetteTestata());
     costruisciSelezione();
     costruisciRighe();
     collega();
@@ -79,30 +72,6 @@ FinestraQuadroST::~FinestraQuadroST() = default;
 
 // ---- construction ------------------------------------------------------------------
 
-void FinestraQuadroST::costruisciTestata()
-{
-    Frmtestata = new QFrame(this);
-    Frmtestata->setObjectName(QStringLiteral("Frmtestata"));
-    Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    etichetta(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 70);
-    LabCOGNODEN = valore(Frmtestata, 80, 8, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 8, 30);
-    LabCFD = valore(Frmtestata, 520, 8, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 8, 40);
-    LabAZI = valore(Frmtestata, 720, 8, 40);
-    etichetta(Frmtestata, QStringLiteral("Sostituto"), 8, 36, 70);
-    LabCOGNODENsost = valore(Frmtestata, 80, 36, 400);
-    etichetta(Frmtestata, QStringLiteral("C.F."), 490, 36, 30);
-    LABCFsost = valore(Frmtestata, 520, 36, 150);
-    etichetta(Frmtestata, QStringLiteral("Ditta "), 680, 36, 40);
-    LabAZIsost = valore(Frmtestata, 720, 36, 40);
-    const std::pair<QLabel *, const char *> nomi[] = {{LabCOGNODEN, "LabCOGNODEN"}, {LabCFD, "LabCFD"},
-                                                      {LabAZI, "LabAZI"}, {LabCOGNODENsost, "LabCOGNODENsost"},
-                                                      {LABCFsost, "LABCFsost"}, {LabAZIsost, "LabAZIsost"}};
-    for (const auto &[l, n] : nomi)
-        l->setObjectName(QString::fromLatin1(n));
-}
-
 void FinestraQuadroST::costruisciSelezione()
 {
     QFrame *f = FrmSelezione = new QFrame(this);
@@ -113,22 +82,13 @@ void FinestraQuadroST::costruisciSelezione()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 30, 700);
     etichetta(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 52, 500)->setFont(carattereFisso());
-    List1 = new ListaChiavi(f);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 70, twipsToPixels(11175), twipsToPixels(3420));
+    List1 = creaListaDichiarazioni(f, QRect(10, 70, twipsToPixels(11175), twipsToPixels(3420)));
     const int sotto = 70 + twipsToPixels(3420) + 10;
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), f);
     cmduscita[1]->setObjectName(QStringLiteral("cmduscita_1"));
     cmduscita[1]->setGeometry(10, sotto + 10, 120, 28);
     etichetta(f, QStringLiteral("Tipo ordinamento per"), 160, sotto, 160);
-    const char *ordini[] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(ordini[i]), f);
-        Option3[size_t(i)]->setObjectName(QStringLiteral("Option3_%1").arg(i));
-        Option3[size_t(i)]->setGeometry(160, sotto + 18 + 18 * i, 190, 18);
-    }
+    Option3 = creaOpzioniOrdine(f, QStringLiteral("Option3"), QRect(160, sotto + 18, 190, 18), 18);
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 380, sotto + 20, 380);
 }
 
@@ -287,9 +247,7 @@ void FinestraQuadroST::uscitaImporto(int n)
 
 void FinestraQuadroST::avvia()
 {
-    Contesto &c = contesto();
-    finestraFissa(c.finestra);
-    m_gestione = std::make_unique<GestioneQuadroST>(c.archivio, *c.messaggi, c.didascalia());
+    avviaGestione();
     IMPOSTAFRAME();
     m_gestione->APRITAB();
     m_listaPronta = false;
@@ -300,17 +258,9 @@ void FinestraQuadroST::avvia()
     stato = StatoModulo{};
 }
 
-void FinestraQuadroST::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraQuadroST::chiusuraConsentita()
 {
-    if (!m_gestione || Frmmoduli->isHidden())
-        return true;
-    return protettoVero([this] { return lascia(); });
+    return chiusuraDallaPagina(Frmmoduli, [this] { return lascia(); });
 }
 
 void FinestraQuadroST::IMPOSTAFRAME()
@@ -328,12 +278,7 @@ void FinestraQuadroST::IMPOSTAFRAME()
 
 void FinestraQuadroST::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option3[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option3[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    List1->imposta(gestione().LISTADICHIARAZIONI(o));
+    List1->imposta(gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option3)));
 }
 
 void FinestraQuadroST::Option3_Click(int)
@@ -344,11 +289,9 @@ void FinestraQuadroST::Option3_Click(int)
 
 void FinestraQuadroST::List1_DblClick()
 {
-    int i = List1->currentRow();
-    if (i < 0 || trimBlanks(List1->riga(i)).isEmpty())
+    const int i = rigaDichiarazioneScelta(*List1);
+    if (i < 0)
         return;
-    i = rigaPrincipale(List1->righe(), i);
-    List1->seleziona(i);
     m_rigaAzienda = List1->riga(i);
     IMPOSTATESTATADIC();
     LISTAQUADROST();
@@ -361,15 +304,8 @@ void FinestraQuadroST::List1_DblClick()
 void FinestraQuadroST::IMPOSTATESTATADIC()
 {
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, etichetteTestata());
     m_chiave = chiaveSTDaRiga(m_rigaAzienda);
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
 }
 
 // ---- rows -----------------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 #include "payments/quadrost.h"
 #include "platform/printer.h"
 #include "shared/modulo.h"
+#include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,7 +26,7 @@ namespace kv {
 class Framecodif;
 class ListaChiavi;
 
-class FinestraQuadroST : public ContenutoProgramma {
+class FinestraQuadroST : public ContenutoGestione<GestioneQuadroST> {
     Q_OBJECT
 public:
     explicit FinestraQuadroST(Contesto &c);
@@ -32,7 +34,6 @@ public:
 
     void avvia() override;
     bool chiusuraConsentita() override;
-    void CHIUDITAB() override;
 
     // ---- the form's procedures ------------------------------------------------
     void IMPOSTAFRAME();
@@ -78,7 +79,6 @@ public:
     StatoModulo stato;   // Variazione, ErroreCampi, Risposta
     int NuovaRiga = 0;
     ChiaveST chiave() const { return m_chiave; }
-    GestioneQuadroST &gestione() { return *m_gestione; }
     // The printer of the control listing (tests put a recording one).
     std::function<std::unique_ptr<Printer>()> creaStampante;
 
@@ -87,17 +87,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void costruisciTestata();
     void costruisciSelezione();
     void costruisciRighe();
     void collega();
     bool lascia();
+    EtichetteTestata etichetteTestata()
+    {
+        return {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost};
+    }
     TestiCampi leggi() const;
     void scrivi(const TestiCampi &testi);
     void uscitaImporto(int n);
 
     LegameCampi m_campi;
-    std::unique_ptr<GestioneQuadroST> m_gestione;
     QString m_rigaAzienda;       // the List1 line of the company chosen
     ChiaveST m_chiave;
     std::int64_t m_seq = 0;      // the row shown (0: a new row)

@@ -11,6 +11,7 @@
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/registro.h"
 #include "shared/ui/sceltastampante.h"
+#include "shared/ui/testatadichiarazione.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -40,7 +41,7 @@ QLabel *titolo(QWidget *padre, const QString &testo, int x, int y, int larghezza
 } // namespace
 
 FinestraLavoroAutonomo::FinestraLavoroAutonomo(Contesto &c)
-    : ContenutoProgramma(c), m_campi(catalogoLavoroAutonomo(), this)
+    : ContenutoGestione(c), m_campi(catalogoLavoroAutonomo(), this)
 {
     setMinimumSize(twipsToPixels(12000), twipsToPixels(7700));
     costruisciTestata();
@@ -59,12 +60,10 @@ FinestraLavoroAutonomo::~FinestraLavoroAutonomo() = default;
 void FinestraLavoroAutonomo::nominaControlli()
 {
     nominaSerie(FrmSelezione, QStringLiteral("FrmSelezione"));
-    KV_NOMINA(List1);
     KV_NOMINA(List2);
     KV_NOMINA(List3);
     nominaSerie(Option1, QStringLiteral("Option1"));
     nominaSerie(Option2, QStringLiteral("Option2"));
-    nominaSerie(Option3, QStringLiteral("Option3"));
     nominaSerie(Label3, QStringLiteral("Label3"));
     nominaSerie(cmduscita, QStringLiteral("cmduscita"));
     KV_NOMINA(cmdstlst);
@@ -132,19 +131,13 @@ void FinestraLavoroAutonomo::costruisciSelezioneDichiarazioni()
     etichetta(f, QStringLiteral("Lista dichiarazioni  e relativi sostituti (ditte da operazione straordinarie e successioni)"),
               10, 28, 560);
     titolo(f, QStringLiteral(" Azienda - Codice fiscale - Denominazione/Nominativo"), 10, 50, 520);
-    List1 = new ListaChiavi(f);
-    List1->setFont(carattereFisso());
-    List1->setLarghezzaVisibile(81);
-    List1->setGeometry(10, 68, 560, 250);
+    List1 = creaListaDichiarazioni(f, QRect(10, 68, 560, 250));
     auto *ordine = new QGroupBox(QStringLiteral("Tipo ordinamento per"), f);
     ordine->setGeometry(585, 64, 190, 100);
     auto *gruppo = new QButtonGroup(this);
-    const char *voci[3] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(voci[i]), ordine);
-        Option3[size_t(i)]->setGeometry(10, 22 + i * 24, 175, kAltezzaRiga);
+    Option3 = creaOpzioniOrdine(ordine, QStringLiteral("Option3"), QRect(10, 22, 175, kAltezzaRiga), 24);
+    for (int i = 0; i < 3; ++i)
         gruppo->addButton(Option3[size_t(i)], i);
-    }
     etichetta(f, QStringLiteral("Selezionare azienda con un doppio click del mouse"), 10, 324, 400);
     Label3[0] = etichetta(f, QStringLiteral("Attendere...creazione lista percettori (N.nnnnn)"), 10, 346, 400);
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), f);
@@ -312,9 +305,7 @@ bool FinestraLavoroAutonomo::eventFilter(QObject *watched, QEvent *event)
 
 void FinestraLavoroAutonomo::avvia()
 {
-    Contesto &c = contesto();
-    m_gestione = std::make_unique<GestioneLavoroAutonomo>(c.archivio, *c.messaggi, c.didascalia());
-    finestraFissa(c.finestra);
+    avviaGestione();
     IMPOSTAFRAME();
     m_gestione->APRITAB();
     ABILITAOPTION3 = 0;
@@ -325,18 +316,10 @@ void FinestraLavoroAutonomo::avvia()
     ABILITALIST2 = 1;
 }
 
-void FinestraLavoroAutonomo::CHIUDITAB()
-{
-    if (m_gestione)
-        m_gestione->CHIUDITAB();
-}
-
 bool FinestraLavoroAutonomo::chiusuraConsentita()
 {
-    if (m_uscitaConfermata || !m_gestione || Frmmoduli->isHidden())
-        return true;
     // The close box asks what "Uscita" asks before unsaved changes are lost.
-    return protettoVero([this] { return lasciaCertificazione(); });
+    return m_uscitaConfermata || chiusuraDallaPagina(Frmmoduli, [this] { return lasciaCertificazione(); });
 }
 
 void FinestraLavoroAutonomo::IMPOSTAFRAME()
@@ -378,12 +361,7 @@ void FinestraLavoroAutonomo::nascondiEtichetta(int indice)
 
 void FinestraLavoroAutonomo::LISTADICHIARAZIONI()
 {
-    OrdineDichiarazioni o = OrdineDichiarazioni::CodiceAzienda;
-    if (Option3[1]->isChecked())
-        o = OrdineDichiarazioni::CodiceFiscale;
-    else if (Option3[2]->isChecked())
-        o = OrdineDichiarazioni::Denominazione;
-    const QStringList righe = gestione().LISTADICHIARAZIONI(o);
+    const QStringList righe = gestione().LISTADICHIARAZIONI(ordineDichiarazioni(Option3));
     m_riempimento = true;
     List1->imposta(righe);
     m_riempimento = false;
@@ -416,18 +394,11 @@ void FinestraLavoroAutonomo::IMPOSTATESTATADIC()
         return;
     }
     const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), riga);
-    LABCFsost->setText(t.cfSostituto);
-    LabCOGNODENsost->setText(t.nomeSostituto);
-    LabAZIsost->setText(t.aziendaSostituto);
+    mostraTestataDichiarazione(t, {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost});
     CHIAVEDICH = riga.right(19);
     const QString cfp = chiave.cfp;
     chiave = GestioneLavoroAutonomo::chiaveDaRiga(riga);
     chiave.cfp = cfp;
-    if (t.dichiaranteTrovato) {
-        LabCOGNODEN->setText(t.nomeDichiarante);
-        LabCFD->setText(t.cfDichiarante);
-        LabAZI->setText(t.aziendaDichiarante);
-    }
 }
 
 void FinestraLavoroAutonomo::List1_DblClick()

@@ -6,6 +6,7 @@
 // controls, named as the form names them.
 #include "selfemployed/lavoroautonomo.h"
 #include "shared/modulo.h"
+#include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
 
@@ -24,7 +25,7 @@ namespace kv {
 class Framecodif;
 class ListaChiavi;
 
-class FinestraLavoroAutonomo : public ContenutoProgramma {
+class FinestraLavoroAutonomo : public ContenutoGestione<GestioneLavoroAutonomo> {
     Q_OBJECT
 public:
     explicit FinestraLavoroAutonomo(Contesto &c);
@@ -32,7 +33,6 @@ public:
 
     void avvia() override;
     bool chiusuraConsentita() override;
-    void CHIUDITAB() override;
 
     // ---- the form's procedures ---------------------------------------------------
     void IMPOSTAFRAME();
@@ -96,7 +96,6 @@ public:
     int NUOVACERTIF = 0;
     StatoModulo stato;
     int ABILITAOPTION1 = 1, ABILITAOPTION2 = 1, ABILITAOPTION3 = 1, ABILITALIST2 = 1;
-    GestioneLavoroAutonomo &gestione() { return *m_gestione; }
 
     // The printer of the check listing (tests give theirs); the last one
     // used stays here.
@@ -134,7 +133,6 @@ private:
     void nascondiEtichetta(int indice);
 
     LegameCampi m_campi;
-    std::unique_ptr<GestioneLavoroAutonomo> m_gestione;
     bool m_riempimento = false;
     bool m_uscitaConfermata = false;
 };

@@ -1,6 +1,7 @@
 #include "listachiavi.h"
 
 #include "shared/numbers.h"
+#include "shared/ui/registro.h"
 
 #include <QFontDatabase>
 #include <QSignalBlocker>
@@ -69,6 +70,28 @@ void ListaChiavi::seleziona(int i)
     setCurrentRow(i);
     if (QListWidgetItem *it = item(i))
         it->setSelected(true);
+}
+
+ListaChiavi *creaListaDichiarazioni(QWidget *padre, const QRect &r)
+{
+    auto *l = new ListaChiavi(padre);
+    l->setObjectName(QStringLiteral("List1"));
+    l->setFont(carattereFisso());
+    l->setLarghezzaVisibile(81);
+    l->setGeometry(r);
+    return l;
+}
+
+std::array<QRadioButton *, 3> creaOpzioniOrdine(QWidget *padre, const QString &nome, const QRect &primo, int passo)
+{
+    const char *voci[3] = {"codice azienda", "codice fiscale", "denominazione/nominativo"};
+    std::array<QRadioButton *, 3> o{};
+    for (int i = 0; i < 3; ++i) {
+        o[size_t(i)] = new QRadioButton(QString::fromLatin1(voci[i]), padre);
+        o[size_t(i)]->setObjectName(nome + QStringLiteral("_%1").arg(i));
+        o[size_t(i)]->setGeometry(primo.translated(0, passo * i));
+    }
+    return o;
 }
 
 int rigaDichiarazioneScelta(ListaChiavi &lista)

@@ -40,6 +40,13 @@ private:
     int m_visibili = 0;
 };
 
+// The list of declarations "List1" at `r`: the fixed font its columns line
+// up in, 81 characters shown and the key beyond.
+ListaChiavi *creaListaDichiarazioni(QWidget *padre, const QRect &r);
+// The three option buttons of its order ("codice azienda", "codice
+// fiscale", "denominazione/nominativo"), named `nome`_0 to _2, the first at
+// `primo` and the others `passo` pixels below.
+std::array<QRadioButton *, 3> creaOpzioniOrdine(QWidget *padre, const QString &nome, const QRect &primo, int passo);
 // The line of the list of declarations a double click opens: the company
 // line above a "Presentata dalla ditta" line, else the line itself, which
 // becomes the selected one; -1 when no line (or a blank one) is selected.

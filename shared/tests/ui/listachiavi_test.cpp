@@ -1,0 +1,73 @@
+// The list of declarations and its order options, as the entry windows
+// build and read them.
+#include "shared/ui/listachiavi.h"
+#include "testsupport/finestradiprova.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+TEST(ListaDichiarazioni, OpzioniDiOrdineConNomiDidascalieEPosizioni)
+{
+    test::assicuraApplicazione();
+    QWidget w;
+    const auto o = creaOpzioniOrdine(&w, QStringLiteral("Option3"), QRect(160, 40, 190, 18), 22);
+    const char *attese[3][2] = {
+        {"Option3_0", "codice azienda"}, {"Option3_1", "codice fiscale"}, {"Option3_2", "denominazione/nominativo"}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(o[size_t(i)], nullptr);
+        EXPECT_EQ(o[size_t(i)]->parentWidget(), &w);
+        EXPECT_EQ(o[size_t(i)]->objectName(), QString::fromLatin1(attese[i][0]));
+        EXPECT_EQ(o[size_t(i)]->text(), QString::fromLatin1(attese[i][1]));
+        EXPECT_EQ(o[size_t(i)]->geometry(), QRect(160, 40 + 22 * i, 190, 18)) << i;
+    }
+
+    // The option ticked chooses the order; none ticked reads as company code.
+    EXPECT_EQ(ordineDichiarazioni(o), OrdineDichiarazioni::CodiceAzienda);
+    const OrdineDichiarazioni ordini[3] = {OrdineDichiarazioni::CodiceAzienda, OrdineDichiarazioni::CodiceFiscale,
+                                           OrdineDichiarazioni::Denominazione};
+    for (int i = 0; i < 3; ++i) {
+        o[size_t(i)]->setChecked(true);
+        EXPECT_EQ(ordineDichiarazioni(o), ordini[i]) << i;
+    }
+}
+
+TEST(ListaDichiarazioni, LaListaMostraOttantunoCaratteriETieneLaChiave)
+{
+    test::assicuraApplicazione();
+    QWidget w;
+    ListaChiavi *l = creaListaDichiarazioni(&w, QRect(10, 68, 560, 270));
+    EXPECT_EQ(l->objectName(), QStringLiteral("List1"));
+    EXPECT_EQ(l->geometry(), QRect(10, 68, 560, 270));
+    const QString riga = QString(81, QLatin1Char('x')) + QStringLiteral("CHIAVE");
+    l->imposta({riga});
+    EXPECT_EQ(l->item(0)->text(), QString(81, QLatin1Char('x')));
+    EXPECT_EQ(l->riga(0), riga);
+}
+
+TEST(ListaDichiarazioni, IlDoppioClicApreLaRigaDellaDitta)
+{
+    test::assicuraApplicazione();
+    QWidget w;
+    ListaChiavi *l = creaListaDichiarazioni(&w, QRect(0, 0, 400, 200));
+    const QString ditta = QStringLiteral("001 01234567890    ROSSI SPA");
+    const QString continuazione = QString(21, QLatin1Char(' ')) + QStringLiteral("Presentata dalla ditta 002");
+    l->imposta({ditta, continuazione, QStringLiteral("   ")});
+    struct Caso {
+        int corrente, attesa;
+    };
+    // Nothing chosen, the company line, its continuation line, a blank line.
+    const Caso casi[] = {{-1, -1}, {0, 0}, {1, 0}, {2, -1}};
+    for (const Caso &c : casi) {
+        l->setCurrentRow(c.corrente);
+        EXPECT_EQ(rigaDichiarazioneScelta(*l), c.attesa) << c.corrente;
+        if (c.attesa >= 0) {
+            EXPECT_EQ(l->currentRow(), c.attesa) << c.corrente;
+            EXPECT_EQ(l->rigaSelezionata(), ditta) << c.corrente;
+        }
+    }
+}
+
+} // namespace
