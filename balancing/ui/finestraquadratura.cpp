@@ -2,6 +2,7 @@
 
 #include "printing/esecuzione.h"
 #include "printing/preparazione.h"
+#include "printing/ui/comuni.h"
 #include "platform/messages.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/azioni.h"
@@ -89,21 +90,7 @@ void FinestraQuadratura::costruisci()
     Label8->setWordWrap(true);
     Label8->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
     Label8->setFont(grassetto(Label8, 10));
-    auto *Frame2 = new QFrame(Frame1);
-    Frame2->setGeometry(daTwips(5730, 900, 5685, 2175));
-    const char *note[] = {
-        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
-        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
-        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
-        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
-        "selezionate'."};
-    const int topNote[] = {180, 660, 1140, 1620};
-    for (int i = 0; i < 4; ++i) {
-        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
-        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
-        l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-    }
+    noteListeAziende(Frame1, daTwips(5730, 900, 5685, 2175));
 
     KV_NOMINA(FrameTutti);
     KV_NOMINA(List1);
@@ -154,17 +141,11 @@ void FinestraQuadratura::avvia()
     v.aggiorna = [this] { ridisegna(); };
     // Start-up never stops for lack of a printer: without one the pages go
     // to PDF files.
-    if (!m_stampante) {
-        try {
-            m_stampante = stampantePredefinita(kCosaStampa);
-        } catch (const PrinterError &) {
-            m_stampante = QtPrinter::pdf(percorsoStampaPdf(kCosaStampa));
-        }
-    }
+    if (!m_stampante)
+        m_stampante = stampanteIniziale(kCosaStampa);
     impostaposizioni();
     LISTAAZIENDE();
-    for (const QString &mancante : m_immagini.carica(c.percorsi.PercorsoModuli))
-        c.messaggi->critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, m_didascalia);
+    caricaModuli(m_immagini, c.percorsi.PercorsoModuli, *c.messaggi, m_didascalia);
     ImpostaDefaultTutti();
 }
 
@@ -235,12 +216,7 @@ void FinestraQuadratura::List2_DblClick()
 
 void FinestraQuadratura::cmdseltutti_Click()
 {
-    if (List1->count() == 0)
-        contesto().messaggi->show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"),
-                                  Icon::None);
-    List2->clear();
-    List2->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
-    List1->clear();
+    selezionaTutteLeAziende(List1, List2, contesto().archivio.db(), *contesto().messaggi);
 }
 
 void FinestraQuadratura::cmddeseleztutti_Click()
@@ -251,12 +227,10 @@ void FinestraQuadratura::cmddeseleztutti_Click()
 
 void FinestraQuadratura::cmdstampante_Click(int)
 {
-    std::unique_ptr<QtPrinter> scelta = scegliStampante(this, kCosaStampa);
+    std::unique_ptr<QtPrinter> scelta = scegliStampanteAvvisando(this, kCosaStampa, *contesto().messaggi, m_didascalia);
     if (!scelta)
         return; // Cancel changes nothing
     m_stampante = std::move(scelta);
-    if (m_stampante->tractorFeed())
-        contesto().messaggi->info(avvisoTrattore(), m_didascalia);
     mostraStampante();
 }
 

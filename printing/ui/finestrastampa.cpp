@@ -1,5 +1,6 @@
 #include "finestrastampa.h"
 
+#include "printing/ui/comuni.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
@@ -21,6 +22,8 @@ const QString kCaptionAut =
 const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
 const QString kSelezionaQuadri = QStringLiteral("Seleziona tutti i quadri");
 const QString kSelezionaCert = QStringLiteral("Seleziona tutte le certificazioni");
+// What the prints are named after when they go to PDF files.
+const QString kCosaStampa = QStringLiteral("Modello 770");
 
 } // namespace
 
@@ -116,21 +119,7 @@ void FinestraStampa::costruisci()
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
     Label7[0] = new QLabel(Frame5);
     Label7[0]->setGeometry(daTwips(180, 480, 5295, 225));
-    auto *Frame2 = new QFrame(Frame1);
-    Frame2->setGeometry(daTwips(5730, 900, 5685, 2175));
-    const char *note[] = {
-        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
-        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
-        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
-        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
-        "selezionate'."};
-    const int topNote[] = {180, 660, 1140, 1620};
-    for (int i = 0; i < 4; ++i) {
-        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
-        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
-        l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-    }
+    noteListeAziende(Frame1, daTwips(5730, 900, 5685, 2175));
 
     // ---- single-return frame
     titoloRiquadro(FrameSingolo, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 300, 11565, 345));
@@ -278,15 +267,9 @@ void FinestraStampa::avvia()
     LISTAAZIENDE();
     // Start-up never stops for lack of a printer: without one the pages go
     // to PDF files.
-    if (!m_stampante) {
-        try {
-            m_stampante = stampantePredefinita(QStringLiteral("Modello 770"));
-        } catch (const PrinterError &) {
-            m_stampante = QtPrinter::pdf(percorsoStampaPdf(QStringLiteral("Modello 770")));
-        }
-    }
-    for (const QString &mancante : m_immagini.carica(c.percorsi.PercorsoModuli))
-        c.messaggi->critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, m_didascalia);
+    if (!m_stampante)
+        m_stampante = stampanteIniziale(kCosaStampa);
+    caricaModuli(m_immagini, c.percorsi.PercorsoModuli, *c.messaggi, m_didascalia);
 }
 
 void FinestraStampa::CHIUDITAB() {}
@@ -425,12 +408,7 @@ void FinestraStampa::List2_DblClick()
 
 void FinestraStampa::cmdseltutti_Click()
 {
-    if (List1->count() == 0)
-        contesto().messaggi->show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"),
-                                  Icon::None);
-    List2->clear();
-    List2->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
-    List1->clear();
+    selezionaTutteLeAziende(List1, List2, contesto().archivio.db(), *contesto().messaggi);
 }
 
 void FinestraStampa::cmddeseleztutti_Click()
@@ -519,12 +497,10 @@ void FinestraStampa::Check2_Click()
 
 void FinestraStampa::cmdstampante_Click(int)
 {
-    std::unique_ptr<QtPrinter> scelta = scegliStampante(this, QStringLiteral("Modello 770"));
+    std::unique_ptr<QtPrinter> scelta = scegliStampanteAvvisando(this, kCosaStampa, *contesto().messaggi, m_didascalia);
     if (!scelta)
         return; // Cancel changes nothing
     m_stampante = std::move(scelta);
-    if (m_stampante->tractorFeed())
-        contesto().messaggi->info(avvisoTrattore(), m_didascalia);
     mostraStampante();
 }
 
