@@ -8,7 +8,6 @@
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
-#include "shared/ui/sceltastampante.h"
 
 #include <QApplication>
 #include <optional>
@@ -36,28 +35,14 @@ void FinestraQuadratura::costruisci()
     titoloRiquadro(FrameTutti,
            QStringLiteral(" Stampa modello 770/2003 Semplificato  (modulo di quadratura Lav.Dip/Aut mod.laser) "),
            daTwips(120, 210, 11565, 345));
-    titoloRiquadro(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
-    List1 = new QListWidget(FrameTutti);
-    List1->setGeometry(daTwips(120, 930, 5865, 3420));
-    titoloRiquadro(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
-        ->setAlignment(Qt::AlignCenter);
-    List2 = new QListWidget(FrameTutti);
-    List2->setGeometry(daTwips(7170, 930, 4485, 3420));
-    List2->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
-    for (QListWidget *l : {List1, List2}) {
-        l->setFont(courier(8, false));
-        l->setSortingEnabled(true);
-    }
-    cmdseltutti = new QPushButton(QStringLiteral("Selez.Tutti"), FrameTutti);
-    cmdseltutti->setGeometry(daTwips(6030, 630, 1095, 585));
-    cmddeseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), FrameTutti);
-    cmddeseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
-    cmdstampante[0] = new QPushButton(QStringLiteral("Stampante..."), FrameTutti);
-    cmdstampante[0]->setGeometry(daTwips(6060, 1890, 1095, 585));
-    cmdstampa[0] = new QPushButton(QStringLiteral("Stampa"), FrameTutti);
-    cmdstampa[0]->setGeometry(daTwips(6060, 2520, 1095, 555));
-    cmduscita[0] = new QPushButton(QStringLiteral("Esci"), FrameTutti);
-    cmduscita[0]->setGeometry(daTwips(6060, 3120, 1095, 585));
+    const ListeAziende liste = creaListeAziende(FrameTutti, daTwips(7170, 930, 4485, 3420), 6030);
+    List1 = liste.aziende;
+    List2 = liste.scelte;
+    cmdseltutti = liste.seltutti;
+    cmddeseleztutti = liste.deseleztutti;
+    cmdstampante[0] = liste.stampante;
+    cmdstampa[0] = liste.stampa;
+    cmduscita[0] = liste.uscita;
 
     auto *Frame1 = new QGroupBox(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
     Frame1->setGeometry(daTwips(120, 4470, 11535, 3165));
@@ -139,8 +124,6 @@ void FinestraQuadratura::avvia()
         Label7[0]->setVisible(inCorso);
     };
     v.aggiorna = [this] { ridisegna(); };
-    // Start-up never stops for lack of a printer: without one the pages go
-    // to PDF files.
     if (!m_stampante)
         m_stampante = stampanteIniziale(kCosaStampa);
     impostaposizioni();

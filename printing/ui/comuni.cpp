@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace kv {
 
@@ -36,6 +37,34 @@ void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &m
 {
     for (const QString &mancante : immagini.carica(cartella))
         messaggi.critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, didascalia);
+}
+
+ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti)
+{
+    ListeAziende l{};
+    titoloRiquadro(padre, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
+    l.aziende = new QListWidget(padre);
+    l.aziende->setGeometry(daTwips(120, 930, 5865, 3420));
+    titoloRiquadro(padre, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
+        ->setAlignment(Qt::AlignCenter);
+    l.scelte = new QListWidget(padre);
+    l.scelte->setGeometry(rScelte);
+    l.scelte->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
+    for (QListWidget *lista : {l.aziende, l.scelte}) {
+        lista->setFont(courier(8, false));
+        lista->setSortingEnabled(true);
+    }
+    l.seltutti = new QPushButton(QStringLiteral("Selez.Tutti"), padre);
+    l.seltutti->setGeometry(daTwips(xSeltutti, 630, 1095, 585));
+    l.deseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), padre);
+    l.deseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
+    l.stampante = new QPushButton(QStringLiteral("Stampante..."), padre);
+    l.stampante->setGeometry(daTwips(6060, 1890, 1095, 585));
+    l.stampa = new QPushButton(QStringLiteral("Stampa"), padre);
+    l.stampa->setGeometry(daTwips(6060, 2520, 1095, 555));
+    l.uscita = new QPushButton(QStringLiteral("Esci"), padre);
+    l.uscita->setGeometry(daTwips(6060, 3120, 1095, 585));
+    return l;
 }
 
 void noteListeAziende(QWidget *padre, QRect r)

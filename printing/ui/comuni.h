@@ -9,6 +9,7 @@
 #include <memory>
 
 class QListWidget;
+class QPushButton;
 class QWidget;
 
 namespace kv {
@@ -31,6 +32,15 @@ std::unique_ptr<QtPrinter> scegliStampanteAvvisando(QWidget *padre, const QStrin
 
 // Loads the model images from `cartella`; each file missing is error 53.
 void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &messaggi, const QString &didascalia);
+
+// The company list and the chosen list with their captions, and the
+// buttons between them, on `padre`. The windows place the chosen list and
+// "Selez.Tutti" a little apart: `rScelte` and `xSeltutti` (twips).
+struct ListeAziende {
+    QListWidget *aziende, *scelte;
+    QPushButton *seltutti, *deseleztutti, *stampante, *stampa, *uscita;
+};
+ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti);
 
 // The frame of the four notes on how the company lists are used.
 void noteListeAziende(QWidget *padre, QRect r);
