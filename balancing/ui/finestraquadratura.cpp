@@ -16,7 +16,6 @@ namespace kv {
 
 namespace {
 
-const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
 // What the prints are named after when they go to PDF files.
 const QString kCosaStampa = QStringLiteral("Quadratura 770");
 
@@ -54,7 +53,7 @@ void FinestraQuadratura::costruisci()
     Option2[1]->setGeometry(daTwips(90, 450, 2325, 225));
     for (auto *o : Option2)
         o->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
-    Frame5 = new QGroupBox(kFrameStampante, Frame1);
+    Frame5 = new QGroupBox(titoloRiquadroStampante(), Frame1);
     Frame5->setGeometry(daTwips(5730, 180, 5685, 765));
     Label6 = new QLabel(Frame5);
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
@@ -119,7 +118,7 @@ void FinestraQuadratura::avvia()
             logEvent(QStringLiteral("ETICHETTA|Label7_0|") + t);
     };
     v.inCorso = [this](bool inCorso) {
-        Frame5->setTitle(inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante);
+        Frame5->setTitle(titoloRiquadroStampante(inCorso));
         Label7[0]->clear();
         Label7[0]->setVisible(inCorso);
     };
@@ -142,7 +141,7 @@ void FinestraQuadratura::impostaposizioni()
     FrameTutti->setVisible(true);
     FrameTutti->setGeometry(daTwips(90, 30, 11805, 7785));
     contesto().finestra->setWindowTitle(m_didascalia);
-    Frame5->setTitle(kFrameStampante);
+    Frame5->setTitle(titoloRiquadroStampante());
     Label7[0]->setVisible(false);
     Label7[0]->clear();
     mostraStampante();

@@ -39,6 +39,11 @@ void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &m
         messaggi.critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, didascalia);
 }
 
+QString titoloRiquadroStampante(bool inCorso)
+{
+    return inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : QStringLiteral("Stampante Attualmente selezionata :");
+}
+
 ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti)
 {
     ListeAziende l{};

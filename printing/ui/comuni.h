@@ -33,6 +33,10 @@ std::unique_ptr<QtPrinter> scegliStampanteAvvisando(QWidget *padre, const QStrin
 // Loads the model images from `cartella`; each file missing is error 53.
 void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &messaggi, const QString &didascalia);
 
+// The caption of the printer frame: the printer chosen, or, while a run
+// prints, the detail of the pages.
+QString titoloRiquadroStampante(bool inCorso = false);
+
 // The company list and the chosen list with their captions, and the
 // buttons between them, on `padre`. The windows place the chosen list and
 // "Selez.Tutti" a little apart: `rScelte` and `xSeltutti` (twips).

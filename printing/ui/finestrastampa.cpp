@@ -18,7 +18,6 @@ const QString kCaptionDip =
     QStringLiteral("Lista certificazioni lavoro dipendente (selezionare certificazioni da stampare)");
 const QString kCaptionAut =
     QStringLiteral("Lista certificazioni lavoro autonomo (selezionare certificazioni da stampare)");
-const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
 const QString kSelezionaQuadri = QStringLiteral("Seleziona tutti i quadri");
 const QString kSelezionaCert = QStringLiteral("Seleziona tutte le certificazioni");
 // What the prints are named after when they go to PDF files.
@@ -98,7 +97,7 @@ void FinestraStampa::costruisci()
     }
     Cmdselquadri = new QPushButton(kSelezionaQuadri, Frame1);
     Cmdselquadri->setGeometry(daTwips(3030, 2640, 2535, 315));
-    Frame5 = new QGroupBox(kFrameStampante, Frame1);
+    Frame5 = new QGroupBox(titoloRiquadroStampante(), Frame1);
     Frame5->setGeometry(daTwips(5730, 150, 5685, 795));
     Label6 = new QLabel(Frame5);
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
@@ -115,7 +114,7 @@ void FinestraStampa::costruisci()
     Label11 = new QLabel(FrameSingolo);
     Label11->setGeometry(daTwips(6060, 840, 5445, 645));
     Label11->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
-    Frame6 = new QGroupBox(kFrameStampante, FrameSingolo);
+    Frame6 = new QGroupBox(titoloRiquadroStampante(), FrameSingolo);
     Frame6->setGeometry(daTwips(5970, 1740, 5715, 795));
     Label9 = new QLabel(Frame6);
     Label9->setGeometry(daTwips(150, 240, 5295, 225));
@@ -237,7 +236,7 @@ void FinestraStampa::avvia()
             Label7[1]->setText(t);
     };
     v.inCorso = [this](bool inCorso) {
-        const QString t = inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante;
+        const QString t = titoloRiquadroStampante(inCorso);
         Frame5->setTitle(t);
         Frame6->setTitle(t);
         Label7[0]->setVisible(inCorso);
@@ -285,8 +284,8 @@ void FinestraStampa::impostaposizioni()
     Label10->setVisible(false);
     Label1_6->setText(kCaptionLista);
     contesto().finestra->setWindowTitle(m_didascalia);
-    Frame5->setTitle(kFrameStampante);
-    Frame6->setTitle(kFrameStampante);
+    Frame5->setTitle(titoloRiquadroStampante());
+    Frame6->setTitle(titoloRiquadroStampante());
     for (QLabel *l : Label7) {
         l->setVisible(false);
         l->clear();
