@@ -2,12 +2,12 @@
 
 #include "printing/esecuzione.h"
 #include "printing/preparazione.h"
+#include "printing/ui/comuni.h"
 #include "platform/messages.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
-#include "shared/ui/sceltastampante.h"
 
 #include <QApplication>
 #include <optional>
@@ -16,7 +16,6 @@ namespace kv {
 
 namespace {
 
-const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
 // What the prints are named after when they go to PDF files.
 const QString kCosaStampa = QStringLiteral("Quadratura 770");
 
@@ -35,28 +34,14 @@ void FinestraQuadratura::costruisci()
     titoloRiquadro(FrameTutti,
            QStringLiteral(" Stampa modello 770/2003 Semplificato  (modulo di quadratura Lav.Dip/Aut mod.laser) "),
            daTwips(120, 210, 11565, 345));
-    titoloRiquadro(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
-    List1 = new QListWidget(FrameTutti);
-    List1->setGeometry(daTwips(120, 930, 5865, 3420));
-    titoloRiquadro(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
-        ->setAlignment(Qt::AlignCenter);
-    List2 = new QListWidget(FrameTutti);
-    List2->setGeometry(daTwips(7170, 930, 4485, 3420));
-    List2->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
-    for (QListWidget *l : {List1, List2}) {
-        l->setFont(courier(8, false));
-        l->setSortingEnabled(true);
-    }
-    cmdseltutti = new QPushButton(QStringLiteral("Selez.Tutti"), FrameTutti);
-    cmdseltutti->setGeometry(daTwips(6030, 630, 1095, 585));
-    cmddeseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), FrameTutti);
-    cmddeseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
-    cmdstampante[0] = new QPushButton(QStringLiteral("Stampante..."), FrameTutti);
-    cmdstampante[0]->setGeometry(daTwips(6060, 1890, 1095, 585));
-    cmdstampa[0] = new QPushButton(QStringLiteral("Stampa"), FrameTutti);
-    cmdstampa[0]->setGeometry(daTwips(6060, 2520, 1095, 555));
-    cmduscita[0] = new QPushButton(QStringLiteral("Esci"), FrameTutti);
-    cmduscita[0]->setGeometry(daTwips(6060, 3120, 1095, 585));
+    const ListeAziende liste = creaListeAziende(FrameTutti, daTwips(7170, 930, 4485, 3420), 6030);
+    List1 = liste.aziende;
+    List2 = liste.scelte;
+    cmdseltutti = liste.seltutti;
+    cmddeseleztutti = liste.deseleztutti;
+    cmdstampante[0] = liste.stampante;
+    cmdstampa[0] = liste.stampa;
+    cmduscita[0] = liste.uscita;
 
     auto *Frame1 = new QGroupBox(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
     Frame1->setGeometry(daTwips(120, 4470, 11535, 3165));
@@ -68,7 +53,7 @@ void FinestraQuadratura::costruisci()
     Option2[1]->setGeometry(daTwips(90, 450, 2325, 225));
     for (auto *o : Option2)
         o->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
-    Frame5 = new QGroupBox(kFrameStampante, Frame1);
+    Frame5 = new QGroupBox(titoloRiquadroStampante(), Frame1);
     Frame5->setGeometry(daTwips(5730, 180, 5685, 765));
     Label6 = new QLabel(Frame5);
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
@@ -89,21 +74,7 @@ void FinestraQuadratura::costruisci()
     Label8->setWordWrap(true);
     Label8->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
     Label8->setFont(grassetto(Label8, 10));
-    auto *Frame2 = new QFrame(Frame1);
-    Frame2->setGeometry(daTwips(5730, 900, 5685, 2175));
-    const char *note[] = {
-        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
-        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
-        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
-        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
-        "selezionate'."};
-    const int topNote[] = {180, 660, 1140, 1620};
-    for (int i = 0; i < 4; ++i) {
-        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
-        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
-        l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-    }
+    noteListeAziende(Frame1, daTwips(5730, 900, 5685, 2175));
 
     KV_NOMINA(FrameTutti);
     KV_NOMINA(List1);
@@ -147,24 +118,16 @@ void FinestraQuadratura::avvia()
             logEvent(QStringLiteral("ETICHETTA|Label7_0|") + t);
     };
     v.inCorso = [this](bool inCorso) {
-        Frame5->setTitle(inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante);
+        Frame5->setTitle(titoloRiquadroStampante(inCorso));
         Label7[0]->clear();
         Label7[0]->setVisible(inCorso);
     };
     v.aggiorna = [this] { ridisegna(); };
-    // Start-up never stops for lack of a printer: without one the pages go
-    // to PDF files.
-    if (!m_stampante) {
-        try {
-            m_stampante = stampantePredefinita(kCosaStampa);
-        } catch (const PrinterError &) {
-            m_stampante = QtPrinter::pdf(percorsoStampaPdf(kCosaStampa));
-        }
-    }
+    if (!m_stampante)
+        m_stampante = stampanteIniziale(kCosaStampa);
     impostaposizioni();
     LISTAAZIENDE();
-    for (const QString &mancante : m_immagini.carica(c.percorsi.PercorsoModuli))
-        c.messaggi->critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, m_didascalia);
+    caricaModuli(m_immagini, c.percorsi.PercorsoModuli, *c.messaggi, m_didascalia);
     ImpostaDefaultTutti();
 }
 
@@ -178,7 +141,7 @@ void FinestraQuadratura::impostaposizioni()
     FrameTutti->setVisible(true);
     FrameTutti->setGeometry(daTwips(90, 30, 11805, 7785));
     contesto().finestra->setWindowTitle(m_didascalia);
-    Frame5->setTitle(kFrameStampante);
+    Frame5->setTitle(titoloRiquadroStampante());
     Label7[0]->setVisible(false);
     Label7[0]->clear();
     mostraStampante();
@@ -235,12 +198,7 @@ void FinestraQuadratura::List2_DblClick()
 
 void FinestraQuadratura::cmdseltutti_Click()
 {
-    if (List1->count() == 0)
-        contesto().messaggi->show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"),
-                                  Icon::None);
-    List2->clear();
-    List2->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
-    List1->clear();
+    selezionaTutteLeAziende(List1, List2, contesto().archivio.db(), *contesto().messaggi);
 }
 
 void FinestraQuadratura::cmddeseleztutti_Click()
@@ -251,12 +209,10 @@ void FinestraQuadratura::cmddeseleztutti_Click()
 
 void FinestraQuadratura::cmdstampante_Click(int)
 {
-    std::unique_ptr<QtPrinter> scelta = scegliStampante(this, kCosaStampa);
+    std::unique_ptr<QtPrinter> scelta = scegliStampanteAvvisando(this, kCosaStampa, *contesto().messaggi, m_didascalia);
     if (!scelta)
         return; // Cancel changes nothing
     m_stampante = std::move(scelta);
-    if (m_stampante->tractorFeed())
-        contesto().messaggi->info(avvisoTrattore(), m_didascalia);
     mostraStampante();
 }
 

@@ -1,10 +1,10 @@
 #include "finestrastampa.h"
 
+#include "printing/ui/comuni.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
-#include "shared/ui/sceltastampante.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,9 +18,10 @@ const QString kCaptionDip =
     QStringLiteral("Lista certificazioni lavoro dipendente (selezionare certificazioni da stampare)");
 const QString kCaptionAut =
     QStringLiteral("Lista certificazioni lavoro autonomo (selezionare certificazioni da stampare)");
-const QString kFrameStampante = QStringLiteral("Stampante Attualmente selezionata :");
 const QString kSelezionaQuadri = QStringLiteral("Seleziona tutti i quadri");
 const QString kSelezionaCert = QStringLiteral("Seleziona tutte le certificazioni");
+// What the prints are named after when they go to PDF files.
+const QString kCosaStampa = QStringLiteral("Modello 770");
 
 } // namespace
 
@@ -66,28 +67,14 @@ void FinestraStampa::costruisci()
 
     // ---- all-returns frame
     titoloRiquadro(FrameTutti, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 210, 11565, 345));
-    titoloRiquadro(FrameTutti, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
-    List1 = new QListWidget(FrameTutti);
-    List1->setGeometry(daTwips(120, 930, 5865, 3420));
-    titoloRiquadro(FrameTutti, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
-        ->setAlignment(Qt::AlignCenter);
-    List2 = new QListWidget(FrameTutti);
-    List2->setGeometry(daTwips(7200, 960, 4485, 3420));
-    List2->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
-    for (QListWidget *l : {List1, List2}) {
-        l->setFont(courier(8, false));
-        l->setSortingEnabled(true);
-    }
-    cmdseltutti = new QPushButton(QStringLiteral("Selez.Tutti"), FrameTutti);
-    cmdseltutti->setGeometry(daTwips(6060, 630, 1095, 585));
-    cmddeseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), FrameTutti);
-    cmddeseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
-    cmdstampante[0] = new QPushButton(QStringLiteral("Stampante..."), FrameTutti);
-    cmdstampante[0]->setGeometry(daTwips(6060, 1890, 1095, 585));
-    cmdstampa[0] = new QPushButton(QStringLiteral("Stampa"), FrameTutti);
-    cmdstampa[0]->setGeometry(daTwips(6060, 2520, 1095, 555));
-    cmduscita[0] = new QPushButton(QStringLiteral("Esci"), FrameTutti);
-    cmduscita[0]->setGeometry(daTwips(6060, 3120, 1095, 585));
+    const ListeAziende liste = creaListeAziende(FrameTutti, daTwips(7200, 960, 4485, 3420), 6060);
+    List1 = liste.aziende;
+    List2 = liste.scelte;
+    cmdseltutti = liste.seltutti;
+    cmddeseleztutti = liste.deseleztutti;
+    cmdstampante[0] = liste.stampante;
+    cmdstampa[0] = liste.stampa;
+    cmduscita[0] = liste.uscita;
     cmdselprec[0] = new QPushButton(QStringLiteral("Selezioni\nprecedenti"), FrameTutti);
     cmdselprec[0]->setGeometry(daTwips(6060, 3750, 1095, 645));
 
@@ -110,27 +97,13 @@ void FinestraStampa::costruisci()
     }
     Cmdselquadri = new QPushButton(kSelezionaQuadri, Frame1);
     Cmdselquadri->setGeometry(daTwips(3030, 2640, 2535, 315));
-    Frame5 = new QGroupBox(kFrameStampante, Frame1);
+    Frame5 = new QGroupBox(titoloRiquadroStampante(), Frame1);
     Frame5->setGeometry(daTwips(5730, 150, 5685, 795));
     Label6 = new QLabel(Frame5);
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
     Label7[0] = new QLabel(Frame5);
     Label7[0]->setGeometry(daTwips(180, 480, 5295, 225));
-    auto *Frame2 = new QFrame(Frame1);
-    Frame2->setGeometry(daTwips(5730, 900, 5685, 2175));
-    const char *note[] = {
-        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
-        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
-        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
-        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
-        "selezionate'."};
-    const int topNote[] = {180, 660, 1140, 1620};
-    for (int i = 0; i < 4; ++i) {
-        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
-        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
-        l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-    }
+    noteListeAziende(Frame1, daTwips(5730, 900, 5685, 2175));
 
     // ---- single-return frame
     titoloRiquadro(FrameSingolo, QStringLiteral(" Stampa modello 770/2003 Semplificato"), daTwips(120, 300, 11565, 345));
@@ -141,7 +114,7 @@ void FinestraStampa::costruisci()
     Label11 = new QLabel(FrameSingolo);
     Label11->setGeometry(daTwips(6060, 840, 5445, 645));
     Label11->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
-    Frame6 = new QGroupBox(kFrameStampante, FrameSingolo);
+    Frame6 = new QGroupBox(titoloRiquadroStampante(), FrameSingolo);
     Frame6->setGeometry(daTwips(5970, 1740, 5715, 795));
     Label9 = new QLabel(Frame6);
     Label9->setGeometry(daTwips(150, 240, 5295, 225));
@@ -263,7 +236,7 @@ void FinestraStampa::avvia()
             Label7[1]->setText(t);
     };
     v.inCorso = [this](bool inCorso) {
-        const QString t = inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : kFrameStampante;
+        const QString t = titoloRiquadroStampante(inCorso);
         Frame5->setTitle(t);
         Frame6->setTitle(t);
         Label7[0]->setVisible(inCorso);
@@ -276,17 +249,9 @@ void FinestraStampa::avvia()
     };
     v.aggiorna = [this] { ridisegna(); };
     LISTAAZIENDE();
-    // Start-up never stops for lack of a printer: without one the pages go
-    // to PDF files.
-    if (!m_stampante) {
-        try {
-            m_stampante = stampantePredefinita(QStringLiteral("Modello 770"));
-        } catch (const PrinterError &) {
-            m_stampante = QtPrinter::pdf(percorsoStampaPdf(QStringLiteral("Modello 770")));
-        }
-    }
-    for (const QString &mancante : m_immagini.carica(c.percorsi.PercorsoModuli))
-        c.messaggi->critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, m_didascalia);
+    if (!m_stampante)
+        m_stampante = stampanteIniziale(kCosaStampa);
+    caricaModuli(m_immagini, c.percorsi.PercorsoModuli, *c.messaggi, m_didascalia);
 }
 
 void FinestraStampa::CHIUDITAB() {}
@@ -319,8 +284,8 @@ void FinestraStampa::impostaposizioni()
     Label10->setVisible(false);
     Label1_6->setText(kCaptionLista);
     contesto().finestra->setWindowTitle(m_didascalia);
-    Frame5->setTitle(kFrameStampante);
-    Frame6->setTitle(kFrameStampante);
+    Frame5->setTitle(titoloRiquadroStampante());
+    Frame6->setTitle(titoloRiquadroStampante());
     for (QLabel *l : Label7) {
         l->setVisible(false);
         l->clear();
@@ -425,12 +390,7 @@ void FinestraStampa::List2_DblClick()
 
 void FinestraStampa::cmdseltutti_Click()
 {
-    if (List1->count() == 0)
-        contesto().messaggi->show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"),
-                                  Icon::None);
-    List2->clear();
-    List2->addItems(kv::LISTAAZIENDE(contesto().archivio.db()));
-    List1->clear();
+    selezionaTutteLeAziende(List1, List2, contesto().archivio.db(), *contesto().messaggi);
 }
 
 void FinestraStampa::cmddeseleztutti_Click()
@@ -519,12 +479,10 @@ void FinestraStampa::Check2_Click()
 
 void FinestraStampa::cmdstampante_Click(int)
 {
-    std::unique_ptr<QtPrinter> scelta = scegliStampante(this, QStringLiteral("Modello 770"));
+    std::unique_ptr<QtPrinter> scelta = scegliStampanteAvvisando(this, kCosaStampa, *contesto().messaggi, m_didascalia);
     if (!scelta)
         return; // Cancel changes nothing
     m_stampante = std::move(scelta);
-    if (m_stampante->tractorFeed())
-        contesto().messaggi->info(avvisoTrattore(), m_didascalia);
     mostraStampante();
 }
 

@@ -1,0 +1,103 @@
+#include "comuni.h"
+
+#include "printing/esecuzione.h"
+#include "printing/pagine.h"
+#include "printing/preparazione.h"
+#include "platform/messages.h"
+#include "platform/ui/qtprinter.h"
+#include "shared/ui/disposizione.h"
+#include "shared/ui/sceltastampante.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kv {
+
+std::unique_ptr<Printer> stampanteIniziale(const QString &cosaStampa)
+{
+    try {
+        return stampantePredefinita(cosaStampa);
+    } catch (const PrinterError &) {
+        return QtPrinter::pdf(percorsoStampaPdf(cosaStampa));
+    }
+}
+
+std::unique_ptr<QtPrinter> scegliStampanteAvvisando(QWidget *padre, const QString &cosaStampa, Messages &messaggi,
+                                                    const QString &didascalia)
+{
+    std::unique_ptr<QtPrinter> scelta = scegliStampante(padre, cosaStampa);
+    if (scelta && scelta->tractorFeed())
+        messaggi.info(avvisoTrattore(), didascalia);
+    return scelta;
+}
+
+void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &messaggi, const QString &didascalia)
+{
+    for (const QString &mancante : immagini.carica(cartella))
+        messaggi.critical(QStringLiteral("Errore N.53\rFile non trovato: ") + mancante, didascalia);
+}
+
+QString titoloRiquadroStampante(bool inCorso)
+{
+    return inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : QStringLiteral("Stampante Attualmente selezionata :");
+}
+
+ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti)
+{
+    ListeAziende l{};
+    titoloRiquadro(padre, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"), daTwips(120, 630, 5865, 285), true);
+    l.aziende = new QListWidget(padre);
+    l.aziende->setGeometry(daTwips(120, 930, 5865, 3420));
+    titoloRiquadro(padre, QStringLiteral("Lista Aziende selezionate"), daTwips(7200, 630, 4485, 285), true)
+        ->setAlignment(Qt::AlignCenter);
+    l.scelte = new QListWidget(padre);
+    l.scelte->setGeometry(rScelte);
+    l.scelte->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
+    for (QListWidget *lista : {l.aziende, l.scelte}) {
+        lista->setFont(courier(8, false));
+        lista->setSortingEnabled(true);
+    }
+    l.seltutti = new QPushButton(QStringLiteral("Selez.Tutti"), padre);
+    l.seltutti->setGeometry(daTwips(xSeltutti, 630, 1095, 585));
+    l.deseleztutti = new QPushButton(QStringLiteral("Deselez.Tutti"), padre);
+    l.deseleztutti->setGeometry(daTwips(6060, 1260, 1095, 585));
+    l.stampante = new QPushButton(QStringLiteral("Stampante..."), padre);
+    l.stampante->setGeometry(daTwips(6060, 1890, 1095, 585));
+    l.stampa = new QPushButton(QStringLiteral("Stampa"), padre);
+    l.stampa->setGeometry(daTwips(6060, 2520, 1095, 555));
+    l.uscita = new QPushButton(QStringLiteral("Esci"), padre);
+    l.uscita->setGeometry(daTwips(6060, 3120, 1095, 585));
+    return l;
+}
+
+void noteListeAziende(QWidget *padre, QRect r)
+{
+    auto *Frame2 = new QFrame(padre);
+    Frame2->setGeometry(r);
+    const char *note[] = {
+        "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
+        "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
+        "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
+        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
+        "selezionate'."};
+    const int topNote[] = {180, 660, 1140, 1620};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);
+        l->setGeometry(daTwips(90, topNote[i], 5535, 465));
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+    }
+}
+
+void selezionaTutteLeAziende(QListWidget *aziende, QListWidget *scelte, db::Database &db, Messages &messaggi)
+{
+    if (aziende->count() == 0)
+        messaggi.show(QStringLiteral("Non esistono aziende da selezionare"), QStringLiteral("ATTENZIONE"), Icon::None);
+    scelte->clear();
+    scelte->addItems(LISTAAZIENDE(db));
+    aziende->clear();
+}
+
+} // namespace kv

@@ -1,0 +1,56 @@
+#pragma once
+// What the two print windows (KVPRTFRM's and KVPRTSUM's) do alike: the
+// printer they start with and its chooser, the model images they load,
+// and the notes and "Selez.Tutti" of their company lists.
+#include "platform/printer.h"
+
+#include <QRect>
+#include <QString>
+#include <memory>
+
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace kv {
+
+class Messages;
+class QtPrinter;
+struct ImmaginiModuli;
+namespace db {
+class Database;
+}
+
+// The printer a print window starts with: the default one, else a PDF
+// file named after `cosaStampa`. Start-up never stops for lack of a printer.
+std::unique_ptr<Printer> stampanteIniziale(const QString &cosaStampa);
+
+// The "Stampante..." chooser, with the tractor-feed notice when the chosen
+// printer is one. Null when the user cancels (nothing changes).
+std::unique_ptr<QtPrinter> scegliStampanteAvvisando(QWidget *padre, const QString &cosaStampa, Messages &messaggi,
+                                                    const QString &didascalia);
+
+// Loads the model images from `cartella`; each file missing is error 53.
+void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &messaggi, const QString &didascalia);
+
+// The caption of the printer frame: the printer chosen, or, while a run
+// prints, the detail of the pages.
+QString titoloRiquadroStampante(bool inCorso = false);
+
+// The company list and the chosen list with their captions, and the
+// buttons between them, on `padre`. The windows place the chosen list and
+// "Selez.Tutti" a little apart: `rScelte` and `xSeltutti` (twips).
+struct ListeAziende {
+    QListWidget *aziende, *scelte;
+    QPushButton *seltutti, *deseleztutti, *stampante, *stampa, *uscita;
+};
+ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti);
+
+// The frame of the four notes on how the company lists are used.
+void noteListeAziende(QWidget *padre, QRect r);
+
+// "Selez.Tutti": every company goes to the chosen list `scelte` and
+// `aziende` empties; with no company to choose the user is told so.
+void selezionaTutteLeAziende(QListWidget *aziende, QListWidget *scelte, db::Database &db, Messages &messaggi);
+
+} // namespace kv
