@@ -316,6 +316,59 @@ struct RicaricaDichiarazione::Stato {
         sostituti.inserisci(r);
     }
 
+    // An agent element: when it names another agent, that agent owns the
+    // rows that follow and the caller clears the agent's earlier rows.
+    bool cambiaSostituto(const QString &valore)
+    {
+        const QString agente = sedici(valore);
+        if (agente == SOSTITUTOCORR)
+            return false;
+        SOSTITUTOCORR = agente;
+        cercaSostituto(valore);
+        return true;
+    }
+
+    // The staged elements of one certification section in file order. An
+    // element coded codiceAgente closes the open certification, calls
+    // svuota() and may change the owner; any other element of another payee
+    // or number closes the open one and opens the next with apri(seq), then
+    // goes to elemento(cc, cfp). chiudi() writes the open certification.
+    template <class Cancella, class Chiudi, class Svuota, class Apri, class Elemento>
+    void certificazioni(QChar tipo, QStringView codiceAgente, Cancella cancella, Chiudi chiudi, Svuota svuota, Apri apri,
+                        Elemento elemento)
+    {
+        bool inCorso = false;
+        QString seqRaccolto, CFPPREC;
+        auto c = righe(tipo);
+        while (c->next()) {
+            const QString cc = trimBlanks(c->field(3).toText().mid(1));
+            const QString cfp = c->field(1).toText();
+            const QString seq = c->field(2).toText();
+            if (QStringView(cc).left(8) == codiceAgente) {
+                if (inCorso)
+                    chiudi();
+                svuota();
+                if (cambiaSostituto(cc.mid(8, 16)))
+                    cancella();
+                seqRaccolto.clear();
+                CFPPREC.clear();
+                inCorso = false;
+                continue;
+            }
+            if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
+                if (inCorso)
+                    chiudi();
+                seqRaccolto = seq;
+                apri(seq);
+                inCorso = true;
+            }
+            CFPPREC = cfp;
+            elemento(cc, cfp);
+        }
+        if (inCorso)
+            chiudi();
+    }
+
     void frontespizioRicaricato();
     void quadroST();
     void quadroSX();
@@ -474,12 +527,8 @@ void RicaricaDichiarazione::Stato::quadroST()
             pulisci();
             aperta = false;
             rigoPrecedente.reset();
-            const QString agente = sedici(el.mid(8, 16));
-            if (agente != SOSTITUTOCORR) {
-                SOSTITUTOCORR = agente;
-                cercaSostituto(el.mid(8, 16));
+            if (cambiaSostituto(el.mid(8, 16)))
                 cancella();
-            }
             continue;
         }
         const QString rigo = el.mid(2, 3);
@@ -866,9 +915,8 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     };
     // Node-based: a payee's thirteen texts are not moved as the map grows.
     std::unordered_map<QString, DatiPercettore> datiPercettori;
-    bool inCorso = false;
-    QString seqRaccolto, CFPPREC, CFPCORR;
-    std::int64_t numeroRaccolto = 0;   // seqRaccolto as a number
+    QString CFPCORR;
+    std::int64_t numeroRaccolto = 0;   // the open certification's SEQ as a number
 
     // The value a rule gives a field, or nothing when the field keeps its
     // new-row value.
@@ -1080,40 +1128,16 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         }
     };
 
-    auto c = righe(QLatin1Char('G'));
-    while (c->next()) {
-        const QString cc = trimBlanks(c->field(3).toText().mid(1));
-        const QString cfp = c->field(1).toText();
-        const QString seq = c->field(2).toText();
-        if (cc.left(8) != u"DA000000") {
-            if (!stessoNumero(seq, seqRaccolto) || cfp != CFPPREC) {
-                if (inCorso)
-                    scrivi();
-                seqRaccolto = seq;
-                numeroRaccolto = std::int64_t(leadingNumber(seq));
-                cert.pulisci();
-                inCorso = true;
-            }
-            CFPPREC = cfp;
+    certificazioni(
+        QLatin1Char('G'), u"DA000000", cancella, scrivi, [&] { cert.pulisci(); },
+        [&](const QString &seq) {
+            numeroRaccolto = std::int64_t(leadingNumber(seq));
+            cert.pulisci();
+        },
+        [&](const QString &cc, const QString &cfp) {
             CFPCORR = cfp;
             decodifica(cc, numeroRaccolto);
-        } else {
-            if (inCorso)
-                scrivi();
-            cert.pulisci();
-            const QString agente = sedici(cc.mid(8, 16));
-            if (agente != SOSTITUTOCORR) {
-                SOSTITUTOCORR = agente;
-                cercaSostituto(cc.mid(8, 16));
-                cancella();
-            }
-            seqRaccolto.clear();
-            CFPPREC.clear();
-            inCorso = false;
-        }
-    }
-    if (inCorso)
-        scrivi();
+        });
     aggiornaFrontespizio(QStringLiteral("LDIP"));
 }
 
@@ -1153,8 +1177,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     };
     auto difettoLaut = [](int i) { return i == 2 ? QStringLiteral("0000") : i >= 4 ? QStringLiteral("0") : QString(); };
     QString cognome, nome, nascita;   // the foreign identification
-    bool inCorso = false;
-    QString seqRaccolto, CFPPREC, CFPCORR;
+    QString CFPCORR;
 
     auto riconcilia = [&](const QString &chiave) {
         const QString c = trimBlanks(cognome), n = trimBlanks(nome), d = trimBlanks(nascita);
@@ -1246,52 +1269,25 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     };
 
     pulisci();
-    auto c = righe(QLatin1Char('H'));
-    while (c->next()) {
-        const QString cc = trimBlanks(c->field(3).toText().mid(1));
-        const QString cfp = c->field(1).toText();
-        const QString seq = c->field(2).toText();
-        if (cc.left(8) == u"AU000000") {
-            if (inCorso)
-                concludi();
-            pulisci();
-            const QString agente = sedici(cc.mid(8, 16));
-            if (agente != SOSTITUTOCORR) {
-                SOSTITUTOCORR = agente;
-                cercaSostituto(cc.mid(8, 16));
-                cancella();
+    certificazioni(
+        QLatin1Char('H'), u"AU000000", cancella, concludi, pulisci, [&](const QString &) { pulisci(); },
+        [&](const QString &cc, const QString &cfp) {
+            CFPCORR = cfp;
+            const QString codice = cc.left(8);
+            const QString colonna = cc.mid(5, 3);
+            const QString v = trimBlanks(cc.mid(8));
+            if (!treCifre(colonna) || colonna < u"002" || colonna > u"028")
+                fuoriTracciato(codice, v);
+            const int col = colonna.toInt();
+            if (col <= 15) {
+                aparc[size_t(col - 1)] = v;
+            } else {
+                if (col >= 19)
+                    importo(v, codice);
+                lautv[size_t(col - 15)] = v;
+                codiciLaut[size_t(col - 15)] = codice;
             }
-            seqRaccolto.clear();
-            CFPPREC.clear();
-            inCorso = false;
-            continue;
-        }
-        if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
-            if (inCorso)
-                concludi();
-            seqRaccolto = seq;
-            pulisci();
-            inCorso = true;
-        }
-        CFPPREC = cfp;
-        CFPCORR = cfp;
-        const QString codice = cc.left(8);
-        const QString colonna = cc.mid(5, 3);
-        const QString v = trimBlanks(cc.mid(8));
-        if (!treCifre(colonna) || colonna < u"002" || colonna > u"028")
-            fuoriTracciato(codice, v);
-        const int col = colonna.toInt();
-        if (col <= 15) {
-            aparc[size_t(col - 1)] = v;
-        } else {
-            if (col >= 19)
-                importo(v, codice);
-            lautv[size_t(col - 15)] = v;
-            codiciLaut[size_t(col - 15)] = codice;
-        }
-    }
-    if (inCorso)
-        concludi();
+        });
     aggiornaFrontespizio(QStringLiteral("LAUT"));
 }
 
