@@ -8,7 +8,7 @@
 // one plain read of the same rows (forward cursor; the buffered record set
 // is printed beside it) plus writing the same bytes. The files
 // stay in `folder` when one is given.
-#include "comune.h"
+#include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
@@ -98,68 +98,30 @@ int main(int argc, char **argv)
     bench::Silenzio messaggi;
     std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
-    OpzioniGenerazione o;
-    o.List2 = List2;
-    o.Check1 = {true, true, true, true, true};
-    o.importi = 0;
-    o.mittente.FlagEsportazione = 1;
-    o.mittente.TipoFornitore = QStringLiteral("00");
-    o.PercorsoScarico = cartella + QLatin1Char('/');
-
-    QElapsedTimer t;
-    t.start();
-    const EsitoGenerazione e = run.cmdgenera_Click(o);
-    const double secondi = t.nsecsElapsed() / 1e9;
-    if (!e.completata || !run.stato().CertificazioniNonIncluse.empty()) {
+    const bench::Generazione g =
+        bench::generaMisurando(run, bench::opzioniEsportazione(List2, {true, true, true, true, true}, cartella));
+    if (!g.esito.completata || !run.stato().CertificazioniNonIncluse.empty()) {
         std::fprintf(stderr, "the run failed or passed certifications over\n");
         return 1;
     }
-    std::int64_t record = 0;
-    for (std::int64_t n : run.stato().NumRecordDichiarazione)
-        record += n;
 
-    // Baseline: the same rows read once, the same bytes written once. The
-    // rows are read two ways: through a forward cursor (the fastest read the
-    // archive layer has, which the run itself uses) and through a buffered
-    // record set; the first is the baseline the target is set against.
-    const auto misuraBase = [&](bool cursore, std::int64_t &letti) {
-        QElapsedTimer orologio;
-        orologio.start();
-        for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
-                                    "QUADROLDIP4", "PERCETTORI", "QUADROLAUT", "PERCPARCELLE"}) {
-            const QString sql = QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella));
-            if (cursore) {
-                auto q = db.openCursor(sql);
-                while (q->next())
-                    for (int i = 0; i < q->columnCount(); ++i)
-                        letti += q->field(i).toText().size();
-            } else {
-                auto q = db.openQuery(sql);
-                for (; !q->eof(); q->moveNext())
-                    for (int i = 0; i < q->columnCount(); ++i)
-                        letti += q->field(i).toText().size();
-            }
-        }
-        QFile f(lavoro.filePath(QStringLiteral("base.txt")));
-        f.open(QIODevice::WriteOnly);
-        const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
-        for (std::int64_t i = 0; i < record + 2 * e.file.file.size(); ++i)
-            f.write(riga);
-        f.flush();
-        f.close();
-        return orologio.nsecsElapsed() / 1e9;
-    };
+    // The baseline reads the rows through a forward cursor (the fastest read
+    // the archive layer has, which the run itself uses); the read through a
+    // buffered record set is printed beside it.
+    const auto tabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
+                          "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
+    const QString base = lavoro.filePath(QStringLiteral("base.txt"));
     std::int64_t letti = 0, lettiRecordSet = 0;
-    const double base = misuraBase(true, letti);
-    const double baseRecordSet = misuraBase(false, lettiRecordSet);
+    const double secondiBase = bench::baseline(db, tabelle, true, g, base, letti);
+    const double secondiRecordSet = bench::baseline(db, tabelle, false, g, base, lettiRecordSet);
 
-    std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)record,
-                (long long)e.file.file.size());
-    std::printf("run %.3f s, %.0f records/s\n", secondi, record / secondi);
-    std::printf("baseline %.3f s (cursor read, %lld characters)\n", base, (long long)letti);
-    std::printf("ratio %.2f (target below 3)\n", secondi / base);
-    std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", baseRecordSet,
-                secondi / baseRecordSet);
+    std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
+                (long long)g.esito.file.file.size());
+    std::printf("run %.3f s, %.0f records/s\n", g.secondi, g.record / g.secondi);
+    std::printf("baseline %.3f s (cursor read, %lld characters)\n", secondiBase, (long long)letti);
+    std::printf("ratio %.2f (target below 3)\n", g.secondi / secondiBase);
+    std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
+                g.secondi / secondiRecordSet);
     CHIUDIARCHIVIO(a);
     return 0;
 }

@@ -7,7 +7,7 @@
 // the employee-income section) with the program's own writers. Prints the
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows plus writing the same bytes.
-#include "comune.h"
+#include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
@@ -79,50 +79,24 @@ int main(int argc, char **argv)
     bench::Silenzio messaggi;
     auto scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
-    OpzioniGenerazione o;
-    o.List2 = List2;
-    o.Check1 = {false, true, false, false, false};
-    o.importi = 0;
-    o.mittente.FlagEsportazione = 1;
-    o.mittente.TipoFornitore = QStringLiteral("00");
-    o.PercorsoScarico = cartella + QLatin1Char('/');
-
-    QElapsedTimer t;
-    t.start();
-    const EsitoGenerazione e = run.cmdgenera_Click(o);
-    const double secondi = t.nsecsElapsed() / 1e9;
-    if (!e.completata) {
+    const bench::Generazione g =
+        bench::generaMisurando(run, bench::opzioniEsportazione(List2, {false, true, false, false, false}, cartella));
+    if (!g.esito.completata) {
         std::fprintf(stderr, "the run failed\n");
         return 1;
     }
-    std::int64_t record = 0;
-    for (std::int64_t n : run.stato().NumRecordDichiarazione)
-        record += n;
 
-    // Baseline: the same rows read once, the same bytes written once.
-    t.restart();
     std::int64_t letti = 0;
-    for (const char *tabella : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
-        auto q = db.openCursor(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella)));
-        while (q->next())
-            for (int i = 0; i < q->columnCount(); ++i)
-                letti += q->field(i).toText().size();
-    }
-    QFile f(lavoro.filePath(QStringLiteral("base.txt")));
-    f.open(QIODevice::WriteOnly);
-    const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
-    for (std::int64_t i = 0; i < record + 2 * e.file.file.size(); ++i)
-        f.write(riga);
-    f.flush();
-    f.close();
-    const double base = t.nsecsElapsed() / 1e9;
+    const double base =
+        bench::baseline(db, {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}, true, g,
+                        lavoro.filePath(QStringLiteral("base.txt")), letti);
 
     std::printf("declarations %d, certifications %d each, records G %lld, files %lld\n", dichiarazioni, certificazioni,
-                (long long)record, (long long)e.file.file.size());
-    std::printf("run %.3f s, %.0f records/s, %.0f certifications/s\n", secondi, record / secondi,
-                dichiarazioni * certificazioni / secondi);
+                (long long)g.record, (long long)g.esito.file.file.size());
+    std::printf("run %.3f s, %.0f records/s, %.0f certifications/s\n", g.secondi, g.record / g.secondi,
+                dichiarazioni * certificazioni / g.secondi);
     std::printf("baseline %.3f s (%lld characters read)\n", base, (long long)letti);
-    std::printf("ratio %.2f\n", secondi / base);
+    std::printf("ratio %.2f\n", g.secondi / base);
     CHIUDIARCHIVIO(a);
     return 0;
 }
