@@ -1,10 +1,13 @@
 #pragma once
 // What every benchmark needs: a copy of the empty template archive it can
 // write, the median of its timings, and message boxes that answer OK.
+#include "platform/archive.h"
 #include "platform/messages.h"
+#include "shared/archivio.h"
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +27,19 @@ inline QString copiaModello(const QString &percorso)
     }
     QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return percorso;
+}
+
+// Opens a writable copy of the template, "SKVPORTA.MDB" in `dir`, as the
+// programs' archive.
+inline void apriCopia(Archivio &a, const QTemporaryDir &dir)
+{
+    a.DBArchivio = db::Database::open(copiaModello(dir.filePath(QStringLiteral("SKVPORTA.MDB"))));
+}
+
+// The number of timed runs: the first argument, else `predefiniti`.
+inline int giri(int argc, char **argv, int predefiniti)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : predefiniti;
 }
 
 inline double mediana(std::vector<double> v)

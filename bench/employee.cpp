@@ -83,12 +83,10 @@ double baseline(db::Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
+    const int giri = bench::giri(argc, argv, 7);
     QTemporaryDir dir;
-    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    bench::copiaModello(archivio);
     Archivio a;
-    a.DBArchivio = db::Database::open(archivio);
+    bench::apriCopia(a, dir);
     riempi(*a.DBArchivio);
     ScriptedMessages m;
     GestioneDipendenti g(a, m, QString());

@@ -81,12 +81,10 @@ int baseStretta(Archivio &a)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int giri = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const int giri = bench::giri(argc, argv, 5);
     QTemporaryDir dir;
-    const QString archivio = dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-    bench::copiaModello(archivio);
     Archivio a;
-    a.DBArchivio = db::Database::open(archivio);
+    bench::apriCopia(a, dir);
     riempi(*a.DBArchivio);
     ScriptedMessages m;
     GestioneLavoroAutonomo g(a, m, QString());
