@@ -5,6 +5,7 @@
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kv::invio {
@@ -151,6 +152,19 @@ QString ScrittoreLavoroDipendente::testoErrore(int parte)
     return QStringLiteral("Creazione lavoro dipendente parte %1 - Contattare Trevalon servizi").arg(parte);
 }
 
+struct ScrittoreLavoroDipendente::Tabella {
+    std::unique_ptr<db::Cursor> righe;
+    Colonne colonne;
+};
+
+struct ScrittoreLavoroDipendente::Letture {
+    const db::Database *db = nullptr;
+    std::array<Tabella, 5> tabelle;
+};
+
+ScrittoreLavoroDipendente::ScrittoreLavoroDipendente() = default;
+ScrittoreLavoroDipendente::~ScrittoreLavoroDipendente() = default;
+
 // ---- the work list -----------------------------------------------------------
 
 void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
@@ -218,37 +232,52 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
 
     // The payee and the four records of every listed certification, found
     // as an equality seek on their keys finds them (trailing blanks do not
-    // count), read in one pass per table in the order of the list.
-    struct Tabella {
-        std::unique_ptr<db::Cursor> righe;
-        Colonne colonne;
-    };
-    std::array<Tabella, 5> tabelle;
-    // The rows point into `tabelle`: none is kept after the walk, also when
-    // it fails.
+    // count), read in one pass per table in the order of the list. The
+    // selections are prepared once per run and per archive.
+    if (!m_letture || m_letture->db != &db ||
+        !std::all_of(m_letture->tabelle.begin(), m_letture->tabelle.end(),
+                     [](const Tabella &t) { return t.righe && t.righe->isOpen(); }))
+        m_letture.reset();
+    // The rows point into the selections: none is kept after the walk, and a
+    // walk that fails lets the archive go.
     struct Pulizia {
         std::array<std::optional<Riga>, 5> &righe;
+        Letture *letture = nullptr;
         ~Pulizia()
         {
             for (auto &r : righe)
                 r.reset();
+            if (letture)
+                for (Tabella &t : letture->tabelle)
+                    if (t.righe)
+                        t.righe->stop();
         }
     } pulizia{m_righe};
-    for (int k = 0; k < 5; ++k) {
-        Tabella &t = tabelle[size_t(k)];
-        const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
-        t.colonne.tabella = nome;
-        const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
-                                      : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
-                                                       "r.CFP = t.CFP AND r.SEQ = t.SEQ");
-        t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
-                                               "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
-                                               "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
-                                               "ORDER BY t.ncomunicaz, t.rowid")
-                                    .arg(nome, unione));
-        for (int i = 0; i < t.righe->columnCount(); ++i)
-            t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
+    if (m_letture) {
+        for (Tabella &t : m_letture->tabelle)
+            t.righe->rerun();
+    } else {
+        auto letture = std::make_unique<Letture>();
+        letture->db = &db;
+        for (int k = 0; k < 5; ++k) {
+            Tabella &t = letture->tabelle[size_t(k)];
+            const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+            t.colonne.tabella = nome;
+            const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
+                                          : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
+                                                           "r.CFP = t.CFP AND r.SEQ = t.SEQ");
+            t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
+                                                   "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
+                                                   "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
+                                                   "ORDER BY t.ncomunicaz, t.rowid")
+                                        .arg(nome, unione));
+            for (int i = 0; i < t.righe->columnCount(); ++i)
+                t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
+        }
+        m_letture = std::move(letture);
     }
+    pulizia.letture = m_letture.get();
+    std::array<Tabella, 5> &tabelle = m_letture->tabelle;
 
     s.NumeroModulo = 0;
     NCERTPERC = 0;
@@ -306,8 +335,15 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             LAVDIPENDENTE4(c);
     }
     for (Tabella &t : tabelle)
-        t.righe->close();
+        t.righe->stop();
     c.CHIUDIRECORD();
+}
+
+void ScrittoreLavoroDipendente::fineGenerazione()
+{
+    for (auto &r : m_righe)
+        r.reset();
+    m_letture.reset();
 }
 
 // ---- quadri DA and DB from the first record --------------------------------------
