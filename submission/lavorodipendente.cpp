@@ -25,20 +25,25 @@ Archivio &archivioDi(Codificatore &c)
 }
 
 // The field being written, for the message of a failure; the element code
-// is formed only when a message needs it.
+// is formed only when a message needs it. A layout entry's field is named
+// by its resolved field, not copied: the writers name hundreds per payee.
 struct CampoCorrente {
     QString nome;
     QString quadro;
     std::int64_t rigo = -1;
     QString colonna;
+    const ScrittoreLavoroDipendente::CampoVoce *voce = nullptr;   // when set, its name and column count
+    const QString &nomeCampo() const { return voce ? voce->nome : nome; }
     QString elemento() const
     {
-        return rigo < 0 ? QString() : quadro + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna, 3);
+        return rigo < 0 ? QString()
+                        : quadro + padLeftZeros(QString::number(rigo), 3) +
+                              padLeftZeros(voce ? voce->colonna : colonna, 3);
     }
     QString testo() const
     {
         const QString e = elemento();
-        return e.isEmpty() ? nome : nome + QStringLiteral(" (") + e + QLatin1Char(')');
+        return e.isEmpty() ? nomeCampo() : nomeCampo() + QStringLiteral(" (") + e + QLatin1Char(')');
     }
 };
 
@@ -54,9 +59,10 @@ void protetto(int parte, Codificatore &c, const CampoCorrente &campo, F &&lavoro
         throw;
     } catch (const ErroreCodifica &e) {
         // The field's name and the element it was to fill.
-        const QString nome = campo.nome.isEmpty()   ? e.campo()
-                             : e.campo() == campo.nome ? campo.testo()
-                                                       : campo.nome + QStringLiteral(" (") + e.campo() + QLatin1Char(')');
+        const QString &nomeCampo = campo.nomeCampo();
+        const QString nome = nomeCampo.isEmpty()   ? e.campo()
+                             : e.campo() == nomeCampo ? campo.testo()
+                                                      : nomeCampo + QStringLiteral(" (") + e.campo() + QLatin1Char(')');
         throw ErroreScrittore(e.numero(), e.descrizione(), ScrittoreLavoroDipendente::testoErrore(parte), nome,
                               percipiente);
     } catch (const db::DbError &e) {
@@ -81,7 +87,11 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
                 std::int64_t rigo)
 {
     const ScrittoreLavoroDipendente::CampoVoce &cv = riga.campo(v);
-    campo = {cv.nome, c.stato().QuadroCorrente, rigo, cv.colonna};
+    campo.voce = &cv;
+    campo.rigo = rigo;
+    const QString &quadro = c.stato().QuadroCorrente;
+    if (campo.quadro != quadro)
+        campo.quadro = quadro;
     return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
 }
 
