@@ -172,6 +172,13 @@ struct ScrittoreLavoroDipendente::Letture {
     std::array<Tabella, 5> tabelle;
 };
 
+// The work list's statements, prepared at the run's first declaration.
+struct ScrittoreLavoroDipendente::Lista {
+    const db::Database *db = nullptr;
+    std::unique_ptr<db::Cursor> certificazioni;
+    std::unique_ptr<db::Statement> inserisci;
+};
+
 ScrittoreLavoroDipendente::ScrittoreLavoroDipendente() = default;
 ScrittoreLavoroDipendente::~ScrittoreLavoroDipendente() = default;
 
@@ -186,10 +193,18 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
 
     db::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    auto inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
-                                      {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
-                                       QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
-                                       QStringLiteral("stampato")});
+    if (!m_lista || m_lista->db != &db || !m_lista->certificazioni || !m_lista->certificazioni->isOpen())
+        m_lista.reset();
+    if (!m_lista) {
+        auto lista = std::make_unique<Lista>();
+        lista->db = &db;
+        lista->inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
+                                            {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
+                                             QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
+                                             QStringLiteral("stampato")});
+        m_lista = std::move(lista);
+    }
+    db::Statement &inserisci = *m_lista->inserisci;
     std::int64_t numero = 0;
 
     // The certifications of one company's payees other than heirs, in one
@@ -208,14 +223,29 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
 
+    // The selection is read while the list is stored: it reads only the
+    // archive's tables, never the list.
+    struct Fine {
+        db::Cursor *cert = nullptr;
+        ~Fine()
+        {
+            if (cert)
+                cert->stop();
+        }
+    } fine;
     auto azienda = [&](const QString &az, const QString &agente) {
-        auto cert = db.openQuery(sql, {az, cfd, agente});
-        for (; !cert->eof(); cert->moveNext()) {
-            QString stampato = cert->field(5).toText();
+        if (!m_lista->certificazioni)
+            m_lista->certificazioni = db.openCursor(sql, {az, cfd, agente});
+        else
+            m_lista->certificazioni->rerun({az, cfd, agente});
+        db::Cursor &cert = *m_lista->certificazioni;
+        fine.cert = &cert;
+        while (cert.next()) {
+            QString stampato = cert.field(5).toText();
             if (trimBlanks(stampato).isEmpty())
                 stampato = QStringLiteral("N");
-            inserisci->execute({++numero, cert->field(0), cert->field(1), cert->field(2), cert->field(3),
-                                cert->field(4), stampato});
+            inserisci.execute({++numero, cert.field(0), cert.field(1), cert.field(2), cert.field(3), cert.field(4),
+                               stampato});
         }
     };
 
@@ -354,6 +384,7 @@ void ScrittoreLavoroDipendente::fineGenerazione()
     for (auto &r : m_righe)
         r.reset();
     m_letture.reset();
+    m_lista.reset();
 }
 
 // ---- quadri DA and DB from the first record --------------------------------------
