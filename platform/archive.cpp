@@ -650,7 +650,6 @@ void Cursor::close()
 {
     sqlite3_finalize(m_st);
     m_st = nullptr;
-    m_row.clear();
     m_onRow = false;
     m_done = true;
 }
@@ -665,15 +664,10 @@ bool Cursor::next()
 {
     checkOpen();
     m_onRow = false;
-    m_row.clear();
     if (m_done)
         return false;
     const int rc = m_link->owner->stepStatement(m_st);
     if (rc == SQLITE_ROW) {
-        const int n = int(m_names.size());
-        m_row.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
-            m_row.push_back(columnValue(m_st, i));
         m_onRow = true;
         return true;
     }
@@ -691,6 +685,25 @@ bool Cursor::next()
     return false;
 }
 
+void Cursor::rerun(const Params &params)
+{
+    checkOpen();
+    m_onRow = false;
+    sqlite3_reset(m_st);
+    sqlite3_clear_bindings(m_st);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindValue(m_st, int(i) + 1, params[i]);
+    m_done = false;
+}
+
+void Cursor::stop()
+{
+    m_onRow = false;
+    m_done = true;
+    if (m_st)
+        sqlite3_reset(m_st);
+}
+
 Value Cursor::field(int column) const
 {
     checkOpen();
@@ -698,7 +711,8 @@ Value Cursor::field(int column) const
         raise(ErrNoSuchField, QString::number(column));
     if (!m_onRow)
         raise(ErrNoCurrentRecord);
-    return m_row[size_t(column)];
+    // The engine keeps the row's values until the next step.
+    return columnValue(m_st, column);
 }
 
 Value Cursor::field(const QString &name) const

@@ -367,10 +367,11 @@ private:
 
 // A forward-only SQL record set: next() reads the following row and returns
 // false after the last one. Only the current row is held, so it suits
-// selections of any size. While rows remain unread the archive is held for
-// reading, as by any open selection: other workstations still read, but
-// their stores wait until the walk ends (after the last row, or close()),
-// so walk it through without waiting on the user.
+// selections of any size; a field is read from the row when it is asked
+// for, so wide rows cost only the fields used. While rows remain unread the
+// archive is held for reading, as by any open selection: other workstations
+// still read, but their stores wait until the walk ends (after the last
+// row, stop() or close()), so walk it through without waiting on the user.
 class Cursor {
 public:
     ~Cursor();
@@ -378,6 +379,12 @@ public:
     Cursor &operator=(const Cursor &) = delete;
 
     bool next();
+    // Runs the selection again from before its first row with new values,
+    // without preparing it again: for a walk repeated many times in a run.
+    void rerun(const Params &params = {});
+    // Ends the walk before its last row: the archive is no longer held and
+    // the selection stays prepared for rerun().
+    void stop();
     // Fields of the current row; before the first next() or after the last
     // row there is none (ErrNoCurrentRecord).
     Value field(const QString &name) const;
@@ -387,7 +394,8 @@ public:
     QString columnName(int column) const;
 
     void close();
-    bool isOpen() const { return m_st != nullptr; }
+    // False after close() and once the database has closed.
+    bool isOpen() const { return m_st && m_link && m_link->db == m_conn; }
 
 private:
     friend class Database;
@@ -398,7 +406,6 @@ private:
     sqlite3 *m_conn = nullptr;
     sqlite3_stmt *m_st = nullptr;
     QStringList m_names;
-    std::vector<Value> m_row;
     bool m_onRow = false;
     bool m_done = false;
 };

@@ -89,9 +89,11 @@ QString decodificaWin1252(QByteArrayView bytes)
 
 QString maiuscoleWin1252(const QString &text)
 {
+    // Read from the text, written in the copy: a text already in capitals
+    // (every record of a submission) is shared, not copied.
     QString out = text;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         // Plain ASCII first: the common case, and no locale rules apply.
         if (c.unicode() < 0x80) {
             if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))

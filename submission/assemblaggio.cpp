@@ -228,10 +228,10 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         auto righe = m_db.openCursor(
             QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
             {v->codazi(), v->cfd()});
+        const QString campo = QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed());
         while (righe->next()) {
             // Counted as written, so record Z always agrees with the file.
-            contatori.conta(scriviRecordFile(f, righe->field(0).toText(),
-                                   QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed())));
+            contatori.conta(scriviRecordFile(f, righe->field(0).toText(), campo));
             ++scritti;
         }
     }

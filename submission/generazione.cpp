@@ -278,6 +278,10 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
 void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &c)
 {
     mostra(AvanzamentoInvio::Fase, QString());
+    struct Fine {
+        ScrittoriRecord &scrittori;
+        ~Fine() { scrittori.fineGenerazione(); }
+    } fine{m_scrittori};
     for (int k = 0; k < o.List2.size(); ++k)
         dichiarazione(o, c, k);
     m_stato.AziendaCorrente.clear();

@@ -5,6 +5,7 @@
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kv::invio {
@@ -24,20 +25,25 @@ Archivio &archivioDi(Codificatore &c)
 }
 
 // The field being written, for the message of a failure; the element code
-// is formed only when a message needs it.
+// is formed only when a message needs it. A layout entry's field is named
+// by its resolved field, not copied: the writers name hundreds per payee.
 struct CampoCorrente {
     QString nome;
     QString quadro;
     std::int64_t rigo = -1;
     QString colonna;
+    const ScrittoreLavoroDipendente::CampoVoce *voce = nullptr;   // when set, its name and column count
+    const QString &nomeCampo() const { return voce ? voce->nome : nome; }
     QString elemento() const
     {
-        return rigo < 0 ? QString() : quadro + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna, 3);
+        return rigo < 0 ? QString()
+                        : quadro + padLeftZeros(QString::number(rigo), 3) +
+                              padLeftZeros(voce ? voce->colonna : colonna, 3);
     }
     QString testo() const
     {
         const QString e = elemento();
-        return e.isEmpty() ? nome : nome + QStringLiteral(" (") + e + QLatin1Char(')');
+        return e.isEmpty() ? nomeCampo() : nomeCampo() + QStringLiteral(" (") + e + QLatin1Char(')');
     }
 };
 
@@ -53,9 +59,10 @@ void protetto(int parte, Codificatore &c, const CampoCorrente &campo, F &&lavoro
         throw;
     } catch (const ErroreCodifica &e) {
         // The field's name and the element it was to fill.
-        const QString nome = campo.nome.isEmpty()   ? e.campo()
-                             : e.campo() == campo.nome ? campo.testo()
-                                                       : campo.nome + QStringLiteral(" (") + e.campo() + QLatin1Char(')');
+        const QString &nomeCampo = campo.nomeCampo();
+        const QString nome = nomeCampo.isEmpty()   ? e.campo()
+                             : e.campo() == nomeCampo ? campo.testo()
+                                                      : nomeCampo + QStringLiteral(" (") + e.campo() + QLatin1Char(')');
         throw ErroreScrittore(e.numero(), e.descrizione(), ScrittoreLavoroDipendente::testoErrore(parte), nome,
                               percipiente);
     } catch (const db::DbError &e) {
@@ -80,7 +87,11 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
                 std::int64_t rigo)
 {
     const ScrittoreLavoroDipendente::CampoVoce &cv = riga.campo(v);
-    campo = {cv.nome, c.stato().QuadroCorrente, rigo, cv.colonna};
+    campo.voce = &cv;
+    campo.rigo = rigo;
+    const QString &quadro = c.stato().QuadroCorrente;
+    if (campo.quadro != quadro)
+        campo.quadro = quadro;
     return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
 }
 
@@ -151,6 +162,26 @@ QString ScrittoreLavoroDipendente::testoErrore(int parte)
     return QStringLiteral("Creazione lavoro dipendente parte %1 - Contattare Trevalon servizi").arg(parte);
 }
 
+struct ScrittoreLavoroDipendente::Tabella {
+    std::unique_ptr<db::Cursor> righe;
+    Colonne colonne;
+};
+
+struct ScrittoreLavoroDipendente::Letture {
+    const db::Database *db = nullptr;
+    std::array<Tabella, 5> tabelle;
+};
+
+// The work list's statements, prepared at the run's first declaration.
+struct ScrittoreLavoroDipendente::Lista {
+    const db::Database *db = nullptr;
+    std::unique_ptr<db::Cursor> certificazioni;
+    std::unique_ptr<db::Statement> inserisci;
+};
+
+ScrittoreLavoroDipendente::ScrittoreLavoroDipendente() = default;
+ScrittoreLavoroDipendente::~ScrittoreLavoroDipendente() = default;
+
 // ---- the work list -----------------------------------------------------------
 
 void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
@@ -162,10 +193,18 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
 
     db::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    auto inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
-                                      {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
-                                       QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
-                                       QStringLiteral("stampato")});
+    if (!m_lista || m_lista->db != &db || !m_lista->certificazioni || !m_lista->certificazioni->isOpen())
+        m_lista.reset();
+    if (!m_lista) {
+        auto lista = std::make_unique<Lista>();
+        lista->db = &db;
+        lista->inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
+                                            {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
+                                             QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
+                                             QStringLiteral("stampato")});
+        m_lista = std::move(lista);
+    }
+    db::Statement &inserisci = *m_lista->inserisci;
     std::int64_t numero = 0;
 
     // The certifications of one company's payees other than heirs, in one
@@ -184,14 +223,29 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
 
+    // The selection is read while the list is stored: it reads only the
+    // archive's tables, never the list.
+    struct Fine {
+        db::Cursor *cert = nullptr;
+        ~Fine()
+        {
+            if (cert)
+                cert->stop();
+        }
+    } fine;
     auto azienda = [&](const QString &az, const QString &agente) {
-        auto cert = db.openQuery(sql, {az, cfd, agente});
-        for (; !cert->eof(); cert->moveNext()) {
-            QString stampato = cert->field(5).toText();
+        if (!m_lista->certificazioni)
+            m_lista->certificazioni = db.openCursor(sql, {az, cfd, agente});
+        else
+            m_lista->certificazioni->rerun({az, cfd, agente});
+        db::Cursor &cert = *m_lista->certificazioni;
+        fine.cert = &cert;
+        while (cert.next()) {
+            QString stampato = cert.field(5).toText();
             if (trimBlanks(stampato).isEmpty())
                 stampato = QStringLiteral("N");
-            inserisci->execute({++numero, cert->field(0), cert->field(1), cert->field(2), cert->field(3),
-                                cert->field(4), stampato});
+            inserisci.execute({++numero, cert.field(0), cert.field(1), cert.field(2), cert.field(3), cert.field(4),
+                               stampato});
         }
     };
 
@@ -218,37 +272,52 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
 
     // The payee and the four records of every listed certification, found
     // as an equality seek on their keys finds them (trailing blanks do not
-    // count), read in one pass per table in the order of the list.
-    struct Tabella {
-        std::unique_ptr<db::Cursor> righe;
-        Colonne colonne;
-    };
-    std::array<Tabella, 5> tabelle;
-    // The rows point into `tabelle`: none is kept after the walk, also when
-    // it fails.
+    // count), read in one pass per table in the order of the list. The
+    // selections are prepared once per run and per archive.
+    if (!m_letture || m_letture->db != &db ||
+        !std::all_of(m_letture->tabelle.begin(), m_letture->tabelle.end(),
+                     [](const Tabella &t) { return t.righe && t.righe->isOpen(); }))
+        m_letture.reset();
+    // The rows point into the selections: none is kept after the walk, and a
+    // walk that fails lets the archive go.
     struct Pulizia {
         std::array<std::optional<Riga>, 5> &righe;
+        Letture *letture = nullptr;
         ~Pulizia()
         {
             for (auto &r : righe)
                 r.reset();
+            if (letture)
+                for (Tabella &t : letture->tabelle)
+                    if (t.righe)
+                        t.righe->stop();
         }
     } pulizia{m_righe};
-    for (int k = 0; k < 5; ++k) {
-        Tabella &t = tabelle[size_t(k)];
-        const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
-        t.colonne.tabella = nome;
-        const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
-                                      : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
-                                                       "r.CFP = t.CFP AND r.SEQ = t.SEQ");
-        t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
-                                               "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
-                                               "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
-                                               "ORDER BY t.ncomunicaz, t.rowid")
-                                    .arg(nome, unione));
-        for (int i = 0; i < t.righe->columnCount(); ++i)
-            t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
+    if (m_letture) {
+        for (Tabella &t : m_letture->tabelle)
+            t.righe->rerun();
+    } else {
+        auto letture = std::make_unique<Letture>();
+        letture->db = &db;
+        for (int k = 0; k < 5; ++k) {
+            Tabella &t = letture->tabelle[size_t(k)];
+            const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
+            t.colonne.tabella = nome;
+            const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
+                                          : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
+                                                           "r.CFP = t.CFP AND r.SEQ = t.SEQ");
+            t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
+                                                   "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
+                                                   "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
+                                                   "ORDER BY t.ncomunicaz, t.rowid")
+                                        .arg(nome, unione));
+            for (int i = 0; i < t.righe->columnCount(); ++i)
+                t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
+        }
+        m_letture = std::move(letture);
     }
+    pulizia.letture = m_letture.get();
+    std::array<Tabella, 5> &tabelle = m_letture->tabelle;
 
     s.NumeroModulo = 0;
     NCERTPERC = 0;
@@ -306,8 +375,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             LAVDIPENDENTE4(c);
     }
     for (Tabella &t : tabelle)
-        t.righe->close();
+        t.righe->stop();
     c.CHIUDIRECORD();
+}
+
+void ScrittoreLavoroDipendente::fineGenerazione()
+{
+    for (auto &r : m_righe)
+        r.reset();
+    m_letture.reset();
+    m_lista.reset();
 }
 
 // ---- quadri DA and DB from the first record --------------------------------------

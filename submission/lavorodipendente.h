@@ -34,6 +34,7 @@
 #include <array>
 #include <optional>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +46,16 @@ namespace kv::invio {
 
 class ScrittoreLavoroDipendente {
 public:
+    ScrittoreLavoroDipendente();
+    ~ScrittoreLavoroDipendente();
+    ScrittoreLavoroDipendente(const ScrittoreLavoroDipendente &) = delete;
+    ScrittoreLavoroDipendente &operator=(const ScrittoreLavoroDipendente &) = delete;
+
     void ESTRAILAVDIP(Codificatore &c);
     void LAVDIPENDENTE(Codificatore &c);
+    // The end of a run: the selections LAVDIPENDENTE kept prepared from one
+    // declaration to the next are let go.
+    void fineGenerazione();
 
     // The quadro writers, on the payee and the certification's four records
     // that LAVDIPENDENTE positioned; public for the tests of their tables.
@@ -108,6 +117,14 @@ private:
     // was not found), QUADROLDIP1 to QUADROLDIP4.
     const Riga &riga(int k) const;
     std::array<std::optional<Riga>, 5> m_righe;
+    // The five selections of the walk, prepared at the run's first
+    // declaration and run again for every other one.
+    struct Tabella;
+    struct Letture;
+    std::unique_ptr<Letture> m_letture;
+    // The work list's selection and store, likewise.
+    struct Lista;
+    std::unique_ptr<Lista> m_lista;
 };
 
 } // namespace kv::invio

@@ -59,6 +59,9 @@ public:
     virtual void LAVDIPENDENTE(Codificatore &c) = 0;
     virtual void ESTRAILAVAUT(Codificatore &c) = 0;
     virtual void LAVAUTONOMO(Codificatore &c) = 0;
+    // Called when a run has coded its last declaration, or failed: what the
+    // writers kept for the run is let go.
+    virtual void fineGenerazione() {}
 };
 
 } // namespace kv::invio

@@ -21,6 +21,7 @@ public:
     void LAVDIPENDENTE(Codificatore &c) override { m_dipendente.LAVDIPENDENTE(c); }
     void ESTRAILAVAUT(Codificatore &c) override { scrittura::ESTRAILAVAUT(c); }
     void LAVAUTONOMO(Codificatore &c) override { scrittura::LAVAUTONOMO(c); }
+    void fineGenerazione() override { m_dipendente.fineGenerazione(); }
 
 private:
     ScrittoreLavoroDipendente m_dipendente;   // records G

@@ -551,6 +551,90 @@ TEST_F(ArchiveTest, CursorReleasesTheArchiveWhenTheWalkEnds)
     EXPECT_THROW(d->next(), DbError);
 }
 
+// A walk run again with new values, without preparing it again: from the
+// first row, rows stored in between seen, a walk cut short by stop() or by
+// rerun() itself lets the archive go; a cursor closed, or of a closed
+// database, refuses to run again.
+TEST_F(ArchiveTest, CursorRunsAgainWithNewValues)
+{
+    db->execute("INSERT INTO WORK (RIGA) VALUES ('a1'), ('a2'), ('b1'), ('a3')");
+    auto other = Database::open(path);
+    sqlite3_busy_timeout(other->handle(), 0);
+    const auto storeOk = [&] {
+        try {
+            other->execute("INSERT INTO WORK (RIGA) VALUES ('zz')");
+            return true;
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    auto c = db->openCursor("SELECT RIGA FROM WORK WHERE RIGA LIKE ?1 ORDER BY RIGA", {"a%"});
+    const auto walk = [&] {
+        QStringList rows;
+        while (c->next())
+            rows << c->field(0).toText();
+        return rows;
+    };
+    EXPECT_EQ(walk(), QStringList({"a1", "a2", "a3"}));
+    c->rerun({"b%"});
+    EXPECT_EQ(walk(), QStringList({"b1"}));
+    db->execute("INSERT INTO WORK (RIGA) VALUES ('b2')");
+    c->rerun({"b%"});
+    EXPECT_EQ(walk(), QStringList({"b1", "b2"}));
+    EXPECT_FALSE(c->next());
+
+    // Cut short: by stop(), by a new run, by a new run without values.
+    c->rerun({"a%"});
+    ASSERT_TRUE(c->next());
+    EXPECT_FALSE(storeOk());
+    c->stop();
+    EXPECT_TRUE(storeOk());
+    EXPECT_FALSE(c->next());
+    EXPECT_THROW(c->field(0), DbError);
+    c->rerun({"a%"});
+    ASSERT_TRUE(c->next());
+    ASSERT_TRUE(c->next());
+    EXPECT_EQ(c->field(0).toText(), "a2");
+    c->rerun({"b%"});
+    EXPECT_THROW(c->field(0), DbError);   // no current row until next()
+    EXPECT_EQ(walk(), QStringList({"b1", "b2"}));
+    c->rerun();   // a value left unbound is Null: no row matches
+    EXPECT_EQ(walk(), QStringList());
+    EXPECT_TRUE(storeOk());
+
+    EXPECT_TRUE(c->isOpen());
+    c->close();
+    EXPECT_FALSE(c->isOpen());
+    EXPECT_THROW(c->rerun({"a%"}), DbError);
+    auto d = db->openCursor("SELECT RIGA FROM WORK");
+    db.reset();
+    EXPECT_FALSE(d->isOpen());
+    try {
+        d->rerun();
+        ADD_FAILURE() << "run again after the database closed";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrClosed);
+    }
+    EXPECT_NO_THROW(d->stop());
+}
+
+// Fields are read from the row where the cursor stands when asked for: a
+// change the same handle makes meanwhile does not alter the row being read,
+// and a field read twice gives the same value.
+TEST_F(ArchiveTest, CursorFieldsAreThoseOfTheRowAsRead)
+{
+    db->execute("INSERT INTO CERT (CODAZI, SEQ, NOTE) VALUES ('001', 7, 'prima'), ('002', 8, NULL)");
+    auto c = db->openCursor("SELECT CODAZI, SEQ, NOTE FROM CERT ORDER BY SEQ");
+    ASSERT_TRUE(c->next());
+    db->execute("UPDATE CERT SET NOTE = 'dopo', SEQ = 70 WHERE CODAZI = '001'");
+    db->execute("DELETE FROM CERT WHERE CODAZI = '002'");
+    EXPECT_EQ(c->text("NOTE"), "prima");
+    EXPECT_EQ(c->field(2).toText(), "prima");
+    EXPECT_EQ(c->field(1).toInt(), 7);
+    EXPECT_EQ(c->field(1).toText(), c->field(1).toText());
+    EXPECT_EQ(c->field(0).toText(), "001");
+}
+
 // A cursor left open when its database closes raises "object no longer
 // valid" instead of reading through a handle that is gone, and releases
 // the archive with the database.

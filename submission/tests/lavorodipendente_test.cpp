@@ -468,6 +468,57 @@ TEST(GruppiLavoroDipendente, CertificazioniDiUnPercipienteEdErede)
     EXPECT_EQ(f.stato.NumeroModulo, 2);
 }
 
+// A writer keeps its selections from one declaration to the next: rows
+// stored in between are read; on another archive, on the same one opened
+// again and after the end of a run it reads that archive as it is now.
+TEST(GruppiLavoroDipendente, SelezioniTenuteTraDichiarazioniEArchivi)
+{
+    const auto percipienti = [](const DepositoLista &d, size_t da) {
+        QStringList out;
+        for (size_t r = da; r < d.record.size(); ++r)
+            out << d.record[r].campo.mid(29, 16).trimmed();
+        return out;
+    };
+    Fixture a;
+    a.percettore(AZ, CFPA, QStringLiteral("D"));
+    a.propria(CFPA, 1, {}, {}, {}, {{"LDIP4_2", 2.0}});
+    a.genera();
+    EXPECT_EQ(percipienti(a.deposito, 0), QStringList{CFPA});
+
+    a.percettore(AZ, CFPH, QStringLiteral("D"));
+    a.propria(CFPH, 2, {}, {}, {}, {{"LDIP4_2", 3.0}});
+    a.stato.iniziaDichiarazione(1, AZ, CFD.leftJustified(16));
+    size_t prima = a.deposito.record.size();
+    a.genera();
+    EXPECT_EQ(percipienti(a.deposito, prima), (QStringList{CFPA, CFPH}));
+
+    Fixture b;
+    b.percettore(AZ, CFPH, QStringLiteral("D"));
+    b.propria(CFPH, 5, {}, {}, {}, {{"LDIP4_2", 4.0}});
+    const auto conA = [&] {
+        Codificatore c(b.stato, b.deposito, &b.ar.archivio);
+        a.g.ESTRAILAVDIP(c);
+        a.g.LAVDIPENDENTE(c);
+    };
+    conA();
+    EXPECT_EQ(percipienti(b.deposito, 0), QStringList{CFPH});
+    EXPECT_EQ(b.valore(QStringLiteral("DD001002")), QStringLiteral("4"));
+
+    CHIUDIARCHIVIO(b.ar.archivio);
+    b.ar.archivio.DBArchivio = db::Database::open(b.ar.percorso());
+    b.propria(CFPH, 6, {}, {}, {}, {{"LDIP4_2", 5.0}});
+    prima = b.deposito.record.size();
+    conA();
+    EXPECT_EQ(percipienti(b.deposito, prima), QStringList{CFPH});
+
+    a.g.fineGenerazione();
+    b.percettore(AZ, CFPA, QStringLiteral("D"));
+    b.propria(CFPA, 7, {}, {}, {}, {{"LDIP4_2", 6.0}});
+    prima = b.deposito.record.size();
+    conA();
+    EXPECT_EQ(percipienti(b.deposito, prima), (QStringList{CFPA, CFPH}));
+}
+
 TEST(GruppiLavoroDipendente, RighiDellaSezione2)
 {
     Fixture f;
