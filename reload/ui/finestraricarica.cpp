@@ -24,13 +24,10 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
+// The lists' and headings' font: Courier New 8.25, its columns line up.
 QFont fisso(bool grassetto = false)
 {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(8.25);
-    f.setBold(grassetto);
-    return f;
+    return courier(8.25, grassetto);
 }
 
 template <typename T> T *nominato(T *w, const QString &nome)

@@ -28,11 +28,11 @@ QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghe
     return l;
 }
 
-QFont courier(int punti, bool grassetto)
+QFont courier(double punti, bool grassetto)
 {
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::Monospace);
-    f.setPointSize(punti);
+    f.setPointSizeF(punti);
     f.setBold(grassetto);
     return f;
 }

@@ -25,7 +25,7 @@ QFont grassetto(const QWidget *w, int punti = 0);
 QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghezza = 0);
 
 // Courier New at `punti` points: the font of the lists whose columns line up.
-QFont courier(int punti, bool grassetto = false);
+QFont courier(double punti, bool grassetto = false);
 
 // A bordered heading at `r`: bold 10 points, or Courier New 9 bold over a
 // list in Courier (`fisso`).
