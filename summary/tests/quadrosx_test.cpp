@@ -273,6 +273,57 @@ TEST_F(QuadroSX, MemorizzaTutteLeRigheEFR46)
     EXPECT_EQ(a.sx(q("001"), "005", 8), q("0"));
 }
 
+TEST_F(QuadroSX, RicalcoloAccettatoPoiMemorizzaEFR46)
+{
+    g.LEGGICREAQUADROSX(d());
+    // The open line is the only amount: it reaches the grid at the store,
+    // the totals differ from its sums and Yes puts the sums in the boxes.
+    TestiCampi t = totali({"0", "0", "0", "0", "0", "0"});
+    t.merge(rigo({"100,00", "0", "0", "0", "100,00", "0"}));
+    m.answer(Answer::Yes);
+    const auto e = g.CONTROLLOCAMPI(t, q("002"), true, vista);
+    EXPECT_EQ(e.errore, 0);
+    EXPECT_TRUE(e.rigoConfermato);
+    ASSERT_EQ(m.texts().size(), 1) << m.texts().join('|');
+    EXPECT_TRUE(m.texts()[0].endsWith(q("Vuoi ricalcalore gli importi ?")));
+    TestiCampi riletti = g.MEMORIZZADATI(d(), t);
+    EXPECT_EQ(a.fr46(q("001")), q("1"));
+    struct Atteso {
+        const char *seq;
+        int k;
+        const char *valore;
+    };
+    const Atteso dopoRicalcolo[] = {
+        {"001", 2, "100,00"}, {"001", 3, "0,00"}, {"001", 6, "100,00"}, {"001", 7, "0,00"},
+        {"002", 2, "100,00"}, {"002", 6, "100,00"}, {"003", 2, "0,00"},
+    };
+    for (const Atteso &x : dopoRicalcolo)
+        EXPECT_EQ(a.sx(q("001"), x.seq, x.k), q(x.valore)) << x.seq << " SX_" << x.k;
+    EXPECT_EQ(testoDi(riletti, 2), q("100,00"));
+
+    // "Elimina importi" on that line, Yes to the recalculation: the sums are
+    // all zero now, and so is every value stored, so FR_46 goes back to "0".
+    m.clear();
+    t = riletti;
+    t.merge(g.caselleRigo(q("002")));
+    m.answer(Answer::Yes);
+    m.answer(Answer::Yes);
+    ASSERT_TRUE(g.ELIMINAIMPORTI(GestioneQuadroSX::LISTASXREGIONI()[0], t));
+    EXPECT_EQ(testoDi(t, 2), q("0,00"));
+    EXPECT_EQ(testoDi(t, 6), q("0,00"));
+    m.clear();
+    EXPECT_EQ(g.CONTROLLOCAMPI(t, QString(), false, vista).errore, 0);
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('|');
+    riletti = g.MEMORIZZADATI(d(), t);
+    EXPECT_EQ(a.fr46(q("001")), q("0"));
+    const Atteso dopoEliminazione[] = {
+        {"001", 2, "0,00"}, {"001", 6, "0,00"}, {"002", 2, "0,00"}, {"002", 6, "0,00"},
+    };
+    for (const Atteso &x : dopoEliminazione)
+        EXPECT_EQ(a.sx(q("001"), x.seq, x.k), q(x.valore)) << x.seq << " SX_" << x.k;
+    EXPECT_EQ(testoDi(riletti, 6), q("0,00"));
+}
+
 } // namespace
 
 namespace {
