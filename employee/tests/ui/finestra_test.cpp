@@ -437,7 +437,12 @@ TEST_F(SchermoDipendenti, ListaDiControlloSuPdf)
     ASSERT_EQ(m.texts().size(), 1);
     EXPECT_TRUE(m.texts()[0].startsWith(q("Stampa - Lista di controllo quadro Lavoro dipendente .... Terminata\r")))
         << m.texts()[0];
-    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files).size(), 1);
+    const QStringList file = QDir(cartella.path()).entryList(QDir::Files);
+    ASSERT_EQ(file.size(), 1);
+    // The message ends naming the file written, so the user can find it.
+    EXPECT_TRUE(m.texts()[0].contains(q("\rStampa salvata nel file:\r"))) << m.texts()[0];
+    EXPECT_TRUE(m.texts()[0].endsWith(QDir::toNativeSeparators(QDir(cartella.path()).filePath(file[0]))))
+        << m.texts()[0];
     EXPECT_TRUE(w->List2->isVisible());
     EXPECT_EQ(w->List2->currentRow(), 0);
     EXPECT_EQ(w->List3->count(), 0);
