@@ -349,6 +349,85 @@ TEST_F(Accorpamento, SxSumsInExactCents)
     EXPECT_EQ(g.somme()[0][0], Money::fromCents(30));
 }
 
+// Apostrophes in names and codes go through the run as data: an archive
+// built with them merges into the same rows, text for text, as one built
+// with another character in their place.
+void popolaConApice(test::ArchivioAccorpamento &a, QChar apice)
+{
+    auto t = [apice](const char *s) { return q(s).replace(QLatin1Char('\''), apice); };
+    a.societa("001", CFA, t("L'ALBA SPA"), {{"FR_43", "0"}, {"FR_44", "0"}, {"FR_45", "0"}, {"FR_46", "0"}});
+    a.societa("002", t("DANGL'80A01H501X"), t("D'ANGELO & C. SNC"));
+    a.societa("004", CFD4, t("DELL'ORTO SAS"));
+    const QString cfb = t("DANGL'80A01H501X"), cfp = t("D'NGLO80A01H501Y"), cfs = t("SST'GN60A01H501Z");
+    a.percettore("002", cfp, {{"PERC_1", t("D'ANGELO")}, {"PERC_2", t("NICOLO'")}});
+    a.certificazioneDip("002", cfb, cfb, cfp);
+    a.certificazioneAut("002", cfb, cfb, cfp);
+    a.rigoST("002", cfb, cfb);
+    a.rigoSX("002", cfb, "003", {{"SX_2", "5,00"}});
+    // An agent of the branch with a quote in its code.
+    a.sostituto("010", cfs, "002");
+    a.percettore("010", cfp, {{"PERC_1", t("D'ANGELO")}});
+    a.certificazioneDip("010", cfb, cfs, cfp);
+    // The same payee under company 004, which is not merged.
+    a.percettore("004", cfp, {{"PERC_1", t("D'ANGELO")}});
+    a.certificazioneDip("004", CFD4, CFD4, cfp);
+    a.rigoST("004", CFD4, CFD4);
+}
+
+TEST(AccorpamentoConApostrofi, DataMovesIntactAndNothingElseChanges)
+{
+    const QString cfb = q("DANGL'80A01H501X"), cfp = q("D'NGLO80A01H501Y"), cfs = q("SST'GN60A01H501Z");
+    test::ArchivioAccorpamento a;
+    popolaConApice(a, QLatin1Char('\''));
+    ScriptedMessages m;
+    GestioneAccorpamento g(a.archivio, m, kTitolo);
+    g.APRITAB();
+    const EsitoAccorpamento e = g.accorpa({"001", CFA}, {{"002", cfb}});
+    g.CHIUDITAB();
+    ASSERT_EQ(e, EsitoAccorpamento::Eseguito) << g.messaggio();
+
+    auto conta = [&a](const char *tabella, const char *condizione, const db::Params &valori) {
+        return a.conta(q(tabella), q(condizione), valori);
+    };
+    // The payee and its names moved as they were, once.
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP = ?", {cfp}), 1);
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = '001' AND CFP = ?", {cfp}).toText(), q("D'ANGELO"));
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_2", "CODAZI = '001' AND CFP = ?", {cfp}).toText(), q("NICOLO'"));
+    // The branch's rows are the absorbing company's own; the agent's keep
+    // its code.
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(conta(t, "CFD = ?", {cfb}), 0);
+        EXPECT_EQ(conta(t, "CODAZI = '001' AND CFD = ? AND CFS = ?", {CFA, CFA}), 1);
+    }
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '001' AND CFP = ?", {cfp}), 1);
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '010' AND CFD = ? AND CFS = ? AND CFP = ?", {CFA, cfs, cfp}), 1);
+    EXPECT_EQ(conta("ANAGSOSTITUTI", "ASOST_10 = '001' AND CFS = ?", {cfs}), 1);
+    EXPECT_EQ(a.sx("001", CFA, "003", "SX_2"), q("5,00"));
+    EXPECT_EQ(conta("QUADROSX", "CFD = ?", {cfb}), 0);
+    EXPECT_EQ(conta("FRONTESPIZIO", "CFD = ?", {cfb}), 0);
+    EXPECT_EQ(a.fr("001", CFA, "FR_3"), q("L'ALBA SPA"));
+    // Company 004 and its payee with the same code untouched.
+    EXPECT_EQ(a.fr("004", CFD4, "FR_3"), q("DELL'ORTO SAS"));
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = '004' AND CFP = ?", {cfp}).toText(), q("D'ANGELO"));
+    EXPECT_EQ(conta("QUADROLDIP1", "CODAZI = '004' AND CFD = ? AND CFP = ?", {CFD4, cfp}), 1);
+
+    // Row for row, field for field, the same archive as the merge of the
+    // twin without apostrophes.
+    test::ArchivioAccorpamento gemello;
+    popolaConApice(gemello, QLatin1Char('#'));
+    ScriptedMessages mg;
+    GestioneAccorpamento gg(gemello.archivio, mg, kTitolo);
+    gg.APRITAB();
+    ASSERT_EQ(gg.accorpa({"001", CFA}, {{"002", q("DANGL#80A01H501X")}}), EsitoAccorpamento::Eseguito);
+    gg.CHIUDITAB();
+    QStringList dopo = test::fotografia(a.db(), test::tabelleArchivio());
+    for (QString &r : dopo)
+        r.replace(QLatin1Char('\''), QLatin1Char('#'));
+    EXPECT_EQ(dopo, test::fotografia(gemello.db(), test::tabelleArchivio()));
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('\n');
+}
+
 TEST(ImportoSX, ReadingOfStoredAmounts)
 {
     struct Caso {
