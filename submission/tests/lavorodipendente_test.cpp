@@ -339,6 +339,15 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"collaborazione sotto l'euro", {{"3.LDIP3_84", 0.75}}, {{"DC001059", nullptr}}},
         {"collaborazione sotto l'euro con decimali", {{"3.LDIP3_84", 0.75}}, {{"DC001059", "0,75"}}, 1},
         {"collaborazione negativa", {{"3.LDIP3_85", -3.0}}, {{"DC001060", nullptr}}},
+        // Section 2: a Null amount of the next row counts as 0 in the sum
+        // that moves that row to a rigo of its own; the other amount still
+        // moves it.
+        {"sezione 2 con il primo importo nullo",
+         {{"3.LDIP3_26", "A"}, {"3.LDIP3_29", 100.0}, {"3.LDIP3_38", db::Value()}, {"3.LDIP3_43", 50.0}},
+         {{"DC001031", "100"}, {"DC002036", "50"}, {"DC001036", nullptr}}},
+        {"sezione 2 con il secondo importo nullo",
+         {{"3.LDIP3_29", 100.0}, {"3.LDIP3_56", 70.0}, {"3.LDIP3_61", db::Value()}},
+         {{"DC001031", "100"}, {"DC002031", "70"}, {"DC002036", nullptr}}},
         {"posizione INAIL", {{"3.LDIP3_119", "77"}, {"3.LDIP3_120", "0105"}}, {{"DC001102", "0000000077"}, {"DC001103", "0501"}}},
         // DD: the region only with an amount of its group, the CAF's number
         // from its leading digits, day and month turned round.
