@@ -910,6 +910,57 @@ TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
     confronta(recordDelFile(0), attesi(false));
 }
 
+// A field the archive lacks (a table of an older layout) stops the run in
+// the quadro writer reading it, with that writer's own text, the archive's
+// error, the field and the payee: no file, the archive as it was.
+TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
+{
+    struct Caso {
+        const char *tabella;
+        const char *campo;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"PERCETTORI", "PERC_6",
+         "3265 Campo PERC_6 non trovato nella tabella PERCETTORI\rCreazione lavoro dipendente parte 1 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo PERC_6 (DA001007), percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP2", "LDIP2_8",
+         "3265 Campo LDIP2_8 non trovato nella tabella QUADROLDIP2\rCreazione lavoro dipendente parte 2 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP2_8 (DB001A69), percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP3", "LDIP3_24",
+         "3265 Campo LDIP3_24 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_24 (DC001026), percipiente AAAAAA80A01H501A"},
+        // Read for the sum of a row of section 2, before any element of it.
+        {"QUADROLDIP3", "LDIP3_43",
+         "3265 Campo LDIP3_43 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_43, percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP4", "LDIP4_11",
+         "3265 Campo LDIP4_11 non trovato nella tabella QUADROLDIP4\rCreazione lavoro dipendente parte 4 -  Trevalon "
+         "servizi\rDichiarazione 001 01234567890, campo LDIP4_11 (DD001014), percipiente AAAAAA80A01H501A"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        const QString tabella = QString::fromLatin1(caso.tabella);
+        const QString campo = QString::fromLatin1(caso.campo);
+        fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %2_VECCHIO").arg(tabella, campo));
+        QFile archivio(fx.ar.percorso());
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        const QByteArray prima = QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
+        archivio.close();
+        messaggi.clear();
+        EXPECT_EQ(recordDelFile(0), QStringList());
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text, QString::fromLatin1(caso.messaggio));
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256), prima);
+        archivio.close();
+        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+        fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2_VECCHIO TO %2").arg(tabella, campo));
+    }
+    // The run is usable again afterwards.
+    confronta(recordDelFile(0), attesi(false));
+}
+
 // The floppy count encodes the same records G without writing a file.
 TEST_F(GenerazioneG, ConteggioFloppyConGliStessiRecord)
 {
