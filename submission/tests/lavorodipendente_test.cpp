@@ -919,6 +919,8 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
         const char *tabella;
         const char *campo;
         const char *messaggio;
+        const char *preparazione = nullptr;   // run before, undone by `ripristino` after
+        const char *ripristino = nullptr;
     };
     const Caso casi[] = {
         {"PERCETTORI", "PERC_6",
@@ -930,6 +932,14 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
         {"QUADROLDIP3", "LDIP3_24",
          "3265 Campo LDIP3_24 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
          "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_24 (DC001026), percipiente AAAAAA80A01H501A"},
+        // Read to choose between the months' two elements.
+        {"QUADROLDIP3", "LDIP3_13",
+         "3265 Campo LDIP3_13 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_13 (DC001015), percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP3", "LDIP3_14",
+         "3265 Campo LDIP3_14 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_14 (DC001016), percipiente AAAAAA80A01H501A",
+         "UPDATE QUADROLDIP3 SET LDIP3_13 = '0' WHERE SEQ = 1", "UPDATE QUADROLDIP3 SET LDIP3_13 = '1' WHERE SEQ = 1"},
         // Read for the sum of a row of section 2, before any element of it.
         {"QUADROLDIP3", "LDIP3_43",
          "3265 Campo LDIP3_43 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
@@ -942,6 +952,8 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
         SCOPED_TRACE(caso.campo);
         const QString tabella = QString::fromLatin1(caso.tabella);
         const QString campo = QString::fromLatin1(caso.campo);
+        if (caso.preparazione)
+            fx.ar.db().execute(QString::fromLatin1(caso.preparazione));
         fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %2_VECCHIO").arg(tabella, campo));
         QFile archivio(fx.ar.percorso());
         ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
@@ -956,6 +968,8 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
         archivio.close();
         EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
         fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2_VECCHIO TO %2").arg(tabella, campo));
+        if (caso.ripristino)
+            fx.ar.db().execute(QString::fromLatin1(caso.ripristino));
     }
     // The run is usable again afterwards.
     confronta(recordDelFile(0), attesi(false));
