@@ -41,8 +41,10 @@ struct Totali {
 
 class Quadratura {
 public:
-    // `db` must hold its own private TABAPPOSTAMPA (Database::makePrivate).
-    explicit Quadratura(db::Database &db) : m_db(db) {}
+    // Gives `db` its own private TABAPPOSTAMPA (Database::makePrivate) unless
+    // it holds one already, so that two workstations totalling at once never
+    // stage into each other's rows.
+    explicit Quadratura(db::Database &db);
 
     // The progress line after each certification added ("Modulo in
     // totalizzazione n.2 di 5"), so the window can repaint.

@@ -479,19 +479,24 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             // Paid months: all of them (15), or the months not paid marked
             // "1" (16), only when some pay was paid.
             if (!somma({9, 10}).isZero()) {
+                // Each field named before it is read: a failed read names it.
+                campo = {nomeCampo(13), s.QuadroCorrente, s.RigoCorrente, QStringLiteral("15")};
                 const db::Value tutti = valore(13);
                 if (!tutti.isNull() && trimBlanks(tutti.toText()) == QLatin1String("1")) {
-                    campo = {nomeCampo(13), s.QuadroCorrente, s.RigoCorrente, QStringLiteral("15")};
                     QString v = QStringLiteral("1");
                     c.CAMPONUMERO(s.RigoCorrente, QStringLiteral("15"), v);
-                } else if (!valore(14).isNull()) {
-                    const QString mesi = valore(14).toText();
-                    QString v;
-                    for (int m = 0; m < 12; ++m)
-                        v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+                } else {
                     campo = {nomeCampo(14), s.QuadroCorrente, s.RigoCorrente, QStringLiteral("16")};
-                    s.TestoLavoro = v;
-                    c.CAMPONUMERO(s.RigoCorrente, QStringLiteral("16"), v);
+                    const db::Value nonPagati = valore(14);
+                    if (!nonPagati.isNull()) {
+                        const QString mesi = nonPagati.toText();
+                        QString v;
+                        for (int m = 0; m < 12; ++m)
+                            v += m < mesi.size() && mesi.at(m) == QLatin1Char('0') ? QLatin1Char('1')
+                                                                                   : QLatin1Char('0');
+                        s.TestoLavoro = v;
+                        c.CAMPONUMERO(s.RigoCorrente, QStringLiteral("16"), v);
+                    }
                 }
             }
             scriviTabella(lavdip::tabellaDCSezione1b());

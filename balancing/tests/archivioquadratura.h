@@ -19,7 +19,13 @@ inline const QString CFSB = QStringLiteral("AGENTE0000000003");
 
 class ArchivioQuadratura : public ArchivioStampa {
 public:
-    ArchivioQuadratura() { db().makePrivate(QStringLiteral("TABAPPOSTAMPA")); }
+    // A workstation of its own: the work table private to this handle, unless
+    // the case leaves that to the totals class.
+    explicit ArchivioQuadratura(bool tabellaPrivata = true)
+    {
+        if (tabellaPrivata)
+            db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    }
 
     // Sets every added field of the employment certifications matching
     // `dove` to `valore`, and every field not added to 9.

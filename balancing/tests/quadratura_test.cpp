@@ -183,4 +183,65 @@ TEST_F(Totalizza, CertificatoScomparsoDopoLoStaging)
     EXPECT_TRUE(t.SWST_SINO);
 }
 
+// Two workstations total at once on one archive, their stagings and sums
+// interleaved; neither handle was given a private work table beforehand.
+TEST(TotalizzaDueStazioni, OgniStazioneIlSuoAppoggioEISuoiTotali)
+{
+    ArchivioQuadratura a(false);
+    a.aziendaCompleta(); // 001 with agents 002 and 003
+    const QString CFSE = q("AGENTE0000000005");
+    a.frontespizio(q("004"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.percettore(q("004"), PA, {{"PERC_11", "D"}});
+    a.percettore(q("004"), PB, {{"PERC_11", "D"}});
+    a.certificatoDip(q("004"), CFD2, CFD2, PA, 11);
+    a.certificatoDip(q("004"), CFD2, CFD2, PB, 12);
+    a.sostituto(q("005"), CFSE, q("004"));
+    a.percettore(q("005"), PC, {{"PERC_11", "D"}});
+    a.certificatoDip(q("005"), CFD2, CFSE, PC, 13);
+    a.importiDip(q("1 = 1"), 1.25);
+    // LDIP1_1 tells the companies apart.
+    const std::pair<const char *, int> unita[] = {{"001", 100}, {"002", 1000}, {"003", 1000}, {"004", 10000}, {"005", 100000}};
+    for (const auto &[codazi, centesimi] : unita)
+        a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = ? WHERE CODAZI = ?"),
+                       {db::Value(centesimi / 100.0), q(codazi)});
+
+    Quadratura prima{a.db()};
+    auto altroPosto = db::Database::open(a.percorso());
+    Quadratura seconda{*altroPosto};
+
+    EXPECT_EQ(prima.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante), 5);
+    EXPECT_EQ(seconda.preparaDipendente(q("004"), CFD2, Insieme::Dichiarante), 2);
+    const Totali p1 = prima.totalizzaDipendente(5);
+    EXPECT_EQ(prima.preparaDipendente(q("001"), CFD1, Insieme::Collegate), 2);
+    const Totali s1 = seconda.totalizzaDipendente(2);
+    EXPECT_EQ(seconda.preparaDipendente(q("004"), CFD2, Insieme::Collegate), 1);
+    // Another totals object on the first handle works on the same staging.
+    const Totali p2 = Quadratura(a.db()).totalizzaDipendente(2);
+    const Totali s2 = seconda.totalizzaDipendente(1);
+
+    struct Caso {
+        const char *nome;
+        const Totali &t;
+        qint64 ldip1_1;  // cents
+        qint64 ldip2_5;
+        double moduli;
+        QString cfs;
+    };
+    const Caso casi[] = {
+        {"001 dichiarante", p1, 600, 750, 4, CFD1},  // six whole certifications of four payees
+        {"001 collegate", p2, 2000, 250, 1, CFSB},   // agents 002 and 003
+        {"004 dichiarante", s1, 20000, 250, 2, CFD2},
+        {"004 collegate", s2, 100000, 125, 1, CFSE},
+    };
+    for (const Caso &c : casi) {
+        EXPECT_TRUE(c.t.SWST_SINO) << c.nome;
+        EXPECT_EQ(c.t.TOTLDIP[0][1], Money::fromCents(c.ldip1_1)) << c.nome;
+        EXPECT_EQ(c.t.TOTLDIP[1][5], Money::fromCents(c.ldip2_5)) << c.nome;
+        EXPECT_EQ(c.t.NPROGRMODULO, c.moduli) << c.nome;
+        EXPECT_EQ(trimBlanks(c.t.CFSINSTAMPA), c.cfs) << c.nome;
+    }
+    // The shared work table was never written.
+    EXPECT_EQ(altroPosto->scalar(q("SELECT count(*) FROM main.TABAPPOSTAMPA")).toInt(), 0);
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 #include "archiviostampa.h"
 #include "printing/esecuzione.h"
 
+#include <iterator>
+#include <map>
+
 using namespace kv;
 using namespace kv::test;
 
@@ -302,6 +305,65 @@ TEST_F(EsecuzioneDipendenti, ImportoMancanteInPaginaUno)
     EXPECT_EQ(stampante.jobsEnded(), 2);
     EXPECT_EQ(segno(1), q("N"));
     EXPECT_EQ(messaggi.shown().size(), 1u);
+}
+
+TEST_F(Esecuzione, NumeroCertificatoPerPercettoreNelleDueDichiarazioni)
+{
+    // Return 001: payee 1 with three certifications, the second missing its
+    // page 3 (staged, never printed), payee 2 with one, then a linked company
+    // whose payee is payee 2 again. Return 002 starts with payee 2 as well.
+    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 2);
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 4);
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP2, 3);
+    a.db().execute(q("DELETE FROM QUADROLDIP3 WHERE SEQ = 2"));
+    a.sostituto(q("007"), CFS1, q("001"));
+    a.percettore(q("007"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("007"), CFD1, CFS1, CFP2, 5);
+    a.percettore(q("002"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    a.percettore(q("002"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("002"), CFD2, CFD2, CFP2, 6);
+    a.certificatoDip(q("002"), CFD2, CFD2, CFP2, 7);
+
+    // The all-returns run prints its own count, never the staged number.
+    stato.dadovetutti = 1;
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {riga1(), riga2()}, {false, true, false, false, false}),
+              EsecuzioneStampa::Esito::Conclusa);
+
+    // Per job: the payee and the certification number of the headers of
+    // pages 2 to 4 (row 0.9), each page the same.
+    std::map<int, QStringList> cfp, numero;
+    for (const auto &i : stampante.texts()) {
+        if (int(i.y) != tw(0.9))
+            continue;
+        if (int(i.x) == tw(4.8))
+            cfp[i.job] << i.text;
+        else if (int(i.x) == tw(12.75))
+            numero[i.job] << i.text;
+    }
+    struct Caso {
+        QString cfp;
+        QString numero;
+    };
+    const Caso attesi[] = {
+        {CFP1, q("000000000001")}, // 001, payee 1, SEQ 1
+        {CFP1, q("000000000002")}, // SEQ 4: the skipped SEQ 2 does not count
+        {CFP2, q("000000000001")}, // payee 2 restarts
+        {CFP2, q("000000000002")}, // the linked company goes on with payee 2
+        {CFP2, q("000000000001")}, // 002: a new return starts again
+        {CFP2, q("000000000002")},
+    };
+    ASSERT_EQ(numero.size(), std::size(attesi));
+    size_t k = 0;
+    for (const auto &[job, numeri] : numero) {
+        const Caso &c = attesi[k++];
+        EXPECT_EQ(numeri, QStringList({c.numero, c.numero, c.numero})) << "lavoro " << job;
+        EXPECT_EQ(cfp[job], QStringList({c.cfp, c.cfp, c.cfp})) << "lavoro " << job;
+    }
+    EXPECT_EQ(stampante.jobsEnded(), 6);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
 }
 
 TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)

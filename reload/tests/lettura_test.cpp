@@ -178,6 +178,52 @@ TEST_F(Lettura, IlPercipienteStranieroPrendeUnaChiaveOltreQuelleGiaDate)
     EXPECT_EQ(a.conta("SUPPMAGNETICO", "CFP = '*STRANIERO000011'"), 1);
 }
 
+// A full record of a foreign payee (no fiscal code in the head) followed by
+// a record under a new module number: the payee goes on only when the new
+// record's first element continues the text the full one ended with, and
+// only under the same declarant.
+TEST_F(Lettura, UnModuloNuovoCheCominciaConUnaContinuazioneTieneIlPercipienteStraniero)
+{
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    const struct {
+        const char *caso;
+        QChar tipo;
+        QString cfdSeguente;
+        QStringList seguente;   // the elements of the record under module 2
+        int percipienti;        // distinct keys staged
+        QString unito;          // the text joined across the two records
+    } casi[] = {
+        {"H, continuazione in testa", 'H', CFD, {el("AU001012", "+QRS"), num("AU001019", "5")}, 1, "HAU001012ABCDEFGHIJKLMNOPQRS"},
+        {"G, continuazione in testa", 'G', CFD, {el("DA001006", "+PERSICETO"), num("DB001001", "5")}, 1,
+         "GDA001006SAN GIOVANNI IN PERSICETO"},
+        {"H, nessuna continuazione", 'H', CFD, {num("AU001019", "5")}, 2, "HAU001012ABCDEFGHIJKLMNOP"},
+        {"H, continuazione sotto un altro dichiarante", 'H', ALTRO, {el("AU001012", "+QRS"), num("AU001019", "5")}, 2,
+         "HAU001012ABCDEFGHIJKLMNOPQRS"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        const bool g = k.tipo == QLatin1Char('G');
+        FileDiProva f;
+        f.A();
+        QStringList pieni;
+        for (int i = 0; i < 74; ++i)
+            pieni << (g ? num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1") : num("AU001019", "1"));
+        pieni << (g ? el("DA001006", "SAN GIOVANNI IN ") : el("AU001012", "ABCDEFGHIJKLMNOP"));
+        f.elementi(k.tipo, CFD, 1, QString(), pieni);
+        f.elementi(k.tipo, k.cfdSeguente, 2, QString(), k.seguente);
+        f.Z();
+        f.scrivi(percorso());
+        Caricamento c(a.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso()));
+        EXPECT_EQ(a.db().scalar("SELECT COUNT(DISTINCT CFP) FROM SUPPMAGNETICO").toInt(), k.percipienti);
+        EXPECT_EQ(a.conta("SUPPMAGNETICO", "CFP NOT LIKE '*STRANIERO%'"), 0);
+        EXPECT_EQ(a.conta("SUPPMAGNETICO", "RTRIM(CAMPO) = ?", {k.unito}), 1);
+        // Under another declarant even the rows of the record go under it.
+        EXPECT_EQ(a.conta("SUPPMAGNETICO", "CFD = ?", {k.cfdSeguente}), k.cfdSeguente == CFD ? 76 : 1);
+    }
+}
+
 TEST_F(Lettura, UnFileSuDueDischiEUnFileSolo)
 {
     // One file written whole, and the same records split over two disks

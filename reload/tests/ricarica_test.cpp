@@ -388,6 +388,39 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
     }
 }
 
+// Beside the refusals of text in a number field above: a blank element for
+// such a field is taken, and the field holds the whole number 0.
+TEST_F(Ricarica, UnTestoBiancoInCampoNumericoVale0)
+{
+    frontespizio();
+    const struct {
+        const char *caso;
+        QString elemento;
+        const char *tabella;
+        const char *campo;
+    } casi[] = {
+        {"testo bianco in campo numerico", el("DB001061", ""), "QUADROLDIP1", "LDIP1_56"},
+        {"testo bianco in campo numerico DC", el("DC001068", ""), "QUADROLDIP3", "LDIP3_93"},
+        {"testo bianco nell'ultimo campo numerico DC", el("DC001083", ""), "QUADROLDIP3", "LDIP3_105"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        carica([&](FileDiProva &f) {
+            f.elementi('G', CFD, 1, PERC, {el("DA001002", "BIANCHI"), num("DB001001", "10"), k.elemento});
+        });
+        try {
+            EXPECT_TRUE(ricarica().acquisita);
+        } catch (const ErroreRicarica &e) {
+            ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
+        }
+        ASSERT_EQ(a.conta(QString::fromLatin1(k.tabella)), 1);
+        EXPECT_EQ(a.db()
+                      .scalar(QStringLiteral("SELECT typeof(%1) || ' ' || %1 FROM %2").arg(k.campo, k.tabella))
+                      .toText(),
+                  QStringLiteral("integer 0"));
+    }
+}
+
 TEST_F(Ricarica, SenzaCodiciLiberiIlSostitutoNonSiCreaENullaCambia)
 {
     for (int c = 1; c <= 999; ++c)

@@ -339,6 +339,15 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"collaborazione sotto l'euro", {{"3.LDIP3_84", 0.75}}, {{"DC001059", nullptr}}},
         {"collaborazione sotto l'euro con decimali", {{"3.LDIP3_84", 0.75}}, {{"DC001059", "0,75"}}, 1},
         {"collaborazione negativa", {{"3.LDIP3_85", -3.0}}, {{"DC001060", nullptr}}},
+        // Section 2: a Null amount of the next row counts as 0 in the sum
+        // that moves that row to a rigo of its own; the other amount still
+        // moves it.
+        {"sezione 2 con il primo importo nullo",
+         {{"3.LDIP3_26", "A"}, {"3.LDIP3_29", 100.0}, {"3.LDIP3_38", db::Value()}, {"3.LDIP3_43", 50.0}},
+         {{"DC001031", "100"}, {"DC002036", "50"}, {"DC001036", nullptr}}},
+        {"sezione 2 con il secondo importo nullo",
+         {{"3.LDIP3_29", 100.0}, {"3.LDIP3_56", 70.0}, {"3.LDIP3_61", db::Value()}},
+         {{"DC001031", "100"}, {"DC002031", "70"}, {"DC002036", nullptr}}},
         {"posizione INAIL", {{"3.LDIP3_119", "77"}, {"3.LDIP3_120", "0105"}}, {{"DC001102", "0000000077"}, {"DC001103", "0501"}}},
         // DD: the region only with an amount of its group, the CAF's number
         // from its leading digits, day and month turned round.
@@ -896,6 +905,71 @@ TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
         fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_8 = NULL"));
         fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP3 SET LDIP3_24 = NULL, LDIP3_22 = 0"));
         fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP4 SET LDIP4_3 = 0 WHERE SEQ = 6"));
+    }
+    // The run is usable again afterwards.
+    confronta(recordDelFile(0), attesi(false));
+}
+
+// A field the archive lacks (a table of an older layout) stops the run in
+// the quadro writer reading it, with that writer's own text, the archive's
+// error, the field and the payee: no file, the archive as it was.
+TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
+{
+    struct Caso {
+        const char *tabella;
+        const char *campo;
+        const char *messaggio;
+        const char *preparazione = nullptr;   // run before, undone by `ripristino` after
+        const char *ripristino = nullptr;
+    };
+    const Caso casi[] = {
+        {"PERCETTORI", "PERC_6",
+         "3265 Campo PERC_6 non trovato nella tabella PERCETTORI\rCreazione lavoro dipendente parte 1 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo PERC_6 (DA001007), percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP2", "LDIP2_8",
+         "3265 Campo LDIP2_8 non trovato nella tabella QUADROLDIP2\rCreazione lavoro dipendente parte 2 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP2_8 (DB001A69), percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP3", "LDIP3_24",
+         "3265 Campo LDIP3_24 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_24 (DC001026), percipiente AAAAAA80A01H501A"},
+        // Read to choose between the months' two elements.
+        {"QUADROLDIP3", "LDIP3_13",
+         "3265 Campo LDIP3_13 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_13 (DC001015), percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP3", "LDIP3_14",
+         "3265 Campo LDIP3_14 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_14 (DC001016), percipiente AAAAAA80A01H501A",
+         "UPDATE QUADROLDIP3 SET LDIP3_13 = '0' WHERE SEQ = 1", "UPDATE QUADROLDIP3 SET LDIP3_13 = '1' WHERE SEQ = 1"},
+        // Read for the sum of a row of section 2, before any element of it.
+        {"QUADROLDIP3", "LDIP3_43",
+         "3265 Campo LDIP3_43 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_43, percipiente AAAAAA80A01H501A"},
+        {"QUADROLDIP4", "LDIP4_11",
+         "3265 Campo LDIP4_11 non trovato nella tabella QUADROLDIP4\rCreazione lavoro dipendente parte 4 -  Trevalon "
+         "servizi\rDichiarazione 001 01234567890, campo LDIP4_11 (DD001014), percipiente AAAAAA80A01H501A"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        const QString tabella = QString::fromLatin1(caso.tabella);
+        const QString campo = QString::fromLatin1(caso.campo);
+        if (caso.preparazione)
+            fx.ar.db().execute(QString::fromLatin1(caso.preparazione));
+        fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %2_VECCHIO").arg(tabella, campo));
+        QFile archivio(fx.ar.percorso());
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        const QByteArray prima = QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
+        archivio.close();
+        messaggi.clear();
+        EXPECT_EQ(recordDelFile(0), QStringList());
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text, QString::fromLatin1(caso.messaggio));
+        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256), prima);
+        archivio.close();
+        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+        fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2_VECCHIO TO %2").arg(tabella, campo));
+        if (caso.ripristino)
+            fx.ar.db().execute(QString::fromLatin1(caso.ripristino));
     }
     // The run is usable again afterwards.
     confronta(recordDelFile(0), attesi(false));
