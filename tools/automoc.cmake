@@ -1,9 +1,9 @@
 # Automatic moc only for the targets that need it. A target without any
-# class for moc still gets an empty mocs_compilation.cpp, compiled with the
-# precompiled headers like every source: on a small machine those empty
-# files and their scans cost minutes of a clean build. A target needs moc
-# when one of its sources, or the header beside a source (the one automoc
-# itself would scan), declares a Q_OBJECT, Q_GADGET or Q_NAMESPACE.
+# class for moc still gets its scan step and an empty mocs_compilation.cpp to
+# compile: a hundred of those cost minutes of a clean build on a small
+# machine. A target needs moc when one of its sources, or the header beside
+# a source (the one automoc itself would scan), declares a Q_OBJECT,
+# Q_GADGET or Q_NAMESPACE.
 function(_kv_needs_moc target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)

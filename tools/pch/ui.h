@@ -1,3 +1,0 @@
-// The window side: the core headers and Qt Widgets.
-#include "core.h"
-#include <QtWidgets>
