@@ -349,7 +349,16 @@ void FinestraRecupero::CmdImporta_Click()
             logEvent(QStringLiteral("AVANZAMENTO|%1|%2|%3|%4").arg(fatte).arg(totale).arg(copiate).arg(scartate));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
-        esito = g.copia(selezionate, avanzamento);
+        try {
+            esito = g.copia(selezionate, avanzamento);
+        } catch (...) {
+            // The copy was undone as a whole (its commit failed, say on an
+            // archive held by another workstation): the error is shown by
+            // the handler's guard, on the list as it was.
+            List1->show();
+            FrmAvanzamento->hide();
+            throw;
+        }
     }
     // The final values always show.
     if (esito.copiate > 0)

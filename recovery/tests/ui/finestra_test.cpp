@@ -172,6 +172,30 @@ TEST_F(FinestraFornitori, PrinterFailureIsShownAndTheCopiedRowsStay)
     EXPECT_FALSE(finestra->isVisible());
 }
 
+TEST_F(FinestraFornitori, ACommitRefusedByAnotherWorkstationLeavesTheListUsable)
+{
+    // Another workstation reading the archive keeps the copy from committing.
+    test::ArchivioDiProva altra(a.percorso());
+    altra.db().execute(q("BEGIN"));
+    altra.db().execute(q("SELECT COUNT(*) FROM ANAFORNMAGNETICO"));
+    w->Check1->click();
+    w->CmdImporta->click();
+    altra.db().execute(q("ROLLBACK"));
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_TRUE(m.shown()[0].text.contains(q("occupato"))) << m.shown()[0].text;
+    EXPECT_EQ(a.conta("ANAFORNMAGNETICO"), 1);
+    EXPECT_TRUE(finestra->isVisible());
+    EXPECT_FALSE(w->List1->isHidden());
+    EXPECT_TRUE(w->FrmAvanzamento->isHidden());
+    // Once the archive is free the same copy goes through.
+    m.clear();
+    w->Check1->setChecked(false);
+    w->Check1->click();
+    w->CmdImporta->click();
+    EXPECT_EQ(a.conta("ANAFORNMAGNETICO"), 3);
+    EXPECT_FALSE(finestra->isVisible());
+}
+
 TEST_F(FinestraFornitori, WithoutPrinterTheListIsAPdfFileTheMessageNames)
 {
     QTemporaryDir pdf;
