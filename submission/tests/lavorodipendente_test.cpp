@@ -762,6 +762,24 @@ public:
         return righe;
     }
 
+    // A run that must fail: no records, the one message given, the archive
+    // file byte for byte as before and the work table empty.
+    void falliscePulita(const QString &messaggio)
+    {
+        auto impronta = [this] {
+            QFile archivio(fx.ar.percorso());
+            EXPECT_TRUE(archivio.open(QIODevice::ReadOnly));
+            return QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
+        };
+        const QByteArray prima = impronta();
+        messaggi.clear();
+        EXPECT_EQ(recordDelFile(0), QStringList());
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text, messaggio);
+        EXPECT_EQ(impronta(), prima);
+        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+    }
+
     static QStringList attesi(bool d)
     {
         // An amount in whole units (cents dropped) or with its two decimals.
@@ -888,18 +906,7 @@ TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.aggiorna);
         fx.ar.db().execute(QString::fromLatin1(caso.aggiorna));
-        QFile archivio(fx.ar.percorso());
-        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
-        const QByteArray prima = QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
-        archivio.close();
-        messaggi.clear();
-        EXPECT_EQ(recordDelFile(0), QStringList());
-        ASSERT_EQ(messaggi.shown().size(), 1u);
-        EXPECT_EQ(messaggi.shown()[0].text, QString::fromLatin1(caso.messaggio));
-        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256), prima);
-        archivio.close();
-        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+        falliscePulita(QString::fromLatin1(caso.messaggio));
         // Back to the stored form for the next case.
         fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_38 = NULL WHERE SEQ = 5"));
         fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_8 = NULL"));
@@ -955,18 +962,7 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
         if (caso.preparazione)
             fx.ar.db().execute(QString::fromLatin1(caso.preparazione));
         fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %2_VECCHIO").arg(tabella, campo));
-        QFile archivio(fx.ar.percorso());
-        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
-        const QByteArray prima = QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256);
-        archivio.close();
-        messaggi.clear();
-        EXPECT_EQ(recordDelFile(0), QStringList());
-        ASSERT_EQ(messaggi.shown().size(), 1u);
-        EXPECT_EQ(messaggi.shown()[0].text, QString::fromLatin1(caso.messaggio));
-        ASSERT_TRUE(archivio.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QCryptographicHash::hash(archivio.readAll(), QCryptographicHash::Sha256), prima);
-        archivio.close();
-        EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
+        falliscePulita(QString::fromLatin1(caso.messaggio));
         fx.ar.db().execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2_VECCHIO TO %2").arg(tabella, campo));
         if (caso.ripristino)
             fx.ar.db().execute(QString::fromLatin1(caso.ripristino));
