@@ -51,11 +51,7 @@ void perSocieta(db::Database &db, const QString &codazi, const QString &cfd, Ins
 Quadratura::Quadratura(db::Database &db) : m_db(db)
 {
     // A private table made earlier on this handle is kept with its rows.
-    const db::Value privata = m_db.scalar(
-        QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        {QStringLiteral("TABAPPOSTAMPA")});
-    if (privata.toInt() == 0)
-        m_db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    m_db.makePrivateOnce(QStringLiteral("TABAPPOSTAMPA"));
 }
 
 Totali::Totali()

@@ -576,6 +576,13 @@ void Database::makePrivate(const QString &table)
     std::erase_if(m_tables, [&](const auto &info) { return info->name.compare(table, Qt::CaseInsensitive) == 0; });
 }
 
+void Database::makePrivateOnce(const QString &table)
+{
+    const Value privata = scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type='table' AND name=?1 COLLATE NOCASE"), {table});
+    if (privata.toInt() == 0)
+        makePrivate(table);
+}
+
 std::unique_ptr<Recordset> Database::openTable(const QString &table, const QString &index)
 {
     std::unique_ptr<Recordset> rs(new Recordset(*this, sharedTableInfo(table)));

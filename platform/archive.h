@@ -164,6 +164,10 @@ public:
     // two workstations filling the same work table cannot touch each other's
     // rows.
     void makePrivate(const QString &table);
+    // The same, unless this handle has its private copy already: that copy
+    // is kept with its rows (a class that stages may be handed a handle its
+    // caller made private and filled).
+    void makePrivateOnce(const QString &table);
 
 private:
     Database() = default;

@@ -31,8 +31,13 @@ inline constexpr int kLunghezzaDip = 243, kLunghezzaAut = 233;
 
 class Preparazione {
 public:
-    // `db` must hold its own private TABAPPOSTAMPA (Database::makePrivate).
-    Preparazione(db::Database &db, StatoStampa &stato) : m_db(db), m_stato(stato) {}
+    // Gives `db` its own private TABAPPOSTAMPA unless it holds one already,
+    // so that two workstations printing at once never stage into each
+    // other's rows.
+    Preparazione(db::Database &db, StatoStampa &stato) : m_db(db), m_stato(stato)
+    {
+        m_db.makePrivateOnce(QStringLiteral("TABAPPOSTAMPA"));
+    }
 
     // Stages the employment certifications of the return of `rigaDichiarazione`:
     // the declarant's payees, each followed by his heirs, then the same for

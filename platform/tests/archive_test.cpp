@@ -336,6 +336,15 @@ TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
     EXPECT_EQ(rs->recordCount(), 1);
     EXPECT_TRUE(rs->seek({"mia"}));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM main.WORK").toInt(), 0);
+    // Once private, a handle keeps its copy and rows; another is given one.
+    db->makePrivateOnce("WORK");
+    EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "mia");
+    auto terza = Database::open(path);
+    terza->makePrivateOnce("WORK");
+    EXPECT_EQ(terza->scalar("SELECT count(*) FROM WORK").toInt(), 0);
+    terza->execute("INSERT INTO WORK (RIGA) VALUES ('terza')");
+    EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "mia");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM main.WORK").toInt(), 0);
 }
 
 TEST_F(ArchiveTest, MissingFileAndUnknownNamesRaiseErrors)

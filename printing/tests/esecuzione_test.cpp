@@ -138,6 +138,28 @@ TEST_F(Esecuzione, StagingDipendentiModuliECertificati)
     EXPECT_TRUE(appoggio().empty());
 }
 
+TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
+{
+    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
+    a.percettore(q("002"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("002"), CFD2, CFD2, CFP2, 2);
+    a.certificatoDip(q("002"), CFD2, CFD2, CFP2, 3);
+    // Another workstation on the same archive, whose handle nobody made
+    // private beforehand: the staging class does it.
+    ArchivioDiProva altra(a.percorso());
+    StatoStampa statoAltro;
+    Preparazione prepAltra(altra.db(), statoAltro);
+    prepAltra.ESTRAILAVDIP(riga2());
+    prep.ESTRAILAVDIP(riga1());
+    prepAltra.ESTRAILAVDIP(riga2());
+    const auto r = appoggio();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][1].toString(), CFP1);
+    EXPECT_EQ(altra.db().scalar(q("SELECT group_concat(SEQ) FROM TABAPPOSTAMPA")).toText(), q("2,3"));
+    EXPECT_EQ(a.db().scalar(q("SELECT count(*) FROM main.TABAPPOSTAMPA")).toInt(), 0);
+}
+
 TEST_F(Esecuzione, StagingAutonomi)
 {
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}});
