@@ -17,5 +17,8 @@ run() {
 # not one process per test: on a two-core machine the starts cost more than
 # the tests (ctest -R on single tests stays the developers' way).
 run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4
-run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKV_BENCH=OFF -DKV_TEST_SHARDS=4 \
+# The sanitizer build carries no debug information: it is a third of the
+# compile time, and a report's stack trace still names the functions
+# (rebuild with -g for file and line).
+run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_TEST_SHARDS=4 \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
