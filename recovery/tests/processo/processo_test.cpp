@@ -264,6 +264,7 @@ TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
             d->execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_14) VALUES (?, ?, ?, 'Z')"),
                        {q(r[0]), q(r[1]), q(r[2])});
     }
+    const QByteArray primaDelPrecedente = byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente));
     ASSERT_TRUE(eseguiFinoAllaFine(p, q("KVFEEOLD"),
                                    {q("clic|Option1_1"), q("scegliindice|List1|0"), q("scegli|List1|12345678903"),
                                     q("clic|CmdImporta")},
@@ -279,6 +280,7 @@ TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
     EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1 || APARC_14"), q("CFP = 'BNCLRA80A41F205G'")).toText(), q("ALFAZ"));
     // The VAT number found under its padded key, stored trimmed.
     EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1"), q("CFP = '12345678903'")).toText(), q("BETA SRL"));
+    EXPECT_EQ(byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)), primaDelPrecedente);
 }
 
 // 5,000 fee payees with every field filled, a tenth already in the archive:
@@ -321,6 +323,7 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
     const QStringList tabelle = tutteLeTabelle(p.archivio().db());
     ASSERT_TRUE(tabelle.contains(q("PERCPARCELLE")));
     const QStringList prima = test::fotografia(p.archivio().db(), tabelle);
+    const QByteArray primaDelPrecedente = byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente));
 
     QTemporaryDir pdf;
     qputenv("KV770_PDF", QFile::encodeName(pdf.path()));
@@ -371,6 +374,8 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
     const QStringList dopo = test::fotografia(d, tabelle);
     EXPECT_EQ(dopo.size(), prima.size());
     EXPECT_TRUE(dopo == prima);
+    // The previous year's archive, only ever read, is untouched by the kill.
+    EXPECT_EQ(byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)), primaDelPrecedente);
 }
 
 TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchiveAsBefore)
