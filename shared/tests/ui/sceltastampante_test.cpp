@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,6 +45,38 @@ TEST_F(SceltaStampante, SenzaStampanteScriveUnPdfConNomeDataEOra)
         << file;
     EXPECT_EQ(avvisoFileStampati(*p), QStringLiteral("Stampa salvata nel file:\r") + file);
     EXPECT_EQ(QDir(cartella()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+// Without KV770_PDF, a machine with no printer prints to "Modello770" in
+// the user's documents folder, which is created.
+TEST_F(SceltaStampante, SenzaStampantiInstallateLaCartellaDeiDocumenti)
+{
+    if (!systemPrinters().empty())
+        GTEST_SKIP() << "a system printer is installed";
+    qunsetenv("KV770_PDF");
+    // A home of the test's own, given back to the later tests in any case.
+    struct Ambiente {
+        QByteArray casa = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        ~Ambiente()
+        {
+            qputenv("HOME", casa);
+            if (config.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } ambiente;
+    qputenv("HOME", m_dir.filePath(QStringLiteral("casa")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("casa/.config")).toUtf8());
+    const QString attesa = m_dir.filePath(QStringLiteral("casa/Documents/Modello770"));
+    EXPECT_TRUE(stampaSuPdf());
+    EXPECT_EQ(cartellaStampePdf(), attesa);
+    auto p = stampantePredefinita(QStringLiteral("Lista di controllo"));
+    p->print(QStringLiteral("riga"));
+    p->endDoc();
+    ASSERT_EQ(p->writtenFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(p->writtenFiles().first()).absolutePath(), attesa);
+    EXPECT_TRUE(QFileInfo(p->writtenFiles().first()).fileName().startsWith(QStringLiteral("Lista di controllo ")));
 }
 
 TEST_F(SceltaStampante, UnFileEsistenteNonVieneMaiSostituito)
