@@ -106,8 +106,7 @@ void FinestraQuadratura::avvia()
     Contesto &c = contesto();
     // The caption as the start set it, prefix included.
     m_didascalia = c.didascalia();
-    // The staging table of this run is private to it.
-    c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    // The run's totals class makes its staging table private to it.
     m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
     VistaQuadratura &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) { Label6->setText(t); };

@@ -221,8 +221,7 @@ void FinestraStampa::avvia()
     // The caption as the start set it, prefix included.
     m_didascalia = c.didascalia();
     impostaposizioni();
-    // The staging table of this run is private to it.
-    c.archivio.db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    // The staging class makes the staging table private to this run.
     m_preparazione = std::make_unique<Preparazione>(c.archivio.db(), m_stato);
     m_esecuzione = std::make_unique<EsecuzioneStampa>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
     VistaStampa &v = m_esecuzione->vista;
