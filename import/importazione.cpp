@@ -1,5 +1,6 @@
 #include "importazione.h"
 
+#include "shared/archivio.h"
 #include "shared/conteggi.h"
 #include "shared/numbers.h"
 
@@ -60,7 +61,32 @@ struct Posizione {
     QString file;
     int record = 0;
     QString tabella;
+    QString campo;   // the field a refused row was refused for, with its positions
 };
+
+// The field of a row the archive refuses, found as the archive judges a
+// value: a text longer than its field, or a text in a numeric field that
+// reads as no number. Empty when no value is at fault (a trigger, a key).
+QString campoRifiutato(db::Database &db, const QString &tabella, const QStringList &colonne, const db::Params &v,
+                       const Tracciato &t)
+{
+    const db::TableInfo &info = db.tableInfo(tabella);
+    for (qsizetype i = 0; i < colonne.size() && size_t(i) < v.size(); ++i) {
+        const int k = info.columnIndex(colonne[i]);
+        if (k < 0 || v[size_t(i)].isNull())
+            continue;
+        const db::Column &c = info.columns[size_t(k)];
+        const bool rifiutato = c.isText ? (c.width > 0 && v[size_t(i)].toText().size() > c.width)
+                                        : (v[size_t(i)].isText() && !italianNumber(v[size_t(i)].toText()));
+        if (!rifiutato)
+            continue;
+        const Campo *f = campo(t, colonne[i].toLatin1().constData());
+        if (f && f->posizione > 0)
+            return QStringLiteral("campo %1 (posizioni %2-%3)").arg(colonne[i]).arg(f->posizione).arg(f->posizione + f->lunghezza - 1);
+        return QStringLiteral("campo %1").arg(colonne[i]);
+    }
+    return QString();
+}
 
 // The archive columns a layout writes, and the values of one record in the
 // same order; `senzaChiave` leaves out the key fields named.
@@ -115,12 +141,23 @@ public:
     }
 
 private:
+    // A row written; a refusal names the field at fault, when one is.
+    void scrivi(db::Statement &s, const QStringList &colonne, const db::Params &v, const Tracciato &t)
+    {
+        try {
+            s.execute(v);
+        } catch (const db::DbError &) {
+            m_pos.campo = campoRifiutato(m_db, m_pos.tabella, colonne, v, t);
+            throw;
+        }
+    }
+
     // The frame of every step: the file, the wait label, the records with
     // progress, the status.
     template <typename F>
     bool passo(int n, const FileExport *f, F perRecord, StatoPasso vuoto = StatoPasso::NonEseguita)
     {
-        m_pos = Posizione{n, f ? f->nome : QString(), 0, QString()};
+        m_pos = Posizione{n, f ? f->nome : QString(), 0, QString(), QString()};
         if (m_oss)
             m_oss->attesa(QString());
         if (!f) {
@@ -131,12 +168,13 @@ private:
             m_oss->attesa(kAttesa + trimBlanks(titoliPassi()[size_t(n)]));
         bool memorizzato = false;
         const int totale = f->numeroRecord();
-        for (int i = 0; i < totale; ++i) {
-            m_pos.record = i + 1;
-            if (perRecord(f->record(i)))
+        LettoreRecord lettore(*f);
+        while (lettore.prossimo()) {
+            m_pos.record = lettore.numero();
+            if (perRecord(lettore.record()))
                 memorizzato = true;
             if (m_oss)
-                m_oss->avanzamento(i + 1, totale);
+                m_oss->avanzamento(lettore.numero(), totale);
         }
         m_pos.record = 0;
         m_esito = memorizzato ? StatoPasso::Eseguita : vuoto;
@@ -170,13 +208,13 @@ private:
             const QString cfd = taglia(r, cCfd).toText();
             const db::Value rowid = cerca->scalar({codazi, cfd});
             if (rowid.isNull()) {
-                inserisci->execute(valori(t, r));
+                scrivi(*inserisci, tutte, valori(t, r), t);
             } else {
                 svuotaDichiarazione(codazi, cfd);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
                 db::Params v = valori(t, r, {"CODAZI", "CFD"});
                 v.push_back(rowid);
-                aggiorna->execute(v);
+                scrivi(*aggiorna, campi, v, t);
             }
             return true;
         }, StatoPasso::NonEseguitaFronte);
@@ -212,6 +250,7 @@ private:
     // A registry row added, or overwritten when its key exists.
     struct Registro {
         std::unique_ptr<db::Statement> cerca, inserisci, aggiorna;
+        QStringList tutte, campi;
     };
     Registro registro(const QString &tabella, const Tracciato &t, std::initializer_list<const char *> chiave)
     {
@@ -220,8 +259,10 @@ private:
             cond << QString::fromLatin1(k) + QStringLiteral(" = ?");
         Registro r;
         r.cerca = m_db.prepareStatement(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tabella, cond.join(QStringLiteral(" AND "))));
-        r.inserisci = m_db.prepareInsert(tabella, colonne(t));
-        r.aggiorna = m_db.prepareUpdate(tabella, colonne(t, chiave));
+        r.tutte = colonne(t);
+        r.campi = colonne(t, chiave);
+        r.inserisci = m_db.prepareInsert(tabella, r.tutte);
+        r.aggiorna = m_db.prepareUpdate(tabella, r.campi);
         return r;
     }
     void memorizza(Registro &reg, const Tracciato &t, QStringView r, std::initializer_list<const char *> chiave)
@@ -231,11 +272,11 @@ private:
             k.push_back(taglia(r, *campo(t, c)));
         const db::Value rowid = reg.cerca->scalar(k);
         if (rowid.isNull()) {
-            reg.inserisci->execute(valori(t, r));
+            scrivi(*reg.inserisci, reg.tutte, valori(t, r), t);
         } else {
             db::Params v = valori(t, r, chiave);
             v.push_back(rowid);
-            reg.aggiorna->execute(v);
+            scrivi(*reg.aggiorna, reg.campi, v, t);
         }
     }
 
@@ -319,7 +360,7 @@ private:
         const FileExport *f1 = m_files.file(t1), *f2 = m_files.file(t2), *f3 = m_files.file(t3), *f4 = m_files.file(t4);
         const FileExport *primo = (f1 && f2 && f3 && f4) ? f1 : nullptr;
         if (!primo) {
-            m_pos = Posizione{4, QString(), 0, QString()};
+            m_pos = Posizione{4, QString(), 0, QString(), QString()};
             if (m_oss)
                 m_oss->attesa(QString());
             imposta(4, StatoPasso::NonEseguita);
@@ -339,7 +380,8 @@ private:
         std::array<int, 74> col4{};
         for (int n = 1; n <= 73; ++n)
             col4[size_t(n)] = int(c4.indexOf(QStringLiteral("LDIP4_%1").arg(n)));
-        int i = 0;
+        LettoreRecord l2(*f2), l3(*f3), l4(*f4);
+        LettoreRecord *ls[] = {&l2, &l3, &l4};
         passo(4, primo, [&](const QString &r1) {
             db::Params k;
             for (const Campo *c : chiavi)
@@ -349,22 +391,23 @@ private:
             v1.push_back(k[4]);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
-            i1->execute(v1);
+            scrivi(*i1, c1, v1, t1);
             const FileExport *fs[] = {f2, f3, f4};
             const Tracciato *ts[] = {&t2, &t3, &t4};
             db::Statement *is[] = {i2.get(), i3.get(), i4.get()};
+            const QStringList *cs[] = {&c2, &c3, &c4};
             for (int j = 0; j < 3; ++j) {
                 m_pos.file = fs[j]->nome;
                 m_pos.tabella = QStringLiteral("QUADROLDIP%1").arg(j + 2);
                 db::Params v = k;
-                const db::Params campi = valori(*ts[j], fs[j]->record(i));
+                ls[j]->prossimo();   // as many records as the first: checked
+                const db::Params campi = valori(*ts[j], ls[j]->record());
                 v.insert(v.end(), campi.begin(), campi.end());
                 if (j == 2)
                     regoleRecord4(col4, v);
-                is[j]->execute(v);
+                scrivi(*is[j], *cs[j], v, *ts[j]);
             }
             m_pos.file = f1->nome;
-            ++i;
             return true;
         });
         seq.chiudi();
@@ -411,9 +454,10 @@ private:
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
         auto aggiorna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campoConteggio));
-        for (int i = 0; i < f->numeroRecord(); ++i) {
-            m_pos.record = i + 1;
-            const QString r = f->record(i);
+        LettoreRecord lettore(*f);
+        while (lettore.prossimo()) {
+            m_pos.record = lettore.numero();
+            const QString &r = lettore.record();
             const QString codazi = taglia(r, cCodazi).toText();
             const QString cfd = taglia(r, cCfd).toText();
             aggiorna->execute({QString::number(conta(m_db, codazi, cfd)), codazi, cfd});
@@ -433,7 +477,7 @@ private:
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 db::Params v = valori(t, r);
                 v.push_back(seq.dai());
-                ins->execute(v);
+                scrivi(*ins, c, v, t);
                 return true;
             }))
             return;
@@ -461,7 +505,7 @@ private:
                 m_pos.tabella = QStringLiteral("QUADROST");
                 db::Params v = valori(t, r);
                 v.push_back(seq.dai());
-                ins->execute(v);
+                scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
                 const db::Params chiave{taglia(r, cCodazi), taglia(r, cCfd)};
                 const db::Value fr45 = leggi->scalar(chiave);
@@ -482,13 +526,27 @@ private:
     StatoPasso m_esito = StatoPasso::NonEseguita;
 };
 
+const QString kNessunDato = QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
+
+// Where the run stopped: the file, record, table and field of a step, the
+// step when no file was being read, or the opening of the archive before
+// the first step.
 QString descriviErrore(const Posizione &p, const QString &errore)
 {
-    QString dove = p.file;
-    if (p.record > 0)
-        dove += QStringLiteral(", record %1").arg(p.record);
-    if (!p.tabella.isEmpty())
-        dove += QStringLiteral(", tabella %1").arg(p.tabella);
+    QString dove;
+    if (p.passo < 0) {
+        dove = QStringLiteral("apertura dell'archivio");
+    } else if (p.file.isEmpty()) {
+        dove = trimBlanks(titoliPassi()[size_t(p.passo)]);
+    } else {
+        dove = p.file;
+        if (p.record > 0)
+            dove += QStringLiteral(", record %1").arg(p.record);
+        if (!p.tabella.isEmpty())
+            dove += QStringLiteral(", tabella %1").arg(p.tabella);
+        if (!p.campo.isEmpty())
+            dove += QStringLiteral(", ") + p.campo;
+    }
     return QStringLiteral("Importazione non eseguita: %1: %2\r\rL'archivio non e' stato modificato e i files di export sono stati conservati.")
         .arg(dove, errore);
 }
@@ -531,23 +589,21 @@ EsitoImport Importazione::esegui(const FilesExport &files)
     esito.stati.fill(StatoPasso::DaEseguire);
     if (m_osservatore)
         m_osservatore->attesa(kAttesaControllo);
-    try {
-        if (auto errore = controlla(files, &m_db)) {
-            esito.messaggio = *errore + QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
-            return esito;
-        }
-    } catch (const db::DbError &e) {
-        esito.messaggio = QStringLiteral("Si e' verificato l'errore n: %1 %2").arg(e.code()).arg(e.description());
-        return esito;
-    }
     Posizione pos;
     try {
+        if (auto errore = controlla(files, &m_db)) {
+            esito.messaggio = *errore + kNessunDato;
+            return esito;
+        }
         db::Transaction transazione(m_db);
         Passi(m_db, files, m_osservatore, pos, esito.stati).esegui();
         transazione.commit();
         esito.riuscito = true;
     } catch (const db::DbError &e) {
-        esito.messaggio = descriviErrore(pos, QStringLiteral("errore n. %1 - %2").arg(e.code()).arg(e.description()));
+        esito.messaggio = descriviErrore(pos, testoErrore(e));
+    } catch (const ErroreFile &e) {
+        // A file that cannot be read names itself.
+        esito.messaggio = pos.passo < 0 ? e.messaggio + kNessunDato : descriviErrore(pos, e.messaggio);
     } catch (const std::exception &e) {
         esito.messaggio = descriviErrore(pos, QString::fromLocal8Bit(e.what()));
     }
