@@ -6,6 +6,10 @@
 // tables, in one transaction with prepared statements.
 //
 //   bench_import [runs]        (default 3; the best run counts)
+//   bench_import memoria       the peak memory of the check of a file of
+//                              50,000 and of 500,000 records, each in its
+//                              own process: the files are read record by
+//                              record, so the two stay within 5 MB.
 #include "comune.h"
 #include "import/importazione.h"
 #include "import/tests/generatore.h"
@@ -13,6 +17,7 @@
 #include "platform/archive.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 
 using namespace kv;
 
@@ -88,11 +95,66 @@ double baseline(const QTemporaryDir &dir, const QString &cartella)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The child of the memory mode: a cover page and `record` section ST rows
+// written a block at a time, then found and checked; prints the peak
+// resident memory in kilobytes.
+int controllaSoltanto(qint64 record)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("FRONTE.TXT")));
+        f.open(QIODevice::WriteOnly);
+        f.write(test::recordEsempio(import::tracciatoFronte(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA000001SPA")}}));
+    }
+    {
+        const QByteArray riga = test::recordEsempio(import::tracciatoQuadst(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA000001SPA")},
+                                                                                {"ST_1", QStringLiteral("200201")}, {"ST_2", QStringLiteral("1234,56")}});
+        const QByteArray blocco = riga.repeated(1000);
+        QFile f(dir.filePath(QStringLiteral("QUADST.TXT")));
+        f.open(QIODevice::WriteOnly);
+        for (qint64 n = 0; n < record; n += 1000)
+            f.write(n + 1000 <= record ? blocco : riga.repeated(int(record - n)));
+    }
+    const import::FilesExport files = import::FilesExport::cerca(dir.path());
+    if (const auto e = import::controlla(files, nullptr)) {
+        std::fprintf(stderr, "check failed: %s\n", qPrintable(*e));
+        return 1;
+    }
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    std::printf("%ld\n", r.ru_maxrss);
+    return 0;
+}
+
+int memoria(const QString &programma)
+{
+    long picchi[2] = {0, 0};
+    const qint64 record[2] = {50000, 500000};
+    for (int i = 0; i < 2; ++i) {
+        QProcess p;
+        p.start(programma, {QStringLiteral("controlla"), QString::number(record[i])});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+        picchi[i] = p.readAllStandardOutput().trimmed().toLong();
+        std::printf("check of %lld section ST records (%lld bytes): peak memory %ld KB\n", static_cast<long long>(record[i]),
+                    static_cast<long long>(record[i] * import::tracciatoQuadst().lunghezza), picchi[i]);
+    }
+    const long differenza = picchi[1] - picchi[0];
+    std::printf("difference: %ld KB (target within 5120 KB)\n", differenza);
+    return differenza <= 5120 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "controlla") == 0)
+        return controllaSoltanto(std::atoll(argv[2]));
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "memoria") == 0)
+        return memoria(QCoreApplication::applicationFilePath());
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const auto files = test::filesDiEsempio(200, 50, 20, 24);
     qint64 record = 0;
@@ -125,6 +187,6 @@ int main(int argc, char **argv)
                 static_cast<long long>(record));
     std::printf("import (check and write): %.3f s, %.0f records/s\n", migliore, double(record) / migliore);
     std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s\n", migliorBase, double(record) / migliorBase);
-    std::printf("ratio: %.2f (target below 3)\n", migliore / migliorBase);
+    std::printf("ratio: %.2f (target below 2)\n", migliore / migliorBase);
     return 0;
 }
