@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <array>
@@ -45,6 +46,10 @@ LettoreRecord::LettoreRecord(const FileExport &f)
     m_file.setFileName(f.percorso);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(f.percorso), m_file.errorString()));
+    // The steps read the files again after the check: what they store must
+    // be what was checked.
+    if (m_file.size() != f.dimensione || QFileInfo(m_file).lastModified() != f.modificato)
+        throw ErroreFile(QStringLiteral("Il file %1 e' stato modificato dopo il controllo: ripetere l'importazione.").arg(QDir::toNativeSeparators(f.percorso)));
     m_blocco.resize(std::max<qsizetype>(1, kBlocco / m_lunghezza) * m_lunghezza);
 }
 
@@ -155,6 +160,7 @@ FilesExport FilesExport::cerca(const QString &cartella)
             if (!file.open(QIODevice::ReadOnly))
                 throw ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(e.percorso), file.errorString()));
             e.dimensione = file.size();
+            e.modificato = QFileInfo(file).lastModified();
         }
         f.m_files.push_back(std::move(e));
     }

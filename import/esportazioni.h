@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <map>
@@ -22,6 +23,7 @@ struct FileExport {
     QString nome;       // the name the payroll procedure writes: "FRONTE.TXT"
     QString percorso;   // the file found, the one deleted at the end
     qint64 dimensione = 0;
+    QDateTime modificato;   // when found: a file rewritten since is refused
     const Tracciato *tracciato = nullptr;   // nullptr for a file deleted unread
     // The contents of a file given in memory (tests, fuzzing); such a file
     // has no path to read.

@@ -111,8 +111,18 @@ db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const
         bool fuori = false;
         for (const char *e : escluse)
             fuori = fuori || std::strcmp(e, f.nome) == 0;
-        if (!fuori)
-            v.push_back(taglia(r, f));
+        if (fuori)
+            continue;
+        // The check passed every field; one that fails now was changed in
+        // the file since, and is not stored as nothing.
+        ErroreCampo errore;
+        v.push_back(taglia(r, f, &errore));
+        if (!errore.motivo.isEmpty())
+            throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")
+                                 .arg(QLatin1String(f.nome))
+                                 .arg(f.posizione)
+                                 .arg(f.posizione + f.lunghezza - 1)
+                                 .arg(trimBlanks(pezzo(r, f).toString()), errore.motivo));
     }
     return v;
 }

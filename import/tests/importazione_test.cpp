@@ -390,4 +390,38 @@ TEST_F(Importa, AHeldArchiveIsNamedAsThePlaceOfTheFailure)
     EXPECT_EQ(presenti(), QStringList{"FRONTE.TXT"});
 }
 
+// The steps read the files again after the check: a file rewritten in
+// between (the payroll procedure exporting again) is refused, not stored
+// unchecked.
+TEST_F(Importa, AFileRewrittenAfterTheCheckIsRefused)
+{
+    struct Riscrive : Osservatore {
+        QString percorso;
+        QByteArray dati;
+        void attesa(const QString &testo) override
+        {
+            if (!testo.contains(QLatin1String("FRONTESPIZIO")))
+                return;
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(dati);
+            f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        }
+    };
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "100,00");
+    scrivi(f);
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    Riscrive o;
+    o.percorso = a.cartella() + QStringLiteral("/PARCELLE.TXT");
+    o.dati = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "ABC");
+    Importazione imp(a.db(), a.cartella(), &o);
+    const EsitoImport e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.contains("PARCELLE.TXT e' stato modificato dopo il controllo")) << e.messaggio;
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    EXPECT_EQ(e.stati[5], StatoPasso::NonEseguita);
+}
+
 } // namespace
