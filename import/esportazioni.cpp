@@ -33,6 +33,11 @@ const std::array<char16_t, 256> &maiuscoleDeiByte()
     return t;
 }
 
+ErroreFile nonLeggibile(const QFile &file)
+{
+    return ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
 // Records read at a time: about 256 KB, never less than one record.
 constexpr qsizetype kBlocco = 256 * 1024;
 
@@ -45,7 +50,7 @@ LettoreRecord::LettoreRecord(const FileExport &f)
         return;
     m_file.setFileName(f.percorso);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(f.percorso), m_file.errorString()));
+        throw nonLeggibile(m_file);
     // The steps read the files again after the check: what they store must
     // be what was checked.
     if (m_file.size() != f.dimensione || QFileInfo(m_file).lastModified() != f.modificato)
@@ -61,8 +66,8 @@ void LettoreRecord::leggiBlocco()
     while (letti < chiesti) {
         const qint64 n = m_file.read(m_blocco.data() + letti, chiesti - letti);
         if (n <= 0)
-            throw ErroreFile(n < 0 ? QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(m_f.percorso), m_file.errorString())
-                                   : QStringLiteral("Il file %1 e' stato accorciato durante l'importazione (record %2).")
+            throw n < 0 ? nonLeggibile(m_file)
+                        : ErroreFile(QStringLiteral("Il file %1 e' stato accorciato durante l'importazione (record %2).")
                                          .arg(QDir::toNativeSeparators(m_f.percorso)).arg(m_numero + 1 + int(letti / m_lunghezza)));
         letti += qsizetype(n);
     }
@@ -158,7 +163,7 @@ FilesExport FilesExport::cerca(const QString &cartella)
             // by the steps.
             QFile file(e.percorso);
             if (!file.open(QIODevice::ReadOnly))
-                throw ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(e.percorso), file.errorString()));
+                throw nonLeggibile(file);
             e.dimensione = file.size();
             e.modificato = QFileInfo(file).lastModified();
         }
