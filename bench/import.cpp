@@ -5,7 +5,8 @@
 // a plain read of the same files and as many row inserts into the same
 // tables, in one transaction with prepared statements.
 //
-//   bench_import [runs]        (default 3; the best run counts)
+//   bench_import [runs]        (default 5; the best run counts, baseline
+//                              and import taking turns to go first)
 //   bench_import memoria       the peak memory of the check of a file of
 //                              50,000 and of 500,000 records, each in its
 //                              own process: the files are read record by
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace kv;
 
@@ -53,7 +55,35 @@ struct Righe {
     int lunghezza;
 };
 
-double baseline(const QTemporaryDir &dir, const QString &cartella)
+// Wall-clock and processor seconds of a part of the run: on a machine
+// busy with other work the processor time shows this program's own cost.
+struct Tempi {
+    double parete = 1e9, processore = 1e9;
+    void minimo(const Tempi &t)
+    {
+        parete = std::min(parete, t.parete);
+        processore = std::min(processore, t.processore);
+    }
+};
+
+double processore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+class Cronometro {
+public:
+    Cronometro() : m_processore(processore()) { m_parete.start(); }
+    Tempi tempi() const { return {double(m_parete.nsecsElapsed()) / 1e9, processore() - m_processore}; }
+
+private:
+    QElapsedTimer m_parete;
+    double m_processore;
+};
+
+Tempi baseline(const QTemporaryDir &dir, const QString &cartella)
 {
     auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("BASE.MDB")));
     const Righe righe[] = {{"FRONTESPIZIO", "FRONTE.TXT", 928},  {"PERCETTORI", "ANAGPERC.TXT", 190},
@@ -61,8 +91,7 @@ double baseline(const QTemporaryDir &dir, const QString &cartella)
                            {"QUADROLDIP2", "QUADIP2.TXT", 928},   {"QUADROLDIP3", "QUADIP3.TXT", 1304},
                            {"QUADROLDIP4", "QUADIP4.TXT", 791},   {"QUADROLAUT", "PARCELLE.TXT", 202},
                            {"QUADROST", "QUADST.TXT", 137}};
-    QElapsedTimer t;
-    t.start();
+    const Cronometro c;
     db::Transaction tr(*db);
     for (const Righe &r : righe) {
         QFile f(cartella + QLatin1Char('/') + QLatin1String(r.file));
@@ -92,7 +121,7 @@ double baseline(const QTemporaryDir &dir, const QString &cartella)
         }
     }
     tr.commit();
-    return double(t.nsecsElapsed()) / 1e9;
+    return c.tempi();
 }
 
 // The child of the memory mode: a cover page and `record` section ST rows
@@ -155,7 +184,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "memoria") == 0)
         return memoria(QCoreApplication::applicationFilePath());
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const auto files = test::filesDiEsempio(200, 50, 20, 24);
     qint64 record = 0;
     for (const import::Tracciato *t : import::tuttiITracciati()) {
@@ -163,30 +192,37 @@ int main(int argc, char **argv)
         if (it != files.end())
             record += it->second.size() / t->lunghezza;
     }
-    double migliore = 1e9, migliorBase = 1e9;
+    Tempi migliore, migliorBase;
     for (int g = 0; g < giri; ++g) {
         QTemporaryDir dir;
         const QString cartella = dir.filePath(QStringLiteral("archivi"));
         QDir().mkpath(cartella);
         scriviFiles(cartella, files);
-        migliorBase = std::min(migliorBase, baseline(dir, cartella));
+        // Turns about, so that neither always meets the machine as the
+        // other left it.
+        if (g % 2 == 0)
+            migliorBase.minimo(baseline(dir, cartella));
 
         auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("SKVPORTA.MDB")));
         import::Importazione imp(*db, cartella);
-        QElapsedTimer t;
-        t.start();
+        const Cronometro c;
         const import::EsitoImport e = imp.esegui();
-        const double s = double(t.nsecsElapsed()) / 1e9;
+        const Tempi t = c.tempi();
         if (!e.riuscito) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(e.messaggio));
             return 1;
         }
-        migliore = std::min(migliore, s);
+        migliore.minimo(t);
+        if (g % 2 == 1 || giri == 1)
+            migliorBase.minimo(baseline(dir, cartella));
     }
     std::printf("records: %lld (200 returns, 10000 employee and 4000 self-employment certifications, 4800 ST rows, 14000 payees)\n",
                 static_cast<long long>(record));
-    std::printf("import (check and write): %.3f s, %.0f records/s\n", migliore, double(record) / migliore);
-    std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s\n", migliorBase, double(record) / migliorBase);
-    std::printf("ratio: %.2f (target below 2)\n", migliore / migliorBase);
+    std::printf("import (check and write): %.3f s, %.0f records/s (processor %.3f s)\n", migliore.parete,
+                double(record) / migliore.parete, migliore.processore);
+    std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (processor %.3f s)\n", migliorBase.parete,
+                double(record) / migliorBase.parete, migliorBase.processore);
+    std::printf("ratio: %.2f (target below 2); in processor time %.2f\n", migliore.parete / migliorBase.parete,
+                migliore.processore / migliorBase.processore);
     return 0;
 }

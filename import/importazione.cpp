@@ -536,6 +536,31 @@ private:
     StatoPasso m_esito = StatoPasso::NonEseguita;
 };
 
+// The run writes tens of megabytes in one transaction: with the engine's
+// small page cache most pages would be written out to the archive and read
+// back before the commit. A bounded larger cache for the run, the usual one
+// after.
+class CacheAmpia {
+public:
+    explicit CacheAmpia(db::Database &db) : m_db(db)
+    {
+        m_prima = m_db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        m_db.execute(QStringLiteral("PRAGMA cache_size = -65536"));   // 64 MB
+    }
+    ~CacheAmpia()
+    {
+        try {
+            m_db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_prima));
+        } catch (const db::DbError &) {
+            // The size of a cache is no reason to report a run as failed.
+        }
+    }
+
+private:
+    db::Database &m_db;
+    std::int64_t m_prima;
+};
+
 const QString kNessunDato = QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
 
 // Where the run stopped: the file, record, table and field of a step, the
@@ -605,6 +630,7 @@ EsitoImport Importazione::esegui(const FilesExport &files)
             esito.messaggio = *errore + kNessunDato;
             return esito;
         }
+        CacheAmpia cache(m_db);
         db::Transaction transazione(m_db);
         Passi(m_db, files, m_osservatore, pos, esito.stati).esegui();
         transazione.commit();
