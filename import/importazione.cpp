@@ -103,10 +103,10 @@ QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escl
     return c;
 }
 
-db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+// Appended to `v`: the steps keep one vector a table, so that a record
+// costs no allocation of its own.
+void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
 {
-    db::Params v;
-    v.reserve(t.campi.size() + 6);
     for (const Campo &f : t.campi) {
         bool fuori = false;
         for (const char *e : escluse)
@@ -124,6 +124,13 @@ db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const
                                  .arg(f.posizione + f.lunghezza - 1)
                                  .arg(trimBlanks(pezzo(r, f).toString()), errore.motivo));
     }
+}
+
+db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+{
+    db::Params v;
+    v.reserve(t.campi.size() + 1);
+    aggiungiValori(v, t, r, escluse);
     return v;
 }
 
@@ -392,12 +399,14 @@ private:
             col4[size_t(n)] = int(c4.indexOf(QStringLiteral("LDIP4_%1").arg(n)));
         LettoreRecord l2(*f2), l3(*f3), l4(*f4);
         LettoreRecord *ls[] = {&l2, &l3, &l4};
+        db::Params k, v1, v;
         passo(4, primo, [&](const QString &r1) {
-            db::Params k;
+            k.clear();
             for (const Campo *c : chiavi)
                 k.push_back(taglia(r1, *c));
             k.push_back(seq.dai());
-            db::Params v1 = valori(t1, r1);
+            v1.clear();
+            aggiungiValori(v1, t1, r1);
             v1.push_back(k[4]);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
@@ -409,10 +418,9 @@ private:
             for (int j = 0; j < 3; ++j) {
                 m_pos.file = fs[j]->nome;
                 m_pos.tabella = QStringLiteral("QUADROLDIP%1").arg(j + 2);
-                db::Params v = k;
+                v.assign(k.begin(), k.end());
                 ls[j]->prossimo();   // as many records as the first: checked
-                const db::Params campi = valori(*ts[j], ls[j]->record());
-                v.insert(v.end(), campi.begin(), campi.end());
+                aggiungiValori(v, *ts[j], ls[j]->record());
                 if (j == 2)
                     regoleRecord4(col4, v);
                 scrivi(*is[j], *cs[j], v, *ts[j]);
@@ -482,10 +490,12 @@ private:
         QStringList c = colonne(t);
         c << QStringLiteral("SEQ");
         auto ins = m_db.prepareInsert(QStringLiteral("QUADROLAUT"), c);
+        db::Params v;
         Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
-                db::Params v = valori(t, r);
+                v.clear();
+                aggiungiValori(v, t, r);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 return true;
@@ -506,6 +516,7 @@ private:
         QStringList c = colonne(t);
         c << QStringLiteral("SEQ");
         auto ins = m_db.prepareInsert(QStringLiteral("QUADROST"), c);
+        db::Params v;
         auto leggi = m_db.prepareStatement(QStringLiteral("SELECT ifnull(FR_45, '') FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"));
         auto segna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET FR_45 = '1' WHERE CODAZI = ? AND CFD = ?"));
         Contatore seq{m_db, QStringLiteral("QUADROST")};
@@ -513,7 +524,8 @@ private:
         const Campo &cCfd = *campo(t, "CFD");
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
-                db::Params v = valori(t, r);
+                v.clear();
+                aggiungiValori(v, t, r);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
