@@ -5,7 +5,12 @@
 // a plain read of the same files and as many row inserts into the same
 // tables, in one transaction with prepared statements.
 //
-//   bench_import [runs]        (default 3; the best run counts)
+//   bench_import [runs]        (default 5; the best run counts, baseline
+//                              and import taking turns to go first)
+//   bench_import memoria       the peak memory of the check of a file of
+//                              50,000 and of 500,000 records, each in its
+//                              own process: the files are read record by
+//                              record, so the two stay within 5 MB.
 #include "comune.h"
 #include "import/importazione.h"
 #include "import/tests/generatore.h"
@@ -13,6 +18,7 @@
 #include "platform/archive.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +26,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <time.h>
 
 using namespace kv;
 
@@ -46,7 +55,35 @@ struct Righe {
     int lunghezza;
 };
 
-double baseline(const QTemporaryDir &dir, const QString &cartella)
+// Wall-clock and processor seconds of a part of the run: on a machine
+// busy with other work the processor time shows this program's own cost.
+struct Tempi {
+    double parete = 1e9, processore = 1e9;
+    void minimo(const Tempi &t)
+    {
+        parete = std::min(parete, t.parete);
+        processore = std::min(processore, t.processore);
+    }
+};
+
+double processore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+class Cronometro {
+public:
+    Cronometro() : m_processore(processore()) { m_parete.start(); }
+    Tempi tempi() const { return {double(m_parete.nsecsElapsed()) / 1e9, processore() - m_processore}; }
+
+private:
+    QElapsedTimer m_parete;
+    double m_processore;
+};
+
+Tempi baseline(const QTemporaryDir &dir, const QString &cartella)
 {
     auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("BASE.MDB")));
     const Righe righe[] = {{"FRONTESPIZIO", "FRONTE.TXT", 928},  {"PERCETTORI", "ANAGPERC.TXT", 190},
@@ -54,8 +91,7 @@ double baseline(const QTemporaryDir &dir, const QString &cartella)
                            {"QUADROLDIP2", "QUADIP2.TXT", 928},   {"QUADROLDIP3", "QUADIP3.TXT", 1304},
                            {"QUADROLDIP4", "QUADIP4.TXT", 791},   {"QUADROLAUT", "PARCELLE.TXT", 202},
                            {"QUADROST", "QUADST.TXT", 137}};
-    QElapsedTimer t;
-    t.start();
+    const Cronometro c;
     db::Transaction tr(*db);
     for (const Righe &r : righe) {
         QFile f(cartella + QLatin1Char('/') + QLatin1String(r.file));
@@ -85,15 +121,70 @@ double baseline(const QTemporaryDir &dir, const QString &cartella)
         }
     }
     tr.commit();
-    return double(t.nsecsElapsed()) / 1e9;
+    return c.tempi();
+}
+
+// The child of the memory mode: a cover page and `record` section ST rows
+// written a block at a time, then found and checked; prints the peak
+// resident memory in kilobytes.
+int controllaSoltanto(qint64 record)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("FRONTE.TXT")));
+        f.open(QIODevice::WriteOnly);
+        f.write(test::recordEsempio(import::tracciatoFronte(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA000001SPA")}}));
+    }
+    {
+        const QByteArray riga = test::recordEsempio(import::tracciatoQuadst(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA000001SPA")},
+                                                                                {"ST_1", QStringLiteral("200201")}, {"ST_2", QStringLiteral("1234,56")}});
+        const QByteArray blocco = riga.repeated(1000);
+        QFile f(dir.filePath(QStringLiteral("QUADST.TXT")));
+        f.open(QIODevice::WriteOnly);
+        for (qint64 n = 0; n < record; n += 1000)
+            f.write(n + 1000 <= record ? blocco : riga.repeated(int(record - n)));
+    }
+    const import::FilesExport files = import::FilesExport::cerca(dir.path());
+    if (const auto e = import::controlla(files, nullptr)) {
+        std::fprintf(stderr, "check failed: %s\n", qPrintable(*e));
+        return 1;
+    }
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    std::printf("%ld\n", r.ru_maxrss);
+    return 0;
+}
+
+int memoria(const QString &programma)
+{
+    long picchi[2] = {0, 0};
+    const qint64 record[2] = {50000, 500000};
+    for (int i = 0; i < 2; ++i) {
+        QProcess p;
+        p.start(programma, {QStringLiteral("controlla"), QString::number(record[i])});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+        picchi[i] = p.readAllStandardOutput().trimmed().toLong();
+        std::printf("check of %lld section ST records (%lld bytes): peak memory %ld KB\n", static_cast<long long>(record[i]),
+                    static_cast<long long>(record[i] * import::tracciatoQuadst().lunghezza), picchi[i]);
+    }
+    const long differenza = picchi[1] - picchi[0];
+    std::printf("difference: %ld KB (target within 5120 KB)\n", differenza);
+    return differenza <= 5120 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "controlla") == 0)
+        return controllaSoltanto(std::atoll(argv[2]));
     QCoreApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    if (argc > 1 && std::strcmp(argv[1], "memoria") == 0)
+        return memoria(QCoreApplication::applicationFilePath());
+    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const auto files = test::filesDiEsempio(200, 50, 20, 24);
     qint64 record = 0;
     for (const import::Tracciato *t : import::tuttiITracciati()) {
@@ -101,30 +192,37 @@ int main(int argc, char **argv)
         if (it != files.end())
             record += it->second.size() / t->lunghezza;
     }
-    double migliore = 1e9, migliorBase = 1e9;
+    Tempi migliore, migliorBase;
     for (int g = 0; g < giri; ++g) {
         QTemporaryDir dir;
         const QString cartella = dir.filePath(QStringLiteral("archivi"));
         QDir().mkpath(cartella);
         scriviFiles(cartella, files);
-        migliorBase = std::min(migliorBase, baseline(dir, cartella));
+        // Turns about, so that neither always meets the machine as the
+        // other left it.
+        if (g % 2 == 0)
+            migliorBase.minimo(baseline(dir, cartella));
 
         auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("SKVPORTA.MDB")));
         import::Importazione imp(*db, cartella);
-        QElapsedTimer t;
-        t.start();
+        const Cronometro c;
         const import::EsitoImport e = imp.esegui();
-        const double s = double(t.nsecsElapsed()) / 1e9;
+        const Tempi t = c.tempi();
         if (!e.riuscito) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(e.messaggio));
             return 1;
         }
-        migliore = std::min(migliore, s);
+        migliore.minimo(t);
+        if (g % 2 == 1 || giri == 1)
+            migliorBase.minimo(baseline(dir, cartella));
     }
     std::printf("records: %lld (200 returns, 10000 employee and 4000 self-employment certifications, 4800 ST rows, 14000 payees)\n",
                 static_cast<long long>(record));
-    std::printf("import (check and write): %.3f s, %.0f records/s\n", migliore, double(record) / migliore);
-    std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s\n", migliorBase, double(record) / migliorBase);
-    std::printf("ratio: %.2f (target below 3)\n", migliore / migliorBase);
+    std::printf("import (check and write): %.3f s, %.0f records/s (processor %.3f s)\n", migliore.parete,
+                double(record) / migliore.parete, migliore.processore);
+    std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (processor %.3f s)\n", migliorBase.parete,
+                double(record) / migliorBase.parete, migliorBase.processore);
+    std::printf("ratio: %.2f (target below 2); in processor time %.2f\n", migliore.parete / migliorBase.parete,
+                migliore.processore / migliorBase.processore);
     return 0;
 }

@@ -5,19 +5,106 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+
+#include <array>
 
 namespace kv::import {
 
-QByteArrayView FileExport::byteRecord(int i) const
+namespace {
+
+// The capital of each byte's character, as maiuscoleWin1252 gives it: one
+// table lookup a byte, since exports run to millions of records.
+const std::array<char16_t, 256> &maiuscoleDeiByte()
 {
-    const qsizetype l = tracciato->lunghezza;
-    return QByteArrayView(dati.constData() + qsizetype(i) * l, l);
+    static const std::array<char16_t, 256> t = [] {
+        std::array<char16_t, 256> m{};
+        QString tutti(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            tutti[b] = decodificaWin1252(QByteArrayView(&c, 1))[0];
+        }
+        const QString capitali = maiuscoleWin1252(tutti);
+        for (int b = 0; b < 256; ++b)
+            m[size_t(b)] = capitali[b].unicode();
+        return m;
+    }();
+    return t;
 }
 
-QString FileExport::record(int i) const
+ErroreFile nonLeggibile(const QFile &file)
 {
-    return maiuscoleWin1252(decodificaWin1252(byteRecord(i)));
+    return ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
+// Records read at a time: about 256 KB, never less than one record.
+constexpr qsizetype kBlocco = 256 * 1024;
+
+} // namespace
+
+LettoreRecord::LettoreRecord(const FileExport &f)
+    : m_f(f), m_lunghezza(f.tracciato ? f.tracciato->lunghezza : 1), m_totale(f.numeroRecord())
+{
+    if (f.inMemoria)
+        return;
+    m_file.setFileName(f.percorso);
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw nonLeggibile(m_file);
+    // The steps read the files again after the check: what they store must
+    // be what was checked.
+    if (m_file.size() != f.dimensione || QFileInfo(m_file).lastModified() != f.modificato)
+        throw ErroreFile(QStringLiteral("Il file %1 e' stato modificato dopo il controllo: ripetere l'importazione.").arg(QDir::toNativeSeparators(f.percorso)));
+    m_blocco.resize(std::max<qsizetype>(1, kBlocco / m_lunghezza) * m_lunghezza);
+}
+
+void LettoreRecord::leggiBlocco()
+{
+    const qsizetype restanti = qsizetype(m_totale - m_numero) * m_lunghezza;
+    const qsizetype chiesti = std::min<qsizetype>(m_blocco.size(), restanti);
+    qsizetype letti = 0;
+    while (letti < chiesti) {
+        const qint64 n = m_file.read(m_blocco.data() + letti, chiesti - letti);
+        if (n <= 0)
+            throw n < 0 ? nonLeggibile(m_file)
+                        : ErroreFile(QStringLiteral("Il file %1 e' stato accorciato durante l'importazione (record %2).")
+                                         .arg(QDir::toNativeSeparators(m_f.percorso)).arg(m_numero + 1 + int(letti / m_lunghezza)));
+        letti += qsizetype(n);
+    }
+    m_inizio = 0;
+    m_fineBlocco = chiesti;
+}
+
+bool LettoreRecord::prossimo()
+{
+    if (m_numero >= m_totale)
+        return false;
+    if (m_f.inMemoria) {
+        m_inizio = qsizetype(m_numero) * m_lunghezza;
+        if (m_numero == 0)
+            m_blocco = *m_f.inMemoria;   // shared, not copied
+    } else {
+        m_inizio += m_numero == 0 ? 0 : m_lunghezza;
+        if (m_numero == 0 || m_inizio >= m_fineBlocco)
+            leggiBlocco();
+    }
+    ++m_numero;
+    m_decodificato = false;
+    return true;
+}
+
+const QString &LettoreRecord::record()
+{
+    if (!m_decodificato) {
+        // Written into the same text each record: no allocation per record.
+        const auto &maiuscole = maiuscoleDeiByte();
+        m_record.resize(m_lunghezza);
+        QChar *d = m_record.data();
+        for (char ch : byte())
+            *d++ = QChar(maiuscole[static_cast<unsigned char>(ch)]);
+        m_decodificato = true;
+    }
+    return m_record;
 }
 
 namespace {
@@ -71,12 +158,14 @@ FilesExport FilesExport::cerca(const QString &cartella)
         e.percorso = dir.filePath(trovato);
         e.tracciato = tracciatoDi(nome);
         if (e.tracciato) {
+            // Only opened here, so that a file that cannot be read is named
+            // before anything else; the records are read by the check and
+            // by the steps.
             QFile file(e.percorso);
             if (!file.open(QIODevice::ReadOnly))
-                throw ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(e.percorso), file.errorString()));
-            e.dati = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(e.percorso), file.errorString()));
+                throw nonLeggibile(file);
+            e.dimensione = file.size();
+            e.modificato = QFileInfo(file).lastModified();
         }
         f.m_files.push_back(std::move(e));
     }
@@ -93,7 +182,8 @@ FilesExport FilesExport::daMemoria(const std::map<QString, QByteArray> &files)
         FileExport e;
         e.nome = nome;
         e.percorso = nome;
-        e.dati = it->second;
+        e.inMemoria = it->second;
+        e.dimensione = it->second.size();
         e.tracciato = tracciatoDi(nome);
         f.m_files.push_back(std::move(e));
     }
@@ -124,9 +214,10 @@ namespace {
 std::optional<QString> controllaFile(const FileExport &f)
 {
     const Tracciato &t = *f.tracciato;
-    const int n = f.numeroRecord();
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView b = f.byteRecord(i);
+    LettoreRecord lettore(f);
+    while (lettore.prossimo()) {
+        const int i = lettore.numero() - 1;
+        const QByteArrayView b = lettore.byte();
         // Line ends after each record, a shifted file or a wrong code page
         // all show as a byte that no record holds.
         if (const auto pos = primoByteNonValido(b)) {
@@ -135,7 +226,7 @@ std::optional<QString> controllaFile(const FileExport &f)
                 return luogoCampo(t, i + 1, *c) + QStringLiteral(": ") + cosa;
             return QStringLiteral("%1, record %2, posizione %3 (non letta): %4").arg(QLatin1String(t.file)).arg(i + 1).arg(*pos + 1).arg(cosa);
         }
-        const QString r = f.record(i);
+        const QString &r = lettore.record();
         for (const Campo &c : t.campi) {
             if (c.posizione == 0)
                 continue;
@@ -169,47 +260,105 @@ std::optional<QString> controllaCoppie(const FilesExport &files)
     return std::nullopt;
 }
 
-// A company code of the cover pages must name one company only: a code
-// shared with another declarant or with a linked agent of another
-// declaration would mix two companies' payees, and the replacement of a
-// re-imported return would delete the other's.
-std::optional<QString> controllaCodici(const FileExport &f, db::Database *db)
-{
-    const Tracciato &t = *f.tracciato;
-    const Campo &cCodazi = *campo(t, "CODAZI");
-    const Campo &cCfd = *campo(t, "CFD");
-    struct Visto {
-        QString cfd;
-        int record;
-    };
-    QHash<QString, Visto> visti;
-    std::unique_ptr<db::Statement> altroFrontespizio, altroSostituto;
-    if (db) {
-        altroFrontespizio = db->prepareStatement(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD <> ? LIMIT 1"));
-        altroSostituto = db->prepareStatement(
+// A company code names one company only. Every code "FRONTE.TXT" gives to a
+// declarant and every code "SOSTITUT.TXT" gives to a linked agent is
+// compared with the others of both files and with the archive's cover pages
+// and agents of other declarations: a shared code mixes two companies'
+// payees, and the replacement of a re-imported return would delete the
+// other's.
+class ControlloCodici {
+public:
+    explicit ControlloCodici(db::Database *db)
+    {
+        if (!db)
+            return;
+        m_frontespizio = db->prepareStatement(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD <> ? LIMIT 1"));
+        m_sostituto = db->prepareStatement(
             QStringLiteral("SELECT CFS || ' collegato alla ditta ' || ASOST_10 FROM ANAGSOSTITUTI WHERE CODAZI = ? AND ASOST_10 <> ? LIMIT 1"));
     }
-    for (int i = 0; i < f.numeroRecord(); ++i) {
-        const QString r = f.record(i);
-        const QString codazi = taglia(r, cCodazi).toText();
-        const QString cfd = taglia(r, cCfd).toText();
-        const QString luogo = luogoCampo(t, i + 1, cCodazi) + QStringLiteral(": '%1' ").arg(codazi);
-        const auto it = visti.constFind(codazi);
-        if (it != visti.cend() && it->cfd != cfd)
-            return luogo + QStringLiteral("e' gia' il codice azienda del record %1, di codice fiscale %2.").arg(it->record).arg(trimBlanks(it->cfd));
-        if (it == visti.cend())
-            visti.insert(codazi, {cfd, i + 1});
-        if (!db)
-            continue;
-        const db::Value altro = altroFrontespizio->scalar({codazi, cfd});
+
+    std::optional<QString> dichiaranti(const FileExport &f)
+    {
+        const Tracciato &t = *f.tracciato;
+        const Campo &cCodazi = *campo(t, "CODAZI");
+        const Campo &cCfd = *campo(t, "CFD");
+        LettoreRecord lettore(f);
+        while (lettore.prossimo()) {
+            const QString &r = lettore.record();
+            const QString codazi = taglia(r, cCodazi).toText();
+            const QString cfd = taglia(r, cCfd).toText();
+            const QString luogo = luogoCampo(t, lettore.numero(), cCodazi) + QStringLiteral(": '%1' ").arg(codazi);
+            const auto it = m_dichiaranti.constFind(codazi);
+            if (it != m_dichiaranti.cend() && it->cf != cfd)
+                return luogo + QStringLiteral("e' gia' il codice azienda del record %1, di codice fiscale %2.").arg(it->record).arg(trimBlanks(it->cf));
+            if (it == m_dichiaranti.cend())
+                m_dichiaranti.insert(codazi, {cfd, QString(), lettore.numero()});
+            if (auto e = nellArchivio(luogo, codazi, cfd, codazi))
+                return e;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> sostituti(const FileExport &f)
+    {
+        const Tracciato &t = *f.tracciato;
+        const Campo &cCodazi = *campo(t, "CODAZI");
+        const Campo &cCfs = *campo(t, "CFS");
+        const Campo &cDichiarante = *campo(t, "ASOST_10");
+        QHash<QString, Visto> visti;
+        LettoreRecord lettore(f);
+        while (lettore.prossimo()) {
+            const QString &r = lettore.record();
+            const QString codazi = taglia(r, cCodazi).toText();
+            const QString cfs = taglia(r, cCfs).toText();
+            const QString dichiarante = taglia(r, cDichiarante).toText();
+            const QString luogo = luogoCampo(t, lettore.numero(), cCodazi) + QStringLiteral(": '%1' ").arg(codazi);
+            const auto d = m_dichiaranti.constFind(codazi);
+            if (d != m_dichiaranti.cend())
+                return luogo + QStringLiteral("e' gia' il codice azienda del frontespizio di codice fiscale %1 (FRONTE.TXT, record %2).")
+                                   .arg(trimBlanks(d->cf))
+                                   .arg(d->record);
+            // The same agent twice under one declarant is harmless (the
+            // later record wins); another agent, or another declarant, is not.
+            const auto it = visti.constFind(codazi);
+            if (it != visti.cend() && (it->cf != cfs || it->dichiarante != dichiarante))
+                return luogo + QStringLiteral("e' gia' il codice azienda del record %1, sostituto %2 collegato alla ditta %3.")
+                                   .arg(it->record)
+                                   .arg(trimBlanks(it->cf), it->dichiarante);
+            if (it == visti.cend())
+                visti.insert(codazi, {cfs, dichiarante, lettore.numero()});
+            if (auto e = nellArchivio(luogo, codazi, QString(), dichiarante))
+                return e;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Visto {
+        QString cf;
+        QString dichiarante;
+        int record;
+    };
+
+    // A cover page of the code under another fiscal code (any, for an
+    // agent: `cfd` empty), or an agent of the code linked to a declaration
+    // other than `dichiarante`.
+    std::optional<QString> nellArchivio(const QString &luogo, const QString &codazi, const QString &cfd, const QString &dichiarante)
+    {
+        if (!m_frontespizio)
+            return std::nullopt;
+        const db::Value altro = m_frontespizio->scalar({codazi, cfd});
         if (!altro.isNull())
             return luogo + QStringLiteral("e' gia' il codice azienda del frontespizio di codice fiscale %1.").arg(trimBlanks(altro.toText()));
-        const db::Value sost = altroSostituto->scalar({codazi, codazi});
+        const db::Value sost = m_sostituto->scalar({codazi, dichiarante});
         if (!sost.isNull())
             return luogo + QStringLiteral("e' gia' il codice azienda del sostituto %1.").arg(sost.toText().simplified());
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+    QHash<QString, Visto> m_dichiaranti;
+    std::unique_ptr<db::Statement> m_frontespizio, m_sostituto;
+};
 
 } // namespace
 
@@ -223,8 +372,13 @@ std::optional<QString> controlla(const FilesExport &files, db::Database *db)
     }
     if (auto e = controllaCoppie(files))
         return e;
-    if (const FileExport *f = files.file(tracciatoFronte()))
-        return controllaCodici(*f, db);
+    ControlloCodici codici(db);
+    if (const FileExport *f = files.file(tracciatoFronte())) {
+        if (auto e = codici.dichiaranti(*f))
+            return e;
+    }
+    if (const FileExport *f = files.file(tracciatoSostituti()))
+        return codici.sostituti(*f);
     return std::nullopt;
 }
 

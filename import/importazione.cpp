@@ -1,5 +1,6 @@
 #include "importazione.h"
 
+#include "shared/archivio.h"
 #include "shared/conteggi.h"
 #include "shared/numbers.h"
 
@@ -60,7 +61,32 @@ struct Posizione {
     QString file;
     int record = 0;
     QString tabella;
+    QString campo;   // the field a refused row was refused for, with its positions
 };
+
+// The field of a row the archive refuses, found as the archive judges a
+// value: a text longer than its field, or a text in a numeric field that
+// reads as no number. Empty when no value is at fault (a trigger, a key).
+QString campoRifiutato(db::Database &db, const QString &tabella, const QStringList &colonne, const db::Params &v,
+                       const Tracciato &t)
+{
+    const db::TableInfo &info = db.tableInfo(tabella);
+    for (qsizetype i = 0; i < colonne.size() && size_t(i) < v.size(); ++i) {
+        const int k = info.columnIndex(colonne[i]);
+        if (k < 0 || v[size_t(i)].isNull())
+            continue;
+        const db::Column &c = info.columns[size_t(k)];
+        const bool rifiutato = c.isText ? (c.width > 0 && v[size_t(i)].toText().size() > c.width)
+                                        : (v[size_t(i)].isText() && !italianNumber(v[size_t(i)].toText()));
+        if (!rifiutato)
+            continue;
+        const Campo *f = campo(t, colonne[i].toLatin1().constData());
+        if (f && f->posizione > 0)
+            return QStringLiteral("campo %1 (posizioni %2-%3)").arg(colonne[i]).arg(f->posizione).arg(f->posizione + f->lunghezza - 1);
+        return QStringLiteral("campo %1").arg(colonne[i]);
+    }
+    return QString();
+}
 
 // The archive columns a layout writes, and the values of one record in the
 // same order; `senzaChiave` leaves out the key fields named.
@@ -77,17 +103,34 @@ QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escl
     return c;
 }
 
-db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+// Appended to `v`: the steps keep one vector a table, so that a record
+// costs no allocation of its own.
+void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
 {
-    db::Params v;
-    v.reserve(t.campi.size() + 6);
     for (const Campo &f : t.campi) {
         bool fuori = false;
         for (const char *e : escluse)
             fuori = fuori || std::strcmp(e, f.nome) == 0;
-        if (!fuori)
-            v.push_back(taglia(r, f));
+        if (fuori)
+            continue;
+        // The check passed every field; one that fails now was changed in
+        // the file since, and is not stored as nothing.
+        ErroreCampo errore;
+        v.push_back(taglia(r, f, &errore));
+        if (!errore.motivo.isEmpty())
+            throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")
+                                 .arg(QLatin1String(f.nome))
+                                 .arg(f.posizione)
+                                 .arg(f.posizione + f.lunghezza - 1)
+                                 .arg(trimBlanks(pezzo(r, f).toString()), errore.motivo));
     }
+}
+
+db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+{
+    db::Params v;
+    v.reserve(t.campi.size() + 1);
+    aggiungiValori(v, t, r, escluse);
     return v;
 }
 
@@ -115,12 +158,23 @@ public:
     }
 
 private:
+    // A row written; a refusal names the field at fault, when one is.
+    void scrivi(db::Statement &s, const QStringList &colonne, const db::Params &v, const Tracciato &t)
+    {
+        try {
+            s.execute(v);
+        } catch (const db::DbError &) {
+            m_pos.campo = campoRifiutato(m_db, m_pos.tabella, colonne, v, t);
+            throw;
+        }
+    }
+
     // The frame of every step: the file, the wait label, the records with
     // progress, the status.
     template <typename F>
     bool passo(int n, const FileExport *f, F perRecord, StatoPasso vuoto = StatoPasso::NonEseguita)
     {
-        m_pos = Posizione{n, f ? f->nome : QString(), 0, QString()};
+        m_pos = Posizione{n, f ? f->nome : QString(), 0, QString(), QString()};
         if (m_oss)
             m_oss->attesa(QString());
         if (!f) {
@@ -131,12 +185,13 @@ private:
             m_oss->attesa(kAttesa + trimBlanks(titoliPassi()[size_t(n)]));
         bool memorizzato = false;
         const int totale = f->numeroRecord();
-        for (int i = 0; i < totale; ++i) {
-            m_pos.record = i + 1;
-            if (perRecord(f->record(i)))
+        LettoreRecord lettore(*f);
+        while (lettore.prossimo()) {
+            m_pos.record = lettore.numero();
+            if (perRecord(lettore.record()))
                 memorizzato = true;
             if (m_oss)
-                m_oss->avanzamento(i + 1, totale);
+                m_oss->avanzamento(lettore.numero(), totale);
         }
         m_pos.record = 0;
         m_esito = memorizzato ? StatoPasso::Eseguita : vuoto;
@@ -170,13 +225,13 @@ private:
             const QString cfd = taglia(r, cCfd).toText();
             const db::Value rowid = cerca->scalar({codazi, cfd});
             if (rowid.isNull()) {
-                inserisci->execute(valori(t, r));
+                scrivi(*inserisci, tutte, valori(t, r), t);
             } else {
                 svuotaDichiarazione(codazi, cfd);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
                 db::Params v = valori(t, r, {"CODAZI", "CFD"});
                 v.push_back(rowid);
-                aggiorna->execute(v);
+                scrivi(*aggiorna, campi, v, t);
             }
             return true;
         }, StatoPasso::NonEseguitaFronte);
@@ -212,6 +267,7 @@ private:
     // A registry row added, or overwritten when its key exists.
     struct Registro {
         std::unique_ptr<db::Statement> cerca, inserisci, aggiorna;
+        QStringList tutte, campi;
     };
     Registro registro(const QString &tabella, const Tracciato &t, std::initializer_list<const char *> chiave)
     {
@@ -220,8 +276,10 @@ private:
             cond << QString::fromLatin1(k) + QStringLiteral(" = ?");
         Registro r;
         r.cerca = m_db.prepareStatement(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tabella, cond.join(QStringLiteral(" AND "))));
-        r.inserisci = m_db.prepareInsert(tabella, colonne(t));
-        r.aggiorna = m_db.prepareUpdate(tabella, colonne(t, chiave));
+        r.tutte = colonne(t);
+        r.campi = colonne(t, chiave);
+        r.inserisci = m_db.prepareInsert(tabella, r.tutte);
+        r.aggiorna = m_db.prepareUpdate(tabella, r.campi);
         return r;
     }
     void memorizza(Registro &reg, const Tracciato &t, QStringView r, std::initializer_list<const char *> chiave)
@@ -231,11 +289,11 @@ private:
             k.push_back(taglia(r, *campo(t, c)));
         const db::Value rowid = reg.cerca->scalar(k);
         if (rowid.isNull()) {
-            reg.inserisci->execute(valori(t, r));
+            scrivi(*reg.inserisci, reg.tutte, valori(t, r), t);
         } else {
             db::Params v = valori(t, r, chiave);
             v.push_back(rowid);
-            reg.aggiorna->execute(v);
+            scrivi(*reg.aggiorna, reg.campi, v, t);
         }
     }
 
@@ -319,7 +377,7 @@ private:
         const FileExport *f1 = m_files.file(t1), *f2 = m_files.file(t2), *f3 = m_files.file(t3), *f4 = m_files.file(t4);
         const FileExport *primo = (f1 && f2 && f3 && f4) ? f1 : nullptr;
         if (!primo) {
-            m_pos = Posizione{4, QString(), 0, QString()};
+            m_pos = Posizione{4, QString(), 0, QString(), QString()};
             if (m_oss)
                 m_oss->attesa(QString());
             imposta(4, StatoPasso::NonEseguita);
@@ -339,32 +397,35 @@ private:
         std::array<int, 74> col4{};
         for (int n = 1; n <= 73; ++n)
             col4[size_t(n)] = int(c4.indexOf(QStringLiteral("LDIP4_%1").arg(n)));
-        int i = 0;
+        LettoreRecord l2(*f2), l3(*f3), l4(*f4);
+        LettoreRecord *ls[] = {&l2, &l3, &l4};
+        db::Params k, v1, v;
         passo(4, primo, [&](const QString &r1) {
-            db::Params k;
+            k.clear();
             for (const Campo *c : chiavi)
                 k.push_back(taglia(r1, *c));
             k.push_back(seq.dai());
-            db::Params v1 = valori(t1, r1);
+            v1.clear();
+            aggiungiValori(v1, t1, r1);
             v1.push_back(k[4]);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
-            i1->execute(v1);
+            scrivi(*i1, c1, v1, t1);
             const FileExport *fs[] = {f2, f3, f4};
             const Tracciato *ts[] = {&t2, &t3, &t4};
             db::Statement *is[] = {i2.get(), i3.get(), i4.get()};
+            const QStringList *cs[] = {&c2, &c3, &c4};
             for (int j = 0; j < 3; ++j) {
                 m_pos.file = fs[j]->nome;
                 m_pos.tabella = QStringLiteral("QUADROLDIP%1").arg(j + 2);
-                db::Params v = k;
-                const db::Params campi = valori(*ts[j], fs[j]->record(i));
-                v.insert(v.end(), campi.begin(), campi.end());
+                v.assign(k.begin(), k.end());
+                ls[j]->prossimo();   // as many records as the first: checked
+                aggiungiValori(v, *ts[j], ls[j]->record());
                 if (j == 2)
                     regoleRecord4(col4, v);
-                is[j]->execute(v);
+                scrivi(*is[j], *cs[j], v, *ts[j]);
             }
             m_pos.file = f1->nome;
-            ++i;
             return true;
         });
         seq.chiudi();
@@ -411,9 +472,10 @@ private:
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
         auto aggiorna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campoConteggio));
-        for (int i = 0; i < f->numeroRecord(); ++i) {
-            m_pos.record = i + 1;
-            const QString r = f->record(i);
+        LettoreRecord lettore(*f);
+        while (lettore.prossimo()) {
+            m_pos.record = lettore.numero();
+            const QString &r = lettore.record();
             const QString codazi = taglia(r, cCodazi).toText();
             const QString cfd = taglia(r, cCfd).toText();
             aggiorna->execute({QString::number(conta(m_db, codazi, cfd)), codazi, cfd});
@@ -428,12 +490,14 @@ private:
         QStringList c = colonne(t);
         c << QStringLiteral("SEQ");
         auto ins = m_db.prepareInsert(QStringLiteral("QUADROLAUT"), c);
+        db::Params v;
         Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
-                db::Params v = valori(t, r);
+                v.clear();
+                aggiungiValori(v, t, r);
                 v.push_back(seq.dai());
-                ins->execute(v);
+                scrivi(*ins, c, v, t);
                 return true;
             }))
             return;
@@ -452,6 +516,7 @@ private:
         QStringList c = colonne(t);
         c << QStringLiteral("SEQ");
         auto ins = m_db.prepareInsert(QStringLiteral("QUADROST"), c);
+        db::Params v;
         auto leggi = m_db.prepareStatement(QStringLiteral("SELECT ifnull(FR_45, '') FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"));
         auto segna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET FR_45 = '1' WHERE CODAZI = ? AND CFD = ?"));
         Contatore seq{m_db, QStringLiteral("QUADROST")};
@@ -459,9 +524,10 @@ private:
         const Campo &cCfd = *campo(t, "CFD");
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
-                db::Params v = valori(t, r);
+                v.clear();
+                aggiungiValori(v, t, r);
                 v.push_back(seq.dai());
-                ins->execute(v);
+                scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
                 const db::Params chiave{taglia(r, cCodazi), taglia(r, cCfd)};
                 const db::Value fr45 = leggi->scalar(chiave);
@@ -482,13 +548,52 @@ private:
     StatoPasso m_esito = StatoPasso::NonEseguita;
 };
 
+// The run writes tens of megabytes in one transaction: with the engine's
+// small page cache most pages would be written out to the archive and read
+// back before the commit. A bounded larger cache for the run, the usual one
+// after.
+class CacheAmpia {
+public:
+    explicit CacheAmpia(db::Database &db) : m_db(db)
+    {
+        m_prima = m_db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        m_db.execute(QStringLiteral("PRAGMA cache_size = -65536"));   // 64 MB
+    }
+    ~CacheAmpia()
+    {
+        try {
+            m_db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_prima));
+        } catch (const db::DbError &) {
+            // The size of a cache is no reason to report a run as failed.
+        }
+    }
+
+private:
+    db::Database &m_db;
+    std::int64_t m_prima;
+};
+
+const QString kNessunDato = QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
+
+// Where the run stopped: the file, record, table and field of a step, the
+// step when no file was being read, or the opening of the archive before
+// the first step.
 QString descriviErrore(const Posizione &p, const QString &errore)
 {
-    QString dove = p.file;
-    if (p.record > 0)
-        dove += QStringLiteral(", record %1").arg(p.record);
-    if (!p.tabella.isEmpty())
-        dove += QStringLiteral(", tabella %1").arg(p.tabella);
+    QString dove;
+    if (p.passo < 0) {
+        dove = QStringLiteral("apertura dell'archivio");
+    } else if (p.file.isEmpty()) {
+        dove = trimBlanks(titoliPassi()[size_t(p.passo)]);
+    } else {
+        dove = p.file;
+        if (p.record > 0)
+            dove += QStringLiteral(", record %1").arg(p.record);
+        if (!p.tabella.isEmpty())
+            dove += QStringLiteral(", tabella %1").arg(p.tabella);
+        if (!p.campo.isEmpty())
+            dove += QStringLiteral(", ") + p.campo;
+    }
     return QStringLiteral("Importazione non eseguita: %1: %2\r\rL'archivio non e' stato modificato e i files di export sono stati conservati.")
         .arg(dove, errore);
 }
@@ -531,23 +636,22 @@ EsitoImport Importazione::esegui(const FilesExport &files)
     esito.stati.fill(StatoPasso::DaEseguire);
     if (m_osservatore)
         m_osservatore->attesa(kAttesaControllo);
-    try {
-        if (auto errore = controlla(files, &m_db)) {
-            esito.messaggio = *errore + QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
-            return esito;
-        }
-    } catch (const db::DbError &e) {
-        esito.messaggio = QStringLiteral("Si e' verificato l'errore n: %1 %2").arg(e.code()).arg(e.description());
-        return esito;
-    }
     Posizione pos;
     try {
+        if (auto errore = controlla(files, &m_db)) {
+            esito.messaggio = *errore + kNessunDato;
+            return esito;
+        }
+        CacheAmpia cache(m_db);
         db::Transaction transazione(m_db);
         Passi(m_db, files, m_osservatore, pos, esito.stati).esegui();
         transazione.commit();
         esito.riuscito = true;
     } catch (const db::DbError &e) {
-        esito.messaggio = descriviErrore(pos, QStringLiteral("errore n. %1 - %2").arg(e.code()).arg(e.description()));
+        esito.messaggio = descriviErrore(pos, testoErrore(e));
+    } catch (const ErroreFile &e) {
+        // A file that cannot be read names itself.
+        esito.messaggio = pos.passo < 0 ? e.messaggio + kNessunDato : descriviErrore(pos, e.messaggio);
     } catch (const std::exception &e) {
         esito.messaggio = descriviErrore(pos, QString::fromLocal8Bit(e.what()));
     }

@@ -29,7 +29,69 @@ std::optional<std::int64_t> interoDa(const QString &t)
     return t[0] == '-' ? -n : n;
 }
 
+// The piece without blanks at either end, as trimBlanks gives it, without
+// building a text: the cutter runs over every field of millions of records.
+QStringView senzaBlanchi(QStringView p)
+{
+    qsizetype primo = 0, fine = p.size();
+    while (primo < fine && p[primo] == QLatin1Char(' '))
+        ++primo;
+    while (fine > primo && p[fine - 1] == QLatin1Char(' '))
+        --fine;
+    return p.sliced(primo, fine - primo);
+}
+
+// The amounts the exports write: an optional sign, digits and a decimal
+// comma, read without building a text. The digits make an exact integer
+// and the power of ten is exact, so their quotient is the correctly rounded
+// value italianNumber gives. Nullopt for anything else (groups of three,
+// long numbers, no number), which italianNumber reads or refuses.
+std::optional<double> importoSemplice(QStringView t)
+{
+    static constexpr double kPotenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool meno = i < t.size() && t[i] == QLatin1Char('-');
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    std::int64_t cifre = 0;
+    int quante = 0, decimali = 0;
+    bool virgola = false, interi = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            cifre = cifre * 10 + (c - u'0');
+            if (++quante > 15)
+                return std::nullopt;
+            if (virgola)
+                ++decimali;
+            else
+                interi = true;
+        } else if (c == u',' && !virgola) {
+            virgola = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!interi && decimali == 0)
+        return std::nullopt;
+    const double v = double(cifre) / kPotenze[decimali];
+    return meno ? -v : v;
+}
+
 } // namespace
+
+std::optional<double> letturaImporto(QStringView pezzo)
+{
+    const QStringView t = senzaBlanchi(pezzo);
+    if (t.isEmpty())
+        return 0.0;
+    if (const auto n = importoSemplice(t))
+        return n;
+    const auto n = italianNumber(t.toString());
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    return n;
+}
 
 const Tracciato &tracciatoFronte()
 {
@@ -628,17 +690,26 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
     case Grezzo:
         return db::Value(p.toString());
     case Testo:
-        return db::Value(trimBlanks(p.toString()));
-    case Codice:
-        return db::Value(padLeftZeros(p.toString(), c.lunghezza));
-    case CodiceFiscale:
-        return db::Value(fiscalKey(p.toString()));
+        return db::Value(senzaBlanchi(p).toString());
+    case Codice: {
+        // Zeros on the left, its last characters kept (padLeftZeros).
+        const QStringView t = senzaBlanchi(p);
+        if (t.size() >= c.lunghezza)
+            return db::Value(t.right(c.lunghezza).toString());
+        QString v(c.lunghezza - t.size(), QLatin1Char('0'));
+        v += t;
+        return db::Value(v);
+    }
+    case CodiceFiscale: {
+        // Blanks on the right to sixteen characters (fiscalKey).
+        QString v = senzaBlanchi(p).left(16).toString();
+        if (v.size() < 16)
+            v.append(QString(16 - v.size(), QLatin1Char(' ')));
+        return db::Value(v);
+    }
     case Importo: {
-        const QString t = trimBlanks(p.toString());
-        if (t.isEmpty())
-            return db::Value(0.0);
-        const auto n = italianNumber(t);
-        if (!n || !std::isfinite(*n))
+        const auto n = letturaImporto(p);
+        if (!n)
             return sbaglia("non e' un importo");
         return db::Value(*n);
     }
@@ -683,6 +754,8 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
 
 bool convertibile(QStringView record, const Campo &c, ErroreCampo *errore)
 {
+    if (c.conversione == Importo && letturaImporto(pezzo(record, c)))
+        return true;
     if (c.conversione != Importo && c.conversione != Intero)
         return true;
     ErroreCampo e;

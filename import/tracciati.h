@@ -69,6 +69,10 @@ inline QStringView pezzo(QStringView record, const Campo &c)
     return record.mid(c.posizione - 1, c.lunghezza);
 }
 
+// An amount piece read the Italian way (italianNumber), blank as 0;
+// nullopt when it is no number.
+std::optional<double> letturaImporto(QStringView pezzo);
+
 // The cutter: the value of one field of a record, or why it cannot be read.
 // `record` is the decoded, upper-cased record of the field's layout.
 db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore = nullptr);

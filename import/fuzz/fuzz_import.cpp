@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const FileExport &e : f.tutti()) {
         if (!e.tracciato)
             continue;
-        for (int i = 0; i < e.numeroRecord(); ++i) {
-            const QString r = e.record(i);
+        LettoreRecord lettore(e);
+        while (lettore.prossimo()) {
+            const QString &r = lettore.record();
             if (r.size() != e.tracciato->lunghezza)
                 __builtin_trap();   // one character a byte, always
             for (const Campo &c : e.tracciato->campi) {

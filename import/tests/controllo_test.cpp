@@ -3,6 +3,8 @@
 // written and every export file stays.
 #include "filediprova.h"
 
+#include "testsupport/fotografia.h"
+
 using namespace kv;
 using namespace kv::test;
 
@@ -24,6 +26,20 @@ Files fileBuoni()
     f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "005").metti("CFS", "AGENTE").metti("ASOST_10", "001");
     f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "100,00");
     return f;
+}
+
+// Declarant 007 with its agent 008, and declarant 008 in the same files.
+void agenteDi007ConDichiarante008(Files &f)
+{
+    f["FRONTE.TXT"] = fronte("007", "RSSMRA").dati() + fronte("008", "VRDLCU").dati();
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "008").metti("CFS", "AGENTE8").metti("ASOST_10", "007");
+}
+
+// Company 008 in the archive, with a payee entered by hand.
+void ditta008(ArchivioDiProva &a)
+{
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "008"}, {"CFD", "VRDLCU"}});
+    a.aggiungi("PERCETTORI", {{"CODAZI", "008"}, {"CFP", "A MANO"}, {"PERC_1", "BIANCHI"}});
 }
 
 class Controllo : public ImportDiProva {};
@@ -83,6 +99,41 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
         {"one company code for two fiscal codes in the file",
          [](Files &f, ArchivioDiProva &) { f["FRONTE.TXT"] += fronte(" 1", "ALTRO").dati(); },
          "FRONTE.TXT, record 2, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del record 1, di codice fiscale RSSMRA"},
+        // A linked agent's code is another company's: a later import of its
+        // declarant alone would delete the other company's payees.
+        {"an agent given the code of another declarant of the files",
+         [](Files &f, ArchivioDiProva &) { agenteDi007ConDichiarante008(f); },
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '008' e' gia' il codice azienda del frontespizio di codice fiscale "
+         "VRDLCU (FRONTE.TXT, record 2)."},
+        {"the same, with the other company in the archive",
+         [](Files &f, ArchivioDiProva &a) {
+             agenteDi007ConDichiarante008(f);
+             ditta008(a);
+         },
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '008' e' gia' il codice azienda del frontespizio di codice fiscale "
+         "VRDLCU (FRONTE.TXT, record 2)."},
+        {"an agent given the code of a cover page in the archive",
+         [](Files &f, ArchivioDiProva &a) {
+             f["FRONTE.TXT"] = fronte("007", "RSSMRA");
+             f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "8").metti("CFS", "AGENTE8").metti("ASOST_10", "7");
+             ditta008(a);
+         },
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '008' e' gia' il codice azienda del frontespizio di codice fiscale VRDLCU."},
+        {"an agent given the code of an agent of another declaration in the archive",
+         [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "ALTROAG"}, {"ASOST_10", "009"}});
+         },
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto ALTROAG collegato alla ditta 009."},
+        {"two agents with one code in the file",
+         [](Files &f, ArchivioDiProva &) {
+             f["SOSTITUT.TXT"] += RecordDiProva(tracciatoSostituti()).metti("CODAZI", "005").metti("CFS", "ALTROAG").metti("ASOST_10", "001").dati();
+         },
+         "SOSTITUT.TXT, record 2, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del record 1, sostituto AGENTE collegato alla ditta 001."},
+        {"one agent under two declarants in the file",
+         [](Files &f, ArchivioDiProva &) {
+             f["SOSTITUT.TXT"] += RecordDiProva(tracciatoSostituti()).metti("CODAZI", "005").metti("CFS", "AGENTE").metti("ASOST_10", "002").dati();
+         },
+         "SOSTITUT.TXT, record 2, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del record 1, sostituto AGENTE collegato alla ditta 001."},
     };
     for (const CasoMalformato &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -95,17 +146,49 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(dati);
         }
-        const auto prima = archivio.conta("FRONTESPIZIO") + archivio.conta("QUADROLDIP1") + archivio.conta("ANAGSOSTITUTI");
+        const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
         Importazione imp(archivio.db(), archivio.cartella());
         const EsitoImport e = imp.esegui();
         EXPECT_FALSE(e.riuscito);
         EXPECT_TRUE(e.messaggio.contains(QString::fromLatin1(c.messaggio))) << e.messaggio.toStdString();
         for (StatoPasso s : e.stati)
             EXPECT_EQ(s, StatoPasso::DaEseguire);
-        EXPECT_EQ(archivio.conta("FRONTESPIZIO") + archivio.conta("QUADROLDIP1") + archivio.conta("ANAGSOSTITUTI"), prima);
-        EXPECT_EQ(archivio.conta("QUADROLAUT") + archivio.conta("PERCETTORI"), 0);
+        EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
         EXPECT_EQ(QDir(archivio.cartella()).entryList({QStringLiteral("*.TXT")}, QDir::Files).size(), qsizetype(f.size()));
     }
+}
+
+// An agent whose code no other company holds is imported; the company that
+// later exports a cover page under that code is refused, so the agent's
+// declarant never deletes its payees. Importing the same agent again under
+// its own declarant is no clash.
+TEST_F(Controllo, AnAgentsCodeStaysItsOwn)
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("007", "RSSMRA");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "008").metti("CFS", "AGENTE8").metti("ASOST_10", "007");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "008").metti("CFP", "DIPAG8");
+    EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio;
+
+    scrivi({{"FRONTE.TXT", fronte("008", "VRDLCU")}});
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    Importazione altra(a.db(), a.cartella());
+    e = altra.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.startsWith("FRONTE.TXT, record 1, campo CODAZI (posizioni 1-3): '008' e' gia' il codice azienda del sostituto "
+                                       "AGENTE8 collegato alla ditta 007."))
+        << e.messaggio;
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    ASSERT_TRUE(QFile::remove(a.cartella() + QStringLiteral("/FRONTE.TXT")));
+
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "008").metti("CFP", "NUOVO");
+    e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio;
+    EXPECT_EQ(a.conta("ANAGSOSTITUTI"), 1);
+    EXPECT_EQ(a.campo("ANAGSOSTITUTI", "CODAZI || '|' || ASOST_10", "1").toText(), "008|007");
+    // The cascade of 007 replaced its agent's payees with the file's.
+    EXPECT_EQ(a.campo("PERCETTORI", "group_concat(CODAZI || '|' || trim(CFP))", "1").toText(), "008|NUOVO");
 }
 
 // The files as they are here import cleanly: the cases above fail by

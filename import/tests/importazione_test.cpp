@@ -3,7 +3,10 @@
 // failure while writing.
 #include "filediprova.h"
 
+#include "testsupport/fotografia.h"
+
 #include <cmath>
+#include <sqlite3.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -337,6 +340,88 @@ TEST_F(Importa, AFailureWhileWritingLeavesTheArchiveAsItWas)
     for (int i = 0; i < kPassi; ++i)
         EXPECT_EQ(e.stati[size_t(i)], i == 4 ? StatoPasso::NonEseguita : StatoPasso::DaEseguire) << i;
     EXPECT_EQ(a.db().transactionDepth(), 0);
+}
+
+// A value the archive refuses names the field as the layout does, with its
+// positions in the file: here an archive whose LDIP2_16 holds two
+// characters where the export writes three.
+TEST_F(Importa, ARefusedValueNamesItsField)
+{
+    a.db().execute("ALTER TABLE QUADROLDIP2 DROP COLUMN LDIP2_16");
+    a.db().execute("ALTER TABLE QUADROLDIP2 ADD COLUMN LDIP2_16 VARCHAR(2)");
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    certificazione(f, "001", "RSSMRA", "RSSMRA", "P1");
+    f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).metti("LDIP2_16", "123");
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    scrivi(f);
+    Importazione imp(a.db(), a.cartella());
+    const EsitoImport e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.startsWith("Importazione non eseguita: QUADIP2.TXT, record 1, tabella QUADROLDIP2, campo LDIP2_16 (posizioni 182-184): "
+                                       "Si e' verificato l'errore n:3163\r"))
+        << e.messaggio;
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    EXPECT_EQ(presenti().size(), qsizetype(f.size()));
+}
+
+// An archive held by another workstation stops the run before its first
+// step: the message names that place and gives the archive's error as
+// every program shows it.
+TEST_F(Importa, AHeldArchiveIsNamedAsThePlaceOfTheFailure)
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    scrivi(f);
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    auto altra = db::Database::open(a.percorso());
+    altra->begin();
+    altra->execute("INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('009', 'ALTRA', '001')");
+    sqlite3_busy_timeout(a.db().handle(), 0);   // refused at once, not after the wait
+    Importazione imp(a.db(), a.cartella());
+    const EsitoImport e = imp.esegui();
+    altra->rollback();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.startsWith("Importazione non eseguita: apertura dell'archivio: Si e' verificato l'errore n:5\r")) << e.messaggio;
+    EXPECT_TRUE(e.messaggio.endsWith("L'archivio non e' stato modificato e i files di export sono stati conservati.")) << e.messaggio;
+    for (StatoPasso st : e.stati)
+        EXPECT_EQ(st, StatoPasso::DaEseguire);
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    EXPECT_EQ(presenti(), QStringList{"FRONTE.TXT"});
+}
+
+// The steps read the files again after the check: a file rewritten in
+// between (the payroll procedure exporting again) is refused, not stored
+// unchecked.
+TEST_F(Importa, AFileRewrittenAfterTheCheckIsRefused)
+{
+    struct Riscrive : Osservatore {
+        QString percorso;
+        QByteArray dati;
+        void attesa(const QString &testo) override
+        {
+            if (!testo.contains(QLatin1String("FRONTESPIZIO")))
+                return;
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(dati);
+            f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        }
+    };
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "100,00");
+    scrivi(f);
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    Riscrive o;
+    o.percorso = a.cartella() + QStringLiteral("/PARCELLE.TXT");
+    o.dati = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "ABC");
+    Importazione imp(a.db(), a.cartella(), &o);
+    const EsitoImport e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.messaggio.contains("PARCELLE.TXT e' stato modificato dopo il controllo")) << e.messaggio;
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    EXPECT_EQ(e.stati[5], StatoPasso::NonEseguita);
 }
 
 } // namespace

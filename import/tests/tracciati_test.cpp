@@ -3,7 +3,12 @@
 
 #include "testsupport/archiviodiprova.h"
 
+#include "shared/numbers.h"
+
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 
 using namespace kv;
@@ -142,6 +147,29 @@ TEST(Tracciati, FixedFieldsIgnoreTheRecord)
     EXPECT_TRUE(taglia(record, *campo(tracciatoFronte(), "FR_64")) == db::Value(std::int64_t(0)));
     EXPECT_TRUE(taglia(record, *campo(tracciatoFronte(), "FR_69")) == db::Value("0"));
     EXPECT_TRUE(taglia(record, *campo(tracciatoFronte(), "FR_60")) == db::Value(""));
+}
+
+// The amounts are read by a quick path of their own: on any piece it gives
+// what the suite's reading gives, bit for bit, and refuses what it refuses.
+TEST(Tracciati, AmountsReadAsTheSuitesReadingDoes)
+{
+    std::mt19937 g(20030770);
+    const char alfabeto[] = "0123456789000000,,..+- A";
+    for (int i = 0; i < 200000; ++i) {
+        QString p;
+        const int l = int(g() % 15);
+        for (int k = 0; k < l; ++k)
+            p += QLatin1Char(alfabeto[g() % (sizeof alfabeto - 1)]);
+        const QString t = trimBlanks(p);
+        std::optional<double> atteso = t.isEmpty() ? std::optional<double>(0.0) : italianNumber(t);
+        if (atteso && !std::isfinite(*atteso))
+            atteso.reset();
+        const auto letto = letturaImporto(p);
+        ASSERT_EQ(letto.has_value(), atteso.has_value()) << p;
+        if (letto) {
+            ASSERT_EQ(std::memcmp(&*letto, &*atteso, sizeof(double)), 0) << p << ": " << *letto << " " << *atteso;
+        }
+    }
 }
 
 } // namespace
