@@ -114,6 +114,13 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         precedente = tipo;
         if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
             continue;
+        // A kind the file format does not define would be staged and then
+        // read by no one: its data lost while the reload reports success.
+        if (!QStringLiteral("BEFGH").contains(tipo))
+            return GuastoFile{n, QStringLiteral("tipo record \"%1\" non previsto").arg(tipo)};
+        // Rows of a blank declarant would belong to no declaration.
+        if (tipo != QLatin1Char('B') && tuttoBianco(decodificaWin1252(dati.sliced(1, 16))))
+            return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
         if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
             ultimoElemento = QChar();
             continue;

@@ -90,11 +90,25 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         f.Z();
         return f.bytes();
     };
+    auto conRecord = [&](QChar tipo, const QString &cfd) {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.elementi(tipo, cfd, 1, QStringLiteral("BNCLGU80A01F205X"), {num("DB001001", "1000")});
+        f.Z();
+        return f.bytes();
+    };
     const struct {
         const char *caso;
         QByteArray dati;
         QString atteso;
     } casi[] = {
+        {"record di tipo X", conRecord(QLatin1Char('X'), CFD),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 tipo record \"X\" non previsto"},
+        {"record G senza dichiarante", conRecord(QLatin1Char('G'), QString()),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 record G senza il codice fiscale del dichiarante"},
+        {"record E senza dichiarante", conRecord(QLatin1Char('e'), QString()),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 record E senza il codice fiscale del dichiarante"},
         {"vuoto", QByteArray(), "Il file MOD77003.001 non e' nel tracciato ministeriale: il file e' vuoto o piu' corto di un record"},
         {"troncato a meta' record", sano.left(sano.size() - 700),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 il file non termina con il record Z (copia troncata)"},
