@@ -298,8 +298,10 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
                     if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
                         s.numeroCertificazione = 1;
                     } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
-                        // Four rows a certification: rows 5, 9, 13 ... open the next.
-                        if (r >= 5 && r <= 97 && (r - 1) % 4 == 0 && s.numeroCertificazione != (r + 3) / 4)
+                        // Four rows a certification: a row past the fourth
+                        // that belongs to the next one opens it, also when the
+                        // certification's first rows wrote nothing.
+                        if (r >= 5 && s.numeroCertificazione != (r + 3) / 4)
                             ++s.numeroCertificazione;
                     } else if (r != s.numeroCertificazione) {
                         ++s.numeroCertificazione;

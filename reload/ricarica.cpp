@@ -893,18 +893,26 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
             auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
             p("CFP", CFPCORR);
             p("CODAZI", CODAZISOST);
-            p("PERC_1", cut(DA[1], 24));
-            p("PERC_2", cut(DA[2], 20));
-            p("PERC_3", cut(DA[3], 1));
-            p("PERC_4", rovescia(trimBlanks(DA[4])));
-            p("PERC_5", cut(DA[5], 40));
-            p("PERC_6", cut(DA[6], 2));
-            p("PERC_14", cut(DA[7], 1));
-            const QString categoria = cut(DA[8], 2);
-            p("PERC_7", categoria);
-            p("PERC_8", padded(DA[9], 40));
-            p("PERC_9", padded(DA[10], 2));
-            p("PERC_10", cut(DA[11], 4));
+            // Quadro DA as the layout of records G sends it: DA00n in slot
+            // n - 1, each field cut to its width; the town and province of
+            // residence blank-filled to it.
+            QString categoria;
+            for (const tracciatog::Voce &v : tracciatog::kDA) {
+                const QString campo = QString::fromLatin1(v.campo);
+                if (campo == u"CFP")
+                    continue;
+                const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
+                QString valore;
+                if (v.tipo == tracciatog::Tipo::Data)
+                    valore = rovescia(trimBlanks(slot));
+                else if (campo == u"PERC_8" || campo == u"PERC_9")
+                    valore = padded(slot, v.larghezza);
+                else
+                    valore = cut(slot, v.larghezza);
+                if (campo == u"PERC_7")
+                    categoria = valore;
+                percettori.imposta(r, campo, valore);
+            }
             const bool erede = categoria == u"Z";
             const QString defunto = erede ? dati->defunto : QString();
             p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));

@@ -634,11 +634,17 @@ QStringList percettoriDi(db::Database &d, const QStringList &cfp)
     return out;
 }
 
-TEST(AndataERitorno, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliImporti)
+class AndataERitornoCasuale : public ::testing::TestWithParam<std::uint32_t> {};
+
+// Generated in each amount mode, reloaded into an empty archive and
+// generated again: the same file byte for byte, and the reloaded archive
+// equal to the original but for the exceptions above. The seed is in the
+// test's name and in every failure.
+TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliImporti)
 {
     (void)kEccezioni;
-    const std::uint32_t semi[] = {1, 20021231, 770, 4242};
-    for (const std::uint32_t seme : semi) {
+    const std::uint32_t seme = GetParam();
+    {
         for (const int importi : {0, 1}) {
             SCOPED_TRACE("seme " + std::to_string(seme) + (importi ? ", importi con decimali" : ", importi troncati"));
             QTemporaryDir cartella;
@@ -682,5 +688,8 @@ TEST(AndataERitorno, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliImporti)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale, ::testing::Values(1u, 770u, 4242u, 20021231u),
+                         [](const ::testing::TestParamInfo<std::uint32_t> &i) { return "seme" + std::to_string(i.param); });
 
 } // namespace
