@@ -119,11 +119,11 @@ constexpr Lettura letturaDi(Tipo tipo, const char *campo)
     } diversi[] = {
         {"LDIP1_4", Lettura::ContaSePresente},  {"LDIP1_59", Lettura::TestoSePresente},
         {"LDIP1_63", Lettura::TestoSePresente}, {"LDIP2_16", Lettura::ContaSePresente},
-        {"LDIP3_101", Lettura::Importo},        {"LDIP3_124", Lettura::ContaSempre},
-        {"LDIP3_125", Lettura::ContaSempre},    {"LDIP3_126", Lettura::ContaSempre},
-        {"LDIP3_127", Lettura::ContaSempre},    {"LDIP4_11", Lettura::Testo},
-        {"LDIP4_15", Lettura::Testo},           {"LDIP4_29", Lettura::FlagNonZero},
-        {"LDIP4_30", Lettura::FlagNonZero},
+        {"LDIP3_20", Lettura::Testo},           {"LDIP3_101", Lettura::Importo},
+        {"LDIP3_124", Lettura::ContaSempre},    {"LDIP3_125", Lettura::ContaSempre},
+        {"LDIP3_126", Lettura::ContaSempre},    {"LDIP3_127", Lettura::ContaSempre},
+        {"LDIP4_11", Lettura::Testo},           {"LDIP4_15", Lettura::Testo},
+        {"LDIP4_29", Lettura::FlagNonZero},     {"LDIP4_30", Lettura::FlagNonZero},
     };
     if (!campo)
         return Lettura::Nessuna;

@@ -100,6 +100,20 @@ void ricaricaTutto(ArchivioDiProva &arch, const QStringList &dischi)
     }
 }
 
+// The two files byte for byte; the first record that differs is shown.
+void stessiByte(const QByteArray &file1, const QByteArray &file2)
+{
+    EXPECT_EQ(file1.size(), file2.size());
+    if (file1 == file2)
+        return;
+    const QList<QByteArray> r1 = file1.split('\n'), r2 = file2.split('\n');
+    for (int i = 0; i < std::min(r1.size(), r2.size()); ++i)
+        if (r1[i] != r2[i]) {
+            ADD_FAILURE() << "record " << i + 1 << "\n" << r1[i].toStdString() << "\n" << r2[i].toStdString();
+            return;
+        }
+}
+
 TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
 {
     QTemporaryDir cartella;
@@ -119,15 +133,7 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
     const QString secondo = cartella.filePath("secondo");
     QDir().mkpath(secondo);
     const QByteArray file2 = genera(ricaricato, secondo);
-    EXPECT_EQ(file1.size(), file2.size());
-    if (file1 != file2) {
-        const QList<QByteArray> r1 = file1.split('\n'), r2 = file2.split('\n');
-        for (int i = 0; i < std::min(r1.size(), r2.size()); ++i)
-            if (r1[i] != r2[i]) {
-                ADD_FAILURE() << "record " << i + 1 << "\n" << r1[i].toStdString() << "\n" << r2[i].toStdString();
-                break;
-            }
-    }
+    stessiByte(file1, file2);
 
     // Fields the file does not carry: the counters, the printed marks, the
     // agents' registry data, the payee's employee code and link of an heir
@@ -361,15 +367,18 @@ private:
                 for (const Campo &c : cat.campi()) {
                     if (c.nascosto() || !caso(r == 4 ? 35 : 45))
                         continue;
-                    // A group of three amounts below one euro, and
-                    // collaboration amounts below one euro, go out in no
-                    // element in whole units: left out.
                     const QString nomeCampo = c.nome.isEmpty() ? cat[c.parteDi].nome : c.nome;
                     const int numero = nomeCampo.mid(6).toInt();
                     QString t = testoCasuale(c, tipoDi(nomeCampo));
-                    if (c.genere == Genere::Importo && r == 4 && (numero <= 26 && numero != 1 && numero != 11 &&
-                                                                  numero != 15 && numero != 19 && numero != 23))
-                        t = QString::number(intero(1, 5000));
+                    // Left out, as no file can carry them in whole units: an
+                    // amount below one euro in a group of quadro DD (three
+                    // give only the group's flag), collaboration amounts
+                    // below one euro (they silence sections 1 to 3 with no
+                    // element of their own).
+                    const bool sottoUnEuro = c.genere == Genere::Importo && Money::fromText(t).value_or(Money()).cents() > 0 &&
+                                             Money::fromText(t).value_or(Money()).cents() < 100;
+                    if (r == 4 && numero <= 26 && sottoUnEuro)
+                        t = QStringLiteral("1,25");
                     if (r == 3 && numero >= 84 && numero <= 87) {
                         if (!collaboratore)
                             continue;
@@ -663,15 +672,7 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
             ArchivioDiProva ricaricato;
             ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
             const QByteArray file2 = genera(ricaricato, secondo, importi);
-            EXPECT_EQ(file1.size(), file2.size());
-            if (file1 != file2) {
-                const QList<QByteArray> r1 = file1.split('\n'), r2 = file2.split('\n');
-                for (int i = 0; i < std::min(r1.size(), r2.size()); ++i)
-                    if (r1[i] != r2[i]) {
-                        ADD_FAILURE() << "record " << i + 1 << "\n" << r1[i].toStdString() << "\n" << r2[i].toStdString();
-                        break;
-                    }
-            }
+            stessiByte(file1, file2);
             confrontaCertificazioni(originale.db(), ricaricato.db(), casuale.percipienti(), importi);
             EXPECT_EQ(percettoriDi(originale.db(), casuale.percipienti()),
                       percettoriDi(ricaricato.db(), casuale.percipienti()));
