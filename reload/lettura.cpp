@@ -114,6 +114,13 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         precedente = tipo;
         if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
             continue;
+        // A kind the file format does not define would be staged and then
+        // read by no one: its data lost while the reload reports success.
+        if (!QStringLiteral("BEFGH").contains(tipo))
+            return GuastoFile{n, QStringLiteral("tipo record \"%1\" non previsto").arg(tipo)};
+        // Rows of a blank declarant would belong to no declaration.
+        if (tipo != QLatin1Char('B') && tuttoBianco(decodificaWin1252(dati.sliced(1, 16))))
+            return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
         if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
             ultimoElemento = QChar();
             continue;
@@ -291,8 +298,10 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
                     if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
                         s.numeroCertificazione = 1;
                     } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
-                        // Four rows a certification: rows 5, 9, 13 ... open the next.
-                        if (r >= 5 && r <= 97 && (r - 1) % 4 == 0 && s.numeroCertificazione != (r + 3) / 4)
+                        // Four rows a certification: a row past the fourth
+                        // that belongs to the next one opens it, also when the
+                        // certification's first rows wrote nothing.
+                        if (r >= 5 && s.numeroCertificazione != (r + 3) / 4)
                             ++s.numeroCertificazione;
                     } else if (r != s.numeroCertificazione) {
                         ++s.numeroCertificazione;

@@ -6,11 +6,13 @@
 #include "shared/conteggi.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
+#include "shared/tracciatog.h"
 
 #include <QHash>
 #include <array>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace kv::ricarica {
@@ -173,9 +175,8 @@ struct RicaricaDichiarazione::Stato {
 
     Scrittura frontespizio, st, sx, sostituti, percettori, parcelle, laut;
     std::array<Scrittura, 4> ldip;
-    // Where each field of the four tables stands in a row (and the second
-    // field of a pair).
-    std::array<std::vector<std::pair<int, int>>, 4> colonne;
+    // Where each field of the layout of records G stands in its table's row.
+    std::vector<int> posizioniG;
     bool preparatoLdip = false, preparatoLaut = false;
 
     Stato(db::Database &d, const OpzioniRicarica &op, RicaricaDichiarazione &r) : db(d), o(op), run(r) {}
@@ -621,259 +622,120 @@ void RicaricaDichiarazione::Stato::quadroSX()
 
 namespace {
 
-// How a slot of a gathered certification becomes a field.
-enum class Regola {
-    Importo,          // amount; an empty slot leaves the field as a new row has it
-    ContaSePresente,  // CONTROLLANUMERO of a slot that is not empty
-    ContaSempre,      // CONTROLLANUMERO, an empty slot 0
-    Flag,             // "1" for exactly "1", else "0"
-    Testo,            // the slot, trimmed
-    TestoSePresente,  // the slot when it is not empty
-    Segno,            // the printed mark "N"
-    DataSempre,       // DDMMYYYY to YYYYMMDD, an empty slot the empty text
-    Data,             // the same, "00000000" for a slot of value 0
-    Coppia,           // two fields from the A and B pairs
-    Codice3,          // LDIP3_1 from three slots
-    Mesi,             // the twelve month flags, inverted
-    GiornoMese,       // the two pairs exchanged, "0000" for a slot of value 0
-    DueCifre,         // the last two characters of "00" and the slot
-    FlagNonZero,      // "1" when the slot's leading number is not 0
+using tracciatog::Lettura;
+
+// One field of QUADROLDIP1 to QUADROLDIP4 that an element of record G
+// fills, as the layout of records G gives it.
+struct CampoG {
+    int tabella = 0;        // 0 for QUADROLDIP1 ... 3 for QUADROLDIP4
+    QString nome;           // "LDIP2_8"; empty for a value no field holds
+    Lettura lettura = Lettura::Testo;
+    int altraMeta = -1;     // AnniMesi: the other half of the period
+    int carattere = 0;      // Carattere: its position in LDIP3_1
 };
 
-struct CampoLdip {
-    int campo;
-    int slot;
-    Regola regola;
-};
+// The layout of records G as the reload reads it: every field an element
+// fills, the element codes (quadro and colonna, "DB001", "DBA69") that fill
+// them and the rows of section 2 of DC.
+struct LetturaG {
+    std::vector<CampoG> campi;
+    QHash<QString, int> perCodice;
+    std::array<std::array<int, 9>, 4> sezione2{};
+    int tuttiMesi = -1, mesi = -1, competenze = -1, altreCompetenze = -1, defunto = -1;
 
-// QUADROLDIP1 from the DB columns 1 to 61.
-std::vector<CampoLdip> campiLdip1()
-{
-    using R = Regola;
-    std::vector<CampoLdip> t{{1, 1, R::Importo}, {2, 2, R::Importo}, {3, 4, R::Importo}, {4, 5, R::ContaSePresente},
-                             {5, 10, R::Importo}, {6, 3, R::Flag}};
-    for (int f = 7; f <= 20; ++f)
-        t.push_back({f, f + 4, R::Importo});
-    t.push_back({21, 26, R::Importo});
-    t.push_back({22, 25, R::Importo});
-    for (int f = 23; f <= 26; ++f)
-        t.push_back({f, f + 4, R::Importo});
-    t.push_back({28, 33, R::Importo});
-    t.push_back({29, 34, R::Importo});
-    t.push_back({30, 35, R::Flag});
-    t.push_back({31, 36, R::ContaSempre});
-    for (int f = 32; f <= 36; ++f)
-        t.push_back({f, f + 5, R::Importo});
-    t.push_back({37, 42, R::Testo});
-    t.push_back({38, 43, R::Testo});
-    t.push_back({39, 44, R::Testo});
-    for (int f = 40; f <= 55; ++f)
-        t.push_back({f, f + 5, R::Importo});
-    t.push_back({56, 61, R::Testo});
-    t.push_back({57, 0, R::Segno});
-    t.push_back({58, 6, R::Importo});
-    t.push_back({59, 7, R::TestoSePresente});
-    t.push_back({60, 8, R::Importo});
-    t.push_back({61, 9, R::Importo});
-    t.push_back({62, 31, R::Importo});
-    t.push_back({63, 32, R::TestoSePresente});
-    return t;
-}
-
-// QUADROLDIP2 from the DB columns 62 to 127 and the A/B pairs.
-std::vector<CampoLdip> campiLdip2()
-{
-    using R = Regola;
-    std::vector<CampoLdip> t;
-    for (int f = 1; f <= 5; ++f)
-        t.push_back({f, f, R::Importo});
-    t.push_back({6, 6, R::DataSempre});
-    t.push_back({7, 7, R::DataSempre});
-    t.push_back({8, 8, R::Coppia});
-    t.push_back({10, 9, R::Coppia});
-    t.push_back({12, 24, R::Coppia});
-    t.push_back({14, 25, R::Importo});
-    t.push_back({15, 10, R::Importo});
-    t.push_back({16, 11, R::ContaSePresente});
-    t.push_back({17, 12, R::Flag});
-    t.push_back({18, 13, R::Importo});
-    t.push_back({19, 14, R::Testo});
-    t.push_back({20, 15, R::Importo});
-    t.push_back({21, 16, R::Testo});
-    t.push_back({22, 17, R::Importo});
-    t.push_back({23, 18, R::Importo});
-    t.push_back({24, 19, R::Testo});
-    t.push_back({25, 20, R::Importo});
-    t.push_back({26, 21, R::Testo});
-    t.push_back({27, 22, R::Importo});
-    t.push_back({28, 23, R::Importo});
-    t.push_back({29, 26, R::Importo});
-    t.push_back({30, 27, R::Importo});
-    t.push_back({31, 28, R::Testo});
-    t.push_back({32, 29, R::Importo});
-    t.push_back({33, 30, R::Testo});
-    t.push_back({34, 31, R::Importo});
-    t.push_back({35, 32, R::Importo});
-    t.push_back({36, 33, R::Testo});
-    t.push_back({41, 39, R::Importo});
-    t.push_back({42, 40, R::Importo});
-    for (int f = 48; f <= 50; ++f)
-        t.push_back({f, f - 5, R::Importo});
-    t.push_back({51, 46, R::Testo});
-    for (int f = 52; f <= 68; ++f)
-        t.push_back({f, f - 5, R::Importo});
-    t.push_back({71, 64, R::Testo});
-    t.push_back({72, 65, R::Testo});
-    t.push_back({73, 66, R::Importo});
-    t.push_back({74, 34, R::Coppia});
-    for (int f = 76; f <= 78; ++f)
-        t.push_back({f, f - 41, R::Importo});
-    t.push_back({79, 38, R::Flag});
-    t.push_back({80, 41, R::Importo});
-    t.push_back({81, 42, R::Importo});
-    return t;
-}
-
-// QUADROLDIP3 from the DC columns (slots as the decoder fills them).
-std::vector<CampoLdip> campiLdip3()
-{
-    using R = Regola;
-    std::vector<CampoLdip> t{{1, 1, R::Codice3}};
-    for (int f = 2; f <= 4; ++f)
-        t.push_back({f, f + 2, R::Testo});
-    for (int f = 5; f <= 8; ++f)
-        t.push_back({f, f + 2, R::Flag});
-    t.push_back({9, 11, R::Importo});
-    t.push_back({10, 12, R::Importo});
-    t.push_back({11, 13, R::ContaSempre});
-    t.push_back({12, 14, R::ContaSempre});
-    t.push_back({13, 15, R::Flag});
-    t.push_back({14, 16, R::Mesi});
-    for (int f = 15; f <= 17; ++f)
-        t.push_back({f, f + 2, R::Testo});
-    t.push_back({18, 20, R::GiornoMese});
-    t.push_back({19, 21, R::Testo});
-    t.push_back({20, 22, R::Testo});
-    t.push_back({21, 23, R::ContaSempre});
-    t.push_back({22, 24, R::Importo});
-    for (int f = 23; f <= 25; ++f)
-        t.push_back({f, f + 2, R::Testo});
-    // The four rows of columns 28 to 36: field = slot - 2.
-    const Regola blocco[9] = {R::Testo, R::Data, R::Data, R::Importo, R::ContaSempre,
-                              R::ContaSempre, R::ContaSempre, R::ContaSempre, R::Importo};
-    for (int k = 0; k < 4; ++k)
-        for (int c = 0; c < 9; ++c)
-            t.push_back({26 + 9 * k + c, 28 + 9 * k + c, blocco[c]});
-    t.push_back({62, 64, R::ContaSempre});
-    t.push_back({63, 65, R::Importo});
-    t.push_back({64, 66, R::Importo});
-    for (int f = 65; f <= 77; ++f)
-        t.push_back({f, f + 2, R::ContaSempre});
-    t.push_back({78, 80, R::Importo});
-    for (int f = 79; f <= 81; ++f)
-        t.push_back({f, f + 2, R::Flag});
-    t.push_back({82, 84, R::Data});
-    t.push_back({83, 85, R::Data});
-    for (int f = 84; f <= 87; ++f)
-        t.push_back({f, f + 2, R::Importo});
-    t.push_back({88, 90, R::Testo});
-    for (int f = 89; f <= 91; ++f)
-        t.push_back({f, f + 2, R::Data});
-    t.push_back({92, 94, R::ContaSempre});
-    for (int f = 93; f <= 100; ++f)
-        t.push_back({f, f + 2, R::Testo});
-    t.push_back({101, 103, R::Importo});
-    t.push_back({102, 104, R::Testo});
-    t.push_back({124, 105, R::ContaSempre});
-    t.push_back({103, 106, R::Testo});
-    t.push_back({125, 107, R::ContaSempre});
-    t.push_back({104, 108, R::Testo});
-    t.push_back({126, 109, R::ContaSempre});
-    t.push_back({105, 110, R::Testo});
-    t.push_back({127, 111, R::ContaSempre});
-    for (int f = 106; f <= 113; ++f)
-        t.push_back({f, f + 6, R::Importo});
-    t.push_back({128, 120, R::Importo});
-    t.push_back({129, 121, R::Data});
-    t.push_back({130, 122, R::Testo});
-    t.push_back({131, 123, R::Testo});
-    for (int f = 114; f <= 116; ++f)
-        t.push_back({f, f + 10, R::Importo});
-    t.push_back({117, 127, R::Flag});
-    t.push_back({118, 128, R::Testo});
-    t.push_back({119, 129, R::Testo});
-    t.push_back({120, 130, R::GiornoMese});
-    t.push_back({121, 131, R::GiornoMese});
-    t.push_back({122, 132, R::Testo});
-    t.push_back({123, 133, R::Flag});
-    return t;
-}
-
-// QUADROLDIP4 from the DD columns; columns 5, 9, 13, 18, 23, 28 and 33 are
-// values the writer computes and no field holds.
-std::vector<CampoLdip> campiLdip4()
-{
-    using R = Regola;
-    std::vector<CampoLdip> t;
-    const std::set<int> saltate{5, 9, 13, 18, 23, 28, 33};
-    const std::set<int> dueCifre{1, 31, 36, 44};
-    const std::set<int> testi{11, 15, 19, 23, 27, 28, 35, 46, 63, 64};
-    int slot = 0;
-    for (int f = 1; f <= 66; ++f) {
-        do
-            ++slot;
-        while (saltate.count(slot));
-        Regola r = R::Importo;
-        if (dueCifre.count(f))
-            r = R::DueCifre;
-        else if (testi.count(f))
-            r = R::Testo;
-        else if (f == 29 || f == 30)
-            r = R::FlagNonZero;
-        else if (f == 65 || f == 66)
-            r = R::GiornoMese;
-        t.push_back({f, slot, r});
+    int aggiungi(CampoG c)
+    {
+        campi.push_back(std::move(c));
+        return int(campi.size()) - 1;
     }
-    return t;
-}
+    void tabella(const char *quadro, int k, std::span<const tracciatog::Voce> voci)
+    {
+        for (const tracciatog::Voce &v : voci) {
+            CampoG c;
+            c.tabella = k;
+            c.nome = v.campo ? QString::fromLatin1(v.campo) : QString();
+            c.lettura = tracciatog::letturaDi(v.tipo, v.campo);
+            c.carattere = v.tipo == tracciatog::Tipo::Carattere2 ? 1 : v.tipo == tracciatog::Tipo::Carattere3 ? 2 : 0;
+            const QString colonna = QString::fromLatin1(v.colonna);
+            const int i = aggiungi(c);
+            perCodice.insert(QString::fromLatin1(quadro) + (colonna.at(0).isDigit() ? padLeftZeros(colonna, 3) : colonna), i);
+        }
+    }
+    int indice(const QString &nome) const
+    {
+        for (size_t i = 0; i < campi.size(); ++i)
+            if (campi[i].nome == nome)
+                return int(i);
+        return -1;
+    }
+};
 
-const std::array<std::vector<CampoLdip>, 4> &campiLdip()
+const LetturaG &letturaG()
 {
-    static const std::array<std::vector<CampoLdip>, 4> t{campiLdip1(), campiLdip2(), campiLdip3(), campiLdip4()};
+    static const LetturaG t = [] {
+        LetturaG l;
+        l.tabella("DB", 0, tracciatog::kDB1);
+        l.tabella("DB", 1, tracciatog::kDB2);
+        l.tabella("DC", 2, tracciatog::kDC1a);
+        for (const auto &m : tracciatog::kDCMesi) {
+            const int i = l.aggiungi({2, QString::fromLatin1(m.campo), m.lettura});
+            l.perCodice.insert(QStringLiteral("DC") + padLeftZeros(QString::fromLatin1(m.colonna), 3), i);
+        }
+        l.tabella("DC", 2, tracciatog::kDC1b);
+        l.tabella("DC", 2, tracciatog::kDC3);
+        l.tabella("DC", 2, tracciatog::kDC4);
+        l.tabella("DC", 2, tracciatog::kDCInpdap);
+        l.tabella("DC", 2, tracciatog::kDCInail);
+        l.tabella("DD", 3, tracciatog::kDD);
+        for (int k = 0; k < 4; ++k)
+            for (size_t c = 0; c < std::size(tracciatog::kDC2); ++c) {
+                const tracciatog::VoceSezione2 &v = tracciatog::kDC2[c];
+                const QString nome = QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k);
+                l.sezione2[size_t(k)][c] = l.aggiungi({2, nome, tracciatog::letturaDi(v.tipo, "LDIP3_")});
+            }
+        // The two halves of each period know each other.
+        for (size_t i = 0; i < l.campi.size(); ++i)
+            if (l.campi[i].lettura == Lettura::AnniMesi)
+                for (size_t j = 0; j < l.campi.size(); ++j)
+                    if (j != i && l.campi[j].lettura == Lettura::AnniMesi) {
+                        const QString a = l.perCodice.key(int(i)), b = l.perCodice.key(int(j));
+                        if (a.mid(3) == b.mid(3))
+                            l.campi[i].altraMeta = int(j);
+                    }
+        l.tuttiMesi = l.indice(QStringLiteral("LDIP3_13"));
+        l.mesi = l.indice(QStringLiteral("LDIP3_14"));
+        l.competenze = l.indice(QStringLiteral("LDIP3_9"));
+        l.altreCompetenze = l.indice(QStringLiteral("LDIP3_10"));
+        l.defunto = l.indice(QStringLiteral("LDIP2_71"));
+        return l;
+    }();
     return t;
 }
 
-// One gathered certification: the slots of the five arrays and the element
-// each slot came from (for the messages).
+// One gathered certification: the payee's registry data of quadro DA, and
+// the value of every field of the layout with the element it came from.
 struct Certificazione {
     std::array<QString, 12> DA;
-    std::array<QString, 62> DB1;
-    std::array<QString, 67> DB2;
-    std::array<QString, 134> DC;
-    std::array<QString, 74> DD;
-    QHash<const QString *, QString> elemento;
+    std::vector<QString> valori;
+    std::vector<QString> elementi;
+    bool dati = false;
 
     void pulisci()
     {
         DA.fill({});
-        DB1.fill({});
-        DB2.fill({});
-        DC.fill({});
-        DD.fill({});
-        elemento.clear();
+        valori.assign(letturaG().campi.size(), QString());
+        elementi.assign(letturaG().campi.size(), QString());
+        dati = false;
     }
-    template <size_t N> static bool qualcosa(const std::array<QString, N> &a, size_t ultimo)
+    bool presente(int i) const { return i >= 0 && !valori[size_t(i)].isEmpty(); }
+    bool datiPercettore() const
     {
-        for (size_t i = 1; i <= ultimo && i < N; ++i)
-            if (!a[i].isEmpty())
+        for (size_t i = 1; i <= 11; ++i)
+            if (!DA[i].isEmpty())
                 return true;
         return false;
     }
-    bool datiPercettore() const { return qualcosa(DA, 11); }
-    bool datiCertificato() const
-    {
-        return qualcosa(DB1, 61) || qualcosa(DB2, 66) || qualcosa(DC, 133) || qualcosa(DD, 73);
-    }
+    bool datiCertificato() const { return dati; }
 };
 
 } // namespace
@@ -884,16 +746,13 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     proprietarioDichiarante();
     if (!haRighe(QLatin1Char('G')))
         return;
+    const LetturaG &layout = letturaG();
     if (!preparatoLdip) {
         for (int k = 0; k < 4; ++k)
             ldip[size_t(k)].prepara(db, QStringLiteral("QUADROLDIP%1").arg(k + 1));
         percettori.prepara(db, QStringLiteral("PERCETTORI"));
-        for (int k = 0; k < 4; ++k)
-            for (const CampoLdip &c : campiLdip()[size_t(k)]) {
-                const QString prefisso = QStringLiteral("LDIP%1_").arg(k + 1);
-                colonne[size_t(k)].push_back({ldip[size_t(k)].indice(prefisso + QString::number(c.campo)),
-                                              ldip[size_t(k)].indice(prefisso + QString::number(c.campo + 1))});
-            }
+        for (const CampoG &c : layout.campi)
+            posizioniG.push_back(c.nome.isEmpty() ? -1 : ldip[size_t(c.tabella)].indice(c.nome));
         preparatoLdip = true;
     }
     auto cancella = [&] {
@@ -918,62 +777,94 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     QString CFPCORR;
     std::int64_t numeroRaccolto = 0;   // the open certification's SEQ as a number
 
-    // The value a rule gives a field, or nothing when the field keeps its
-    // new-row value.
-    auto valore = [&](const Scrittura &s, int indice, int numeroCampo, int tabella, const QString &slot,
-                      const QString *sorgente, Regola r) -> std::optional<db::Value> {
+    const QString tuttiUno(12, QLatin1Char('1'));
+    const QString tuttiZero(12, QLatin1Char('0'));
+
+    // The value field i takes, or nothing when it keeps its new-row value.
+    auto valore = [&](size_t i) -> std::optional<db::Value> {
+        const CampoG &c = layout.campi[i];
+        const Scrittura &s = ldip[size_t(c.tabella)];
+        const int indice = posizioniG[i];
+        const QString &slot = cert.valori[i];
         const QString t = trimBlanks(slot);
-        const auto elemento = [&] { return cert.elemento.value(sorgente); };
-        const auto campo = [&] { return QStringLiteral("LDIP%1_%2").arg(tabella + 1).arg(numeroCampo); };
-        switch (r) {
-        case Regola::Importo:
-            if (t.isEmpty())
+        const bool presente = !t.isEmpty();
+        switch (c.lettura) {
+        case Lettura::Importo:
+            if (!presente)
                 return std::nullopt;
-            return db::Value(importo(t, elemento()).toDouble());
-        case Regola::ContaSePresente:
-            if (t.isEmpty())
+            return db::Value(importo(t, cert.elementi[i]).toDouble());
+        case Lettura::ContaSePresente:
+            if (!presente)
                 return std::nullopt;
             return CONTROLLANUMERO(slot);
-        case Regola::ContaSempre: return CONTROLLANUMERO(slot);
-        case Regola::Flag: return db::Value(t == u"1" ? QStringLiteral("1") : QStringLiteral("0"));
-        case Regola::Testo:
-        case Regola::TestoSePresente: {
-            if (r == Regola::TestoSePresente && t.isEmpty())
+        case Lettura::ContaSempre: return CONTROLLANUMERO(slot);
+        case Lettura::Flag: return db::Value(t == u"1" ? QStringLiteral("1") : QStringLiteral("0"));
+        case Lettura::FlagNonZero:
+            return db::Value(leadingNumber(slot) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        case Lettura::Testo:
+        case Lettura::TestoSePresente: {
+            if (c.lettura == Lettura::TestoSePresente && !presente)
                 return std::nullopt;
             if (s.numerica[size_t(indice)]) {
                 // A number field takes a whole number; blank is 0.
-                if (t.isEmpty())
+                if (!presente)
                     return db::Value(0);
                 bool ok = false;
                 const qlonglong n = t.toLongLong(&ok);
                 if (!ok)
                     rifiuta(ErrTipo, QStringLiteral("Valore non numerico nell'elemento %1 per il campo %2: \"%3\"")
-                                         .arg(elemento(), campo(), t));
+                                         .arg(cert.elementi[i], c.nome, t));
                 return db::Value(std::int64_t(n));
             }
             return db::Value(t);
         }
-        case Regola::Segno: return db::Value(QStringLiteral("N"));
-        case Regola::DataSempre: return db::Value(rovescia(t));
-        case Regola::Data:
+        case Lettura::DataSempre: return db::Value(rovescia(t));
+        case Lettura::Data:
             return db::Value(leadingNumber(slot) == 0 ? QStringLiteral("00000000") : rovescia(slot));
-        case Regola::Mesi: {
-            if (leadingNumber(t) == 0)
-                return db::Value(QStringLiteral("000000000000"));
-            QString m;
-            for (QChar ch : slot)
-                m += ch == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-            return db::Value(trimBlanks(m));
-        }
-        case Regola::GiornoMese:
-            if (t.isEmpty() || leadingNumber(t) == 0)
+        case Lettura::GiornoMese:
+            if (!presente || leadingNumber(t) == 0)
                 return db::Value(QStringLiteral("0000"));
             return db::Value(slot.mid(2, 2) + slot.mid(0, 2));
-        case Regola::DueCifre: return db::Value(padLeftZeros(t, 2).right(2));
-        case Regola::FlagNonZero:
-            return db::Value(leadingNumber(slot) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        case Regola::Coppia:
-        case Regola::Codice3: break;
+        case Lettura::DueCifre: return db::Value(padLeftZeros(t, 2).right(2));
+        case Lettura::AnniMesi:
+            // Years and months apart: a period of months only keeps its
+            // months, with the years as an empty box stores them.
+            if (presente)
+                return db::Value((QStringLiteral("00") + t).right(2));
+            if (cert.presente(c.altraMeta))
+                return db::Value(QStringLiteral("00"));
+            return std::nullopt;
+        case Lettura::Mesi: {
+            // The file marks the months not paid; no DC016 beside the pay
+            // means every month paid.
+            if (presente) {
+                if (leadingNumber(t) == 0)
+                    return db::Value(tuttiUno);
+                QString m;
+                for (QChar ch : slot)
+                    m += ch == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+                return db::Value(trimBlanks(m));
+            }
+            const bool pagato = cert.presente(layout.competenze) || cert.presente(layout.altreCompetenze);
+            return db::Value(!cert.presente(layout.tuttiMesi) && pagato ? tuttiUno : tuttiZero);
+        }
+        case Lettura::Carattere: {
+            if (c.carattere != 0)
+                return std::nullopt;
+            // LDIP3_1 rebuilt by position: a blank holds the place of a
+            // missing character.
+            QString codice;
+            bool qualcuno = false;
+            for (size_t j = i; j < i + 3; ++j) {
+                const QString p = trimBlanks(cert.valori[j]);
+                qualcuno = qualcuno || !p.isEmpty();
+                codice += p.isEmpty() ? QStringLiteral(" ") : p;
+            }
+            while (codice.endsWith(QLatin1Char(' ')))
+                codice.chop(1);
+            return db::Value(qualcuno ? codice : QString());
+        }
+        case Lettura::Nessuna: break;
         }
         return std::nullopt;
     };
@@ -988,7 +879,7 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         // with the payee's first certification only).
         std::optional<DatiPercettore> dati;
         if (datiPerc) {
-            dati = DatiPercettore{cert.DA, trimBlanks(cert.DB2[64])};
+            dati = DatiPercettore{cert.DA, trimBlanks(cert.valori[size_t(layout.defunto)])};
             datiPercettori.insert_or_assign(chiave, *dati);
         } else if (const auto it = datiPercettori.find(chiave); datiCert && it != datiPercettori.end()) {
             // A certification of a linked agent inside the payee's group:
@@ -1002,18 +893,26 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
             auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
             p("CFP", CFPCORR);
             p("CODAZI", CODAZISOST);
-            p("PERC_1", cut(DA[1], 24));
-            p("PERC_2", cut(DA[2], 20));
-            p("PERC_3", cut(DA[3], 1));
-            p("PERC_4", rovescia(trimBlanks(DA[4])));
-            p("PERC_5", cut(DA[5], 40));
-            p("PERC_6", cut(DA[6], 2));
-            p("PERC_14", cut(DA[7], 1));
-            const QString categoria = cut(DA[8], 2);
-            p("PERC_7", categoria);
-            p("PERC_8", padded(DA[9], 40));
-            p("PERC_9", padded(DA[10], 2));
-            p("PERC_10", cut(DA[11], 4));
+            // Quadro DA as the layout of records G sends it: DA00n in slot
+            // n - 1, each field cut to its width; the town and province of
+            // residence blank-filled to it.
+            QString categoria;
+            for (const tracciatog::Voce &v : tracciatog::kDA) {
+                const QString campo = QString::fromLatin1(v.campo);
+                if (campo == u"CFP")
+                    continue;
+                const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
+                QString valore;
+                if (v.tipo == tracciatog::Tipo::Data)
+                    valore = rovescia(trimBlanks(slot));
+                else if (campo == u"PERC_8" || campo == u"PERC_9")
+                    valore = padded(slot, v.larghezza);
+                else
+                    valore = cut(slot, v.larghezza);
+                if (campo == u"PERC_7")
+                    categoria = valore;
+                percettori.imposta(r, campo, valore);
+            }
             const bool erede = categoria == u"Z";
             const QString defunto = erede ? dati->defunto : QString();
             p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
@@ -1027,49 +926,27 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         if (!datiCert)
             return;
         const std::int64_t seq = prossimo(QStringLiteral("QUADROLDIP1"));
-        const QString *sorgenti[4] = {cert.DB1.data(), cert.DB2.data(), cert.DC.data(), cert.DD.data()};
+        std::array<std::vector<db::Value>, 4> righe;
         for (int k = 0; k < 4; ++k) {
             Scrittura &s = ldip[size_t(k)];
-            auto r = s.nuova();
+            auto &r = righe[size_t(k)];
+            r = s.nuova();
             s.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
             s.imposta(r, QStringLiteral("CFD"), CFDSOST);
             s.imposta(r, QStringLiteral("CFS"), CFSSOST);
             s.imposta(r, QStringLiteral("CFP"), CFPCORR);
             s.imposta(r, QStringLiteral("SEQ"), seq);
-            const auto &campi = campiLdip()[size_t(k)];
-            const auto &pos = colonne[size_t(k)];
-            for (size_t i = 0; i < campi.size(); ++i) {
-                const CampoLdip &c = campi[i];
-                const QString *slot = &sorgenti[k][c.slot];
-                if (c.regola == Regola::Importo && slot->isEmpty())
-                    continue;   // the field keeps its new-row value
-                if (c.regola == Regola::Coppia) {
-                    if (trimBlanks(*slot).isEmpty())
-                        continue;
-                    r[size_t(pos[i].first)] = slot->mid(0, 2);
-                    r[size_t(pos[i].second)] = slot->mid(2, 2);
-                    continue;
-                }
-                if (c.regola == Regola::Codice3) {
-                    // Rebuilt by position: a blank holds the place of a
-                    // missing character.
-                    QString codice;
-                    bool qualcuno = false;
-                    for (int j = 1; j <= 3; ++j) {
-                        const QString p = trimBlanks(cert.DC[size_t(j)]);
-                        qualcuno = qualcuno || !p.isEmpty();
-                        codice += p.isEmpty() ? QStringLiteral(" ") : p;
-                    }
-                    while (codice.endsWith(QLatin1Char(' ')))
-                        codice.chop(1);
-                    r[size_t(pos[i].first)] = qualcuno ? codice : QString();
-                    continue;
-                }
-                if (const auto v = valore(s, pos[i].first, c.campo, k, *slot, slot, c.regola))
-                    r[size_t(pos[i].first)] = *v;
-            }
-            s.inserisci(r);
         }
+        // Not yet printed.
+        ldip[0].imposta(righe[0], QStringLiteral("LDIP1_57"), QStringLiteral("N"));
+        for (size_t i = 0; i < layout.campi.size(); ++i) {
+            if (posizioniG[i] < 0)
+                continue;
+            if (const auto v = valore(i))
+                righe[size_t(layout.campi[i].tabella)][size_t(posizioniG[i])] = *v;
+        }
+        for (int k = 0; k < 4; ++k)
+            ldip[size_t(k)].inserisci(righe[size_t(k)]);
         certificazioneScritta();
     };
 
@@ -1080,22 +957,16 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         const QString colonna = cc.mid(5, 3);
         const QString v = trimBlanks(cc.mid(8));
         const QString codice = cc.left(8);
-        auto metti = [&](QString &slot, const QString &valore) {
-            slot = valore;
-            cert.elemento.insert(&slot, codice);
+        auto metti = [&](int i) {
+            if (i < 0)
+                return;
+            cert.valori[size_t(i)] = v;
+            cert.elementi[size_t(i)] = codice;
+            cert.dati = true;
         };
         if (formaAB(colonna)) {
-            if (quadro != u"DB")
-                return;
-            const int n = colonna.mid(1).toInt();
-            int slot = n == 69 ? 8 : n == 70 ? 9 : n == 85 ? 24 : n == 95 ? 34 : 0;
-            if (!slot)
-                return;
-            const QString coppia = (QStringLiteral("00") + v).right(2);
-            if (colonna.at(0) == QLatin1Char('A'))
-                metti(cert.DB2[size_t(slot)], coppia);
-            else
-                metti(cert.DB2[size_t(slot)], cert.DB2[size_t(slot)] + coppia);
+            if (quadro == u"DB")
+                metti(layout.perCodice.value(quadro + colonna, -1));
             return;
         }
         if (!treCifre(colonna))
@@ -1103,28 +974,17 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         const int c = colonna.toInt();
         if (quadro == u"DA") {
             if (c >= 1 && c <= 12)
-                metti(cert.DA[size_t(c - 1)], v);
-        } else if (quadro == u"DB") {
-            if (c >= 1 && c <= 61)
-                metti(cert.DB1[size_t(c)], v);
-            else if ((c >= 62 && c <= 68) || (c >= 71 && c <= 84) || (c >= 86 && c <= 94) || (c >= 96 && c <= 127))
-                metti(cert.DB2[size_t(c - 61)], v);
-        } else if (quadro == u"DC") {
-            if (c >= 1 && c <= 27) {
-                metti(cert.DC[size_t(c)], v);
-            } else if (c >= 28 && c <= 36) {
-                // Four rows a certification: the n-th of a payee has rows
-                // 4n-3 to 4n.
-                const std::int64_t base = 4 * (std::max<std::int64_t>(seqNumero, 1) - 1) + 1;
-                const std::int64_t riga = std::int64_t(leadingNumber(cc.mid(2, 3)));
-                const std::int64_t k = riga - base;
-                if (k >= 0 && k <= 3)
-                    metti(cert.DC[size_t(c + 9 * k)], v);
-            } else if (c >= 37 && c <= 106) {
-                metti(cert.DC[size_t(c + 27)], v);
-            }
-        } else if (c >= 1 && c <= 73) {
-            metti(cert.DD[size_t(c)], v);
+                cert.DA[size_t(c - 1)] = v;
+        } else if (quadro == u"DC" && c >= 28 && c <= 36) {
+            // Four rows a certification: the n-th of a payee has rows
+            // 4n-3 to 4n.
+            const std::int64_t base = 4 * (std::max<std::int64_t>(seqNumero, 1) - 1) + 1;
+            const std::int64_t riga = std::int64_t(leadingNumber(cc.mid(2, 3)));
+            const std::int64_t k = riga - base;
+            if (k >= 0 && k <= 3)
+                metti(layout.sezione2[size_t(k)][size_t(c - 28)]);
+        } else {
+            metti(layout.perCodice.value(quadro + colonna, -1));
         }
     };
 

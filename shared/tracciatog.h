@@ -2,8 +2,9 @@
 // The layout of records G of the submission file "MOD77003.NNN": for each
 // quadro of an employee-income certification, its colonne in writing order
 // with the archive field each carries, the kind of value and the rigo it
-// goes under. The writer of KVTELSND encodes records G from these tables;
-// the reload can read them back with the same tables, so the two agree.
+// goes under. The writer of KVTELSND encodes records G from these tables
+// and the reload reads them back with the same tables (letturaDi() gives how
+// each field comes back), so the two agree.
 //
 // Field codes: quadro (2 letters), rigo (3 digits), colonna (3 characters,
 // zero-padded: "5" is 005, "A69" stays). The rigo of a row:
@@ -11,8 +12,8 @@
 //   DB1-DB4  the same ordinal, for the repeatable groups of DB (foreign
 //         income, the dependant, income from other subjects, arrears);
 //   DC    section 2 of DC: four rows per certification, rigos 4n-3 to 4n
-//         for the n-th certification of the payee, a row without amounts
-//         sharing the rigo of the row before it.
+//         for the n-th certification of the payee; a row that writes no
+//         element takes no rigo, so the rows that do are consecutive.
 // When: Primo only with the payee's first certification; Ogni with every
 // one; OgniNonErede with every one except an heir's (PERC_11 "E").
 // Quadro DA (PERCETTORI) and DD come only with the first certification.
@@ -50,6 +51,28 @@ enum class Tipo {
     SottoUnEuro,        // DD: "1" when the group's three amounts all lie in (0, 1)
 };
 
+// How the reload turns an element back into its field, and what the field
+// gets when the certification has no such element.
+enum class Lettura {
+    Importo,          // the amount; absent: the field keeps its new-row value
+    ContaSePresente,  // CONTROLLANUMERO of the value; absent: untouched
+    ContaSempre,      // CONTROLLANUMERO of the value; absent: 0
+    Flag,             // "1" for exactly "1", else "0"; absent: "0"
+    FlagNonZero,      // "1" when the value reads as a number other than 0; absent: "0"
+    Testo,            // the value trimmed; absent: the empty text (0 in a number column)
+    TestoSePresente,  // the value trimmed; absent: untouched
+    DataSempre,       // DDMMYYYY to YYYYMMDD; absent: the empty text
+    Data,             // DDMMYYYY to YYYYMMDD, "00000000" for 0; absent: "00000000"
+    GiornoMese,       // GGMM to MMGG, "0000" for 0; absent: "0000"
+    DueCifre,         // the last two characters of "00" and the value; absent: "00"
+    AnniMesi,         // the same; absent: "00" when the other half of the period came, else untouched
+    Carattere,        // one character of LDIP3_1, rebuilt by position
+    Mesi,             // the months not paid, turned back into the months paid;
+                      // absent: all twelve paid when the pay came without
+                      // DC015, else the twelve "0" of an empty certification
+    Nessuna,          // a value the writer forms and no field holds
+};
+
 // Which counter gives the rigo of an element.
 enum class Rigo { Rigo, DB1, DB2, DB3, DB4, DC };
 
@@ -74,6 +97,69 @@ struct VoceSezione2 {
     int primoCampo;   // field number in row 1
     Tipo tipo;
 };
+
+namespace detail {
+constexpr bool uguali(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+} // namespace detail
+
+// The reload kind of a field of records G. Most follow from the writer's
+// kind; the fields listed first read back otherwise.
+constexpr Lettura letturaDi(Tipo tipo, const char *campo)
+{
+    constexpr struct {
+        const char *campo;
+        Lettura lettura;
+    } diversi[] = {
+        {"LDIP1_4", Lettura::ContaSePresente},  {"LDIP1_59", Lettura::TestoSePresente},
+        {"LDIP1_63", Lettura::TestoSePresente}, {"LDIP2_16", Lettura::ContaSePresente},
+        {"LDIP3_20", Lettura::Testo},           {"LDIP3_101", Lettura::Importo},
+        {"LDIP3_124", Lettura::ContaSempre},    {"LDIP3_125", Lettura::ContaSempre},
+        {"LDIP3_126", Lettura::ContaSempre},    {"LDIP3_127", Lettura::ContaSempre},
+        {"LDIP4_11", Lettura::Testo},           {"LDIP4_15", Lettura::Testo},
+        {"LDIP4_29", Lettura::FlagNonZero},     {"LDIP4_30", Lettura::FlagNonZero},
+    };
+    if (!campo)
+        return Lettura::Nessuna;
+    for (const auto &d : diversi)
+        if (detail::uguali(d.campo, campo))
+            return d.lettura;
+    const bool secondoRecord = campo[0] == 'L' && campo[4] == '2';
+    switch (tipo) {
+    case Tipo::Importo:
+    case Tipo::ImportoConSegno:
+    case Tipo::ImportoArrotondato:
+    case Tipo::Aliquota: return Lettura::Importo;
+    case Tipo::Numero3:
+    case Tipo::Conteggio: return Lettura::ContaSempre;
+    case Tipo::Giorni: return Lettura::ContaSePresente;
+    case Tipo::Flag: return Lettura::Flag;
+    case Tipo::Data: return secondoRecord ? Lettura::DataSempre : Lettura::Data;
+    case Tipo::GiornoMese: return Lettura::GiornoMese;
+    case Tipo::Numero2: return Lettura::DueCifre;
+    case Tipo::AnniMesi: return Lettura::AnniMesi;
+    case Tipo::Carattere1:
+    case Tipo::Carattere2:
+    case Tipo::Carattere3: return Lettura::Carattere;
+    case Tipo::SottoUnEuro: return Lettura::Nessuna;
+    case Tipo::Testo:
+    case Tipo::Codice:
+    case Tipo::CodiceFiscale:
+    case Tipo::Anno:
+    case Tipo::Numero5:
+    case Tipo::Cifra:
+    case Tipo::Cifre:
+    case Tipo::Zeri2:
+    case Tipo::Zeri10: return Lettura::Testo;
+    }
+    return Lettura::Testo;
+}
 
 // ---- the tables -------------------------------------------------------------
 
@@ -249,6 +335,16 @@ inline constexpr Voce kDC1a[] = {
     {"12", "LDIP3_10", Tipo::ImportoArrotondato, 11},
     {"13", "LDIP3_11", Tipo::Conteggio},
     {"14", "LDIP3_12", Tipo::Conteggio},
+};
+
+// DC codes 15 and 16, which the writer forms apart, as the reload reads them.
+inline constexpr struct {
+    const char *colonna;
+    const char *campo;
+    Lettura lettura;
+} kDCMesi[] = {
+    {"15", "LDIP3_13", Lettura::Flag},
+    {"16", "LDIP3_14", Lettura::Mesi},
 };
 
 // Quadro DC section 1, codes 17 to 27.

@@ -256,7 +256,17 @@ void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString 
         valore = QStringLiteral("0");
     if (readLeadingNumber(valore).isZero())
         return;
-    scriviNumerico(rigo, colonna, valore, padLeftZeros(valore, zeri));
+    // A code wider than its element stops the run rather than go out as
+    // another code ("200" in two digits is not "00"); leading zeros it can
+    // spare are dropped.
+    QString testo = trimBlanks(valore);
+    while (testo.size() > zeri && testo.startsWith(QLatin1Char('0')))
+        testo.remove(0, 1);
+    if (testo.size() > zeri)
+        throw ErroreCodifica(ErrValoreTroppoLungo,
+                             QStringLiteral("Il valore %1 supera le %2 cifre del campo").arg(testo).arg(zeri),
+                             codiceCampo(rigo, colonna));
+    scriviNumerico(rigo, colonna, valore, padLeftZeros(testo, zeri));
 }
 
 namespace {

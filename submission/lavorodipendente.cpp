@@ -464,7 +464,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             for (const Voce &v : voci)
                 scriviVoce(c, campo, r3, v, s.RigoCorrente);
         };
-        // A Null counts as 0 in the three sums below.
+        // A Null counts as 0 in the collaboration test.
         auto somma = [&](std::initializer_list<int> campi) {
             Money totale;
             for (int n : campi) {
@@ -475,10 +475,17 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         };
         const bool collaborazione = !somma({84, 85, 86, 87}).isZero();
         if (!collaborazione) {
-            scriviTabella(lavdip::tabellaDCSezione1a());
+            // Codes 1 to 14; whether the pay (11 and 12) went out.
+            bool retribuzione = false;
+            for (const Voce &v : lavdip::tabellaDCSezione1a()) {
+                const bool scritto = scriviVoce(c, campo, r3, v, s.RigoCorrente);
+                if (qstrcmp(v.colonna, "11") == 0 || qstrcmp(v.colonna, "12") == 0)
+                    retribuzione = retribuzione || scritto;
+            }
             // Paid months: all of them (15), or the months not paid marked
-            // "1" (16), only when some pay was paid.
-            if (!somma({9, 10}).isZero()) {
+            // "1" (16), only beside a pay the file carries (as rounded for
+            // 11 and 12): months with no pay could not come back.
+            if (retribuzione) {
                 // Each field named before it is read: a failed read names it.
                 campo = {nomeCampo(13), s.QuadroCorrente, s.RigoCorrente, QStringLiteral("15")};
                 const db::Value tutti = valore(13);
@@ -500,18 +507,21 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 }
             }
             scriviTabella(lavdip::tabellaDCSezione1b());
-            // Section 2: a row whose two amounts are 0 shares the rigo of
-            // the row before it.
+            // Section 2: rows 2 to 4 each take the next rigo when they write
+            // an element, so no two rows share one and a row that writes
+            // nothing leaves no gap.
             for (int k = 1; k <= 4; ++k) {
                 const int spostamento = 9 * (k - 1);
+                const std::int64_t rigo = k == 1 ? RIGODC : RIGODC + 1;
+                bool scritta = false;
                 for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2()) {
                     const int n = v.primoCampo + spostamento;
                     const QString colonna = QString::number(v.colonna);
-                    campo = {nomeCampo(n), s.QuadroCorrente, RIGODC, colonna};
-                    lavdip::scrivi(c, RIGODC, colonna, valore(n), v.tipo, 11, nomeCampo(n));
+                    campo = {nomeCampo(n), s.QuadroCorrente, rigo, colonna};
+                    scritta = lavdip::scrivi(c, rigo, colonna, valore(n), v.tipo, 11, nomeCampo(n)) || scritta;
                 }
-                if (k < 4 && !somma({29 + 9 * k, 34 + 9 * k}).isZero())
-                    ++RIGODC;
+                if (scritta)
+                    RIGODC = rigo;
             }
             scriviTabella(lavdip::tabellaDCSezione3());
         }

@@ -163,14 +163,14 @@ inline void dichiarazioni(ArchivioDiProva &a)
 }
 
 // The submission file of both declarations, every section, amounts with
-// their cents; its bytes.
-inline QByteArray genera(ArchivioDiProva &a, const QString &cartella)
+// their cents (importi 1) or in whole units (0); its bytes.
+inline QByteArray genera(ArchivioDiProva &a, const QString &cartella, int importi = 1)
 {
     invio::OpzioniGenerazione o;
     o.List2 = {QStringLiteral("001 ") + fiscalKey(PF) + QStringLiteral(" ROSSI"),
                QStringLiteral("004 ") + fiscalKey(PG) + QStringLiteral(" ALFA")};
     o.Check1 = {true, true, true, true, true};
-    o.importi = 1;
+    o.importi = importi;
     o.mittente.TipoFornitore = QStringLiteral("10");
     o.mittente.codiceFornitore = QStringLiteral("004");
     o.mittente.codiceAzienda = QStringLiteral("000");

@@ -63,6 +63,25 @@ TEST_F(Lettura, UnFileSanoVieneMessoInAttesaElementoPerElemento)
     EXPECT_EQ(a.db().scalar("SELECT MAX(SERVIZIO) FROM SUPPMAGNETICO").toText(), QStringLiteral("00000000000000000005"));
 }
 
+// The rows of section 2 of DC are four per certification: a row of the
+// next certification's four opens it, whichever of its four it is.
+TEST_F(Lettura, LeRigheDellaSezione2ApronoLaCertificazioneACuiAppartengono)
+{
+    FileDiProva f;
+    f.A();
+    f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"),
+               {num("DB001001", "1000"), el("DC002028", "A"), el("DC006028", "B"), el("DC007028", "C"), el("DC009028", "D")});
+    f.Z();
+    f.scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    ASSERT_FALSE(c.caricaFile(percorso()));
+    QStringList seq;
+    for (const QString &r : staged())
+        seq << r.section('|', 3, 3).right(1) + r.section('|', 4).mid(1, 8);
+    EXPECT_EQ(seq, (QStringList{"1DB001001", "1DC002028", "2DC006028", "2DC007028", "3DC009028"}));
+}
+
 // Every damaged file ends in its own message and stages nothing.
 TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
 {
@@ -90,11 +109,25 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         f.Z();
         return f.bytes();
     };
+    auto conRecord = [&](QChar tipo, const QString &cfd) {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.elementi(tipo, cfd, 1, QStringLiteral("BNCLGU80A01F205X"), {num("DB001001", "1000")});
+        f.Z();
+        return f.bytes();
+    };
     const struct {
         const char *caso;
         QByteArray dati;
         QString atteso;
     } casi[] = {
+        {"record di tipo X", conRecord(QLatin1Char('X'), CFD),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 tipo record \"X\" non previsto"},
+        {"record G senza dichiarante", conRecord(QLatin1Char('G'), QString()),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 record G senza il codice fiscale del dichiarante"},
+        {"record E senza dichiarante", conRecord(QLatin1Char('e'), QString()),
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 record E senza il codice fiscale del dichiarante"},
         {"vuoto", QByteArray(), "Il file MOD77003.001 non e' nel tracciato ministeriale: il file e' vuoto o piu' corto di un record"},
         {"troncato a meta' record", sano.left(sano.size() - 700),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 il file non termina con il record Z (copia troncata)"},

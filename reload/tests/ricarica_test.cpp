@@ -263,6 +263,50 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
     EXPECT_EQ(fr(43), "1");
 }
 
+// A period's years and months come back each into its own field, and the
+// paid months come back as the file means them: no DC016 beside the pay is
+// every month paid.
+TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
+{
+    frontespizio();
+    const struct {
+        const char *cfp;
+        QStringList elementi;
+        std::vector<std::pair<const char *, const char *>> attesi;   // field, value ("" for Null)
+    } casi[] = {
+        // Months only, in each of the four periods.
+        {"AAAAAA80A01H501A", {num("DB001B69", "7"), num("DB001B70", "11"), num("DB001B85", "3"), num("DB001B95", "6")},
+         {{"LDIP2_8", "00"}, {"LDIP2_9", "07"}, {"LDIP2_10", "00"}, {"LDIP2_11", "11"}, {"LDIP2_12", "00"},
+          {"LDIP2_13", "03"}, {"LDIP2_74", "00"}, {"LDIP2_75", "06"}}},
+        // Years only; both; neither (the fields keep the new row's value).
+        {"BBBBBB80A01H501B", {num("DB001A69", "2"), num("DB001A70", "1"), num("DB001B70", "4"), num("DB001062", "10")},
+         {{"LDIP2_8", "02"}, {"LDIP2_9", "00"}, {"LDIP2_10", "01"}, {"LDIP2_11", "04"}, {"LDIP2_12", ""}, {"LDIP2_13", ""}}},
+        // No DC016 beside the pay: all months paid; with DC015 or without
+        // pay, the twelve "0" of an empty certification; twelve "0" in the
+        // file: every month paid.
+        {"CCCCCC80A01H501C", {num("DC001011", "1000")}, {{"LDIP3_14", "111111111111"}, {"LDIP3_13", "0"}}},
+        {"DDDDDD80A01H501D", {num("DC001012", "10")}, {{"LDIP3_14", "111111111111"}}},
+        {"EEEEEE80A01H501E", {num("DC001011", "1000"), num("DC001015", "1")}, {{"LDIP3_14", "000000000000"}, {"LDIP3_13", "1"}}},
+        {"FFFFFF80A01H501F", {num("DB001062", "10")}, {{"LDIP3_14", "000000000000"}}},
+        {"GGGGGG80A01H501G", {num("DC001011", "5"), num("DC001016", "000000000000")}, {{"LDIP3_14", "111111111111"}}},
+        {"HHHHHH80A01H501H", {num("DC001011", "5"), num("DC001016", "110000000001")}, {{"LDIP3_14", "001111111110"}}},
+    };
+    carica([&](FileDiProva &f) {
+        int modulo = 0;
+        for (const auto &c : casi)
+            f.elementi('G', CFD, ++modulo, QString::fromLatin1(c.cfp), c.elementi);
+    });
+    ricarica();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.cfp);
+        for (const auto &[campo, atteso] : c.attesi) {
+            const QString nome = QString::fromLatin1(campo);
+            const db::Value v = a.campo(QStringLiteral("QUADROLDIP") + nome.mid(4, 1), nome, "CFP = ?", {QString::fromLatin1(c.cfp)});
+            EXPECT_EQ(v.toText(), QString::fromLatin1(atteso)) << campo;
+        }
+    }
+}
+
 // The file sends a payee's data with the payee's first certification only:
 // a linked agent's certification in the same payee group still gets its
 // payee registered under the agent's code, from the group's data, so the

@@ -84,7 +84,7 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
         {"numero 12,5", &Codificatore::CAMPONUMERO, "12,5", "            12,5", "            12,5"},
         {"numero 7A", &Codificatore::CAMPONUMERO, "7A", "              7A", "              7A"},
         {"numero vuoto", &Codificatore::CAMPONUMERO2, "  ", nullptr, "0"},
-        {"zeri3 1234", &Codificatore::CAMPOZERI3, "1234", "             234", "             234"},
+        {"zeri3 0123", &Codificatore::CAMPOZERI3, "0123", "             123", "             123"},
         {"zeri3 7", &Codificatore::CAMPOZERI3, "7", "             007", "             007"},
         {"zeri2 5", &Codificatore::CAMPOZERI2, " 5 ", "              05", "              05"},
         {"zeri10 123", &Codificatore::CAMPOZERI10, "123", "      0000000123", "      0000000123"},
@@ -149,6 +149,35 @@ TEST_F(Codifica, UnNumeroPiuLargoDelCampoFermaLaGenerazioneInveceDiPerdereCifre)
     QString importo = QStringLiteral("123456789012345,12");
     EXPECT_THROW(c.CAMPOPOSITIVO(1, QStringLiteral("1"), importo), ErroreCodifica);
     EXPECT_TRUE(correnti().empty());
+}
+
+// A code wider than its zero-filled element stops the run naming the
+// element, instead of going out as another code ("200" as "00").
+TEST_F(Codifica, UnCodicePiuLargoDellElementoFermaLaGenerazione)
+{
+    const struct {
+        Scrittore scrittore;
+        const char *valore;
+        const char *elemento;
+    } casi[] = {
+        {&Codificatore::CAMPOZERI2, "200", "ST002005"},
+        {&Codificatore::CAMPOZERI2, " 123 ", "ST002005"},
+        {&Codificatore::CAMPOZERI3, "1234", "ST002005"},
+        {&Codificatore::CAMPOZERI5, "100000", "ST002005"},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.valore);
+        SetUp();
+        QString valore = q(caso.valore);
+        try {
+            (c.*caso.scrittore)(2, QStringLiteral("5"), valore);
+            ADD_FAILURE() << "nessun errore";
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), ErrValoreTroppoLungo);
+            EXPECT_EQ(e.campo(), q(caso.elemento));
+        }
+        EXPECT_TRUE(correnti().empty());
+    }
 }
 
 struct CasoTestoLungo {

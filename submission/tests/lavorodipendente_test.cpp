@@ -329,6 +329,26 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
          {{"DC001015", nullptr}, {"DC001016", nullptr}}},
         {"mesi con retribuzione nulla", {{"3.LDIP3_9", db::Value()}, {"3.LDIP3_10", 10.0}, {"3.LDIP3_13", "1"}},
          {{"DC001015", "1"}}},
+        // The months go out only beside a pay the file carries, as rounded.
+        {"mesi con retribuzione di 0,49", {{"3.LDIP3_9", 0.49}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "110000000011"}},
+         {{"DC001011", nullptr}, {"DC001016", nullptr}}},
+        {"mesi con retribuzione di 0,49 con decimali", {{"3.LDIP3_9", 0.49}, {"3.LDIP3_10", 0.2}, {"3.LDIP3_13", "1"}},
+         {{"DC001011", nullptr}, {"DC001012", nullptr}, {"DC001015", nullptr}}, 1},
+        {"mesi con retribuzione di 0,50", {{"3.LDIP3_9", 0.5}, {"3.LDIP3_13", "0"}, {"3.LDIP3_14", "110000000011"}},
+         {{"DC001011", "1"}, {"DC001016", "001111111100"}}},
+        {"mesi con retribuzione negativa e altre competenze", {{"3.LDIP3_9", -10.0}, {"3.LDIP3_10", 3.0}, {"3.LDIP3_13", "1"}},
+         {{"DC001011", nullptr}, {"DC001012", "3"}, {"DC001015", "1"}}},
+        {"mesi con retribuzione negativa", {{"3.LDIP3_9", -10.0}, {"3.LDIP3_10", 0.4}, {"3.LDIP3_13", "1"}},
+         {{"DC001015", nullptr}}},
+        // Section 2: a row that writes an element takes a rigo of its own,
+        // amounts or not; a row that writes none takes none.
+        {"sezione 2 con righe senza importi",
+         {{"3.LDIP3_26", "A"}, {"3.LDIP3_29", 100.0}, {"3.LDIP3_35", "B"}, {"3.LDIP3_45", "20020301"}, {"3.LDIP3_62", 0}},
+         {{"DC001028", "A"}, {"DC001031", "100"}, {"DC002028", "B"}, {"DC003029", "01032002"}, {"DC002029", nullptr}}},
+        {"sezione 2 senza la prima riga", {{"3.LDIP3_35", "B"}, {"3.LDIP3_57", 4}},
+         {{"DC001028", nullptr}, {"DC002028", "B"}, {"DC003032", "4"}}},
+        {"sezione 2 con un importo sotto l'euro", {{"3.LDIP3_29", 100.0}, {"3.LDIP3_38", 0.4}, {"3.LDIP3_53", "D"}},
+         {{"DC001031", "100"}, {"DC002031", nullptr}, {"DC002028", "D"}}},
         {"arrotondato 12,50", {{"3.LDIP3_9", 12.5}}, {{"DC001011", "13"}}},
         {"arrotondato 12,49", {{"3.LDIP3_9", 12.49}}, {{"DC001011", "12"}}},
         {"arrotondato con decimali", {{"3.LDIP3_9", 12.5}}, {{"DC001011", "13,00"}}, 1},
@@ -917,6 +937,17 @@ TEST_F(GenerazioneG, ValoreNonNumericoFermaLaGenerazione)
     confronta(recordDelFile(0), attesi(false));
 }
 
+// A stored code wider than its element stops the run with the writer's
+// too-wide message, the element and the payee, instead of going out as
+// another code: no file, the archive as it was.
+TEST_F(GenerazioneG, UnCodiceTroppoLargoFermaLaGenerazione)
+{
+    fx.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP4 SET LDIP4_1 = '200' WHERE SEQ = 6"));
+    falliscePulita(QStringLiteral("94 Il valore 200 supera le 2 cifre del campo\rCreazione lavoro dipendente parte 4 -  "
+                                  "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP4_1 (DD001001), percipiente "
+                                  "EEEEEE80A01H501E"));
+}
+
 // A field the archive lacks (a table of an older layout) stops the run in
 // the quadro writer reading it, with that writer's own text, the archive's
 // error, the field and the payee: no file, the archive as it was.
@@ -947,10 +978,11 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
          "3265 Campo LDIP3_14 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
          "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_14 (DC001016), percipiente AAAAAA80A01H501A",
          "UPDATE QUADROLDIP3 SET LDIP3_13 = '0' WHERE SEQ = 1", "UPDATE QUADROLDIP3 SET LDIP3_13 = '1' WHERE SEQ = 1"},
-        // Read for the sum of a row of section 2, before any element of it.
+        // A row of section 2 after the first, read as its element under the
+        // next rigo.
         {"QUADROLDIP3", "LDIP3_43",
          "3265 Campo LDIP3_43 non trovato nella tabella QUADROLDIP3\rCreazione lavoro dipendente parte 3 - Contattare "
-         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_43, percipiente AAAAAA80A01H501A"},
+         "Trevalon servizi\rDichiarazione 001 01234567890, campo LDIP3_43 (DC002036), percipiente AAAAAA80A01H501A"},
         {"QUADROLDIP4", "LDIP4_11",
          "3265 Campo LDIP4_11 non trovato nella tabella QUADROLDIP4\rCreazione lavoro dipendente parte 4 -  Trevalon "
          "servizi\rDichiarazione 001 01234567890, campo LDIP4_11 (DD001014), percipiente AAAAAA80A01H501A"},
