@@ -12,6 +12,8 @@
 # unless KV770_CUPS_RICHIESTO is set (continuous integration): then a server
 # that cannot start fails the test run.
 set -uo pipefail
+# lpstat answers in the language of the locale; its answers are read below.
+export LC_ALL=C
 azione=${1:-}
 d=${2:-}
 if [ -z "$azione" ] || [ -z "$d" ]; then
