@@ -66,6 +66,17 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
     return testi;
 }
 
+// Pages of a PDF file, as pdfinfo counts them (-1 when unreadable).
+inline int pagineDelPdf(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(60000))
+        return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 // Compares the words of the PDF files of a print with the texts the same
 // print left on `prova`, page by page; returns how many were compared.
 inline int confrontaPdf(const RecordingPrinter &prova, const QStringList &file)
