@@ -108,16 +108,6 @@ Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza)
     return f;
 }
 
-void applicazione()
-{
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char nome[] = "printing_tests";
-        static char *argv[] = {nome, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
-
 class Aspetto : public ::testing::Test {
 protected:
     void SetUp() override

@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "shared/print.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -18,6 +19,17 @@
 namespace kv::test {
 
 using CaselleModuli = std::array<std::vector<Casella>, kNumeroPagine>;
+
+// The application the fonts and PDF printers need, made once.
+inline void applicazione()
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char nome[] = "printing_tests";
+        static char *argv[] = {nome, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+}
 
 // The page of a picture, by the image's file name.
 inline Pagina paginaDelFile(const QString &file)

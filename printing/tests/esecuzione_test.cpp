@@ -6,7 +6,6 @@
 #include "contenimento.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <iterator>
@@ -348,12 +347,7 @@ TEST_F(EsecuzioneDipendenti, SuFilePdfISegniAttendonoLaFineDellEsecuzione)
 // from a new page, named after the run; the closing message names it.
 TEST_F(Esecuzione, SuPdfUnaEsecuzioneEUnSoloFile)
 {
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char nome[] = "printing_tests";
-        static char *argv[] = {nome, nullptr};
-        new QGuiApplication(argc, argv);
-    }
+    applicazione();
     QTemporaryDir cartella;
     a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
     a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
