@@ -80,17 +80,30 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         : QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Aut. in corso");
     bool inOrdine = true;
     const int quante = int(righe.size());
-    for (m_stato.NDICH = 0; m_stato.NDICH < quante && inOrdine; ++m_stato.NDICH) {
-        m_stato.NPROGRMODULO = 0;
-        if (tipo == TipoQuadratura::Autonomo)
-            m_stato.nmodulotot = 0;
-        if (vista.stampante)
-            vista.stampante(inCorso);
-        if (vista.modulo)
-            vista.modulo(QString());
-        if (vista.aggiorna)
-            vista.aggiorna();
-        inOrdine = azienda(pagine, righe[m_stato.NDICH], tipo);
+    stampante.beginRun(fileEsecuzione ? fileEsecuzione() : QString());
+    try {
+        for (m_stato.NDICH = 0; m_stato.NDICH < quante && inOrdine; ++m_stato.NDICH) {
+            m_stato.NPROGRMODULO = 0;
+            if (tipo == TipoQuadratura::Autonomo)
+                m_stato.nmodulotot = 0;
+            if (vista.stampante)
+                vista.stampante(inCorso);
+            if (vista.modulo)
+                vista.modulo(QString());
+            if (vista.aggiorna)
+                vista.aggiorna();
+            inOrdine = azienda(pagine, righe[m_stato.NDICH], tipo);
+        }
+        stampante.endRun();
+    } catch (const FineProgramma &) {
+        stampante.cancelRun();
+        throw;
+    } catch (const PrinterError &e) {
+        // The run's file could not be written.
+        stampante.cancelRun();
+        m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.number()).arg(e.description()),
+                            m_didascalia);
+        inOrdine = false;
     }
     if (vista.inCorso)
         vista.inCorso(false);

@@ -22,6 +22,10 @@ public:
                          QString didascalia);
 
     VistaQuadratura vista;
+    // The file of a run on a PDF printer ("Quadratura 770 <date and
+    // time>.pdf"): a run is one file, named when it ends. Unset: the
+    // printer's own name.
+    std::function<QString()> fileEsecuzione;
 
     enum class Esito {
         Rifiutata, // a check refused the run: nothing changed

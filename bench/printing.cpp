@@ -62,15 +62,21 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-// Draws the recorded pages straight on `p`: the same pictures and texts at
-// the same places, a new page and an end of job where the run had them.
+// Draws the recorded pages straight on `p` as one job, as a run's single
+// file holds them: the same pictures and texts at the same places, a new
+// page where the run had a new page or the end of a job.
 void ripeti(const RecordingPrinter &r, Printer &p, const ImmaginiModuli &img)
 {
+    bool fineLavoro = false;
     using K = RecordingPrinter::Item::Kind;
     QHash<QString, const QImage *> perNome;
     for (const QImage &i : img.immagini)
         perNome.insert(i.text(QStringLiteral("nome")), &i);
     for (const auto &i : r.items()) {
+        if (fineLavoro && (i.kind == K::Picture || i.kind == K::Text)) {
+            p.newPage();
+            fineLavoro = false;
+        }
         switch (i.kind) {
         case K::Picture:
             p.paintPicture(*perNome.value(i.pictureName), i.x, i.y, i.width, i.height);
@@ -86,13 +92,14 @@ void ripeti(const RecordingPrinter &r, Printer &p, const ImmaginiModuli &img)
             p.newPage();
             break;
         case K::EndDoc:
-            p.endDoc();
+            fineLavoro = true;
             break;
         case K::KillDoc:
             p.killDoc();
             break;
         }
     }
+    p.endDoc();
 }
 
 } // namespace
@@ -141,7 +148,11 @@ int main(int argc, char **argv)
     ripeti(registro, *base, immagini);
     const double tBase = t.nsecsElapsed() / 1e9;
 
-    std::printf("pagine: %d, lavori: %d (linea di base %d)\n", pagine, fileRun, int(base->writtenFiles().size()));
+    int lavori = 0;
+    for (const auto &i : registro.items())
+        lavori += i.kind == RecordingPrinter::Item::Kind::EndDoc;
+    std::printf("pagine: %d, lavori: %d, file: %d (linea di base %d)\n", pagine, lavori, fileRun,
+                int(base->writtenFiles().size()));
     std::printf("stampa:         %.2f s, %.1f pagine/s\n", tRun, pagine / tRun);
     std::printf("linea di base:  %.2f s, %.1f pagine/s\n", tBase, pagine / tBase);
     std::printf("rapporto: %.2f\n", tRun / tBase);

@@ -163,6 +163,44 @@ void Printer::killDoc()
     resetAfterJob();
 }
 
+void Printer::beginRun(const QString &filePath)
+{
+    if (m_runOpen)
+        endRun();
+    endDoc(); // a job begun before the run is not the run's
+    beginRunBackend(filePath);
+    m_runOpen = true;
+}
+
+void Printer::endRun()
+{
+    if (!m_runOpen)
+        return;
+    struct Close {
+        Printer *p;
+        bool ok = false;
+        ~Close()
+        {
+            // A job or a file that failed leaves nothing of the run behind.
+            if (!ok)
+                p->abortRun();
+            p->m_runOpen = false;
+        }
+    } close{this};
+    endDoc();
+    finishRun();
+    close.ok = true;
+}
+
+void Printer::cancelRun()
+{
+    killDoc();
+    if (!m_runOpen)
+        return;
+    m_runOpen = false;
+    abortRun();
+}
+
 void Printer::resetAfterJob()
 {
     m_jobOpen = false;
@@ -226,6 +264,21 @@ void RecordingPrinter::abortJob()
     ++m_killed;
     m_items.push_back(fontItem(Item::Kind::KillDoc));
     m_pagesInJob = 0;
+}
+
+void RecordingPrinter::beginRunBackend(const QString &)
+{
+    ++m_runsStarted;
+}
+
+void RecordingPrinter::finishRun()
+{
+    ++m_runsEnded;
+}
+
+void RecordingPrinter::abortRun()
+{
+    ++m_runsCancelled;
 }
 
 void RecordingPrinter::drawText(double x, double y, const QString &text)
@@ -299,6 +352,9 @@ void RecordingPrinter::clear()
     m_jobs = 0;
     m_ended = 0;
     m_killed = 0;
+    m_runsStarted = 0;
+    m_runsEnded = 0;
+    m_runsCancelled = 0;
 }
 
 void RecordingPrinter::failAfter(int okDraws, const PrinterError &error)

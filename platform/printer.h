@@ -109,6 +109,25 @@ public:
     // is open.
     void killDoc();
 
+    // A print run: the jobs a user asked for at once (a whole return, every
+    // chosen return). On paper each job stays a job of its own. A printer
+    // that writes files writes the run's ended jobs into one file, each job
+    // from a new page, and the file takes its name only when the run ends:
+    // a cancelled job leaves no page, a cancelled or killed run no file.
+    // `filePath` names the run's file (empty: the printer's own name); a
+    // run already open is ended first.
+    void beginRun(const QString &filePath = QString());
+    // Ends the run: an open job is ended first, then the file (if any) is
+    // written. Nothing happens when no run is open.
+    void endRun();
+    // Cancels the run: the open job is cancelled and, on a printer that
+    // writes files, nothing of the run is written. Throws nothing.
+    void cancelRun();
+    bool runOpen() const { return m_runOpen; }
+    // True while an ended job is held for the end of the run (a file
+    // printer): what the program notes as printed waits for endRun().
+    virtual bool holdsJobsUntilRunEnds() const { return false; }
+
     bool jobOpen() const { return m_jobOpen; }
     // Number of the current page of the job, from 1; 1 when no job is open.
     int page() const { return m_page; }
@@ -160,6 +179,10 @@ protected:
     virtual double printableHeight() const = 0;
     virtual PaperSize currentPaperSize() const = 0;
     virtual void applyPaperSize(PaperSize size) = 0;
+    // Runs: nothing to do for a printer on paper.
+    virtual void beginRunBackend(const QString &filePath) { (void)filePath; }
+    virtual void finishRun() {}
+    virtual void abortRun() {} // throws nothing
 
 private:
     void ensurePage();
@@ -170,6 +193,7 @@ private:
     double m_x = 0;
     double m_y = 0;
     bool m_jobOpen = false;
+    bool m_runOpen = false;
     bool m_pageStarted = false; // the current page exists on the backend
     bool m_flowing = false;     // currentY was reached by ending a line
     int m_page = 1;
@@ -217,6 +241,10 @@ public:
     int jobsStarted() const { return m_jobs; }
     int jobsEnded() const { return m_ended; }
     int jobsKilled() const { return m_killed; }
+    // Runs are counted, not recorded among the items.
+    int runsStarted() const { return m_runsStarted; }
+    int runsEnded() const { return m_runsEnded; }
+    int runsCancelled() const { return m_runsCancelled; }
     void clear();
 
     // Makes the printer fail: the drawing after the next `okDraws` drawings
@@ -241,6 +269,9 @@ protected:
     double printableHeight() const override;
     PaperSize currentPaperSize() const override { return m_paper; }
     void applyPaperSize(PaperSize size) override { m_paper = size; }
+    void beginRunBackend(const QString &filePath) override;
+    void finishRun() override;
+    void abortRun() override;
 
 private:
     Item fontItem(Item::Kind kind) const;
@@ -254,6 +285,9 @@ private:
     int m_jobs = 0;
     int m_ended = 0;
     int m_killed = 0;
+    int m_runsStarted = 0;
+    int m_runsEnded = 0;
+    int m_runsCancelled = 0;
     int m_pagesInJob = 0;
     struct Failure {
         int okDraws;

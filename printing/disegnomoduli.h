@@ -1,7 +1,9 @@
 #pragma once
 // Our own model page images: for every print position of a page a thin box
-// as wide as the widest text the position prints at its font size, with a
-// short label in small type above it, and the page's title. An image stands
+// as wide as the widest text the position prints at its font size, with its
+// Italian caption in small type where it meets no box (above it, else beside
+// it), the headings of the sections the page holds, the model's name and
+// the page's title, and the module number box. An image stands
 // for the 20 x 28 cm the pages paint it on, from 0.1, 0.1 cm of the printable
 // area; at 200 dots an inch, one bit a dot.
 #include "printing/posizioni.h"
@@ -23,7 +25,28 @@ struct Casella {
     QRectF rettangolo;   // left = column, top = row, as wide and tall as its text
     QString etichetta;   // "" for the repeated rows after the first
     double corpo = 9;
+    QString campo;       // the field it shows
+    QString sezione;     // the heading its entry screen puts it under ("" none)
 };
+
+// The model's name as every page shows it.
+inline const QString kNomeModello = QStringLiteral("Modello 770/2003 Semplificato");
+
+// A text of our page image other than a box: where it stands (cm of the
+// printable area, as the boxes) and what it says.
+struct Scritta {
+    enum class Tipo { Etichetta, Intestazione, Modello, NumeroModulo };
+    Tipo tipo = Tipo::Etichetta;
+    QRectF rettangolo;
+    QString testo;
+};
+
+// What a page image shows besides its boxes: each box's caption, the
+// section headings, the model's name and title and the module number
+// caption; `moduloAggiunto` receives the module number box of a page that
+// has no module number of its own (null when it has one). No text overlaps
+// a box or another text.
+std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle, QRectF *moduloAggiunto = nullptr);
 
 // The widest text (characters) of a field that prints its value as stored:
 // the field's width in the archive.
@@ -37,7 +60,8 @@ double lineaCm(double corpo);
 
 // Every box of a page, the repeated rows expanded from their rules.
 std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
-                             const std::function<QString(const Voce &)> &etichetta);
+                             const std::function<QString(const Voce &)> &etichetta,
+                             const std::function<QString(const Voce &)> &sezione = {});
 
 // Widens the boxes of a page so that each entry of `altre` (another
 // program's layout of the same page) lies inside one: an entry that starts
@@ -48,7 +72,8 @@ void allargaCaselle(std::vector<Casella> &caselle, const std::vector<Voce> &altr
 // The boxes of our image of a page: the return print's own, widened to the
 // balancing print's layout of the same page.
 std::vector<Casella> caselleImmagine(const Modulo &m, const LarghezzaCampo &larghezza,
-                                     const std::function<QString(const Voce &)> &etichetta);
+                                     const std::function<QString(const Voce &)> &etichetta,
+                                     const std::function<QString(const Voce &)> &sezione = {});
 
 // The image of a page.
 QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle);

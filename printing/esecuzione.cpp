@@ -67,7 +67,33 @@ void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
         return;
     }
     stampante.endDoc();
-    scriviSegni(m_db, pagine.segniInAttesa());
+    pagine.consegnaSegni();
+}
+
+void EsecuzioneStampa::iniziaEsecuzione(Printer &stampante)
+{
+    stampante.beginRun(fileEsecuzione ? fileEsecuzione() : QString());
+}
+
+// The run's file is written (an open job, a cancelled one, is dropped
+// first), and only then are the marks its certifications wait for stored.
+void EsecuzioneStampa::concludiEsecuzione(Printer &stampante, StampaPagine &pagine)
+{
+    stampante.killDoc();
+    try {
+        stampante.endRun();
+    } catch (...) {
+        pagine.segniDellEsecuzione().clear();
+        throw;
+    }
+    scriviSegni(m_db, pagine.segniDellEsecuzione());
+}
+
+void EsecuzioneStampa::annullaEsecuzione(Printer &stampante, StampaPagine &pagine)
+{
+    annullaLavoro(stampante, pagine);
+    stampante.cancelRun();
+    pagine.segniDellEsecuzione().clear();
 }
 
 void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
@@ -243,15 +269,23 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
+    iniziaEsecuzione(stampante);
     try {
         for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
             if (!stampaDichiarazione(stampante, pagine, righe[m_stato.NDICH], sezioni))
                 break;
+        concludiEsecuzione(stampante, pagine);
     } catch (const FineProgramma &) {
-        annullaLavoro(stampante, pagine);
+        annullaEsecuzione(stampante, pagine);
         throw;
     } catch (const std::exception &e) {
+        // What was printed before the failure stays printed, as on paper.
         annullaLavoro(stampante, pagine);
+        try {
+            concludiEsecuzione(stampante, pagine);
+        } catch (const std::exception &) {
+            annullaEsecuzione(stampante, pagine);
+        }
         erroreFuoriPagina(e);
     }
     if (vista.inCorso)
@@ -281,8 +315,10 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
+    iniziaEsecuzione(stampante);
     try {
         if (m_preparazione.stagingScelte(righeScelte) == 0) {
+            stampante.cancelRun();
             if (vista.attesa)
                 vista.attesa(QString());
             m_messaggi.info(QStringLiteral("Nessun certificazione selezionata per la stampa"), m_didascalia);
@@ -306,11 +342,17 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             annullaLavoro(stampante, pagine);
         else
             concludiLavoro(stampante, pagine);
+        concludiEsecuzione(stampante, pagine);
     } catch (const FineProgramma &) {
-        annullaLavoro(stampante, pagine);
+        annullaEsecuzione(stampante, pagine);
         throw;
     } catch (const std::exception &e) {
         annullaLavoro(stampante, pagine);
+        try {
+            concludiEsecuzione(stampante, pagine);
+        } catch (const std::exception &) {
+            annullaEsecuzione(stampante, pagine);
+        }
         erroreFuoriPagina(e);
     }
     if (vista.attesa)

@@ -28,6 +28,9 @@ public:
                      QString didascalia);
 
     VistaStampa vista;
+    // The file of a run on a PDF printer ("Modello 770 <date and time>.pdf"):
+    // a run is one file, named when it ends. Unset: the printer's own name.
+    std::function<QString()> fileEsecuzione;
 
     enum class Esito {
         Rifiutata,  // a check refused the run: nothing changed
@@ -44,6 +47,9 @@ public:
     Esito STAMPASINGOLO(Printer &stampante, const QStringList &righeScelte);
 
 private:
+    void iniziaEsecuzione(Printer &stampante);
+    void concludiEsecuzione(Printer &stampante, StampaPagine &pagine);
+    void annullaEsecuzione(Printer &stampante, StampaPagine &pagine);
     void concludiLavoro(Printer &stampante, StampaPagine &pagine);
     void annullaLavoro(Printer &stampante, StampaPagine &pagine);
     void erroreFuoriPagina(const std::exception &e);

@@ -5,8 +5,11 @@
 #include "shared/catalogoquadroldip.h"
 #include "shared/catalogoquadrost.h"
 #include "shared/catalogoquadrosx.h"
+#include "feepayees/catalogoparcelle.h"
+#include "payees/catalogopercettori.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -45,23 +48,18 @@ LarghezzaCampo larghezzaDaArchivio(db::Database &db)
 
 namespace {
 
-// Field name -> caption over the entry programs' catalogues. A field shown
-// in several boxes (the ST period in a month and a year box) has no single
-// caption and keeps its name.
-QHash<QString, QString> didascalieDeiCataloghi()
+// Field name -> a text of its box over the entry and registry programs'
+// catalogues. A field shown in several boxes (the ST period in a month and a
+// year box) keeps the text of its first box.
+QHash<QString, QString> dalleSchermate(const std::function<QString(const Campo &)> &testo)
 {
     QHash<QString, QString> r;
-    QHash<QString, int> volte;
     const auto aggiungi = [&](const Catalogo &cat) {
         for (const Campo &c : cat.campi()) {
-            if (c.nome.isEmpty() || c.parteDi != 0)
+            const QString t = testo(c).trimmed();
+            if (c.nome.isEmpty() || c.parteDi != 0 || r.contains(c.nome) || t.isEmpty())
                 continue;
-            if (++volte[c.nome] > 1) {
-                r.remove(c.nome);
-                continue;
-            }
-            if (!c.etichetta.trimmed().isEmpty())
-                r.insert(c.nome, c.etichetta.trimmed());
+            r.insert(c.nome, t);
         }
     };
     aggiungi(catalogoFrontespizio());
@@ -70,6 +68,29 @@ QHash<QString, QString> didascalieDeiCataloghi()
     aggiungi(catalogoLavoroAutonomo());
     aggiungi(catalogoQuadroST());
     aggiungi(catalogoQuadroSX());
+    aggiungi(catalogoPercettori());
+    aggiungi(catalogoParcelle());
+    return r;
+}
+
+// The boxes no entry screen shows: the keys of a return and the print's own
+// counters, named as the model names them.
+const QHash<QString, QString> &didascalieDelModello()
+{
+    static const QHash<QString, QString> r = {
+        {QStringLiteral("CFD"), QStringLiteral("Codice fiscale del dichiarante")},
+        {QStringLiteral("CFDINSTAMPA"), QStringLiteral("Codice fiscale del dichiarante")},
+        {QStringLiteral("CFS"), QStringLiteral("Codice fiscale del sostituto")},
+        {QStringLiteral("CFSINSTAMPA"), QStringLiteral("Codice fiscale del sostituto")},
+        {QStringLiteral("CFP"), QStringLiteral("Codice fiscale del percettore")},
+        {QStringLiteral("ncomunicaz"), QStringLiteral("Mod. N.")},
+        {QStringLiteral("NPROGRMODULO"), QStringLiteral("Mod. N.")},
+        {QStringLiteral("NCERTIF"), QStringLiteral("N. certificazione")},
+        {QStringLiteral("NPROGRCERTIF"), QStringLiteral("N. certificazione")},
+        {QStringLiteral("TITOLO"), QStringLiteral("Prospetto riepilogativo")},
+        // The code of the ministry's table SE, a box without a caption on its screen.
+        {QStringLiteral("LDIP1_38"), QStringLiteral("Codice tab. SE")},
+    };
     return r;
 }
 
@@ -78,9 +99,18 @@ QHash<QString, QString> didascalieDeiCataloghi()
 QString etichettaVoce(const Voce &v)
 {
     // The boxes carry the captions of their entry screens.
-    static const QHash<QString, QString> didascalie = didascalieDeiCataloghi();
-    const auto i = didascalie.constFind(v.campo);
-    return i != didascalie.constEnd() ? *i : etichettaCampo(v);
+    static const QHash<QString, QString> didascalie = dalleSchermate([](const Campo &c) { return c.etichetta; });
+    if (const auto i = didascalie.constFind(v.campo); i != didascalie.constEnd())
+        return *i;
+    if (const auto i = didascalieDelModello().constFind(v.campo); i != didascalieDelModello().constEnd())
+        return *i;
+    return etichettaCampo(v);
+}
+
+QString sezioneVoce(const Voce &v)
+{
+    static const QHash<QString, QString> sezioni = dalleSchermate([](const Campo &c) { return c.sezione; });
+    return sezioni.value(v.campo);
 }
 
 } // namespace kv

@@ -1,7 +1,9 @@
 #pragma once
 // What the page image generator writes beside each box: the field's caption
-// where an entry program's catalogue has one, else the field name; and the
-// widths of the fields printed as stored, from the archive's own columns.
+// as its entry or registry screen shows it, or for the keys and counters no
+// screen shows the model's own words; the heading of the section the box
+// stands under; and the widths of the fields printed as stored, from the
+// archive's own columns.
 #include "printing/disegnomoduli.h"
 #include "platform/archive.h"
 
@@ -11,5 +13,6 @@ namespace kv {
 QString tabellaDelCampo(const QString &campo);
 LarghezzaCampo larghezzaDaArchivio(db::Database &db);
 QString etichettaVoce(const Voce &v);
+QString sezioneVoce(const Voce &v);
 
 } // namespace kv

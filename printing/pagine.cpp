@@ -288,6 +288,17 @@ void StampaPagine::sezione(const std::function<void()> &corpo, bool annullaSuGua
     }
 }
 
+void StampaPagine::consegnaSegni()
+{
+    if (!m_printer.holdsJobsUntilRunEnds()) {
+        scriviSegni(m_db, m_segni);
+        return;
+    }
+    // The certification is printed only when the run's file is written.
+    m_segniEsecuzione.insert(m_segniEsecuzione.end(), m_segni.begin(), m_segni.end());
+    m_segni.clear();
+}
+
 void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
 {
     if (segni.empty())
@@ -497,7 +508,7 @@ void StampaPagine::STAMPACERTIFDIP()
             // Every certification is a job of its own; its mark is written
             // once the job has been handed over.
             m_printer.endDoc();
-            scriviSegni(m_db, m_segni);
+            consegnaSegni();
         }
     }, true);
 }

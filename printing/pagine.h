@@ -96,6 +96,11 @@ public:
 
     // Marks of the open job, written when it ends (see Lavoro).
     std::vector<SegnoStampato> &segniInAttesa() { return m_segni; }
+    // After a job ended: its marks are written, or, on a printer that holds
+    // the run's jobs for its end (a PDF file), kept for concludiEsecuzione().
+    void consegnaSegni();
+    // Marks of the ended jobs a file printer still holds.
+    std::vector<SegnoStampato> &segniDellEsecuzione() { return m_segniEsecuzione; }
 
     // The staged rows of TABAPPOSTAMPA in their stored order.
     std::vector<RigaDati> righeInAppoggio();
@@ -133,6 +138,7 @@ private:
     db::Database &m_db;
     QString m_didascalia;
     std::vector<SegnoStampato> m_segni;
+    std::vector<SegnoStampato> m_segniEsecuzione;
 };
 
 } // namespace kv

@@ -35,8 +35,8 @@ void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double
 // The lines a closing message adds for the files a printer wrote from its
 // `dal`-th file on: empty for a printer on paper, else "Stampa salvata nel
 // file:" and each path, one a line, joined with CR as the messages join
-// their lines. A run that wrote many files (one a job) names their number
-// and folder instead, so that the message still fits on the screen.
+// their lines. A printer that wrote many files since `dal` names their
+// number and folder instead, so that the message still fits on the screen.
 QString avvisoFileStampati(const Printer &stampante, int dal = 0);
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/sceltastampante.h"
 
 #include <QApplication>
 #include <optional>
@@ -108,6 +109,8 @@ void FinestraQuadratura::avvia()
     m_didascalia = c.didascalia();
     // The run's totals class makes its staging table private to it.
     m_esecuzione = std::make_unique<EsecuzioneQuadratura>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
+    // A run on a PDF printer is one file named after the run's date and time.
+    m_esecuzione->fileEsecuzione = [] { return percorsoStampaPdf(kCosaStampa); };
     VistaQuadratura &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) { Label6->setText(t); };
     v.modulo = [this](const QString &t) {

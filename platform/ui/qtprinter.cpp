@@ -181,7 +181,7 @@ QString QtPrinter::openJobFile()
     // The job is written into an unnamed file of the PDF's folder, which the
     // system drops with the process however it ends, and given its name
     // only when the job ends: a cancelled or killed job leaves nothing.
-    const QFileInfo fi(m_pdfPath);
+    const QFileInfo fi(targetPath());
     removeStalePartials(fi.dir());
     const int fd = ::open(QFile::encodeName(fi.dir().path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -210,12 +210,13 @@ void QtPrinter::discardJobFile()
 
 QString QtPrinter::publishJobFile()
 {
-    const QFileInfo fi(m_pdfPath);
+    const QString target = targetPath();
+    const QFileInfo fi(target);
     const QString suffix = fi.suffix().isEmpty() ? QString() : QStringLiteral(".") + fi.suffix();
     const QString base = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
     const QByteArray from = QFile::encodeName(m_jobFile);
     for (int n = 1; n < 100000; ++n) {
-        const QString name = n == 1 ? m_pdfPath
+        const QString name = n == 1 ? target
                                     : fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
         // A link refuses an existing name, so no file is ever replaced, even
         // one another program writes at the same moment.
@@ -231,7 +232,7 @@ QString QtPrinter::publishJobFile()
             break;
     }
     discardJobFile();
-    throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"").arg(QDir::toNativeSeparators(m_pdfPath)));
+    throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"").arg(QDir::toNativeSeparators(target)));
 }
 
 double QtPrinter::toDevice(double twips) const
@@ -255,7 +256,7 @@ QFont qtFont(const QString &name, double size, bool bold, bool italic, bool unde
 
 } // namespace
 
-void QtPrinter::beginJob()
+void QtPrinter::openPainter()
 {
     if (!m_pdfPath.isEmpty()) {
         discardJobFile();
@@ -267,7 +268,7 @@ void QtPrinter::beginJob()
         discardJobFile();
         if (!m_pdfPath.isEmpty())
             throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"")
-                                  .arg(QDir::toNativeSeparators(m_pdfPath)));
+                                  .arg(QDir::toNativeSeparators(targetPath())));
         throw unavailable(QStringLiteral("Impossibile avviare la stampa su \"%1\"")
                               .arg(m_printer->printerName()));
     }
@@ -277,14 +278,59 @@ void QtPrinter::beginJob()
     m_painter = std::move(painter);
 }
 
+void QtPrinter::beginJob()
+{
+    if (!holding()) {
+        openPainter();
+        return;
+    }
+    // The run's file opens with its first job, so that a file that cannot
+    // be written fails at the first drawing as a job's own file does.
+    m_held.clear();
+    if (!m_painter)
+        openPainter();
+}
+
 void QtPrinter::beginPage()
 {
+    if (holding()) {
+        m_held.push_back(Held{Held::Kind::Page, {}, {}, {}, {}, {}});
+        return;
+    }
     if (!m_printer->newPage())
         throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
 }
 
+void QtPrinter::replayHeld()
+{
+    // Each job of the run starts on a page of its own.
+    if (m_runJobs > 0 && !m_printer->newPage())
+        throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
+    for (const Held &h : m_held) {
+        switch (h.kind) {
+        case Held::Kind::Page:
+            if (!m_printer->newPage())
+                throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
+            break;
+        case Held::Kind::Text:
+            m_painter->setFont(h.font);
+            m_painter->drawText(h.at, h.text);
+            break;
+        case Held::Kind::Picture:
+            m_painter->drawImage(h.rect, h.picture);
+            break;
+        }
+    }
+    m_held.clear();
+    ++m_runJobs;
+}
+
 void QtPrinter::finishJob()
 {
+    if (holding()) {
+        replayHeld();
+        return;
+    }
     const bool ended = m_painter->end();
     m_painter.reset();
     if (!ended || m_printer->printerState() == QPrinter::Error) {
@@ -297,11 +343,68 @@ void QtPrinter::finishJob()
 
 void QtPrinter::abortJob()
 {
+    if (holding()) {
+        m_held.clear();
+        return;
+    }
     m_printer->abort();
     if (m_painter->isActive())
         m_painter->end();
     m_painter.reset();
     discardJobFile();
+}
+
+void QtPrinter::beginRunBackend(const QString &filePath)
+{
+    if (m_pdfPath.isEmpty())
+        return;
+    m_runPath = filePath.isEmpty() ? m_pdfPath : filePath;
+    m_runJobs = 0;
+    m_held.clear();
+}
+
+void QtPrinter::finishRun()
+{
+    if (!holding())
+        return;
+    struct Clear {
+        QtPrinter *p;
+        ~Clear()
+        {
+            p->m_runPath.clear();
+            p->m_held.clear();
+            p->m_runJobs = 0;
+        }
+    } clear{this};
+    if (!m_painter)
+        return; // no job was drawn: no file
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    if (!ended || m_printer->printerState() == QPrinter::Error) {
+        discardJobFile();
+        throw unavailable(QStringLiteral("La stampa non è stata completata"));
+    }
+    if (m_runJobs == 0) {
+        discardJobFile(); // every job was cancelled
+        return;
+    }
+    m_written << publishJobFile();
+}
+
+void QtPrinter::abortRun()
+{
+    if (!holding())
+        return;
+    if (m_painter) {
+        m_printer->abort();
+        if (m_painter->isActive())
+            m_painter->end();
+        m_painter.reset();
+    }
+    discardJobFile();
+    m_runPath.clear();
+    m_held.clear();
+    m_runJobs = 0;
 }
 
 void QtPrinter::drawText(double x, double y, const QString &text)
@@ -310,18 +413,27 @@ void QtPrinter::drawText(double x, double y, const QString &text)
         return;
     const Font &f = font();
     const QFont qf(qtFont(f.name, f.size, f.bold, f.italic, f.underline), m_printer.get());
-    m_painter->setFont(qf);
     const QFontMetricsF fm(qf, m_printer.get());
     // The Windows printer placed the top of the line box at the position;
     // Qt draws on the baseline, one ascent lower.
-    m_painter->drawText(QPointF(toDevice(x), toDevice(y) + fm.ascent()), text);
+    const QPointF at(toDevice(x), toDevice(y) + fm.ascent());
+    if (holding()) {
+        m_held.push_back(Held{Held::Kind::Text, qf, at, text, {}, {}});
+        return;
+    }
+    m_painter->setFont(qf);
+    m_painter->drawText(at, text);
 }
 
 void QtPrinter::drawPicture(const QImage &picture, double x, double y, double width,
                             double height)
 {
-    m_painter->drawImage(QRectF(toDevice(x), toDevice(y), toDevice(width), toDevice(height)),
-                         picture);
+    const QRectF rect(toDevice(x), toDevice(y), toDevice(width), toDevice(height));
+    if (holding()) {
+        m_held.push_back(Held{Held::Kind::Picture, {}, {}, {}, picture, rect});
+        return;
+    }
+    m_painter->drawImage(rect, picture);
 }
 
 double QtPrinter::measureWidth(const QString &text) const

@@ -7,6 +7,10 @@
 // originals are not installed.
 #include "platform/printer.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -44,6 +48,9 @@ public:
     // written under a hidden name in the same folder and takes its name only
     // when it ends, so a cancelled or killed job leaves no file. A file that
     // cannot be written is ErrPrinterUnavailable at the first drawing.
+    // Within a run (beginRun) the run's ended jobs go into one file, each
+    // from a new page, named when the run ends: a cancelled job leaves no
+    // page, a cancelled or killed run no file.
     static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
 
     // An open job is sent, as the Windows printer sent it when its program
@@ -59,6 +66,7 @@ public:
     QPrinter &qPrinter() { return *m_printer; }
 
     QStringList writtenFiles() const override { return m_written; }
+    bool holdsJobsUntilRunEnds() const override { return runOpen() && !m_pdfPath.isEmpty(); }
 
 protected:
     void beginJob() override;
@@ -74,8 +82,26 @@ protected:
     double printableHeight() const override;
     PaperSize currentPaperSize() const override;
     void applyPaperSize(PaperSize size) override;
+    void beginRunBackend(const QString &filePath) override;
+    void finishRun() override;
+    void abortRun() override;
 
 private:
+    // What a job of a run draws, held until the job ends: a cancelled job
+    // must leave no page in the run's file.
+    struct Held {
+        enum class Kind { Text, Picture, Page } kind;
+        QFont font;
+        QPointF at;
+        QString text;
+        QImage picture;
+        QRectF rect;
+    };
+    bool holding() const { return !m_runPath.isEmpty(); }
+    // The file the open job or run is written to.
+    QString targetPath() const { return holding() ? m_runPath : m_pdfPath; }
+    void openPainter();
+    void replayHeld();
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
     // The file name Qt writes the job to; discardJobFile() drops it.
     QString openJobFile();
@@ -89,6 +115,9 @@ private:
     QString m_jobFile; // the PDF file of the open job
     int m_jobFd = -1;  // its descriptor when it has no name yet
     QStringList m_written;
+    QString m_runPath;         // the open run's file (PDF only)
+    int m_runJobs = 0;         // jobs of the run already in its file
+    std::vector<Held> m_held;  // the open job of the run
 };
 
 } // namespace kv

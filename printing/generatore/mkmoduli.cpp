@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         auto db = kv::db::Database::open(QString::fromLocal8Bit(argv[2]));
         const kv::LarghezzaCampo larghezza = kv::larghezzaDaArchivio(*db);
         for (const kv::Modulo &m : kv::moduli()) {
-            const QImage img = kv::disegnaModulo(m, kv::caselleImmagine(m, larghezza, kv::etichettaVoce));
+            const QImage img = kv::disegnaModulo(m, kv::caselleImmagine(m, larghezza, kv::etichettaVoce, kv::sezioneVoce));
             const QString file = QDir(cartella).filePath(m.file);
             if (!img.save(file, "BMP")) {
                 std::fprintf(stderr, "mkmoduli: impossibile scrivere %s\n", qPrintable(file));

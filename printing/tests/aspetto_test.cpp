@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
@@ -105,16 +106,6 @@ Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza)
     f.percettore.imposta(QStringLiteral("APARC_14"), db::Value("000"));
     f.appoggio.imposta(QStringLiteral("NCERTIF"), db::Value("2"));
     return f;
-}
-
-void applicazione()
-{
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char nome[] = "printing_tests";
-        static char *argv[] = {nome, nullptr};
-        new QGuiApplication(argc, argv);
-    }
 }
 
 class Aspetto : public ::testing::Test {
@@ -284,10 +275,10 @@ TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)
 
 namespace {
 
-// The captions beside the boxes come from the entry programs' catalogues;
-// a field the catalogues do not caption, or show in more than one box,
-// keeps its name.
-TEST(EtichetteModuli, DidascalieDeiCataloghiOppureIlNomeDelCampo)
+// The captions beside the boxes come from the entry and registry programs'
+// catalogues, or name what the model calls the keys no screen shows; a
+// field shown in several boxes takes the caption of its first.
+TEST(EtichetteModuli, DidascalieDeiCatalogheOppureDelModello)
 {
     const auto etichetta = [](const char *campo) {
         Voce v;
@@ -296,10 +287,164 @@ TEST(EtichetteModuli, DidascalieDeiCataloghiOppureIlNomeDelCampo)
     };
     EXPECT_EQ(etichetta("LAUT_4"), QStringLiteral("Ammontare lordo corrisposto"));
     EXPECT_EQ(etichetta("LAUT_8"), QStringLiteral("Ritenute"));
-    EXPECT_EQ(etichetta("ST_1"), QStringLiteral("ST_1"));
-    EXPECT_EQ(etichetta("CFP"), QStringLiteral("CFP"));
+    EXPECT_EQ(etichetta("ST_1"), QStringLiteral("Periodo di riferimento"));
+    EXPECT_EQ(etichetta("PERC_1"), QStringLiteral("Cognome"));
+    EXPECT_EQ(etichetta("PERC_5"), QStringLiteral("Comune (o Stato estero) di nascita"));
+    EXPECT_EQ(etichetta("APARC_7"), QStringLiteral("Comune"));
+    EXPECT_EQ(etichetta("CFP"), QStringLiteral("Codice fiscale del percettore"));
+    EXPECT_EQ(etichetta("CFS"), QStringLiteral("Codice fiscale del sostituto"));
+    EXPECT_EQ(etichetta("ncomunicaz"), QStringLiteral("Mod. N."));
     for (const char *campo : {"FR_1", "LDIP1_1", "ST_2", "SX_1"})
         EXPECT_NE(etichetta(campo), QString::fromLatin1(campo)) << campo;
+}
+
+class ImmaginiDeiModuli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        applicazione();
+        larghezza = larghezzaDaArchivio(a.db());
+        auto t = a.db().openQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        for (; !t->eof(); t->moveNext())
+            for (const auto &c : a.db().tableInfo(t->text(QStringLiteral("name"))).columns)
+                colonne.insert(c.name);
+    }
+    ArchivioStampa a;
+    LarghezzaCampo larghezza;
+    QSet<QString> colonne;
+};
+
+// An accountant never reads a database name on a printed return: every box
+// of every page carries a caption (its repeated rows one per column), and
+// none is a column name of the archive or shaped like one.
+TEST_F(ImmaginiDeiModuli, OgniCasellaHaUnaDidascaliaItaliana)
+{
+    const QRegularExpression formaDiColonna(QStringLiteral("^[A-Z0-9_]*[0-9_][A-Z0-9_]*$"));
+    ASSERT_TRUE(colonne.contains(QStringLiteral("ncomunicaz")));
+    int viste = 0;
+    for (const Modulo &m : moduli()) {
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        for (size_t i = 0; i < cas.size(); ++i) {
+            const Casella &c = cas[i];
+            if (c.etichetta.isEmpty()) {
+                // Only a field's further boxes on its row and the repeated
+                // rows go without: a box of the field before them on their
+                // row, or a box in their column above them.
+                bool nominata = false;
+                for (size_t j = 0; j < i && !nominata; ++j)
+                    nominata = ((cas[j].campo == c.campo && std::abs(cas[j].rettangolo.top() - c.rettangolo.top()) < 1e-6)
+                            || (std::abs(cas[j].rettangolo.left() - c.rettangolo.left()) < 1e-6
+                                && cas[j].rettangolo.top() < c.rettangolo.top()));
+                EXPECT_TRUE(nominata) << m.file.toStdString() << ": " << c.campo.toStdString();
+                continue;
+            }
+            ++viste;
+            EXPECT_FALSE(colonne.contains(c.etichetta.trimmed()))
+                << m.file.toStdString() << ": " << c.etichetta.toStdString();
+            EXPECT_FALSE(formaDiColonna.match(c.etichetta.trimmed()).hasMatch())
+                << m.file.toStdString() << ": " << c.etichetta.toStdString();
+        }
+    }
+    EXPECT_GT(viste, 400);
+}
+
+// Every page says what it is: the model's name with the page's title, the
+// headings of its entry screens and a module number box; and no caption
+// or heading lies over a box or over another text.
+TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
+{
+    for (const Modulo &m : moduli()) {
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        QRectF aggiunto;
+        const std::vector<Scritta> scritte = scritteModulo(m, cas, &aggiunto);
+        const std::string pagina = m.file.toStdString();
+        std::vector<QRectF> riquadri;
+        QStringList sezioni;
+        bool numero = !aggiunto.isNull();
+        for (const Casella &c : cas) {
+            riquadri.push_back(c.rettangolo);
+            if (!c.sezione.isEmpty() && !sezioni.contains(c.sezione))
+                sezioni << c.sezione;
+            numero = numero || c.campo == QStringLiteral("ncomunicaz") || c.campo == QStringLiteral("NPROGRMODULO");
+        }
+        if (!aggiunto.isNull())
+            riquadri.push_back(aggiunto);
+        EXPECT_TRUE(numero) << pagina << ": nessuna casella del numero del modulo";
+
+        QString intestazioni;
+        int etichette = 0;
+        bool nome = false;
+        for (size_t i = 0; i < scritte.size(); ++i) {
+            const Scritta &s = scritte[i];
+            if (s.tipo == Scritta::Tipo::Modello)
+                nome = nome || s.testo == kNomeModello + QStringLiteral(" - ") + m.titolo;
+            if (s.tipo == Scritta::Tipo::Intestazione)
+                intestazioni += s.testo + QLatin1Char('|');
+            etichette += s.tipo == Scritta::Tipo::Etichetta || s.tipo == Scritta::Tipo::NumeroModulo;
+            for (const QRectF &r : riquadri)
+                EXPECT_FALSE(s.rettangolo.intersects(r))
+                    << pagina << ": \"" << s.testo.toStdString() << "\" sopra la casella a " << r.top() << ", " << r.left();
+            for (size_t j = i + 1; j < scritte.size(); ++j)
+                EXPECT_FALSE(s.rettangolo.intersects(scritte[j].rettangolo))
+                    << pagina << ": \"" << s.testo.toStdString() << "\" sopra \"" << scritte[j].testo.toStdString() << "\"";
+            EXPECT_GE(s.rettangolo.left(), kOrigineModuloCm) << pagina << ": " << s.testo.toStdString();
+            EXPECT_LE(s.rettangolo.right(), kOrigineModuloCm + kLarghezzaModuloCm + 1e-9) << pagina << ": " << s.testo.toStdString();
+        }
+        EXPECT_TRUE(nome) << pagina;
+        // Every caption found room (cut short at worst) and every heading
+        // shows whole, by its boxes or at the foot of the page.
+        int conEtichetta = numero && !aggiunto.isNull() ? 1 : 0;
+        for (const Casella &c : cas) {
+            if (c.etichetta.isEmpty())
+                continue;
+            ++conEtichetta;
+            const bool scritta = std::any_of(scritte.begin(), scritte.end(), [&](const Scritta &s) {
+                return s.testo == c.etichetta
+                    || (s.testo.endsWith(QChar(0x2026)) && c.etichetta.startsWith(s.testo.chopped(1)));
+            });
+            EXPECT_TRUE(scritta) << pagina << ": nessun posto per \"" << c.etichetta.toStdString() << "\" ("
+                                 << c.rettangolo.top() << ", " << c.rettangolo.left() << ")";
+        }
+        EXPECT_EQ(etichette, conEtichetta) << pagina;
+        for (const QString &sezione : sezioni)
+            EXPECT_TRUE(intestazioni.contains(sezione)) << pagina << ": " << sezione.toStdString();
+    }
+    // The headings of the entry screens, as they stand there.
+    const auto sezioniDi = [&](Pagina p) {
+        QStringList r;
+        for (const Casella &c : caselleImmagine(modulo(p), larghezza, etichettaVoce, sezioneVoce))
+            if (!c.sezione.isEmpty() && !r.contains(c.sezione))
+                r << c.sezione;
+        return r;
+    };
+    EXPECT_TRUE(sezioniDi(Pagina::Dipendente3).contains(QStringLiteral("DATI PREVIDENZIALI ED ASSISTENZIALI INPDAP")));
+    EXPECT_TRUE(sezioniDi(Pagina::Dipendente4).contains(QStringLiteral("DATI DEL C.A.F.")));
+}
+
+// The closely spaced rows keep their captions off the boxes above them: the
+// second cover page's rows 21.25/21.66, 22.9/23.3/23.68 and 24.05/24.45,
+// and the four block rows of employment page 3; repeated rows take one
+// caption a column.
+TEST_F(ImmaginiDeiModuli, RigheVicineSenzaEtichetteSulleCaselleSopra)
+{
+    for (Pagina p : {Pagina::Frontespizio2, Pagina::Dipendente3, Pagina::QuadroST, Pagina::QuadroSX}) {
+        const Modulo &m = modulo(p);
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        const std::vector<Scritta> scritte = scritteModulo(m, cas);
+        for (const Casella &c : cas) {
+            if (c.etichetta.isEmpty())
+                continue;
+            const auto s = std::find_if(scritte.begin(), scritte.end(), [&](const Scritta &s) {
+                return s.tipo != Scritta::Tipo::Intestazione && s.rettangolo.bottom() <= c.rettangolo.bottom() + 0.3
+                    && s.rettangolo.top() >= c.rettangolo.top() - 0.3
+                    && (std::abs(s.rettangolo.left() - c.rettangolo.left()) < 1e-9
+                        || std::abs(s.rettangolo.left() - c.rettangolo.right()) < 0.05
+                        || std::abs(s.rettangolo.right() - c.rettangolo.left()) < 0.05);
+            });
+            EXPECT_NE(s, scritte.end()) << m.file.toStdString() << ": nessuna didascalia accanto a " << c.campo.toStdString()
+                                        << " (" << c.rettangolo.top() << ", " << c.rettangolo.left() << ")";
+        }
+    }
 }
 
 } // namespace

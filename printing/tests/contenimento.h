@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "shared/print.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -18,6 +19,17 @@
 namespace kv::test {
 
 using CaselleModuli = std::array<std::vector<Casella>, kNumeroPagine>;
+
+// The application the fonts and PDF printers need, made once.
+inline void applicazione()
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char nome[] = "printing_tests";
+        static char *argv[] = {nome, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+}
 
 // The page of a picture, by the image's file name.
 inline Pagina paginaDelFile(const QString &file)
@@ -64,6 +76,17 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
         EXPECT_LE(y1, 56 + 15876) << dove;
     }
     return testi;
+}
+
+// Pages of a PDF file, as pdfinfo counts them (-1 when unreadable).
+inline int pagineDelPdf(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(60000))
+        return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // Compares the words of the PDF files of a print with the texts the same

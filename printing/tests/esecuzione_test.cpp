@@ -2,6 +2,12 @@
 #include "archiviostampa.h"
 #include "printing/esecuzione.h"
 
+#include "platform/ui/qtprinter.h"
+#include "contenimento.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <iterator>
 #include <map>
 
@@ -215,6 +221,8 @@ TEST_F(Esecuzione, OrdineDeiLavoriFrontespizioEST)
     for (const auto &i : stampante.items())
         nuovePagine += i.kind == Kind::NewPage;
     EXPECT_EQ(nuovePagine, 2);
+    EXPECT_EQ(stampante.runsStarted(), 1);
+    EXPECT_EQ(stampante.runsEnded(), 1);
     EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
     EXPECT_EQ(progressi.filter(q("Modulo")), QStringList({q("Modulo in stampa n.1 di 3"), q("Modulo in stampa n.2 di 3"),
                                                           q("Modulo in stampa n.3 di 3"), q("Modulo in stampa n.1 di 1")}));
@@ -262,6 +270,18 @@ TEST_F(Esecuzione, QuadroSXTestoNonNumerico)
     EXPECT_EQ(stampante.jobsEnded(), 0);
 }
 
+// The texts and pictures a printer drew before its first job ended.
+int disegniDelPrimoLavoro(const RecordingPrinter &p)
+{
+    int n = 0;
+    for (const auto &i : p.items()) {
+        if (i.kind == Kind::EndDoc)
+            break;
+        n += i.kind == Kind::Text || i.kind == Kind::Picture;
+    }
+    return n;
+}
+
 class EsecuzioneDipendenti : public Esecuzione {
 protected:
     void SetUp() override
@@ -281,12 +301,7 @@ TEST_F(EsecuzioneDipendenti, SegniDopoLaFineDelLavoro)
     // the first job ended (marked), the second was cancelled (not marked).
     RecordingPrinter prova;
     run.STAMPATUTTI(prova, {riga1()}, {false, true, false, false, false});
-    int disegniPrimo = 0;
-    for (const auto &i : prova.items()) {
-        if (i.kind == Kind::EndDoc)
-            break;
-        disegniPrimo += i.kind == Kind::Text || i.kind == Kind::Picture;
-    }
+    const int disegniPrimo = disegniDelPrimoLavoro(prova);
     a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
     messaggi.clear();
     stampante.failAfter(disegniPrimo + 5);
@@ -297,6 +312,64 @@ TEST_F(EsecuzioneDipendenti, SegniDopoLaFineDelLavoro)
     EXPECT_EQ(segno(2), q("N"));
     EXPECT_EQ(segno(3), q("N"));
     EXPECT_EQ(messaggi.texts().last(), q("Errore N.484\rNessuna stampante installata non e' possibile proseguire"));
+    EXPECT_EQ(stampante.runsCancelled(), 1);
+}
+
+// A printer that holds the run's jobs for its end, as a PDF file does.
+class StampanteCheTiene : public RecordingPrinter {
+public:
+    bool holdsJobsUntilRunEnds() const override { return runOpen(); }
+};
+
+// On a PDF file a certification counts as printed only when the run's file
+// is written: a run the printer failure ends marks none of its certifications.
+TEST_F(EsecuzioneDipendenti, SuFilePdfISegniAttendonoLaFineDellEsecuzione)
+{
+    StampanteCheTiene prova;
+    run.STAMPATUTTI(prova, {riga1()}, {false, true, false, false, false});
+    const int disegniPrimo = disegniDelPrimoLavoro(prova);
+    EXPECT_EQ(prova.runsEnded(), 1);
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("S")) << seq;
+
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    StampanteCheTiene guasta;
+    guasta.failAfter(disegniPrimo + 5);
+    EXPECT_THROW(run.STAMPATUTTI(guasta, {riga1()}, {false, true, false, false, false}), FineProgramma);
+    EXPECT_EQ(guasta.jobsEnded(), 1);
+    EXPECT_EQ(guasta.runsCancelled(), 1);
+    EXPECT_EQ(guasta.runsEnded(), 0);
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("N")) << seq;
+}
+
+// With no printer the whole run is one PDF file: its jobs in order, each
+// from a new page, named after the run; the closing message names it.
+TEST_F(Esecuzione, SuPdfUnaEsecuzioneEUnSoloFile)
+{
+    applicazione();
+    QTemporaryDir cartella;
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.sostituto(q("007"), CFS1, q("001"));
+    a.rigaST(q("001"), CFD1, CFD1, 1, {{"ST_7", "DICH1"}});
+    a.rigaST(q("007"), CFD1, CFS1, 2, {{"ST_7", "SOC1"}});
+    a.rigaST(q("002"), CFD2, CFD2, 4, {{"ST_7", "DICH2"}});
+    auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+    const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
+    run.fileEsecuzione = [&] { return file; };
+    run.STAMPATUTTI(*pdf, {riga1(), riga2()}, {true, false, false, true, false});
+    EXPECT_EQ(pdf->writtenFiles(), QStringList{file});
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+    // cover 2, ST of the declarant, ST of the company, cover 2, ST.
+    EXPECT_EQ(pagineDelPdf(file), 7);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata\r\rStampa salvata nel file:\r") + file});
+
+    // A run that prints nothing writes no file.
+    messaggi.clear();
+    run.STAMPATUTTI(*pdf, {riga2()}, {false, false, false, false, true});
+    EXPECT_EQ(pdf->writtenFiles(), QStringList{file});
+    EXPECT_TRUE(messaggi.texts().isEmpty());
 }
 
 TEST_F(EsecuzioneDipendenti, PaginaTreFallitaSaltaLaQuarta)

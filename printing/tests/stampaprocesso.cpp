@@ -1,6 +1,7 @@
 // A print run in a process of its own, for the kill test: prints every
-// section of the returns of an archive to PDF files in a folder, as the
-// all-returns run of KVPRTFRM does.
+// section of the returns of an archive to a PDF file in a folder, as the
+// all-returns run of KVPRTFRM does, and writes each progress line
+// ("Modulo in stampa n.3 di 40") to its output as the run shows it.
 //   stampaprocesso <archive> <pdf folder>
 #include "printing/disegnomoduli.h"
 #include "printing/esecuzione.h"
@@ -27,6 +28,12 @@ int main(int argc, char **argv)
     StatoStampa stato;
     ScriptedMessages messaggi;
     EsecuzioneStampa run(*db, stato, immagini, messaggi, QStringLiteral("KVPRTFRM"));
+    run.vista.modulo = [](const QString &t, bool) {
+        if (t.isEmpty())
+            return;
+        std::printf("%s\n", qPrintable(t));
+        std::fflush(stdout);
+    };
     auto pdf = QtPrinter::pdf(QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("Modello 770.pdf")));
     const QStringList righe = LISTAAZIENDE(*db);
     std::printf("pronto\n");

@@ -5,6 +5,7 @@
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/sceltastampante.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -224,6 +225,8 @@ void FinestraStampa::avvia()
     // The staging class makes the staging table private to this run.
     m_preparazione = std::make_unique<Preparazione>(c.archivio.db(), m_stato);
     m_esecuzione = std::make_unique<EsecuzioneStampa>(c.archivio.db(), m_stato, m_immagini, *c.messaggi, m_didascalia);
+    // A run on a PDF printer is one file named after the run's date and time.
+    m_esecuzione->fileEsecuzione = [] { return percorsoStampaPdf(kCosaStampa); };
     VistaStampa &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) {
         Label6->setText(t);

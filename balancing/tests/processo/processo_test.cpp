@@ -108,8 +108,9 @@ TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
     for (const QString &m : msg)
         EXPECT_TRUE(m.contains(q("|Stampa terminata\\r\\rStampa salvata nel file:\\r"))) << m;
     // Employment: 001's own set and its agent's, 002's own; self-employment:
-    // 001's own page, 003's agent's page. Each message names its run's files.
-    ASSERT_EQ(filePdf().size(), 5) << filePdf().join(q(", "));
+    // 001's own page, 003's agent's page. Each run is one file, which its
+    // message names.
+    ASSERT_EQ(filePdf().size(), 2) << filePdf().join(q(", "));
     QList<QStringList> file;
     QStringList conteggi;
     for (const QString &m : msg) {
@@ -121,7 +122,7 @@ TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
         }
         conteggi << c.join(QLatin1Char(' '));
     }
-    EXPECT_EQ(conteggi, QStringList({q("4 4 4"), q("1 1")}));
+    EXPECT_EQ(conteggi, QStringList({q("12"), q("2")}));
     // The progress line as each run left it.
     QStringList etichette;
     for (const QString &l : p.registro())
@@ -198,13 +199,22 @@ TEST_F(ProcessoQuadratura, UccisaAMetaNonCambiaLArchivio)
     ASSERT_TRUE(pr.waitForStarted(30000));
     QElapsedTimer tempo;
     tempo.start();
-    // Killed once the second set's file is there.
-    while (filePdf().size() < 2 && tempo.elapsed() < 120000 && pr.state() == QProcess::Running)
+    // Killed once the third company's set is being totalled: two sets are
+    // jobs the run has ended.
+    const auto totalizzate = [&] {
+        QFile f(p.fileRegistro());
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(QString::fromUtf8(f.readAll()).count(q("ETICHETTA|Label7_0|Modulo in totalizzazione n.1 di 10")));
+    };
+    while (totalizzate() < 3 && tempo.elapsed() < 120000 && pr.state() == QProcess::Running)
         pr.waitForFinished(5);
-    ASSERT_GE(filePdf().size(), 2) << "no print reached its second set";
+    ASSERT_GE(totalizzate(), 3) << "no print reached its third set";
     ASSERT_EQ(pr.state(), QProcess::Running) << "the run ended before it could be killed";
     pr.kill();
     ASSERT_TRUE(pr.waitForFinished(30000));
+    // The run's file takes its name only when the run ends: nothing is left.
+    EXPECT_EQ(QDir(pdf.path()).entryList(QDir::Files | QDir::Hidden), QStringList{q("azioni.txt")});
     auto db = db::Database::open(p.percorsoArchivio());
     EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
     EXPECT_EQ(test::fotografia(*db, test::tabelleArchivio()), primaTutto);

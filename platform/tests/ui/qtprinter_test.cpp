@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -265,4 +266,99 @@ TEST(QtPrinterSystem, ListedPrintersOpenByName)
         EXPECT_EQ(p->isNetworkPrinter(), sp.isNetwork);
     }
     EXPECT_LE(defaults, 1);
+}
+
+namespace {
+
+// The text of one page of a PDF, by pdftotext (poppler-utils).
+QString pdfPageText(const QString &file, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("<pdftotext non risponde>");
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+// A run writes one file: its ended jobs in order, each from a new page, a
+// cancelled job leaving no page; the file has no name until the run ends.
+TEST_F(QtPrinterPdf, ARunWritesItsJobsIntoOneFileNamedWhenItEnds)
+{
+    auto p = QtPrinter::pdf(path("stampante.pdf"));
+    const QString file = path("Modello 770 esecuzione.pdf");
+    p->beginRun(file);
+    EXPECT_TRUE(p->holdsJobsUntilRunEnds());
+    p->print("frontespizio 1");
+    p->newPage();
+    p->print("frontespizio 2");
+    p->endDoc();
+    p->print("annullato");
+    p->newPage();
+    p->print("annullato 2");
+    p->killDoc();
+    p->paintPicture(modelPage(), 0, 0, 5000, 7000);
+    p->print("certificazione");
+    p->endDoc();
+    p->print("quadro ST"); // left open: the end of the run ends it
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(p->writtenFiles().isEmpty());
+    p->endRun();
+    EXPECT_FALSE(p->runOpen());
+    EXPECT_FALSE(p->holdsJobsUntilRunEnds());
+    EXPECT_EQ(p->writtenFiles(), QStringList{file});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Modello 770 esecuzione.pdf"});
+    ASSERT_EQ(pdfPageCount(file), 4);
+    const QStringList attese = {"frontespizio 1", "frontespizio 2", "certificazione", "quadro ST"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pdfPageText(file, i + 1), attese[i]) << "pagina " << i + 1;
+
+    // The next run of the same name never replaces the file; outside a run
+    // each job has its own file again.
+    p->beginRun(file);
+    p->print("seconda esecuzione");
+    p->endRun();
+    p->print("lavoro da solo");
+    p->endDoc();
+    EXPECT_EQ(p->writtenFiles(), (QStringList{file, path("Modello 770 esecuzione-2.pdf"), path("stampante.pdf")}));
+    EXPECT_EQ(pdfPageCount(path("Modello 770 esecuzione-2.pdf")), 1);
+}
+
+TEST_F(QtPrinterPdf, ACancelledRunOrARunOfCancelledJobsLeavesNoFile)
+{
+    auto p = QtPrinter::pdf(path("stampante.pdf"));
+    p->beginRun(path("annullata.pdf"));
+    p->print("primo");
+    p->endDoc();
+    p->print("secondo");
+    p->cancelRun();
+    EXPECT_FALSE(p->runOpen());
+    EXPECT_FALSE(p->jobOpen());
+
+    p->beginRun(path("vuota.pdf"));
+    p->print("annullato");
+    p->killDoc();
+    p->endRun();
+
+    p->beginRun(); // nothing drawn at all
+    p->endRun();
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(p->writtenFiles().isEmpty());
+
+    // Without a name the run takes the printer's own.
+    p->beginRun();
+    p->print("uno");
+    p->endRun();
+    EXPECT_EQ(p->writtenFiles(), QStringList{path("stampante.pdf")});
+}
+
+TEST_F(QtPrinterPdf, ARunWhoseFileCannotBeWrittenFailsAtItsFirstDrawing)
+{
+    auto p = QtPrinter::pdf(path("stampante.pdf"));
+    p->beginRun(path("manca/cartella/x.pdf"));
+    EXPECT_EQ(errorNumberOf([&] { p->print("uno"); }), kv::ErrPrinterUnavailable);
+    p->cancelRun();
+    EXPECT_TRUE(p->writtenFiles().isEmpty());
 }

@@ -128,7 +128,7 @@ const QStringList kTutteLeDichiarazioni = {"clic|Option2_0",        "leggi|Label
                                            "doppioclic|List1|002",  "clic|Cmdselquadri",    "clic|cmdstampa_0",
                                            "leggi|List2",           "leggi|Check1_4"};
 
-TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnFilePerLavoro)
+TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnSoloFile)
 {
     dueDichiarazioni();
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
@@ -140,21 +140,20 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnFilePerLavoro)
     EXPECT_EQ(p.azione(8), QStringLiteral("leggi|Check1_4|OK|0"));
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
 
-    // One file per job, in the order of the run: for each return its cover,
-    // each employment certification, the self-employment ones, the ST rows
-    // of each company, the SX section.
+    // One file for the run, its jobs in the order of the run, each from a
+    // new page: for each return its cover (2 pages), each employment
+    // certification (4), the self-employment ones (1), the ST rows of each
+    // company (1 each), the SX section (1).
     const QStringList file = stampati();
-    ASSERT_EQ(file.size(), 11) << file.join('\n');
+    ASSERT_EQ(file.size(), 1) << file.join('\n');
     static const QRegularExpression nome(QStringLiteral("^Modello 770 \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.pdf$"));
     EXPECT_TRUE(nome.match(file[0]).hasMatch()) << file[0];
-    for (int i = 1; i < file.size(); ++i)
-        EXPECT_EQ(file[i], file[0].chopped(4) + QStringLiteral("-%1.pdf").arg(i + 1));
-    EXPECT_EQ(pagineStampate(), (std::vector<int>{2, 4, 4, 1, 1, 1, 1, 2, 4, 1, 1}));
+    EXPECT_EQ(pagineStampate(), (std::vector<int>{2 + 4 + 4 + 1 + 1 + 1 + 1 + 2 + 4 + 1 + 1}));
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 3);
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14 = 'S'")), 1);
 }
 
-TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniTreFileESegni)
+TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniUnFileESegni)
 {
     aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
     aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "BETA SRL"}});
@@ -170,8 +169,8 @@ TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniTreFileESegni)
     EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
     EXPECT_EQ(p.azione(6), QStringLiteral("leggi|Check2|OK|0"));
     const QStringList file = stampati();
-    ASSERT_EQ(file.size(), 3) << file.join('\n');
-    EXPECT_EQ(pagineStampate(), (std::vector<int>{4, 4, 4}));
+    ASSERT_EQ(file.size(), 1) << file.join('\n');
+    EXPECT_EQ(pagineStampate(), (std::vector<int>{12}));
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI = '001' AND LDIP1_57 = 'S'")), 3);
     // The other return's certification was not printed.
     EXPECT_EQ(p.archivio().campo(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"), QStringLiteral("SEQ = 4")).toText(),
