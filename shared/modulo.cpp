@@ -9,15 +9,21 @@ namespace kv {
 Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
                        const std::function<void()> &memorizza)
 {
+    return MESSAGGIOVARIAZ(messaggi, titolo, stato, stato.variato, memorizza);
+}
+
+Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato, int &variato,
+                       const std::function<void()> &memorizza)
+{
     stato.risposta = messaggi.show(kTestoVariazioni, titolo, Icon::Question, Buttons::YesNoCancel);
     switch (stato.risposta) {
     case Answer::Yes:
         memorizza();
         if (stato.errore != 1)
-            stato.variato = 0;
+            variato = 0;
         break;
     case Answer::No:
-        stato.variato = 0;
+        variato = 0;
         stato.errore = 0;
         break;
     default:

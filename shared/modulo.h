@@ -30,6 +30,10 @@ inline const QString kTestoVariazioni = QStringLiteral("Sono state effettuate de
 // Returns the answer, also kept in stato.risposta.
 Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
                        const std::function<void()> &memorizza);
+// The same prompt for changes kept under a flag of their own (a row being
+// edited inside the form): `variato` takes the place of stato.variato.
+Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato, int &variato,
+                       const std::function<void()> &memorizza);
 
 // True when the record on screen may be left: no unsaved changes, or the
 // save prompt (`chiedi`, the form's MESSAGGIOVARIAZ) answered No, or Yes with

@@ -423,18 +423,10 @@ void FinestraQuadroSX::cmdconferma_Click()
 
 Answer FinestraQuadroSX::MESSAGGIOVARIAZRIGO()
 {
-    const Answer r = contesto().messaggi->show(kTestoVariazioni, contesto().didascalia(), Icon::Question,
-                                               Buttons::YesNoCancel);
-    stato.risposta = r;
-    if (r == Answer::Yes) {
+    return kv::MESSAGGIOVARIAZ(*contesto().messaggi, contesto().didascalia(), stato, VariazioneRigo, [this] {
         if (Frameimporti->isEnabled())
             cmdconferma_Click();
-        if (stato.errore != 1)
-            VariazioneRigo = 0;
-    } else if (r == Answer::No) {
-        VariazioneRigo = 0;
-    }
-    return r;
+    });
 }
 
 void FinestraQuadroSX::Cmdannulla_Click()
@@ -508,18 +500,7 @@ void FinestraQuadroSX::cmdmemorizza_Click()
 
 Answer FinestraQuadroSX::MESSAGGIOVARIAZ()
 {
-    // The answer is kept here: the checks' own questions must not take its place.
-    const Answer r = contesto().messaggi->show(kTestoVariazioni, contesto().didascalia(), Icon::Question,
-                                               Buttons::YesNoCancel);
-    stato.risposta = r;
-    if (r == Answer::Yes) {
-        MEMORIZZADATI();
-        if (stato.errore != 1)
-            stato.variato = 0;
-    } else if (r == Answer::No) {
-        stato.variato = 0;
-    }
-    return r;
+    return kv::MESSAGGIOVARIAZ(*contesto().messaggi, contesto().didascalia(), stato, [this] { MEMORIZZADATI(); });
 }
 
 bool FinestraQuadroSX::lascia()
