@@ -20,14 +20,6 @@ const QString kAttesaLista = QStringLiteral("Attendere prego....creazione lista 
 // The boxes of the insertion frame, in order.
 enum { InsAzienda, InsCf, InsCognome, InsNome };
 
-QLabel *valore(QWidget *padre, int x, int y, int w)
-{
-    auto *l = etichetta(padre, QString(), x, y, w);
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return l;
-}
-
 void ridipingi(QLabel *l)
 {
     if (l->isVisible())
@@ -160,7 +152,7 @@ void FinestraPercettori::costruisciPagina()
     auto *t = etichetta(Frmmoduli, kTitolo, 10, 6, 440);
     t->setFont(grassetto(t, 10));
     etichetta(Frmmoduli, QStringLiteral("C.F."), 500, 6, 30);
-    Label1_3 = valore(Frmmoduli, 530, 6, 160);
+    Label1_3 = valoreFisso(Frmmoduli, 530, 6, 160);
     auto *parteA = etichetta(Frmmoduli, QStringLiteral("PARTE A"), 10, 30, 80);
     parteA->setFont(grassetto(parteA));
     etichetta(Frmmoduli, QStringLiteral("DATI RELATIVI AL DIPENDENTE, PENSIONATO O ALTRO PERCETTORE DELLE SOMME"), 90, 30,

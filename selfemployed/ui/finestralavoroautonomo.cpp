@@ -22,14 +22,6 @@ namespace {
 
 const QString kCosaStampa = QStringLiteral("Lista di controllo lavoro autonomo");
 
-QLabel *valore(QWidget *padre, int x, int y, int larghezza)
-{
-    auto *l = new QLabel(padre);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setGeometry(x, y, larghezza, kAltezzaRiga);
-    return l;
-}
-
 QLabel *titolo(QWidget *padre, const QString &testo, int x, int y, int larghezza)
 {
     auto *l = new QLabel(testo, padre);
@@ -99,27 +91,24 @@ void FinestraLavoroAutonomo::costruisciTestata()
     Frmtestata = new QFrame(this);
     Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
     titolo(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 80);
-    LabCOGNODEN = valore(Frmtestata, 90, 6, 420);
+    LabCOGNODEN = valoreFisso(Frmtestata, 90, 6, 420);
     titolo(Frmtestata, QStringLiteral("C.F."), 520, 8, 30);
-    LabCFD = valore(Frmtestata, 552, 6, 140);
+    LabCFD = valoreFisso(Frmtestata, 552, 6, 140);
     titolo(Frmtestata, QStringLiteral("Ditta "), 700, 8, 40);
-    LabAZI = valore(Frmtestata, 742, 6, 40);
+    LabAZI = valoreFisso(Frmtestata, 742, 6, 40);
     titolo(Frmtestata, QStringLiteral("Sostituto"), 8, 32, 80);
-    LabCOGNODENsost = valore(Frmtestata, 90, 30, 420);
+    LabCOGNODENsost = valoreFisso(Frmtestata, 90, 30, 420);
     titolo(Frmtestata, QStringLiteral("C.F."), 520, 32, 30);
-    LABCFsost = valore(Frmtestata, 552, 30, 140);
+    LABCFsost = valoreFisso(Frmtestata, 552, 30, 140);
     titolo(Frmtestata, QStringLiteral("Ditta "), 700, 32, 40);
-    LabAZIsost = valore(Frmtestata, 742, 30, 40);
+    LabAZIsost = valoreFisso(Frmtestata, 742, 30, 40);
     Label5[1] = titolo(Frmtestata, QStringLiteral("Nominativo"), 8, 56, 80);
-    LabNominativoPerc = valore(Frmtestata, 90, 54, 300);
+    LabNominativoPerc = valoreFisso(Frmtestata, 90, 54, 300);
     Label5[4] = titolo(Frmtestata, QStringLiteral("C.F."), 398, 56, 30);
-    LABCFperc = valore(Frmtestata, 430, 54, 130);
+    LABCFperc = valoreFisso(Frmtestata, 430, 54, 130);
     Label5[5] = titolo(Frmtestata, QStringLiteral("N.Certif."), 566, 56, 60);
-    LabCertifDip = valore(Frmtestata, 628, 54, 70);
+    LabCertifDip = valoreFisso(Frmtestata, 628, 54, 70);
     Label3[4] = new QLabel(Frmtestata);
-    for (QLabel *l : {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost, LabNominativoPerc, LABCFperc,
-                      LabCertifDip})
-        l->setFont(carattereFisso());
 }
 
 void FinestraLavoroAutonomo::costruisciSelezioneDichiarazioni()

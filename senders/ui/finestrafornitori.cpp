@@ -29,15 +29,6 @@ constexpr int kColonnaBox = 196;
 constexpr int kColonna2 = 478;
 constexpr int kBox2 = 545;
 
-// Every box of the form writes in a fixed pitch.
-QFont carattereCaselle()
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 // The place a box of n characters needs.
 int larghezzaCaselle(const QWidget *box, int caratteri)
 {
@@ -113,7 +104,7 @@ void FinestraFornitori::costruisciSelezione()
 
     List1 = new ListaChiavi(FrmSelezione);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(carattereCaselle());
+    List1->setFont(carattereFisso());
     List1->setGeometry(10, 50, 440, 262);
 
     Cmdcancella = new QPushButton(QStringLiteral("Cancella anagrafica fornitore"), FrmSelezione);
@@ -140,7 +131,7 @@ void FinestraFornitori::costruisciInserimento()
     LabelCodice = etichetta(FrmInserimento, QStringLiteral("Codice fornitore"), 12, 44, 100);
     TEXTFORN = new FilteredLineEdit(FrmInserimento);
     TEXTFORN->setObjectName(QStringLiteral("TEXTFORN"));
-    TEXTFORN->setFont(carattereCaselle());
+    TEXTFORN->setFont(carattereFisso());
     TEXTFORN->setGeometry(116, 44, larghezzaCaselle(TEXTFORN, 3), kAltezzaRiga);
     TEXTFORN->setMaxLength(3);
     TEXTFORN->setKeyFilter(azzeraZeri([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); }));
@@ -165,7 +156,7 @@ void FinestraFornitori::costruisciDettaglio()
 
     auto casella = [&](int n, int x, int y) {
         auto *b = new FilteredLineEdit(Frmmoduli);
-        b->setFont(carattereCaselle());
+        b->setFont(carattereFisso());
         m_campi.lega(n, b);
         b->setGeometry(x, y, larghezzaCaselle(b, cat[n].larghezza), kAltezzaRiga);
         return b;

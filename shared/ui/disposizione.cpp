@@ -28,13 +28,33 @@ QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghe
     return l;
 }
 
-QFont courier(double punti, bool grassetto)
+QFont carattere(const QString &nome, double punti, bool grassetto)
 {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
+    QFont f(nome);
+    if (nome == QLatin1String("Courier New"))
+        f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(punti);
     f.setBold(grassetto);
     return f;
+}
+
+QFont courier(double punti, bool grassetto)
+{
+    return carattere(QStringLiteral("Courier New"), punti, grassetto);
+}
+
+QLabel *valoreFisso(QWidget *padre, int x, int y, int larghezza)
+{
+    auto *l = etichetta(padre, QString(), x, y, larghezza);
+    l->setFont(carattereFisso());
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return l;
+}
+
+void scriviSubito(QLabel *etichetta, const QString &testo)
+{
+    etichetta->setText(testo);
+    etichetta->repaint();
 }
 
 QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso)

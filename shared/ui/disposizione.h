@@ -24,8 +24,23 @@ QFont grassetto(const QWidget *w, int punti = 0);
 // given.
 QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghezza = 0);
 
+// The face `nome` at `punti` points; Courier New asks for any fixed pitch
+// where it is missing, so that columns still line up.
+QFont carattere(const QString &nome, double punti, bool grassetto = false);
+
 // Courier New at `punti` points: the font of the lists whose columns line up.
 QFont courier(double punti, bool grassetto = false);
+
+// The fixed-pitch font of the entry windows' lists and boxes.
+inline QFont carattereFisso(double punti = 8.25) { return courier(punti); }
+
+// A sunken value label of one row at (x, y), `larghezza` wide, in the
+// fixed-pitch font: what a header shows of the record chosen.
+QLabel *valoreFisso(QWidget *padre, int x, int y, int larghezza);
+
+// Writes `testo` into the label and paints it at once, so that it shows
+// while a long run keeps the event loop busy.
+void scriviSubito(QLabel *etichetta, const QString &testo);
 
 // A bordered heading at `r`: bold 10 points, or Courier New 9 bold over a
 // list in Courier (`fisso`).

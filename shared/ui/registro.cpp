@@ -10,14 +10,6 @@
 
 namespace kv {
 
-QFont carattereFisso(double punti)
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(punti);
-    return f;
-}
-
 void finestraFissa(QWidget *finestra)
 {
     if (!finestra)

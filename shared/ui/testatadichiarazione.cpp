@@ -12,10 +12,8 @@ namespace {
 
 QLabel *valore(QWidget *padre, const char *nome, int x, int y, int w)
 {
-    auto *l = etichetta(padre, QString(), x, y, w);
+    auto *l = valoreFisso(padre, x, y, w);
     l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
 }
 
