@@ -42,6 +42,43 @@ bool lasciaModulo(const StatoModulo &stato, const std::function<Answer()> &chied
     return !(a == Answer::Yes && stato.errore == 1);
 }
 
+bool inTransazione(db::Database &db, const std::function<bool()> &lavoro)
+{
+    db::Transaction tr(db);
+    if (!lavoro())
+        return false;
+    tr.commit();
+    return true;
+}
+
+EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
+                            bool nuovo, const std::function<void()> &scrivi)
+{
+    EsitoScrittura esito = EsitoScrittura::Scritta;
+    inTransazione(db, [&] {
+        const bool trovato = rs.seek(chiave);
+        if (nuovo && trovato) {
+            esito = EsitoScrittura::Esistente;
+            return false;
+        }
+        if (!nuovo && !trovato) {
+            esito = EsitoScrittura::NonTrovata;
+            return false;
+        }
+        if (nuovo) {
+            rs.addNew();
+            for (qsizetype i = 0; i < colonne.size(); ++i)
+                rs.setField(colonne[i], chiave[size_t(i)]);
+        } else {
+            rs.edit();
+        }
+        scrivi();
+        rs.update();
+        return true;
+    });
+    return esito;
+}
+
 bool confermaDueVolte(Messages &messaggi, const QString &titolo, const QString &prima, const QString &seconda)
 {
     if (messaggi.show(prima, titolo, Icon::Critical, Buttons::YesNo) != Answer::Yes)
