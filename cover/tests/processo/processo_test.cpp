@@ -41,6 +41,7 @@ TEST(ProcessoFrontespizi, InserireMemorizzareERiaprireDallaLista)
                                  // selected whole is typed over.
                                  "leggi|Text1_8",
                                  "scrivi|Text1_8|612345678",
+                                 "fuoco|Text1_18",
                                  "tasto|Text1_18|Ctrl+A",
                                  "scrivi|Text1_18|20121",
                                  "clic|cmdmemorizza",
