@@ -837,13 +837,29 @@ void FinestraDipendenti::segnala(const Segnalazione &s)
     for (int n : s.caselle)
         m_campi[size_t(s.record - 1)]->segna(n);
     if (!s.caselle.empty())
-        if (FilteredLineEdit *b = Text(s.record, s.caselle.front()))
+        if (FilteredLineEdit *b = Text(s.record, s.caselle.front())) {
             b->setFocus();
+            b->bringIntoView();
+        }
+}
+
+// A check run starts from unmarked boxes: a box confirmed with Yes in an
+// earlier run does not stay yellow beside the box refused now. The boxes
+// numbered past each record's fields (the month boxes of the day-and-month
+// pairs) keep their mark.
+void FinestraDipendenti::smarcaCaselle()
+{
+    constexpr int kUltimaCasella[4] = {63, 81, 131, 73};
+    for (int r = 1; r <= 4; ++r)
+        for (int n = 1; n <= kUltimaCasella[r - 1]; ++n)
+            if (FilteredLineEdit *b = Text(r, n))
+                segnaCasella(b, false);
 }
 
 void FinestraDipendenti::MEMORIZZADATI()
 {
     stato.errore = 1;
+    smarcaCaselle();
     EsitoMemorizzazioneDip e;
     {
         Label3[4]->setText(NUOVACERTIF == 1 ? QStringLiteral("Attendere...inserimento in corso")

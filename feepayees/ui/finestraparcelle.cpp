@@ -202,6 +202,11 @@ void FinestraParcelle::collega()
         connect(Option1[size_t(i)], &QRadioButton::clicked, this,
                 [this, i] { protetto([this, i] { Option1_Click(i); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { protetto([this] { List1_Click(); }); });
+    // A line reached with the arrow keys is chosen as a clicked one.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] {
+        if (List1->hasFocus())
+            protetto([this] { List1_Click(); });
+    });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List1_DblClick(); }); });
     collegaClic<W>(FrmInserimento->CmdInserimento[0], &W::CmdInserimento_Click, 0);
     collegaClic<W>(FrmInserimento->CmdInserimento[1], &W::CmdInserimento_Click, 1);

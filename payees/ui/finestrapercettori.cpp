@@ -235,6 +235,11 @@ void FinestraPercettori::collega()
                 [this, i] { protetto([this, i] { Option1_Click(i); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List1_DblClick(); }); });
     connect(List2, &QListWidget::itemClicked, this, [this] { protetto([this] { List2_Click(); }); });
+    // A line reached with the arrow keys is chosen as a clicked one.
+    connect(List2, &QListWidget::currentRowChanged, this, [this] {
+        if (List2->hasFocus())
+            protetto([this] { List2_Click(); });
+    });
     connect(List2, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List2_DblClick(); }); });
     collegaClic<W>(CmdListAziSost, &W::CmdListAziSost_Click);
     collegaClic<W>(Cmdcancella, &W::Cmdcancella_Click);

@@ -49,8 +49,11 @@ void FinestraStampa::costruisci()
     Option2[1]->setGeometry(daTwips(300, 2190, 10795, 435));
     for (auto *o : Option2)
         o->setFont(grassetto(o, 12));
+    // Not exclusive: "Selezioni precedenti" unmarks both.
     auto *g2 = new QButtonGroup(this);
     g2->setExclusive(false);
+    for (auto *o : Option2)
+        g2->addButton(o);
     auto *n0 = etichetta(FrameSelezione,
                          QStringLiteral("Permette di stampare singoli moduli 770 o tutti , per una o piu dichiarazioni"),
                          daTwips(330, 1530, 0, 0).x(), daTwips(330, 1530, 0, 0).y());
@@ -140,8 +143,11 @@ void FinestraStampa::costruisci()
     Option4[0]->setGeometry(daTwips(150, 180, 5635, 225));
     Option4[1] = new QRadioButton(QStringLiteral("Lavoro autonomo, provvigioni e redditi diversi"), Frame8);
     Option4[1]->setGeometry(daTwips(150, 450, 5485, 255));
+    // Not exclusive: a new company unmarks both kinds.
     auto *g4 = new QButtonGroup(this);
     g4->setExclusive(false);
+    for (auto *o : Option4)
+        g4->addButton(o);
     Check2 = new QCheckBox(kSelezionaCert, Frame8);
     Check2->setGeometry(daTwips(150, 720, 4315, 255));
     Check2->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
@@ -199,7 +205,15 @@ void FinestraStampa::costruisci()
         collegaClic(cmdselprec[size_t(i)], &FinestraStampa::cmdselprec_Click, i);
         collegaClic(cmdstampante[size_t(i)], &FinestraStampa::cmdstampante_Click, i);
         collegaClic(cmdstampa[size_t(i)], &FinestraStampa::cmdstampa_Click, i);
-        collegaClic(Option4[size_t(i)], &FinestraStampa::Option4_Click, i);
+        // A click on the kind already marked changes nothing: the list
+        // staged and the lines picked in it stay.
+        connect(Option4[size_t(i)], &QAbstractButton::clicked, this, [this, i](bool marcato) {
+            if (!marcato) {
+                Option4[size_t(i)]->setChecked(true);
+                return;
+            }
+            protetto([this, i] { Option4_Click(i); });
+        });
     }
     for (int i = 0; i < 3; ++i)
         collegaClic(cmduscita[size_t(i)], &FinestraStampa::cmduscita_Click, i);
