@@ -176,7 +176,7 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
         return nullptr;
     }
     // A statement that finds the archive held by another program waits for
-    // its turn, a few seconds at most with the hourglass shown, then fails
+    // its turn, a few seconds at most with the wait hook called, then fails
     // with the engine's error; the rollback journal suits a shared folder.
     sqlite3_busy_handler(h, &Database::busyWait, db.get());
     sqlite3_extended_result_codes(h, 1);

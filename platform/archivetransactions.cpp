@@ -1,19 +1,39 @@
 // Transactions and locking: nested transactions through savepoints, the
 // wait for an archive another workstation holds (a few seconds at most,
-// with the hourglass shown), auto-numbers unique across handles, and the
-// private copies of work tables that keep two workstations' runs apart.
+// with the program's wait hook called: the hourglass of a windowed program),
+// auto-numbers unique across handles, and the private copies of work tables
+// that keep two workstations' runs apart.
 #include "archiveinternal.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QThread>
+#include <mutex>
+#include <utility>
 
 namespace kv::db {
 
 using namespace detail;
+
+namespace {
+
+// Set at start-up, read by every handle in any thread at the start of a wait.
+std::mutex g_waitHookMutex;
+WaitHook g_waitHook;
+
+} // namespace
+
+void setWaitHook(WaitHook hook)
+{
+    const std::lock_guard lock(g_waitHookMutex);
+    g_waitHook = hook;
+}
+
+WaitHook waitHook()
+{
+    const std::lock_guard lock(g_waitHookMutex);
+    return g_waitHook;
+}
 
 // How long a statement waits for an archive held by another program.
 constexpr std::int64_t kBusyWaitMs = 4000;
@@ -24,12 +44,10 @@ int Database::busyWait(void *database, int attempt)
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     if (attempt == 0 || d->m_waitStarted < 0) {
         d->m_waitStarted = now;
-        // The hourglass, in the program's own thread of a windowed program.
-        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        if (app && !d->m_waitCursor && QThread::currentThread() == app->thread()) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            d->m_waitCursor = true;
-        }
+        // The hourglass of a windowed program.
+        const WaitHook hook = waitHook();
+        if (hook.begin && !d->m_waitEnd && hook.begin())
+            d->m_waitEnd = hook.end;
     }
     const std::int64_t waited = now - d->m_waitStarted;
     if (waited >= kBusyWaitMs) {
@@ -46,10 +64,8 @@ int Database::busyWait(void *database, int attempt)
 void Database::endWait()
 {
     m_waitStarted = -1;
-    if (m_waitCursor) {
-        m_waitCursor = false;
-        QGuiApplication::restoreOverrideCursor();
-    }
+    if (auto end = std::exchange(m_waitEnd, nullptr))
+        end();
 }
 
 int Database::stepStatement(sqlite3_stmt *st)
