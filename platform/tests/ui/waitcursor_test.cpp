@@ -77,6 +77,7 @@ protected:
         previous = waitHook();
         kv::installArchiveWaitCursor();
         g_windows = waitHook();
+        ASSERT_TRUE(g_windows.begin && g_windows.end);
         g_seen = {};
         setWaitHook({&watchBegin, &watchEnd});
     }
