@@ -5,7 +5,8 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libsqlite3-dev sqlite3 libgtest-dev googletest
-  fonts-liberation fonts-dejavu-core locales poppler-utils xdg-utils)
+  fonts-liberation fonts-dejavu-core locales poppler-utils xdg-utils
+  xvfb)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,9 +6,17 @@
 #include "shared/codici.h"
 
 #include <QKeyEvent>
+
+#include <algorithm>
 #include <QLabel>
 
 namespace kv {
+
+namespace {
+// Lines a pick list shows whole when the window has the room: the longest of
+// the short tables (regions, sender types) fits.
+constexpr int kRigheIntere = 22;
+} // namespace
 
 Framecodif::Framecodif(QWidget *parent) : QFrame(parent)
 {
@@ -44,13 +52,28 @@ bool Framecodif::apri(int indice, const QString &didascalia, const QStringList &
     ListTabmin->imposta(righe);
     // Caption 240 twips from the top, the list 540; both 100 twips narrower
     // than the frame and centred in it; the list 600 twips shorter.
-    setGeometry(twipsToPixels(r.x()), twipsToPixels(r.y()), twipsToPixels(r.width()), twipsToPixels(r.height()));
+    // The frame is taller than the table says when its lines need it and
+    // the frame it floats in has the room (up to kRigheIntere lines: in the
+    // suite's fonts the table's height shows only five), and it never runs
+    // past the bottom of that frame.
+    QRect g(twipsToPixels(r.x()), twipsToPixels(r.y()), twipsToPixels(r.width()), twipsToPixels(r.height()));
+    const int margini = twipsToPixels(600) + 2 * ListTabmin->frameWidth();
+    const int righeIntere = std::min<int>(int(righe.size()), kRigheIntere);
+    const int serve = righeIntere > 0 ? margini + righeIntere * ListTabmin->sizeHintForRow(0) : 0;
+    const QWidget *padre = parentWidget();
+    const QRect area = padre ? padre->contentsRect() : g;
+    g.setHeight(std::max(g.height(), std::min(serve, area.height())));
+    if (g.bottom() > area.bottom())
+        g.moveBottom(area.bottom());
+    if (g.top() < area.top())
+        g.moveTop(area.top());
+    setGeometry(g);
     const int w = twipsToPixels(r.width() - 100);
     const int left = (width() - w) / 2;
     LabTabmin->setText(didascalia);
     LabTabmin->setGeometry(left, twipsToPixels(240) - LabTabmin->sizeHint().height() / 2, w,
                            LabTabmin->sizeHint().height());
-    ListTabmin->setGeometry(left, twipsToPixels(540), w, qMax(1, twipsToPixels(r.height() - 600)));
+    ListTabmin->setGeometry(left, twipsToPixels(540), w, qMax(1, height() - twipsToPixels(600)));
     show();
     raise();
     ListTabmin->setFocus();

@@ -1,0 +1,108 @@
+// Every window and page of every program at 808×608 in the suite's fonts,
+// as a user walks them over one whole return: no control cuts its text and
+// no two controls lie on each other unless the window stacks them on
+// purpose (the list below). Run under a real X display (Xvfb) with the
+// suite's fonts installed, as tools/layout.sh does; the walks of the
+// programs are in the other files of this folder.
+#include "layout/giro.h"
+
+#include "menu/ui/compattawindow.h"
+#include "platform/screen.h"
+#include "shared/ui/disposizione.h"
+
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include <iostream>
+
+namespace kv::test {
+
+const std::vector<CoppiaImpilata> &coppieImpilate()
+{
+    static const std::vector<CoppiaImpilata> coppie = {
+        {"*", "framecodif", "*", "the code pick list floats over the boxes and frames of the window"},
+        {"KVCOVERS", "FrmInserimento", "*", "the insertion frame lies over the right part of the selection screen"},
+        {"KVCOVERS", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the selection screen"},
+        {"KVAGENTS", "FrmInserimento", "*", "the insertion frame lies over the right part of the selection screen"},
+        {"KVAGENTS", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the selection screen"},
+        {"KVPAYEES", "Frminserimento", "*", "the insertion frame lies over the right part of the payee list screen"},
+        {"KVPAYEES", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the payee list screen"},
+        {"KVFEEPAY", "FrmInserimento", "*", "the insertion frame lies over the right part of the selection screen"},
+        {"KVFEEPAY", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the selection screen"},
+        {"KVPAYEES", "Frmtestata", "FrmSelezione_*", "the header (1005 twips high) reaches over the top of the selection frames (top 900)"},
+        {"KVEMPLOY", "Frmtestata", "FrmSelezione_*", "the header reaches over the top of the selection frames, as the form places them"},
+        {"KVSELFEM", "Frmtestata", "FrmSelezione_*", "the header reaches over the top of the selection frames, as the form places them"},
+    };
+    return coppie;
+}
+
+void fotografa(QWidget *w, const QString &nome)
+{
+    const QString cartella = qEnvironmentVariable("KV770_SCHERMATE");
+    if (cartella.isEmpty())
+        return;
+    QDir().mkpath(cartella);
+    QString file = nome;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    w->grab().save(QDir(cartella).filePath(file + QStringLiteral(".png")));
+    int n = 0;
+    for (QScrollArea *s : w->findChildren<QScrollArea *>())
+        if (s->isVisible() && s->widget() && s->widget()->height() > s->viewport()->height())
+            s->widget()->grab().save(QDir(cartella).filePath(file + QStringLiteral("-intera%1.png").arg(++n)));
+}
+
+} // namespace kv::test
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+// The platform and fonts measured, and how long the whole walk took.
+class Ambiente : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_orologio.start();
+        assicuraApplicazione();
+        std::cout << "Piattaforma: " << QGuiApplication::platformName().toStdString()
+                  << "; carattere: " << QFontInfo(QApplication::font()).family().toStdString() << ' '
+                  << QFontInfo(QApplication::font()).pointSizeF()
+                  << " pt; carattere fisso: " << QFontInfo(courier(8.25)).family().toStdString()
+                  << "; twips per pixel: " << twipsPerPixel() << std::endl;
+    }
+    void TearDown() override { std::cout << "Giro di tutte le finestre: " << m_orologio.elapsed() << " ms" << std::endl; }
+
+private:
+    QElapsedTimer m_orologio;
+};
+const auto *ambiente = ::testing::AddGlobalTestEnvironment(new Ambiente);
+
+} // namespace
+
+// The suite's fonts must be the ones measured: a machine without them
+// would pass with whatever it substitutes.
+TEST(Caratteri, SonoQuelliDellaSuite)
+{
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), q("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(courier(8.25)).family(), q("Liberation Mono"));
+    EXPECT_EQ(twipsPerPixel(), 15);
+}
+
+TEST(Menu, FinestraDiCompattazione)
+{
+    assicuraApplicazione();
+    ArchivioDiProva a;
+    Percorsi p;
+    p.PercorsoArchivi = a.cartella();
+    ScriptedMessages m;
+    QWidget sotto;
+    Compatta c(p, m, [] {}, &sotto);
+    c.mostra();
+    QCoreApplication::processEvents();
+    for (const std::string &d : difettiDisposizione(&c, q("KVPORTA"), coppieImpilate()))
+        ADD_FAILURE() << "KVPORTA, compattazione: " << d;
+    fotografa(&c, q("KVPORTA-01-compattazione"));
+    c.close();
+}
