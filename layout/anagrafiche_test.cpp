@@ -70,6 +70,10 @@ TEST_F(Sostituti, OgniPagina)
     avvia();
     esamina(q("elenco"));
     apri(0);
+    esamina(q("inserimento"));
+    codici(w->CMDAPRILIST);
+    w->CmdInserimento_Click(1);
+    apri(1);
     esamina(q("scheda"));
     codici(w->CMDAPRILIST);
 }
@@ -78,24 +82,32 @@ TEST_F(Parcelle, OgniPagina)
 {
     avvia();
     esamina(q("elenco"));
-    w->List1->seleziona(0);
-    w->List1_Click();
-    w->List1_DblClick();
-    esamina(q("scheda"));
-    codici(w->CMDAPRILIST);
+    for (int riga : {0, 1}) {
+        // The first line inserts, the next ones open their record.
+        w->List1->seleziona(riga);
+        w->List1_Click();
+        w->List1_DblClick();
+        esamina(riga == 0 ? q("inserimento") : q("scheda"));
+        codici(w->CMDAPRILIST);
+        if (riga == 0)
+            w->CmdInserimento_Click(1);
+    }
 }
 
 TEST_F(Fornitori, OgniPagina)
 {
     avvia();
     esamina(q("elenco"));
-    w->List1->seleziona(0);
-    w->List1_Click();
-    w->List1_DblClick();
-    esamina(q("scheda"));
-    codici(w->CMDAPRILIST);
-    w->CmdInserimento_Click(0);
-    esamina(q("inserimento"));
+    for (int riga : {0, 1}) {
+        // The first line inserts, the next ones open their record.
+        w->List1->seleziona(riga);
+        w->List1_Click();
+        w->List1_DblClick();
+        esamina(riga == 0 ? q("inserimento") : q("scheda"));
+        codici(w->CMDAPRILIST);
+        if (riga == 0)
+            w->CmdInserimento_Click(1);
+    }
 }
 
 TEST_F(Filiali, OgniPagina)

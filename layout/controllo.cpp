@@ -133,10 +133,12 @@ void bottone(const QAbstractButton *b, const QString &nome, std::vector<std::str
         d.push_back(("testo tagliato in altezza: " + nome).toStdString());
 }
 
+// A box the user cannot type in shows its value whole: nothing scrolls it.
+// (A box typed in scrolls its text under the caret, as every box does.)
 void casella(const QLineEdit *e, const QString &nome, std::vector<std::string> &d)
 {
     const QString testo = e->displayText();
-    if (testo.isEmpty())
+    if (testo.isEmpty() || (e->isEnabled() && !e->isReadOnly()))
         return;
     QStyleOptionFrame opt;
     opt.initFrom(e);
@@ -305,7 +307,7 @@ struct Esame {
                                        .arg(c->width()).arg(c->height()).arg(area.width()).arg(area.height())
                                    + "): " + nome)
                                       .toStdString());
-            if (testata.isValid() && c->geometry().intersects(testata) && !ammessa(nomeControllo(padre), nomeControllo(c)))
+            if (testata.isValid() && disegno(c).intersects(testata) && !ammessa(nomeControllo(padre), nomeControllo(c)))
                 difetti.push_back(("sopra il titolo del riquadro: " + nome).toStdString());
             controlloSingolo(c, nome);
             scendi(c, nome);

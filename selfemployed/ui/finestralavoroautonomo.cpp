@@ -172,7 +172,8 @@ void FinestraLavoroAutonomo::costruisciSelezionePercettori()
     titolo(f, QStringLiteral(" Certificazioni compilate"), 440, 150, 335);
     List3 = new ListaChiavi(f);
     List3->setFont(carattereFisso());
-    List3->setLarghezzaVisibile(30);
+    // The whole new-certification line; the key further on stays hidden.
+    List3->setLarghezzaVisibile(48);
     List3->setGeometry(440, 168, 335, 110);
     Cmdcancella = new QPushButton(QStringLiteral("Cancella certificazione"), f);
     Cmdcancella->setGeometry(440, 284, 165, 28);
