@@ -52,14 +52,15 @@ bool Framecodif::apri(int indice, const QString &didascalia, const QStringList &
     ListTabmin->imposta(righe);
     // Caption 240 twips from the top, the list 540; both 100 twips narrower
     // than the frame and centred in it; the list 600 twips shorter.
-    // The frame is taller than the table says when its lines need it and
-    // the frame it floats in has the room (up to kRigheIntere lines: in the
-    // suite's fonts the table's height shows only five), and it never runs
-    // past the bottom of that frame.
+    // A short table (up to kRigheIntere lines) shows whole: the frame is
+    // taller than the table says when the frame it floats in has the room
+    // (in the suite's fonts the table's height shows only five lines). A
+    // long one keeps its size and scrolls. Neither runs past the bottom of
+    // the frame it floats in.
     QRect g(twipsToPixels(r.x()), twipsToPixels(r.y()), twipsToPixels(r.width()), twipsToPixels(r.height()));
     const int margini = twipsToPixels(600) + 2 * ListTabmin->frameWidth();
-    const int righeIntere = std::min<int>(int(righe.size()), kRigheIntere);
-    const int serve = righeIntere > 0 ? margini + righeIntere * ListTabmin->sizeHintForRow(0) : 0;
+    const bool breve = !righe.isEmpty() && righe.size() <= kRigheIntere;
+    const int serve = breve ? margini + int(righe.size()) * ListTabmin->sizeHintForRow(0) : 0;
     const QWidget *padre = parentWidget();
     const QRect area = padre ? padre->contentsRect() : g;
     g.setHeight(std::max(g.height(), std::min(serve, area.height())));
