@@ -13,6 +13,10 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 #include <iostream>
 
@@ -111,4 +115,66 @@ TEST(Menu, FinestraDiCompattazione)
         ADD_FAILURE() << "KVPORTA, compattazione: " << d;
     fotografa(&c, q("KVPORTA-01-compattazione"));
     c.close();
+}
+
+// The check itself, on a small frame with one fault of each kind and the
+// same controls placed right.
+TEST(Controllo, TrovaOgniDifettoESoloQuelli)
+{
+    assicuraApplicazione();
+    QWidget finestra;
+    finestra.resize(400, 300);
+    auto *cornice = new QFrame(&finestra);
+    cornice->setFrameStyle(QFrame::Box | QFrame::Plain);
+    cornice->setGeometry(10, 10, 300, 200);
+    auto *stretta = new QLabel(q("Una didascalia troppo lunga"), cornice);
+    stretta->setGeometry(5, 5, 40, 21);
+    auto *a = new QPushButton(q("Primo"), cornice);
+    a->setObjectName(q("Primo"));
+    a->setGeometry(5, 40, 100, 26);
+    auto *b = new QPushButton(q("Secondo"), cornice);
+    b->setObjectName(q("Secondo"));
+    b->setGeometry(90, 50, 100, 26);
+    auto *fuori = new QLineEdit(cornice);
+    fuori->setGeometry(250, 100, 60, 21);
+    auto *lista = new ListaChiavi(cornice);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setGeometry(5, 130, 80, 60);
+    lista->aggiungi(q("UNA RIGA CHE NON ENTRA NELLA LISTA"));
+    finestra.show();
+    QCoreApplication::processEvents();
+
+    const std::vector<CoppiaImpilata> nessuna;
+    std::vector<std::string> d = difettiDisposizione(&finestra, q("PROVA"), nessuna);
+    auto trova = [&d](const char *inizio, const char *controllo) {
+        return std::count_if(d.begin(), d.end(), [&](const std::string &s) {
+            return s.rfind(inizio, 0) == 0 && s.find(controllo) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(trova("testo tagliato", "Una didascalia troppo lunga"), 1);
+    EXPECT_EQ(trova("sovrapposti", "Primo e Secondo"), 1);
+    EXPECT_EQ(trova("fuori dal riquadro", "QLineEdit"), 1);
+    EXPECT_EQ(trova("riga tagliata", "UNA RIGA"), 1);
+    EXPECT_EQ(d.size(), 4u) << testing::PrintToString(d);
+
+    // A pair stacked on purpose is no fault; nor is a caption drawn in an
+    // empty part of a taller label that a box covers.
+    const std::vector<CoppiaImpilata> ammessa = {{"PROVA", "Secondo", "Primo", "prova"}};
+    d = difettiDisposizione(&finestra, q("PROVA"), ammessa);
+    EXPECT_EQ(trova("sovrapposti", "Primo e Secondo"), 0);
+
+    stretta->setGeometry(5, 5, 200, 21);
+    b->move(110, 40);
+    fuori->move(180, 100);
+    lista->resize(290, 60);
+    auto *didascalia = new QLabel(q("Sopra la casella"), cornice);
+    didascalia->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    didascalia->setGeometry(5, 80, 150, 30);
+    auto *sotto = new QLineEdit(cornice);
+    sotto->setGeometry(5, 100, 100, 21);
+    didascalia->show();
+    sotto->show();
+    QCoreApplication::processEvents();
+    d = difettiDisposizione(&finestra, q("PROVA"), nessuna);
+    EXPECT_TRUE(d.empty()) << testing::PrintToString(d);
 }
