@@ -82,32 +82,14 @@ TEST_F(Parcelle, OgniPagina)
 {
     avvia();
     esamina(q("elenco"));
-    for (int riga : {0, 1}) {
-        // The first line inserts, the next ones open their record.
-        w->List1->seleziona(riga);
-        w->List1_Click();
-        w->List1_DblClick();
-        esamina(riga == 0 ? q("inserimento") : q("scheda"));
-        codici(w->CMDAPRILIST);
-        if (riga == 0)
-            w->CmdInserimento_Click(1);
-    }
+    inserimentoEScheda(w->List1, [this] { w->List1_Click(); }, [this] { w->List1_DblClick(); });
 }
 
 TEST_F(Fornitori, OgniPagina)
 {
     avvia();
     esamina(q("elenco"));
-    for (int riga : {0, 1}) {
-        // The first line inserts, the next ones open their record.
-        w->List1->seleziona(riga);
-        w->List1_Click();
-        w->List1_DblClick();
-        esamina(riga == 0 ? q("inserimento") : q("scheda"));
-        codici(w->CMDAPRILIST);
-        if (riga == 0)
-            w->CmdInserimento_Click(1);
-    }
+    inserimentoEScheda(w->List1, [this] { w->List1_Click(); }, [this] { w->List1_DblClick(); });
 }
 
 TEST_F(Filiali, OgniPagina)

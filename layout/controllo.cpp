@@ -54,12 +54,21 @@ QString senzaScorciatoia(QString t)
     return t;
 }
 
-int piuLarga(const QFontMetrics &fm, const QStringList &righe)
+// Lines of text (one per "\n") in the rectangle they are drawn in: each as
+// wide as the rectangle at most, all of them as high.
+void righeNelRiquadro(const QFontMetrics &fm, const QString &testo, const QRect &cr, const QString &nome,
+                      std::vector<std::string> &d)
 {
-    int w = 0;
+    const QStringList righe = testo.split(QLatin1Char('\n'));
+    int largo = 0;
     for (const QString &r : righe)
-        w = std::max(w, fm.horizontalAdvance(r));
-    return w;
+        largo = std::max(largo, fm.horizontalAdvance(r));
+    if (largo > cr.width())
+        d.push_back(("testo tagliato (largo " + QString::number(largo) + " in " + QString::number(cr.width())
+                     + "): " + nome)
+                        .toStdString());
+    if (righe.size() * fm.height() > cr.height() + 2)
+        d.push_back(("testo tagliato in altezza: " + nome).toStdString());
 }
 
 void etichetta(const QLabel *l, const QString &nome, std::vector<std::string> &d)
@@ -94,14 +103,7 @@ void etichetta(const QLabel *l, const QString &nome, std::vector<std::string> &d
                             .toStdString());
         return;
     }
-    const QStringList righe = l->text().split(QLatin1Char('\n'));
-    const int largo = piuLarga(fm, righe);
-    if (largo > cr.width())
-        d.push_back(("testo tagliato (largo " + QString::number(largo) + " in " + QString::number(cr.width())
-                     + "): " + nome)
-                        .toStdString());
-    if (righe.size() * fm.height() > cr.height() + 2)
-        d.push_back(("testo tagliato in altezza: " + nome).toStdString());
+    righeNelRiquadro(fm, l->text(), cr, nome, d);
 }
 
 void bottone(const QAbstractButton *b, const QString &nome, std::vector<std::string> &d)
@@ -123,14 +125,7 @@ void bottone(const QAbstractButton *b, const QString &nome, std::vector<std::str
     opt.initFrom(b);
     opt.text = b->text();
     const QRect cr = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-    const QStringList righe = testo.split(QLatin1Char('\n'));
-    const int largo = piuLarga(fm, righe);
-    if (largo > cr.width())
-        d.push_back(("testo tagliato (largo " + QString::number(largo) + " in " + QString::number(cr.width())
-                     + "): " + nome)
-                        .toStdString());
-    if (righe.size() * fm.height() > cr.height() + 2)
-        d.push_back(("testo tagliato in altezza: " + nome).toStdString());
+    righeNelRiquadro(fm, testo, cr, nome, d);
 }
 
 // A box the user cannot type in shows its value whole: nothing scrolls it.
@@ -175,25 +170,7 @@ void lista(QListWidget *l, const QString &nome, std::vector<std::string> &d)
     }
 }
 
-void titolo(const QGroupBox *g, const QString &nome, std::vector<std::string> &d)
-{
-    if (g->title().isEmpty())
-        return;
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g);
-    opt.text = g->title();
-    opt.lineWidth = 1;
-    opt.textAlignment = g->alignment();
-    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect r = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-    const int largo = r.width();
-    if (!g->rect().contains(r))
-        d.push_back(("titolo tagliato (" + QStringLiteral("%1,%2 %3x%4 in %5x%6, largo %7").arg(r.x()).arg(r.y())
-                         .arg(r.width()).arg(r.height()).arg(g->width()).arg(g->height()).arg(largo)
-                     + "): " + nome)
-                        .toStdString());
-}
-
+// The rectangle of a frame's caption as its style draws it (empty without one).
 QRect titoloDi(const QGroupBox *g)
 {
     if (g->title().isEmpty())
@@ -206,6 +183,17 @@ QRect titoloDi(const QGroupBox *g)
     opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
 }
+
+void titolo(const QGroupBox *g, const QString &nome, std::vector<std::string> &d)
+{
+    const QRect r = titoloDi(g);
+    if (r.isValid() && !g->rect().contains(r))
+        d.push_back(("titolo tagliato (" + QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(r.x()).arg(r.y())
+                         .arg(r.width()).arg(r.height()).arg(g->width()).arg(g->height())
+                     + "): " + nome)
+                        .toStdString());
+}
+
 
 // What a control draws, in its parent's coordinates: a label without frame
 // or background only its text, a bare frame only its border, a check box or

@@ -96,6 +96,23 @@ protected:
         }
     }
 
+    // The first line of `lista` inserts a record, the second opens one:
+    // both states checked with their pick lists, the insertion cancelled
+    // in between. `clic` and `doppioClic` run the list's handlers.
+    template <typename Clic, typename DoppioClic>
+    void inserimentoEScheda(ListaChiavi *lista, Clic clic, DoppioClic doppioClic)
+    {
+        for (int riga : {0, 1}) {
+            lista->seleziona(riga);
+            clic();
+            doppioClic();
+            esamina(riga == 0 ? q("inserimento") : q("scheda"));
+            codici(this->w->CMDAPRILIST);
+            if (riga == 0)
+                this->w->CmdInserimento_Click(1);
+        }
+    }
+
     QString m_programma;
     int m_stato = 0;
 
