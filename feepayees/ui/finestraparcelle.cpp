@@ -174,9 +174,11 @@ void FinestraParcelle::costruisciPagina()
     auto *nb = etichetta(Frmmoduli,
                          QStringLiteral("N.B. Se inserito campo 'Nome' vengono richiesti obbligatoriamente 'data di "
                                         "nascita','comune(o stato estero) di nascita,'provincia di nascita ,'sesso'"),
-                         10, y + 26, 760);
+                         550, 120, 220);
+    // Beside the boxes of the names and birth it explains: under them the
+    // page has no room left in the suite's fonts.
     nb->setWordWrap(true);
-    nb->setFixedHeight(30);
+    nb->setFixedHeight(nb->heightForWidth(nb->width()));
 }
 
 void FinestraParcelle::costruisciBottoni()

@@ -168,7 +168,9 @@ void FinestraPercettori::costruisciPagina()
         ->setFont(grassetto(parteA));
 
     auto casella = [&](int n, int x, int y, int bottone = -1) {
-        etichetta(Frmmoduli, catalogoPercettori()[n].etichetta, x, y, 300);
+        // The caption just over its box, as wide as its text.
+        QLabel *e = etichetta(Frmmoduli, catalogoPercettori()[n].etichetta, x, y);
+        e->resize(e->width(), 16);
         auto *b = new FilteredLineEdit(Frmmoduli);
         b->setFont(carattereFisso());
         const int w = b->fontMetrics().horizontalAdvance(QString(catalogoPercettori()[n].larghezza, QLatin1Char('M'))) + 10;
