@@ -17,6 +17,9 @@ run() {
 # not one process per test: on a two-core machine the starts cost more than
 # the tests (ctest -R on single tests stays the developers' way).
 run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4
+# Every window in the suite's fonts on an Xvfb display (the Release build
+# only: the layout does not change with the sanitizers).
+tools/layout.sh build-test
 # The sanitizer build carries no debug information: it is a third of the
 # compile time, and a report's stack trace still names the functions
 # (rebuild with -g for file and line). It is compiled by clang when clang is

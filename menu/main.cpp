@@ -3,6 +3,7 @@
 
 #include "platform/process.h"
 #include "platform/ui/qtmessages.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("KVPORTA"));
     QApplication::setQuitOnLastWindowClosed(false);
     kv::impostaAspetto();
+    kv::installArchiveWaitCursor();
     kv::QtMessages schermo;
     kv::LoggedMessages registro(qEnvironmentVariable("KV770_RISPOSTE"));
     kv::Messages &messaggi = kv::unattendedLog().isEmpty() ? static_cast<kv::Messages &>(schermo) : registro;

@@ -94,6 +94,19 @@ struct TableInfo {
 // that other workstations keep writing.
 enum class OpenMode { Shared, Exclusive, ReadOnly };
 
+// What a program shows while a statement waits for an archive another
+// workstation holds. The engine calls begin() when a wait starts and, when
+// begin() returned true, end() once the wait is over, both in the thread
+// that runs the statement. The windows install the hourglass at start-up
+// (platform/ui/); with no hook installed a wait shows nothing. Install it
+// before the first archive is opened.
+struct WaitHook {
+    bool (*begin)() = nullptr;
+    void (*end)() = nullptr;
+};
+void setWaitHook(WaitHook hook);
+WaitHook waitHook();
+
 class Database {
 public:
     // Opens an existing archive file; a missing file, an empty one or one
@@ -178,7 +191,7 @@ private:
     friend class Statement;
     friend class Cursor;
     sqlite3_stmt *prepare(const QString &sql, const Params &params);
-    // sqlite3_step, with the hourglass put away if the step had to wait.
+    // sqlite3_step, with the wait hook's sign put away if the step had to wait.
     int stepStatement(sqlite3_stmt *st);
     static int busyWait(void *database, int attempt);
     void endWait();
@@ -199,7 +212,7 @@ private:
     std::vector<std::shared_ptr<const TableInfo>> m_tables;
     QString m_lockEntry;
     std::int64_t m_waitStarted = -1;   // ms since the epoch of the current wait
-    bool m_waitCursor = false;
+    void (*m_waitEnd)() = nullptr;     // owed to the wait hook whose begin() showed something
 };
 
 // One transaction: begun on construction, rolled back on destruction unless

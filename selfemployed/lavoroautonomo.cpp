@@ -395,21 +395,24 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
     try {
         auto conta = db().prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
                                                           "AND CFS = ? AND CFP = ?"));
-        auto cerca = db().prepareStatement(QStringLiteral("SELECT CFP || char(9) || IFNULL(APARC_1, '') || char(9) || "
-                                                          "IFNULL(APARC_2, '') FROM PERCPARCELLE WHERE CFP = ?"));
         lista.inizia();
         for (const QString &riga : righePercettori) {
             const QString codazi = riga.left(3);
             const QString cfp = fiscalKey(riga.mid(4, 16));
             const std::int64_t n = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
             esito.totale += n;
-            const db::Value trovato = cerca->scalar({cfp});
-            if (trovato.isNull()) {
+            // The columns read apart: a name may hold any character.
+            auto trovato = db().openQuery(QStringLiteral("SELECT CFP, IFNULL(APARC_1, '') AS COGNOME, "
+                                                         "IFNULL(APARC_2, '') AS NOME FROM PERCPARCELLE WHERE CFP = ?"),
+                                          {cfp});
+            trovato->moveFirst();
+            if (trovato->eof()) {
                 lista.voce(QStringLiteral("DIPENDENTE NON TROVATO"));
             } else {
-                const QStringList parti = trovato.toText().split(QLatin1Char('\t'));
-                lista.voce(rigaLista(intestazione.codiceAzienda, parti.value(0),
-                                     trimBlanks(parti.value(1)) + QLatin1Char(' ') + trimBlanks(parti.value(2)), n));
+                lista.voce(rigaLista(intestazione.codiceAzienda, trovato->field(QStringLiteral("CFP")).toText(),
+                                     trimBlanks(trovato->field(QStringLiteral("COGNOME")).toText()) + QLatin1Char(' ') +
+                                         trimBlanks(trovato->field(QStringLiteral("NOME")).toText()),
+                                     n));
             }
             ++esito.percettori;
             if (avanzamento)

@@ -2,6 +2,8 @@
 
 #include "numbers.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace kv {
@@ -46,16 +48,55 @@ bool boxTakesKey(const TextBox &box)
 }
 
 // A box showing no value or a zero ("0", "0,00", ",00", "0.00"...)
-// is emptied before any key is looked at, also before a refused key.
+// is emptied before any key is looked at, also before a refused key. Zeros
+// only ("00", "0000", as a zero-filled box is cleared or stored) hold no
+// value either: otherwise the full box would refuse every digit typed.
 void clearZero(TextBox &box, int decDigits)
 {
     const QString t = trimBlanks(box.text());
     const QString zeros(qMax(0, decDigits), QLatin1Char('0'));
-    const bool zero = t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("0,") + zeros
-                      || t == QLatin1String("0.") + zeros || t == QLatin1String(",") + zeros
-                      || t == QLatin1String(".") + zeros;
+    const bool zero = t.isEmpty() || t.count(QLatin1Char('0')) == t.size()
+                      || t == QLatin1String("0,") + zeros || t == QLatin1String("0.") + zeros
+                      || t == QLatin1String(",") + zeros || t == QLatin1String(".") + zeros;
     if (zero)
         box.setText(QString());
+}
+
+// True when `number` (no blanks) is a value of the field or the start of
+// one as typing leaves it: a minus only first and only in a signed field,
+// at most one comma and only with decimals, no more digits on either side
+// than the field takes.
+bool fieldValue(const QString &number, const NumericField &f)
+{
+    QString n = number;
+    if (n.startsWith(QLatin1Char('-'))) {
+        if (!f.sign)
+            return false;
+        n.remove(0, 1);
+    }
+    const QStringList parts = n.split(QLatin1Char(','));
+    if (parts.size() > 2 || (parts.size() == 2 && !f.decimals))
+        return false;
+    for (const QString &part : parts)
+        for (QChar c : part)
+            if (!isDigitKey(c.unicode()))
+                return false;
+    return parts[0].size() <= f.intDigits && (parts.size() < 2 || parts[1].size() <= f.decDigits);
+}
+
+// A key typed over selected characters takes their place. The result is
+// kept, right-aligned, only when it is a value of the field; otherwise
+// nothing changes. The box inserts nothing itself.
+int keyOverSelection(TextBox &box, int key, const NumericField &f, int length)
+{
+    QString text = box.text();
+    text.replace(box.selectionStart(), box.selectionLength(), QChar(key));
+    const QString number = withoutBlanks(text);
+    if (number.size() > length || !fieldValue(number, f))
+        return KeyNone;
+    box.setText(QString(length - number.size(), QLatin1Char(' ')) + number);
+    box.setCaret(int(box.text().size()));
+    return KeyNone;
 }
 
 // Keys refused whatever else the text holds.
@@ -235,8 +276,11 @@ int monthYearNextCaret(int p)
 // The masked field both date filters share: a blank box takes the mask,
 // Backspace restores it (both with the caret on the first digit, where the
 // typing starts again), a digit overwrites the character at the caret when
-// the position's rule allows it. A digit typed past the mask's last
-// character is refused with a beep, so the text never grows beyond the mask.
+// the position's rule allows it. A digit typed over the whole text starts
+// from the empty mask at the first digit; over part of it, it overwrites the
+// first character selected (the digit after it, for a slash). A refused key
+// changes nothing. A digit typed past the mask's last character is refused
+// with a beep, so the text never grows beyond the mask.
 QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule allowed,
                        CaretRule next)
 {
@@ -249,19 +293,26 @@ QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule all
         box.setCaret(0);
         return box.text();
     }
-    const int p = box.caret();
-    if (!isDigitKey(key) || p >= mask.size() || p >= box.text().size()) {
+    QString text = box.text();
+    int p = box.caret();
+    if (box.selectionLength() > 0) {
+        p = box.selectionStart();
+        if (p == 0 && box.selectionLength() >= text.size())
+            text = mask;
+        else if (p < mask.size() && mask[p] == QLatin1Char('/'))
+            ++p;
+    }
+    if (!isDigitKey(key) || p >= mask.size() || p >= text.size()) {
         box.beep();
         return box.text();
     }
     if (mask[p] == QLatin1Char('/'))
         return box.text();
     const QChar digit(key);
-    if (!allowed(box.text(), p, digit)) {
+    if (!allowed(text, p, digit)) {
         box.beep();
         return box.text();
     }
-    QString text = box.text();
     text[p] = digit;
     box.setText(text);
     box.setCaret(next(p));
@@ -288,6 +339,8 @@ int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, i
     clearZero(box, decDigits);
     if (key == '.')
         key = KeyComma;
+    if (key != KeyBackspace && box.selectionLength() > 0)
+        return keyOverSelection(box, key, f, length);
     if (refusedOutright(box.text(), key, f))
         return KeyNone;
     if (key == KeyBackspace)

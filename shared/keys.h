@@ -24,14 +24,20 @@ int FILTRATASTI(int &key, const QString &allowed, int upper);
 // the comma and `decDigits` after it; "." is taken as ",". The text stays
 // blank-padded on the left to the box's maximum length and each accepted key
 // enters at its right end. May rewrite the box's text and caret; returns the
-// key the box is to insert (0 = none). Whatever is typed, the text left is
-// blank, holds no digit, or reads as a number within the field's digits.
+// key the box is to insert (0 = none). A box showing a zero or zeros only
+// holds no value: the next key starts it afresh. A key typed over a
+// selection takes the selected characters' place when the result is a value
+// of the field, and changes nothing otherwise. Whatever is typed, the text
+// left is blank, holds no digit, or reads as a number within the field's
+// digits.
 int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits);
 
 // Masked date field "00/00/0000" overwritten digit by digit at the caret,
 // refusing with a beep a key that is not a digit or a digit that cannot
-// begin a valid day, month or year. Rewrites the box's text and caret and
-// returns the new text; the caller drops the key itself.
+// begin a valid day, month or year. A digit typed over the whole text starts
+// a new date from the empty mask; over part of it, it overwrites the first
+// character selected. Rewrites the box's text and caret and returns the new
+// text; the caller drops the key itself.
 QString DIGITADATA(TextBox &box, int key);
 
 // Masked month-and-year field "00/0000", as DIGITADATA.

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/ui/filteredlineedit.h"
+#include "platform/ui/waitcursor.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/programframe.h"
 
@@ -37,6 +38,7 @@ inline void assicuraApplicazione()
         static char *argv[] = {nome, nullptr};
         new QApplication(argc, argv);
         impostaAspetto();
+        installArchiveWaitCursor();
     }
 }
 

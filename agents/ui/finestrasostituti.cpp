@@ -122,6 +122,7 @@ void FinestraSostituti::costruisciSelezione()
 void FinestraSostituti::costruisciInserimento()
 {
     FrmInserimento = new QFrame(FrmSelezione);
+    FrmInserimento->setObjectName(QStringLiteral("FrmInserimento"));
     FrmInserimento->setFrameStyle(QFrame::Box | QFrame::Raised);
     FrmInserimento->setAutoFillBackground(true);
     Label2[2] = etichetta(FrmInserimento, QStringLiteral("Inserimento nuova Anagrafica sostituto"), 10, 10, 290);
@@ -151,6 +152,7 @@ void FinestraSostituti::costruisciInserimento()
 void FinestraSostituti::costruisciCambio()
 {
     FrameCambiaCf = new QFrame(FrmSelezione);
+    FrameCambiaCf->setObjectName(QStringLiteral("FrameCambiaCf"));
     FrameCambiaCf->setFrameStyle(QFrame::Box | QFrame::Raised);
     FrameCambiaCf->setAutoFillBackground(true);
     auto testo = [&](int indice, const QString &t, const QRect &r) {
@@ -348,6 +350,8 @@ bool FinestraSostituti::chiusuraConsentita()
 
 void FinestraSostituti::IMPOSTAFRAME()
 {
+    Frmmoduli0->setObjectName(QStringLiteral("Frmmoduli_0"));
+    Frmbottoni->setObjectName(QStringLiteral("Frmbottoni"));
     Frmmoduli0->setGeometry(daTwips(120, 900, 11745, 5800));
     Frmmoduli0->setTitle(QString());
     Frmmoduli0->setVisible(false);

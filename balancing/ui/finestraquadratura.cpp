@@ -44,7 +44,7 @@ void FinestraQuadratura::costruisci()
     cmdstampa[0] = liste.stampa;
     cmduscita[0] = liste.uscita;
 
-    auto *Frame1 = new QGroupBox(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
+    auto *Frame1 = riquadroConTitolo(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
     Frame1->setGeometry(daTwips(120, 4470, 11535, 3165));
     auto *Frame3_1 = new QFrame(Frame1);
     Frame3_1->setGeometry(daTwips(60, 180, 2445, 735));
@@ -54,7 +54,7 @@ void FinestraQuadratura::costruisci()
     Option2[1]->setGeometry(daTwips(90, 450, 2325, 225));
     for (auto *o : Option2)
         o->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
-    Frame5 = new QGroupBox(titoloRiquadroStampante(), Frame1);
+    Frame5 = riquadroConTitolo(titoloRiquadroStampante(), Frame1);
     Frame5->setGeometry(daTwips(5730, 180, 5685, 765));
     Label6 = new QLabel(Frame5);
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
@@ -112,7 +112,7 @@ void FinestraQuadratura::avvia()
     // A run on a PDF printer is one file named after the run's date and time.
     m_esecuzione->fileEsecuzione = [] { return percorsoStampaPdf(kCosaStampa); };
     VistaQuadratura &v = m_esecuzione->vista;
-    v.stampante = [this](const QString &t) { Label6->setText(t); };
+    v.stampante = [this](const QString &t) { testoRidotto(Label6, t); };
     v.modulo = [this](const QString &t) {
         Label7[0]->setText(t);
         // An unattended run notes the progress line, which the end clears.
@@ -152,8 +152,7 @@ void FinestraQuadratura::impostaposizioni()
 void FinestraQuadratura::mostraStampante()
 {
     // A PDF file's long name may not fit: the whole of it shows on hover.
-    Label6->setText(descriviStampante(*m_stampante, m_stato));
-    Label6->setToolTip(Label6->text());
+    testoRidotto(Label6, descriviStampante(*m_stampante, m_stato));
 }
 
 void FinestraQuadratura::usaStampante(std::unique_ptr<Printer> p)

@@ -61,8 +61,8 @@ void FinestraFiliali::costruisci()
     const QFont intestazione = carattere(QStringLiteral("Courier New"), 9.75, true);
     const QColor testo = palette().color(QPalette::WindowText);
 
-    Label2[0] = etichettaBordata(FrmSelezione, QStringLiteral(" Azienda selezionata"), daTwips(210, 240, 1875, 315), kBlu, sans);
-    Label2[1] = etichettaBordata(FrmSelezione, QString(), daTwips(2190, 240, 9375, 315), kRossoScuro, sans);
+    Label2[0] = etichettaBordata(FrmSelezione, QStringLiteral(" Azienda selezionata"), daTwips(210, 240, 2070, 315), kBlu, sans);
+    Label2[1] = etichettaBordata(FrmSelezione, QString(), daTwips(2295, 240, 9270, 315), kRossoScuro, sans);
     Label1[0] = etichettaBordata(FrmSelezione, QStringLiteral("Selezionare l'azienda accorpatrice"),
                                  daTwips(210, 750, 5415, 345), kBlu, sansTitolo, Qt::AlignCenter);
     Label1[4] = etichettaBordata(FrmSelezione, QStringLiteral(" Azienda - Codice fiscale - Cognome/nome"),
@@ -88,7 +88,8 @@ void FinestraFiliali::costruisci()
     Shape1 = new QFrame(FrmSelezione);
     Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Shape1->setGeometry(daTwips(2250, 3840, 3675, 585));
-    Label4 = etichettaBordata(FrmSelezione, QString(), daTwips(2340, 3930, 3465, 405), kRossoScuro, sans);
+    // The hint fills its box: in the suite's fonts it takes two lines.
+    Label4 = etichettaBordata(FrmSelezione, QString(), daTwips(2280, 3855, 3615, 555), kRossoScuro, sans);
     Label4->setFrameStyle(QFrame::NoFrame);
     Label4->setWordWrap(true);
     Conferma = new QPushButton(QStringLiteral("Conferma"), FrmSelezione);

@@ -80,6 +80,35 @@ const char *const kPrimaCasella[13] = {"T1:1", "T1:18", "T1:47", "T2:1", "T2:18"
                                        "T3:1", "T3:62", "T3:88", "T4:1", "T4:24", "T4:46"};
 
 // The width in pixels of a box of `caratteri` characters in the boxes' font.
+// The headings a page draws above its catalogue sections: the parts of the
+// form and the groups the sections belong to. Each stands above the section
+// named, in its style.
+enum class StileIntestazione { Parte, Principale, Semplice };
+struct Intestazione {
+    int pagina;
+    const char *sopra; // the catalogue section it heads
+    const char *testo;
+    StileIntestazione stile;
+};
+constexpr const char *kIndennita = "INDENNITA' DI FINE RAPPORTO DI LAVORO DIPENDENTE ED EQUIPOLLENTI, ALTRE INDENNITA' "
+                                   "E PRESTAZIONI IN FORMA DI CAPITALE";
+const Intestazione kIntestazioni[] = {
+    {1, "DATI FISCALI", "PARTE B", StileIntestazione::Parte},
+    {2, "INCAPIENZA IN SEDE DI CONGUAGLIO", "DATI RELATIVI AI CONGUAGLI", StileIntestazione::Semplice},
+    {3, "COMPENSI RELATIVI AGLI ANNI PRECEDENTI SOGGETTI A TASSAZIONE SEPARATA", "DATI FISCALI",
+     StileIntestazione::Principale},
+    {4, "INDENNITA' DI FINE RAPPORTO,ALTRE INDENNITA' E SOMME SOGGETTE A TASSAZIONE SEPARATA", kIndennita,
+     StileIntestazione::Principale},
+    {5, "INDENNITA' EQUIPOLLENTI ED ALTRE INDENNITA' CORRISPOSTE NEL 2002", kIndennita, StileIntestazione::Principale},
+    {6, "PRESTAZIONI IN FORMA DI CAPITALE MATURATE AL 31/12/2000 EROGATE DA FORME PENSIONISTICHE", kIndennita,
+     StileIntestazione::Principale},
+    {7, "DATI RIEPILOGATIVI", kIndennita, StileIntestazione::Principale},
+    {8, "DATI PREVIDENZIALI ED ASSISTENZIALI INPS E INPDAI", "PARTE C", StileIntestazione::Parte},
+    {11, "SALDO IRPEF 2001", "ASSISTENZA 2002", StileIntestazione::Principale},
+    {12, "ACCONTO TASSAZIONE SEPARATA", "PARTE D", StileIntestazione::Parte},
+    {12, "ACCONTO TASSAZIONE SEPARATA", "ASSISTENZA 2002", StileIntestazione::Principale},
+};
+
 int larghezzaCasella(const QFontMetrics &fm, int caratteri)
 {
     return fm.horizontalAdvance(QString(qMax(1, caratteri), QLatin1Char('0'))) + 10;
@@ -208,7 +237,7 @@ void FinestraDipendenti::costruisciSelezione()
     List3 = new ListaChiavi(f);
     List3->setFont(carattereFisso());
     List3->setLarghezzaVisibile(48);
-    List3->setGeometry(444, 22, 320, 150);
+    List3->setGeometry(444, 22, 334, 150);
     Cmdcancella = new QPushButton(QStringLiteral("Cancella certificazione"), f);
     Cmdcancella->setGeometry(444, 180, 156, 28);
     cmdstlst = new QPushButton(QStringLiteral("Lista di controllo"), f);
@@ -261,6 +290,10 @@ void FinestraDipendenti::costruisciPagina(int p)
     piccolo.setPointSizeF(7);
     QPalette rosso;
     rosso.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    QPalette blu;
+    blu.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    const QFont font2002 = courier(9.75, true);
+    const int larghezza2002 = QFontMetrics(font2002).horizontalAdvance(QStringLiteral("2002")) + 2;
 
     auto nuovaRiga = [&] {
         if (col != 0) {
@@ -298,12 +331,27 @@ void FinestraDipendenti::costruisciPagina(int p)
         if (c.sezione != sezione) {
             nuovaRiga();
             sezione = c.sezione;
-            auto *h = etichetta(contenuto, sezione, 2, y, larghezza);
+            for (const Intestazione &i : kIntestazioni) {
+                if (i.pagina != p || sezione != QLatin1String(i.sopra))
+                    continue;
+                auto *h = new QLabel(QString::fromUtf8(i.testo), contenuto);
+                QFont hf = normale;
+                hf.setFamily(QStringLiteral("Arial"));
+                hf.setBold(i.stile != StileIntestazione::Semplice);
+                hf.setUnderline(i.stile != StileIntestazione::Semplice);
+                if (i.stile == StileIntestazione::Parte)
+                    hf.setPointSize(9);
+                h->setFont(hf);
+                h->setPalette(blu);
+                h->setWordWrap(true);
+                h->setGeometry(2, y, larghezza - 4, h->heightForWidth(larghezza - 4));
+                y += h->height() + 4;
+            }
+            auto *h = etichetta(contenuto, sezione, 2, y, larghezza - 4);
+            h->resize(h->width(), 18);
             QFont hf = grassetto(h);
             hf.setFamily(QStringLiteral("Arial"));
             h->setFont(hf);
-            QPalette blu;
-            blu.setColor(QPalette::WindowText, QColor(0, 0, 128));
             h->setPalette(blu);
             y += 18;
         }
@@ -315,7 +363,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             const char *iniziali = "GFMAMGLASOND";
             for (int k = 1; k <= 12; ++k) {
                 const int x = 200 + (k - 1) * 40;
-                etichetta(contenuto, QString(QLatin1Char(iniziali[k - 1])), x + 4, y - 2, 14);
+                etichetta(contenuto, QString(QLatin1Char(iniziali[k - 1])), x + 4, y - 2, 14)->resize(14, 14);
                 auto *cb = new QCheckBox(contenuto);
                 cb->setGeometry(x, y + 12, 20, 18);
                 legame.lega(ldip::mese(k), cb);
@@ -325,6 +373,9 @@ void FinestraDipendenti::costruisciPagina(int p)
             continue;
         }
         const int x0 = col * colonna + 2;
+        // The reception dates of the CAF's forms are days of 2002: the year
+        // stands printed after their boxes.
+        const bool anno2002 = r == 4 && c.genere == Genere::GiornoMese;
         auto *cap = new QLabel(c.etichetta.isEmpty() ? QString() : c.etichetta, contenuto);
         cap->setFont(piccolo);
         cap->setPalette(rosso);
@@ -338,7 +389,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             wBox = 22;
             break;
         case Genere::GiornoMese:
-            wBox = 2 * larghezzaCasella(fm, 2) + 4;
+            wBox = 2 * larghezzaCasella(fm, 2) + 4 + (anno2002 ? larghezza2002 + 4 : 0);
             break;
         case Genere::CodiceTriplo:
             wBox = 3 * (larghezzaCasella(fm, 1) + 24);
@@ -360,6 +411,11 @@ void FinestraDipendenti::costruisciPagina(int p)
             for (int altra : c.altre) {
                 x = casellaTesto(altra, x + 2, y + 1);
                 x = bottoneLista(altra, x, y + 1);
+            }
+            if (anno2002) {
+                auto *l = new QLabel(QStringLiteral("2002"), contenuto);
+                l->setFont(font2002);
+                l->setGeometry(x + 4, y + 1, larghezza2002, kAltezzaRiga);
             }
         }
         if (++col == 2)
@@ -837,13 +893,29 @@ void FinestraDipendenti::segnala(const Segnalazione &s)
     for (int n : s.caselle)
         m_campi[size_t(s.record - 1)]->segna(n);
     if (!s.caselle.empty())
-        if (FilteredLineEdit *b = Text(s.record, s.caselle.front()))
+        if (FilteredLineEdit *b = Text(s.record, s.caselle.front())) {
             b->setFocus();
+            b->bringIntoView();
+        }
+}
+
+// A check run starts from unmarked boxes: a box confirmed with Yes in an
+// earlier run does not stay yellow beside the box refused now. The boxes
+// numbered past each record's fields (the month boxes of the day-and-month
+// pairs) keep their mark.
+void FinestraDipendenti::smarcaCaselle()
+{
+    constexpr int kUltimaCasella[4] = {63, 81, 131, 73};
+    for (int r = 1; r <= 4; ++r)
+        for (int n = 1; n <= kUltimaCasella[r - 1]; ++n)
+            if (FilteredLineEdit *b = Text(r, n))
+                segnaCasella(b, false);
 }
 
 void FinestraDipendenti::MEMORIZZADATI()
 {
     stato.errore = 1;
+    smarcaCaselle();
     EsitoMemorizzazioneDip e;
     {
         Label3[4]->setText(NUOVACERTIF == 1 ? QStringLiteral("Attendere...inserimento in corso")

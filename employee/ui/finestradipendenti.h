@@ -128,6 +128,7 @@ private:
     void scrivi(const Certificazione &c);
     bool lascia();
     void sposta(bool avanti);
+    void smarcaCaselle();
     void segnala(const Segnalazione &s);
     void nascondiPagine();
     void ricostruisciPercettori(const QString &attesa);

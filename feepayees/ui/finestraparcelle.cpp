@@ -174,9 +174,11 @@ void FinestraParcelle::costruisciPagina()
     auto *nb = etichetta(Frmmoduli,
                          QStringLiteral("N.B. Se inserito campo 'Nome' vengono richiesti obbligatoriamente 'data di "
                                         "nascita','comune(o stato estero) di nascita,'provincia di nascita ,'sesso'"),
-                         10, y + 26, 760);
+                         550, 120, 220);
+    // Beside the boxes of the names and birth it explains: under them the
+    // page has no room left in the suite's fonts.
     nb->setWordWrap(true);
-    nb->setFixedHeight(30);
+    nb->setFixedHeight(nb->heightForWidth(nb->width()));
 }
 
 void FinestraParcelle::costruisciBottoni()
@@ -202,6 +204,11 @@ void FinestraParcelle::collega()
         connect(Option1[size_t(i)], &QRadioButton::clicked, this,
                 [this, i] { protetto([this, i] { Option1_Click(i); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { protetto([this] { List1_Click(); }); });
+    // A line reached with the arrow keys is chosen as a clicked one.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] {
+        if (List1->hasFocus())
+            protetto([this] { List1_Click(); });
+    });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List1_DblClick(); }); });
     collegaClic<W>(FrmInserimento->CmdInserimento[0], &W::CmdInserimento_Click, 0);
     collegaClic<W>(FrmInserimento->CmdInserimento[1], &W::CmdInserimento_Click, 1);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -40,7 +41,8 @@ protected:
     {
         app();
         ASSERT_TRUE(dir.isValid());
-        archivi = dir.filePath("archivi");
+        // Mixed case: the windows show folders as they are stored.
+        archivi = dir.filePath("Archivi770");
         QDir().mkpath(archivi);
         QFile::copy(QStringLiteral(KV_PROGRAM_DIR "/SKVBLANK.MDB"), archivi + "/SKVBLANK.MDB");
         QFile::setPermissions(archivi + "/SKVBLANK.MDB", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -234,7 +236,9 @@ TEST_F(LaunchTest, MissingProgramFileEndsTheMenuAllTheSame)
     EXPECT_TRUE(msg.shown().empty());
 }
 
-TEST_F(LaunchTest, InformationBoxShowsTheFoldersInCapitals)
+// The captions in capitals, the folders as stored (a mixed-case path), so
+// the path shown is one that exists.
+TEST_F(LaunchTest, InformationBoxShowsTheFoldersAsStored)
 {
     ScriptedMessages msg;
     MDI770 menu(msg, [] {});
@@ -242,8 +246,9 @@ TEST_F(LaunchTest, InformationBoxShowsTheFoldersInCapitals)
     menu.voce("INFO1")->trigger();
     ASSERT_EQ(msg.shown().size(), 1u);
     EXPECT_EQ(msg.shown()[0].title, "Informazioni 770/2003 Semplificato");
-    EXPECT_EQ(msg.shown()[0].text, ("770/2003 SEMPLIFICATO - VERSIONE 1.02\r\rDIRECTORY PROGRAMMI:" + QString(KV_PROGRAM_DIR) +
-                                    "\r\rDIRECTORY ARCHIVI:" + archivi).toUpper());
+    EXPECT_EQ(msg.shown()[0].text, "770/2003 SEMPLIFICATO - VERSIONE 1.02\r\rDIRECTORY PROGRAMMI:" + QString(KV_PROGRAM_DIR) +
+                                       "\r\rDIRECTORY ARCHIVI:" + archivi);
+    EXPECT_TRUE(QFileInfo(archivi).isDir());
 }
 
 TEST_F(LaunchTest, CompactionWindowRefusesWhileInUseThenCompacts)
@@ -257,6 +262,7 @@ TEST_F(LaunchTest, CompactionWindowRefusesWhileInUseThenCompacts)
     ASSERT_TRUE(c && c->isVisible());
     EXPECT_EQ(c->windowTitle(), "Compatta archivio 770/2003 (SKVPORTA.MDB)");
     EXPECT_EQ(c->cmdconferma()->text(), "&Compatta SKVPORTA.MDB");
+    EXPECT_EQ(c->label1()->text(), archivi + "/SKVPORTA.MDB") << "the path as stored";
     {
         auto altro = db::Database::open(archivi + "/SKVPORTA.MDB");
         c->cmdconferma()->click();

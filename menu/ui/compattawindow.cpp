@@ -62,7 +62,8 @@ Compatta::Compatta(const Percorsi &p, Messages &messaggi, std::function<void()> 
     const QString nome = QStringLiteral("SKVPORTA.MDB").toUpper();
     m_conferma->setText(QStringLiteral("&Compatta ") + nome);
     m_label0->setText(QStringLiteral("Compatta archivio 770/2003 ") + QStringLiteral("(SKVPORTA.MDB)").toUpper());
-    m_label1->setText(m_percorsi.NomeArchivio.toUpper());
+    // The archive as stored: an upper-cased path names no file here.
+    m_label1->setText(m_percorsi.NomeArchivio);
     setWindowTitle(m_label0->text());
     m_label3->setText(QStringLiteral("Attendere prego compattazione archivio ") + nome);
 }

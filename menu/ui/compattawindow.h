@@ -19,6 +19,7 @@ public:
     void mostra();
     void cmdconferma_Click();
     QPushButton *cmdconferma() const { return m_conferma; }
+    QLabel *label1() const { return m_label1; }
     QLabel *label3() const { return m_label3; }
 
 private:

@@ -203,10 +203,13 @@ void MDI770::avviaProgramma(const QString &nome)
 
 void MDI770::INFO1_Click()
 {
-    const QString testo = QStringLiteral("770/2003 Semplificato - Versione ") + kRilascio + QStringLiteral("\r\r") +
-                          QStringLiteral("Directory Programmi:") + m_percorsi.PercorsoProgrammi + QStringLiteral("\r\r") +
-                          QStringLiteral("Directory Archivi:") + m_percorsi.PercorsoArchivi;
-    m_messaggi.show(testo.toUpper(), QStringLiteral("Informazioni 770/2003 Semplificato"), Icon::Information);
+    // The captions in capitals, the folders as they are: names are
+    // case-sensitive here, and an upper-cased folder does not exist.
+    const QString testo = (QStringLiteral("770/2003 Semplificato - Versione ") + kRilascio).toUpper() +
+                          QStringLiteral("\r\r") + QStringLiteral("Directory Programmi:").toUpper() +
+                          m_percorsi.PercorsoProgrammi + QStringLiteral("\r\r") +
+                          QStringLiteral("Directory Archivi:").toUpper() + m_percorsi.PercorsoArchivi;
+    m_messaggi.show(testo, QStringLiteral("Informazioni 770/2003 Semplificato"), Icon::Information);
 }
 
 void MDI770::telamaticohelp_Click()

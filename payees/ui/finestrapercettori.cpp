@@ -160,7 +160,9 @@ void FinestraPercettori::costruisciPagina()
         ->setFont(grassetto(parteA));
 
     auto casella = [&](int n, int x, int y, int bottone = -1) {
-        etichetta(Frmmoduli, catalogoPercettori()[n].etichetta, x, y, 300);
+        // The caption just over its box, as wide as its text.
+        QLabel *e = etichetta(Frmmoduli, catalogoPercettori()[n].etichetta, x, y);
+        e->resize(e->width(), 16);
         auto *b = new FilteredLineEdit(Frmmoduli);
         b->setFont(carattereFisso());
         const int w = b->fontMetrics().horizontalAdvance(QString(catalogoPercettori()[n].larghezza, QLatin1Char('M'))) + 10;
@@ -227,6 +229,11 @@ void FinestraPercettori::collega()
                 [this, i] { protetto([this, i] { Option1_Click(i); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List1_DblClick(); }); });
     connect(List2, &QListWidget::itemClicked, this, [this] { protetto([this] { List2_Click(); }); });
+    // A line reached with the arrow keys is chosen as a clicked one.
+    connect(List2, &QListWidget::currentRowChanged, this, [this] {
+        if (List2->hasFocus())
+            protetto([this] { List2_Click(); });
+    });
     connect(List2, &QListWidget::itemDoubleClicked, this, [this] { protetto([this] { List2_DblClick(); }); });
     collegaClic<W>(CmdListAziSost, &W::CmdListAziSost_Click);
     collegaClic<W>(Cmdcancella, &W::Cmdcancella_Click);

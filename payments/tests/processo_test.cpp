@@ -39,6 +39,7 @@ TEST(ProcessoQuadroST, RigaMemorizzataERiaperta)
     EXPECT_EQ(p.azione(11), q("leggi|Text1_2|OK|150,50"));
     EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_1"), q("CODAZI = '001'")).toText(), q("200203"));
     EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_2"), q("CODAZI = '001'")).toDouble(), 150.5);
+    EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_10"), q("CODAZI = '001'")).toText(), q("1001"));
     EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_45"), q("CODAZI = '001'")).toText(), q("1"));
 }
 

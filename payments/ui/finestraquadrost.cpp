@@ -29,19 +29,6 @@ QLabel *testoLungo(QWidget *padre, const QString &testo, int x, int y, int w, in
     return l;
 }
 
-// The key rule of the period and region boxes: digits right-aligned. A box
-// showing zeros only ("00", "0000") holds no value: the first key starts it
-// afresh instead of being refused as one too many.
-FilteredLineEdit::KeyFilter cifre(int quante)
-{
-    return [=](TextBox &b, int key) {
-        const QString t = trimBlanks(b.text());
-        if (key != KeyBackspace && !t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
-            b.setText(QString());
-        return DIGITANUMERO(b, key, 0, 0, quante, 0);
-    };
-}
-
 struct ListaST {
     const char *didascalia;
     QRect rettangolo;   // twips, in the entry frame
@@ -129,8 +116,8 @@ void FinestraQuadroST::costruisciRighe()
         return b;
     };
     const auto &cat = catalogoQuadroST();
-    casella(st::Mese, 8, 4, 26, cat[st::Mese].etichetta, 90)->setKeyFilter(cifre(2));
-    casella(st::Anno, 38, 4, 44, QString(), 44)->setKeyFilter(cifre(4));
+    casella(st::Mese, 8, 4, 26, cat[st::Mese].etichetta, 90);
+    casella(st::Anno, 38, 4, 44, QString(), 44);
     etichetta(e, QStringLiteral("MM   AAAA"), 8, 66, 80);
     int x = 100;
     for (int n : {st::Ritenute, st::Eccesso, st::Compensate, st::Versato}) {
@@ -156,7 +143,6 @@ void FinestraQuadroST::costruisciRighe()
     Check1_12->setGeometry(410, 132, 20, kAltezzaRiga);
     m_campi.lega(st::Tesoreria, Check1_12);
     bottone(2, casella(st::Regione, 460, 90, 26, cat[st::Regione].etichetta, 80));
-    Text1(st::Regione)->setKeyFilter(cifre(2));
 
     CmdCancella = new QPushButton(QStringLiteral("Cancella riga"), e);
     CmdCancella->setObjectName(QStringLiteral("CmdCancella"));
@@ -303,7 +289,10 @@ void FinestraQuadroST::List1_DblClick()
 
 void FinestraQuadroST::IMPOSTATESTATADIC()
 {
-    const TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
+    TestataDichiarazione t = testataDichiarazione(contesto().archivio.db(), m_rigaAzienda);
+    // The name as this list line holds it after the separating blank: at
+    // most 59 characters.
+    t.nomeSostituto = QLatin1Char(' ') + trimBlanks(m_rigaAzienda.mid(20, 60));
     mostraTestataDichiarazione(t, etichetteTestata());
     m_chiave = chiaveSTDaRiga(m_rigaAzienda);
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 
 namespace kv {
 
@@ -88,6 +89,17 @@ void FilteredLineEdit::markInvalid(bool invalid)
     }
     setPalette(pal);
     m_marked = invalid;
+    if (invalid)
+        bringIntoView();
+}
+
+// A box marked below or above the visible part of a scrolled page would be
+// typed into unseen: every scroll area holding it scrolls to it.
+void FilteredLineEdit::bringIntoView()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            area->ensureWidgetVisible(this);
 }
 
 // Runs one user action and reports it once, when it changed the text.

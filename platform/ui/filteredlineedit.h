@@ -36,11 +36,18 @@ public:
     void setMaxLength(int length) { m_maxLength = qMax(0, length); }
     int caret() const override { return cursorPosition(); }
     void setCaret(int position) override;
+    int selectionStart() const override
+    {
+        return hasSelectedText() ? QLineEdit::selectionStart() : cursorPosition();
+    }
+    int selectionLength() const override { return QLineEdit::selectionLength(); }
     void beep() override;
 
     // Black on yellow for a box whose check failed, black on white otherwise.
-    // Any later change of the text gives back the neutral look.
+    // Any later change of the text gives back the neutral look. A marked box
+    // is scrolled into view in the scroll areas that hold it.
     void markInvalid(bool invalid);
+    void bringIntoView();
     bool isMarkedInvalid() const { return m_marked; }
 
     // The standard context menu with its paste entry (object name

@@ -9,6 +9,7 @@
 #include "shared/ui/sceltastampante.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -56,6 +57,21 @@ void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &m
 QString titoloRiquadroStampante(bool inCorso)
 {
     return inCorso ? QStringLiteral(" Dettaglio moduli in stampa") : QStringLiteral("Stampante Attualmente selezionata :");
+}
+
+QGroupBox *riquadroConTitolo(const QString &titolo, QWidget *padre)
+{
+    auto *g = new QGroupBox(titolo, padre);
+    g->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 7px; }"
+                                    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                    " left: 6px; padding: 0px 2px; }"));
+    return g;
+}
+
+void testoRidotto(QLabel *l, const QString &testo)
+{
+    l->setToolTip(testo);
+    l->setText(l->fontMetrics().elidedText(testo, Qt::ElideMiddle, l->contentsRect().width() - 2));
 }
 
 ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti)

@@ -12,6 +12,9 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
+class QGroupBox;
+class QLabel;
+
 namespace kv {
 
 class Messages;
@@ -37,6 +40,13 @@ void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &m
 // The caption of the printer frame: the printer chosen, or, while a run
 // prints, the detail of the pages.
 QString titoloRiquadroStampante(bool inCorso = false);
+
+// A frame whose caption stands on its top line, as the print windows are
+// laid out: the controls it holds start just under that line.
+QGroupBox *riquadroConTitolo(const QString &titolo, QWidget *padre);
+// Shows `testo` in `l`, cut in its middle when wider than the label (a long
+// PDF file name); the whole text is the label's tooltip.
+void testoRidotto(QLabel *l, const QString &testo);
 
 // The company list and the chosen list with their captions, and the
 // buttons between them, on `padre`. The windows place the chosen list and

@@ -49,8 +49,11 @@ void FinestraStampa::costruisci()
     Option2[1]->setGeometry(daTwips(300, 2190, 10795, 435));
     for (auto *o : Option2)
         o->setFont(grassetto(o, 12));
+    // Not exclusive: "Selezioni precedenti" unmarks both.
     auto *g2 = new QButtonGroup(this);
     g2->setExclusive(false);
+    for (auto *o : Option2)
+        g2->addButton(o);
     auto *n0 = etichetta(FrameSelezione,
                          QStringLiteral("Permette di stampare singoli moduli 770 o tutti , per una o piu dichiarazioni"),
                          daTwips(330, 1530, 0, 0).x(), daTwips(330, 1530, 0, 0).y());
@@ -79,7 +82,7 @@ void FinestraStampa::costruisci()
     cmdselprec[0] = new QPushButton(QStringLiteral("Selezioni\nprecedenti"), FrameTutti);
     cmdselprec[0]->setGeometry(daTwips(6060, 3750, 1095, 645));
 
-    auto *Frame1 = new QGroupBox(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
+    auto *Frame1 = riquadroConTitolo(QStringLiteral("Selezione moduli da stampare"), FrameTutti);
     Frame1->setGeometry(daTwips(120, 4470, 11535, 3165));
     auto *Frame3_1 = new QFrame(Frame1);
     Frame3_1->setGeometry(daTwips(90, 210, 2445, 735));
@@ -98,7 +101,7 @@ void FinestraStampa::costruisci()
     }
     Cmdselquadri = new QPushButton(kSelezionaQuadri, Frame1);
     Cmdselquadri->setGeometry(daTwips(3030, 2640, 2535, 315));
-    Frame5 = new QGroupBox(titoloRiquadroStampante(), Frame1);
+    Frame5 = riquadroConTitolo(titoloRiquadroStampante(), Frame1);
     Frame5->setGeometry(daTwips(5730, 150, 5685, 795));
     Label6 = new QLabel(Frame5);
     Label6->setGeometry(daTwips(180, 240, 5295, 225));
@@ -113,9 +116,9 @@ void FinestraStampa::costruisci()
     List3->setGeometry(daTwips(120, 1050, 5715, 2160));
     List3->setFont(courier(8, false));
     Label11 = new QLabel(FrameSingolo);
-    Label11->setGeometry(daTwips(6060, 840, 5445, 645));
+    Label11->setGeometry(daTwips(6060, 840, 5445, 870));
     Label11->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
-    Frame6 = new QGroupBox(titoloRiquadroStampante(), FrameSingolo);
+    Frame6 = riquadroConTitolo(titoloRiquadroStampante(), FrameSingolo);
     Frame6->setGeometry(daTwips(5970, 1740, 5715, 795));
     Label9 = new QLabel(Frame6);
     Label9->setGeometry(daTwips(150, 240, 5295, 225));
@@ -140,8 +143,11 @@ void FinestraStampa::costruisci()
     Option4[0]->setGeometry(daTwips(150, 180, 5635, 225));
     Option4[1] = new QRadioButton(QStringLiteral("Lavoro autonomo, provvigioni e redditi diversi"), Frame8);
     Option4[1]->setGeometry(daTwips(150, 450, 5485, 255));
+    // Not exclusive: a new company unmarks both kinds.
     auto *g4 = new QButtonGroup(this);
     g4->setExclusive(false);
+    for (auto *o : Option4)
+        g4->addButton(o);
     Check2 = new QCheckBox(kSelezionaCert, Frame8);
     Check2->setGeometry(daTwips(150, 720, 4315, 255));
     Check2->setStyleSheet(QStringLiteral("color: rgb(128,0,0)"));
@@ -199,7 +205,15 @@ void FinestraStampa::costruisci()
         collegaClic(cmdselprec[size_t(i)], &FinestraStampa::cmdselprec_Click, i);
         collegaClic(cmdstampante[size_t(i)], &FinestraStampa::cmdstampante_Click, i);
         collegaClic(cmdstampa[size_t(i)], &FinestraStampa::cmdstampa_Click, i);
-        collegaClic(Option4[size_t(i)], &FinestraStampa::Option4_Click, i);
+        // A click on the kind already marked changes nothing: the list
+        // staged and the lines picked in it stay.
+        connect(Option4[size_t(i)], &QAbstractButton::clicked, this, [this, i](bool marcato) {
+            if (!marcato) {
+                Option4[size_t(i)]->setChecked(true);
+                return;
+            }
+            protetto([this, i] { Option4_Click(i); });
+        });
     }
     for (int i = 0; i < 3; ++i)
         collegaClic(cmduscita[size_t(i)], &FinestraStampa::cmduscita_Click, i);
@@ -229,8 +243,8 @@ void FinestraStampa::avvia()
     m_esecuzione->fileEsecuzione = [] { return percorsoStampaPdf(kCosaStampa); };
     VistaStampa &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) {
-        Label6->setText(t);
-        Label9->setText(t);
+        testoRidotto(Label6, t);
+        testoRidotto(Label9, t);
     };
     v.modulo = [this](const QString &t, bool entrambe) {
         Label7[0]->setText(t);
@@ -333,9 +347,10 @@ void FinestraStampa::ImpostaDefaultSing()
 
 void FinestraStampa::mostraStampante()
 {
+    // A PDF file's long name may not fit: the whole of it shows on hover.
     const QString d = descriviStampante(*m_stampante, m_stato);
-    Label6->setText(d);
-    Label9->setText(d);
+    testoRidotto(Label6, d);
+    testoRidotto(Label9, d);
 }
 
 void FinestraStampa::Option2_Click(int indice)

@@ -90,7 +90,9 @@ void FinestraRecupero::costruisci()
     const QFont courier975 = carattere(QStringLiteral("Courier New"), 9.75, true);
     const QColor finestra = palette().color(QPalette::Base);
 
-    Label1[0] = etichettaIn(FrmSelezione, d.compito, daTwips(210, 330, 11385, 345), sans975, true, {}, kBlu);
+    // The task's line in 9 points: in the suite's fonts 9.75 runs past the frame.
+    Label1[0] = etichettaIn(FrmSelezione, d.compito, daTwips(210, 330, 11385, 345),
+                            carattere(QStringLiteral("MS Sans Serif"), 9, true), true, {}, kBlu);
     Label1[3] = etichettaIn(FrmSelezione, d.titoloLista, daTwips(180, 810, 6675, 285), courier975, true, kGialloChiaro);
     Label1[1] = etichettaIn(FrmSelezione, d.intestazione, daTwips(180, 1170, 6675, 285), courier975, true, finestra);
 
@@ -104,13 +106,13 @@ void FinestraRecupero::costruisci()
     Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Shape1->setGeometry(daTwips(6960, 840, 4575, 4275));
     const Qt::Alignment centro = Qt::AlignCenter;
-    Label1[2] = etichettaIn(FrmSelezione, d.aiuto1, daTwips(7140, 990, 4185, 1095), sans975, false, {}, kRosso, centro);
+    Label1[2] = etichettaIn(FrmSelezione, d.aiuto1, daTwips(7140, 990, 4185, 1200), sans975, false, {}, kRosso, centro);
     Label1[4] = etichettaIn(FrmSelezione, d.aiuto2, daTwips(7170, 2190, 4185, 1035), sans975, false, {}, kRosso, centro);
     Label1[5] = etichettaIn(FrmSelezione,
                             QStringLiteral("Premere il tasto Importa Anagrafiche per iniziare l'operazione di importazione. "
                                            "Alla fine della procedura, in caso di anagrafiche scartate ( poichè già "
                                            "presenti nel 770/2003), verrà effettuata una stampa di riepilogo."),
-                            daTwips(7200, 3360, 4185, 1515), sans975, false, {}, kRosso, centro);
+                            daTwips(7200, 3360, 4185, 1695), sans975, false, {}, kRosso, centro);
 
     FrmAvanzamento = new QFrame(FrmSelezione);
     FrmAvanzamento->setObjectName(QStringLiteral("FrmAvanzamento"));
@@ -157,13 +159,13 @@ void FinestraRecupero::costruisci()
         Frame2->setGeometry(daTwips(180, 7260, 5295, 765));
         QFont sottolineato = carattere(QStringLiteral("MS Sans Serif"), 8.25, true);
         sottolineato.setUnderline(true);
-        Label3 = etichettaIn(Frame2, QStringLiteral("Tipo ordinamento per"), daTwips(150, 180, 1815, 195), sottolineato,
+        Label3 = etichettaIn(Frame2, QStringLiteral("Tipo ordinamento per"), daTwips(150, 180, 2100, 195), sottolineato,
                              false, {}, kAzzurro);
         auto *gruppo = new QButtonGroup(Frame2);
         Option1[0] = new QRadioButton(QStringLiteral("codice fiscale"), Frame2);
-        Option1[0]->setGeometry(daTwips(2370, 210, 2235, 285));
+        Option1[0]->setGeometry(daTwips(2370, 150, 2235, 285));
         Option1[1] = new QRadioButton(QStringLiteral("cognome nome / denominazione"), Frame2);
-        Option1[1]->setGeometry(daTwips(2370, 480, 2685, 195));
+        Option1[1]->setGeometry(daTwips(2370, 450, 2835, 285));
         for (int i = 0; i < 2; ++i) {
             gruppo->addButton(Option1[i], i);
             QPalette p = Option1[i]->palette();

@@ -139,3 +139,15 @@ TEST_F(ListaLavoroAutonomo, StampanteGuasta)
 }
 
 } // namespace
+
+// A name holding a tab prints whole: surname and first name are read as
+// their own columns, not split out of one joined text.
+TEST_F(ListaLavoroAutonomo, NomeConUnaTabulazioneStampatoIntero)
+{
+    a.db().execute(QStringLiteral("UPDATE PERCPARCELLE SET APARC_1 = ?, APARC_2 = ? WHERE CFP = ?"),
+                   {q("ROSSI\tDE"), q("GIO\tVANNI"), fiscalKey(kRossi)});
+    ASSERT_TRUE(stampa(0).stampata);
+    const QStringList t = p.textStrings();
+    ASSERT_GE(t.size(), 9);
+    EXPECT_EQ(t[8], q("001 RSSGNN80A01H501U ") + q("ROSSI\tDE GIO\tVANNI").leftJustified(45) + QString(12, ' ') + q("Nessuna"));
+}

@@ -94,14 +94,14 @@ void FinestraLavoroAutonomo::costruisciTestata()
     LabCOGNODEN = valoreFisso(Frmtestata, 90, 6, 420);
     titolo(Frmtestata, QStringLiteral("C.F."), 520, 8, 30);
     LabCFD = valoreFisso(Frmtestata, 552, 6, 140);
-    titolo(Frmtestata, QStringLiteral("Ditta "), 700, 8, 40);
-    LabAZI = valoreFisso(Frmtestata, 742, 6, 40);
+    titolo(Frmtestata, QStringLiteral("Ditta "), 696, 8, 38);
+    LabAZI = valoreFisso(Frmtestata, 734, 6, 40);
     titolo(Frmtestata, QStringLiteral("Sostituto"), 8, 32, 80);
     LabCOGNODENsost = valoreFisso(Frmtestata, 90, 30, 420);
     titolo(Frmtestata, QStringLiteral("C.F."), 520, 32, 30);
     LABCFsost = valoreFisso(Frmtestata, 552, 30, 140);
-    titolo(Frmtestata, QStringLiteral("Ditta "), 700, 32, 40);
-    LabAZIsost = valoreFisso(Frmtestata, 742, 30, 40);
+    titolo(Frmtestata, QStringLiteral("Ditta "), 696, 32, 38);
+    LabAZIsost = valoreFisso(Frmtestata, 734, 30, 40);
     Label5[1] = titolo(Frmtestata, QStringLiteral("Nominativo"), 8, 56, 80);
     LabNominativoPerc = valoreFisso(Frmtestata, 90, 54, 300);
     Label5[4] = titolo(Frmtestata, QStringLiteral("C.F."), 398, 56, 30);
@@ -161,7 +161,8 @@ void FinestraLavoroAutonomo::costruisciSelezionePercettori()
     titolo(f, QStringLiteral(" Certificazioni compilate"), 440, 150, 335);
     List3 = new ListaChiavi(f);
     List3->setFont(carattereFisso());
-    List3->setLarghezzaVisibile(30);
+    // The whole new-certification line; the key further on stays hidden.
+    List3->setLarghezzaVisibile(48);
     List3->setGeometry(440, 168, 335, 110);
     Cmdcancella = new QPushButton(QStringLiteral("Cancella certificazione"), f);
     Cmdcancella->setGeometry(440, 284, 165, 28);
@@ -200,8 +201,10 @@ void FinestraLavoroAutonomo::costruisciModulo()
         auto *l = new QLabel(cat[p.n].etichetta, Frmmoduli);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        // Over its box, as many lines high as its caption needs.
         const int largo = p.n <= 2 ? twipsToPixels(700) : r.width();
-        l->setGeometry(r.x(), r.y() - 34, largo, 32);
+        const int alto = qMax(32, l->heightForWidth(largo));
+        l->setGeometry(r.x(), r.y() - alto - 2, largo, alto);
         testate20[p.n] = l;
     }
     auto *spunta = new QCheckBox(Frmmoduli);

@@ -35,19 +35,6 @@ int larghezzaCaselle(const QWidget *box, int caratteri)
     return qMax(20, box->fontMetrics().horizontalAdvance(QString(caratteri, QLatin1Char('M'))) + 10);
 }
 
-// A box of digits that shows zeros only holds no value: the first key typed
-// starts it afresh, as in an empty box, instead of being refused because
-// the box is full.
-FilteredLineEdit::KeyFilter azzeraZeri(FilteredLineEdit::KeyFilter filtro)
-{
-    return [filtro](TextBox &b, int key) {
-        const QString t = trimBlanks(b.text());
-        if (!t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
-            b.setText(QString());
-        return filtro(b, key);
-    };
-}
-
 const QString kTitoloDettaglio = QStringLiteral(" Anagrafica fornitore invio telematico (Intermediari)");
 
 } // namespace
@@ -134,7 +121,7 @@ void FinestraFornitori::costruisciInserimento()
     TEXTFORN->setFont(carattereFisso());
     TEXTFORN->setGeometry(116, 44, larghezzaCaselle(TEXTFORN, 3), kAltezzaRiga);
     TEXTFORN->setMaxLength(3);
-    TEXTFORN->setKeyFilter(azzeraZeri([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); }));
+    TEXTFORN->setKeyFilter([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); });
     TEXTFORN->installEventFilter(this);
     CmdInserimento[0] = new QPushButton(QStringLiteral("Conferma inserimento"), FrmInserimento);
     CmdInserimento[0]->setGeometry(12, 84, 160, 28);
@@ -249,12 +236,6 @@ void FinestraFornitori::costruisciDettaglio()
     riga(y, forn::ComuneCaf, forn::ProvCaf, 4);
     y += kPasso;
     riga(y, forn::IndirizzoCaf, forn::CapCaf);
-
-    // A cleared postcode shows "00000".
-    for (int n : {forn::CapResidenza, forn::CapSede, forn::CapDomicilio, forn::CapCaf}) {
-        const Campo c = cat[n];
-        Text1(n)->setKeyFilter(azzeraZeri([c](TextBox &b, int key) { return filtraTasto(c, b, key); }));
-    }
 }
 
 void FinestraFornitori::costruisciBottoni()

@@ -210,6 +210,129 @@ TEST(DigitaNumero, AnyKeySequenceLeavesANumber)
     }
 }
 
+// Keys typed at random, some over a random selection: the field still holds
+// no digit or a number within its digits, and a key over a selection either
+// gives such a number or leaves the text as it was.
+TEST(DigitaNumero, AnyKeySequenceWithSelectionsLeavesANumber)
+{
+    const QString keys = QStringLiteral("0123456789,.-+\bx ");
+    std::mt19937 random(2003);
+    for (const NumericParams &p : {Amount, Percentage, Code3, Year}) {
+        for (int run = 0; run < 2000; ++run) {
+            PlainTextBox box(QString(), p.length, 0);
+            const int n = int(random() % 24);
+            for (int i = 0; i < n; ++i) {
+                if (random() % 4 == 0 && !box.text().isEmpty()) {
+                    const int from = int(random() % box.text().size());
+                    box.select(from, 1 + int(random() % (box.text().size() - from)));
+                }
+                const QString before = box.text();
+                const bool selected = box.selectionLength() > 0;
+                const QChar key = keys[int(random() % keys.size())];
+                box.insertKey(kv::DIGITANUMERO(box, key.unicode(), p.sign, p.decimals, p.intDigits,
+                                               p.decDigits));
+                const QString text = box.text();
+                ASSERT_LE(text.size(), p.length) << qPrintable(before + " " + key);
+                const QString number = kv::trimBlanks(text);
+                if (!number.contains(QRegularExpression("[0-9]")))
+                    continue;
+                ASSERT_TRUE(kv::Money::fromText(number).has_value()) << qPrintable(before + " " + key);
+                const QStringList parts = QString(number).remove('-').split(',');
+                ASSERT_LE(kv::readLeadingNumber(parts[0]).integerDigitCount(), p.intDigits)
+                    << qPrintable(before + " " + key);
+                ASSERT_LE(parts.size() > 1 ? parts[1].size() : 0, p.decDigits) << qPrintable(before + " " + key);
+                if (selected && key != '\b' && text != before)
+                    ASSERT_EQ(text.size(), p.length) << "right-aligned: " << qPrintable(before + " " + key);
+            }
+        }
+    }
+}
+
+constexpr NumericParams TwoDigits{0, 0, 2, 0, 2};
+constexpr NumericParams Postcode{0, 0, 5, 0, 5};
+constexpr NumericParams Telephone{0, 0, 12, 0, 12};
+
+// A box showing zeros only holds no value: the first key starts it afresh,
+// wherever the caret stands, instead of being dropped by the full box.
+TEST(DigitaNumero, ZeroFilledBoxesTakeATypedValue)
+{
+    struct Row {
+        NumericParams field;
+        QString text;
+        int caret;
+        QString keys;
+        QString shown;
+    };
+    const std::vector<Row> rows = {
+        {Year, "0000", 0, "2002", "2002"},
+        {Year, "0000", 4, "2002", "2002"},
+        {Year, "0000", 0, "x", ""},                      // cleared even for a refused key
+        {Year, "0000", 0, "\b", rightAligned("0", 4)},
+        {TwoDigits, "00", 0, "7", rightAligned("7", 2)},
+        {TwoDigits, "00", 2, "12", "12"},
+        {Code3, "000", 3, "15", rightAligned("15", 3)},
+        {Postcode, "00000", 0, "20121", "20121"},
+        {Telephone, "000000000000", 12, "612345678", rightAligned("612345678", 12)},
+        {Amount, rightAligned("00", 14), 14, "5", rightAligned("5", 14)},
+        // A number holding other digits is no zero.
+        {Year, "2000", 4, "1", "2000"},
+        {Postcode, "00186", 5, "1", "00186"},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, r.field.length, r.caret);
+        EXPECT_EQ(typeNumber(box, r.keys, r.field), r.shown) << qPrintable(r.text + " " + r.keys);
+    }
+}
+
+// A key typed over selected characters takes their place when the result is
+// a value of the field; otherwise nothing changes, the selection included.
+TEST(DigitaNumero, KeyTypedOverASelection)
+{
+    struct Row {
+        NumericParams field;
+        QString text;        // right-aligned in the field
+        int from, length;    // the selection, in the right-aligned text
+        QString keys;        // the first typed over the selection, the rest after it
+        QString shown;       // right-aligned in the field
+    };
+    const QString amount = "28500,00";
+    const std::vector<Row> rows = {
+        {Amount, amount, 0, 14, "30000", "30000"},           // the whole box, blanks included
+        {Amount, amount, 6, 8, "30000", "30000"},            // the whole number
+        {Amount, amount, 6, 8, "30000,5", "30000,5"},
+        {Amount, amount, 7, 2, "9", "2900,00"},              // part of the integer digits
+        {Amount, amount, 12, 2, "5", "28500,5"},             // the decimals
+        {Amount, amount, 11, 1, "5", "28500500"},            // the comma
+        {Amount, amount, 6, 1, "-", "-8500,00"},             // a minus first
+        {Amount, amount, 7, 1, "-", amount},                 // a minus inside: refused
+        {Amount, amount, 6, 8, "x", amount},
+        {Amount, amount, 6, 8, "+", amount},
+        {Amount, amount, 6, 8, ".", ","},
+        {Amount, amount, 6, 8, "\b", "0"},                  // Backspace clears the field
+        {Amount, "1234567890,00", 11, 2, "1", "1234567890,00"},   // 12 integer digits: refused
+        {Percentage, "100,00", 0, 6, "12,5", "12,5"},
+        {Year, "2002", 0, 4, "1999", "1999"},
+        {Year, "2002", 0, 1, "1", "1002"},
+        {Year, "2002", 2, 2, "1", "201"},
+        {Code3, "123", 0, 1, ",", "123"},                    // no decimals: refused
+        {Code3, "123", 0, 1, "-", "123"},                    // no sign: refused
+        {TwoDigits, "12", 0, 2, "7", "7"},
+    };
+    for (const Row &r : rows) {
+        const QString text = rightAligned(r.text, r.field.length);
+        PlainTextBox box(text, r.field.length);
+        box.select(r.from, r.length);
+        const QString what = r.text + " " + r.keys;
+        typeNumber(box, r.keys.left(1), r.field);
+        if (r.shown == r.text) {
+            EXPECT_EQ(box.text(), text) << qPrintable(what);
+            EXPECT_EQ(box.selectionLength(), r.length) << qPrintable(what);
+        }
+        EXPECT_EQ(typeNumber(box, r.keys.mid(1), r.field), rightAligned(r.shown, r.field.length))
+            << qPrintable(what);
+    }
+}
+
 TEST(DigitaData, KeysTypedIntoADateBox)
 {
     struct Row {
@@ -286,6 +409,46 @@ TEST(DigitaMeseAnno, KeysTypedIntoAMonthYearBox)
         EXPECT_EQ(box.text(), r.after) << qPrintable(r.text + " " + r.keys);
         EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(r.text + " " + r.keys);
         EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(r.text + " " + r.keys);
+    }
+}
+
+// A digit typed over the whole text starts from the empty mask at the first
+// digit; over part of it, it overwrites the first character selected (the
+// digit after a slash). A refused key changes nothing.
+TEST(DigitaData, DigitTypedOverASelection)
+{
+    struct Row {
+        bool date;   // else month and year
+        QString text;
+        int from, length;
+        QString keys;
+        QString after;
+        int caretAfter;   // -1: not looked at
+        int beeps;
+    };
+    const std::vector<Row> rows = {
+        {true, "15/03/2002", 0, 10, "2", "20/00/0000", 1, 0},
+        {true, "15/03/2002", 0, 10, "25032003", "25/03/2003", 9, 0},
+        {true, "15/03/2002", 0, 10, "5", "15/03/2002", -1, 1},   // day 5x: refused
+        {true, "15/03/2002", 0, 10, "x", "15/03/2002", -1, 1},
+        {true, "15/03/2002", 6, 4, "1", "15/03/1002", 7, 0},
+        {true, "15/02/2002", 2, 3, "1", "15/12/2002", 4, 0},     // from the slash
+        {true, "15/03/2002", 3, 2, "\b", "00/00/0000", 0, 0},
+        {false, "05/2002", 0, 7, "1", "10/0000", 1, 0},
+        {false, "05/2002", 0, 7, "112003", "11/2003", 6, 0},
+        {false, "05/2002", 3, 4, "1", "05/1002", 4, 0},
+        {false, "05/2002", 0, 7, "2", "05/2002", -1, 1},         // month 2x: refused
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, int(r.text.size()));
+        box.select(r.from, r.length);
+        for (QChar c : r.keys)
+            box.setText(r.date ? kv::DIGITADATA(box, c.unicode()) : kv::DIGITAMESEANNO(box, c.unicode()));
+        const QString what = r.text + " " + r.keys;
+        EXPECT_EQ(box.text(), r.after) << qPrintable(what);
+        if (r.caretAfter >= 0)
+            EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(what);
+        EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(what);
     }
 }
 

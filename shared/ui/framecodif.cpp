@@ -6,9 +6,17 @@
 #include "shared/codici.h"
 
 #include <QKeyEvent>
+
+#include <algorithm>
 #include <QLabel>
 
 namespace kv {
+
+namespace {
+// Lines a pick list shows whole when the window has the room: the longest of
+// the short tables (regions, sender types) fits.
+constexpr int kRigheIntere = 22;
+} // namespace
 
 Framecodif::Framecodif(QWidget *parent) : QFrame(parent)
 {
@@ -44,13 +52,29 @@ bool Framecodif::apri(int indice, const QString &didascalia, const QStringList &
     ListTabmin->imposta(righe);
     // Caption 240 twips from the top, the list 540; both 100 twips narrower
     // than the frame and centred in it; the list 600 twips shorter.
-    setGeometry(twipsToPixels(r.x()), twipsToPixels(r.y()), twipsToPixels(r.width()), twipsToPixels(r.height()));
+    // A short table (up to kRigheIntere lines) shows whole: the frame is
+    // taller than the table says when the frame it floats in has the room
+    // (in the suite's fonts the table's height shows only five lines). A
+    // long one keeps its size and scrolls. Neither runs past the bottom of
+    // the frame it floats in.
+    QRect g(twipsToPixels(r.x()), twipsToPixels(r.y()), twipsToPixels(r.width()), twipsToPixels(r.height()));
+    const int margini = twipsToPixels(600) + 2 * ListTabmin->frameWidth();
+    const bool breve = !righe.isEmpty() && righe.size() <= kRigheIntere;
+    const int serve = breve ? margini + int(righe.size()) * ListTabmin->sizeHintForRow(0) : 0;
+    const QWidget *padre = parentWidget();
+    const QRect area = padre ? padre->contentsRect() : g;
+    g.setHeight(std::max(g.height(), std::min(serve, area.height())));
+    if (g.bottom() > area.bottom())
+        g.moveBottom(area.bottom());
+    if (g.top() < area.top())
+        g.moveTop(area.top());
+    setGeometry(g);
     const int w = twipsToPixels(r.width() - 100);
     const int left = (width() - w) / 2;
     LabTabmin->setText(didascalia);
     LabTabmin->setGeometry(left, twipsToPixels(240) - LabTabmin->sizeHint().height() / 2, w,
                            LabTabmin->sizeHint().height());
-    ListTabmin->setGeometry(left, twipsToPixels(540), w, qMax(1, twipsToPixels(r.height() - 600)));
+    ListTabmin->setGeometry(left, twipsToPixels(540), w, qMax(1, height() - twipsToPixels(600)));
     show();
     raise();
     ListTabmin->setFocus();

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/ui/qtmessages.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -152,6 +153,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     QApplication::setApplicationName(profilo.nome);
     QApplication::setQuitOnLastWindowClosed(false);
     impostaAspetto();
+    installArchiveWaitCursor();
 
     Contesto ctx;
     FinestraProgramma finestra;

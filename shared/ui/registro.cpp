@@ -40,16 +40,22 @@ FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi
     setObjectName(QStringLiteral("Frminserimento"));
     setFrameStyle(QFrame::Box | QFrame::Raised);
     setAutoFillBackground(true);
-    auto *titolo = kv::etichetta(this, testi.titolo, 12, 10, 300);
+    auto *titolo = kv::etichetta(this, testi.titolo, 12, 10);
     titolo->setFont(grassetto(titolo));
+    titolo->resize(titolo->fontMetrics().horizontalAdvance(testi.titolo) + 6, titolo->height());
+    // The boxes start after the longest caption.
+    int xCaselle = 0;
+    for (const auto &c : testi.caselle)
+        xCaselle = qMax(xCaselle, fontMetrics().horizontalAdvance(c.etichetta) + 6);
+    xCaselle = qMax(110, xCaselle) + 16;
     int y = 44;
     for (const auto &c : testi.caselle) {
-        kv::etichetta(this, c.etichetta, 12, y, 110);
+        kv::etichetta(this, c.etichetta, 12, y, xCaselle - 16);
         auto *b = new FilteredLineEdit(this);
         b->setObjectName(c.nome);
         b->setFont(carattereFisso());
-        b->setGeometry(126, y, qMax(40, b->fontMetrics().horizontalAdvance(QString(c.lunghezza, QLatin1Char('M'))) + 10),
-                       kAltezzaRiga);
+        m_larghezze.push_back(qMax(40, b->fontMetrics().horizontalAdvance(QString(c.lunghezza, QLatin1Char('M'))) + 10));
+        b->setGeometry(xCaselle, y, m_larghezze.back(), kAltezzaRiga);
         b->setMaxLength(c.lunghezza);
         b->setEnabled(c.abilitata);
         grigioDaDisabilitata(b);
@@ -65,6 +71,18 @@ FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi
     CmdInserimento[1]->setObjectName(QStringLiteral("CmdInserimento_1"));
     CmdInserimento[1]->setGeometry(184, y + 14, 118, 26);
     hide();
+}
+
+// A frame narrower than its longest box keeps the box inside its border:
+// the box scrolls its text rather than running past the frame.
+void FrameInserimento::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const int destra = contentsRect().right() - 6;
+    for (size_t i = 0; i < m_caselle.size(); ++i) {
+        FilteredLineEdit *b = m_caselle[i];
+        b->resize(qMin(m_larghezze[i], destra - b->x() + 1), b->height());
+    }
 }
 
 void FrameInserimento::apri()

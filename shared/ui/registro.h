@@ -63,10 +63,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::vector<FilteredLineEdit *> m_caselle;
     std::vector<QString> m_etichette;
+    std::vector<int> m_larghezze; // each box as wide as its longest value
 };
 
 // ---- the fiscal-code change frame ----------------------------------------------

@@ -36,6 +36,15 @@ TEST(ProcessoFrontespizi, InserireMemorizzareERiaprireDallaLista)
                                  "leggi|Text1_1",
                                  "leggi|Text1_13",
                                  "leggi|Text1_18",
+                                 // The telephone box shows the zeros it was stored
+                                 // with; typed digits replace them. The postcode
+                                 // selected whole is typed over.
+                                 "leggi|Text1_8",
+                                 "scrivi|Text1_8|612345678",
+                                 "fuoco|Text1_18",
+                                 "tasto|Text1_18|Ctrl+A",
+                                 "scrivi|Text1_18|20121",
+                                 "clic|cmdmemorizza",
                              });
     ASSERT_TRUE(ok) << p.errore();
     EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join("\n");
@@ -59,7 +68,13 @@ TEST(ProcessoFrontespizi, InserireMemorizzareERiaprireDallaLista)
     EXPECT_EQ(campo("FR_13"), q("19700101"));
     EXPECT_EQ(campo("FR_14"), q("M"));
     EXPECT_EQ(campo("FR_17"), q("VIA ROMA 1"));
-    EXPECT_EQ(campo("FR_18"), q("00186"));
+    EXPECT_EQ(p.azione(23), q("leggi|Text1_8|OK|000000000000"));
+    EXPECT_EQ(campo("FR_8"), q("000612345678"));
+    EXPECT_EQ(campo("FR_11"), q("ROMA"));
+    EXPECT_EQ(campo("FR_12"), q("RM"));
+    EXPECT_EQ(campo("FR_15"), q("ROMA"));
+    EXPECT_EQ(campo("FR_16"), q("RM"));
+    EXPECT_EQ(campo("FR_18"), q("20121"));
 }
 
 // A fault in the file of actions ends the program at once, logged, with no

@@ -47,6 +47,7 @@ TEST(ProcessoDipendenti, NuovaCertificazioneMemorizzata)
     EXPECT_TRUE(p.azione(9).endsWith(q("|OK|00000001"))) << p.azione(9);
     EXPECT_TRUE(p.azione(10).endsWith(q("|OK|10,00"))) << p.azione(10);
     EXPECT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_1"), q("CFP = 'VRDLGU80A01F205X'")).toDouble(), 1234.56);
+    EXPECT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_18"), q("CFP = 'VRDLGU80A01F205X'")).toDouble(), 10.0);
     EXPECT_EQ(p.archivio().conta(q("QUADROLDIP4")), 1);
     EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("1"));
 }

@@ -524,3 +524,65 @@ TEST_F(SchermoDipendenti, FiltroOrdineEAltraAzienda)
     EXPECT_EQ(w->stato.variato, 0);
     EXPECT_DOUBLE_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_2"), q("1")).toDouble(), 0.0);
 }
+
+namespace {
+
+// True when the box lies whole inside the visible part of its scroll area.
+bool inVista(QScrollArea *area, QWidget *box)
+{
+    const QRect r(box->mapTo(area->viewport(), QPoint(0, 0)), box->size());
+    return area->viewport()->rect().contains(r);
+}
+
+} // namespace
+
+// A box refused below the visible part of its page is scrolled into view,
+// marked and focused, so the user sees what to mend where he types.
+TEST_F(SchermoDipendenti, LaCasellaRifiutataSiVedeNellaPagina)
+{
+    apriPercettore(kP1);
+    apriCertificazione(0);
+    finestra->resize(808, 608);
+    QCoreApplication::processEvents();
+    // The last day count of page 10, low on a page that scrolls.
+    const int pagina = catalogoQuadroLdip(3)[127].pagina;
+    QScrollArea *area = w->Frmmoduli[size_t(pagina - 1)]->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    scriviCasella(3, 127, "400");
+    area->verticalScrollBar()->setValue(0);
+    w->Frmmoduli[size_t(pagina - 1)]->hide();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(inVista(area, w->Text(3, 127))) << "the box must start out of view";
+
+    m.clear();
+    w->cmdmemorizza_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("N.GG Non puo' essere maggiore di  365")});
+    EXPECT_EQ(w->paginaCorrente(), pagina);
+    EXPECT_TRUE(w->Text(3, 127)->isMarkedInvalid());
+    EXPECT_TRUE(inVista(area, w->Text(3, 127)));
+}
+
+// Each check run starts from unmarked boxes: a box confirmed with Yes in an
+// earlier run is not left yellow beside the box refused now.
+TEST_F(SchermoDipendenti, IlControlloSmarcaLeCaselleDelleVoltePrecedenti)
+{
+    apriPercettore(kP1);
+    apriCertificazione(0);
+    scriviCasella(2, 71, "RSSMRA70A01H501X");   // formally wrong, kept with Yes
+    scriviCasella(3, 12, "400");
+    m.answer(Answer::Yes);
+    w->cmdmemorizza_Click();
+    ASSERT_EQ(m.texts().size(), 2) << m.texts().join('|').toStdString();
+    EXPECT_EQ(m.texts()[1], q("N.GG Non puo' essere maggiore di  365"));
+    EXPECT_TRUE(w->Text(2, 71)->isMarkedInvalid());
+    EXPECT_TRUE(w->Text(3, 12)->isMarkedInvalid());
+
+    scriviCasella(1, 4, "400");
+    m.clear();
+    w->cmdmemorizza_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("N.GG Non puo' essere maggiore di  365")});
+    EXPECT_TRUE(w->Text(1, 4)->isMarkedInvalid());
+    EXPECT_FALSE(w->Text(2, 71)->isMarkedInvalid());
+    EXPECT_FALSE(w->Text(3, 12)->isMarkedInvalid());
+    EXPECT_EQ(a.conta(q("QUADROLDIP1")), 0);
+}

@@ -153,3 +153,27 @@ TEST_F(SchermoParcelle, ChiusuraChiedeSeCiSonoVariazioni)
 }
 
 } // namespace
+
+namespace {
+
+// A line reached with the arrow keys is chosen as a clicked one: the
+// insertion frame closes and the buttons follow the line.
+TEST_F(SchermoParcelle, LeFrecceScelgonoLaRigaComeUnClic)
+{
+    avvia();
+    ASSERT_GE(w->List1->count(), 2);
+    apri(0);
+    ASSERT_TRUE(w->FrmInserimento->isVisible());
+    ASSERT_TRUE(fuocoA(w->List1));
+    QTest::keyClick(w->List1, Qt::Key_Down);
+    EXPECT_EQ(w->List1->currentRow(), 1);
+    EXPECT_FALSE(w->FrmInserimento->isVisible());
+    EXPECT_TRUE(w->Cmdcancella->isEnabled());
+    EXPECT_TRUE(w->CmdCambia->isEnabled());
+    QTest::keyClick(w->List1, Qt::Key_Up);
+    EXPECT_EQ(w->List1->currentRow(), 0);
+    EXPECT_FALSE(w->Cmdcancella->isEnabled());
+    EXPECT_FALSE(w->CmdCambia->isEnabled());
+}
+
+} // namespace

@@ -41,6 +41,10 @@ TEST(ProcessoPercettori, NuovoPercettoreInseritoEMemorizzato)
     EXPECT_EQ(campo("PERC_1"), q("GIALLI"));
     EXPECT_EQ(campo("PERC_4"), q("19800101"));
     EXPECT_EQ(campo("PERC_11"), q("D"));
+    EXPECT_EQ(campo("PERC_2"), q("ANNA"));
+    EXPECT_EQ(campo("PERC_3"), q("F"));
+    EXPECT_EQ(campo("PERC_5"), q("MILANO"));
+    EXPECT_EQ(campo("PERC_6"), q("MI"));
 }
 
 } // namespace

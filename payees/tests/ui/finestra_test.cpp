@@ -296,3 +296,27 @@ TEST_F(SchermoPercettori, ChiusuraChiedeSeCiSonoVariazioni)
 }
 
 } // namespace
+
+namespace {
+
+// A line reached with the arrow keys is chosen as a clicked one: the
+// insertion frame closes and the buttons follow the line.
+TEST_F(SchermoPercettori, LeFrecceScelgonoLaRigaComeUnClic)
+{
+    apriAzienda();
+    ASSERT_GE(w->List2->count(), 2);
+    doppioClic(0);
+    ASSERT_TRUE(w->Frminserimento->isVisible());
+    ASSERT_TRUE(fuocoA(w->List2));
+    QTest::keyClick(w->List2, Qt::Key_Down);
+    EXPECT_EQ(w->List2->currentRow(), 1);
+    EXPECT_FALSE(w->Frminserimento->isVisible());
+    EXPECT_TRUE(w->Cmdcancella->isEnabled());
+    EXPECT_TRUE(w->CmdCambia->isEnabled());
+    QTest::keyClick(w->List2, Qt::Key_Up);
+    EXPECT_EQ(w->List2->currentRow(), 0);
+    EXPECT_FALSE(w->Cmdcancella->isEnabled());
+    EXPECT_FALSE(w->CmdCambia->isEnabled());
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "testsupport/finestradiprova.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -272,6 +273,26 @@ TEST_F(Finestra, DisposizioneDeiRiquadri)
     avvia();
     apri(0);
     test::controllaRiquadri(w, {w->FrmSelezione, w->Frmtestata, w->Frmmoduli});
+}
+
+} // namespace
+
+namespace {
+
+// The header shows the name as the list line holds it after its separating
+// blank: a name of 60 characters shows its first 59.
+TEST_F(Finestra, LaTestataMostraAlPiuCinquantanoveCaratteriDelNome)
+{
+    const QString nome = q("SOCIETA ") + QString(51, 'X') + q("Z");
+    ASSERT_EQ(nome.size(), 60);
+    a.frontespizio(q("004"), q("BNCLGU60B02F205D"), {{"FR_3", nome}});
+    avvia();
+    const QStringList righe = w->List1->righe();
+    const int riga = int(righe.indexOf(QRegularExpression(q("^004 .*"))));
+    ASSERT_GE(riga, 0);
+    apri(riga);
+    EXPECT_EQ(w->LabCOGNODENsost->text(), q(" ") + nome.left(59));
+    EXPECT_EQ(w->LabAZIsost->text(), q(" 004"));
 }
 
 } // namespace

@@ -265,3 +265,42 @@ TEST_F(Finestra, GuastoDellaStampanteChiudeLaFinestra)
 }
 
 } // namespace
+
+// Single-return mode: a click on the kind already marked keeps the list and
+// the lines picked in it; "Selezioni precedenti" unmarks both mode buttons.
+TEST_F(Finestra, SingolaDichiarazioneIlTipoGiaSceltoNonCambiaNulla)
+{
+    avviaConStampante();
+    w->Option2[1]->click();
+    EXPECT_TRUE(w->Option2[1]->isChecked());
+    w->List3->setCurrentRow(0);
+    w->List3_Click();
+    w->Option4[0]->click();
+    const int righe = w->List4->count();
+    ASSERT_GE(righe, 2);
+    w->List4->item(1)->setSelected(true);
+    w->Option4[0]->click();
+    EXPECT_TRUE(w->Option4[0]->isChecked());
+    EXPECT_FALSE(w->Option4[1]->isChecked());
+    EXPECT_EQ(w->List4->count(), righe);
+    ASSERT_EQ(w->List4->selectedItems().size(), 1);
+    EXPECT_EQ(w->List4->row(w->List4->selectedItems()[0]), 1);
+
+    w->Option4[1]->click();
+    EXPECT_TRUE(w->Option4[1]->isChecked());
+    EXPECT_FALSE(w->Option4[0]->isChecked());
+    // A new company unmarks both kinds.
+    w->List3->setCurrentRow(1);
+    w->List3_Click();
+    EXPECT_FALSE(w->Option4[0]->isChecked());
+    EXPECT_FALSE(w->Option4[1]->isChecked());
+
+    w->cmdselprec[1]->click();
+    EXPECT_FALSE(w->Option2[0]->isChecked());
+    EXPECT_FALSE(w->Option2[1]->isChecked());
+    w->Option2[0]->click();
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+    w->cmdselprec[0]->click();
+    EXPECT_FALSE(w->Option2[0]->isChecked());
+    EXPECT_FALSE(w->Option2[1]->isChecked());
+}

@@ -53,18 +53,23 @@ TEST(ProcessoLavoroAutonomo, CertificazioneMemorizzata)
                                                 "scrivi|Text1_1|a",
                                                 "scrivi|Text1_2|2002",
                                                 "scrivi|Text1_4|1234,5",
+                                                // Typed over the whole amount.
+                                                "tasto|Text1_4|Ctrl+A",
+                                                "scrivi|Text1_4|987,6",
                                                 "clic|cmdmemorizza",
                                                 "leggi|LabCertifDip",
                                                 "leggi|Text1_4",
                                             });
     ASSERT_TRUE(ok) << p.errore().toStdString();
     EXPECT_EQ(p.messaggi(), QStringList());
-    EXPECT_TRUE(p.azione(8).endsWith(q("|OK|00000001"))) << p.azione(8).toStdString();
-    EXPECT_TRUE(p.azione(9).endsWith(q("|OK|1234,50"))) << p.azione(9).toStdString();
+    EXPECT_TRUE(p.azione(10).endsWith(q("|OK|00000001"))) << p.azione(10).toStdString();
+    EXPECT_TRUE(p.azione(11).endsWith(q("|OK|987,60"))) << p.azione(11).toStdString();
     auto &a = p.archivio();
     EXPECT_EQ(a.conta(q("QUADROLAUT")), 1);
-    EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_4"), q("1 = 1")).toDouble(), 1234.5);
+    EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_4"), q("1 = 1")).toDouble(), 987.6);
     EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_1"), q("1 = 1")).toText(), q("A"));
+    // The year box, cleared to "0000", takes the year typed.
+    EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_2"), q("1 = 1")).toText(), q("2002"));
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
 }
 

@@ -52,6 +52,13 @@ TEST(ProcessoFornitori, NuovoFornitoreMemorizzatoERiaperto)
     EXPECT_EQ(campo("FORN_5"), q("19600305"));
     EXPECT_EQ(campo("FORN_11"), q("00123"));
     EXPECT_EQ(campo("FORN_25"), q("RSSMRA70A01H501S"));
+    EXPECT_EQ(campo("FORN_3"), q("MARIO"));
+    EXPECT_EQ(campo("FORN_4"), q("M"));
+    EXPECT_EQ(campo("FORN_6"), q("ROMA"));
+    EXPECT_EQ(campo("FORN_7"), q("RM"));
+    EXPECT_EQ(campo("FORN_8"), q("MILANO"));
+    EXPECT_EQ(campo("FORN_9"), q("MI"));
+    EXPECT_EQ(campo("FORN_10"), q("VIA DANTE 1"));
 }
 
 } // namespace

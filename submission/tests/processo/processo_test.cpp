@@ -222,6 +222,12 @@ TEST(ProcessoInvio, GeneraFileRegistroEResocontoPdf)
     // Every section of each declaration in the run's order: B, E, F, G, H. (The archive itself is
     // compared by the tests below: here the menu brought back at the end uses it too.)
     EXPECT_EQ(tipi(file), QStringLiteral("ABEFGHBEFGHZ"));
+    // The sender type typed is the one written in record A.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(22).mid(20, 2), QByteArray("10"));
+    }
     EXPECT_FALSE(p.contiene(QStringLiteral("MSG|")) && m.join(QString()).contains(QStringLiteral("non incluse")));
     // The summary went to a PDF in the PDF folder.
     const QStringList stampe = QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);

@@ -1,0 +1,33 @@
+#pragma once
+// What the archive engine's own files share and the programs never see:
+// quoting of names, binding and reading of values, the prepared statement
+// that finalizes itself, the conversion a field applies to what it is given,
+// and the raising of our layer's errors with their Italian descriptions.
+#include "archive.h"
+
+#include <sqlite3.h>
+
+namespace kv::db::detail {
+
+// A name made safe to put in SQL text: in double quotes, quotes doubled.
+QString quoted(const QString &identifier);
+
+// Raises our layer's error `code`; `arg` fills its description (a field,
+// a table, an index, a path).
+[[noreturn]] void raise(int code, const QString &arg = QString());
+
+void bindValue(sqlite3_stmt *st, int i, const Value &v);
+Value columnValue(sqlite3_stmt *st, int i);
+
+// A prepared statement that is finalized whatever happens.
+struct Stmt {
+    sqlite3_stmt *st = nullptr;
+    ~Stmt() { sqlite3_finalize(st); }
+    operator sqlite3_stmt *() const { return st; }
+};
+
+// What a field receives: text for a text field (refused when longer than the
+// field), a number for a numeric field (text read the Italian way).
+Value coerce(const Column &c, const Value &v);
+
+} // namespace kv::db::detail
