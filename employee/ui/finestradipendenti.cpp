@@ -46,12 +46,6 @@ QLabel *didascalia(QWidget *padre, const QString &testo, int x, int y, int w)
     return l;
 }
 
-void ridipingi(QWidget *l)
-{
-    if (l->isVisible())
-        l->repaint();
-}
-
 // The controls of each page in the order Tab visits them: "T<r>:<n>" the
 // text box n of record r, "C<r>:<n>" its check box, "L:<k>" list button k;
 // "a-b" a run of boxes (numbers without such a box are passed over).
@@ -700,12 +694,8 @@ void FinestraDipendenti::CmdListAziSost_Click()
     List2->clear();
     List3->clear();
     FrmSelezione[1]->hide();
-    Frmtestata->hide();
-    LabCOGNODEN->clear();
-    LabAZI->clear();
-    LabCFD->clear();
-    LISTADICHIARAZIONI();
-    FrmSelezione[0]->show();
+    tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                           FrmSelezione[0]);
 }
 
 // ---- payees --------------------------------------------------------------------------
@@ -1076,12 +1066,8 @@ void FinestraDipendenti::cmdselprec_Click(int indice)
     Frmbottoni->hide();
     framecodif->chiudi();
     if (indice == 1) {
-        Frmtestata->hide();
-        LabCOGNODEN->clear();
-        LabAZI->clear();
-        LabCFD->clear();
-        LISTADICHIARAZIONI();
-        FrmSelezione[0]->show();
+        tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                               FrmSelezione[0]);
         m_rigaAzienda.clear();
         CODAZISEL.clear();
         CFDSEL.clear();

@@ -66,23 +66,8 @@ void FinestraParcelle::costruisciSelezione()
     Option1[1] = new QRadioButton(QStringLiteral("cognome nome / denominazione"), FrmSelezione);
     Option1[1]->setGeometry(270, 340, 200, 20);
 
-    auto *aiuto = new QFrame(FrmSelezione);
-    aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
-    aiuto->setGeometry(twipsToPixels(6960), twipsToPixels(720), twipsToPixels(4635), twipsToPixels(3495));
-    const char *testi[] = {
-        "Doppio  click  del  mouse  su  una anagrafica  esistente per gestirla",
-        "Doppio click del mouse su 'INSERIMENTO NUOVA ANAGRAFICA ' per inserirne una nuova.",
-        "Un  click  del  mouse  su  una anagrafica  esistente per cancellare percettore",
-        "Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
-        "premere il pulsante relativo",
-        "Per cancellare un percettore, singolo click sulla anagrafica interessata e premere il pulsante relativo"};
-    int y = 6;
-    for (const char *tx : testi) {
-        auto *l = etichetta(aiuto, QString::fromLatin1(tx), 6, y, aiuto->width() - 12);
-        l->setWordWrap(true);
-        l->setFixedHeight(40);
-        y += 44;
-    }
+    noteElencoPercettori(FrmSelezione,
+                         QRect(twipsToPixels(6960), twipsToPixels(720), twipsToPixels(4635), twipsToPixels(3495)));
     Cmdcancella = new QPushButton(QStringLiteral("Cancella Percettore"), FrmSelezione);
     Cmdcancella->setGeometry(470, 300, 150, 28);
     CmdCambia = new QPushButton(QStringLiteral("&Cambia C.F."), FrmSelezione);

@@ -20,12 +20,6 @@ const QString kAttesaLista = QStringLiteral("Attendere prego....creazione lista 
 // The boxes of the insertion frame, in order.
 enum { InsAzienda, InsCf, InsCognome, InsNome };
 
-void ridipingi(QLabel *l)
-{
-    if (l->isVisible())
-        l->repaint();
-}
-
 } // namespace
 
 FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoGestione(c), m_campi(catalogoPercettori(), this)
@@ -101,23 +95,7 @@ void FinestraPercettori::costruisciPercettori()
     Option1[1]->setGeometry(270, 306, 120, 20);
 
     // The instructions, which the insertion and change frames cover.
-    auto *aiuto = new QFrame(f);
-    aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
-    aiuto->setGeometry(442, 16, 330, 236);
-    const char *testi[] = {
-        "Doppio  click  del  mouse  su  una anagrafica  esistente per gestirla",
-        "Doppio click del mouse su 'INSERIMENTO NUOVA ANAGRAFICA ' per inserirne una nuova.",
-        "Un  click  del  mouse  su  una anagrafica  esistente per cancellare percettore",
-        "Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
-        "premere il pulsante relativo",
-        "Per cancellare un percettore, singolo click sulla anagrafica interessata e premere il pulsante relativo"};
-    int y = 6;
-    for (const char *t : testi) {
-        auto *l = etichetta(aiuto, QString::fromLatin1(t), 6, y, 318);
-        l->setWordWrap(true);
-        l->setFixedHeight(40);
-        y += 44;
-    }
+    noteElencoPercettori(f, QRect(442, 16, 330, 236));
 
     Cmdcancella = new QPushButton(QStringLiteral("Cancella Percettore"), f);
     Cmdcancella->setGeometry(442, 262, 160, 28);
@@ -347,12 +325,8 @@ void FinestraPercettori::CmdListAziSost_Click()
 {
     chiudiRiquadri();
     FrmSelezione[1]->hide();
-    Frmtestata->hide();
-    LabCOGNODEN->clear();
-    LabAZI->clear();
-    LabCFD->clear();
-    LISTADICHIARAZIONI();
-    FrmSelezione[0]->show();
+    tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                           FrmSelezione[0]);
 }
 
 void FinestraPercettori::chiudiRiquadri()
@@ -761,13 +735,9 @@ void FinestraPercettori::cmdselprec_Click(int indice)
     }
     Frmmoduli->hide();
     Frmbottoni->hide();
-    Frmtestata->hide();
     chiudiRiquadri();
-    LabCOGNODEN->clear();
-    LabAZI->clear();
-    LabCFD->clear();
-    LISTADICHIARAZIONI();
-    FrmSelezione[0]->show();
+    tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                           FrmSelezione[0]);
 }
 
 void FinestraPercettori::cmduscita_Click(int indice)

@@ -57,6 +57,12 @@ void scriviSubito(QLabel *etichetta, const QString &testo)
     etichetta->repaint();
 }
 
+void ridipingi(QWidget *w)
+{
+    if (w->isVisible())
+        w->repaint();
+}
+
 QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso)
 {
     auto *l = new QLabel(testo, padre);

@@ -42,6 +42,10 @@ QLabel *valoreFisso(QWidget *padre, int x, int y, int larghezza);
 // while a long run keeps the event loop busy.
 void scriviSubito(QLabel *etichetta, const QString &testo);
 
+// Paints the widget at once when it shows, while a long step keeps the
+// event loop busy.
+void ridipingi(QWidget *w);
+
 // A bordered heading at `r`: bold 10 points, or Courier New 9 bold over a
 // list in Courier (`fisso`).
 QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso = false);

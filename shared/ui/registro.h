@@ -109,6 +109,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The frame of notes on how the payee list is used, at `r`.
+QFrame *noteElencoPercettori(QWidget *padre, const QRect &r);
+
 // ---- the detail page --------------------------------------------------------------
 
 // Ties the boxes of a detail page to the form's state: a key typed in a box

@@ -56,4 +56,14 @@ void mostraTestataDichiarazione(const TestataDichiarazione &t, const EtichetteTe
     }
 }
 
+void tornaAlleDichiarazioni(QFrame *testata, std::initializer_list<QLabel *> svuotate,
+                            const std::function<void()> &elenca, QWidget *selezione)
+{
+    testata->hide();
+    for (QLabel *l : svuotate)
+        l->clear();
+    elenca();
+    selezione->show();
+}
+
 } // namespace kv
