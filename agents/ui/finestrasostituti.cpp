@@ -238,20 +238,13 @@ void FinestraSostituti::costruisciDettaglio()
 
 void FinestraSostituti::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    int x = 10;
-    auto bottone = [&](const QString &testo) {
-        auto *b = new QPushButton(testo, Frmbottoni);
-        b->setGeometry(x, 14, 140, 32);
-        x += 152;
-        return b;
-    };
-    cmdparcprec = bottone(QStringLiteral("Anagrafica precedente"));
-    cmdparcsuc = bottone(QStringLiteral("Anagrafica successiva"));
-    cmdselprec = bottone(QStringLiteral("Altra anagrafica"));
-    cmduscita[0] = bottone(QStringLiteral("Uscita"));
-    cmdmemorizza = bottone(QStringLiteral("Memorizza"));
+    BarraBottoni barra(this, QRect(10, 14, 140, 32), 152);
+    Frmbottoni = barra.frame();
+    cmdparcprec = barra.aggiungi(QStringLiteral("Anagrafica precedente"));
+    cmdparcsuc = barra.aggiungi(QStringLiteral("Anagrafica successiva"));
+    cmdselprec = barra.aggiungi(QStringLiteral("Altra anagrafica"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraSostituti::collega()

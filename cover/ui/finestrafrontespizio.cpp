@@ -522,15 +522,12 @@ void FinestraFrontespizio::costruisciPagina3()
 
 void FinestraFrontespizio::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Posatore p(Frmbottoni);
-    p.riga(16, 8);
+    BarraBottoni barra(this, QRect(8, 12, 104, 36), 110);
+    Frmbottoni = barra.frame();
     // Seven buttons share the bar; a caption too long for its button runs
     // over two lines.
     auto bottone = [&](const QString &testo) {
-        QPushButton *b = p.bottone(testo, 104, 6);
-        b->setGeometry(b->x(), 12, 104, 36);
+        QPushButton *b = barra.aggiungi(testo);
         if (b->fontMetrics().horizontalAdvance(testo) > 96) {
             QString due = testo;
             due[due.lastIndexOf(QLatin1Char(' '))] = QLatin1Char('\n');

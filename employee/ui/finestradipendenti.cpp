@@ -424,22 +424,17 @@ void FinestraDipendenti::costruisciPagina(int p)
 
 void FinestraDipendenti::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    cmdcertifprec = new QPushButton(QStringLiteral("Certificazione precedente"), Frmbottoni);
-    cmdcertifsuc = new QPushButton(QStringLiteral("Certificazione successiva"), Frmbottoni);
-    cmdindietro = new QPushButton(QStringLiteral("Pag.prec."), Frmbottoni);
-    cmdavanti = new QPushButton(QStringLiteral("Pag.succ."), Frmbottoni);
-    cmdselprec[1] = new QPushButton(QStringLiteral("Altra Azienda/Sostituto"), Frmbottoni);
-    cmdselprec[0] = new QPushButton(QStringLiteral("Altro percettore"), Frmbottoni);
-    cmduscita[0] = new QPushButton(QStringLiteral("Uscita"), Frmbottoni);
-    cmdmemorizza = new QPushButton(QStringLiteral("Memorizza"), Frmbottoni);
-    int i = 0;
-    for (QPushButton *b : {cmdcertifprec, cmdcertifsuc, cmdindietro, cmdavanti, cmdselprec[1], cmdselprec[0],
-                           cmduscita[0], cmdmemorizza}) {
-        b->setGeometry(6 + (i % 4) * 194, 2 + (i / 4) * 28, 188, 26);
-        ++i;
-    }
+    // Two rows of four.
+    BarraBottoni barra(this, QRect(6, 2, 188, 26), 194, 4, 28);
+    Frmbottoni = barra.frame();
+    cmdcertifprec = barra.aggiungi(QStringLiteral("Certificazione precedente"));
+    cmdcertifsuc = barra.aggiungi(QStringLiteral("Certificazione successiva"));
+    cmdindietro = barra.aggiungi(QStringLiteral("Pag.prec."));
+    cmdavanti = barra.aggiungi(QStringLiteral("Pag.succ."));
+    cmdselprec[1] = barra.aggiungi(QStringLiteral("Altra Azienda/Sostituto"));
+    cmdselprec[0] = barra.aggiungi(QStringLiteral("Altro percettore"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 QWidget *FinestraDipendenti::controllo(const QString &codice) const

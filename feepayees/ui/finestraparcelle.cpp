@@ -168,18 +168,13 @@ void FinestraParcelle::costruisciPagina()
 
 void FinestraParcelle::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    cmdparcprec = new QPushButton(QStringLiteral("Anagrafica precedente"), Frmbottoni);
-    cmdparcsuc = new QPushButton(QStringLiteral("Anagrafica successiva"), Frmbottoni);
-    cmdselprec = new QPushButton(QStringLiteral("Altra anagrafica"), Frmbottoni);
-    cmduscita[0] = new QPushButton(QStringLiteral("Uscita"), Frmbottoni);
-    cmdmemorizza = new QPushButton(QStringLiteral("Memorizza"), Frmbottoni);
-    int x = 10;
-    for (QPushButton *b : {cmdparcprec, cmdparcsuc, cmdselprec, cmduscita[0], cmdmemorizza}) {
-        b->setGeometry(x, 14, 145, 30);
-        x += 152;
-    }
+    BarraBottoni barra(this, QRect(10, 14, 145, 30), 152);
+    Frmbottoni = barra.frame();
+    cmdparcprec = barra.aggiungi(QStringLiteral("Anagrafica precedente"));
+    cmdparcsuc = barra.aggiungi(QStringLiteral("Anagrafica successiva"));
+    cmdselprec = barra.aggiungi(QStringLiteral("Altra anagrafica"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraParcelle::collega()

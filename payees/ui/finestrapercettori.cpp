@@ -181,19 +181,14 @@ void FinestraPercettori::costruisciPagina()
 
 void FinestraPercettori::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    cmdpercprec = new QPushButton(QStringLiteral("Percettore precedente"), Frmbottoni);
-    cmdpercsuc = new QPushButton(QStringLiteral("Percettore successivo"), Frmbottoni);
-    cmdselprec[1] = new QPushButton(QStringLiteral("Altra Azienda/Sostituto"), Frmbottoni);
-    cmdselprec[0] = new QPushButton(QStringLiteral("Altro percettore"), Frmbottoni);
-    cmduscita[0] = new QPushButton(QStringLiteral("Uscita"), Frmbottoni);
-    cmdmemorizza = new QPushButton(QStringLiteral("Memorizza"), Frmbottoni);
-    int x = 10;
-    for (QPushButton *b : {cmdpercprec, cmdpercsuc, cmdselprec[1], cmdselprec[0], cmduscita[0], cmdmemorizza}) {
-        b->setGeometry(x, 14, 122, 30);
-        x += 128;
-    }
+    BarraBottoni barra(this, QRect(10, 14, 122, 30), 128);
+    Frmbottoni = barra.frame();
+    cmdpercprec = barra.aggiungi(QStringLiteral("Percettore precedente"));
+    cmdpercsuc = barra.aggiungi(QStringLiteral("Percettore successivo"));
+    cmdselprec[1] = barra.aggiungi(QStringLiteral("Altra Azienda/Sostituto"));
+    cmdselprec[0] = barra.aggiungi(QStringLiteral("Altro percettore"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraPercettori::collega()

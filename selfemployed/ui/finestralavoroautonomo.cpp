@@ -221,19 +221,14 @@ void FinestraLavoroAutonomo::costruisciModulo()
 
 void FinestraLavoroAutonomo::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto bottone = [&](const QString &testo, int i) {
-        auto *b = new QPushButton(testo, Frmbottoni);
-        b->setGeometry(8 + i * 128, 12, 122, 36);
-        return b;
-    };
-    cmdcertifprec = bottone(QStringLiteral("Certificazione\nprecedente"), 0);
-    cmdcertifsuc = bottone(QStringLiteral("Certificazione\nsuccessiva"), 1);
-    cmdselprec[1] = bottone(QStringLiteral("Altra Azienda/\nSostituto"), 2);
-    cmdselprec[0] = bottone(QStringLiteral("Altro percettore"), 3);
-    cmduscita[0] = bottone(QStringLiteral("Uscita"), 4);
-    cmdmemorizza = bottone(QStringLiteral("Memorizza"), 5);
+    BarraBottoni barra(this, QRect(8, 12, 122, 36), 128);
+    Frmbottoni = barra.frame();
+    cmdcertifprec = barra.aggiungi(QStringLiteral("Certificazione\nprecedente"));
+    cmdcertifsuc = barra.aggiungi(QStringLiteral("Certificazione\nsuccessiva"));
+    cmdselprec[1] = barra.aggiungi(QStringLiteral("Altra Azienda/\nSostituto"));
+    cmdselprec[0] = barra.aggiungi(QStringLiteral("Altro percettore"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraLavoroAutonomo::collega()

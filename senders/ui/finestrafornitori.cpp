@@ -240,20 +240,13 @@ void FinestraFornitori::costruisciDettaglio()
 
 void FinestraFornitori::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    int x = 10;
-    auto bottone = [&](const QString &testo) {
-        auto *b = new QPushButton(testo, Frmbottoni);
-        b->setGeometry(x, 12, 144, 36);
-        x += 144 + 9;
-        return b;
-    };
-    CMDFORNPREC = bottone(QStringLiteral("Anagrafica precedente"));
-    CMDFORNSUCC = bottone(QStringLiteral("Anagrafica successiva"));
-    cmdselprec = bottone(QStringLiteral("Altra anagrafica"));
-    cmduscita[0] = bottone(QStringLiteral("Uscita"));
-    cmdmemorizza = bottone(QStringLiteral("Memorizza"));
+    BarraBottoni barra(this, QRect(10, 12, 144, 36), 144 + 9);
+    Frmbottoni = barra.frame();
+    CMDFORNPREC = barra.aggiungi(QStringLiteral("Anagrafica precedente"));
+    CMDFORNSUCC = barra.aggiungi(QStringLiteral("Anagrafica successiva"));
+    cmdselprec = barra.aggiungi(QStringLiteral("Altra anagrafica"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraFornitori::collega()

@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace kv {
 
@@ -61,6 +62,22 @@ void ridipingi(QWidget *w)
 {
     if (w->isVisible())
         w->repaint();
+}
+
+BarraBottoni::BarraBottoni(QWidget *padre, QRect primo, int passo, int perRiga, int passoRiga)
+    : m_frame(new QFrame(padre)), m_primo(primo), m_passo(passo), m_perRiga(perRiga), m_passoRiga(passoRiga)
+{
+    m_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+QPushButton *BarraBottoni::aggiungi(const QString &testo)
+{
+    auto *b = new QPushButton(testo, m_frame);
+    const int colonna = m_perRiga > 0 ? m_quanti % m_perRiga : m_quanti;
+    const int riga = m_perRiga > 0 ? m_quanti / m_perRiga : 0;
+    b->setGeometry(m_primo.translated(colonna * m_passo, riga * m_passoRiga));
+    ++m_quanti;
+    return b;
 }
 
 QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso)

@@ -6,7 +6,9 @@
 #include <QRect>
 #include <QString>
 
+class QFrame;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace kv {
@@ -45,6 +47,22 @@ void scriviSubito(QLabel *etichetta, const QString &testo);
 // Paints the widget at once when it shows, while a long step keeps the
 // event loop busy.
 void ridipingi(QWidget *w);
+
+// The button bar under a detail page: a sunken frame whose buttons stand
+// in rows, the first at `primo`, each next one `passo` to the right; after
+// `perRiga` buttons (0: one row only) a new row starts `passoRiga` lower.
+class BarraBottoni {
+public:
+    BarraBottoni(QWidget *padre, QRect primo, int passo, int perRiga = 0, int passoRiga = 0);
+    QFrame *frame() const { return m_frame; }
+    QPushButton *aggiungi(const QString &testo);
+
+private:
+    QFrame *m_frame;
+    QRect m_primo;
+    int m_passo, m_perRiga, m_passoRiga;
+    int m_quanti = 0;
+};
 
 // A bordered heading at `r`: bold 10 points, or Courier New 9 bold over a
 // list in Courier (`fisso`).
