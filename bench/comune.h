@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <vector>
 
 namespace kv::bench {
@@ -40,6 +41,14 @@ inline void apriCopia(Archivio &a, const QTemporaryDir &dir)
 inline int giri(int argc, char **argv, int predefiniti)
 {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : predefiniti;
+}
+
+// The process's peak resident memory so far, in kB (getrusage).
+inline long piccoMemoriaKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
 inline double mediana(std::vector<double> v)

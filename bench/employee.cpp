@@ -3,7 +3,8 @@
 // " - S"/" - N" marks and the check listing of that list on the recording
 // printer, each against a baseline measured in the same run on the same
 // archive: one ordered scan of the company's payees plus one indexed lookup
-// per payee. Prints the medians and the ratios (target: below 3).
+// per payee. Prints the medians, the ratios (list below 3, listing below 2)
+// and the peak memory of the process (getrusage).
 //
 //   bench_employee [runs]        (default 7)
 #include "comune.h"
@@ -128,6 +129,7 @@ int main(int argc, char **argv)
     std::printf("check listing   median %.1f ms\n", ms);
     std::printf("baseline        median %.1f ms (ordered scan + one indexed lookup per payee)\n", mb);
     std::printf("ratio list      %.2f (target below 3)\n", ml / mb);
-    std::printf("ratio listing   %.2f (target below 3)\n", ms / mb);
+    std::printf("ratio listing   %.2f (target below 2)\n", ms / mb);
+    std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
     return 0;
 }
