@@ -51,6 +51,15 @@ inline long piccoMemoriaKb()
     return u.ru_maxrss;
 }
 
+// The processor time the process has used so far (user and system), in
+// seconds: on a busy machine it tells the work done from the waiting.
+inline double secondiProcessore()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 inline double mediana(std::vector<double> v)
 {
     if (v.empty())

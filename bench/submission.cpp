@@ -115,7 +115,8 @@ int main(int argc, char **argv)
                           "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
     const QString base = lavoro.filePath(QStringLiteral("base.txt"));
     std::int64_t letti = 0, lettiRecordSet = 0;
-    const double secondiBase = bench::baseline(db, tabelle, true, g, base, letti);
+    double processoreBase = 0;
+    const double secondiBase = bench::baseline(db, tabelle, true, g, base, letti, &processoreBase);
     const double secondiRecordSet = bench::baseline(db, tabelle, false, g, base, lettiRecordSet);
 
     std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
@@ -123,6 +124,8 @@ int main(int argc, char **argv)
     std::printf("run %.3f s, %.0f records/s\n", g.secondi, g.record / g.secondi);
     std::printf("baseline %.3f s (cursor read, %lld characters)\n", secondiBase, (long long)letti);
     std::printf("ratio %.2f (target below 2)\n", g.secondi / secondiBase);
+    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f\n", g.processore, processoreBase,
+                g.processore / processoreBase);
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
                 g.secondi / secondiRecordSet);
     std::printf("peak memory %ld kB (the archive filled and the run done)\n", picco);

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -180,6 +181,13 @@ public:
     StatoInvio &stato() { return m_stato; }
     // The archive the writers read (null in tests that feed values).
     Archivio *archivio() const { return m_archivio; }
+    // A selection the writers make for every declaration, prepared at its
+    // first use in the run and run again with the new values after; one walk
+    // of each at a time. Needs the archive.
+    db::Cursor &selezione(const QString &sql, const db::Params &valori);
+    // Likewise an insert of those columns of a work table (as
+    // db::Database::prepareInsert stores them).
+    db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -245,9 +253,13 @@ private:
     // The record under construction becomes the header alone.
     void iniziaRecord(const QString &testa);
 
+    db::Database &archivioAperto() const;
+
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;
     Archivio *m_archivio;
+    std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
+    std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     QString m_record;
     int m_contaElementi = 0;
 };

@@ -162,7 +162,11 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
 
     if (o.Check1[SezFrontespizio]) {
         mostra(AvanzamentoInvio::Fase, testoFase(SezFrontespizio));
-        db::Recordset &fr = *m_archivio.apriTabella(m_archivio.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
+        // Opened once a run, at its first declaration: every other one only seeks.
+        std::unique_ptr<db::Recordset> &aperta = m_archivio.RS_FRONTESPIZIO;
+        if (k == 0 || !aperta || !aperta->isOpen())
+            m_archivio.apriTabella(aperta, QStringLiteral("FRONTESPIZIO"));
+        db::Recordset &fr = *aperta;
         if (fr.seek({codazi, cfd})) {
             m_stato.RecordGenerati = 1;
             m_scrittori.FRONTESPIZIO(c, fr);
