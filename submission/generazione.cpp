@@ -132,6 +132,10 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
 void GenerazioneInvio::preparaTabelle()
 {
     db::Database &db = m_archivio.db();
+    // The engine may be built to overwrite every freed page with zeros; the
+    // private tables live in a file of this handle alone that goes with it,
+    // and emptying tens of megabytes of records would write them all again.
+    db.execute(QStringLiteral("PRAGMA temp.secure_delete = FAST"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     // The records of one declaration are read back in their stored order.
