@@ -166,6 +166,11 @@ private:
     std::vector<RecordMemorizzato> m_attesa;
 };
 
+// The linked agents of a declaring company (?1), in the order their
+// certifications go into the file.
+inline const QString kAgenti =
+    QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS");
+
 // The producer's code of the build, used when the settings name none.
 QString codiceProduttorePredefinito();
 // The producer's code of the header: the settings value CODICEPRODUTTORE,
@@ -173,6 +178,14 @@ QString codiceProduttorePredefinito();
 QString codiceProduttore(bool *valido = nullptr);
 // The eleven digits followed by five blanks, as positions 74-89 hold them.
 QString campoProduttore(const QString &codice);
+
+// A selection of the run (Codificatore::selezione) stopped however its walk
+// ends: it stays prepared for the next declaration and holds no read of the
+// archive meanwhile.
+struct FermaSelezione {
+    db::Cursor &c;
+    ~FermaSelezione() { c.stop(); }
+};
 
 class Codificatore {
 public:

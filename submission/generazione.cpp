@@ -190,10 +190,10 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         }
         c.CHIUDIRECORD();
         m_stato.TestoLavoro.clear();
-        auto agenti = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"),
-                                   {codazi});
-        for (; !agenti->eof(); agenti->moveNext()) {
-            auto righe = db.openQuery(sql, {agenti->field(0), cfd, agenti->field(1)});
+        db::Cursor &agenti = c.selezione(kAgenti, {codazi});
+        const FermaSelezione fineAgenti{agenti};
+        while (agenti.next()) {
+            auto righe = db.openQuery(sql, {agenti.field(0), cfd, agenti.field(1)});
             if (!righe->eof()) {
                 m_stato.RecordGenerati = 1;
                 m_scrittori.MODQUADROST(c, *righe);

@@ -33,13 +33,6 @@ const QString kElenco = QStringLiteral(
     "LEFT JOIN PERCPARCELLE p ON p.CFP = t.CFP "
     "ORDER BY t.ncomunicaz");
 
-// A selection of the run stopped however its walk ends: it stays prepared
-// for the next declaration and holds no read of the archive meanwhile.
-struct Fermata {
-    db::Cursor &c;
-    ~Fermata() { c.stop(); }
-};
-
 QString testo(const db::Cursor &r, Colonna k)
 {
     return r.field(int(k)).toText();
@@ -158,7 +151,7 @@ void ESTRAILAVAUT(Codificatore &c)
                                        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ");
     auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
         db::Cursor &q = c.selezione(sql, {azienda, cfd, cfs});
-        const Fermata fine{q};
+        const FermaSelezione fine{q};
         while (q.next()) {
             const db::Value stampato = q.field(5);
             const bool vuoto = stampato.isNull() || trimBlanks(stampato.toText()).isEmpty();
@@ -167,10 +160,10 @@ void ESTRAILAVAUT(Codificatore &c)
         }
     };
     elenca(codazi, cfd);
-    auto agenti = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"),
-                               {codazi});
-    for (; !agenti->eof(); agenti->moveNext())
-        elenca(agenti->field(0), agenti->field(1));
+    db::Cursor &agenti = c.selezione(kAgenti, {codazi});
+    const FermaSelezione fineAgenti{agenti};
+    while (agenti.next())
+        elenca(agenti.field(0), agenti.field(1));
     t.commit();
 }
 
@@ -186,7 +179,7 @@ void LAVAUTONOMO(Codificatore &c)
     s.RigoCorrente = 0;
     s.SenzaPercipiente = 0;
     db::Cursor &r = c.selezione(kElenco, {});
-    const Fermata fine{r};
+    const FermaSelezione fine{r};
     while (r.next()) {
         if (r.field(int(Q_ID)).isNull() || r.field(int(P_ID)).isNull()) {
             // Passed over: no module, no rigo; the run lists it at the end.
