@@ -136,3 +136,36 @@ TEST_F(Lista, ConteggiComeISegniDellaLista)
     EXPECT_EQ(p.textStrings()[8].mid(78), q("Nessuna"));
     EXPECT_EQ(lista.totale(), 2);
 }
+
+// Each payee's line: company, the fiscal code in 16 positions, the name as
+// "surname name" without the blanks around either, cut or filled to 45
+// positions, 12 blanks and the count.
+TEST_F(Lista, RigaDelPercettoreInColonna)
+{
+    struct Caso {
+        const char *cfp, *cognome, *nome;
+        int certificazioni;
+    };
+    const Caso casi[] = {
+        {"AAAAAA80A01F205X", "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRST", 1},   // 24 + 1 + 20: all 45
+        {"AAAAAB80A01F205X", "  DE LUCA  ", "  ANNA MARIA ", 2},
+        {"AAAAAC80A01F205X", "ROSSI", "", 0},
+        {"01234567890", "ALFA", "SRL", 12},
+        {"AAAAAD80A01F205X", "", "", 0},
+    };
+    for (const Caso &c : casi) {
+        a.percettore(q("001"), q(c.cfp), q("D"), q(c.cognome), q(c.nome));
+        for (int i = 0; i < c.certificazioni; ++i)
+            a.certificazione(q("001"), kDch, kDch, q(c.cfp));
+    }
+    const QStringList r = righe(q("001"), kDch);
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
+    const QStringList t = p.textStrings();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.cfp);
+        const QString nome = (q(c.cognome).trimmed() + ' ' + q(c.nome).trimmed()).leftJustified(45, ' ', true);
+        const QString attesa = q("001 ") + q(c.cfp).leftJustified(16) + ' ' + nome + QString(12, ' ')
+            + (c.certificazioni == 0 ? q("Nessuna") : QString::number(c.certificazioni).rightJustified(4));
+        EXPECT_TRUE(t.contains(attesa)) << qPrintable(attesa);
+    }
+}
