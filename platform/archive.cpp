@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QFile>
+#include <atomic>
 #include <QRegularExpression>
 #include <cmath>
 #include <sys/stat.h>
@@ -17,6 +18,10 @@
 namespace kv::db {
 
 namespace {
+
+// Handles of this process inside a transaction.
+std::atomic<int> g_openTransactions{0};
+
 
 QString quoted(const QString &identifier)
 {
@@ -292,6 +297,8 @@ void Database::close()
         sqlite3_reset(st);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (m_depth > 0)
+        --g_openTransactions;
     m_depth = 0;
     m_tables.clear();
     if (!m_lockEntry.isEmpty())
@@ -499,13 +506,19 @@ QStringList Database::indexColumns(const QString &table, const QString &index)
     return cols;
 }
 
+int openTransactions()
+{
+    return g_openTransactions.load();
+}
+
 void Database::begin()
 {
     if (m_depth == 0)
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     else
         execute(QStringLiteral("SAVEPOINT kv%1").arg(m_depth));
-    ++m_depth;
+    if (++m_depth == 1)
+        ++g_openTransactions;
 }
 
 void Database::commit()
@@ -516,15 +529,16 @@ void Database::commit()
         execute(QStringLiteral("COMMIT"));
     else
         execute(QStringLiteral("RELEASE kv%1").arg(m_depth - 1));
-    --m_depth;
+    if (--m_depth == 0)
+        --g_openTransactions;
 }
 
 void Database::rollback()
 {
     if (m_depth <= 0 || !m_db)
         return;
-    --m_depth;
-    if (m_depth == 0) {
+    if (--m_depth == 0) {
+        --g_openTransactions;
         if (!sqlite3_get_autocommit(m_db))
             execute(QStringLiteral("ROLLBACK"));
     } else {

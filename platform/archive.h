@@ -202,6 +202,10 @@ private:
     bool m_waitCursor = false;
 };
 
+// How many handles of this process are inside a transaction now: no message
+// may be shown then (the test stand-ins of the message layer check it).
+int openTransactions();
+
 // One transaction: begun on construction, rolled back on destruction unless
 // committed. Every change of several rows or tables runs inside one.
 class Transaction {
