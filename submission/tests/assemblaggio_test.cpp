@@ -2,6 +2,7 @@
 // the line limit, whole declarations, free numbers and what each file holds.
 // The records are fed straight into the private work table.
 #include "submission/assemblaggio.h"
+#include "submission/selezione.h"
 
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/figliointerrotto.h"
@@ -328,6 +329,12 @@ TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)
         if (QByteArray(punto).startsWith("rinominato"))
             EXPECT_EQ(lasciati.filter(QStringLiteral(".set")).size(), 1) << lasciati.join(' ').toStdString();
 
+        // The list of produced files tidies as the next run does: it shows
+        // no file of the cut set.
+        if (QByteArray(punto) == "rinominato 003") {
+            EXPECT_TRUE(fileProdotti(cartella, 0).empty());
+            EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+        }
         const EsitoFile e = assembla(12);
         ASSERT_EQ(e.file.size(), 4);
         EXPECT_EQ(fileNellaCartella(), (QStringList{"MOD77003.001", "MOD77003.002", "MOD77003.003", "MOD77003.004"}));
