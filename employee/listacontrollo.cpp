@@ -49,27 +49,6 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
     i.titolo = kTitolo;
     i.colonne = kColonne;
     ListaControllo lista(stampante, i);
-    // One read transaction over the whole listing: every count is taken on
-    // the same state of the archive, and the read lock is taken once rather
-    // than once a statement.
-    struct Lettura {
-        db::Database &db;
-        bool propria;
-        explicit Lettura(db::Database &d) : db(d), propria(d.transactionDepth() == 0)
-        {
-            if (propria)
-                db.execute(QStringLiteral("BEGIN DEFERRED"));
-        }
-        ~Lettura()
-        {
-            if (propria) {
-                try {
-                    db.execute(QStringLiteral("COMMIT"));
-                } catch (...) {
-                }
-            }
-        }
-    } lettura(db);
     // The payees of the companies the list names, and how many
     // certifications each has under the return, read in one ordered scan of
     // each table a company: the listing then costs no lookup per line.
@@ -80,6 +59,31 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
     };
     QHash<QString, Percettore> percettori;
     {
+        // One read transaction over the reads: every count is taken on the
+        // same state of the archive, and the read lock is taken once rather
+        // than once a statement. It ends, with every statement, before the
+        // first page: a slow printer must not keep another workstation's
+        // store waiting.
+        struct Lettura {
+            db::Database &db;
+            bool propria;
+            explicit Lettura(db::Database &d) : db(d), propria(d.transactionDepth() == 0)
+            {
+                if (propria)
+                    db.execute(QStringLiteral("BEGIN DEFERRED"));
+            }
+            ~Lettura()
+            {
+                if (propria) {
+                    try {
+                        db.execute(QStringLiteral("COMMIT"));
+                    } catch (...) {
+                        // Never left open behind the print.
+                        try { db.execute(QStringLiteral("ROLLBACK")); } catch (...) {}
+                    }
+                }
+            }
+        } lettura(db);
         QSet<QString> aziende;
         for (const QString &riga : righe)
             if (!rigaDiContinuazione(riga))
