@@ -223,14 +223,13 @@ int GestioneSostituti::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala)
     return 0;
 }
 
-std::optional<CasellaNuovo> GestioneSostituti::duplicato(const QString &codice, const QString &cf)
+std::optional<GestioneSostituti::Duplicato> GestioneSostituti::duplicato(const QString &codice, const QString &cf)
 {
     auto &fr = rsFrontespizio();
     auto &as = rsSostituti();
     const QString chiaveCf = fiscalKey(cf);
-    auto rifiuta = [&](CasellaNuovo casella, const char *messaggio) {
-        m_messaggi.critical(QString::fromUtf8(messaggio), m_titolo);
-        return std::optional<CasellaNuovo>(casella);
+    auto rifiuta = [](CasellaNuovo casella, const char *messaggio) {
+        return std::optional<Duplicato>(Duplicato{casella, QString::fromUtf8(messaggio)});
     };
     fr.setIndex(QStringLiteral("CHIAVE"));
     if (fr.seek({codice, chiaveCf}))
@@ -278,29 +277,37 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
     const QString codice = companyCode(corrente.codazi);
     const QString cf = trimBlanks(corrente.cfs);
     auto &rs = rsSostituti();
+    // A refusal is shown only after the rollback: a box left on screen
+    // inside the transaction would hold every other workstation's store.
+    std::optional<Duplicato> rifiuto;
     {
         db::Transaction tr(db());
         const bool trovato = cerca(corrente);
         if (trovato && nuovo) {
             // Another workstation stored this agent since the confirmation.
-            m_messaggi.critical(QStringLiteral("Attenzione !!! Anagrafica sostituto gia' presente."), m_titolo);
-            return e;
-        }
-        if (!trovato) {
+            rifiuto = Duplicato{CasellaNuovo::Nessuna, QStringLiteral("Attenzione !!! Anagrafica sostituto gia' presente.")};
+        } else if (!trovato) {
             // A new row: the code and the fiscal code must still be free.
-            if (duplicato(codice, cf))
-                return e;
-            rs.setIndex(QStringLiteral("CHIAVE"));
-            rs.addNew();
-            rs.setField(QStringLiteral("CODAZI"), codice);
-            rs.setField(QStringLiteral("CFS"), cf);
-        } else {
-            rs.edit();
+            rifiuto = duplicato(codice, cf);
         }
-        catalogoSostituti().memorizza(testi, rs);
-        rs.update();
-        primaTabellaScritta(QStringLiteral("ANAGSOSTITUTI"));
-        tr.commit();
+        if (!rifiuto) {
+            if (!trovato) {
+                rs.setIndex(QStringLiteral("CHIAVE"));
+            rs.addNew();
+                rs.setField(QStringLiteral("CODAZI"), codice);
+                rs.setField(QStringLiteral("CFS"), cf);
+            } else {
+                rs.edit();
+            }
+            catalogoSostituti().memorizza(testi, rs);
+            rs.update();
+            primaTabellaScritta(QStringLiteral("ANAGSOSTITUTI"));
+            tr.commit();
+        }
+    }
+    if (rifiuto) {
+        m_messaggi.critical(rifiuto->messaggio, m_titolo);
+        return e;
     }
     e.memorizzato = true;
     if (cerca({codice, cf})) {
@@ -340,8 +347,9 @@ EsitoNuovoSostituto GestioneSostituti::confermaInserimento(const DatiNuovoSostit
     if (vuoto(d.collegata))
         return manca(CasellaNuovo::Collegata, QStringLiteral("Cod. Azienda collegata"));
     // 6 to 11: neither a declaration nor an agent has the code or the fiscal code.
-    if (auto casella = duplicato(azienda, cf)) {
-        e.segna = *casella;
+    if (auto d = duplicato(azienda, cf)) {
+        m_messaggi.critical(d->messaggio, m_titolo);
+        e.segna = d->casella;
         return e;
     }
     // 12, 13: the linked code is a declaration's and no agent's.
@@ -405,25 +413,12 @@ ControlloCambio GestioneSostituti::controllaCambio(const ChiaveSostituto &vecchi
         c.esito = EsitoCambio::Vuoto;
         return c;
     }
-    auto rifiuta = [&](const QString &messaggio) {
+    if (const QString occupato = codiceOccupato(nuovo); !occupato.isEmpty()) {
         if (segnala)
             segnala();
-        m_messaggi.critical(messaggio, m_titolo);
+        m_messaggi.critical(occupato, m_titolo);
         c.esito = EsitoCambio::Rifiutato;
         return c;
-    };
-    {
-        auto &fr = rsFrontespizio();
-        IndiceTemporaneo ix(fr, QStringLiteral("CHIAVECFD"));
-        if (fr.seek({nuovo}))
-            return rifiuta(
-                QStringLiteral("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente nel frontespizio"));
-    }
-    {
-        auto &as = rsSostituti();
-        IndiceTemporaneo ix(as, QStringLiteral("CHIAVECFS"));
-        if (as.seek({nuovo}))
-            return rifiuta(QStringLiteral("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente "));
     }
     if (!cerca(vecchia)) {
         m_messaggi.critical(QStringLiteral("Attenzione !!! Anagrafica sostituto non trovata."), m_titolo);
@@ -458,22 +453,52 @@ bool GestioneSostituti::CAMBIACF(const ChiaveSostituto &vecchia, const QString &
 {
     const QString nuovo = trimBlanks(testoNuovo);
     db::Database &d = db();
-    db::Transaction tr(d);
-    if (!cerca(vecchia))
-        return false;
-    const QString codazi = rsSostituti().text(QStringLiteral("CODAZI"));
-    const QString vecchio = rsSostituti().text(QStringLiteral("CFS"));
-    bool primo = true;
-    for (const char *tabella : kTabelleQuadri) {
-        d.execute(QStringLiteral("UPDATE %1 SET CFS = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
-                  {nuovo, codazi, cfdCollegato, vecchio});
-        if (std::exchange(primo, false))
-            primaTabellaScritta(QLatin1String(tabella));
+    QString rifiuto;
+    {
+        db::Transaction tr(d);
+        // Checked again here: another workstation may have registered the
+        // new code, or removed this agent, while the question was open.
+        rifiuto = codiceOccupato(nuovo);
+        if (rifiuto.isEmpty() && !cerca(vecchia))
+            rifiuto = QStringLiteral("Attenzione !!! Anagrafica sostituto non trovata.");
+        if (rifiuto.isEmpty()) {
+            const QString codazi = rsSostituti().text(QStringLiteral("CODAZI"));
+            const QString vecchio = rsSostituti().text(QStringLiteral("CFS"));
+            bool primo = true;
+            for (const char *tabella : kTabelleQuadri) {
+                d.execute(QStringLiteral("UPDATE %1 SET CFS = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?")
+                              .arg(QLatin1String(tabella)),
+                          {nuovo, codazi, cfdCollegato, vecchio});
+                if (std::exchange(primo, false))
+                    primaTabellaScritta(QLatin1String(tabella));
+            }
+            // The registry row last, as the other tables follow it.
+            d.execute(QStringLiteral("UPDATE ANAGSOSTITUTI SET CFS = ? WHERE CODAZI = ? AND CFS = ?"),
+                      {nuovo, codazi, vecchio});
+            tr.commit();
+        }
     }
-    // The registry row last, as the other tables follow it.
-    d.execute(QStringLiteral("UPDATE ANAGSOSTITUTI SET CFS = ? WHERE CODAZI = ? AND CFS = ?"), {nuovo, codazi, vecchio});
-    tr.commit();
+    if (!rifiuto.isEmpty()) {
+        m_messaggi.critical(rifiuto, m_titolo);
+        return false;
+    }
     return true;
+}
+
+QString GestioneSostituti::codiceOccupato(const QString &nuovo)
+{
+    const QString chiave = fiscalKey(nuovo);
+    {
+        auto &fr = rsFrontespizio();
+        IndiceTemporaneo ix(fr, QStringLiteral("CHIAVECFD"));
+        if (fr.seek({chiave}))
+            return QStringLiteral("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente nel frontespizio");
+    }
+    auto &as = rsSostituti();
+    IndiceTemporaneo ix(as, QStringLiteral("CHIAVECFS"));
+    if (as.seek({chiave}))
+        return QStringLiteral("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente ");
+    return QString();
 }
 
 QString GestioneSostituti::messaggioCambioEseguito(const QString &riga, const QString &nuovo)

@@ -145,10 +145,11 @@ public:
     // message is then shown).
     bool dataErrataUscendo(const QString &testo);
     // Checks, then stores the boxes under `corrente` in one transaction. A
-    // new agent (`nuovo`) is added after the duplicate lookups of the
-    // insertion are repeated, since another workstation may have used the
-    // code meanwhile; a known agent's row is edited, and when it is gone the
-    // store refuses rather than create it again.
+    // row not found is added after the duplicate lookups of the insertion
+    // are repeated, since another workstation may have used the code
+    // meanwhile: a new agent (`nuovo`), and also a known agent that another
+    // workstation deleted since it was loaded, whose row comes back with
+    // the boxes on screen. A refusal is shown after the rollback.
     EsitoMemorizzazioneSostituto MEMORIZZADATI(const ChiaveSostituto &corrente, TestiCampi testi, bool nuovo,
                                                const Segnala &segnala);
     bool provinciaValida(const QString &testo);
@@ -166,8 +167,10 @@ public:
     // "Il codice fiscale del sostituto selezionato sara' cambiato ..." Yes/No.
     bool confermaCambio();
     // Rewrites CFS of the agent's rows filed in the return of its linked
-    // declarant `cfdCollegato`, then its registry row; one transaction.
-    // False when the agent's row is gone (nothing rewritten).
+    // declarant `cfdCollegato`, then its registry row; one transaction. The
+    // new code is checked again inside it: false, after the rollback and
+    // its message, when a declaration or an agent has taken it meanwhile or
+    // the agent's row is gone (nothing rewritten).
     bool CAMBIACF(const ChiaveSostituto &vecchia, const QString &nuovo, const QString &cfdCollegato);
     static QString messaggioCambioEseguito(const QString &riga, const QString &nuovo);
 
@@ -189,9 +192,17 @@ private:
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rsSostituti();
     db::Recordset &rsFrontespizio();
-    // The duplicate lookups of a new agent (insertion steps 6 to 11): the
-    // message shown and the box to mark, or nullopt when none matched.
-    std::optional<CasellaNuovo> duplicato(const QString &codice, const QString &cf);
+    // The duplicate lookups of a new agent: the box to mark and the message
+    // to show (not shown here, the caller may be inside a transaction), or
+    // nullopt when none matched.
+    struct Duplicato {
+        CasellaNuovo casella;
+        QString messaggio;
+    };
+    std::optional<Duplicato> duplicato(const QString &codice, const QString &cf);
+    // The message refusing `nuovo` as an agent's new fiscal code because a
+    // declaration or an agent has it, or "" when it is free.
+    QString codiceOccupato(const QString &nuovo);
 
     Archivio &m_archivio;
     Messages &m_messaggi;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <vector>
 
 namespace kv::bench {
@@ -40,6 +41,23 @@ inline void apriCopia(Archivio &a, const QTemporaryDir &dir)
 inline int giri(int argc, char **argv, int predefiniti)
 {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : predefiniti;
+}
+
+// The process's peak resident memory so far, in kB (getrusage).
+inline long piccoMemoriaKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The processor time the process has used so far (user and system), in
+// seconds: on a busy machine it tells the work done from the waiting.
+inline double secondiProcessore()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 inline double mediana(std::vector<double> v)

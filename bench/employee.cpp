@@ -3,7 +3,8 @@
 // " - S"/" - N" marks and the check listing of that list on the recording
 // printer, each against a baseline measured in the same run on the same
 // archive: one ordered scan of the company's payees plus one indexed lookup
-// per payee. Prints the medians and the ratios (target: below 3).
+// per payee. Prints the medians, the ratios (list below 3, listing below 2)
+// and the peak memory of the process (getrusage).
 //
 //   bench_employee [runs]        (default 7)
 #include "comune.h"
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     // where memory handed back and touched again is dear (a loaded virtual
     // machine) that growth costs more than the listing it records.
     RecordingPrinter p;
-    std::vector<double> tempiLista, tempiStampa, base;
+    std::vector<double> tempiLista, tempiStampa, base, cpuStampa, cpuBase;
     qsizetype righe = 0;
     std::int64_t totale = 0;
     for (int r = 0; r < giri; ++r) {
@@ -113,12 +114,16 @@ int main(int argc, char **argv)
         righe = l.size();
 
         p.clear();
+        double cpu = bench::secondiProcessore();
         t.restart();
         lista.stampa(p, l, kCfd, kCfd, intestazione, [](int) {});
         tempiStampa.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpuStampa.push_back((bench::secondiProcessore() - cpu) * 1e3);
         totale = lista.totale();
 
+        cpu = bench::secondiProcessore();
         base.push_back(baseline(*a.DBArchivio));
+        cpuBase.push_back((bench::secondiProcessore() - cpu) * 1e3);
     }
     g.CHIUDITAB();
     const double ml = bench::mediana(tempiLista), ms = bench::mediana(tempiStampa), mb = bench::mediana(base);
@@ -128,6 +133,9 @@ int main(int argc, char **argv)
     std::printf("check listing   median %.1f ms\n", ms);
     std::printf("baseline        median %.1f ms (ordered scan + one indexed lookup per payee)\n", mb);
     std::printf("ratio list      %.2f (target below 3)\n", ml / mb);
-    std::printf("ratio listing   %.2f (target below 3)\n", ms / mb);
+    std::printf("ratio listing   %.2f (target below 2)\n", ms / mb);
+    const double cs = bench::mediana(cpuStampa), cb = bench::mediana(cpuBase);
+    std::printf("processor time  listing %.1f ms, baseline %.1f ms, ratio %.2f (medians)\n", cs, cb, cs / cb);
+    std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
     return 0;
 }

@@ -34,6 +34,7 @@ inline invio::OpzioniGenerazione opzioniEsportazione(const QStringList &dichiara
 struct Generazione {
     invio::EsitoGenerazione esito;
     double secondi = 0;
+    double processore = 0;   // processor seconds of the run
     std::int64_t record = 0; // records of the declarations, A and Z left out
 };
 
@@ -41,9 +42,11 @@ inline Generazione generaMisurando(invio::GenerazioneInvio &run, const invio::Op
 {
     Generazione g;
     QElapsedTimer t;
+    const double cpu = secondiProcessore();
     t.start();
     g.esito = run.cmdgenera_Click(o);
     g.secondi = t.nsecsElapsed() / 1e9;
+    g.processore = secondiProcessore() - cpu;
     for (std::int64_t n : run.stato().NumRecordDichiarazione)
         g.record += n;
     return g;
@@ -52,11 +55,13 @@ inline Generazione generaMisurando(invio::GenerazioneInvio &run, const invio::Op
 // Reads every row of `tabelle` once, through a forward cursor or through a
 // buffered record set, and writes as many 1898-character lines as the run
 // wrote (its records, and A and Z of each file) into `file`. Returns the
-// seconds it took; `letti` counts the characters read.
+// seconds it took; `letti` counts the characters read, `processore` (when
+// given) receives the processor seconds.
 inline double baseline(db::Database &db, std::initializer_list<const char *> tabelle, bool cursore,
-                       const Generazione &g, const QString &file, std::int64_t &letti)
+                       const Generazione &g, const QString &file, std::int64_t &letti, double *processore = nullptr)
 {
     QElapsedTimer orologio;
+    const double cpu = secondiProcessore();
     orologio.start();
     for (const char *tabella : tabelle) {
         const QString sql = QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabella));
@@ -79,6 +84,8 @@ inline double baseline(db::Database &db, std::initializer_list<const char *> tab
         f.write(riga);
     f.flush();
     f.close();
+    if (processore)
+        *processore = secondiProcessore() - cpu;
     return orologio.nsecsElapsed() / 1e9;
 }
 

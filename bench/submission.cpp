@@ -6,8 +6,9 @@
 // amounts) with the program's record writers B, E, F, G and H. Prints the
 // records per second and the ratio to a baseline measured in the same run:
 // one plain read of the same rows (forward cursor; the buffered record set
-// is printed beside it) plus writing the same bytes. The files
-// stay in `folder` when one is given.
+// is printed beside it) plus writing the same bytes, and the peak memory of
+// the process once the run is done (getrusage). The files stay in `folder`
+// when one is given.
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -104,6 +105,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the run failed or passed certifications over\n");
         return 1;
     }
+    // Taken before the baselines: the buffered one holds whole tables.
+    const long picco = bench::piccoMemoriaKb();
 
     // The baseline reads the rows through a forward cursor (the fastest read
     // the archive layer has, which the run itself uses); the read through a
@@ -112,16 +115,20 @@ int main(int argc, char **argv)
                           "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
     const QString base = lavoro.filePath(QStringLiteral("base.txt"));
     std::int64_t letti = 0, lettiRecordSet = 0;
-    const double secondiBase = bench::baseline(db, tabelle, true, g, base, letti);
+    double processoreBase = 0;
+    const double secondiBase = bench::baseline(db, tabelle, true, g, base, letti, &processoreBase);
     const double secondiRecordSet = bench::baseline(db, tabelle, false, g, base, lettiRecordSet);
 
     std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
                 (long long)g.esito.file.file.size());
     std::printf("run %.3f s, %.0f records/s\n", g.secondi, g.record / g.secondi);
     std::printf("baseline %.3f s (cursor read, %lld characters)\n", secondiBase, (long long)letti);
-    std::printf("ratio %.2f (target below 3)\n", g.secondi / secondiBase);
+    std::printf("ratio %.2f (target below 2)\n", g.secondi / secondiBase);
+    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f\n", g.processore, processoreBase,
+                g.processore / processoreBase);
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
                 g.secondi / secondiRecordSet);
+    std::printf("peak memory %ld kB (the archive filled and the run done)\n", picco);
     CHIUDIARCHIVIO(a);
     return 0;
 }

@@ -396,6 +396,7 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
             c[3][ldip::TuttiMesi] = QStringLiteral("0");
 
     ChiaveCertificazione scritta = chiave;
+    bool sparita = false;   // told once the transaction is rolled back
     {
         db::Transaction t(db());
         db::Recordset &r1 = rs(1);
@@ -408,37 +409,41 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
             r1.setField(QStringLiteral("CFS"), chiave.cfs);
             r1.setField(QStringLiteral("CFP"), chiave.cfp);
             scritta.seq = r1.field(QStringLiteral("SEQ")).toInt();
-        } else {
-            if (!r1.seek(chiave.params())) {
-                messaggio(kNonTrovata);
-                return esito;
-            }
+        } else if (r1.seek(chiave.params())) {
             r1.edit();
+        } else {
+            sparita = true;
         }
-        catalogoQuadroLdip(1).memorizza(c[1], r1);
-        r1.update();
-        for (int r = 2; r <= 4; ++r) {
-            db::Recordset &rr = rs(r);
-            // Rows 2 to 4 are found by the whole key; a missing one is added
-            // again, never another certification's row written over.
-            if (!nuova && rr.seek(scritta.params())) {
-                rr.edit();
-            } else {
-                rr.addNew();
-                rr.setField(QStringLiteral("CODAZI"), scritta.codazi);
-                rr.setField(QStringLiteral("CFD"), scritta.cfd);
-                rr.setField(QStringLiteral("CFS"), scritta.cfs);
-                rr.setField(QStringLiteral("CFP"), scritta.cfp);
-                rr.setField(QStringLiteral("SEQ"), scritta.seq);
+        if (!sparita) {
+            catalogoQuadroLdip(1).memorizza(c[1], r1);
+            r1.update();
+            for (int r = 2; r <= 4; ++r) {
+                db::Recordset &rr = rs(r);
+                // Rows 2 to 4 are found by the whole key; a missing one is added
+                // again, never another certification's row written over.
+                if (!nuova && rr.seek(scritta.params())) {
+                    rr.edit();
+                } else {
+                    rr.addNew();
+                    rr.setField(QStringLiteral("CODAZI"), scritta.codazi);
+                    rr.setField(QStringLiteral("CFD"), scritta.cfd);
+                    rr.setField(QStringLiteral("CFS"), scritta.cfs);
+                    rr.setField(QStringLiteral("CFP"), scritta.cfp);
+                    rr.setField(QStringLiteral("SEQ"), scritta.seq);
+                }
+                catalogoQuadroLdip(r).memorizza(c[r], rr);
+                rr.update();
+                if (r == 2 && dopoSecondaRiga)
+                    dopoSecondaRiga();
             }
-            catalogoQuadroLdip(r).memorizza(c[r], rr);
-            rr.update();
-            if (r == 2 && dopoSecondaRiga)
-                dopoSecondaRiga();
+            if (prima)
+                muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, +1);
+            t.commit();
         }
-        if (prima)
-            muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, +1);
-        t.commit();
+    }
+    if (sparita) {
+        messaggio(kNonTrovata);
+        return esito;
     }
     esito.memorizzato = true;
     esito.nuova = nuova;
@@ -469,24 +474,28 @@ bool GestioneDipendenti::confermaCancellazione(const ChiaveCertificazione &chiav
 
 bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave, const QString &codaziDichiarante)
 {
+    bool trovata = false;
     {
         db::Transaction t(db());
-        bool trovata = false;
+        bool primaRiga = false;
         for (int r = 1; r <= 4; ++r) {
             if (rs(r).seek(chiave.params())) {
                 rs(r).deleteCurrent();
                 trovata = true;
+                primaRiga = primaRiga || r == 1;
             }
         }
-        if (!trovata) {
-            messaggio(kNonTrovata);
-            return false;
-        }
-        if (certificazioniPercettore(chiave) == 0)
+        // The payee counts as certified by the first row alone: rows 2-4
+        // left without it were never counted.
+        if (primaRiga && certificazioniPercettore(chiave) == 0)
             muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, -1);
-        t.commit();
+        if (trovata)
+            t.commit();
     }
-    return true;
+    // Shown once the archive is free again.
+    if (!trovata)
+        messaggio(kNonTrovata);
+    return trovata;
 }
 
 // ---- code lists ------------------------------------------------------------------

@@ -174,10 +174,11 @@ public:
                                          const std::function<void()> &inizio = {});
     // The question before a deletion; true on Yes.
     bool confermaCancellazione(const ChiaveCertificazione &chiave, const QString &numero);
-    // Deletes the four rows of the certification and lowers FR_43 when it was
-    // the payee's last under the company. One transaction. False when none
-    // of the rows is there: "Certificazione non trovata in archivio" shown,
-    // nothing changed.
+    // Deletes the four rows of the certification and lowers FR_43 when its
+    // first row was deleted and was the payee's last under the company (rows
+    // 2-4 left without a first row were never counted). One transaction.
+    // False when none of the rows is there: "Certificazione non trovata in
+    // archivio" shown after the rollback, nothing changed.
     bool CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave, const QString &codaziDichiarante);
 
     // ---- code lists ------------------------------------------------------------

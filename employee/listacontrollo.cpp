@@ -8,6 +8,26 @@
 
 namespace kv {
 
+namespace {
+
+// The text without its leading and trailing blanks, as trimBlanks gives it.
+QStringView senzaSpazi(QStringView t)
+{
+    while (!t.isEmpty() && t.front() == QLatin1Char(' '))
+        t = t.mid(1);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+        t.chop(1);
+    return t;
+}
+
+// The column that starts at `da` cut or filled with blanks to `larghezza`.
+void incolonna(QString &riga, qsizetype da, qsizetype larghezza)
+{
+    riga.resize(da + larghezza, QLatin1Char(' '));
+}
+
+} // namespace
+
 const QString ListaControlloDipendenti::kTitolo =
     QStringLiteral("Lista di controllo n.certificazioni presenti - quadro lavoro dipendente");
 const QString ListaControlloDipendenti::kColonne = QStringLiteral("Azi ")
@@ -29,27 +49,6 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
     i.titolo = kTitolo;
     i.colonne = kColonne;
     ListaControllo lista(stampante, i);
-    // One read transaction over the whole listing: every count is taken on
-    // the same state of the archive, and the read lock is taken once rather
-    // than once a statement.
-    struct Lettura {
-        db::Database &db;
-        bool propria;
-        explicit Lettura(db::Database &d) : db(d), propria(d.transactionDepth() == 0)
-        {
-            if (propria)
-                db.execute(QStringLiteral("BEGIN DEFERRED"));
-        }
-        ~Lettura()
-        {
-            if (propria) {
-                try {
-                    db.execute(QStringLiteral("COMMIT"));
-                } catch (...) {
-                }
-            }
-        }
-    } lettura(db);
     // The payees of the companies the list names, and how many
     // certifications each has under the return, read in one ordered scan of
     // each table a company: the listing then costs no lookup per line.
@@ -60,6 +59,31 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
     };
     QHash<QString, Percettore> percettori;
     {
+        // One read transaction over the reads: every count is taken on the
+        // same state of the archive, and the read lock is taken once rather
+        // than once a statement. It ends, with every statement, before the
+        // first page: a slow printer must not keep another workstation's
+        // store waiting.
+        struct Lettura {
+            db::Database &db;
+            bool propria;
+            explicit Lettura(db::Database &d) : db(d), propria(d.transactionDepth() == 0)
+            {
+                if (propria)
+                    db.execute(QStringLiteral("BEGIN DEFERRED"));
+            }
+            ~Lettura()
+            {
+                if (propria) {
+                    try {
+                        db.execute(QStringLiteral("COMMIT"));
+                    } catch (...) {
+                        // Never left open behind the print.
+                        try { db.execute(QStringLiteral("ROLLBACK")); } catch (...) {}
+                    }
+                }
+            }
+        } lettura(db);
         QSet<QString> aziende;
         for (const QString &riga : righe)
             if (!rigaDiContinuazione(riga))
@@ -98,11 +122,27 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
                 if (p == percettori.constEnd() || !p->inAnagrafica) {
                     lista.voce(QStringLiteral("DIPENDENTE NON TROVATO"));
                 } else {
-                    const QString nome = trimBlanks(p->perc1) + QLatin1Char(' ') + trimBlanks(p->perc2);
-                    lista.voce(p->codazi + QLatin1Char(' ')
-                               + trimBlanks(p->cfp).leftJustified(16, QLatin1Char(' '), true)
-                               + QLatin1Char(' ') + nome.leftJustified(45, QLatin1Char(' '), true) + QString(12, QLatin1Char(' '))
-                               + (n == 0 ? QStringLiteral("Nessuna") : ListaControllo::quattro(n)));
+                    // Composed in place, in one piece of memory: a listing
+                    // runs to thousands of lines.
+                    QString r;
+                    r.reserve(p->codazi.size() + 1 + 16 + 1 + 45 + 12 + 7);
+                    r += p->codazi;
+                    r += QLatin1Char(' ');
+                    const qsizetype cf = r.size();
+                    r += senzaSpazi(p->cfp);
+                    incolonna(r, cf, 16);
+                    r += QLatin1Char(' ');
+                    const qsizetype nome = r.size();
+                    r += senzaSpazi(p->perc1);
+                    r += QLatin1Char(' ');
+                    r += senzaSpazi(p->perc2);
+                    incolonna(r, nome, 45);
+                    r.resize(r.size() + 12, QLatin1Char(' '));
+                    if (n == 0)
+                        r += QLatin1String("Nessuna");
+                    else
+                        r += ListaControllo::quattro(n);
+                    lista.voce(r);
                 }
             }
             ++esaminati;

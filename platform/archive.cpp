@@ -230,6 +230,8 @@ void Database::close()
         sqlite3_reset(st);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (m_depth > 0)
+        --g_openTransactions;
     m_depth = 0;
     m_tables.clear();
     if (!m_lockEntry.isEmpty())

@@ -215,6 +215,10 @@ private:
     void (*m_waitEnd)() = nullptr;     // owed to the wait hook whose begin() showed something
 };
 
+// How many handles of this process are inside a transaction now: no message
+// may be shown then (the test stand-ins of the message layer check it).
+int openTransactions();
+
 // One transaction: begun on construction, rolled back on destruction unless
 // committed. Every change of several rows or tables runs inside one.
 class Transaction {

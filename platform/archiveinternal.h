@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace kv::db::detail {
 
 // A name made safe to put in SQL text: in double quotes, quotes doubled.
@@ -29,5 +31,8 @@ struct Stmt {
 // What a field receives: text for a text field (refused when longer than the
 // field), a number for a numeric field (text read the Italian way).
 Value coerce(const Column &c, const Value &v);
+
+// Handles of this process inside a transaction.
+extern std::atomic<int> g_openTransactions;
 
 } // namespace kv::db::detail

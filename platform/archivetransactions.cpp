@@ -15,6 +15,15 @@ namespace kv::db {
 
 using namespace detail;
 
+namespace detail {
+std::atomic<int> g_openTransactions{0};
+} // namespace detail
+
+int openTransactions()
+{
+    return g_openTransactions.load();
+}
+
 namespace {
 
 // Set at start-up, read by every handle in any thread at the start of a wait.
@@ -82,7 +91,8 @@ void Database::begin()
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     else
         execute(QStringLiteral("SAVEPOINT kv%1").arg(m_depth));
-    ++m_depth;
+    if (++m_depth == 1)
+        ++g_openTransactions;
 }
 
 void Database::commit()
@@ -93,15 +103,16 @@ void Database::commit()
         execute(QStringLiteral("COMMIT"));
     else
         execute(QStringLiteral("RELEASE kv%1").arg(m_depth - 1));
-    --m_depth;
+    if (--m_depth == 0)
+        --g_openTransactions;
 }
 
 void Database::rollback()
 {
     if (m_depth <= 0 || !m_db)
         return;
-    --m_depth;
-    if (m_depth == 0) {
+    if (--m_depth == 0) {
+        --g_openTransactions;
         if (!sqlite3_get_autocommit(m_db))
             execute(QStringLiteral("ROLLBACK"));
     } else {

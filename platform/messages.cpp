@@ -1,8 +1,29 @@
 #include "messages.h"
 
+#include "archive.h"
+
 #include <QFile>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kv {
+
+namespace {
+
+Answer defaultAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel:
+        return Answer::Ok;
+    case Buttons::RetryCancel:
+        return Answer::Retry;
+    default:
+        return Answer::Yes;
+    }
+}
+
+} // namespace
 
 QString messageText(const QString &crJoined)
 {
@@ -15,19 +36,15 @@ QString messageText(const QString &crJoined)
 Answer ScriptedMessages::show(const QString &text, const QString &title, Icon icon,
                               Buttons buttons)
 {
+    if (db::openTransactions() > 0)
+        qFatal("Message shown inside an open archive transaction: %s", qPrintable(messageText(text)));
     m_shown.push_back({text, title, icon, buttons});
     if (!m_answers.empty()) {
         Answer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
-    switch (buttons) {
-    case Buttons::Ok:
-    case Buttons::OkCancel:
-        return Answer::Ok;
-    default:
-        return Answer::Yes;
-    }
+    return defaultAnswer(buttons);
 }
 
 QStringList ScriptedMessages::texts() const
@@ -65,6 +82,8 @@ LoggedMessages::LoggedMessages(const QString &answers)
             m_answers.push_back(Answer::Yes);
         else if (t == QLatin1String("no"))
             m_answers.push_back(Answer::No);
+        else if (t == QLatin1String("retry") || t == QLatin1String("riprova"))
+            m_answers.push_back(Answer::Retry);
         else if (t == QLatin1String("cancel") || t == QLatin1String("annulla"))
             m_answers.push_back(Answer::Cancel);
         else
@@ -74,13 +93,18 @@ LoggedMessages::LoggedMessages(const QString &answers)
 
 Answer LoggedMessages::show(const QString &text, const QString &title, Icon, Buttons buttons)
 {
+    if (db::openTransactions() > 0) {
+        logEvent(QStringLiteral("ERRORE|TRANSAZIONE APERTA|") + text);
+        std::fflush(nullptr);
+        std::_Exit(4);
+    }
     logEvent(QStringLiteral("MSG|") + title + '|' + text);
     if (!m_answers.empty()) {
         const Answer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
-    return (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
+    return defaultAnswer(buttons);
 }
 
 } // namespace kv

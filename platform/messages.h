@@ -9,8 +9,8 @@
 namespace kv {
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 // The texts of the suite join their lines with a carriage return alone (two
 // leave an empty line); this is the one place that turns such a text into the
@@ -35,7 +35,10 @@ public:
 };
 
 // A scripted stand-in for tests: records every message and answers from a
-// queue (Yes for a question and Ok for a message when the queue is empty).
+// queue (Yes for a question, Retry for Retry/Cancel and Ok for a message when
+// the queue is empty). A message shown while a transaction is open on an
+// archive of this process ends the test at once: the box would keep every
+// other workstation waiting on the archive for as long as it stays up.
 class ScriptedMessages : public Messages {
 public:
     struct Shown {
@@ -59,7 +62,9 @@ private:
 // For programs run unattended (tests of whole processes): when the
 // environment names a log file in KV770_REGISTRO, every message is written
 // there as one line "MSG|title|text" (carriage returns as "\\r") and answered
-// from KV770_RISPOSTE (a list like "No,Yes"), then Ok/Yes by default.
+// from KV770_RISPOSTE (a list like "No,Yes", "Retry"), then Ok/Yes/Retry by
+// default. A message shown inside an open transaction is logged as
+// "ERRORE|TRANSAZIONE APERTA|text" and ends the run (exit code 4).
 class LoggedMessages : public Messages {
 public:
     explicit LoggedMessages(const QString &answers = QString());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -48,7 +49,107 @@ QString temporaneoDi(const QString &riservato)
     return temporaneoDi(riservato, QCoreApplication::applicationPid());
 }
 
+// The marker of a process's set of files: ".MOD77003.<workstation>.<pid>.set".
+QString marcatoreDi(const QString &cartella, qint64 pid)
+{
+    return conSeparatore(cartella) + QLatin1Char('.') + kPrefissoFile + QLatin1Char('.') + identitaPostazione() +
+           QLatin1Char('.') + QString::number(pid) + QStringLiteral(".set");
+}
+
+// A process of this workstation, other than this one, that has ended.
+bool processoFinito(qint64 pid)
+{
+    return pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The errno of a failed operation on `f`: Qt reports a full disk as a
+// resource error, which errno may no longer tell.
+int erroreDi(const QFileDevice &f)
+{
+    const int e = errno;
+    if (f.error() == QFileDevice::ResourceError && e != EMFILE && e != ENFILE && e != ENOMEM)
+        return e == EDQUOT ? EDQUOT : ENOSPC;
+    return e != 0 ? e : EIO;
+}
+
+// Makes the renames and creations in the folder reach the disk.
+void sincronizzaCartella(const QString &cartella)
+{
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool rinomina(const QString &da, const QString &a)
+{
+    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+}
+
 } // namespace
+
+QString descrizioneErroreDisco(int errore)
+{
+    switch (errore) {
+    case ENOSPC:
+        return QStringLiteral("Il disco è pieno");
+    case EDQUOT:
+        return QStringLiteral("Lo spazio su disco concesso all'utente è esaurito");
+    case EFBIG:
+        return QStringLiteral("Il file supera la dimensione massima consentita");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Accesso negato");
+    case EROFS:
+        return QStringLiteral("Il disco è protetto da scrittura");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Cartella inesistente");
+    case EIO:
+        return QStringLiteral("Errore di lettura o scrittura sul disco");
+    case EEXIST:
+        return QStringLiteral("Il file esiste già");
+    case ENAMETOOLONG:
+        return QStringLiteral("Nome del file troppo lungo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Troppi file aperti");
+    default:
+        return QStringLiteral("Errore del disco (codice %1)").arg(errore);
+    }
+}
+
+ErroreFileInvio ErroreFileInvio::daSistema(int errore, const QString &file)
+{
+    ErroreFileInvio e(errore == ENOSPC || errore == EDQUOT ? 61 : 75, descrizioneErroreDisco(errore));
+    e.m_file = file;
+    return e;
+}
+
+QString ErroreFileInvio::descrizione() const
+{
+    QString t = m_motivo;
+    if (!m_file.isEmpty())
+        t += QStringLiteral("\rFile ") + m_file;
+    if (!m_dichiarazione.isEmpty())
+        t += QStringLiteral("\rDichiarazione ") + m_dichiarazione;
+    return t;
+}
+
+ErroreFileInvio ErroreFileInvio::conFile(const QString &file, const QString &dichiarazione) const
+{
+    ErroreFileInvio e = *this;
+    e.m_file = file;
+    e.m_dichiarazione = dichiarazione;
+    return e;
+}
+
+std::function<void(const QString &)> &AssemblaggioFile::passo()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
 
 QString VoceResoconto::rigaLista() const
 {
@@ -163,9 +264,10 @@ int AssemblaggioFile::NFILELIBERO()
         // is simply the next one taken.
         QFile f(nome);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int errore = erroreDi(f);
             if (QFileInfo::exists(nome))
                 continue;
-            throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(nome, f.errorString()));
+            throw ErroreFileInvio::daSistema(errore, nome);
         }
         f.close();
         m_riservati << nome;
@@ -174,7 +276,7 @@ int AssemblaggioFile::NFILELIBERO()
         const QString temporaneo = temporaneoDi(nome);
         QFile t(temporaneo);
         if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, t.errorString()));
+            throw ErroreFileInvio::daSistema(erroreDi(t), nome);
         t.close();
         m_temporanei << temporaneo;
         m_ultimoRiservato = i;
@@ -207,9 +309,9 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
     if (!byte)
         testoPerFile(record, campo);   // names the character
     byte->append("\r\n", 2);
+    errno = 0;
     if (f.write(*byte) != byte->size())
-        throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
-                              QStringLiteral("Errore di scrittura del file %1: %2").arg(f.fileName(), f.errorString()));
+        throw ErroreFileInvio::daSistema(erroreDi(f));
     return maiuscolo.at(0);
 }
 
@@ -217,45 +319,101 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
 {
     const QString destinazione = percorsoFileInvio(m_cartella, numero);
     const QString temporaneo = temporaneoDi(destinazione);
-    QFile f(temporaneo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErroreFileInvio(75, QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, f.errorString()));
-    ContatoriRecord contatori;
-    std::int64_t scritti = 0;
-    scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
-    for (const VoceResoconto *v : voci) {
-        // Streamed: a declaration can hold thousands of records.
-        auto righe = m_db.openCursor(
-            QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
-            {v->codazi(), v->cfd()});
-        const QString campo = QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed());
-        while (righe->next()) {
-            // Counted as written, so record Z always agrees with the file.
-            contatori.conta(scriviRecordFile(f, righe->field(0).toText(), campo));
-            ++scritti;
+    QString dichiarazione;   // the one being written, for an error
+    try {
+        QFile f(temporaneo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ErroreFileInvio::daSistema(erroreDi(f));
+        ContatoriRecord contatori;
+        std::int64_t scritti = 0;
+        if (!voci.empty())
+            dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
+        scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+        for (const VoceResoconto *v : voci) {
+            dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());
+            // Streamed: a declaration can hold thousands of records.
+            auto righe = m_db.openCursor(
+                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
+                {v->codazi(), v->cfd()});
+            const QString campo = QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed());
+            while (righe->next()) {
+                // Counted as written, so record Z always agrees with the file.
+                contatori.conta(scriviRecordFile(f, righe->field(0).toText(), campo));
+                ++scritti;
+            }
         }
+        if (scritti == 0) {
+            // A file receives its head only with its first record.
+            f.close();
+            rilascia(destinazione);
+            return;
+        }
+        // Renamed with the others once the last file is whole.
+        finisciFileInvio(f, contatori);
+    } catch (const ErroreFileInvio &e) {
+        throw e.conFile(destinazione, dichiarazione);
     }
-    if (scritti == 0) {
-        // A file receives its head only with its first record.
-        f.close();
-        rilascia(destinazione);
+    m_completi << destinazione;
+    if (passo())
+        passo()(QStringLiteral("scritto ") + tre(numero));
+}
+
+void AssemblaggioFile::rinominaTutti()
+{
+    if (m_completi.isEmpty())
         return;
+    // The marker first, on the disk before any rename: a run cut among the
+    // renames leaves it, and the next run removes the set whole.
+    m_marcatore = marcatoreDi(m_cartella, QCoreApplication::applicationPid());
+    {
+        QFile m(m_marcatore);
+        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ErroreFileInvio::daSistema(erroreDi(m), m_marcatore);
+        QByteArray righe;
+        for (const QString &d : m_completi)
+            righe += QFileInfo(d).fileName().toUtf8() + '\n';
+        errno = 0;
+        if (m.write(righe) != righe.size() || !m.flush() || ::fsync(m.handle()) != 0)
+            throw ErroreFileInvio::daSistema(erroreDi(m), m_marcatore);
+        m.close();
     }
-    chiudiFileInvio(f, contatori, destinazione);
-    m_temporanei.removeAll(temporaneo);
-    m_scritti << destinazione;
+    sincronizzaCartella(m_cartella);
+    if (passo())
+        passo()(QStringLiteral("marcatore"));
+    for (const QString &destinazione : QStringList(m_completi)) {
+        const QString temporaneo = temporaneoDi(destinazione);
+        if (!rinomina(temporaneo, destinazione))
+            throw ErroreFileInvio::daSistema(errno, destinazione);
+        m_temporanei.removeAll(temporaneo);
+        m_scritti << destinazione;
+        if (passo())
+            passo()(QStringLiteral("rinominato ") + destinazione.right(3));
+    }
+    sincronizzaCartella(m_cartella);
+    QFile::remove(m_marcatore);
+    m_marcatore.clear();
+    m_completi.clear();
+}
+
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori)
+{
+    scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
+    errno = 0;
+    if (!f.flush() || ::fsync(f.handle()) != 0)
+        throw ErroreFileInvio::daSistema(erroreDi(f));
+    f.close();
 }
 
 void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione)
 {
     const QString temporaneo = f.fileName();
-    scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
-    if (!f.flush() || ::fsync(f.handle()) != 0)
-        throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
-                              QStringLiteral("Errore di scrittura del file %1: %2").arg(temporaneo, f.errorString()));
-    f.close();
-    if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
-        throw ErroreFileInvio(75, QStringLiteral("Impossibile rinominare il file %1 in %2").arg(temporaneo, destinazione));
+    try {
+        finisciFileInvio(f, contatori);
+    } catch (const ErroreFileInvio &e) {
+        throw e.conFile(destinazione, QString());
+    }
+    if (!rinomina(temporaneo, destinazione))
+        throw ErroreFileInvio::daSistema(errno, destinazione);
 }
 
 void rimuoviTemporaneiOrfani(const QString &cartella)
@@ -263,6 +421,39 @@ void rimuoviTemporaneiOrfani(const QString &cartella)
     QDir d(cartella);
     const QString io = identitaPostazione();
     const qint64 mio = QCoreApplication::applicationPid();
+    // Sets cut while their files took their final names.
+    for (const QString &nome : d.entryList({QStringLiteral(".MOD77003.*.set")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        // "", "MOD77003", workstation, pid, "set"
+        const QStringList parti = nome.split(QLatin1Char('.'));
+        bool ok = false;
+        if (parti.size() != 5 || parti[2] != io || !processoFinito(parti[3].toLongLong(&ok)) || !ok)
+            continue;
+        // Taken over in one step (of two runs tidying at once, one only goes
+        // on), read, and deleted before its files: should this run be cut
+        // too, no later one acts on a number another run may have taken.
+        const QString preso = marcatoreDi(cartella, mio);
+        if (QFileInfo::exists(preso) || !rinomina(d.filePath(nome), preso))
+            continue;
+        QFile m(preso);
+        QStringList file;
+        if (m.open(QIODevice::ReadOnly))
+            file = QString::fromUtf8(m.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m.close();
+        QFile::remove(preso);
+        for (const QString &f : file) {
+            if (!f.startsWith(kPrefissoFile + QLatin1Char('.')) || f.size() != kPrefissoFile.size() + 4)
+                continue;
+            const QString finale = d.filePath(f);
+            // A file still hidden was not renamed: the tidying below takes it.
+            if (QFileInfo::exists(temporaneoDi(finale, parti[3].toLongLong())))
+                continue;
+            // Renamed already: taken back under this process's hidden name
+            // in one step, then deleted.
+            const QString mia = temporaneoDi(finale, mio);
+            if (!QFileInfo::exists(mia) && rinomina(finale, mia))
+                QFile::remove(mia);
+        }
+    }
     const QStringList nomi = d.entryList({QStringLiteral(".MOD77003.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &nome : nomi) {
         // "", "MOD77003", NNN, workstation, pid, "tmp"
@@ -274,13 +465,12 @@ void rimuoviTemporaneiOrfani(const QString &cartella)
         if (!ok || numero < 1)
             continue;
         const qint64 pid = parti[4].toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == mio || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (!ok || !processoFinito(pid))
             continue;
         // Taken over in one step: another run tidying now finds it gone.
         const QString riservato = percorsoFileInvio(cartella, numero);
         const QString preso = temporaneoDi(riservato, mio);
-        if (QFileInfo::exists(preso) ||
-            std::rename(QFile::encodeName(d.filePath(nome)).constData(), QFile::encodeName(preso).constData()) != 0)
+        if (QFileInfo::exists(preso) || !rinomina(d.filePath(nome), preso))
             continue;
         // The hidden file goes first: a reservation without one is never
         // taken over, so no one else can act on it meanwhile.
@@ -307,9 +497,14 @@ void AssemblaggioFile::pulisci()
         QFile::remove(f);
     for (const QString &f : m_scritti + m_riservati)
         QFile::remove(f);
+    // The marker last: it stands for the files until they are gone.
+    if (!m_marcatore.isEmpty())
+        QFile::remove(m_marcatore);
     m_temporanei.clear();
+    m_completi.clear();
     m_scritti.clear();
     m_riservati.clear();
+    m_marcatore.clear();
 }
 
 EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
@@ -318,8 +513,10 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
     m_cartella = cartella;
     m_primoLibero = primoLibero;
     m_riservati.clear();
+    m_completi.clear();
     m_scritti.clear();
     m_temporanei.clear();
+    m_marcatore.clear();
     EsitoFile esito;
     rimuoviTemporaneiOrfani(cartella);
     try {
@@ -367,6 +564,7 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
                 mostra(AvanzamentoInvio::Fase, QStringLiteral("File ") + nomeFileInvio(n));
                 scriviFile(n, voci, mittente);
             }
+            rinominaTutti();
         }
         esito.numerazioneEsaurita = m_esaurita;
     } catch (...) {

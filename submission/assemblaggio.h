@@ -6,11 +6,13 @@
 //
 // A number is reserved by creating its file exclusively (a name taken
 // meanwhile by another workstation passes to the next number). Each file is
-// written under a hidden temporary name in the same folder and renamed over
-// its reservation once record Z is written and flushed, so a name never
-// holds a partial file. Reservations that received no record are deleted.
-// On a failure every file this run created is deleted and the error passes
-// to the caller.
+// written under a hidden temporary name in the same folder; once the last
+// one is written and flushed, a hidden marker naming the run's files is
+// written and the files are renamed over their reservations, then the
+// marker is deleted: a set cut by a crash is recognised by its marker and
+// removed whole by the next run. Reservations that received no record are
+// deleted. On a failure every file this run created is deleted and the
+// error passes to the caller.
 #include "codificatore.h"
 #include "formato.h"
 
@@ -34,13 +36,21 @@ inline constexpr int kLimiteFloppy = 755;
 class ErroreFileInvio : public std::runtime_error {
 public:
     ErroreFileInvio(int numero, const QString &descrizione)
-        : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione) {}
+        : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_motivo(descrizione) {}
+    // From the failure of a system call (its errno) on the file `file`.
+    static ErroreFileInvio daSistema(int errore, const QString &file = QString());
     int numero() const { return m_numero; }
-    QString descrizione() const { return m_descrizione; }
+    // What failed, then the file and the declaration when known, one a line.
+    QString descrizione() const;
+    // The same error naming the submission file and the declaration it was
+    // being written for (rather than a hidden temporary name).
+    ErroreFileInvio conFile(const QString &file, const QString &dichiarazione) const;
 
 private:
     int m_numero;
-    QString m_descrizione;
+    QString m_motivo;
+    QString m_file;
+    QString m_dichiarazione;
 };
 
 // One selected declaration in the work list (a line of List3).
@@ -70,6 +80,10 @@ public:
     virtual void mostra(Etichetta e, const QString &testo) = 0;
 };
 
+// The failure of a system call on a file in Italian: "Il disco è pieno" for
+// ENOSPC, and so on.
+QString descrizioneErroreDisco(int errore);
+
 // Writes one record as a line of the file (capitals, Windows-1252, CR LF)
 // and returns its kind as written. A record not of 1898 characters or
 // holding a character the code page lacks raises ErroreCodifica naming
@@ -77,7 +91,9 @@ public:
 QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 
 // Ends a file written under a hidden temporary name: record Z from the
-// counts, flushed to the disk, then renamed over `destinazione` in one step.
+// counts, then the file flushed to the disk and closed.
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori);
+// finisciFileInvio, then the file renamed over `destinazione` in one step.
 // A failure raises ErroreFileInvio.
 void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione);
 
@@ -96,8 +112,11 @@ QString identitaPostazione();
 // the reservation, renamed over it when the file is whole, and deleted
 // before an unused reservation is).
 QString percorsoTemporaneo(const QString &cartella, int numero);
-// Tidies what a run killed on this workstation left in the folder. For each
-// hidden file of a process of this workstation that no longer exists: the
+// Tidies what a run killed on this workstation left in the folder. First
+// the sets cut while their files took their final names: for each marker of
+// a dead process, the files it names that were renamed already are deleted
+// (the others are still hidden files, tidied next). Then for each hidden
+// file of a process of this workstation that no longer exists: the
 // hidden file is first taken over by renaming it (of two runs tidying at
 // once, one only goes on), then deleted, then the number's reservation is
 // deleted when it is still empty, so the number can be taken again. Hidden
@@ -118,6 +137,11 @@ class AssemblaggioFile {
 public:
     AssemblaggioFile(db::Database &db, Messages &messaggi, QString titolo, AvanzamentoInvio *avanzamento = nullptr);
 
+    // Runs at each step of ending the run's files: "scritto NNN" once a
+    // file is whole under its hidden name, "marcatore" once the marker is on
+    // the disk, "rinominato NNN" after each rename. Tests stop a process there.
+    static std::function<void(const QString &passo)> &passo();
+
     // CREAFILEMOD770: the files of the records stored in SUPPMAGNETICO.
     // `cartella` is the output folder, `primoLibero` the number found free
     // when the run began (for the exhaustion message).
@@ -128,6 +152,8 @@ private:
     int NFILELIBERO();
     void mostra(AvanzamentoInvio::Etichetta e, const QString &t);
     void scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente);
+    // Gives the whole files their final names together, under the marker.
+    void rinominaTutti();
     // Gives back a reservation that received nothing, with its hidden file.
     void rilascia(const QString &riservato);
     void pulisci();
@@ -142,7 +168,9 @@ private:
     bool m_esaurita = false;
     QStringList m_riservati;     // reservations of this run
     QStringList m_temporanei;    // hidden files being written
+    QStringList m_completi;      // reservations whose hidden file is whole
     QStringList m_scritti;       // files renamed over their reservation
+    QString m_marcatore;         // the marker while it exists
 };
 
 } // namespace kv::invio

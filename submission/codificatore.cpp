@@ -181,6 +181,33 @@ Codificatore::Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio
 {
 }
 
+db::Database &Codificatore::archivioAperto() const
+{
+    if (!m_archivio || !m_archivio->DBArchivio)
+        throw db::DbError(db::ErrClosed, QStringLiteral("Archivio non aperto."));
+    return m_archivio->db();
+}
+
+db::Cursor &Codificatore::selezione(const QString &sql, const db::Params &valori)
+{
+    db::Database &db = archivioAperto();
+    std::unique_ptr<db::Cursor> &c = m_selezioni[sql];
+    if (c && c->isOpen())
+        c->rerun(valori);
+    else
+        c = db.openCursor(sql, valori);
+    return *c;
+}
+
+db::Statement &Codificatore::inserimento(const QString &tabella, const QStringList &colonne)
+{
+    db::Database &db = archivioAperto();
+    std::unique_ptr<db::Statement> &s = m_inserimenti[tabella + QLatin1Char('(') + colonne.join(QLatin1Char(',')) + QLatin1Char(')')];
+    if (!s)
+        s = db.prepareInsert(tabella, colonne);
+    return *s;
+}
+
 QString Codificatore::codiceCampo(std::int64_t rigo, const QString &colonna) const
 {
     // The common case, built in place: two letters, a rigo of at most three

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -165,6 +166,11 @@ private:
     std::vector<RecordMemorizzato> m_attesa;
 };
 
+// The linked agents of a declaring company (?1), in the order their
+// certifications go into the file.
+inline const QString kAgenti =
+    QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS");
+
 // The producer's code of the build, used when the settings name none.
 QString codiceProduttorePredefinito();
 // The producer's code of the header: the settings value CODICEPRODUTTORE,
@@ -173,6 +179,14 @@ QString codiceProduttore(bool *valido = nullptr);
 // The eleven digits followed by five blanks, as positions 74-89 hold them.
 QString campoProduttore(const QString &codice);
 
+// A selection of the run (Codificatore::selezione) stopped however its walk
+// ends: it stays prepared for the next declaration and holds no read of the
+// archive meanwhile.
+struct FermaSelezione {
+    db::Cursor &c;
+    ~FermaSelezione() { c.stop(); }
+};
+
 class Codificatore {
 public:
     Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio = nullptr);
@@ -180,6 +194,13 @@ public:
     StatoInvio &stato() { return m_stato; }
     // The archive the writers read (null in tests that feed values).
     Archivio *archivio() const { return m_archivio; }
+    // A selection the writers make for every declaration, prepared at its
+    // first use in the run and run again with the new values after; one walk
+    // of each at a time. Needs the archive.
+    db::Cursor &selezione(const QString &sql, const db::Params &valori);
+    // Likewise an insert of those columns of a work table (as
+    // db::Database::prepareInsert stores them).
+    db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -245,9 +266,13 @@ private:
     // The record under construction becomes the header alone.
     void iniziaRecord(const QString &testa);
 
+    db::Database &archivioAperto() const;
+
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;
     Archivio *m_archivio;
+    std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
+    std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     QString m_record;
     int m_contaElementi = 0;
 };

@@ -47,9 +47,8 @@ bool EsportazioneFloppy::RICHIESTA_FLOPPY(bool chiedi)
         }
         if (cartellaVuota(m_cartella))
             return true;
-        // Retry (Ok) or Cancel.
         if (m_messaggi.show(QStringLiteral("Il drive '") + m_unita + QStringLiteral(" Contiene dei file, inserire altro dischetto "),
-                            m_titolo, Icon::Information, Buttons::OkCancel) == Answer::Ok)
+                            m_titolo, Icon::Information, Buttons::RetryCancel) == Answer::Retry)
             continue;
         annulla();
         return false;
@@ -91,8 +90,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
         try {
             QFile f(temporaneo);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw ErroreFileInvio(errno == ENOSPC ? 61 : 75,
-                                      QStringLiteral("Impossibile creare il file %1: %2").arg(temporaneo, f.errorString()));
+                throw ErroreFileInvio::daSistema(errno, destinazione);
             ContatoriRecord contatori;
             scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
             auto righe = m_db.openCursor(

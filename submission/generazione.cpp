@@ -132,10 +132,17 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
 void GenerazioneInvio::preparaTabelle()
 {
     db::Database &db = m_archivio.db();
+    // The engine may be built to overwrite every freed page with zeros; the
+    // private tables live in a file of this handle alone that goes with it,
+    // and emptying tens of megabytes of records would write them all again.
+    db.execute(QStringLiteral("PRAGMA temp.secure_delete = FAST"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     // The records of one declaration are read back in their stored order.
     db.execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
+    // The writers walk the work list in its numbering, joined with wide rows:
+    // in index order, so that no row is sorted.
+    db.execute(QStringLiteral("CREATE INDEX temp.\"TABAPPOSTAMPA__ORDINE\" ON \"TABAPPOSTAMPA\" (ncomunicaz)"));
 }
 
 void GenerazioneInvio::svuotaTabelle()
@@ -159,7 +166,11 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
 
     if (o.Check1[SezFrontespizio]) {
         mostra(AvanzamentoInvio::Fase, testoFase(SezFrontespizio));
-        db::Recordset &fr = *m_archivio.apriTabella(m_archivio.RS_FRONTESPIZIO, QStringLiteral("FRONTESPIZIO"));
+        // Opened once a run, at its first declaration: every other one only seeks.
+        std::unique_ptr<db::Recordset> &aperta = m_archivio.RS_FRONTESPIZIO;
+        if (k == 0 || !aperta || !aperta->isOpen())
+            m_archivio.apriTabella(aperta, QStringLiteral("FRONTESPIZIO"));
+        db::Recordset &fr = *aperta;
         if (fr.seek({codazi, cfd})) {
             m_stato.RecordGenerati = 1;
             m_scrittori.FRONTESPIZIO(c, fr);
@@ -179,10 +190,10 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         }
         c.CHIUDIRECORD();
         m_stato.TestoLavoro.clear();
-        auto agenti = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"),
-                                   {codazi});
-        for (; !agenti->eof(); agenti->moveNext()) {
-            auto righe = db.openQuery(sql, {agenti->field(0), cfd, agenti->field(1)});
+        db::Cursor &agenti = c.selezione(kAgenti, {codazi});
+        const FermaSelezione fineAgenti{agenti};
+        while (agenti.next()) {
+            auto righe = db.openQuery(sql, {agenti.field(0), cfd, agenti.field(1)});
             if (!righe->eof()) {
                 m_stato.RecordGenerati = 1;
                 m_scrittori.MODQUADROST(c, *righe);

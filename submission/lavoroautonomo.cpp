@@ -141,34 +141,36 @@ void ESTRAILAVAUT(Codificatore &c)
     const QString cfd = s.DichiaranteCorrente;
     TransazioneLavoro t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    auto inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
-                                      {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
-                                       QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
-                                       QStringLiteral("stampato")});
+    // The statements are prepared once a run (see Codificatore::selezione).
+    db::Statement &inserisci = c.inserimento(QStringLiteral("TABAPPOSTAMPA"),
+                                             {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
+                                              QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
+                                              QStringLiteral("stampato")});
     std::int64_t numero = 0;
     const QString sql = QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
                                        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ");
     auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
-        auto q = db.openCursor(sql, {azienda, cfd, cfs});
-        while (q->next()) {
-            const db::Value stampato = q->field(5);
+        db::Cursor &q = c.selezione(sql, {azienda, cfd, cfs});
+        const FermaSelezione fine{q};
+        while (q.next()) {
+            const db::Value stampato = q.field(5);
             const bool vuoto = stampato.isNull() || trimBlanks(stampato.toText()).isEmpty();
-            inserisci->execute({++numero, q->field(0), q->field(1), q->field(2), q->field(3), q->field(4),
-                                vuoto ? db::Value(QStringLiteral("N")) : stampato});
+            inserisci.execute({++numero, q.field(0), q.field(1), q.field(2), q.field(3), q.field(4),
+                               vuoto ? db::Value(QStringLiteral("N")) : stampato});
         }
     };
     elenca(codazi, cfd);
-    auto agenti = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"),
-                               {codazi});
-    for (; !agenti->eof(); agenti->moveNext())
-        elenca(agenti->field(0), agenti->field(1));
+    db::Cursor &agenti = c.selezione(kAgenti, {codazi});
+    const FermaSelezione fineAgenti{agenti};
+    while (agenti.next())
+        elenca(agenti.field(0), agenti.field(1));
     t.commit();
 }
 
 void LAVAUTONOMO(Codificatore &c)
 {
     StatoInvio &s = c.stato();
-    db::Database &db = archivioDi(c);
+    archivioDi(c);
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("H");
     s.PercipienteCorrente.clear();
@@ -176,18 +178,19 @@ void LAVAUTONOMO(Codificatore &c)
     s.NumeroModulo = 0;
     s.RigoCorrente = 0;
     s.SenzaPercipiente = 0;
-    auto r = db.openCursor(kElenco);
-    while (r->next()) {
-        if (r->field(int(Q_ID)).isNull() || r->field(int(P_ID)).isNull()) {
+    db::Cursor &r = c.selezione(kElenco, {});
+    const FermaSelezione fine{r};
+    while (r.next()) {
+        if (r.field(int(Q_ID)).isNull() || r.field(int(P_ID)).isNull()) {
             // Passed over: no module, no rigo; the run lists it at the end.
             s.CertificazioniNonIncluse.push_back(
-                {testo(*r, T_CODAZI), testo(*r, T_CFD), testo(*r, T_CFP), testo(*r, T_SEQ)});
+                {testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ)});
             continue;
         }
-        const QString cfp = testo(*r, P_CFP);
+        const QString cfp = testo(r, P_CFP);
         if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente)) {
             s.PercipienteCorrente = cfp;
-            s.SenzaPercipiente = estero(*r) ? 1 : 0;
+            s.SenzaPercipiente = estero(r) ? 1 : 0;
             ++s.NumeroModulo;
             s.RigoCorrente = 1;
             if (s.NumeroModulo > 1)
@@ -197,9 +200,9 @@ void LAVAUTONOMO(Codificatore &c)
         } else {
             ++s.RigoCorrente;
         }
-        LAVAUT1(c, *r);
+        LAVAUT1(c, r);
     }
-    r->close();
+    r.stop();
     c.CHIUDIRECORD();
 }
 

@@ -102,6 +102,8 @@ QString FileProdotto::riga(int ordine) const
 
 std::vector<FileProdotto> fileProdotti(const QString &cartella, int ordine)
 {
+    // Never half the set of a run cut on this workstation.
+    rimuoviTemporaneiOrfani(cartella);
     std::vector<FileProdotto> f;
     const QFileInfoList voci =
         QDir(cartella).entryInfoList({kPrefissoFile + QStringLiteral(".???")}, QDir::Files, QDir::Name);

@@ -4,6 +4,7 @@
 #include "agents/sostituti.h"
 #include "archiviosostituti.h"
 #include "shared/numbers.h"
+#include "testsupport/secondoprocesso.h"
 
 #include <gtest/gtest.h>
 
@@ -629,4 +630,106 @@ TEST_F(Sostituti, ArchivioBloccatoDaUnAltroProcesso)
     altra->execute(q("ROLLBACK"));
     EXPECT_EQ(a.istantanea(), prima);
     EXPECT_EQ(a.db().transactionDepth(), 0);
+}
+
+// ---- a second workstation ------------------------------------------------------------------------
+
+namespace {
+
+// The second workstation: registers agent KV_FIGLIO_CODAZI with fiscal code
+// KV_FIGLIO_CFS, linked to "001", through the store of the registry.
+TEST(Figlio, RegistraUnSostituto)
+{
+    const QByteArray percorso = qgetenv("KV_FIGLIO_ARCHIVIO");
+    if (percorso.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    Archivio archivio;
+    archivio.DBArchivio = db::Database::open(QString::fromLocal8Bit(percorso));
+    ScriptedMessages m;
+    GestioneSostituti g(archivio, m, kTitolo);
+    g.APRITAB();
+    TestiCampi t = catalogoSostituti().pulito();
+    t[1] = q("SECONDA POSTAZIONE SRL");
+    t[7] = q("ROMA");
+    t[8] = q("RM");
+    t[9] = q("VIA NAZIONALE 1");
+    t[10] = q("001");
+    const auto e = g.MEMORIZZADATI({QString::fromLocal8Bit(qgetenv("KV_FIGLIO_CODAZI")),
+                                    QString::fromLocal8Bit(qgetenv("KV_FIGLIO_CFS"))},
+                                   t, true, {});
+    g.CHIUDITAB();
+    ASSERT_TRUE(e.memorizzato) << m.texts().join(q(" / ")).toStdString();
+}
+
+// Messages that run `durante` when a text containing `quando` is shown.
+struct MessaggiConAzione : ScriptedMessages {
+    QString quando;
+    std::function<void()> durante;
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        const Answer r = ScriptedMessages::show(text, title, icon, buttons);
+        if (durante && text.contains(quando))
+            std::exchange(durante, {})();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(Sostituti, UnRifiutoSulloSchermoNonFermaLAltraPostazione)
+{
+    // The first store of an agent another workstation registered meanwhile
+    // is refused; while its message is on screen, a third agent is stored
+    // from the second workstation, within its wait for a locked archive.
+    a.sostituto(q("040"), CFLIBERO, q("001"));
+    MessaggiConAzione mm;
+    GestioneSostituti g2(a.archivio, mm, kTitolo);
+    g2.APRITAB();
+    bool riuscito = false;
+    mm.quando = q("Anagrafica sostituto gia' presente.");
+    mm.durante = [&] {
+        SecondoProcesso figlio(q("Figlio.RegistraUnSostituto"),
+                               {q("KV_FIGLIO_ARCHIVIO=") + a.percorso(), q("KV_FIGLIO_CODAZI=050"),
+                                q("KV_FIGLIO_CFS=") + CFLIBERO2});
+        riuscito = figlio.avviato() && figlio.attendi(120);
+    };
+    TestiCampi t = personaValida();
+    const auto e = g2.MEMORIZZADATI({q("040"), CFLIBERO}, t, true, {});
+    g2.CHIUDITAB();
+    EXPECT_FALSE(e.memorizzato);
+    EXPECT_EQ(mm.texts(), QStringList{q("Attenzione !!! Anagrafica sostituto gia' presente.")});
+    EXPECT_TRUE(riuscito);
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CODAZI = '050' AND CFS = ?"), {CFLIBERO2}), 1);
+    // The refused agent's row is the one stored elsewhere, untouched.
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CODAZI = '040' AND ifnull(ASOST_1, '') = ''")), 1);
+}
+
+TEST_F(Sostituti, CambioVersoUnCodiceRegistratoNelFrattempoDaUnAltraPostazione)
+{
+    // While "Proseguo ???" is open, another workstation registers a new
+    // agent under the code the change would give: the change is refused
+    // and nothing of agent 010 is rewritten.
+    MessaggiConAzione mm;
+    GestioneSostituti g2(a.archivio, mm, kTitolo);
+    g2.APRITAB();
+    const ChiaveSostituto vecchia{q("010"), CFS1};
+    const ControlloCambio c = g2.controllaCambio(vecchia, CFLIBERO);
+    ASSERT_EQ(c.esito, EsitoCambio::Valido);
+    bool riuscito = false;
+    mm.quando = q("Proseguo ???");
+    mm.durante = [&] {
+        SecondoProcesso figlio(q("Figlio.RegistraUnSostituto"),
+                               {q("KV_FIGLIO_ARCHIVIO=") + a.percorso(), q("KV_FIGLIO_CODAZI=050"),
+                                q("KV_FIGLIO_CFS=") + CFLIBERO});
+        riuscito = figlio.avviato() && figlio.attendi(120);
+    };
+    ASSERT_TRUE(g2.confermaCambio());
+    ASSERT_TRUE(riuscito);
+    const QString prima = a.istantanea();
+    EXPECT_FALSE(g2.CAMBIACF(vecchia, CFLIBERO, c.cfdCollegato));
+    g2.CHIUDITAB();
+    EXPECT_EQ(a.istantanea(), prima);
+    EXPECT_EQ(mm.texts().last(), q("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente "));
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CFS = ?"), {CFLIBERO}), 1);
+    EXPECT_EQ(righeDi("QUADROLDIP1", q("010"), CFD1, CFS1), 1);
 }

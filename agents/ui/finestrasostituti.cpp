@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
+#include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
@@ -53,8 +54,43 @@ FinestraSostituti::FinestraSostituti(Contesto &c) : ContenutoProgramma(c), m_cam
     costruisciDettaglio();
     costruisciBottoni();
     framecodif = new Framecodif(this);
+    nominaControlli();
     collega();
     IMPOSTAFRAME();
+}
+
+void FinestraSostituti::nominaControlli()
+{
+    // The form's names, for the unattended actions.
+    KV_NOMINA(FrmSelezione);
+    KV_NOMINA(List1);
+    nominaSerie(Option1, QStringLiteral("Option1"));
+    KV_NOMINA(CmdCambia);
+    KV_NOMINA(Cmdcancella);
+    nominaSerie(cmduscita, QStringLiteral("cmduscita"));
+    KV_NOMINA(FrmInserimento);
+    KV_NOMINA(TEXTAZI);
+    KV_NOMINA(TEXTCF);
+    KV_NOMINA(TextCOGNO);
+    KV_NOMINA(TextNOME);
+    KV_NOMINA(TextAZICOL);
+    nominaSerie(CmdInserimento, QStringLiteral("CmdInserimento"));
+    KV_NOMINA(FrameCambiaCf);
+    KV_NOMINA(Text2);
+    KV_NOMINA(CmdConfermaCF);
+    KV_NOMINA(CmdAnnullaCF);
+    nominaSerie(Label2, QStringLiteral("Label2"));
+    KV_NOMINA(Frmtestata);
+    KV_NOMINA(LabCOGNODEN);
+    KV_NOMINA(LabCF);
+    KV_NOMINA(LabAZI);
+    Frmmoduli0->setObjectName(QStringLiteral("Frmmoduli_0"));
+    nominaSerie(CMDAPRILIST, QStringLiteral("CMDAPRILIST"));
+    KV_NOMINA(Frmbottoni);
+    KV_NOMINA(cmdparcprec);
+    KV_NOMINA(cmdparcsuc);
+    KV_NOMINA(cmdselprec);
+    KV_NOMINA(cmdmemorizza);
 }
 
 FinestraSostituti::~FinestraSostituti() = default;
@@ -86,7 +122,6 @@ void FinestraSostituti::costruisciSelezione()
     intestazione->setFont(grassetto(intestazione));
     intestazione->setGeometry(10, 28, 440, 18);
     List1 = new ListaChiavi(FrmSelezione);
-    List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(10, 46, 442, 264);
 
     auto *ordine = new QGroupBox(QStringLiteral("Tipo ordinamento per"), FrmSelezione);
@@ -647,9 +682,8 @@ void FinestraSostituti::CmdConfermaCF_Click()
         cambiato = gestione().CAMBIACF(corrente, nuovo, c.cfdCollegato);
     }
     chiudiCambio();
-    if (!cambiato)
-        contesto().messaggi->critical(QStringLiteral("Attenzione !!! Anagrafica sostituto non trovata."), gestione().titolo());
-    else
+    // A refusal was shown by the rewrite.
+    if (cambiato)
         contesto().messaggi->info(GestioneSostituti::messaggioCambioEseguito(m_rigaCambio, nuovo), gestione().titolo());
     LISTASOSTITUTI();
 }

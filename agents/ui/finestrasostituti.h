@@ -107,6 +107,7 @@ private:
     void costruisciTestata();
     void costruisciDettaglio();
     void costruisciBottoni();
+    void nominaControlli();
     void collega();
     OrdineSostituti ordine() const;
     void mostraTestata(const TestataSostituto &t);

@@ -192,13 +192,34 @@ TEST_F(Dipendenti, CertificazioneCancellataDaUnAltraPostazione)
     EXPECT_EQ(a.righe("QUADROLDIP2", seq), 1);   // nothing written, nothing added
 
     // The deletion takes the remaining rows; then a second one finds none.
+    // No certification (first row) was deleted here: the count stays.
     m.clear();
     EXPECT_TRUE(g.CANCELLACERTIFICAZIONE(k, q("001")));
     EXPECT_EQ(a.righe("QUADROLDIP2", seq), 0);
-    EXPECT_EQ(a.fr43(), q("0"));
+    EXPECT_EQ(a.fr43(), q("1"));
     EXPECT_FALSE(g.CANCELLACERTIFICAZIONE(k, q("001")));
     EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
-    EXPECT_EQ(a.fr43(), q("0"));
+    EXPECT_EQ(a.fr43(), q("1"));
+}
+
+TEST_F(Dipendenti, IlContatoreDeiPercettoriSiMuoveSoloPerUnaPrimaRigaCancellata)
+{
+    // Payee kP1 of agent 002 with two certifications; the first row of one
+    // of them is gone. Deleting its rest leaves FR_43 as it is; deleting
+    // the other while a first row remains too; the last one lowers it.
+    const std::int64_t s1 = nuova(chiave(q("002"), kSos, kP1)).seq;
+    const std::int64_t s2 = nuova(chiave(q("002"), kSos, kP1)).seq;
+    const std::int64_t s3 = nuova(chiave(q("002"), kSos, kP1)).seq;
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = '5'"));
+    a.db().execute(QStringLiteral("DELETE FROM QUADROLDIP1 WHERE SEQ = ?"), {s1});
+    ASSERT_TRUE(g.CANCELLACERTIFICAZIONE(chiave(q("002"), kSos, kP1, s1), q("001")));
+    EXPECT_EQ(a.fr43(), q("5"));
+    for (const char *t : {"QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        EXPECT_EQ(a.righe(t, s1), 0) << t;
+    ASSERT_TRUE(g.CANCELLACERTIFICAZIONE(chiave(q("002"), kSos, kP1, s2), q("001")));
+    EXPECT_EQ(a.fr43(), q("5"));
+    ASSERT_TRUE(g.CANCELLACERTIFICAZIONE(chiave(q("002"), kSos, kP1, s3), q("001")));
+    EXPECT_EQ(a.fr43(), q("4"));
 }
 
 TEST_F(Dipendenti, CancellazioneDiUnaDiDueEDellUltima)

@@ -3,7 +3,10 @@
 #include "employee/listacontrollo.h"
 #include "employee/tests/archiviodipendenti.h"
 
+#include "testsupport/secondoprocesso.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -135,4 +138,109 @@ TEST_F(Lista, ConteggiComeISegniDellaLista)
     EXPECT_EQ(p.textStrings()[7].mid(78), q("   2"));
     EXPECT_EQ(p.textStrings()[8].mid(78), q("Nessuna"));
     EXPECT_EQ(lista.totale(), 2);
+}
+
+// Each payee's line: company, the fiscal code in 16 positions, the name as
+// "surname name" without the blanks around either, cut or filled to 45
+// positions, 12 blanks and the count.
+TEST_F(Lista, RigaDelPercettoreInColonna)
+{
+    struct Caso {
+        const char *cfp, *cognome, *nome;
+        int certificazioni;
+    };
+    const Caso casi[] = {
+        {"AAAAAA80A01F205X", "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRST", 1},   // 24 + 1 + 20: all 45
+        {"AAAAAB80A01F205X", "  DE LUCA  ", "  ANNA MARIA ", 2},
+        {"AAAAAC80A01F205X", "ROSSI", "", 0},
+        {"01234567890", "ALFA", "SRL", 12},
+        {"AAAAAD80A01F205X", "", "", 0},
+    };
+    for (const Caso &c : casi) {
+        a.percettore(q("001"), q(c.cfp), q("D"), q(c.cognome), q(c.nome));
+        for (int i = 0; i < c.certificazioni; ++i)
+            a.certificazione(q("001"), kDch, kDch, q(c.cfp));
+    }
+    const QStringList r = righe(q("001"), kDch);
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
+    const QStringList t = p.textStrings();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.cfp);
+        const QString nome = (q(c.cognome).trimmed() + ' ' + q(c.nome).trimmed()).leftJustified(45, ' ', true);
+        const QString attesa = q("001 ") + q(c.cfp).leftJustified(16) + ' ' + nome + QString(12, ' ')
+            + (c.certificazioni == 0 ? q("Nessuna") : QString::number(c.certificazioni).rightJustified(4));
+        EXPECT_TRUE(t.contains(attesa)) << qPrintable(attesa);
+    }
+}
+
+namespace {
+
+// The second workstation: stores one payee in a transaction of its own,
+// waiting for the archive as every store does.
+TEST(Figlio, MemorizzaUnPercettore)
+{
+    const QByteArray percorso = qgetenv("KV_FIGLIO_ARCHIVIO");
+    if (percorso.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    auto db = db::Database::open(QString::fromLocal8Bit(percorso));
+    db::Transaction t(*db);
+    db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1) VALUES ('001', 'SCNPST70A01F205X', 'SECONDA')"));
+    t.commit();
+}
+
+// A printer that, as each page of the listing starts, notes whether the
+// archive handle is still reading, and on the first page has the second
+// workstation store a payee.
+class StampanteLenta : public RecordingPrinter {
+public:
+    StampanteLenta(db::Database &db, QString percorso) : m_db(db), m_percorso(std::move(percorso)) {}
+    bool letturaAperta = false;
+    bool secondaRiuscita = false;
+
+protected:
+    void beginJob() override
+    {
+        RecordingPrinter::beginJob();
+        guarda();
+        SecondoProcesso figlio(q("Figlio.MemorizzaUnPercettore"), {q("KV_FIGLIO_ARCHIVIO=") + m_percorso});
+        secondaRiuscita = figlio.avviato() && figlio.attendi(120);
+    }
+    void beginPage() override
+    {
+        RecordingPrinter::beginPage();
+        guarda();
+    }
+
+private:
+    void guarda()
+    {
+        sqlite3 *h = m_db.handle();
+        if (!sqlite3_get_autocommit(h))
+            letturaAperta = true;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            if (sqlite3_stmt_busy(st))
+                letturaAperta = true;
+    }
+    db::Database &m_db;
+    QString m_percorso;
+};
+
+} // namespace
+
+TEST_F(Lista, LaStampaNonTieneLArchivioAlleAltrePostazioni)
+{
+    // Two pages; while the printer takes them, another workstation stores.
+    for (int i = 0; i < 70; ++i)
+        a.percettore(q("002"), QStringLiteral("YYY%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
+                     q("X"));
+    a.certificazione(q("002"), kDch, kSos, kP1);
+    const QStringList r = righe(q("002"), kSos);
+    StampanteLenta lenta(a.db(), a.percorso());
+    ASSERT_TRUE(lista.stampa(lenta, r, kDch, kSos, intestazione(true)));
+    EXPECT_GE(lenta.jobsEnded(), 1);
+    EXPECT_FALSE(lenta.letturaAperta);
+    EXPECT_TRUE(lenta.secondaRiuscita);
+    EXPECT_EQ(a.conta(q("PERCETTORI"), q("CFP = 'SCNPST70A01F205X'")), 1);
+    EXPECT_EQ(lista.totale(), 1);
+    EXPECT_TRUE(m.texts().isEmpty());
 }

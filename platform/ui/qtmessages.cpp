@@ -19,7 +19,7 @@ Answer QtMessages::show(const QString &text, const QString &title, Icon icon, Bu
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     }
-    QAbstractButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr;
+    QAbstractButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr, *retry = nullptr;
     switch (buttons) {
     case Buttons::Ok:
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -33,6 +33,11 @@ Answer QtMessages::show(const QString &text, const QString &title, Icon icon, Bu
     case Buttons::YesNo:
         yes = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        break;
+    case Buttons::RetryCancel:
+        retry = box.addButton(QStringLiteral("&Riprova"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
         break;
     case Buttons::YesNoCancel:
         yes = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
@@ -49,6 +54,8 @@ Answer QtMessages::show(const QString &text, const QString &title, Icon icon, Bu
         return Answer::No;
     if (c && c == ok)
         return Answer::Ok;
+    if (c && c == retry)
+        return Answer::Retry;
     if (buttons == Buttons::YesNo)
         return Answer::No;
     return Answer::Cancel;

@@ -2,15 +2,20 @@
 // the line limit, whole declarations, free numbers and what each file holds.
 // The records are fed straight into the private work table.
 #include "submission/assemblaggio.h"
+#include "submission/selezione.h"
 
 #include "testsupport/archiviodiprova.h"
+#include "testsupport/figliointerrotto.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,6 +281,138 @@ TEST_F(Assemblaggio, UnRecordNonScrivibileNonLasciaFile)
                    {QStringLiteral("002"), padLeftZeros(QStringLiteral("5"), 20)});
     EXPECT_THROW(assembla(), ErroreCodifica);
     EXPECT_TRUE(fileNellaCartella().isEmpty());
+}
+
+TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)
+{
+    // Four files; the run is killed at each step of ending them. Once the
+    // next run has tidied, the folder holds no file of the killed run: the
+    // next run's four files only, each declaration once.
+    dichiarazioni({10, 10, 10, 10});
+    QTemporaryDir segnali;
+    const QString segnale = segnali.filePath(QStringLiteral("fermo"));
+    const char *const punti[] = {"scritto 001", "scritto 003", "marcatore", "rinominato 001", "rinominato 003",
+                                 "rinominato 004"};
+    for (const char *punto : punti) {
+        SCOPED_TRACE(punto);
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        QFile::remove(segnale);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            AssemblaggioFile::passo() = [&](const QString &p) {
+                if (p == QLatin1String(punto))
+                    test::segnalaEAttendi(segnale);
+            };
+            try {
+                assembla(12);
+            } catch (...) {
+            }
+            ::_exit(3);   // the hook never returns: reaching here is a failure
+        }
+        ASSERT_GT(figlio, 0);
+        bool fermo = false;
+        for (int i = 0; i < 2400 && !fermo; ++i) {
+            fermo = QFile::exists(segnale);
+            if (!fermo && ::waitpid(figlio, nullptr, WNOHANG) == figlio)
+                break;
+            if (!fermo)
+                QThread::msleep(50);
+        }
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        ASSERT_TRUE(fermo) << "the run never reached its step";
+        // Where it was cut: hidden files, and among the renames final ones.
+        const QStringList lasciati = fileNellaCartella();
+        EXPECT_FALSE(lasciati.filter(QStringLiteral(".tmp")).isEmpty() && lasciati.filter(QStringLiteral(".set")).isEmpty())
+            << lasciati.join(' ').toStdString();
+        if (QByteArray(punto).startsWith("rinominato"))
+            EXPECT_EQ(lasciati.filter(QStringLiteral(".set")).size(), 1) << lasciati.join(' ').toStdString();
+
+        // The list of produced files tidies as the next run does: it shows
+        // no file of the cut set.
+        if (QByteArray(punto) == "rinominato 003") {
+            EXPECT_TRUE(fileProdotti(cartella, 0).empty());
+            EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+        }
+        const EsitoFile e = assembla(12);
+        ASSERT_EQ(e.file.size(), 4);
+        EXPECT_EQ(fileNellaCartella(), (QStringList{"MOD77003.001", "MOD77003.002", "MOD77003.003", "MOD77003.004"}));
+        QStringList tutte;
+        for (int n = 1; n <= 4; ++n)
+            tutte += aziende(n);
+        tutte.sort();
+        EXPECT_EQ(tutte, (QStringList{"001", "002", "003", "004"}));
+    }
+}
+
+namespace {
+
+// A run whose file meets a full disk: the error says so in Italian, names
+// the submission file and the declaration, and the folder is left empty.
+void verificaDiscoPieno(const std::function<EsitoFile()> &assembla, const QString &cartella, const QString &dichiarazione)
+{
+    try {
+        assembla();
+        ADD_FAILURE() << "the run went through a full disk";
+    } catch (const ErroreFileInvio &e) {
+        EXPECT_EQ(e.numero(), 61);
+        const QStringList righe = e.descrizione().split(QLatin1Char('\r'));
+        ASSERT_EQ(righe.size(), 3) << e.descrizione().toStdString();
+        EXPECT_EQ(righe[0], QStringLiteral("Il disco è pieno"));
+        EXPECT_EQ(righe[1], QStringLiteral("File ") + percorsoFileInvio(cartella, 1));
+        EXPECT_EQ(righe[2], QStringLiteral("Dichiarazione ") + dichiarazione);
+    }
+    EXPECT_TRUE(QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        << QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString();
+}
+
+} // namespace
+
+// The child of the full-disk test: a run in a folder on a small tmpfs.
+TEST_F(Assemblaggio, FiglioSuDiscoPieno)
+{
+    const QString cartellaPiena = qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+    if (cartellaPiena.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    cartella = cartellaPiena;
+    dichiarazioni({200});
+    verificaDiscoPieno([&] { return assembla(); }, cartella, QStringLiteral("001 CFDICHIARANTE001"));
+}
+
+TEST_F(Assemblaggio, DiscoPienoDetto)
+{
+    // On a real full disk: a 64 KB tmpfs in a namespace of its own, where
+    // the system allows it.
+    QProcess prova;
+    prova.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
+    const bool permesso = prova.waitForFinished(60000) && prova.exitStatus() == QProcess::NormalExit && prova.exitCode() == 0;
+    RecordProperty("disco", permesso ? "tmpfs" : "/dev/full");
+    if (permesso) {
+        QTemporaryDir montaggio;
+        QProcess figlio;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV_FIGLIO_CARTELLA"), montaggio.path());
+        for (const QString &k : env.keys())
+            if (k.startsWith(QStringLiteral("GTEST_")))
+                env.remove(k);
+        figlio.setProcessEnvironment(env);
+        figlio.setProcessChannelMode(QProcess::MergedChannels);
+        figlio.start(QStringLiteral("unshare"),
+                     {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
+                                     "--gtest_filter=Assemblaggio.FiglioSuDiscoPieno"),
+                      QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
+        ASSERT_TRUE(figlio.waitForFinished(120000));
+        const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+        EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    }
+    // Everywhere: a hidden file that is the full device, every write to it
+    // failing with ENOSPC.
+    dichiarazioni({20});
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), percorsoTemporaneo(cartella, 1)));
+    verificaDiscoPieno([&] { return assembla(); }, cartella, QStringLiteral("001 CFDICHIARANTE001"));
 }
 
 } // namespace

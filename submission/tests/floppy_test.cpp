@@ -141,7 +141,7 @@ TEST_F(Floppy, DiscoNonVuotoEAnnullamento)
                 QFile::remove(file);
                 file.clear();
                 Dischi::show(text, title, icon, buttons);
-                return Answer::Ok;
+                return Answer::Retry;
             }
             return Dischi::show(text, title, icon, buttons);
         }
@@ -149,7 +149,7 @@ TEST_F(Floppy, DiscoNonVuotoEAnnullamento)
     Svuota s(disco.path());
     s.file = vecchio.fileName();
     s.cambia = false;   // disk 1 stays in: disk 2 is not empty
-    s.answer(Answer::Ok);      // "contiene dei file" on disk 1: emptied, retry
+    s.answer(Answer::Retry);   // "contiene dei file" on disk 1: emptied, retry
     s.answer(Answer::Ok);      // the prompt for disk 2
     s.answer(Answer::Cancel);  // "contiene dei file": cancel
     EsportazioneFloppy e(a.db(), s, QStringLiteral("titolo"));
@@ -161,6 +161,7 @@ TEST_F(Floppy, DiscoNonVuotoEAnnullamento)
     ASSERT_GE(s.texts().size(), 3);
     EXPECT_EQ(s.texts().last(), QStringLiteral("Procedura di scarico su dischetto annullata dall'utente"));
     EXPECT_EQ(s.texts()[0], QStringLiteral("Il drive 'CHIAVETTA Contiene dei file, inserire altro dischetto "));
+    EXPECT_EQ(s.shown()[0].buttons, Buttons::RetryCancel);
     QFile d1(percorsoFileInvio(disco.path(), 1));
     EXPECT_EQ(d1.size(), 757 * 1900);
 }

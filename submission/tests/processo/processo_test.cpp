@@ -2,9 +2,9 @@
 // and driven by unattended actions: all declarations selected, the sections
 // ticked, a submission generated. The file, the message log and the summary
 // PDF are checked; then two workstations generate from one archive at once,
-// and a run killed while it writes leaves the archive as it was, no partial
-// MOD77003.NNN, and a next run that succeeds and gives back its empty
-// reservations.
+// and a run killed while it writes leaves the archive as it was, none of
+// its MOD77003.NNN, and a next run that succeeds, gives back its empty
+// reservations and holds each declaration once.
 #include "../filediprova.h"
 #include "testsupport/processodiprova.h"
 
@@ -280,16 +280,12 @@ TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
         uno.uccidi();
     }
     RecordProperty("lasciati", QDir(cartella).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString());
-    // The archive as it was; a MOD77003.NNN is either whole or an empty
-    // reservation, never part of a file.
+    // The archive as it was; cut before its files took their final names,
+    // the run left none of them: a MOD77003.NNN is only an empty
+    // reservation, neither part of a file nor a file of half the set.
     EXPECT_EQ(impronta(p.percorsoArchivio()), prima);
-    for (const QString &n : fileInvio(cartella)) {
-        const QString percorso = cartella + QLatin1Char('/') + n;
-        if (QFileInfo(percorso).size() == 0)
-            continue;
-        QString perche;
-        EXPECT_TRUE(intero(percorso, &perche)) << n << " " << perche;
-    }
+    for (const QString &n : fileInvio(cartella))
+        EXPECT_EQ(QFileInfo(cartella + QLatin1Char('/') + n).size(), 0) << n.toStdString();
     // The next run goes through.
     const QStringList primaDelSecondo = fileInvio(cartella);
     Postazione due(cartella, pdf.path(), azioniInvio());
@@ -304,6 +300,11 @@ TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
         QString perche;
         EXPECT_TRUE(intero(cartella + QLatin1Char('/') + n, &perche)) << n << " " << perche;
     }
+    // Each declaration once in the folder: none twice from the two runs.
+    int dichiarazioni = 0;
+    for (const QString &n : fileInvio(cartella))
+        dichiarazioni += tipi(cartella + QLatin1Char('/') + n).count(QLatin1Char('B'));
+    EXPECT_EQ(dichiarazioni, 302);
     // No temporary file of the killed run is left behind once the next run
     // ended, nor any of its empty reservations: the numbers were given back.
     EXPECT_TRUE(QDir(cartella).entryList({QStringLiteral(".MOD77003*")}, QDir::Files | QDir::Hidden).isEmpty());

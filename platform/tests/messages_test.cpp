@@ -1,0 +1,107 @@
+// The scripted and logged message layers: default answers, Retry/Cancel,
+// and the refusal of a message shown inside an open archive transaction.
+#include "platform/archive.h"
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kv;
+
+namespace {
+
+class Messaggi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("SKVPORTA.MDB");
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE T (A VARCHAR(3));", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(Messaggi, LeTransazioniAperteSonoContateSuOgniArchivio)
+{
+    // Two archives, so both can be inside a transaction at once.
+    const QString altro = dir.filePath(QStringLiteral("ALTRO.MDB"));
+    ASSERT_TRUE(QFile::copy(path, altro));
+    auto uno = db::Database::open(path);
+    auto due = db::Database::open(altro);
+    EXPECT_EQ(db::openTransactions(), 0);
+    uno->begin();
+    uno->begin();   // nested: still one
+    EXPECT_EQ(db::openTransactions(), 1);
+    uno->commit();
+    EXPECT_EQ(db::openTransactions(), 1);
+    due->begin();
+    EXPECT_EQ(db::openTransactions(), 2);
+    uno->rollback();
+    EXPECT_EQ(db::openTransactions(), 1);
+    {
+        db::Transaction t(*uno);
+        EXPECT_EQ(db::openTransactions(), 2);
+    }   // rolled back
+    EXPECT_EQ(db::openTransactions(), 1);
+    due->close();   // a handle closed inside its transaction
+    EXPECT_EQ(db::openTransactions(), 0);
+}
+
+TEST_F(Messaggi, RisposteDiPredefinitoERiprova)
+{
+    ScriptedMessages m;
+    EXPECT_EQ(m.show(QStringLiteral("a"), QStringLiteral("t"), Icon::Information), Answer::Ok);
+    EXPECT_EQ(m.show(QStringLiteral("b"), QStringLiteral("t"), Icon::Question, Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(m.show(QStringLiteral("c"), QStringLiteral("t"), Icon::Information, Buttons::RetryCancel), Answer::Retry);
+    m.answer(Answer::Cancel);
+    EXPECT_EQ(m.show(QStringLiteral("d"), QStringLiteral("t"), Icon::Information, Buttons::RetryCancel), Answer::Cancel);
+    LoggedMessages l(QStringLiteral("Riprova,annulla"));
+    EXPECT_EQ(l.show(QStringLiteral("e"), QStringLiteral("t"), Icon::Information, Buttons::RetryCancel), Answer::Retry);
+    EXPECT_EQ(l.show(QStringLiteral("f"), QStringLiteral("t"), Icon::Information, Buttons::RetryCancel), Answer::Cancel);
+    EXPECT_EQ(l.show(QStringLiteral("g"), QStringLiteral("t"), Icon::Information, Buttons::RetryCancel), Answer::Retry);
+}
+
+TEST_F(Messaggi, UnMessaggioDentroUnaTransazioneFermaIlTest)
+{
+    EXPECT_DEATH(
+        {
+            auto db = db::Database::open(path);
+            db::Transaction t(*db);
+            ScriptedMessages m;
+            m.critical(QStringLiteral("Anagrafica sostituto gia' presente."), QStringLiteral("t"));
+        },
+        "inside an open archive transaction: Anagrafica sostituto gia' presente.");
+    // The logged layer of an unattended run ends the program, its log
+    // saying why.
+    const QString registro = dir.filePath(QStringLiteral("registro.txt"));
+    EXPECT_EXIT(
+        {
+            qputenv("KV770_REGISTRO", registro.toUtf8());
+            auto db = db::Database::open(path);
+            db->begin();
+            LoggedMessages m;
+            m.info(QStringLiteral("Dentro"), QStringLiteral("t"));
+        },
+        ::testing::ExitedWithCode(4), "");
+    QFile f(registro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ERRORE|TRANSAZIONE APERTA|Dentro\n"));
+    // Outside a transaction both show.
+    auto db = db::Database::open(path);
+    {
+        db::Transaction t(*db);
+        t.commit();
+    }
+    ScriptedMessages m;
+    m.info(QStringLiteral("Fuori"), QStringLiteral("t"));
+    EXPECT_EQ(m.texts(), QStringList{QStringLiteral("Fuori")});
+}
