@@ -176,16 +176,14 @@ EsitoMemorizzazioneParcella GestioneParcelle::memorizza(const QString &cfp, Test
         return e;
     const QString chiave = fiscalKey(cfp);
     db::Recordset &r = rs();
-    switch (scriviRecord(db(), r, {QStringLiteral("CFP")}, {chiave}, nuovo,
-                         [&] { catalogoParcelle().memorizza(testi, r); })) {
-    case EsitoScrittura::Esistente:
-        messaggio(kEsistente, Icon::Critical);
+    const EsitoScrittura scrittura = scriviRecord(db(), r, {QStringLiteral("CFP")}, {chiave}, nuovo,
+                                                  [&] { catalogoParcelle().memorizza(testi, r); });
+    if (scrittura != EsitoScrittura::Scritta) {
+        if (scrittura == EsitoScrittura::Esistente)
+            messaggio(kEsistente, Icon::Critical);
+        else
+            messaggio(kNessunoTrovato);
         return e;
-    case EsitoScrittura::NonTrovata:
-        messaggio(kNessunoTrovato);
-        return e;
-    case EsitoScrittura::Scritta:
-        break;
     }
     e.memorizzato = true;
     if (r.seek({chiave})) {

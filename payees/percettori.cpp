@@ -273,16 +273,15 @@ EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercetto
     const QString codazi = companyCode(corrente.codazi);
     const QString cfp = fiscalKey(corrente.cfp);
     db::Recordset &rs = rsPercettori();
-    switch (scriviRecord(db(), rs, {QStringLiteral("CODAZI"), QStringLiteral("CFP")}, {codazi, cfp}, nuovo,
-                         [&] { catalogoPercettori().memorizza(testi, rs); })) {
-    case EsitoScrittura::Esistente:
-        messaggio(kEsistente, Icon::Critical);
+    const EsitoScrittura scrittura =
+        scriviRecord(db(), rs, {QStringLiteral("CODAZI"), QStringLiteral("CFP")}, {codazi, cfp}, nuovo,
+                     [&] { catalogoPercettori().memorizza(testi, rs); });
+    if (scrittura != EsitoScrittura::Scritta) {
+        if (scrittura == EsitoScrittura::Esistente)
+            messaggio(kEsistente, Icon::Critical);
+        else
+            messaggio(kNessunoTrovato);
         return esito;
-    case EsitoScrittura::NonTrovata:
-        messaggio(kNessunoTrovato);
-        return esito;
-    case EsitoScrittura::Scritta:
-        break;
     }
     esito.memorizzato = true;
     if (rs.seek({codazi, cfp})) {
