@@ -31,18 +31,16 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
     const auto &raw = v.raw();
     if (const auto *s = std::get_if<QString>(&raw)) {
         // Plain ASCII, the bulk of what is stored (whole records among it),
-        // goes in one pass into a buffer the engine takes over.
+        // is copied straight into a buffer the engine takes over.
         const qsizetype n = s->size();
-        const QChar *d = s->constData();
-        if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
-            qsizetype k = 0;
-            for (; k < n && d[k].unicode() < 0x80; ++k)
-                b[k] = char(d[k].unicode());
-            if (k == n) {
+        if (QtPrivate::isAscii(QStringView(*s))) {
+            const char16_t *d = reinterpret_cast<const char16_t *>(s->constData());
+            if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
+                for (qsizetype k = 0; k < n; ++k)
+                    b[k] = char(d[k]);
                 sqlite3_bind_text64(st, i, b, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
                 return;
             }
-            sqlite3_free(b);
         }
         const QByteArray u = s->toUtf8();
         sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
