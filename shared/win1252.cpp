@@ -101,10 +101,10 @@ QString maiuscoleWin1252(const QString &text)
     QString out = text;
     // One pass without early exit finds whether anything is to change.
     const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
-    bool daCambiare = false;
+    unsigned daCambiare = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
-        daCambiare |= char16_t(u[i] - u'a') < 26 || u[i] >= 0x80;
-    if (!daCambiare)
+        daCambiare |= unsigned(char16_t(u[i] - u'a') < 26) | unsigned(u[i] >= 0x80);
+    if (daCambiare == 0)
         return out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
