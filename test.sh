@@ -18,7 +18,8 @@ run() {
 # the tests (ctest -R on single tests stays the developers' way).
 run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4
 # Every window in the suite's fonts on an Xvfb display (the Release build
-# only: the layout does not change with the sanitizers).
+# only: the layout does not change with the sanitizers, and the sanitizer
+# build leaves the test out).
 tools/layout.sh build-test
 # The sanitizer build carries no debug information: it is a third of the
 # compile time, and a report's stack trace still names the functions
@@ -29,6 +30,6 @@ compilatore=()
 if command -v clang++ >/dev/null; then
   compilatore=(-DCMAKE_CXX_COMPILER=clang++)
 fi
-run build-sanitize "${compilatore[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF \
+run build-sanitize "${compilatore[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
   -DKV_TEST_SHARDS=4 \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

@@ -30,6 +30,18 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
 {
     const auto &raw = v.raw();
     if (const auto *s = std::get_if<QString>(&raw)) {
+        // Plain ASCII, the bulk of what is stored (whole records among it),
+        // is copied straight into a buffer the engine takes over.
+        const qsizetype n = s->size();
+        if (QtPrivate::isAscii(QStringView(*s))) {
+            const char16_t *d = reinterpret_cast<const char16_t *>(s->constData());
+            if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
+                for (qsizetype k = 0; k < n; ++k)
+                    b[k] = char(d[k]);
+                sqlite3_bind_text64(st, i, b, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
+                return;
+            }
+        }
         const QByteArray u = s->toUtf8();
         sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     } else if (const auto *n = std::get_if<std::int64_t>(&raw)) {
@@ -224,6 +236,7 @@ void Database::close()
         m_link->owner = nullptr;
         m_link.reset();
     }
+    dropKept();
     // Selections still open release their read locks now; the engine frees
     // the connection when the last of them is finalized.
     for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
@@ -257,9 +270,71 @@ sqlite3_stmt *Database::prepare(const QString &sql, const Params &params)
     return st;
 }
 
+namespace {
+constexpr size_t kStatementsKept = 32;
+}
+
+sqlite3_stmt *Database::prepareKept(const QString &sql, const Params &params)
+{
+    // While the handle is being opened it keeps nothing: a failed open
+    // closes the connection at once.
+    if (!m_db || !m_link)
+        return prepare(sql, params);
+    ++m_uses;
+    Kept *libero = nullptr;
+    for (Kept &k : m_kept) {
+        if (k.inUse)
+            continue;
+        if (k.sql == sql) {
+            k.inUse = true;
+            k.lastUse = m_uses;
+            try {
+                for (size_t i = 0; i < params.size(); ++i)
+                    bindValue(k.st, int(i) + 1, params[i]);
+            } catch (...) {
+                giveBack(k.st);
+                throw;
+            }
+            return k.st;
+        }
+        if (!libero || k.lastUse < libero->lastUse)
+            libero = &k;
+    }
+    sqlite3_stmt *st = prepare(sql, params);
+    if (m_kept.size() < kStatementsKept) {
+        m_kept.push_back({sql, st, true, m_uses});
+    } else if (libero) {
+        sqlite3_finalize(libero->st);
+        *libero = {sql, st, true, m_uses};
+    }
+    return st;
+}
+
+void Database::giveBack(sqlite3_stmt *st)
+{
+    if (!st)
+        return;
+    for (Kept &k : m_kept) {
+        if (k.st == st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            k.inUse = false;
+            return;
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+void Database::dropKept()
+{
+    for (Kept &k : m_kept)
+        sqlite3_finalize(k.st);
+    m_kept.clear();
+}
+
 int Database::execute(const QString &sql, const Params &params)
 {
-    Stmt st{prepare(sql, params)};
+    KeptStmt st{*this, sql, params};
     int rc;
     while ((rc = stepStatement(st)) == SQLITE_ROW) {
     }
@@ -269,7 +344,7 @@ int Database::execute(const QString &sql, const Params &params)
 
 Value Database::scalar(const QString &sql, const Params &params)
 {
-    Stmt st{prepare(sql, params)};
+    KeptStmt st{*this, sql, params};
     const int rc = stepStatement(st);
     check(rc);
     if (rc == SQLITE_ROW && sqlite3_column_count(st) > 0)

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +68,7 @@ struct Link {
     sqlite3 *db = nullptr;
     Database *owner = nullptr;
 };
+struct KeptStmt;
 } // namespace detail
 class Statement;
 
@@ -190,7 +192,14 @@ private:
     friend class Query;
     friend class Statement;
     friend class Cursor;
+    friend struct detail::KeptStmt;
     sqlite3_stmt *prepare(const QString &sql, const Params &params);
+    // The same from the handle's few statements run most often (a run seeks
+    // and selects with the same text thousands of times): handed back by
+    // giveBack(), which resets it for the next use.
+    sqlite3_stmt *prepareKept(const QString &sql, const Params &params);
+    void giveBack(sqlite3_stmt *st);
+    void dropKept();
     // sqlite3_step, with the wait hook's sign put away if the step had to wait.
     int stepStatement(sqlite3_stmt *st);
     static int busyWait(void *database, int attempt);
@@ -213,6 +222,14 @@ private:
     QString m_lockEntry;
     std::int64_t m_waitStarted = -1;   // ms since the epoch of the current wait
     void (*m_waitEnd)() = nullptr;     // owed to the wait hook whose begin() showed something
+    struct Kept {
+        QString sql;
+        sqlite3_stmt *st = nullptr;
+        bool inUse = false;
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<Kept> m_kept;
+    std::uint64_t m_uses = 0;
 };
 
 // How many handles of this process are inside a transaction now: no message

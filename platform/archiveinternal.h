@@ -28,6 +28,17 @@ struct Stmt {
     operator sqlite3_stmt *() const { return st; }
 };
 
+// A statement of Database::prepareKept, handed back when done with.
+struct KeptStmt {
+    Database &db;
+    sqlite3_stmt *st;
+    KeptStmt(Database &d, const QString &sql, const Params &params) : db(d), st(d.prepareKept(sql, params)) {}
+    ~KeptStmt() { db.giveBack(st); }
+    KeptStmt(const KeptStmt &) = delete;
+    KeptStmt &operator=(const KeptStmt &) = delete;
+    operator sqlite3_stmt *() const { return st; }
+};
+
 // What a field receives: text for a text field (refused when longer than the
 // field), a number for a numeric field (text read the Italian way).
 Value coerce(const Column &c, const Value &v);

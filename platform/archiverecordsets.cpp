@@ -80,7 +80,7 @@ std::unique_ptr<Query> Database::openQuery(const QString &sql, const Params &par
 {
     std::unique_ptr<Query> q(new Query);
     q->m_link = m_link;
-    Stmt st{prepare(sql, params)};
+    KeptStmt st{*this, sql, params};
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i)
         q->m_names << QString::fromUtf8(sqlite3_column_name(st, i));
@@ -357,7 +357,7 @@ bool Recordset::step(bool forward, bool fromCurrent)
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + orderBy(forward) + QStringLiteral(" LIMIT 1");
-    Stmt st{db().prepare(sql, params)};
+    KeptStmt st{db(), sql, params};
     const int rc = db().stepStatement(st);
     db().check(rc);
     if (rc == SQLITE_ROW) {
@@ -386,7 +386,7 @@ bool Recordset::seek(const Params &values)
     }
     const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                             .arg(quoted(m_info->name), conds.join(QStringLiteral(" AND ")), orderBy(true));
-    Stmt st{db().prepare(sql, params)};
+    KeptStmt st{db(), sql, params};
     const int rc = db().stepStatement(st);
     db().check(rc);
     m_mode = EditMode::None;

@@ -55,6 +55,13 @@ std::optional<QByteArray> codificaWin1252(const QString &text, int *posizione)
     QByteArray out(text.size(), Qt::Uninitialized);
     char *d = out.data();
     const QChar *c = text.constData();
+    // Plain ASCII, every record of a submission, in one pass without tests.
+    if (QtPrivate::isAscii(QStringView(text))) {
+        const char16_t *u = reinterpret_cast<const char16_t *>(c);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            d[i] = char(u[i]);
+        return out;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = c[i].unicode();
         if (u < 0x80) {
@@ -92,6 +99,13 @@ QString maiuscoleWin1252(const QString &text)
     // Read from the text, written in the copy: a text already in capitals
     // (every record of a submission) is shared, not copied.
     QString out = text;
+    // One pass without early exit finds whether anything is to change.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    unsigned daCambiare = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        daCambiare |= unsigned(char16_t(u[i] - u'a') < 26) | unsigned(u[i] >= 0x80);
+    if (daCambiare == 0)
+        return out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         // Plain ASCII first: the common case, and no locale rules apply.

@@ -132,12 +132,18 @@ db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 
 const ScrittoreLavoroDipendente::CampoVoce &ScrittoreLavoroDipendente::Riga::campo(const Voce &v) const
 {
+    Colonne::Vista &vista =
+        m_colonne->viste[(reinterpret_cast<std::uintptr_t>(&v) / sizeof(Voce)) % m_colonne->viste.size()];
+    if (vista.voce == &v)
+        return *vista.campo;
     auto i = m_colonne->perVoce.find(&v);
     if (i == m_colonne->perVoce.end()) {
         CampoVoce cv{QString::fromLatin1(v.campo), colonnaDi(v.colonna), -1};
         cv.indice = m_colonne->indice(cv.nome);
         i = m_colonne->perVoce.emplace(&v, std::move(cv)).first;
     }
+    // Map nodes stay where they are as the map grows.
+    vista = {&v, &i->second};
     return i->second;
 }
 

@@ -91,9 +91,20 @@ public:
     // through an index built once per walk; the layout entries are resolved
     // on first use.
     struct Colonne {
+        Colonne() = default;
+        Colonne(const Colonne &) = delete;   // viste points into its own map
+        Colonne &operator=(const Colonne &) = delete;
         QString tabella;
         QHash<QString, int> perNome;
         std::unordered_map<const tracciatog::Voce *, CampoVoce> perVoce;
+        // The entries found last, one slot per entry address: the layout
+        // tables lie side by side, so the walk of a certification finds each
+        // of its fields here without searching the map.
+        struct Vista {
+            const tracciatog::Voce *voce = nullptr;
+            const CampoVoce *campo = nullptr;
+        };
+        std::array<Vista, 1024> viste{};
         int indice(const QString &nome) const;
     };
 

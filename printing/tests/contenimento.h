@@ -6,6 +6,7 @@
 #include "printing/disegnomoduli.h"
 #include "platform/printer.h"
 #include "shared/print.h"
+#include "testsupport/paginepdf.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -76,17 +77,6 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
         EXPECT_LE(y1, 56 + 15876) << dove;
     }
     return testi;
-}
-
-// Pages of a PDF file, as pdfinfo counts them (-1 when unreadable).
-inline int pagineDelPdf(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
-    if (!p.waitForFinished(60000))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // Compares the words of the PDF files of a print with the texts the same

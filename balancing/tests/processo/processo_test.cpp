@@ -3,6 +3,7 @@
 // leaves the archive exactly as it was.
 #include "testsupport/fotografia.h"
 #include "testsupport/processodiprova.h"
+#include "testsupport/paginepdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,17 +25,6 @@ const QString CFS1 = QStringLiteral("GLLCRL60B02F839K");
 QString cfp(int i)
 {
     return QStringLiteral("PRCPRC80A01H%1X").arg(i, 3, 10, QLatin1Char('0'));
-}
-
-// Pages of a PDF file, as pdfinfo reads them (-1 when it cannot).
-int pagine(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
-    if (!p.waitForFinished(60000))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // Three companies: 001 with employment certifications of its own and of a
@@ -118,7 +108,7 @@ TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
         QStringList c;
         for (const QString &f : file.back()) {
             EXPECT_TRUE(QFileInfo(f).fileName().startsWith(q("Quadratura 770 "))) << f;
-            c << QString::number(pagine(f));
+            c << QString::number(test::pagineDelPdf(f));
         }
         conteggi << c.join(QLatin1Char(' '));
     }

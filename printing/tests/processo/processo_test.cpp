@@ -5,6 +5,7 @@
 // the bad inputs a user can meet there.
 #include "platform/ui/qtprinter.h"
 #include "testsupport/processodiprova.h"
+#include "testsupport/paginepdf.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ const QString CFD2 = QStringLiteral("01234567890");
 const QString CFS1 = QStringLiteral("GLLCRL60B02F839K");
 const QString kTitolo =
     QStringLiteral(" Gestione Modello 770/2003 (Semplificato) - Stampa modello 770/2003 semplificato (modulo laser)");
-
-// Pages of a PDF, as pdfinfo counts them (-1 when unreadable).
-int pagine(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return -1;
-    static const QRegularExpression r(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const auto m = r.match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 // The PDF files of a folder in the order their jobs ended: the first name,
 // then "-2", "-3" ... Every other file (a hidden temporary) is reported.
@@ -113,7 +102,7 @@ protected:
     {
         std::vector<int> n;
         for (const QString &f : stampati())
-            n.push_back(pagine(QDir(pdf.path()).filePath(f)));
+            n.push_back(pagineDelPdf(QDir(pdf.path()).filePath(f)));
         return n;
     }
 
@@ -322,7 +311,7 @@ TEST_F(ProcessoStampa, ImmagineMancanteUnMessaggioEIValoriStampano)
     const QStringList file = stampati();
     ASSERT_EQ(file.size(), 1) << file.join('\n');
     const QString pdfFile = QDir(pdf.path()).filePath(file[0]);
-    EXPECT_EQ(pagine(pdfFile), 2);
+    EXPECT_EQ(pagineDelPdf(pdfFile), 2);
     // The first page on its image, the second on none; both with their values.
     EXPECT_EQ(pagineConImmagine(pdfFile), QList<int>{1});
     EXPECT_TRUE(testoPagina(pdfFile, 1).contains(QStringLiteral("ROSSI")));
