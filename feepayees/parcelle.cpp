@@ -176,29 +176,14 @@ EsitoMemorizzazioneParcella GestioneParcelle::memorizza(const QString &cfp, Test
         return e;
     const QString chiave = fiscalKey(cfp);
     db::Recordset &r = rs();
-    {
-        std::optional<db::Transaction> tr;
-        tr.emplace(db());
-        const bool trovato = r.seek({chiave});
-        if (nuovo && trovato) {
-            tr.reset(); // rolled back before the message
+    const EsitoScrittura scrittura = scriviRecord(db(), r, {QStringLiteral("CFP")}, {chiave}, nuovo,
+                                                  [&] { catalogoParcelle().memorizza(testi, r); });
+    if (scrittura != EsitoScrittura::Scritta) {
+        if (scrittura == EsitoScrittura::Esistente)
             messaggio(kEsistente, Icon::Critical);
-            return e;
-        }
-        if (!nuovo && !trovato) {
-            tr.reset(); // rolled back before the message
+        else
             messaggio(kNessunoTrovato);
-            return e;
-        }
-        if (nuovo) {
-            r.addNew();
-            r.setField(QStringLiteral("CFP"), chiave);
-        } else {
-            r.edit();
-        }
-        catalogoParcelle().memorizza(testi, r);
-        r.update();
-        tr->commit();
+        return e;
     }
     e.memorizzato = true;
     if (r.seek({chiave})) {
@@ -272,18 +257,17 @@ bool GestioneParcelle::CAMBIACF(const QString &vecchio, const QString &nuovo)
 {
     const QString da = fiscalKey(vecchio);
     const QString a = fiscalKey(nuovo);
-    std::optional<db::Transaction> tr;
-        tr.emplace(db());
-    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {da}).toInt() == 0) {
-        tr.reset(); // rolled back before the message
+    const bool fatto = inTransazione(db(), [&] {
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {da}).toInt() == 0)
+            return false;
+        db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ?"), {a, da});
+        dopoPrima();
+        db().execute(QStringLiteral("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = ?"), {a, da});
+        return true;
+    });
+    if (!fatto)
         messaggio(kNessunoTrovato);
-        return false;
-    }
-    db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ?"), {a, da});
-    dopoPrima();
-    db().execute(QStringLiteral("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = ?"), {a, da});
-    tr->commit();
-    return true;
+    return fatto;
 }
 
 QString GestioneParcelle::messaggioCambioEseguito(const QString &riga, const QString &nuovo)
@@ -310,35 +294,34 @@ bool GestioneParcelle::confermaCancellazione(const QString &cfp)
 bool GestioneParcelle::CANCELLAPERCETTORE(const QString &cfp)
 {
     const QString chiave = fiscalKey(cfp);
-    std::optional<db::Transaction> tr;
-        tr.emplace(db());
-    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {chiave}).toInt() == 0) {
-        tr.reset(); // rolled back before the message
+    const bool fatto = inTransazione(db(), [&] {
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {chiave}).toInt() == 0)
+            return false;
+        // The declarations that lose certifications: every cover row of their
+        // declarants' fiscal codes is recounted afterwards.
+        QStringList dichiaranti;
+        {
+            auto q = db().openQuery(QStringLiteral("SELECT DISTINCT CFD FROM QUADROLAUT WHERE CFP = ?"), {chiave});
+            for (q->moveFirst(); !q->eof(); q->moveNext())
+                dichiaranti << q->text(QStringLiteral("CFD"));
+        }
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE CFP = ?"), {chiave});
+        dopoPrima();
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE CFP = ?"), {chiave});
+        for (const QString &cfd : dichiaranti) {
+            QStringList codici;
+            auto f = db().openQuery(QStringLiteral("SELECT CODAZI FROM FRONTESPIZIO WHERE CFD = ?"), {cfd});
+            for (f->moveFirst(); !f->eof(); f->moveNext())
+                codici << f->text(QStringLiteral("CODAZI"));
+            for (const QString &codazi : codici)
+                db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ? WHERE CODAZI = ? AND CFD = ?"),
+                             {QString::number(contaCertificazioniAutonomi(db(), codazi, cfd)), codazi, cfd});
+        }
+        return true;
+    });
+    if (!fatto)
         messaggio(kNessunoTrovato);
-        return false;
-    }
-    // The declarations that lose certifications: every cover row of their
-    // declarants' fiscal codes is recounted afterwards.
-    QStringList dichiaranti;
-    {
-        auto q = db().openQuery(QStringLiteral("SELECT DISTINCT CFD FROM QUADROLAUT WHERE CFP = ?"), {chiave});
-        for (q->moveFirst(); !q->eof(); q->moveNext())
-            dichiaranti << q->text(QStringLiteral("CFD"));
-    }
-    db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE CFP = ?"), {chiave});
-    dopoPrima();
-    db().execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE CFP = ?"), {chiave});
-    for (const QString &cfd : dichiaranti) {
-        QStringList codici;
-        auto f = db().openQuery(QStringLiteral("SELECT CODAZI FROM FRONTESPIZIO WHERE CFD = ?"), {cfd});
-        for (f->moveFirst(); !f->eof(); f->moveNext())
-            codici << f->text(QStringLiteral("CODAZI"));
-        for (const QString &codazi : codici)
-            db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ? WHERE CODAZI = ? AND CFD = ?"),
-                         {QString::number(contaCertificazioniAutonomi(db(), codazi, cfd)), codazi, cfd});
-    }
-    tr->commit();
-    return true;
+    return fatto;
 }
 
 // ---- pick lists ------------------------------------------------------------------------------

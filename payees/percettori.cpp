@@ -5,7 +5,6 @@
 #include "shared/numbers.h"
 #include "shared/province.h"
 
-#include <optional>
 #include <QHash>
 
 namespace kv {
@@ -274,30 +273,15 @@ EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercetto
     const QString codazi = companyCode(corrente.codazi);
     const QString cfp = fiscalKey(corrente.cfp);
     db::Recordset &rs = rsPercettori();
-    {
-        std::optional<db::Transaction> tr;
-        tr.emplace(db());
-        const bool trovato = rs.seek({codazi, cfp});
-        if (nuovo && trovato) {
-            tr.reset(); // rolled back before the message
+    const EsitoScrittura scrittura =
+        scriviRecord(db(), rs, {QStringLiteral("CODAZI"), QStringLiteral("CFP")}, {codazi, cfp}, nuovo,
+                     [&] { catalogoPercettori().memorizza(testi, rs); });
+    if (scrittura != EsitoScrittura::Scritta) {
+        if (scrittura == EsitoScrittura::Esistente)
             messaggio(kEsistente, Icon::Critical);
-            return esito;
-        }
-        if (!nuovo && !trovato) {
-            tr.reset(); // rolled back before the message
+        else
             messaggio(kNessunoTrovato);
-            return esito;
-        }
-        if (nuovo) {
-            rs.addNew();
-            rs.setField(QStringLiteral("CODAZI"), codazi);
-            rs.setField(QStringLiteral("CFP"), cfp);
-        } else {
-            rs.edit();
-        }
-        catalogoPercettori().memorizza(testi, rs);
-        rs.update();
-        tr->commit();
+        return esito;
     }
     esito.memorizzato = true;
     if (rs.seek({codazi, cfp})) {
@@ -374,15 +358,10 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
     const QString cfNuovo = fiscalKey(nuovo);
     const QString cfd = fiscalKey(ritorno.cfd);
     const QString cfs = fiscalKey(ritorno.cfs);
-    {
-        std::optional<db::Transaction> tr;
-        tr.emplace(db());
+    const bool fatto = inTransazione(db(), [&] {
         if (!db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp})
-                 .toInt()) {
-            tr.reset(); // rolled back before the message
-            messaggio(kNessunoTrovato);
+                 .toInt())
             return false;
-        }
         for (int n = 1; n <= 4; ++n) {
             db().execute(QStringLiteral("UPDATE %1 SET CFP = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
                              .arg(tabellaCertificazione(n)),
@@ -403,9 +382,11 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
                                         "AND CFP = ?"),
                          {cfNuovo, codazi, cfd, cfs, erede});
         db().execute(QStringLiteral("UPDATE PERCETTORI SET CFP = ? WHERE CODAZI = ? AND CFP = ?"), {cfNuovo, codazi, cfp});
-        tr->commit();
-    }
-    return true;
+        return true;
+    });
+    if (!fatto)
+        messaggio(kNessunoTrovato);
+    return fatto;
 }
 
 QString GestionePercettori::messaggioCambioEseguito(const QString &riga, const QString &nuovo)
@@ -445,47 +426,47 @@ bool GestionePercettori::CANCELLAPERCETTORE(const ChiaveRitorno &ritorno, const 
     const QString cfp = fiscalKey(chiave.cfp);
     const QString cfd = fiscalKey(ritorno.cfd);
     const QString cfs = fiscalKey(ritorno.cfs);
-    std::optional<db::Transaction> tr;
-        tr.emplace(db());
-    auto q = db().openQuery(QStringLiteral("SELECT PERC_11 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
-    q->moveFirst();
-    if (q->eof()) {
-        tr.reset(); // rolled back before the message
-        messaggio(kNessunoTrovato);
-        return false;
-    }
-    QStringList eredi;
-    if (q->text(QStringLiteral("PERC_11")) == QLatin1String("X")) {
-        auto e = db().openQuery(QStringLiteral("SELECT CFP FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? "
-                                               "AND PERC_13 = ? ORDER BY CODAZI, CFP"),
+    const bool fatto = inTransazione(db(), [&] {
+        auto q = db().openQuery(QStringLiteral("SELECT PERC_11 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
                                 {codazi, cfp});
-        for (e->moveFirst(); !e->eof(); e->moveNext())
-            eredi << e->text(QStringLiteral("CFP"));
-    }
-    auto cancellaCertificazioni = [&](const QString &chi) {
-        for (int n = 1; n <= 4; ++n) {
-            db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
-                             .arg(tabellaCertificazione(n)),
-                         {codazi, cfd, cfs, chi});
-            if (n == 1 && chi == cfp)
-                dopoPrima();
+        q->moveFirst();
+        if (q->eof())
+            return false;
+        QStringList eredi;
+        if (q->text(QStringLiteral("PERC_11")) == QLatin1String("X")) {
+            auto e = db().openQuery(QStringLiteral("SELECT CFP FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? "
+                                                   "AND PERC_13 = ? ORDER BY CODAZI, CFP"),
+                                    {codazi, cfp});
+            for (e->moveFirst(); !e->eof(); e->moveNext())
+                eredi << e->text(QStringLiteral("CFP"));
         }
-    };
-    cancellaCertificazioni(cfp);
-    db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
-    for (const QString &erede : eredi)
-        cancellaCertificazioni(erede);
-    for (const QString &erede : eredi)
-        db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, erede});
+        auto cancellaCertificazioni = [&](const QString &chi) {
+            for (int n = 1; n <= 4; ++n) {
+                db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
+                                 .arg(tabellaCertificazione(n)),
+                             {codazi, cfd, cfs, chi});
+                if (n == 1 && chi == cfp)
+                    dopoPrima();
+            }
+        };
+        cancellaCertificazioni(cfp);
+        db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
+        for (const QString &erede : eredi)
+            cancellaCertificazioni(erede);
+        for (const QString &erede : eredi)
+            db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, erede});
 
-    // FR_43 of the declarant's cover row, over the declarant's payees and
-    // those of every linked company, whichever company lost the payee.
-    const QString d = companyCode(ritorno.codaziDichiarante);
-    const int n = contaCertificazioniDipendenti(db(), d, cfd);
-    db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ? WHERE CODAZI = ? AND CFD = ?"),
-                 {QString::number(n), d, cfd});
-    tr->commit();
-    return true;
+        // FR_43 of the declarant's cover row, over the declarant's payees and
+        // those of every linked company, whichever company lost the payee.
+        const QString d = companyCode(ritorno.codaziDichiarante);
+        const int n = contaCertificazioniDipendenti(db(), d, cfd);
+        db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ? WHERE CODAZI = ? AND CFD = ?"),
+                     {QString::number(n), d, cfd});
+        return true;
+    });
+    if (!fatto)
+        messaggio(kNessunoTrovato);
+    return fatto;
 }
 
 // ---- pick lists ---------------------------------------------------------------------

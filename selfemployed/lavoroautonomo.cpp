@@ -3,6 +3,7 @@
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/conteggi.h"
 #include "shared/listacontrollo.h"
+#include "shared/modulo.h"
 #include "shared/numbers.h"
 #include "shared/righecertificazioni.h"
 
@@ -288,9 +289,7 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
     const QString cfs = fiscalKey(chiave.cfs);
     const QString cfp = fiscalKey(chiave.cfp);
     db::Recordset &rs = rsLavoroAutonomo();
-    {
-        std::optional<db::Transaction> tr;
-        tr.emplace(db());
+    const bool scritta = inTransazione(db(), [&] {
         if (seq == 0) {
             // The payee's first certification under this company in the
             // return is told by what the archive holds, not by the list.
@@ -308,18 +307,19 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
             if (prima)
                 muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, +1);
             esito.nuova = true;
-        } else {
-            if (!rs.seek({codazi, cfd, cfs, cfp, seq})) {
-                tr.reset(); // rolled back before the message
-                avvisaNonTrovata();
-                esito.nonTrovata = true;
-                return esito;
-            }
-            rs.edit();
-            catalogoLavoroAutonomo().memorizza(testi, rs);
-            rs.update();
+            return true;
         }
-        tr->commit();
+        if (!rs.seek({codazi, cfd, cfs, cfp, seq}))
+            return false;
+        rs.edit();
+        catalogoLavoroAutonomo().memorizza(testi, rs);
+        rs.update();
+        return true;
+    });
+    if (!scritta) {
+        avvisaNonTrovata();
+        esito.nonTrovata = true;
+        return esito;
     }
     esito.memorizzato = true;
     if (std::optional<TestiCampi> t = CARICADATI(chiave, esito.seq)) {
@@ -346,19 +346,19 @@ EsitoCancellazioneAutonomo GestioneLavoroAutonomo::cancella(const ChiaveCertific
     const QString cfd = fiscalKey(chiave.cfd);
     const QString cfs = fiscalKey(chiave.cfs);
     const QString cfp = fiscalKey(chiave.cfp);
-    std::optional<db::Transaction> tr;
-    tr.emplace(db());
-    const int cancellate =
-        db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?"),
-                     {codazi, cfd, cfs, cfp, seq});
-    if (cancellate == 0) {
-        tr.reset();
+    const bool cancellata = inTransazione(db(), [&] {
+        if (db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? "
+                                        "AND SEQ = ?"),
+                         {codazi, cfd, cfs, cfp, seq}) == 0)
+            return false;
+        if (certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0)
+            muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
+        return true;
+    });
+    if (!cancellata) {
         avvisaNonTrovata();
         return EsitoCancellazioneAutonomo::NonTrovata;
     }
-    if (certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0)
-        muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
-    tr->commit();
     return EsitoCancellazioneAutonomo::Cancellata;
 }
 

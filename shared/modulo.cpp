@@ -9,15 +9,21 @@ namespace kv {
 Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
                        const std::function<void()> &memorizza)
 {
+    return MESSAGGIOVARIAZ(messaggi, titolo, stato, stato.variato, memorizza);
+}
+
+Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato, int &variato,
+                       const std::function<void()> &memorizza)
+{
     stato.risposta = messaggi.show(kTestoVariazioni, titolo, Icon::Question, Buttons::YesNoCancel);
     switch (stato.risposta) {
     case Answer::Yes:
         memorizza();
         if (stato.errore != 1)
-            stato.variato = 0;
+            variato = 0;
         break;
     case Answer::No:
-        stato.variato = 0;
+        variato = 0;
         stato.errore = 0;
         break;
     default:
@@ -34,6 +40,43 @@ bool lasciaModulo(const StatoModulo &stato, const std::function<Answer()> &chied
     if (a == Answer::Cancel)
         return false;
     return !(a == Answer::Yes && stato.errore == 1);
+}
+
+bool inTransazione(db::Database &db, const std::function<bool()> &lavoro)
+{
+    db::Transaction tr(db);
+    if (!lavoro())
+        return false;
+    tr.commit();
+    return true;
+}
+
+EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
+                            bool nuovo, const std::function<void()> &scrivi)
+{
+    EsitoScrittura esito = EsitoScrittura::Scritta;
+    inTransazione(db, [&] {
+        const bool trovato = rs.seek(chiave);
+        if (nuovo && trovato) {
+            esito = EsitoScrittura::Esistente;
+            return false;
+        }
+        if (!nuovo && !trovato) {
+            esito = EsitoScrittura::NonTrovata;
+            return false;
+        }
+        if (nuovo) {
+            rs.addNew();
+            for (qsizetype i = 0; i < colonne.size(); ++i)
+                rs.setField(colonne[i], chiave[size_t(i)]);
+        } else {
+            rs.edit();
+        }
+        scrivi();
+        rs.update();
+        return true;
+    });
+    return esito;
 }
 
 bool confermaDueVolte(Messages &messaggi, const QString &titolo, const QString &prima, const QString &seconda)

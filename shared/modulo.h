@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -29,6 +30,10 @@ inline const QString kTestoVariazioni = QStringLiteral("Sono state effettuate de
 // as it was); No forgets the changes (both flags 0); Cancel changes nothing.
 // Returns the answer, also kept in stato.risposta.
 Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato,
+                       const std::function<void()> &memorizza);
+// The same prompt for changes kept under a flag of their own (a row being
+// edited inside the form): `variato` takes the place of stato.variato.
+Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &stato, int &variato,
                        const std::function<void()> &memorizza);
 
 // True when the record on screen may be left: no unsaved changes, or the
@@ -55,6 +60,25 @@ bool meseAnnoErrato(const QString &testo);
 // Returns false when there is no row that way (rs stands at eof or bof).
 bool spostaAlVicino(db::Recordset &rs, bool trovato, bool avanti, const QString &chiave,
                     const std::function<QString()> &chiaveRiga);
+
+// Runs `lavoro` in one transaction, committed when it returns true and
+// rolled back when it returns false (the row to change is gone) or throws.
+// The transaction is over on return, so the caller tells the user why.
+bool inTransazione(db::Database &db, const std::function<bool()> &lavoro);
+
+// How the store of a registry's record went.
+enum class EsitoScrittura {
+    Scritta,
+    Esistente,    // a new record whose key is already there
+    NonTrovata,   // an old record gone meanwhile (another workstation)
+};
+
+// Stores a registry's record in one transaction. `rs` seeks `chiave` on its
+// index, whose columns `colonne` a new record (`nuovo`) is given; `scrivi`
+// writes the rest. A new record must not be there yet and an old one must
+// still be there, otherwise nothing is written. Over on return, as above.
+EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
+                            bool nuovo, const std::function<void()> &scrivi);
 
 // Outcome of the formal check of a fiscal code or VAT number.
 enum class EsitoCodice {

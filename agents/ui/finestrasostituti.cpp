@@ -8,6 +8,7 @@
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
+#include "shared/ui/schedaelenco.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -272,20 +273,13 @@ void FinestraSostituti::costruisciDettaglio()
 
 void FinestraSostituti::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    int x = 10;
-    auto bottone = [&](const QString &testo) {
-        auto *b = new QPushButton(testo, Frmbottoni);
-        b->setGeometry(x, 14, 140, 32);
-        x += 152;
-        return b;
-    };
-    cmdparcprec = bottone(QStringLiteral("Anagrafica precedente"));
-    cmdparcsuc = bottone(QStringLiteral("Anagrafica successiva"));
-    cmdselprec = bottone(QStringLiteral("Altra anagrafica"));
-    cmduscita[0] = bottone(QStringLiteral("Uscita"));
-    cmdmemorizza = bottone(QStringLiteral("Memorizza"));
+    BarraBottoni barra(this, QRect(10, 14, 140, 32), 152);
+    Frmbottoni = barra.frame();
+    cmdparcprec = barra.aggiungi(QStringLiteral("Anagrafica precedente"));
+    cmdparcsuc = barra.aggiungi(QStringLiteral("Anagrafica successiva"));
+    cmdselprec = barra.aggiungi(QStringLiteral("Altra anagrafica"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraSostituti::collega()
@@ -378,7 +372,7 @@ bool FinestraSostituti::chiusuraConsentita()
     if (m_uscitaConfermata || !m_gestione)
         return true;
     // The close box asks what "Uscita" asks before unsaved changes are lost.
-    return protettoVero([this] { return !FrmSelezione->isHidden() || lasciaDettaglio(); });
+    return protettoVero([this] { return !FrmSelezione->isHidden() || uscita().lascia(); });
 }
 
 // ---- frames, list, header -------------------------------------------------------------
@@ -430,12 +424,9 @@ void FinestraSostituti::Option1_Click()
 
 void FinestraSostituti::mostraTestata(const TestataSostituto &t)
 {
-    LabCOGNODEN->setText(t.nome);
-    LabCF->setText(t.cf);
-    LabAZI->setText(t.azienda);
-    LabCOGNODEN->repaint();
-    LabCF->repaint();
-    LabAZI->repaint();
+    scriviSubito(LabCOGNODEN, t.nome);
+    scriviSubito(LabCF, t.cf);
+    scriviSubito(LabAZI, t.azienda);
 }
 
 void FinestraSostituti::IMPOSTATESTATA()
@@ -458,13 +449,7 @@ void FinestraSostituti::List1_DblClick()
     if (trimBlanks(riga).isEmpty())
         return;
     if (riga == GestioneSostituti::kRigaInserimento) {
-        for (FilteredLineEdit *b : {TEXTAZI, TEXTCF, TextCOGNO, TextNOME, TextAZICOL}) {
-            b->setText(QString());
-            segnaCasella(b, false);
-        }
-        FrmInserimento->setVisible(true);
-        FrmInserimento->raise();
-        TEXTAZI->setFocus();
+        apriInserimento(FrmInserimento, {TEXTAZI, TEXTCF, TextCOGNO, TextNOME, TextAZICOL});
         PULISCICAMPI();
         return;
     }
@@ -508,47 +493,38 @@ void FinestraSostituti::RITORNASELEZDIC()
 
 // ---- moves ----------------------------------------------------------------------------------
 
-bool FinestraSostituti::lasciaDettaglio()
+UscitaScheda FinestraSostituti::uscita()
 {
-    return lasciaModulo(stato, [this] { return MESSAGGIOVARIAZ(); });
-}
-
-void FinestraSostituti::spostaSostituto(VersoSostituto verso)
-{
-    if (!lasciaDettaglio())
-        return;
-    const EsitoSpostamentoSostituto e = gestione().sposta(verso, corrente);
-    if (!e.trovato) {
-        RITORNASELEZDIC();
-        return;
-    }
-    IMPOSTATESTATA();
-    PULISCICAMPI();
-    CARICADATI();
+    return {stato, [this] { return MESSAGGIOVARIAZ(); },
+            [this](bool avanti) {
+                return gestione().sposta(avanti ? VersoSostituto::Avanti : VersoSostituto::Indietro, corrente).trovato;
+            },
+            [this] {
+                IMPOSTATESTATA();
+                PULISCICAMPI();
+                CARICADATI();
+            },
+            [this] { RITORNASELEZDIC(); }};
 }
 
 void FinestraSostituti::cmdparcprec_Click()
 {
-    spostaSostituto(VersoSostituto::Indietro);
+    uscita().vicino(false);
 }
 
 void FinestraSostituti::cmdparcsuc_Click()
 {
-    spostaSostituto(VersoSostituto::Avanti);
+    uscita().vicino(true);
 }
 
 void FinestraSostituti::cmdselprec_Click()
 {
-    if (!lasciaDettaglio())
-        return;
-    RITORNASELEZDIC();
+    uscita().tornaAllElenco();
 }
 
 void FinestraSostituti::cmduscita_Click(int indice)
 {
-    if (indice == 1)
-        stato.variato = 0;
-    if (!lasciaDettaglio())
+    if (!uscita().esci(indice))
         return;
     m_uscitaConfermata = true;
     chiudi();
@@ -662,16 +638,14 @@ void FinestraSostituti::CmdCambia_Click()
     Label2[16]->setText(GestioneSostituti::etichettaAzienda(riga));
     Label2[7]->setText(GestioneSostituti::etichettaRagioneSociale(riga));
     FrmInserimento->setVisible(false);
-    FrameCambiaCf->setVisible(true);
-    FrameCambiaCf->raise();
-    Cmdcancella->setEnabled(false);
-    CmdCambia->setEnabled(false);
-    List1->setEnabled(false);
-    for (QRadioButton *o : Option1)
-        o->setEnabled(false);
-    Text2->setText(QString());
-    segnaCasella(Text2, false);
-    Text2->setFocus();
+    apriCambioCodice(FrameCambiaCf, Text2, controlliElenco());
+}
+
+std::vector<QWidget *> FinestraSostituti::controlliElenco() const
+{
+    std::vector<QWidget *> w{Cmdcancella, CmdCambia, List1};
+    w.insert(w.end(), Option1.begin(), Option1.end());
+    return w;
 }
 
 void FinestraSostituti::CmdConfermaCF_Click()
@@ -703,13 +677,7 @@ void FinestraSostituti::CmdConfermaCF_Click()
     const QString nuovo = Text2->text();
     bool cambiato = false;
     {
-        Clessidra clessidra;
-        Label2[15]->setVisible(true);
-        Label2[15]->repaint();
-        struct Nascondi {
-            QLabel *l;
-            ~Nascondi() { l->setVisible(false); }
-        } nascondi{Label2[15]};
+        ClessidraConAvviso clessidra(Label2[15]);
         // An archive error leaves the frame open with the new code typed.
         cambiato = gestione().CAMBIACF(corrente, nuovo, c.cfdCollegato);
     }
@@ -722,12 +690,7 @@ void FinestraSostituti::CmdConfermaCF_Click()
 
 void FinestraSostituti::chiudiCambio()
 {
-    FrameCambiaCf->setVisible(false);
-    Cmdcancella->setEnabled(true);
-    CmdCambia->setEnabled(true);
-    List1->setEnabled(true);
-    for (QRadioButton *o : Option1)
-        o->setEnabled(true);
+    chiudiCambioCodice(FrameCambiaCf, controlliElenco());
 }
 
 void FinestraSostituti::CmdAnnullaCF_Click()

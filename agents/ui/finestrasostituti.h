@@ -8,6 +8,7 @@
 #include "shared/modulo.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
+#include "shared/ui/schedaelenco.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -113,9 +114,11 @@ private:
     void mostraDettaglio();
     // The detail is left: the new-agent flag goes and the moves come back.
     void dimenticaNuovo();
-    bool lasciaDettaglio();
-    void spostaSostituto(VersoSostituto verso);
+    // The ways off the agent on screen.
+    UscitaScheda uscita();
     void chiudiCambio();
+    // The list's controls, disabled under the fiscal-code change frame.
+    std::vector<QWidget *> controlliElenco() const;
 
     LegameCampi m_campi;
     std::unique_ptr<GestioneSostituti> m_gestione;

@@ -181,20 +181,12 @@ void FinestraQuadratura::ImpostaDefaultTutti()
 
 void FinestraQuadratura::List1_DblClick()
 {
-    QListWidgetItem *i = List1->currentItem();
-    if (!i || i->text().isEmpty())
-        return;
-    List2->addItem(i->text());
-    delete List1->takeItem(List1->row(i));
+    spostaAzienda(List1, List2, false);
 }
 
 void FinestraQuadratura::List2_DblClick()
 {
-    QListWidgetItem *i = List2->currentItem();
-    if (!i || i->text().isEmpty())
-        return;
-    List1->addItem(i->text());
-    delete List2->takeItem(List2->row(i));
+    spostaAzienda(List2, List1, false);
 }
 
 void FinestraQuadratura::cmdseltutti_Click()
@@ -210,11 +202,9 @@ void FinestraQuadratura::cmddeseleztutti_Click()
 
 void FinestraQuadratura::cmdstampante_Click(int)
 {
-    std::unique_ptr<QtPrinter> scelta = scegliStampanteAvvisando(this, kCosaStampa, *contesto().messaggi, m_didascalia);
-    if (!scelta)
-        return; // Cancel changes nothing
-    m_stampante = std::move(scelta);
-    mostraStampante();
+    // Cancel changes nothing.
+    if (scegliStampanteAvvisando(m_stampante, this, kCosaStampa, *contesto().messaggi, m_didascalia))
+        mostraStampante();
 }
 
 void FinestraQuadratura::Option2_Click(int indice)

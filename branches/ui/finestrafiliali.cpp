@@ -16,16 +16,6 @@ const QColor kBlu(0, 0, 128);
 const QColor kRossoScuro(128, 0, 0);
 const QColor kRosso(192, 0, 0);
 
-QFont carattere(const QString &nome, double punti, bool bold)
-{
-    QFont f(nome);
-    if (nome == QStringLiteral("Courier New"))
-        f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(punti);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *etichettaBordata(QWidget *padre, const QString &testo, QRect r, const QColor &colore, const QFont &f,
                          Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -128,12 +118,6 @@ void FinestraFiliali::collega()
     collegaClic(Conferma, &FinestraFiliali::Conferma_Click);
 }
 
-void FinestraFiliali::imposta(QLabel *etichetta, const QString &testo)
-{
-    etichetta->setText(testo);
-    etichetta->repaint();
-}
-
 // ---- start and end ------------------------------------------------------------------
 
 void FinestraFiliali::avvia()
@@ -162,9 +146,9 @@ void FinestraFiliali::IMPOSTAFRAME()
     cmdselprec->hide();
     FrmSelezione->setGeometry(daTwips(120, 900, 11745, 5715));
     FrmSelezione->show();
-    imposta(Label4, kSuggerimento1);
-    imposta(Label3, kSpiegazione);
-    imposta(Label2[1], QString());
+    scriviSubito(Label4, kSuggerimento1);
+    scriviSubito(Label3, kSpiegazione);
+    scriviSubito(Label2[1], QString());
 }
 
 void FinestraFiliali::LISTADICHIARAZIONI()
@@ -184,8 +168,8 @@ void FinestraFiliali::List1_Click()
     const QString riga = List1->rigaSelezionata();
     if (riga.isEmpty())
         return;
-    imposta(Label2[1], QLatin1Char(' ') + riga.trimmed());
-    imposta(Label4, kSuggerimento1);
+    scriviSubito(Label2[1], QLatin1Char(' ') + riga.trimmed());
+    scriviSubito(Label4, kSuggerimento1);
     List2->imposta({});
 }
 
@@ -197,7 +181,7 @@ void FinestraFiliali::List1_DblClick()
     cmdselprec->show();
     List1->setEnabled(false);
     LISTAFILIALI();
-    imposta(Label4, kSuggerimento2);
+    scriviSubito(Label4, kSuggerimento2);
 }
 
 void FinestraFiliali::cmdselprec_Click()
@@ -207,8 +191,8 @@ void FinestraFiliali::cmdselprec_Click()
     cmdselprec->hide();
     List1->setEnabled(true);
     LISTADICHIARAZIONI();
-    imposta(Label4, kSuggerimento1);
-    imposta(Label3, kSpiegazione);
+    scriviSubito(Label4, kSuggerimento1);
+    scriviSubito(Label3, kSpiegazione);
 }
 
 void FinestraFiliali::cmduscita_Click(int)
@@ -238,7 +222,7 @@ void FinestraFiliali::Conferma_Click()
     {
         Clessidra clessidra;
         m_inCorso = true;
-        imposta(Label3, kAttesa);
+        scriviSubito(Label3, kAttesa);
         FinestraProgramma *f = contesto().finestra;
         auto avanzamento = [f](const QString &codazi, int n, int totale, FaseAccorpamento fase) {
             if (f)
@@ -255,7 +239,7 @@ void FinestraFiliali::Conferma_Click()
         m_inCorso = false;
         if (FinestraProgramma *fin = contesto().finestra)
             fin->impostaPannello(2, QString());
-        imposta(Label3, kSpiegazione);
+        scriviSubito(Label3, kSpiegazione);
     }
     g.avvisaEsito(esito, rigaAccorpatrice);
     cmdselprec_Click();

@@ -60,7 +60,6 @@ public:
 private:
     void costruisci();
     void collega();
-    void imposta(QLabel *etichetta, const QString &testo);
 
     std::unique_ptr<GestioneAccorpamento> m_gestione;
     bool m_inCorso = false;

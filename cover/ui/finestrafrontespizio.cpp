@@ -8,6 +8,7 @@
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
+#include "shared/ui/schedaelenco.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -521,15 +522,12 @@ void FinestraFrontespizio::costruisciPagina3()
 
 void FinestraFrontespizio::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Posatore p(Frmbottoni);
-    p.riga(16, 8);
+    BarraBottoni barra(this, QRect(8, 12, 104, 36), 110);
+    Frmbottoni = barra.frame();
     // Seven buttons share the bar; a caption too long for its button runs
     // over two lines.
     auto bottone = [&](const QString &testo) {
-        QPushButton *b = p.bottone(testo, 104, 6);
-        b->setGeometry(b->x(), 12, 104, 36);
+        QPushButton *b = barra.aggiungi(testo);
         if (b->fontMetrics().horizontalAdvance(testo) > 96) {
             QString due = testo;
             due[due.lastIndexOf(QLatin1Char(' '))] = QLatin1Char('\n');
@@ -652,7 +650,7 @@ bool FinestraFrontespizio::chiusuraConsentita()
     if (m_uscitaConfermata || !m_gestione)
         return true;
     // The close box asks what "Uscita" asks before unsaved changes are lost.
-    return protettoVero([this] { return !FrmSelezione->isHidden() || lasciaCopertina(); });
+    return protettoVero([this] { return !FrmSelezione->isHidden() || uscita().lascia(); });
 }
 
 // ---- frames, list, header -------------------------------------------------------------
@@ -701,12 +699,9 @@ void FinestraFrontespizio::LISTADICHIARAZIONI()
 
 void FinestraFrontespizio::mostraTestata(const Testata &t)
 {
-    LabCOGNODEN->setText(t.nome);
-    LabCF->setText(t.cf);
-    LabAZI->setText(t.azienda);
-    LabCOGNODEN->repaint();
-    LabCF->repaint();
-    LabAZI->repaint();
+    scriviSubito(LabCOGNODEN, t.nome);
+    scriviSubito(LabCF, t.cf);
+    scriviSubito(LabAZI, t.azienda);
 }
 
 void FinestraFrontespizio::IMPOSTATESTATA()
@@ -730,15 +725,9 @@ void FinestraFrontespizio::List1_DblClick()
     if (trimBlanks(riga).isEmpty())
         return;
     if (riga == GestioneFrontespizio::kRigaInserimento) {
-        for (FilteredLineEdit *b : {TEXTAZI, TEXTCF, TextCOGNO, TextNOME, TextDENOM}) {
-            b->setText(QString());
-            segnaCasella(b, false);
-        }
         Check_PFINS->setChecked(false);
         Check_PFINS_Click();
-        FrmInserimento->setVisible(true);
-        FrmInserimento->raise();
-        TEXTAZI->setFocus();
+        apriInserimento(FrmInserimento, {TEXTAZI, TEXTCF, TextCOGNO, TextNOME, TextDENOM});
         PULISCICAMPI();
         return;
     }
@@ -812,47 +801,36 @@ void FinestraFrontespizio::cmdindietro_Click()
     m_campi.widget(casellaDiPagina(pagina))->setFocus();
 }
 
-bool FinestraFrontespizio::lasciaCopertina()
+UscitaScheda FinestraFrontespizio::uscita()
 {
-    return lasciaModulo(stato, [this] { return MESSAGGIOVARIAZ(); });
-}
-
-void FinestraFrontespizio::spostaCopertina(Verso verso)
-{
-    if (!lasciaCopertina())
-        return;
-    const EsitoSpostamento e = gestione().sposta(verso, corrente);
-    if (!e.trovato) {
-        RITORNASELEZDIC();
-        return;
-    }
-    IMPOSTATESTATA();
-    PULISCICAMPI();
-    CARICADATI();
+    return {stato, [this] { return MESSAGGIOVARIAZ(); },
+            [this](bool avanti) { return gestione().sposta(avanti ? Verso::Avanti : Verso::Indietro, corrente).trovato; },
+            [this] {
+                IMPOSTATESTATA();
+                PULISCICAMPI();
+                CARICADATI();
+            },
+            [this] { RITORNASELEZDIC(); }};
 }
 
 void FinestraFrontespizio::cmdfronprec_Click()
 {
-    spostaCopertina(Verso::Indietro);
+    uscita().vicino(false);
 }
 
 void FinestraFrontespizio::cmdfronsuc_Click()
 {
-    spostaCopertina(Verso::Avanti);
+    uscita().vicino(true);
 }
 
 void FinestraFrontespizio::cmdselprec_Click()
 {
-    if (!lasciaCopertina())
-        return;
-    RITORNASELEZDIC();
+    uscita().tornaAllElenco();
 }
 
 void FinestraFrontespizio::cmduscita_Click(int indice)
 {
-    if (indice == 1)
-        stato.variato = 0;
-    if (!lasciaCopertina())
+    if (!uscita().esci(indice))
         return;
     m_uscitaConfermata = true;
     chiudi();
@@ -1063,16 +1041,14 @@ void FinestraFrontespizio::CmdCambia_Click()
     Label2[16]->setText(GestioneFrontespizio::etichettaAzienda(riga));
     Label2[7]->setText(GestioneFrontespizio::etichettaRagioneSociale(riga));
     FrmInserimento->setVisible(false);
-    FrameCambiaCf->setVisible(true);
-    FrameCambiaCf->raise();
-    Cmdcancella->setEnabled(false);
-    CmdCambia->setEnabled(false);
-    List1->setEnabled(false);
-    for (QRadioButton *o : Option2)
-        o->setEnabled(false);
-    Text2->setText(QString());
-    segnaCasella(Text2, false);
-    Text2->setFocus();
+    apriCambioCodice(FrameCambiaCf, Text2, controlliElenco());
+}
+
+std::vector<QWidget *> FinestraFrontespizio::controlliElenco() const
+{
+    std::vector<QWidget *> w{Cmdcancella, CmdCambia, List1};
+    w.insert(w.end(), Option2.begin(), Option2.end());
+    return w;
 }
 
 void FinestraFrontespizio::CmdConfermaCF_Click()
@@ -1098,13 +1074,7 @@ void FinestraFrontespizio::CmdConfermaCF_Click()
     }
     const QString nuovo = Text2->text();
     {
-        Clessidra clessidra;
-        Label2[15]->setVisible(true);
-        Label2[15]->repaint();
-        struct Nascondi {
-            QLabel *l;
-            ~Nascondi() { l->setVisible(false); }
-        } nascondi{Label2[15]};
+        ClessidraConAvviso clessidra(Label2[15]);
         gestione().CAMBIACF(corrente, nuovo);
     }
     contesto().messaggi->info(GestioneFrontespizio::messaggioCambioEseguito(m_rigaCambio, nuovo), gestione().titolo());
@@ -1113,12 +1083,7 @@ void FinestraFrontespizio::CmdConfermaCF_Click()
 
 void FinestraFrontespizio::CmdAnnullaCF_Click()
 {
-    FrameCambiaCf->setVisible(false);
-    Cmdcancella->setEnabled(true);
-    CmdCambia->setEnabled(true);
-    List1->setEnabled(true);
-    for (QRadioButton *o : Option2)
-        o->setEnabled(true);
+    chiudiCambioCodice(FrameCambiaCf, controlliElenco());
 }
 
 // ---- deletion -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/pagine.h"
 #include "shared/ui/programframe.h"
+#include "shared/ui/schedaelenco.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -134,17 +135,14 @@ private:
     Ordinamento ordine() const;
     void mostraTestata(const Testata &t);
     void mostraCopertina(QWidget *fuoco);
-    void apriInserimento(bool persona);
     void segnalaCampo(int casella, int pagina);
     // The check of a date or month box being left: false once "Data errata "
     // has been shown.
     bool dataValidaUscendo(int n);
-    // True when the cover page may be left: no unsaved changes, or the save
-    // prompt answered No, or Yes with a store that went through.
-    bool lasciaCopertina();
-    // The previous or next cover page, after the save prompt; back to the
-    // selection when none is left to show.
-    void spostaCopertina(Verso verso);
+    // The ways off the cover on screen.
+    UscitaScheda uscita();
+    // The list's controls, disabled under the fiscal-code change frame.
+    std::vector<QWidget *> controlliElenco() const;
     void nascondiListaCodici();
 
     LegameCampi m_campi;

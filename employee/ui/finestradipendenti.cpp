@@ -46,12 +46,6 @@ QLabel *didascalia(QWidget *padre, const QString &testo, int x, int y, int w)
     return l;
 }
 
-void ridipingi(QWidget *l)
-{
-    if (l->isVisible())
-        l->repaint();
-}
-
 // The controls of each page in the order Tab visits them: "T<r>:<n>" the
 // text box n of record r, "C<r>:<n>" its check box, "L:<k>" list button k;
 // "a-b" a run of boxes (numbers without such a box are passed over).
@@ -430,22 +424,17 @@ void FinestraDipendenti::costruisciPagina(int p)
 
 void FinestraDipendenti::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    cmdcertifprec = new QPushButton(QStringLiteral("Certificazione precedente"), Frmbottoni);
-    cmdcertifsuc = new QPushButton(QStringLiteral("Certificazione successiva"), Frmbottoni);
-    cmdindietro = new QPushButton(QStringLiteral("Pag.prec."), Frmbottoni);
-    cmdavanti = new QPushButton(QStringLiteral("Pag.succ."), Frmbottoni);
-    cmdselprec[1] = new QPushButton(QStringLiteral("Altra Azienda/Sostituto"), Frmbottoni);
-    cmdselprec[0] = new QPushButton(QStringLiteral("Altro percettore"), Frmbottoni);
-    cmduscita[0] = new QPushButton(QStringLiteral("Uscita"), Frmbottoni);
-    cmdmemorizza = new QPushButton(QStringLiteral("Memorizza"), Frmbottoni);
-    int i = 0;
-    for (QPushButton *b : {cmdcertifprec, cmdcertifsuc, cmdindietro, cmdavanti, cmdselprec[1], cmdselprec[0],
-                           cmduscita[0], cmdmemorizza}) {
-        b->setGeometry(6 + (i % 4) * 194, 2 + (i / 4) * 28, 188, 26);
-        ++i;
-    }
+    // Two rows of four.
+    BarraBottoni barra(this, QRect(6, 2, 188, 26), 194, 4, 28);
+    Frmbottoni = barra.frame();
+    cmdcertifprec = barra.aggiungi(QStringLiteral("Certificazione precedente"));
+    cmdcertifsuc = barra.aggiungi(QStringLiteral("Certificazione successiva"));
+    cmdindietro = barra.aggiungi(QStringLiteral("Pag.prec."));
+    cmdavanti = barra.aggiungi(QStringLiteral("Pag.succ."));
+    cmdselprec[1] = barra.aggiungi(QStringLiteral("Altra Azienda/Sostituto"));
+    cmdselprec[0] = barra.aggiungi(QStringLiteral("Altro percettore"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 QWidget *FinestraDipendenti::controllo(const QString &codice) const
@@ -700,12 +689,8 @@ void FinestraDipendenti::CmdListAziSost_Click()
     List2->clear();
     List3->clear();
     FrmSelezione[1]->hide();
-    Frmtestata->hide();
-    LabCOGNODEN->clear();
-    LabAZI->clear();
-    LabCFD->clear();
-    LISTADICHIARAZIONI();
-    FrmSelezione[0]->show();
+    tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                           FrmSelezione[0]);
 }
 
 // ---- payees --------------------------------------------------------------------------
@@ -1076,12 +1061,8 @@ void FinestraDipendenti::cmdselprec_Click(int indice)
     Frmbottoni->hide();
     framecodif->chiudi();
     if (indice == 1) {
-        Frmtestata->hide();
-        LabCOGNODEN->clear();
-        LabAZI->clear();
-        LabCFD->clear();
-        LISTADICHIARAZIONI();
-        FrmSelezione[0]->show();
+        tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                               FrmSelezione[0]);
         m_rigaAzienda.clear();
         CODAZISEL.clear();
         CFDSEL.clear();

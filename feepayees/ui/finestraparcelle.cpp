@@ -66,23 +66,8 @@ void FinestraParcelle::costruisciSelezione()
     Option1[1] = new QRadioButton(QStringLiteral("cognome nome / denominazione"), FrmSelezione);
     Option1[1]->setGeometry(270, 340, 200, 20);
 
-    auto *aiuto = new QFrame(FrmSelezione);
-    aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
-    aiuto->setGeometry(twipsToPixels(6960), twipsToPixels(720), twipsToPixels(4635), twipsToPixels(3495));
-    const char *testi[] = {
-        "Doppio  click  del  mouse  su  una anagrafica  esistente per gestirla",
-        "Doppio click del mouse su 'INSERIMENTO NUOVA ANAGRAFICA ' per inserirne una nuova.",
-        "Un  click  del  mouse  su  una anagrafica  esistente per cancellare percettore",
-        "Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
-        "premere il pulsante relativo",
-        "Per cancellare un percettore, singolo click sulla anagrafica interessata e premere il pulsante relativo"};
-    int y = 6;
-    for (const char *tx : testi) {
-        auto *l = etichetta(aiuto, QString::fromLatin1(tx), 6, y, aiuto->width() - 12);
-        l->setWordWrap(true);
-        l->setFixedHeight(40);
-        y += 44;
-    }
+    noteElencoPercettori(FrmSelezione,
+                         QRect(twipsToPixels(6960), twipsToPixels(720), twipsToPixels(4635), twipsToPixels(3495)));
     Cmdcancella = new QPushButton(QStringLiteral("Cancella Percettore"), FrmSelezione);
     Cmdcancella->setGeometry(470, 300, 150, 28);
     CmdCambia = new QPushButton(QStringLiteral("&Cambia C.F."), FrmSelezione);
@@ -183,18 +168,13 @@ void FinestraParcelle::costruisciPagina()
 
 void FinestraParcelle::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    cmdparcprec = new QPushButton(QStringLiteral("Anagrafica precedente"), Frmbottoni);
-    cmdparcsuc = new QPushButton(QStringLiteral("Anagrafica successiva"), Frmbottoni);
-    cmdselprec = new QPushButton(QStringLiteral("Altra anagrafica"), Frmbottoni);
-    cmduscita[0] = new QPushButton(QStringLiteral("Uscita"), Frmbottoni);
-    cmdmemorizza = new QPushButton(QStringLiteral("Memorizza"), Frmbottoni);
-    int x = 10;
-    for (QPushButton *b : {cmdparcprec, cmdparcsuc, cmdselprec, cmduscita[0], cmdmemorizza}) {
-        b->setGeometry(x, 14, 145, 30);
-        x += 152;
-    }
+    BarraBottoni barra(this, QRect(10, 14, 145, 30), 152);
+    Frmbottoni = barra.frame();
+    cmdparcprec = barra.aggiungi(QStringLiteral("Anagrafica precedente"));
+    cmdparcsuc = barra.aggiungi(QStringLiteral("Anagrafica successiva"));
+    cmdselprec = barra.aggiungi(QStringLiteral("Altra anagrafica"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraParcelle::collega()

@@ -20,20 +20,6 @@ const QString kAttesaLista = QStringLiteral("Attendere prego....creazione lista 
 // The boxes of the insertion frame, in order.
 enum { InsAzienda, InsCf, InsCognome, InsNome };
 
-QLabel *valore(QWidget *padre, int x, int y, int w)
-{
-    auto *l = etichetta(padre, QString(), x, y, w);
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return l;
-}
-
-void ridipingi(QLabel *l)
-{
-    if (l->isVisible())
-        l->repaint();
-}
-
 } // namespace
 
 FinestraPercettori::FinestraPercettori(Contesto &c) : ContenutoGestione(c), m_campi(catalogoPercettori(), this)
@@ -109,23 +95,7 @@ void FinestraPercettori::costruisciPercettori()
     Option1[1]->setGeometry(270, 306, 120, 20);
 
     // The instructions, which the insertion and change frames cover.
-    auto *aiuto = new QFrame(f);
-    aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
-    aiuto->setGeometry(442, 16, 330, 236);
-    const char *testi[] = {
-        "Doppio  click  del  mouse  su  una anagrafica  esistente per gestirla",
-        "Doppio click del mouse su 'INSERIMENTO NUOVA ANAGRAFICA ' per inserirne una nuova.",
-        "Un  click  del  mouse  su  una anagrafica  esistente per cancellare percettore",
-        "Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
-        "premere il pulsante relativo",
-        "Per cancellare un percettore, singolo click sulla anagrafica interessata e premere il pulsante relativo"};
-    int y = 6;
-    for (const char *t : testi) {
-        auto *l = etichetta(aiuto, QString::fromLatin1(t), 6, y, 318);
-        l->setWordWrap(true);
-        l->setFixedHeight(40);
-        y += 44;
-    }
+    noteElencoPercettori(f, QRect(442, 16, 330, 236));
 
     Cmdcancella = new QPushButton(QStringLiteral("Cancella Percettore"), f);
     Cmdcancella->setGeometry(442, 262, 160, 28);
@@ -160,7 +130,7 @@ void FinestraPercettori::costruisciPagina()
     auto *t = etichetta(Frmmoduli, kTitolo, 10, 6, 440);
     t->setFont(grassetto(t, 10));
     etichetta(Frmmoduli, QStringLiteral("C.F."), 500, 6, 30);
-    Label1_3 = valore(Frmmoduli, 530, 6, 160);
+    Label1_3 = valoreFisso(Frmmoduli, 530, 6, 160);
     auto *parteA = etichetta(Frmmoduli, QStringLiteral("PARTE A"), 10, 30, 80);
     parteA->setFont(grassetto(parteA));
     etichetta(Frmmoduli, QStringLiteral("DATI RELATIVI AL DIPENDENTE, PENSIONATO O ALTRO PERCETTORE DELLE SOMME"), 90, 30,
@@ -211,19 +181,14 @@ void FinestraPercettori::costruisciPagina()
 
 void FinestraPercettori::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    cmdpercprec = new QPushButton(QStringLiteral("Percettore precedente"), Frmbottoni);
-    cmdpercsuc = new QPushButton(QStringLiteral("Percettore successivo"), Frmbottoni);
-    cmdselprec[1] = new QPushButton(QStringLiteral("Altra Azienda/Sostituto"), Frmbottoni);
-    cmdselprec[0] = new QPushButton(QStringLiteral("Altro percettore"), Frmbottoni);
-    cmduscita[0] = new QPushButton(QStringLiteral("Uscita"), Frmbottoni);
-    cmdmemorizza = new QPushButton(QStringLiteral("Memorizza"), Frmbottoni);
-    int x = 10;
-    for (QPushButton *b : {cmdpercprec, cmdpercsuc, cmdselprec[1], cmdselprec[0], cmduscita[0], cmdmemorizza}) {
-        b->setGeometry(x, 14, 122, 30);
-        x += 128;
-    }
+    BarraBottoni barra(this, QRect(10, 14, 122, 30), 128);
+    Frmbottoni = barra.frame();
+    cmdpercprec = barra.aggiungi(QStringLiteral("Percettore precedente"));
+    cmdpercsuc = barra.aggiungi(QStringLiteral("Percettore successivo"));
+    cmdselprec[1] = barra.aggiungi(QStringLiteral("Altra Azienda/Sostituto"));
+    cmdselprec[0] = barra.aggiungi(QStringLiteral("Altro percettore"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraPercettori::collega()
@@ -355,12 +320,8 @@ void FinestraPercettori::CmdListAziSost_Click()
 {
     chiudiRiquadri();
     FrmSelezione[1]->hide();
-    Frmtestata->hide();
-    LabCOGNODEN->clear();
-    LabAZI->clear();
-    LabCFD->clear();
-    LISTADICHIARAZIONI();
-    FrmSelezione[0]->show();
+    tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                           FrmSelezione[0]);
 }
 
 void FinestraPercettori::chiudiRiquadri()
@@ -769,13 +730,9 @@ void FinestraPercettori::cmdselprec_Click(int indice)
     }
     Frmmoduli->hide();
     Frmbottoni->hide();
-    Frmtestata->hide();
     chiudiRiquadri();
-    LabCOGNODEN->clear();
-    LabAZI->clear();
-    LabCFD->clear();
-    LISTADICHIARAZIONI();
-    FrmSelezione[0]->show();
+    tornaAlleDichiarazioni(Frmtestata, {LabCOGNODEN, LabAZI, LabCFD}, [this] { LISTADICHIARAZIONI(); },
+                           FrmSelezione[0]);
 }
 
 void FinestraPercettori::cmduscita_Click(int indice)

@@ -25,13 +25,27 @@ std::unique_ptr<Printer> stampanteIniziale(const QString &cosaStampa)
     }
 }
 
-std::unique_ptr<QtPrinter> scegliStampanteAvvisando(QWidget *padre, const QString &cosaStampa, Messages &messaggi,
-                                                    const QString &didascalia)
+bool scegliStampanteAvvisando(std::unique_ptr<Printer> &stampante, QWidget *padre, const QString &cosaStampa,
+                              Messages &messaggi, const QString &didascalia)
 {
     std::unique_ptr<QtPrinter> scelta = scegliStampante(padre, cosaStampa);
-    if (scelta && scelta->tractorFeed())
+    if (!scelta)
+        return false;
+    if (scelta->tractorFeed())
         messaggi.info(avvisoTrattore(), didascalia);
-    return scelta;
+    stampante = std::move(scelta);
+    return true;
+}
+
+void spostaAzienda(QListWidget *da, QListWidget *a, bool senzaDoppioni)
+{
+    QListWidgetItem *i = da->currentItem();
+    if (!i || i->text().isEmpty())
+        return;
+    const QString t = i->text();
+    delete da->takeItem(da->row(i));
+    if (!senzaDoppioni || a->findItems(t, Qt::MatchExactly).isEmpty())
+        a->addItem(t);
 }
 
 void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &messaggi, const QString &didascalia)

@@ -29,9 +29,10 @@ class Database;
 std::unique_ptr<Printer> stampanteIniziale(const QString &cosaStampa);
 
 // The "Stampante..." chooser, with the tractor-feed notice when the chosen
-// printer is one. Null when the user cancels (nothing changes).
-std::unique_ptr<QtPrinter> scegliStampanteAvvisando(QWidget *padre, const QString &cosaStampa, Messages &messaggi,
-                                                    const QString &didascalia);
+// printer is one: the printer chosen takes the place of `stampante`. False
+// when the user cancels (nothing changes).
+bool scegliStampanteAvvisando(std::unique_ptr<Printer> &stampante, QWidget *padre, const QString &cosaStampa,
+                              Messages &messaggi, const QString &didascalia);
 
 // Loads the model images from `cartella`; each file missing is error 53.
 void caricaModuli(ImmaginiModuli &immagini, const QString &cartella, Messages &messaggi, const QString &didascalia);
@@ -58,6 +59,10 @@ ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti);
 
 // The frame of the four notes on how the company lists are used.
 void noteListeAziende(QWidget *padre, QRect r);
+
+// A double click on a company moves it from `da` to `a`. KVPRTFRM's lists
+// never hold a company twice (`senzaDoppioni`); KVPRTSUM's move it as is.
+void spostaAzienda(QListWidget *da, QListWidget *a, bool senzaDoppioni);
 
 // "Selez.Tutti": every company goes to the chosen list `scelte` and
 // `aziende` empties; with no company to choose the user is told so.

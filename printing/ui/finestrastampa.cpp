@@ -385,24 +385,12 @@ void FinestraStampa::cmduscita_Click(int)
 
 void FinestraStampa::List1_DblClick()
 {
-    QListWidgetItem *i = List1->currentItem();
-    if (!i || i->text().isEmpty())
-        return;
-    const QString t = i->text();
-    delete List1->takeItem(List1->row(i));
-    if (List2->findItems(t, Qt::MatchExactly).isEmpty())
-        List2->addItem(t);
+    spostaAzienda(List1, List2, true);
 }
 
 void FinestraStampa::List2_DblClick()
 {
-    QListWidgetItem *i = List2->currentItem();
-    if (!i || i->text().isEmpty())
-        return;
-    const QString t = i->text();
-    delete List2->takeItem(List2->row(i));
-    if (List1->findItems(t, Qt::MatchExactly).isEmpty())
-        List1->addItem(t);
+    spostaAzienda(List2, List1, true);
 }
 
 void FinestraStampa::cmdseltutti_Click()
@@ -496,11 +484,9 @@ void FinestraStampa::Check2_Click()
 
 void FinestraStampa::cmdstampante_Click(int)
 {
-    std::unique_ptr<QtPrinter> scelta = scegliStampanteAvvisando(this, kCosaStampa, *contesto().messaggi, m_didascalia);
-    if (!scelta)
-        return; // Cancel changes nothing
-    m_stampante = std::move(scelta);
-    mostraStampante();
+    // Cancel changes nothing.
+    if (scegliStampanteAvvisando(m_stampante, this, kCosaStampa, *contesto().messaggi, m_didascalia))
+        mostraStampante();
 }
 
 void FinestraStampa::esegui(const std::function<void()> &lavoro)

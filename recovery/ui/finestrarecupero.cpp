@@ -22,16 +22,6 @@ const QColor kGialloChiaro(255, 255, 192);
 const QColor kVerdeChiaro(192, 255, 192);
 const QColor kRossoChiaro(255, 128, 128);
 
-QFont carattere(const QString &nome, double punti, bool bold = false)
-{
-    QFont f(nome);
-    if (nome == QStringLiteral("Courier New"))
-        f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(punti);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *etichettaIn(QWidget *padre, const QString &testo, QRect r, const QFont &f, bool bordo,
                     std::optional<QColor> sfondo = {}, std::optional<QColor> colore = {},
                     Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
@@ -226,12 +216,6 @@ void FinestraRecupero::collega()
     collegaClic(CmdImporta, &FinestraRecupero::CmdImporta_Click);
 }
 
-void FinestraRecupero::imposta(QLabel *etichetta, const QString &testo)
-{
-    etichetta->setText(testo);
-    etichetta->repaint();
-}
-
 // ---- start and end ------------------------------------------------------------------
 
 void FinestraRecupero::avvia()
@@ -315,7 +299,7 @@ void FinestraRecupero::CmdImporta_Click()
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->isSelected())
             selezionate << List1->riga(i);
-    imposta(Label8, QLatin1Char(' ') + QString::number(selezionate.size()));
+    scriviSubito(Label8, QLatin1Char(' ') + QString::number(selezionate.size()));
     GestioneRecupero &g = *m_gestione;
     if (selezionate.isEmpty()) {
         g.avvisaNessunaSelezione();
@@ -343,11 +327,11 @@ void FinestraRecupero::CmdImporta_Click()
             if (orologio.elapsed() - ultimo < 100)
                 return;
             ultimo = orologio.elapsed();
-            imposta(Label4, etichetta);
+            scriviSubito(Label4, etichetta);
             if (copiate > 0)
-                imposta(Label9, piuUno(copiate));
+                scriviSubito(Label9, piuUno(copiate));
             if (scartate > 0)
-                imposta(Label10, piuUno(scartate));
+                scriviSubito(Label10, piuUno(scartate));
             logEvent(QStringLiteral("AVANZAMENTO|%1|%2|%3|%4").arg(fatte).arg(totale).arg(copiate).arg(scartate));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
@@ -364,9 +348,9 @@ void FinestraRecupero::CmdImporta_Click()
     }
     // The final values always show.
     if (esito.copiate > 0)
-        imposta(Label9, piuUno(esito.copiate));
+        scriviSubito(Label9, piuUno(esito.copiate));
     if (esito.scartate > 0)
-        imposta(Label10, piuUno(esito.scartate));
+        scriviSubito(Label10, piuUno(esito.scartate));
     List1->show();
     FrmAvanzamento->hide();
     List2->imposta(esito.scartati);

@@ -78,7 +78,6 @@ public:
 private:
     void costruisci();
     void collega();
-    void imposta(QLabel *etichetta, const QString &testo);
     void stampa(const QStringList &scartati);
 
     const DescrizioneRecupero &m_descrizione;

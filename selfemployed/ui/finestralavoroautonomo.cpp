@@ -22,14 +22,6 @@ namespace {
 
 const QString kCosaStampa = QStringLiteral("Lista di controllo lavoro autonomo");
 
-QLabel *valore(QWidget *padre, int x, int y, int larghezza)
-{
-    auto *l = new QLabel(padre);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setGeometry(x, y, larghezza, kAltezzaRiga);
-    return l;
-}
-
 QLabel *titolo(QWidget *padre, const QString &testo, int x, int y, int larghezza)
 {
     auto *l = new QLabel(testo, padre);
@@ -99,27 +91,24 @@ void FinestraLavoroAutonomo::costruisciTestata()
     Frmtestata = new QFrame(this);
     Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
     titolo(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 80);
-    LabCOGNODEN = valore(Frmtestata, 90, 6, 420);
+    LabCOGNODEN = valoreFisso(Frmtestata, 90, 6, 420);
     titolo(Frmtestata, QStringLiteral("C.F."), 520, 8, 30);
-    LabCFD = valore(Frmtestata, 552, 6, 140);
+    LabCFD = valoreFisso(Frmtestata, 552, 6, 140);
     titolo(Frmtestata, QStringLiteral("Ditta "), 696, 8, 38);
-    LabAZI = valore(Frmtestata, 734, 6, 40);
+    LabAZI = valoreFisso(Frmtestata, 734, 6, 40);
     titolo(Frmtestata, QStringLiteral("Sostituto"), 8, 32, 80);
-    LabCOGNODENsost = valore(Frmtestata, 90, 30, 420);
+    LabCOGNODENsost = valoreFisso(Frmtestata, 90, 30, 420);
     titolo(Frmtestata, QStringLiteral("C.F."), 520, 32, 30);
-    LABCFsost = valore(Frmtestata, 552, 30, 140);
+    LABCFsost = valoreFisso(Frmtestata, 552, 30, 140);
     titolo(Frmtestata, QStringLiteral("Ditta "), 696, 32, 38);
-    LabAZIsost = valore(Frmtestata, 734, 30, 40);
+    LabAZIsost = valoreFisso(Frmtestata, 734, 30, 40);
     Label5[1] = titolo(Frmtestata, QStringLiteral("Nominativo"), 8, 56, 80);
-    LabNominativoPerc = valore(Frmtestata, 90, 54, 300);
+    LabNominativoPerc = valoreFisso(Frmtestata, 90, 54, 300);
     Label5[4] = titolo(Frmtestata, QStringLiteral("C.F."), 398, 56, 30);
-    LABCFperc = valore(Frmtestata, 430, 54, 130);
+    LABCFperc = valoreFisso(Frmtestata, 430, 54, 130);
     Label5[5] = titolo(Frmtestata, QStringLiteral("N.Certif."), 566, 56, 60);
-    LabCertifDip = valore(Frmtestata, 628, 54, 70);
+    LabCertifDip = valoreFisso(Frmtestata, 628, 54, 70);
     Label3[4] = new QLabel(Frmtestata);
-    for (QLabel *l : {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost, LabNominativoPerc, LABCFperc,
-                      LabCertifDip})
-        l->setFont(carattereFisso());
 }
 
 void FinestraLavoroAutonomo::costruisciSelezioneDichiarazioni()
@@ -232,19 +221,14 @@ void FinestraLavoroAutonomo::costruisciModulo()
 
 void FinestraLavoroAutonomo::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto bottone = [&](const QString &testo, int i) {
-        auto *b = new QPushButton(testo, Frmbottoni);
-        b->setGeometry(8 + i * 128, 12, 122, 36);
-        return b;
-    };
-    cmdcertifprec = bottone(QStringLiteral("Certificazione\nprecedente"), 0);
-    cmdcertifsuc = bottone(QStringLiteral("Certificazione\nsuccessiva"), 1);
-    cmdselprec[1] = bottone(QStringLiteral("Altra Azienda/\nSostituto"), 2);
-    cmdselprec[0] = bottone(QStringLiteral("Altro percettore"), 3);
-    cmduscita[0] = bottone(QStringLiteral("Uscita"), 4);
-    cmdmemorizza = bottone(QStringLiteral("Memorizza"), 5);
+    BarraBottoni barra(this, QRect(8, 12, 122, 36), 128);
+    Frmbottoni = barra.frame();
+    cmdcertifprec = barra.aggiungi(QStringLiteral("Certificazione\nprecedente"));
+    cmdcertifsuc = barra.aggiungi(QStringLiteral("Certificazione\nsuccessiva"));
+    cmdselprec[1] = barra.aggiungi(QStringLiteral("Altra Azienda/\nSostituto"));
+    cmdselprec[0] = barra.aggiungi(QStringLiteral("Altro percettore"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraLavoroAutonomo::collega()

@@ -29,15 +29,6 @@ constexpr int kColonnaBox = 196;
 constexpr int kColonna2 = 478;
 constexpr int kBox2 = 545;
 
-// Every box of the form writes in a fixed pitch.
-QFont carattereCaselle()
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 // The place a box of n characters needs.
 int larghezzaCaselle(const QWidget *box, int caratteri)
 {
@@ -100,7 +91,7 @@ void FinestraFornitori::costruisciSelezione()
 
     List1 = new ListaChiavi(FrmSelezione);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(carattereCaselle());
+    List1->setFont(carattereFisso());
     List1->setGeometry(10, 50, 440, 262);
 
     Cmdcancella = new QPushButton(QStringLiteral("Cancella anagrafica fornitore"), FrmSelezione);
@@ -127,7 +118,7 @@ void FinestraFornitori::costruisciInserimento()
     LabelCodice = etichetta(FrmInserimento, QStringLiteral("Codice fornitore"), 12, 44, 100);
     TEXTFORN = new FilteredLineEdit(FrmInserimento);
     TEXTFORN->setObjectName(QStringLiteral("TEXTFORN"));
-    TEXTFORN->setFont(carattereCaselle());
+    TEXTFORN->setFont(carattereFisso());
     TEXTFORN->setGeometry(116, 44, larghezzaCaselle(TEXTFORN, 3), kAltezzaRiga);
     TEXTFORN->setMaxLength(3);
     TEXTFORN->setKeyFilter([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); });
@@ -152,7 +143,7 @@ void FinestraFornitori::costruisciDettaglio()
 
     auto casella = [&](int n, int x, int y) {
         auto *b = new FilteredLineEdit(Frmmoduli);
-        b->setFont(carattereCaselle());
+        b->setFont(carattereFisso());
         m_campi.lega(n, b);
         b->setGeometry(x, y, larghezzaCaselle(b, cat[n].larghezza), kAltezzaRiga);
         return b;
@@ -249,20 +240,13 @@ void FinestraFornitori::costruisciDettaglio()
 
 void FinestraFornitori::costruisciBottoni()
 {
-    Frmbottoni = new QFrame(this);
-    Frmbottoni->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    int x = 10;
-    auto bottone = [&](const QString &testo) {
-        auto *b = new QPushButton(testo, Frmbottoni);
-        b->setGeometry(x, 12, 144, 36);
-        x += 144 + 9;
-        return b;
-    };
-    CMDFORNPREC = bottone(QStringLiteral("Anagrafica precedente"));
-    CMDFORNSUCC = bottone(QStringLiteral("Anagrafica successiva"));
-    cmdselprec = bottone(QStringLiteral("Altra anagrafica"));
-    cmduscita[0] = bottone(QStringLiteral("Uscita"));
-    cmdmemorizza = bottone(QStringLiteral("Memorizza"));
+    BarraBottoni barra(this, QRect(10, 12, 144, 36), 144 + 9);
+    Frmbottoni = barra.frame();
+    CMDFORNPREC = barra.aggiungi(QStringLiteral("Anagrafica precedente"));
+    CMDFORNSUCC = barra.aggiungi(QStringLiteral("Anagrafica successiva"));
+    cmdselprec = barra.aggiungi(QStringLiteral("Altra anagrafica"));
+    cmduscita[0] = barra.aggiungi(QStringLiteral("Uscita"));
+    cmdmemorizza = barra.aggiungi(QStringLiteral("Memorizza"));
 }
 
 void FinestraFornitori::collega()

@@ -5,6 +5,7 @@
 #include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace kv;
 
@@ -206,4 +207,109 @@ TEST(Modulo, SpostamentoAlVicino)
             EXPECT_TRUE(c.avanti ? rs.eof() : rs.bof()) << c.da;
         }
     }
+}
+
+// The save prompt of a row edited inside the form keeps its own flag: the
+// form's flag is left alone whatever the answer.
+TEST(Modulo, MessaggioVariazioniDelRigo)
+{
+    struct Caso {
+        const char *nome;
+        Answer risposta;
+        int erroreDelloStore;
+        int rigoDopo, erroreDopo;
+    };
+    const Caso casi[] = {
+        {"si, memorizzato", Answer::Yes, 0, 0, 0},
+        {"si, controllo fallito", Answer::Yes, 1, 1, 1},
+        {"no", Answer::No, 1, 0, 0},
+        {"annulla", Answer::Cancel, 0, 1, 1},
+    };
+    for (const auto &c : casi) {
+        ScriptedMessages m;
+        m.answer(c.risposta);
+        StatoModulo stato;
+        stato.variato = 1;
+        stato.errore = 1;
+        int rigo = 1;
+        const Answer a = MESSAGGIOVARIAZ(m, kTitolo, stato, rigo, [&] { stato.errore = c.erroreDelloStore; });
+        EXPECT_EQ(a, c.risposta) << c.nome;
+        EXPECT_EQ(stato.risposta, c.risposta) << c.nome;
+        EXPECT_EQ(rigo, c.rigoDopo) << c.nome;
+        EXPECT_EQ(stato.errore, c.erroreDopo) << c.nome;
+        EXPECT_EQ(stato.variato, 1) << c.nome;
+        ASSERT_EQ(m.shown().size(), 1u);
+        EXPECT_EQ(m.shown()[0].buttons, Buttons::YesNoCancel);
+    }
+}
+
+// A change in one transaction: kept when the work says so, rolled back when
+// it finds nothing to change or fails half way.
+TEST(Modulo, Transazione)
+{
+    test::ArchivioDiProva a;
+    auto aggiungi = [&](const char *codice) {
+        a.db().execute(QStringLiteral("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1) VALUES (?, '1')"),
+                       {QString::fromLatin1(codice)});
+    };
+    EXPECT_TRUE(inTransazione(a.db(), [&] {
+        aggiungi("001");
+        aggiungi("002");
+        return true;
+    }));
+    EXPECT_EQ(a.conta(QStringLiteral("ANAFORNMAGNETICO")), 2);
+    EXPECT_FALSE(inTransazione(a.db(), [&] {
+        aggiungi("003");
+        return false;
+    }));
+    EXPECT_EQ(a.conta(QStringLiteral("ANAFORNMAGNETICO")), 2);
+    EXPECT_ANY_THROW(inTransazione(a.db(), [&]() -> bool {
+        aggiungi("004");
+        throw std::runtime_error("guasto");
+    }));
+    EXPECT_EQ(a.conta(QStringLiteral("ANAFORNMAGNETICO")), 2);
+    // Over on return: the next transaction begins afresh.
+    EXPECT_TRUE(inTransazione(a.db(), [&] {
+        aggiungi("005");
+        return true;
+    }));
+    EXPECT_EQ(a.conta(QStringLiteral("ANAFORNMAGNETICO")), 3);
+}
+
+// The store of a registry's record: a new key already there or an old one
+// gone writes nothing; otherwise the key columns and the rest are written.
+TEST(Modulo, ScritturaDelRecord)
+{
+    test::ArchivioDiProva a;
+    a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "001"}, {"FORN_1", "1"}});
+    auto &rs = *a.archivio.apriTabella(a.archivio.RS_ANAFORNMAGNETICO, QStringLiteral("ANAFORNMAGNETICO"));
+    struct Caso {
+        const char *codice;
+        bool nuovo;
+        EsitoScrittura esito;
+    };
+    const Caso casi[] = {
+        {"001", true, EsitoScrittura::Esistente},
+        {"002", false, EsitoScrittura::NonTrovata},
+        {"002", true, EsitoScrittura::Scritta},
+        {"001", false, EsitoScrittura::Scritta},
+    };
+    for (const auto &c : casi) {
+        const QString codice = QString::fromLatin1(c.codice);
+        const QString valore = QStringLiteral("X") + codice + (c.nuovo ? QStringLiteral("N") : QStringLiteral("V"));
+        int scritture = 0;
+        const EsitoScrittura e = scriviRecord(a.db(), rs, {QStringLiteral("CODFORNITORE")}, {codice}, c.nuovo, [&] {
+            ++scritture;
+            rs.setField(QStringLiteral("FORN_2"), valore);
+        });
+        EXPECT_EQ(e, c.esito) << c.codice << c.nuovo;
+        EXPECT_EQ(scritture, c.esito == EsitoScrittura::Scritta ? 1 : 0) << c.codice;
+        if (c.esito == EsitoScrittura::Scritta) {
+            EXPECT_EQ(a.campo(QStringLiteral("ANAFORNMAGNETICO"), QStringLiteral("FORN_2"),
+                              QStringLiteral("CODFORNITORE = ?"), {codice})
+                          .toText(),
+                      valore);
+        }
+    }
+    EXPECT_EQ(a.conta(QStringLiteral("ANAFORNMAGNETICO")), 2);
 }

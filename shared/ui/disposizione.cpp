@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace kv {
 
@@ -28,13 +29,55 @@ QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int larghe
     return l;
 }
 
-QFont courier(double punti, bool grassetto)
+QFont carattere(const QString &nome, double punti, bool grassetto)
 {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
+    QFont f(nome);
+    if (nome == QLatin1String("Courier New"))
+        f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(punti);
     f.setBold(grassetto);
     return f;
+}
+
+QFont courier(double punti, bool grassetto)
+{
+    return carattere(QStringLiteral("Courier New"), punti, grassetto);
+}
+
+QLabel *valoreFisso(QWidget *padre, int x, int y, int larghezza)
+{
+    auto *l = etichetta(padre, QString(), x, y, larghezza);
+    l->setFont(carattereFisso());
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return l;
+}
+
+void scriviSubito(QLabel *etichetta, const QString &testo)
+{
+    etichetta->setText(testo);
+    etichetta->repaint();
+}
+
+void ridipingi(QWidget *w)
+{
+    if (w->isVisible())
+        w->repaint();
+}
+
+BarraBottoni::BarraBottoni(QWidget *padre, QRect primo, int passo, int perRiga, int passoRiga)
+    : m_frame(new QFrame(padre)), m_primo(primo), m_passo(passo), m_perRiga(perRiga), m_passoRiga(passoRiga)
+{
+    m_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+QPushButton *BarraBottoni::aggiungi(const QString &testo)
+{
+    auto *b = new QPushButton(testo, m_frame);
+    const int colonna = m_perRiga > 0 ? m_quanti % m_perRiga : m_quanti;
+    const int riga = m_perRiga > 0 ? m_quanti / m_perRiga : 0;
+    b->setGeometry(m_primo.translated(colonna * m_passo, riga * m_passoRiga));
+    ++m_quanti;
+    return b;
 }
 
 QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso)

@@ -5,18 +5,11 @@
 #include "shared/modulo.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/schedaelenco.h"
 
 #include <QEvent>
 
 namespace kv {
-
-QFont carattereFisso(double punti)
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(punti);
-    return f;
-}
 
 void finestraFissa(QWidget *finestra)
 {
@@ -166,32 +159,18 @@ FrameCambioCodice::FrameCambioCodice(QWidget *padre, const TestiCambio &testi) :
 void FrameCambioCodice::apri(const QString &codiceVecchio, const std::vector<QWidget *> &bloccati)
 {
     m_bloccati = bloccati;
-    for (QWidget *w : m_bloccati)
-        w->setEnabled(false);
     vecchio->setText(codiceVecchio);
-    show();
-    raise();
-    Text2->setText(QString());
-    segnaCasella(Text2, false);
-    Text2->setFocus();
+    apriCambioCodice(this, Text2, m_bloccati);
 }
 
 void FrameCambioCodice::chiudi()
 {
-    hide();
-    for (QWidget *w : m_bloccati)
-        w->setEnabled(true);
+    chiudiCambioCodice(this, m_bloccati);
 }
 
 bool FrameCambioCodice::esegui(const std::function<bool()> &lavoro)
 {
-    Clessidra clessidra;
-    attesa->show();
-    attesa->repaint();
-    struct Nascondi {
-        QLabel *l;
-        ~Nascondi() { l->hide(); }
-    } nascondi{attesa};
+    ClessidraConAvviso clessidra(attesa);
     return lavoro();
 }
 
@@ -200,6 +179,28 @@ bool FrameCambioCodice::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched == Text2)
         cursoreDopoIlFuoco(Text2);
     return QFrame::eventFilter(watched, event);
+}
+
+QFrame *noteElencoPercettori(QWidget *padre, const QRect &r)
+{
+    auto *aiuto = new QFrame(padre);
+    aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
+    aiuto->setGeometry(r);
+    const char *testi[] = {
+        "Doppio  click  del  mouse  su  una anagrafica  esistente per gestirla",
+        "Doppio click del mouse su 'INSERIMENTO NUOVA ANAGRAFICA ' per inserirne una nuova.",
+        "Un  click  del  mouse  su  una anagrafica  esistente per cancellare percettore",
+        "Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
+        "premere il pulsante relativo",
+        "Per cancellare un percettore, singolo click sulla anagrafica interessata e premere il pulsante relativo"};
+    int y = 6;
+    for (const char *t : testi) {
+        auto *l = etichetta(aiuto, QString::fromLatin1(t), 6, y, r.width() - 12);
+        l->setWordWrap(true);
+        l->setFixedHeight(40);
+        y += 44;
+    }
+    return aiuto;
 }
 
 // ---- the detail page ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/ui/filteredlineedit.h"
 #include "shared/codici.h"
 #include "shared/modulo.h"
+#include "shared/ui/disposizione.h"
 #include "shared/ui/legamecampi.h"
 
 #include <QFont>
@@ -21,9 +22,6 @@ namespace kv {
 
 class Framecodif;
 class Messages;
-
-// The fixed-pitch font of the registries' lists and boxes (Courier New).
-QFont carattereFisso(double punti = 8.25);
 
 // A window that keeps its size: no minimise and no maximise button (whether
 // it can be moved is the window manager's). Shown again when it was shown.
@@ -110,6 +108,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// The frame of notes on how the payee list is used, at `r`.
+QFrame *noteElencoPercettori(QWidget *padre, const QRect &r);
 
 // ---- the detail page --------------------------------------------------------------
 

@@ -12,10 +12,8 @@ namespace {
 
 QLabel *valore(QWidget *padre, const char *nome, int x, int y, int w)
 {
-    auto *l = etichetta(padre, QString(), x, y, w);
+    auto *l = valoreFisso(padre, x, y, w);
     l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
 }
 
@@ -56,6 +54,16 @@ void mostraTestataDichiarazione(const TestataDichiarazione &t, const EtichetteTe
         e.LabCFD->setText(t.cfDichiarante);
         e.LabAZI->setText(t.aziendaDichiarante);
     }
+}
+
+void tornaAlleDichiarazioni(QFrame *testata, std::initializer_list<QLabel *> svuotate,
+                            const std::function<void()> &elenca, QWidget *selezione)
+{
+    testata->hide();
+    for (QLabel *l : svuotate)
+        l->clear();
+    elenca();
+    selezione->show();
 }
 
 } // namespace kv

@@ -4,6 +4,9 @@
 // name, fiscal code and company code.
 #include "shared/dichiarazionisostituti.h"
 
+#include <functional>
+#include <initializer_list>
+
 class QFrame;
 class QLabel;
 class QWidget;
@@ -25,5 +28,11 @@ QFrame *costruisciTestataDichiarazione(QWidget *padre, const EtichetteTestata &e
 // Writes the header: the company's row always, the declarant's row only
 // when its cover row was found (else the labels keep what they held).
 void mostraTestataDichiarazione(const TestataDichiarazione &t, const EtichetteTestata &e);
+
+// Back to the list of returns: the header hides, the declarant's labels
+// `svuotate` emptied; the list is built again (`elenca`) and its frame
+// `selezione` shows.
+void tornaAlleDichiarazioni(QFrame *testata, std::initializer_list<QLabel *> svuotate,
+                            const std::function<void()> &elenca, QWidget *selezione);
 
 } // namespace kv

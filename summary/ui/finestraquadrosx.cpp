@@ -16,14 +16,6 @@ const QString kTitolo = QStringLiteral(" Gestione Quadro SX - Riepilogo delle co
 const QColor kRossoScuro(128, 0, 0);
 const QColor kGrigioScuro(64, 64, 64);
 
-QLabel *valore(QWidget *padre, int x, int y, int w)
-{
-    auto *l = etichetta(padre, QString(), x, y, w);
-    l->setFont(carattereFisso());
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return l;
-}
-
 QLabel *titolo(QWidget *padre, const QString &testo, int x, int y, int w, int h, const QColor &colore)
 {
     auto *l = etichetta(padre, testo, x, y, w);
@@ -74,13 +66,13 @@ void FinestraQuadroSX::costruisciTestata()
     Frmtestata->setObjectName(QStringLiteral("Frmtestata"));
     Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
     etichetta(Frmtestata, QStringLiteral("Dichiarante"), 8, 10, 70);
-    LabCOGNODEN = valore(Frmtestata, 80, 10, 420);
+    LabCOGNODEN = valoreFisso(Frmtestata, 80, 10, 420);
     LabCOGNODEN->setObjectName(QStringLiteral("LabCOGNODEN"));
     etichetta(Frmtestata, QStringLiteral("C.F."), 510, 10, 30);
-    LabCF = valore(Frmtestata, 540, 10, 150);
+    LabCF = valoreFisso(Frmtestata, 540, 10, 150);
     LabCF->setObjectName(QStringLiteral("LabCF"));
     etichetta(Frmtestata, QStringLiteral("Ditta "), 700, 10, 40);
-    LabAZI = valore(Frmtestata, 740, 10, 36);
+    LabAZI = valoreFisso(Frmtestata, 740, 10, 36);
     LabAZI->setObjectName(QStringLiteral("LabAZI"));
 }
 
@@ -423,18 +415,10 @@ void FinestraQuadroSX::cmdconferma_Click()
 
 Answer FinestraQuadroSX::MESSAGGIOVARIAZRIGO()
 {
-    const Answer r = contesto().messaggi->show(kTestoVariazioni, contesto().didascalia(), Icon::Question,
-                                               Buttons::YesNoCancel);
-    stato.risposta = r;
-    if (r == Answer::Yes) {
+    return kv::MESSAGGIOVARIAZ(*contesto().messaggi, contesto().didascalia(), stato, VariazioneRigo, [this] {
         if (Frameimporti->isEnabled())
             cmdconferma_Click();
-        if (stato.errore != 1)
-            VariazioneRigo = 0;
-    } else if (r == Answer::No) {
-        VariazioneRigo = 0;
-    }
-    return r;
+    });
 }
 
 void FinestraQuadroSX::Cmdannulla_Click()
@@ -508,18 +492,7 @@ void FinestraQuadroSX::cmdmemorizza_Click()
 
 Answer FinestraQuadroSX::MESSAGGIOVARIAZ()
 {
-    // The answer is kept here: the checks' own questions must not take its place.
-    const Answer r = contesto().messaggi->show(kTestoVariazioni, contesto().didascalia(), Icon::Question,
-                                               Buttons::YesNoCancel);
-    stato.risposta = r;
-    if (r == Answer::Yes) {
-        MEMORIZZADATI();
-        if (stato.errore != 1)
-            stato.variato = 0;
-    } else if (r == Answer::No) {
-        stato.variato = 0;
-    }
-    return r;
+    return kv::MESSAGGIOVARIAZ(*contesto().messaggi, contesto().didascalia(), stato, [this] { MEMORIZZADATI(); });
 }
 
 bool FinestraQuadroSX::lascia()
