@@ -347,8 +347,10 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
         proc.waitForFinished(5);
     // The copy lasts a fraction of a second: from the click on, the program
     // runs in short steps and the log is read while it is stopped, so the
-    // kill lands just past half however loaded the machine is.
-    test::fermaQuando(pid, oltreMeta);
+    // kill lands just past half however loaded the machine is. The steps are
+    // short against the 100 ms between two progress lines, or a fast copy
+    // ends between the first line and the next.
+    test::fermaQuando(pid, oltreMeta, 180000, 200);
     if (!ultimo && (!oltreMeta() || p.contiene(q("FINE|")))) {
         mancata = true;
         ::kill(pid, SIGKILL);
