@@ -55,16 +55,21 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
 
 Value columnValue(sqlite3_stmt *st, int i)
 {
-    switch (sqlite3_column_type(st, i)) {
+    // One call to the statement for the column, then the value itself:
+    // a record walk reads hundreds of columns a row. The value is read
+    // before the statement moves, on a handle opened without its mutex and
+    // used by one thread, where the engine's values need no protection.
+    sqlite3_value *v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return Value(std::int64_t(sqlite3_column_int64(st, i)));
+        return Value(std::int64_t(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
+        return Value(sqlite3_value_double(v));
     case SQLITE_NULL:
         return Value();
     default: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return Value(QString::fromUtf8(p, sqlite3_value_bytes(v)));
     }
     }
 }
