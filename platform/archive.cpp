@@ -5,6 +5,7 @@
 // and prepared statements run many times with new values. Every value is
 // bound, converted as its field stores it; none is pasted into SQL text.
 #include "archiveinternal.h"
+#include "ascii.h"
 #include "lockfile.h"
 
 #include <QFile>
@@ -33,14 +34,12 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
         // Plain ASCII, the bulk of what is stored (whole records among it),
         // is copied straight into a buffer the engine takes over.
         const qsizetype n = s->size();
-        if (QtPrivate::isAscii(QStringView(*s))) {
-            const char16_t *d = reinterpret_cast<const char16_t *>(s->constData());
-            if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
-                for (qsizetype k = 0; k < n; ++k)
-                    b[k] = char(d[k]);
+        if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
+            if (asciiToBytes(*s, b)) {
                 sqlite3_bind_text64(st, i, b, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
                 return;
             }
+            sqlite3_free(b);
         }
         const QByteArray u = s->toUtf8();
         sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
