@@ -54,16 +54,21 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
 
 Value columnValue(sqlite3_stmt *st, int i)
 {
-    switch (sqlite3_column_type(st, i)) {
+    // The column looked up once rather than by each sqlite3_column_* call
+    // (a run reads hundreds of thousands of fields). Its value is read
+    // directly: the handle is opened without the engine's locks, so it is
+    // never used by two threads at once anyway.
+    sqlite3_value *v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return Value(std::int64_t(sqlite3_column_int64(st, i)));
+        return Value(std::int64_t(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
+        return Value(sqlite3_value_double(v));
     case SQLITE_NULL:
         return Value();
     default: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return Value(QString::fromUtf8(p, sqlite3_value_bytes(v)));
     }
     }
 }
@@ -168,6 +173,11 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     db->m_mode = mode;
     const QByteArray p = QFile::encodeName(path);
     const auto before = fileAt(p);
+    // The engine's count of the memory it holds takes a lock at each of
+    // its allocations; nothing here reads the count. Set before the engine
+    // starts (later the call is refused, harmlessly).
+    static const bool senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(senzaConteggio);
     sqlite3 *h = nullptr;
     // Read-only is the engine's plain read-only mode, not "immutable": the
     // file may be changed by other workstations while it is open, and the
