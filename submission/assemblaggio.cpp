@@ -84,10 +84,12 @@ void sincronizzaCartella(const QString &cartella)
     }
 }
 
+// Written by pointer: the file keeps no reference to a line that is
+// rewritten for the next record.
 void scriviRiga(QFile &f, const QByteArray &riga)
 {
     errno = 0;
-    if (f.write(riga) != riga.size())
+    if (f.write(riga.constData(), riga.size()) != riga.size())
         throw ErroreFileInvio::daSistema(erroreDi(f));
 }
 
