@@ -79,13 +79,13 @@ void NameIndex::build(const QStringList &names)
     while (size < size_t(names.size()) * 2)
         size *= 2;
     m_slots.assign(size, 0);
+    // In column order: of equal names the later sits further along the
+    // same probe sequence, so the first is the one found.
     for (int i = 0; i < names.size(); ++i) {
         size_t slot = hashNome(names[i]) & (size - 1);
-        bool doppio = false;
-        for (; m_slots[slot] != 0; slot = (slot + 1) & (size - 1))
-            doppio = doppio || stessoNome(m_names[m_slots[slot] - 1], names[i]);
-        if (!doppio)   // the first of equal names is the one found
-            m_slots[slot] = i + 1;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        m_slots[slot] = i + 1;
     }
 }
 
