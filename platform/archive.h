@@ -9,6 +9,7 @@
 // are global to the database.
 #include "value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -69,6 +70,23 @@ struct Link {
     Database *owner = nullptr;
 };
 struct KeptStmt;
+
+// The columns of a record set found by name the way the engine compares
+// names (any case; of two equal names the first), through a table built
+// once when the record set opens: a run reads tens of thousands of fields
+// by name.
+class NameIndex {
+public:
+    void build(const QStringList &names);
+    // The column of `name`, -1 when there is none.
+    int find(QStringView name) const;
+
+private:
+    int scan(QStringView name) const;
+    QStringList m_names;
+    std::vector<int> m_slots;   // column + 1 at the slot of its name's hash, 0 free
+    bool m_scan = true;         // a name beyond ASCII: compared one by one, as Qt does
+};
 } // namespace detail
 class Statement;
 
@@ -392,6 +410,7 @@ private:
     std::shared_ptr<detail::Link> m_link;
     std::shared_ptr<const TableInfo> m_table;    // set for editable queries
     QStringList m_names;
+    detail::NameIndex m_index;
     std::vector<std::vector<Value>> m_rows;
     std::vector<std::int64_t> m_rowids;
     std::vector<bool> m_deleted;
@@ -428,6 +447,12 @@ public:
     Value field(const QString &name) const;
     Value field(int column) const;
     QString text(const QString &name) const { return field(name).toText(); }
+    // A text field of the current row as the engine holds it, UTF-8 bytes,
+    // without making a QString (field() gives QString::fromUtf8 of the same
+    // bytes): for runs that copy long texts straight to a file. The bytes
+    // stay valid only until the cursor moves (next, rerun, stop, close).
+    // Nullopt when the field is not text (null or a number); errors as field().
+    std::optional<QByteArrayView> textBytes(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
 
@@ -444,6 +469,7 @@ private:
     sqlite3 *m_conn = nullptr;
     sqlite3_stmt *m_st = nullptr;
     QStringList m_names;
+    detail::NameIndex m_index;
     bool m_onRow = false;
     bool m_done = false;
 };
