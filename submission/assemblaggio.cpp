@@ -329,21 +329,44 @@ ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_riga(kLunghezzaRecord + 2
     m_riga[kLunghezzaRecord] = '\r';
 }
 
+void ScrittoreRecord::avviaScrittura()
+{
+    constexpr std::int64_t kRigheAvvio = 1024;   // about 2 MB
+    if (++m_righe % kRigheAvvio != 0)
+        return;
+    errno = 0;
+    if (!m_f.flush())
+        throw ErroreFileInvio::daSistema(erroreDi(m_f));
+#ifdef __linux__
+    // Only a start: the flush to the disk when the file ends still waits
+    // for every byte, so a failure here changes nothing and is let be.
+    const qint64 fine = m_f.pos();
+    ::sync_file_range(m_f.handle(), m_avviato, fine - m_avviato, SYNC_FILE_RANGE_WRITE);
+    m_avviato = fine;
+#endif
+}
+
 QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
 {
     // Capitals and bytes in one pass; the line's CR LF stays in place.
+    QChar tipo;
     if (utf8.size() == kLunghezzaRecord && asciiCapitals(utf8, m_riga.data())) {
         scriviRiga(m_f, m_riga);
-        return QLatin1Char(m_riga.at(0));
+        tipo = QLatin1Char(m_riga.at(0));
+    } else {
+        tipo = scriviRecordFile(m_f, QString::fromUtf8(utf8), campo());
     }
-    return scriviRecordFile(m_f, QString::fromUtf8(utf8), campo());
+    avviaScrittura();
+    return tipo;
 }
 
 QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo)
 {
     if (const auto byte = righe.textBytes(colonna))
         return scrivi(*byte, campo);
-    return scriviRecordFile(m_f, righe.field(colonna).toText(), campo());
+    const QChar tipo = scriviRecordFile(m_f, righe.field(colonna).toText(), campo());
+    avviaScrittura();
+    return tipo;
 }
 
 void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)

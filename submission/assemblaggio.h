@@ -103,8 +103,15 @@ public:
     QChar scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo);
 
 private:
+    // Every few megabytes the lines written so far go to the disk in the
+    // background, so that the flush closing the file waits for the last
+    // ones only.
+    void avviaScrittura();
+
     QFile &m_f;
     QByteArray m_riga;
+    std::int64_t m_righe = 0;
+    qint64 m_avviato = 0;   // bytes already handed to the disk
 };
 
 // Ends a file written under a hidden temporary name: record Z from the
