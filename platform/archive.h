@@ -453,6 +453,10 @@ public:
     // stay valid only until the cursor moves (next, rerun, stop, close).
     // Nullopt when the field is not text (null or a number); errors as field().
     std::optional<QByteArrayView> textBytes(int column) const;
+    // True when the field of the current row holds the number 0 (a whole
+    // or a real number, -0 too), found without making a Value: for runs
+    // that pass over the many zero fields of wide rows. Errors as field().
+    bool isZero(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
 

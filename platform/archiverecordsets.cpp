@@ -305,6 +305,21 @@ std::optional<QByteArrayView> Cursor::textBytes(int column) const
     return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
 }
 
+bool Cursor::isZero(int column) const
+{
+    checkOpen();
+    if (column < 0 || column >= int(m_names.size()))
+        raise(ErrNoSuchField, QString::number(column));
+    if (!m_onRow)
+        raise(ErrNoCurrentRecord);
+    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(v) == 0;
+    case SQLITE_FLOAT: return sqlite3_value_double(v) == 0.0;   // exactly zero
+    default: return false;
+    }
+}
+
 Value Cursor::field(const QString &name) const
 {
     checkOpen();

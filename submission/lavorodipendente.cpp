@@ -92,6 +92,10 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro != quadro)
         campo.quadro = quadro;
+    // Most fields of a certification hold 0: passed over without reading
+    // them as values.
+    if (riga.zero(cv) && lavdip::zeroPassato(c, v.tipo))
+        return false;
     return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
 }
 
@@ -150,6 +154,11 @@ const ScrittoreLavoroDipendente::CampoVoce &ScrittoreLavoroDipendente::Riga::cam
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
 {
     return valore(campo.indice, campo.nome);
+}
+
+bool ScrittoreLavoroDipendente::Riga::zero(const CampoVoce &campo) const
+{
+    return campo.indice >= 0 && campo.indice < m_righe->columnCount() && m_righe->isZero(campo.indice);
 }
 
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const

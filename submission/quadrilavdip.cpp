@@ -302,19 +302,24 @@ bool zeroNumerico(const db::Value &v)
 
 } // namespace
 
+bool zeroPassato(Codificatore &c, Tipo tipo)
+{
+    switch (seZero(tipo)) {
+    case SeZero::NienteAzzera: c.stato().ImportoFormattato.clear(); return true;
+    case SeZero::Niente: return true;
+    case SeZero::Scrive: break;
+    }
+    return false;
+}
+
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo)
 {
     const Scrittura scrittura = scritturaDi(tipo);
     if (v.isNull() || !scrittura)
         return false;
-    if (zeroNumerico(v)) {
-        switch (seZero(tipo)) {
-        case SeZero::NienteAzzera: c.stato().ImportoFormattato.clear(); return false;
-        case SeZero::Niente: return false;
-        case SeZero::Scrive: break;
-        }
-    }
+    if (zeroNumerico(v) && zeroPassato(c, tipo))
+        return false;
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

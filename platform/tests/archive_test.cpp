@@ -944,6 +944,30 @@ TEST_F(ArchiveTest, CursorGivesTheBytesOfATextFieldWithoutConvertingOthers)
     }
 }
 
+// The zero test agrees with the value field() gives: only a whole or real
+// number equal to 0 is zero; a text "0", a null, a small amount are not.
+TEST_F(ArchiveTest, CursorTellsAZeroNumberWithoutReadingTheValue)
+{
+    auto c = db->openCursor("SELECT 0, 0.0, -0.0, 0.001, -1, '0', '', NULL, 1e-300");
+    EXPECT_THROW(c->isZero(0), DbError);   // before the first row
+    ASSERT_TRUE(c->next());
+    for (int i = 0; i < c->columnCount(); ++i) {
+        const Value v = c->field(i);
+        const bool zero = v.isNumber() && v.toDouble() == 0.0;
+        EXPECT_EQ(c->isZero(i), zero) << i;
+    }
+    EXPECT_TRUE(c->isZero(0));
+    EXPECT_TRUE(c->isZero(2));
+    EXPECT_FALSE(c->isZero(5));
+    EXPECT_FALSE(c->isZero(8));
+    try {
+        c->isZero(9);
+        ADD_FAILURE() << "a column beyond the last";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoSuchField);
+    }
+}
+
 // Fields found by name: any case, the first of equal names, a missing name
 // refused, for record sets of a few columns and of many.
 TEST_F(ArchiveTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames)
