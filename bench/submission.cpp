@@ -3,13 +3,13 @@
 // Builds an archive of `declarations` (default 200) declarations, each with
 // 50 employee-income and 20 self-employment certifications, 24 ST rows and
 // the 31 rows of section SX, then runs the generation (export, truncated
-// amounts) with the program's record writers B, E, F, G and H, five times.
+// amounts) with the program's record writers B, E, F, G and H, seven times.
 // Each run is followed by a baseline: one plain read of the same rows
 // (forward cursor) plus writing the same bytes. Prints the records per
-// second, each round's ratio, the ratio of the fastest run to the fastest
-// baseline with the median of the rounds' ratios, the read through a
-// buffered record set beside it, and the peak memory of the process
-// (getrusage). The files of the last run stay in `folder` when one is given.
+// second, each round's ratio, their median (the ratio), the fastest run
+// against the fastest baseline, the read through a buffered record set
+// beside it, and the peak memory of the process (getrusage). The files of
+// the last run stay in `folder` when one is given.
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -102,14 +102,15 @@ int main(int argc, char **argv)
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
     const OpzioniGenerazione opzioni = bench::opzioniEsportazione(List2, {true, true, true, true, true}, cartella);
 
-    // Five rounds, each the run then the baseline right after it. On a busy
-    // machine a measure can only come out slower than the work it times: the
-    // ratio is the fastest run to the fastest baseline, and the median of
-    // the rounds' own ratios is printed beside it.
+    // Seven rounds, each the run then the baseline right after it: a pair
+    // measured back to back sees the same load on a busy machine, and the
+    // median of the rounds' ratios leaves out the rounds a burst of load
+    // fell on one side of. The fastest run against the fastest baseline is
+    // printed beside it.
     const auto tabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
                           "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
     const QString base = lavoro.filePath(QStringLiteral("base.txt"));
-    constexpr int giri = 5;
+    constexpr int giri = 7;
     bench::Generazione g;
     long picco = 0;
     std::int64_t letti = 0;
@@ -142,7 +143,7 @@ int main(int argc, char **argv)
     }
     const double secondiRunMinimo = *std::min_element(secondiRun.begin(), secondiRun.end());
     const double secondiBaselineMinimo = *std::min_element(secondiBaseline.begin(), secondiBaseline.end());
-    const double rapporto = secondiRunMinimo / secondiBaselineMinimo;
+    const double rapporto = bench::mediana(rapporti);
     // The read through a buffered record set, printed beside it.
     std::int64_t lettiRecordSet = 0;
     const double secondiRecordSet = bench::baseline(db, tabelle, false, g, base, lettiRecordSet);
@@ -152,7 +153,8 @@ int main(int argc, char **argv)
     std::printf("run %.3f s, %.0f records/s (fastest of %d rounds)\n", secondiRunMinimo,
                 g.record / secondiRunMinimo, giri);
     std::printf("baseline %.3f s (cursor read, %lld characters; fastest)\n", secondiBaselineMinimo, (long long)letti);
-    std::printf("ratio %.2f (target below 2; median of the rounds' ratios %.2f)\n", rapporto, bench::mediana(rapporti));
+    std::printf("ratio %.2f (target below 2; median of the rounds' ratios; fastest against fastest %.2f)\n", rapporto,
+                secondiRunMinimo / secondiBaselineMinimo);
     std::printf("processor time: run %.3f s, baseline %.3f s (last round), ratio %.2f (median)\n", processoreRun,
                 processoreBaseline, bench::mediana(rapportiProcessore));
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,

@@ -98,8 +98,21 @@ Value coerce(const Column &c, const Value &v)
 
 } // namespace detail
 
+void TableInfo::indexColumns()
+{
+    QStringList names;
+    for (const Column &c : columns)
+        names << c.name;
+    m_index.build(names);
+    m_indexed = true;
+}
+
 int TableInfo::columnIndex(const QString &n) const
 {
+    // A table's column names differ in more than case, so the first name
+    // equal in any case is the one.
+    if (m_indexed)
+        return m_index.find(n);
     // Programs name fields as the schema spells them: an exact match first
     // (a length test and a compare of code units), then any case.
     for (size_t i = 0; i < columns.size(); ++i)
@@ -402,6 +415,7 @@ std::shared_ptr<const TableInfo> Database::sharedTableInfo(const QString &table)
         info->columns.push_back(c);
     }
     check(rc);
+    info->indexColumns();
     // The table's own spelling of its name.
     info->name = scalar(QStringLiteral(
         "SELECT name FROM (SELECT name, 0 AS o FROM sqlite_temp_master WHERE type='table' AND name=?1 COLLATE NOCASE "

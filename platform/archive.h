@@ -103,6 +103,13 @@ struct TableInfo {
     QString name;
     std::vector<Column> columns;
     int columnIndex(const QString &name) const; // -1 when absent (case-insensitive)
+    // The columns' names indexed once the columns are read: record sets
+    // find fields by name hundreds of times a row.
+    void indexColumns();
+
+private:
+    detail::NameIndex m_index;
+    bool m_indexed = false;
 };
 
 // Shared: several handles may hold the archive; Exclusive: no other handle
