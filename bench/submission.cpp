@@ -3,12 +3,13 @@
 // Builds an archive of `declarations` (default 200) declarations, each with
 // 50 employee-income and 20 self-employment certifications, 24 ST rows and
 // the 31 rows of section SX, then runs the generation (export, truncated
-// amounts) with the program's record writers B, E, F, G and H. Prints the
-// records per second and the ratio to a baseline measured in the same run:
-// one plain read of the same rows (forward cursor; the buffered record set
-// is printed beside it) plus writing the same bytes, and the peak memory of
-// the process once the run is done (getrusage). The files stay in `folder`
-// when one is given.
+// amounts) with the program's record writers B, E, F, G and H, seven times.
+// Each run is followed by a baseline: one plain read of the same rows
+// (forward cursor) plus writing the same bytes. Prints the records per
+// second, each round's ratio, their median (the ratio), the fastest run
+// against the fastest baseline, the read through a buffered record set
+// beside it, and the peak memory of the process (getrusage). The files of
+// the last run stay in `folder` when one is given.
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -99,35 +100,65 @@ int main(int argc, char **argv)
     bench::Silenzio messaggi;
     std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
-    const bench::Generazione g =
-        bench::generaMisurando(run, bench::opzioniEsportazione(List2, {true, true, true, true, true}, cartella));
-    if (!g.esito.completata || !run.stato().CertificazioniNonIncluse.empty()) {
-        std::fprintf(stderr, "the run failed or passed certifications over\n");
-        return 1;
-    }
-    // Taken before the baselines: the buffered one holds whole tables.
-    const long picco = bench::piccoMemoriaKb();
+    const OpzioniGenerazione opzioni = bench::opzioniEsportazione(List2, {true, true, true, true, true}, cartella);
 
-    // The baseline reads the rows through a forward cursor (the fastest read
-    // the archive layer has, which the run itself uses); the read through a
-    // buffered record set is printed beside it.
+    // Seven rounds, each the run then the baseline right after it: a pair
+    // measured back to back sees the same load on a busy machine, and the
+    // median of the rounds' ratios leaves out the rounds a burst of load
+    // fell on one side of. The fastest run against the fastest baseline is
+    // printed beside it.
     const auto tabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
                           "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
     const QString base = lavoro.filePath(QStringLiteral("base.txt"));
-    std::int64_t letti = 0, lettiRecordSet = 0;
-    double processoreBase = 0;
-    const double secondiBase = bench::baseline(db, tabelle, true, g, base, letti, &processoreBase);
+    constexpr int giri = 7;
+    bench::Generazione g;
+    long picco = 0;
+    std::int64_t letti = 0;
+    std::vector<double> rapporti, rapportiProcessore, secondiRun, secondiBaseline;
+    double processoreRun = 0, processoreBaseline = 0;
+    for (int giro = 0; giro < giri; ++giro) {
+        // The files of the round before go: each round writes the same names.
+        for (const QString &f : QDir(cartella).entryList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
+            QFile::remove(QDir(cartella).filePath(f));
+        g = bench::generaMisurando(run, opzioni);
+        if (!g.esito.completata || !run.stato().CertificazioniNonIncluse.empty()) {
+            std::fprintf(stderr, "the run failed or passed certifications over\n");
+            return 1;
+        }
+        // Taken before any baseline of the buffered kind, which holds whole tables.
+        picco = std::max(picco, bench::piccoMemoriaKb());
+        // The baseline reads the rows through a forward cursor (the fastest
+        // read the archive layer has, which the run itself uses).
+        letti = 0;
+        double processore = 0;
+        const double secondi = bench::baseline(db, tabelle, true, g, base, letti, &processore);
+        rapporti.push_back(g.secondi / secondi);
+        rapportiProcessore.push_back(g.processore / processore);
+        secondiRun.push_back(g.secondi);
+        secondiBaseline.push_back(secondi);
+        processoreRun = g.processore;
+        processoreBaseline = processore;
+        std::printf("round %d: run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, g.secondi, secondi,
+                    g.secondi / secondi);
+    }
+    const double secondiRunMinimo = *std::min_element(secondiRun.begin(), secondiRun.end());
+    const double secondiBaselineMinimo = *std::min_element(secondiBaseline.begin(), secondiBaseline.end());
+    const double rapporto = bench::mediana(rapporti);
+    // The read through a buffered record set, printed beside it.
+    std::int64_t lettiRecordSet = 0;
     const double secondiRecordSet = bench::baseline(db, tabelle, false, g, base, lettiRecordSet);
 
     std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
                 (long long)g.esito.file.file.size());
-    std::printf("run %.3f s, %.0f records/s\n", g.secondi, g.record / g.secondi);
-    std::printf("baseline %.3f s (cursor read, %lld characters)\n", secondiBase, (long long)letti);
-    std::printf("ratio %.2f (target below 2)\n", g.secondi / secondiBase);
-    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f\n", g.processore, processoreBase,
-                g.processore / processoreBase);
+    std::printf("run %.3f s, %.0f records/s (fastest of %d rounds)\n", secondiRunMinimo,
+                g.record / secondiRunMinimo, giri);
+    std::printf("baseline %.3f s (cursor read, %lld characters; fastest)\n", secondiBaselineMinimo, (long long)letti);
+    std::printf("ratio %.2f (target below 2; median of the rounds' ratios; fastest against fastest %.2f)\n", rapporto,
+                secondiRunMinimo / secondiBaselineMinimo);
+    std::printf("processor time: run %.3f s, baseline %.3f s (last round), ratio %.2f (median)\n", processoreRun,
+                processoreBaseline, bench::mediana(rapportiProcessore));
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
-                g.secondi / secondiRecordSet);
+                secondiRunMinimo / secondiRecordSet);
     std::printf("peak memory %ld kB (the archive filled and the run done)\n", picco);
     CHIUDIARCHIVIO(a);
     return 0;

@@ -5,6 +5,7 @@
 // and prepared statements run many times with new values. Every value is
 // bound, converted as its field stores it; none is pasted into SQL text.
 #include "archiveinternal.h"
+#include "ascii.h"
 #include "lockfile.h"
 
 #include <QFile>
@@ -33,14 +34,12 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
         // Plain ASCII, the bulk of what is stored (whole records among it),
         // is copied straight into a buffer the engine takes over.
         const qsizetype n = s->size();
-        if (QtPrivate::isAscii(QStringView(*s))) {
-            const char16_t *d = reinterpret_cast<const char16_t *>(s->constData());
-            if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
-                for (qsizetype k = 0; k < n; ++k)
-                    b[k] = char(d[k]);
+        if (char *b = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
+            if (asciiToBytes(*s, b)) {
                 sqlite3_bind_text64(st, i, b, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
                 return;
             }
+            sqlite3_free(b);
         }
         const QByteArray u = s->toUtf8();
         sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -55,16 +54,21 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
 
 Value columnValue(sqlite3_stmt *st, int i)
 {
-    switch (sqlite3_column_type(st, i)) {
+    // The column looked up once rather than by each sqlite3_column_* call
+    // (a run reads hundreds of thousands of fields). Its value is read
+    // directly: the handle is opened without the engine's locks, so it is
+    // never used by two threads at once anyway.
+    sqlite3_value *v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return Value(std::int64_t(sqlite3_column_int64(st, i)));
+        return Value(std::int64_t(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
+        return Value(sqlite3_value_double(v));
     case SQLITE_NULL:
         return Value();
     default: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return Value(QString::fromUtf8(p, sqlite3_value_bytes(v)));
     }
     }
 }
@@ -94,8 +98,21 @@ Value coerce(const Column &c, const Value &v)
 
 } // namespace detail
 
+void TableInfo::indexColumns()
+{
+    QStringList names;
+    for (const Column &c : columns)
+        names << c.name;
+    m_index.build(names);
+    m_indexed = true;
+}
+
 int TableInfo::columnIndex(const QString &n) const
 {
+    // A table's column names differ in more than case, so the first name
+    // equal in any case is the one.
+    if (m_indexed)
+        return m_index.find(n);
     // Programs name fields as the schema spells them: an exact match first
     // (a length test and a compare of code units), then any case.
     for (size_t i = 0; i < columns.size(); ++i)
@@ -169,6 +186,11 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     db->m_mode = mode;
     const QByteArray p = QFile::encodeName(path);
     const auto before = fileAt(p);
+    // The engine's count of the memory it holds takes a lock at each of
+    // its allocations; nothing here reads the count. Set before the engine
+    // starts (later the call is refused, harmlessly).
+    static const bool senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(senzaConteggio);
     sqlite3 *h = nullptr;
     // Read-only is the engine's plain read-only mode, not "immutable": the
     // file may be changed by other workstations while it is open, and the
@@ -393,6 +415,7 @@ std::shared_ptr<const TableInfo> Database::sharedTableInfo(const QString &table)
         info->columns.push_back(c);
     }
     check(rc);
+    info->indexColumns();
     // The table's own spelling of its name.
     info->name = scalar(QStringLiteral(
         "SELECT name FROM (SELECT name, 0 AS o FROM sqlite_temp_master WHERE type='table' AND name=?1 COLLATE NOCASE "

@@ -9,6 +9,7 @@
 // are global to the database.
 #include "value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -69,6 +70,23 @@ struct Link {
     Database *owner = nullptr;
 };
 struct KeptStmt;
+
+// The columns of a record set found by name the way the engine compares
+// names (any case; of two equal names the first), through a table built
+// once when the record set opens: a run reads tens of thousands of fields
+// by name.
+class NameIndex {
+public:
+    void build(const QStringList &names);
+    // The column of `name`, -1 when there is none.
+    int find(QStringView name) const;
+
+private:
+    int scan(QStringView name) const;
+    QStringList m_names;
+    std::vector<int> m_slots;   // column + 1 at the slot of its name's hash, 0 free
+    bool m_scan = true;         // a name beyond ASCII: compared one by one, as Qt does
+};
 } // namespace detail
 class Statement;
 
@@ -85,6 +103,13 @@ struct TableInfo {
     QString name;
     std::vector<Column> columns;
     int columnIndex(const QString &name) const; // -1 when absent (case-insensitive)
+    // The columns' names indexed once the columns are read: record sets
+    // find fields by name hundreds of times a row.
+    void indexColumns();
+
+private:
+    detail::NameIndex m_index;
+    bool m_indexed = false;
 };
 
 // Shared: several handles may hold the archive; Exclusive: no other handle
@@ -392,6 +417,7 @@ private:
     std::shared_ptr<detail::Link> m_link;
     std::shared_ptr<const TableInfo> m_table;    // set for editable queries
     QStringList m_names;
+    detail::NameIndex m_index;
     std::vector<std::vector<Value>> m_rows;
     std::vector<std::int64_t> m_rowids;
     std::vector<bool> m_deleted;
@@ -428,6 +454,16 @@ public:
     Value field(const QString &name) const;
     Value field(int column) const;
     QString text(const QString &name) const { return field(name).toText(); }
+    // A text field of the current row as the engine holds it, UTF-8 bytes,
+    // without making a QString (field() gives QString::fromUtf8 of the same
+    // bytes): for runs that copy long texts straight to a file. The bytes
+    // stay valid only until the cursor moves (next, rerun, stop, close).
+    // Nullopt when the field is not text (null or a number); errors as field().
+    std::optional<QByteArrayView> textBytes(int column) const;
+    // True when the field of the current row holds the number 0 (a whole
+    // or a real number, -0 too), found without making a Value: for runs
+    // that pass over the many zero fields of wide rows. Errors as field().
+    bool isZero(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
 
@@ -444,6 +480,7 @@ private:
     sqlite3 *m_conn = nullptr;
     sqlite3_stmt *m_st = nullptr;
     QStringList m_names;
+    detail::NameIndex m_index;
     bool m_onRow = false;
     bool m_done = false;
 };

@@ -6,6 +6,8 @@
 // raises ErrDataChanged or ErrRecordDeleted.
 #include "archiveinternal.h"
 
+#include <algorithm>
+
 namespace kv::db {
 
 using namespace detail;
@@ -28,7 +30,85 @@ Value seekValue(const Column &c, const Value &v)
     return v;
 }
 
+// Names compared as the engine compares them, for names of plain ASCII.
+char16_t capitale(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+std::uint32_t hashNome(QStringView name)
+{
+    std::uint32_t h = 2166136261u;
+    for (QChar c : name)
+        h = (h ^ capitale(c.unicode())) * 16777619u;
+    return h;
+}
+
+bool stessoNome(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (capitale(a[i].unicode()) != capitale(b[i].unicode()))
+            return false;
+    return true;
+}
+
+bool ascii(QStringView name)
+{
+    for (QChar c : name)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
+
+namespace detail {
+
+void NameIndex::build(const QStringList &names)
+{
+    m_names = names;
+    m_slots.clear();
+    // Beyond ASCII, case rules that tie letters of different scripts
+    // (the Kelvin sign and K) apply: such names are compared one by one.
+    m_scan = !std::all_of(names.begin(), names.end(), [](const QString &n) { return ascii(n); });
+    if (m_scan)
+        return;
+    size_t size = 8;
+    while (size < size_t(names.size()) * 2)
+        size *= 2;
+    m_slots.assign(size, 0);
+    // In column order: of equal names the later sits further along the
+    // same probe sequence, so the first is the one found.
+    for (int i = 0; i < names.size(); ++i) {
+        size_t slot = hashNome(names[i]) & (size - 1);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        m_slots[slot] = i + 1;
+    }
+}
+
+int NameIndex::scan(QStringView name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (QStringView(m_names[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int NameIndex::find(QStringView name) const
+{
+    if (m_scan || !ascii(name))
+        return scan(name);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hashNome(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask)
+        if (stessoNome(m_names[m_slots[slot] - 1], name))
+            return m_slots[slot] - 1;
+    return -1;
+}
+
+} // namespace detail
 
 bool Database::readRow(const TableInfo &t, std::int64_t rowid, std::vector<Value> &row)
 {
@@ -84,6 +164,7 @@ std::unique_ptr<Query> Database::openQuery(const QString &sql, const Params &par
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i)
         q->m_names << QString::fromUtf8(sqlite3_column_name(st, i));
+    q->m_index.build(q->m_names);
     int rc;
     while ((rc = stepStatement(st)) == SQLITE_ROW) {
         std::vector<Value> row;
@@ -109,6 +190,7 @@ std::unique_ptr<Query> Database::openTableQuery(const QString &table, const QStr
     std::unique_ptr<Query> q = openQuery(sql, params);
     q->m_table = info;
     q->m_names.removeFirst();
+    q->m_index.build(q->m_names);
     for (auto &row : q->m_rows) {
         q->m_rowids.push_back(row.front().toInt());
         row.erase(row.begin());
@@ -126,6 +208,7 @@ std::unique_ptr<Cursor> Database::openCursor(const QString &sql, const Params &p
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i)
         c->m_names << QString::fromUtf8(sqlite3_column_name(st, i));
+    c->m_index.build(c->m_names);
     return c;
 }
 
@@ -207,13 +290,43 @@ Value Cursor::field(int column) const
     return columnValue(m_st, column);
 }
 
+std::optional<QByteArrayView> Cursor::textBytes(int column) const
+{
+    checkOpen();
+    if (column < 0 || column >= int(m_names.size()))
+        raise(ErrNoSuchField, QString::number(column));
+    if (!m_onRow)
+        raise(ErrNoCurrentRecord);
+    // Asked for the type first: reading a number as text would convert it
+    // in place.
+    if (sqlite3_column_type(m_st, column) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
+    return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
+}
+
+bool Cursor::isZero(int column) const
+{
+    checkOpen();
+    if (column < 0 || column >= int(m_names.size()))
+        raise(ErrNoSuchField, QString::number(column));
+    if (!m_onRow)
+        raise(ErrNoCurrentRecord);
+    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(v) == 0;
+    case SQLITE_FLOAT: return sqlite3_value_double(v) == 0.0;   // exactly zero
+    default: return false;
+    }
+}
+
 Value Cursor::field(const QString &name) const
 {
     checkOpen();
-    for (int i = 0; i < int(m_names.size()); ++i)
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return field(i);
-    raise(ErrNoSuchField, name);
+    const int i = m_index.find(name);
+    if (i < 0)
+        raise(ErrNoSuchField, name);
+    return field(i);
 }
 
 QString Cursor::columnName(int column) const
@@ -653,10 +766,10 @@ void Recordset::moveToLastModified()
 
 int Query::col(const QString &name) const
 {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    raise(ErrNoSuchField, name);
+    const int i = m_index.find(name);
+    if (i < 0)
+        raise(ErrNoSuchField, name);
+    return i;
 }
 
 Database &Query::db() const

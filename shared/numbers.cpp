@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -340,7 +341,10 @@ QString rightAligned(const QString &text, int width)
 {
     if (text.size() >= width)
         return text;
-    return QString(width - text.size(), QLatin1Char(' ')) + text;
+    // One allocation: every numeric element of a submission passes here.
+    QString out(width, QLatin1Char(' '));
+    std::copy(text.cbegin(), text.cend(), out.begin() + (width - text.size()));
+    return out;
 }
 
 // ---- Dates -------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "win1252.h"
 
+#include "platform/ascii.h"
+
 namespace kv {
 
 namespace {
@@ -56,12 +58,8 @@ std::optional<QByteArray> codificaWin1252(const QString &text, int *posizione)
     char *d = out.data();
     const QChar *c = text.constData();
     // Plain ASCII, every record of a submission, in one pass without tests.
-    if (QtPrivate::isAscii(QStringView(text))) {
-        const char16_t *u = reinterpret_cast<const char16_t *>(c);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            d[i] = char(u[i]);
+    if (asciiToBytes(text, d))
         return out;
-    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = c[i].unicode();
         if (u < 0x80) {

@@ -4,6 +4,8 @@
 #include "shared/percorsi.h"
 #include "shared/win1252.h"
 
+#include "platform/ascii.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,15 @@ void sincronizzaCartella(const QString &cartella)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Written by pointer: the file keeps no reference to a line that is
+// rewritten for the next record.
+void scriviRiga(QFile &f, const QByteArray &riga)
+{
+    errno = 0;
+    if (f.write(riga.constData(), riga.size()) != riga.size())
+        throw ErroreFileInvio::daSistema(erroreDi(f));
 }
 
 bool rinomina(const QString &da, const QString &a)
@@ -309,10 +320,53 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
     if (!byte)
         testoPerFile(record, campo);   // names the character
     byte->append("\r\n", 2);
-    errno = 0;
-    if (f.write(*byte) != byte->size())
-        throw ErroreFileInvio::daSistema(erroreDi(f));
+    scriviRiga(f, *byte);
     return maiuscolo.at(0);
+}
+
+ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_riga(kLunghezzaRecord + 2, '\n')
+{
+    m_riga[kLunghezzaRecord] = '\r';
+}
+
+void ScrittoreRecord::avviaScrittura()
+{
+    constexpr std::int64_t kRigheAvvio = 1024;   // about 2 MB
+    if (++m_righe % kRigheAvvio != 0)
+        return;
+    errno = 0;
+    if (!m_f.flush())
+        throw ErroreFileInvio::daSistema(erroreDi(m_f));
+#ifdef __linux__
+    // Only a start: the flush to the disk when the file ends still waits
+    // for every byte, so a failure here changes nothing and is let be.
+    const qint64 fine = m_f.pos();
+    ::sync_file_range(m_f.handle(), m_avviato, fine - m_avviato, SYNC_FILE_RANGE_WRITE);
+    m_avviato = fine;
+#endif
+}
+
+QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
+{
+    // Capitals and bytes in one pass; the line's CR LF stays in place.
+    QChar tipo;
+    if (utf8.size() == kLunghezzaRecord && asciiCapitals(utf8, m_riga.data())) {
+        scriviRiga(m_f, m_riga);
+        tipo = QLatin1Char(m_riga.at(0));
+    } else {
+        tipo = scriviRecordFile(m_f, QString::fromUtf8(utf8), campo());
+    }
+    avviaScrittura();
+    return tipo;
+}
+
+QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo)
+{
+    if (const auto byte = righe.textBytes(colonna))
+        return scrivi(*byte, campo);
+    const QChar tipo = scriviRecordFile(m_f, righe.field(colonna).toText(), campo());
+    avviaScrittura();
+    return tipo;
 }
 
 void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)
@@ -329,19 +383,25 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         if (!voci.empty())
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
         scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+        ScrittoreRecord scrittore(f);
+        std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
             dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());
             // Streamed: a declaration can hold thousands of records.
-            auto righe = m_db.openCursor(
-                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
-                {v->codazi(), v->cfd()});
-            const QString campo = QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed());
+            const db::Params chiave{v->codazi(), v->cfd()};
+            if (righe)
+                righe->rerun(chiave);
+            else
+                righe = m_db.openCursor(
+                    QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"), chiave);
+            const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
             while (righe->next()) {
                 // Counted as written, so record Z always agrees with the file.
-                contatori.conta(scriviRecordFile(f, righe->field(0).toText(), campo));
+                contatori.conta(scrittore.scrivi(*righe, 0, campo));
                 ++scritti;
             }
         }
+        righe.reset();
         if (scritti == 0) {
             // A file receives its head only with its first record.
             f.close();

@@ -90,6 +90,30 @@ QString descrizioneErroreDisco(int errore);
 // `campo`; a failed write raises ErroreFileInvio.
 QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 
+// The records of one file written as its lines, as scriviRecordFile writes
+// them, from their UTF-8 bytes as the archive holds them: a record of plain
+// ASCII goes straight into one line kept for the whole file; any other is
+// made a text and takes scriviRecordFile, with its messages. `campo` is
+// asked for only when a record is refused.
+class ScrittoreRecord {
+public:
+    explicit ScrittoreRecord(QFile &f);
+    QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
+    // The record in column `colonna` of the cursor's current row.
+    QChar scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo);
+
+private:
+    // Every few megabytes the lines written so far go to the disk in the
+    // background, so that the flush closing the file waits for the last
+    // ones only.
+    void avviaScrittura();
+
+    QFile &m_f;
+    QByteArray m_riga;
+    std::int64_t m_righe = 0;
+    qint64 m_avviato = 0;   // bytes already handed to the disk
+};
+
 // Ends a file written under a hidden temporary name: record Z from the
 // counts, then the file flushed to the disk and closed.
 void finisciFileInvio(QFile &f, const ContatoriRecord &contatori);

@@ -389,10 +389,11 @@ void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QStri
 void Codificatore::aggiungiUno(const QString &codice, const QString &valore16)
 {
     // The value cut or filled with blanks to its 16 positions, in place.
+    static const QString kSpazi(kLunghezzaValore, QLatin1Char(' '));
     m_record += codice;
     const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
     m_record.append(valore16.constData(), n);
-    m_record.resize(m_record.size() + kLunghezzaValore - n, QLatin1Char(' '));
+    m_record.append(kSpazi.constData(), kLunghezzaValore - n);
     ++m_contaElementi;
 }
 
@@ -472,10 +473,14 @@ void Codificatore::memorizza(const QString &campo, int posizione)
 void Codificatore::CHIUDIRECORD()
 {
     if (m_record.size() > kLunghezzaTesta) {
+        // Blanks to position 1897 copied from a ready run of them: a fill
+        // of a thousand characters per record is slower.
+        static const QString kSpazi(kLunghezzaRecord, QLatin1Char(' '));
         QString r;
         r.reserve(kLunghezzaRecord);
-        r.append(m_record.constData(), std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1));
-        r.resize(kLunghezzaRecord - 1, QLatin1Char(' '));
+        const qsizetype n = std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1);
+        r.append(m_record.constData(), n);
+        r.append(kSpazi.constData(), kLunghezzaRecord - 1 - n);
         r += QLatin1Char('A');
         static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
         const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;

@@ -96,10 +96,12 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             auto righe = m_db.openCursor(
                 QStringLiteral("SELECT rowid, CAMPO FROM SUPPMAGNETICO WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
                 {dopo, limite + 1});
+            ScrittoreRecord scrittore(f);
             int scritti = 0;
+            const auto campo = [&scritti] { return QStringLiteral("record %1").arg(scritti + 1); };
             bool altro = righe->next();
             for (; altro && scritti < limite; altro = righe->next(), ++scritti) {
-                contatori.conta(scriviRecordFile(f, righe->field(1).toText(), QStringLiteral("record %1").arg(scritti + 1)));
+                contatori.conta(scrittore.scrivi(*righe, 1, campo));
                 ultimo = righe->field(0).toInt();
             }
             // A record beyond this disk's share means another disk.

@@ -92,6 +92,10 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro != quadro)
         campo.quadro = quadro;
+    // Most fields of a certification hold 0: passed over without reading
+    // them as values.
+    if (riga.zero(cv) && lavdip::zeroPassato(c, v.tipo))
+        return false;
     return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
 }
 
@@ -152,6 +156,11 @@ db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) co
     return valore(campo.indice, campo.nome);
 }
 
+bool ScrittoreLavoroDipendente::Riga::zero(const CampoVoce &campo) const
+{
+    return campo.indice >= 0 && campo.indice < m_righe->columnCount() && m_righe->isZero(campo.indice);
+}
+
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const
 {
     static const char *const nomi[] = {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"};
@@ -176,6 +185,11 @@ struct ScrittoreLavoroDipendente::Tabella {
 struct ScrittoreLavoroDipendente::Letture {
     const db::Database *db = nullptr;
     std::array<Tabella, 5> tabelle;
+    // The fields of DC section 2, row after row, each under its element's
+    // column; and the fields LAVDIPENDENTE3 reads by number: resolved once,
+    // as the walk reads them for every certification.
+    std::vector<CampoVoce> sezione2;
+    std::array<CampoVoce, 128> ldip3;
 };
 
 // The work list's statements, prepared at the run's first declaration.
@@ -320,6 +334,14 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             for (int i = 0; i < t.righe->columnCount(); ++i)
                 t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
         }
+        const Colonne &colonne3 = letture->tabelle[3].colonne;
+        for (int n = 0; n < int(letture->ldip3.size()); ++n)
+            letture->ldip3[size_t(n)] = {nomeLdip3(n), QString(), colonne3.indice(nomeLdip3(n))};
+        for (int k = 1; k <= 4; ++k)
+            for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2()) {
+                const int n = v.primoCampo + 9 * (k - 1);
+                letture->sezione2.push_back({nomeLdip3(n), QString::number(v.colonna), colonne3.indice(nomeLdip3(n))});
+            }
         m_letture = std::move(letture);
     }
     pulizia.letture = m_letture.get();
@@ -464,7 +486,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         StatoInvio &s = c.stato();
         const Riga &r3 = riga(3);
         s.QuadroCorrente = QStringLiteral("DC");
-        auto valore = [&](int n) { return r3[nomeLdip3(n)]; };
+        auto valore = [&](int n) { return r3[m_letture->ldip3.at(size_t(n))]; };
         auto nomeCampo = [](int n) { return nomeLdip3(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
             for (const Voce &v : voci)
@@ -516,15 +538,17 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             // Section 2: rows 2 to 4 each take the next rigo when they write
             // an element, so no two rows share one and a row that writes
             // nothing leaves no gap.
+            const std::span<const lavdip::VoceSezione2> sezione2 = lavdip::tabellaDCSezione2();
+            const CampoVoce *campi = m_letture->sezione2.data();
+            campo.quadro = s.QuadroCorrente;
             for (int k = 1; k <= 4; ++k) {
-                const int spostamento = 9 * (k - 1);
                 const std::int64_t rigo = k == 1 ? RIGODC : RIGODC + 1;
                 bool scritta = false;
-                for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2()) {
-                    const int n = v.primoCampo + spostamento;
-                    const QString colonna = QString::number(v.colonna);
-                    campo = {nomeCampo(n), s.QuadroCorrente, rigo, colonna};
-                    scritta = lavdip::scrivi(c, rigo, colonna, valore(n), v.tipo, 11, nomeCampo(n)) || scritta;
+                for (const lavdip::VoceSezione2 &v : sezione2) {
+                    const CampoVoce &cv = *campi++;
+                    campo.voce = &cv;
+                    campo.rigo = rigo;
+                    scritta = lavdip::scrivi(c, rigo, cv.colonna, r3[cv], v.tipo, 11, cv.nome) || scritta;
                 }
                 if (scritta)
                     RIGODC = rigo;

@@ -116,6 +116,8 @@ public:
         db::Value operator[](const QString &nome) const;
         const CampoVoce &campo(const tracciatog::Voce &v) const;
         db::Value operator[](const CampoVoce &campo) const;
+        // The field holds the number 0 (false for a field the selection lacks).
+        bool zero(const CampoVoce &campo) const;
 
     private:
         db::Value valore(int indice, const QString &nome) const;

@@ -262,11 +262,63 @@ Scrittura scritturaDi(Tipo tipo)
 
 } // namespace
 
+namespace {
+
+// What a kind does with a stored number zero, the value of most fields of a
+// certification: the numeric kinds write nothing, some clearing the
+// formatted amount as their field writer does; the others go their way.
+enum class SeZero { Scrive, Niente, NienteAzzera };
+
+SeZero seZero(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::Importo:
+    case Tipo::ImportoConSegno:
+    case Tipo::ImportoArrotondato:
+    case Tipo::Giorni:
+    case Tipo::Cifra:
+    case Tipo::Cifre:
+    case Tipo::Conteggio:
+    case Tipo::AnniMesi: return SeZero::NienteAzzera;
+    case Tipo::Aliquota:
+    case Tipo::Numero3:
+    case Tipo::Anno:
+    case Tipo::Numero2:
+    case Tipo::Numero5:
+    case Tipo::Flag:
+    case Tipo::Zeri2:
+    case Tipo::Zeri10: return SeZero::Niente;
+    default: return SeZero::Scrive;
+    }
+}
+
+bool zeroNumerico(const db::Value &v)
+{
+    if (const auto *i = std::get_if<std::int64_t>(&v.raw()))
+        return *i == 0;
+    const auto *d = std::get_if<double>(&v.raw());
+    return d && *d == 0.0;   // exactly zero (and -0): any other amount goes its way
+}
+
+} // namespace
+
+bool zeroPassato(Codificatore &c, Tipo tipo)
+{
+    switch (seZero(tipo)) {
+    case SeZero::NienteAzzera: c.stato().ImportoFormattato.clear(); return true;
+    case SeZero::Niente: return true;
+    case SeZero::Scrive: break;
+    }
+    return false;
+}
+
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo)
 {
     const Scrittura scrittura = scritturaDi(tipo);
     if (v.isNull() || !scrittura)
+        return false;
+    if (zeroNumerico(v) && zeroPassato(c, tipo))
         return false;
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();

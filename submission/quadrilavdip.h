@@ -36,6 +36,11 @@ std::span<const VoceSezione2> tabellaDCSezione2();   // one row of section 2 of 
 // number raises ErroreCodifica (13) for `campo`.
 Money importoDi(const db::Value &v, const QString &campo);
 
+// For a stored number zero: true when a kind writes nothing for it (having
+// cleared what its field writer clears), as scrivi() would; false when the
+// kind must be written through scrivi().
+bool zeroPassato(Codificatore &c, Tipo tipo);
+
 // Writes one element of kind `tipo` from the stored value; nothing for a
 // Null. True when an element was written.
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,

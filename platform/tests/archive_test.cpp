@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 using namespace kv::db;
 
@@ -905,3 +906,126 @@ TEST_F(ArchiveTest, WaitForAnotherWorkstationEndsWithTheEnginesError)
 }
 
 } // namespace
+
+// The UTF-8 bytes of a text field are those field() decodes; a field that
+// is not text gives none and still reads as what it is.
+TEST_F(ArchiveTest, CursorGivesTheBytesOfATextFieldWithoutConvertingOthers)
+{
+    db->execute("INSERT INTO CERT (CODAZI, SEQ, NOTE) VALUES (?1, 7, ?2), ('002', 8, NULL), ('003', 9, '')",
+                {QString::fromUtf8("0à1"), QString::fromUtf8("perché € 1,5")});
+    auto c = db->openCursor("SELECT CODAZI, SEQ, NOTE FROM CERT ORDER BY SEQ");
+    EXPECT_THROW(c->textBytes(0), DbError);   // before the first row
+    ASSERT_TRUE(c->next());
+    for (int i : {0, 2}) {
+        const auto b = c->textBytes(i);
+        ASSERT_TRUE(b.has_value()) << i;
+        EXPECT_EQ(QByteArray(b->data(), b->size()), c->field(i).toText().toUtf8()) << i;
+    }
+    EXPECT_FALSE(c->textBytes(1).has_value());
+    EXPECT_TRUE(c->field(1).isInteger());
+    EXPECT_EQ(c->field(1).toInt(), 7);
+    try {
+        c->textBytes(3);
+        ADD_FAILURE() << "a column beyond the last";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoSuchField);
+    }
+    ASSERT_TRUE(c->next());
+    EXPECT_FALSE(c->textBytes(2).has_value());   // null
+    ASSERT_TRUE(c->next());
+    ASSERT_TRUE(c->textBytes(2).has_value());
+    EXPECT_TRUE(c->textBytes(2)->isEmpty());
+    EXPECT_FALSE(c->next());
+    try {
+        c->textBytes(0);
+        ADD_FAILURE() << "after the last row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoCurrentRecord);
+    }
+}
+
+// The zero test agrees with the value field() gives: only a whole or real
+// number equal to 0 is zero; a text "0", a null, a small amount are not.
+TEST_F(ArchiveTest, CursorTellsAZeroNumberWithoutReadingTheValue)
+{
+    auto c = db->openCursor("SELECT 0, 0.0, -0.0, 0.001, -1, '0', '', NULL, 1e-300");
+    EXPECT_THROW(c->isZero(0), DbError);   // before the first row
+    ASSERT_TRUE(c->next());
+    for (int i = 0; i < c->columnCount(); ++i) {
+        const Value v = c->field(i);
+        const bool zero = v.isNumber() && v.toDouble() == 0.0;
+        EXPECT_EQ(c->isZero(i), zero) << i;
+    }
+    EXPECT_TRUE(c->isZero(0));
+    EXPECT_TRUE(c->isZero(2));
+    EXPECT_FALSE(c->isZero(5));
+    EXPECT_FALSE(c->isZero(8));
+    try {
+        c->isZero(9);
+        ADD_FAILURE() << "a column beyond the last";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoSuchField);
+    }
+}
+
+// Fields found by name: any case, the first of equal names, a missing name
+// refused, for record sets of a few columns and of many.
+TEST_F(ArchiveTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames)
+{
+    db->execute("INSERT INTO FRONT (CODAZI, CFD, NOME, NUM) VALUES ('001', 'AAA', 'uno', 5)");
+    auto q = db->openQuery("SELECT NOME AS Campo, CODAZI AS CAMPO, CFD AS \"Città\", NUM AS \"\u212A\" FROM FRONT");
+    auto c = db->openCursor("SELECT NOME AS Campo, CODAZI AS CAMPO, CFD AS \"Città\", NUM AS \"\u212A\" FROM FRONT");
+    ASSERT_TRUE(c->next());
+    const std::vector<std::function<Value(const QString &)>> lettori{
+        [&](const QString &n) { return q->field(n); }, [&](const QString &n) { return c->field(n); }};
+    for (const auto &letto : lettori) {
+        EXPECT_EQ(letto("campo").toText(), "uno");
+        EXPECT_EQ(letto("CAMPO").toText(), "uno");
+        EXPECT_EQ(letto(QString::fromUtf8("CITTÀ")).toText(), "AAA");
+        EXPECT_EQ(letto("k").toInt(), 5);   // the Kelvin sign is a K to the engine's comparison
+        try {
+            letto("CAMP");
+            ADD_FAILURE() << "a name that is not there";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+            EXPECT_TRUE(e.description().contains("CAMP"));
+        }
+    }
+    auto t = db->openTableQuery("FRONT");
+    t->moveFirst();
+    EXPECT_EQ(t->field("nome").toText(), "uno");
+    EXPECT_THROW(t->field("kv_rowid"), DbError);
+}
+
+// The index of names against a plain search of the names one by one, on
+// lists of random names from a few letters (so that names meet in any case
+// and collide in the table), some beyond ASCII.
+TEST(NameIndex, FindsWhatASearchOneByOneFinds)
+{
+    std::mt19937 rng(30);
+    const QString lettere = QString::fromUtf8("aAbB_1kK\u212A\u00e0\u00c0");
+    auto nome = [&](bool soloAscii) {
+        QString n;
+        const int lunghezza = int(rng() % 4);
+        for (int i = 0; i < lunghezza; ++i)
+            n += lettere[int(rng() % (soloAscii ? 8 : lettere.size()))];
+        return n;
+    };
+    for (int giro = 0; giro < 300; ++giro) {
+        const bool soloAscii = giro % 3 != 0;
+        QStringList nomi;
+        const int quanti = int(rng() % 60);
+        for (int i = 0; i < quanti; ++i)
+            nomi << nome(soloAscii);
+        detail::NameIndex indice;
+        indice.build(nomi);
+        for (int k = 0; k < 40; ++k) {
+            const QString cercato = nome(k % 2 == 0);
+            int atteso = -1;
+            for (int i = 0; i < nomi.size() && atteso < 0; ++i)
+                if (nomi[i].compare(cercato, Qt::CaseInsensitive) == 0)
+                    atteso = i;
+            ASSERT_EQ(indice.find(cercato), atteso) << nomi.join('|').toStdString() << " / " << cercato.toStdString();
+        }
+    }
+}

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -413,6 +415,77 @@ TEST_F(Assemblaggio, DiscoPienoDetto)
     dichiarazioni({20});
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), percorsoTemporaneo(cartella, 1)));
     verificaDiscoPieno([&] { return assembla(); }, cartella, QStringLiteral("001 CFDICHIARANTE001"));
+}
+
+// The lines written from the stored bytes against the lines written from
+// the record as text, on a seeded table of records: plain ASCII in any
+// case, accented letters, characters the code page turns into capitals or
+// keeps ("ß", "µ"), control characters, characters it lacks, wrong
+// lengths, a null and a number. The same bytes, or the same refusal.
+TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
+{
+    test::ArchivioDiProva a;
+    a.db().execute(QStringLiteral("CREATE TEMP TABLE RECORD_PROVA (CAMPO)"));
+    std::mt19937 rng(770);
+    const QString rari = q("àèéìòùÀÿßµ€Ł\u0001\u0080\u009dЖ\t");
+    {
+        db::Transaction t(a.db());
+        for (int i = 0; i < 400; ++i) {
+            const int scarto[] = {0, 0, 0, 0, 0, 0, -1, 1, -kLunghezzaRecord};
+            const int n = kLunghezzaRecord + scarto[rng() % std::size(scarto)];
+            QString r;
+            for (int k = 0; k < n; ++k)
+                r += QChar(char16_t(32 + rng() % 95));
+            // Half the records stay plain ASCII; the others get one or two
+            // characters beyond it, anywhere.
+            for (int k = int(rng() % 4) - 2; k >= 0 && n > 0; --k)
+                r[int(rng() % unsigned(n))] = rari[int(rng() % unsigned(rari.size()))];
+            a.db().execute(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (?1)"), {r});
+        }
+        a.db().execute(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (NULL), (1898)"));
+        t.commit();
+    }
+    QTemporaryDir d;
+    QFile veloce(d.filePath(QStringLiteral("veloce"))), lento(d.filePath(QStringLiteral("lento")));
+    ASSERT_TRUE(veloce.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lento.open(QIODevice::WriteOnly));
+    ScrittoreRecord scrittore(veloce);
+    auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM RECORD_PROVA ORDER BY rowid"));
+    int scritti = 0, rifiutati = 0, nonAscii = 0;
+    for (int i = 0; righe->next(); ++i) {
+        const QString campo = QStringLiteral("record %1").arg(i);
+        const QString record = righe->field(0).toText();
+        std::optional<ErroreCodifica> errore;
+        QChar tipo;
+        try {
+            tipo = scriviRecordFile(lento, record, campo);
+        } catch (const ErroreCodifica &e) {
+            errore = e;
+        }
+        try {
+            const QChar t = scrittore.scrivi(*righe, 0, [&] { return campo; });
+            ASSERT_FALSE(errore) << campo << ": " << errore->descrizione();
+            EXPECT_EQ(t, tipo) << campo;
+            ++scritti;
+            nonAscii += record.toLatin1() != record.toUtf8();
+        } catch (const ErroreCodifica &e) {
+            ASSERT_TRUE(errore) << campo << ": " << e.descrizione();
+            EXPECT_EQ(e.numero(), errore->numero());
+            EXPECT_EQ(e.descrizione(), errore->descrizione());
+            EXPECT_EQ(e.campo(), campo);
+            ++rifiutati;
+        }
+    }
+    veloce.close();
+    lento.close();
+    EXPECT_GT(scritti, 150);
+    EXPECT_GT(nonAscii, 50);
+    EXPECT_GT(rifiutati, 50);
+    ASSERT_TRUE(veloce.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(lento.open(QIODevice::ReadOnly));
+    const QByteArray attesi = lento.readAll();
+    EXPECT_EQ(attesi.size(), qint64(scritti) * (kLunghezzaRecord + 2));
+    EXPECT_TRUE(veloce.readAll() == attesi);
 }
 
 } // namespace

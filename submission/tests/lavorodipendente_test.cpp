@@ -4,6 +4,7 @@
 // their stored forms (amounts and counts as numbers, dates YYYYMMDD, day and
 // month MMGG, codes as text).
 #include "submission/lavorodipendente.h"
+#include "submission/quadrilavdip.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -416,6 +417,51 @@ TEST(QuadriLavoroDipendente, RecordVuotiNonScrivonoNulla)
     preparaCaso(f, {{"4.LDIP4_65", "0000"}, {"3.LDIP3_18", "0000"}, {"2.LDIP2_6", "00000000"}});
     f.genera();
     EXPECT_EQ(f.codici(), (QStringList{"DA001001"}));
+}
+
+// A field stored as the number zero (what the template leaves in most
+// fields) is written by every kind exactly as the text "0" is: the same
+// element or none, the same answer, the formatted amount and the work text
+// cleared or kept alike.
+TEST(QuadriLavoroDipendente, ZeroNumericoComeIlTestoZero)
+{
+    struct Esito {
+        bool scritto;
+        QString record;
+        QString importo;
+        QString lavoro;
+        bool operator==(const Esito &) const = default;
+    };
+    auto scrivi = [](lavdip::Tipo tipo, const db::Value &v) {
+        StatoInvio s;
+        s.CodiceProduttore = QStringLiteral("12345678901");
+        s.preparaDichiarazioni(1);
+        s.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
+        s.TipoRecord = QStringLiteral("G");
+        s.QuadroCorrente = QStringLiteral("DB");
+        DepositoLista d;
+        Codificatore c(s, d);
+        c.NUOVORECORD();
+        s.ImportoFormattato = QStringLiteral("prima");
+        s.TestoLavoro = QStringLiteral("prima");
+        const bool scritto = lavdip::scrivi(c, 3, QStringLiteral("7"), v, tipo, 11, QStringLiteral("LDIP1_9"));
+        return Esito{scritto, c.RecordCorrente(), s.ImportoFormattato, s.TestoLavoro};
+    };
+    int cambiati = 0;
+    for (int k = int(lavdip::Tipo::Testo); k <= int(lavdip::Tipo::SottoUnEuro); ++k) {
+        const auto tipo = lavdip::Tipo(k);
+        const Esito testo = scrivi(tipo, QStringLiteral("0"));
+        cambiati += testo.importo.isEmpty() || testo.lavoro != QLatin1String("prima") || testo.scritto;
+        for (const db::Value &zero : {db::Value(std::int64_t(0)), db::Value(0.0), db::Value(-0.0)}) {
+            const Esito numero = scrivi(tipo, zero);
+            EXPECT_EQ(numero.scritto, testo.scritto) << "tipo " << k << " " << zero.toText().toStdString();
+            EXPECT_EQ(numero.record, testo.record) << "tipo " << k;
+            EXPECT_EQ(numero.importo, testo.importo) << "tipo " << k;
+            EXPECT_EQ(numero.lavoro, testo.lavoro) << "tipo " << k;
+        }
+    }
+    // The kinds differ: some clear the amount, some write "0", some the work text.
+    EXPECT_GT(cambiati, 5);
 }
 
 // With collaboration amounts only section 4 and the INAIL data are written,

@@ -1,0 +1,76 @@
+#pragma once
+// Plain ASCII, the bulk of every text the archive stores and every record
+// the suite writes, converted sixteen characters at a time: these run once
+// for each of tens of thousands of long records.
+#include <QByteArrayView>
+#include <QStringView>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace kv {
+
+// Writes the text to `out` one byte a character (text.size() bytes) and
+// returns true when every character is below 0x80. Otherwise returns false
+// and what `out` holds is of no use.
+inline bool asciiToBytes(QStringView text, char *out)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    unsigned altri = 0;
+#ifdef __SSE2__
+    __m128i tutti = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8));
+        tutti = _mm_or_si128(tutti, _mm_or_si128(a, b));
+        // Saturated, so exact for ASCII; anything else is caught below.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+    const __m128i alti = _mm_and_si128(tutti, _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alti, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        altri |= s[i];
+        out[i] = char(s[i]);
+    }
+    return altri < 0x80;
+}
+
+// Writes the bytes to `out` with the small letters a-z in capitals
+// (bytes.size() bytes) and returns true when every byte is below 0x80, that
+// is when UTF-8 bytes are plain ASCII. Otherwise returns false and what
+// `out` holds is of no use.
+inline bool asciiCapitals(QByteArrayView bytes, char *out)
+{
+    const char *s = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    unsigned altri = 0;
+#ifdef __SSE2__
+    __m128i tutti = _mm_setzero_si128();
+    const __m128i primaA = _mm_set1_epi8('a' - 1);
+    const __m128i dopoZ = _mm_set1_epi8('z' + 1);
+    const __m128i scarto = _mm_set1_epi8(0x20);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        tutti = _mm_or_si128(tutti, v);
+        // Signed compares: bytes from 0x80 are negative, never letters.
+        const __m128i lettera = _mm_and_si128(_mm_cmpgt_epi8(v, primaA), _mm_cmplt_epi8(v, dopoZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_sub_epi8(v, _mm_and_si128(lettera, scarto)));
+    }
+    if (_mm_movemask_epi8(tutti) != 0)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        altri |= c;
+        out[i] = char(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+    }
+    return altri < 0x80;
+}
+
+} // namespace kv

@@ -1,0 +1,78 @@
+// The sixteen-at-a-time ASCII conversions against the same conversion one
+// character at a time, on texts of every length around the block size with
+// a character beyond ASCII anywhere or nowhere.
+#include "platform/ascii.h"
+
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace kv;
+
+namespace {
+
+// A text of `n` printable ASCII characters, small letters among them, and
+// with probability one in three one character beyond ASCII at a random place.
+QString testo(std::mt19937 &rng, int n)
+{
+    QString t;
+    for (int i = 0; i < n; ++i)
+        t += QChar(char16_t(32 + rng() % 95));
+    if (n > 0 && rng() % 3 == 0)
+        t[int(rng() % unsigned(n))] = QChar(char16_t(rng() % 2 ? 0x80 + rng() % 0x80 : 0x100 + rng() % 0xFF00));
+    return t;
+}
+
+bool ascii(const QString &t)
+{
+    for (QChar c : t)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(Ascii, TextToBytesAgreesWithOneCharacterAtATime)
+{
+    std::mt19937 rng(1898);
+    int fuori = 0;
+    for (int giro = 0; giro < 3000; ++giro) {
+        const QString t = testo(rng, int(rng() % 70));
+        QByteArray out(t.size(), '?');
+        const bool ok = asciiToBytes(t, out.data());
+        ASSERT_EQ(ok, ascii(t)) << giro;
+        if (ok)
+            EXPECT_EQ(out, t.toLatin1()) << giro;
+        fuori += !ok;
+    }
+    EXPECT_GT(fuori, 500);   // the refusals were tried too
+}
+
+TEST(Ascii, CapitalsOfUtf8BytesAgreeWithOneByteAtATime)
+{
+    std::mt19937 rng(2003);
+    int fuori = 0;
+    for (int giro = 0; giro < 3000; ++giro) {
+        const QByteArray in = testo(rng, int(rng() % 70)).toUtf8();
+        QByteArray out(in.size(), '?');
+        const bool ok = asciiCapitals(in, out.data());
+        bool atteso = true;
+        QByteArray capitali;
+        for (char c : in) {
+            atteso = atteso && static_cast<unsigned char>(c) < 0x80;
+            capitali += c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        }
+        ASSERT_EQ(ok, atteso) << giro;
+        if (ok)
+            EXPECT_EQ(out, capitali) << giro;
+        fuori += !ok;
+    }
+    EXPECT_GT(fuori, 500);
+    // The bytes around the letters stay as they are.
+    QByteArray out(8, '?');
+    ASSERT_TRUE(asciiCapitals(QByteArrayView("`az{@AZ["), out.data()));
+    EXPECT_EQ(out, QByteArray("`AZ{@AZ["));
+}
