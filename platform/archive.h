@@ -475,6 +475,8 @@ private:
     friend class Database;
     Cursor() = default;
     void checkOpen() const;
+    // Open, on a row, and the column one of its own.
+    void checkColumn(int column) const;
 
     std::shared_ptr<detail::Link> m_link;
     sqlite3 *m_conn = nullptr;

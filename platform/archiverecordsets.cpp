@@ -279,24 +279,25 @@ void Cursor::stop()
         sqlite3_reset(m_st);
 }
 
-Value Cursor::field(int column) const
+void Cursor::checkColumn(int column) const
 {
     checkOpen();
     if (column < 0 || column >= int(m_names.size()))
         raise(ErrNoSuchField, QString::number(column));
     if (!m_onRow)
         raise(ErrNoCurrentRecord);
+}
+
+Value Cursor::field(int column) const
+{
+    checkColumn(column);
     // The engine keeps the row's values until the next step.
     return columnValue(m_st, column);
 }
 
 std::optional<QByteArrayView> Cursor::textBytes(int column) const
 {
-    checkOpen();
-    if (column < 0 || column >= int(m_names.size()))
-        raise(ErrNoSuchField, QString::number(column));
-    if (!m_onRow)
-        raise(ErrNoCurrentRecord);
+    checkColumn(column);
     // Asked for the type first: reading a number as text would convert it
     // in place.
     if (sqlite3_column_type(m_st, column) != SQLITE_TEXT)
@@ -307,11 +308,7 @@ std::optional<QByteArrayView> Cursor::textBytes(int column) const
 
 bool Cursor::isZero(int column) const
 {
-    checkOpen();
-    if (column < 0 || column >= int(m_names.size()))
-        raise(ErrNoSuchField, QString::number(column));
-    if (!m_onRow)
-        raise(ErrNoCurrentRecord);
+    checkColumn(column);
     sqlite3_value *v = sqlite3_column_value(m_st, column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return sqlite3_value_int64(v) == 0;

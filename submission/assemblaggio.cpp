@@ -408,8 +408,13 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             rilascia(destinazione);
             return;
         }
-        // Renamed with the others once the last file is whole.
-        finisciFileInvio(f, contatori);
+        // Renamed with the others once the last file is whole; flushed to
+        // the disk with them, before the marker.
+        scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
+        errno = 0;
+        if (!f.flush())
+            throw ErroreFileInvio::daSistema(erroreDi(f));
+        f.close();
     } catch (const ErroreFileInvio &e) {
         throw e.conFile(destinazione, dichiarazione);
     }
@@ -422,6 +427,20 @@ void AssemblaggioFile::rinominaTutti()
 {
     if (m_completi.isEmpty())
         return;
+    // Every file on the disk before the marker names it. Flushed together
+    // once all are written, the disk's journal is written once for them
+    // rather than once a file.
+    for (const QString &destinazione : std::as_const(m_completi)) {
+        const int fd = ::open(QFile::encodeName(temporaneoDi(destinazione)).constData(), O_RDONLY | O_CLOEXEC);
+        errno = 0;
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int errore = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw ErroreFileInvio::daSistema(errore, destinazione);
+        }
+        ::close(fd);
+    }
     // The marker first, on the disk before any rename: a run cut among the
     // renames leaves it, and the next run removes the set whole.
     m_marcatore = marcatoreDi(m_cartella, QCoreApplication::applicationPid());

@@ -7,7 +7,7 @@
 // A number is reserved by creating its file exclusively (a name taken
 // meanwhile by another workstation passes to the next number). Each file is
 // written under a hidden temporary name in the same folder; once the last
-// one is written and flushed, a hidden marker naming the run's files is
+// one is written, all are flushed to the disk, a hidden marker naming them is
 // written and the files are renamed over their reservations, then the
 // marker is deleted: a set cut by a crash is recognised by its marker and
 // removed whole by the next run. Reservations that received no record are
