@@ -114,8 +114,7 @@ int main(int argc, char **argv)
     bench::Generazione g;
     long picco = 0;
     std::int64_t letti = 0;
-    std::vector<double> rapporti, rapportiProcessore, secondiRun, secondiBaseline;
-    double processoreRun = 0, processoreBaseline = 0;
+    std::vector<double> rapporti, rapportiProcessore, secondiRun, secondiBaseline, processoreRun, processoreBaseline;
     for (int giro = 0; giro < giri; ++giro) {
         // The files of the round before go: each round writes the same names.
         for (const QString &f : QDir(cartella).entryList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
@@ -136,8 +135,8 @@ int main(int argc, char **argv)
         rapportiProcessore.push_back(g.processore / processore);
         secondiRun.push_back(g.secondi);
         secondiBaseline.push_back(secondi);
-        processoreRun = g.processore;
-        processoreBaseline = processore;
+        processoreRun.push_back(g.processore);
+        processoreBaseline.push_back(processore);
         std::printf("round %d: run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, g.secondi, secondi,
                     g.secondi / secondi);
     }
@@ -155,8 +154,8 @@ int main(int argc, char **argv)
     std::printf("baseline %.3f s (cursor read, %lld characters; fastest)\n", secondiBaselineMinimo, (long long)letti);
     std::printf("ratio %.2f (target below 2; median of the rounds' ratios; fastest against fastest %.2f)\n", rapporto,
                 secondiRunMinimo / secondiBaselineMinimo);
-    std::printf("processor time: run %.3f s, baseline %.3f s (last round), ratio %.2f (median)\n", processoreRun,
-                processoreBaseline, bench::mediana(rapportiProcessore));
+    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f (medians)\n", bench::mediana(processoreRun),
+                bench::mediana(processoreBaseline), bench::mediana(rapportiProcessore));
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
                 secondiRunMinimo / secondiRecordSet);
     std::printf("peak memory %ld kB (the archive filled and the run done)\n", picco);

@@ -104,24 +104,13 @@ void TableInfo::indexColumns()
     for (const Column &c : columns)
         names << c.name;
     m_index.build(names);
-    m_indexed = true;
 }
 
 int TableInfo::columnIndex(const QString &n) const
 {
     // A table's column names differ in more than case, so the first name
     // equal in any case is the one.
-    if (m_indexed)
-        return m_index.find(n);
-    // Programs name fields as the schema spells them: an exact match first
-    // (a length test and a compare of code units), then any case.
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name == n)
-            return int(i);
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    return m_index.find(n);
 }
 
 // ---------------------------------------------------------------- Database

@@ -71,10 +71,10 @@ struct Link {
 };
 struct KeptStmt;
 
-// The columns of a record set found by name the way the engine compares
-// names (any case; of two equal names the first), through a table built
-// once when the record set opens: a run reads tens of thousands of fields
-// by name.
+// Columns found by name the way the engine compares names (any case; of
+// two equal names the first), through a table built once when a record set
+// opens or a table's facts are read: a run reads tens of thousands of
+// fields by name.
 class NameIndex {
 public:
     void build(const QStringList &names);
@@ -103,13 +103,13 @@ struct TableInfo {
     QString name;
     std::vector<Column> columns;
     int columnIndex(const QString &name) const; // -1 when absent (case-insensitive)
-    // The columns' names indexed once the columns are read: record sets
-    // find fields by name hundreds of times a row.
+    // The columns' names indexed once the columns are read (columnIndex
+    // finds nothing before): record sets find fields by name hundreds of
+    // times a row.
     void indexColumns();
 
 private:
     detail::NameIndex m_index;
-    bool m_indexed = false;
 };
 
 // Shared: several handles may hold the archive; Exclusive: no other handle

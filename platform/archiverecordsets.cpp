@@ -54,14 +54,6 @@ bool stessoNome(QStringView a, QStringView b)
     return true;
 }
 
-bool ascii(QStringView name)
-{
-    for (QChar c : name)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 namespace detail {
@@ -72,7 +64,7 @@ void NameIndex::build(const QStringList &names)
     m_slots.clear();
     // Beyond ASCII, case rules that tie letters of different scripts
     // (the Kelvin sign and K) apply: such names are compared one by one.
-    m_scan = !std::all_of(names.begin(), names.end(), [](const QString &n) { return ascii(n); });
+    m_scan = !std::all_of(names.begin(), names.end(), [](const QString &n) { return QtPrivate::isAscii(QStringView(n)); });
     if (m_scan)
         return;
     size_t size = 8;
@@ -99,7 +91,7 @@ int NameIndex::scan(QStringView name) const
 
 int NameIndex::find(QStringView name) const
 {
-    if (m_scan || !ascii(name))
+    if (m_scan || !QtPrivate::isAscii(name))
         return scan(name);
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = hashNome(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask)

@@ -410,11 +410,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         }
         // Renamed with the others once the last file is whole; flushed to
         // the disk with them, before the marker.
-        scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
-        errno = 0;
-        if (!f.flush())
-            throw ErroreFileInvio::daSistema(erroreDi(f));
-        f.close();
+        finisciFileInvio(f, contatori, false);
     } catch (const ErroreFileInvio &e) {
         throw e.conFile(destinazione, dichiarazione);
     }
@@ -474,11 +470,11 @@ void AssemblaggioFile::rinominaTutti()
     m_completi.clear();
 }
 
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori)
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco)
 {
     scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
     errno = 0;
-    if (!f.flush() || ::fsync(f.handle()) != 0)
+    if (!f.flush() || (sulDisco && ::fsync(f.handle()) != 0))
         throw ErroreFileInvio::daSistema(erroreDi(f));
     f.close();
 }

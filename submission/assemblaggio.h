@@ -115,8 +115,9 @@ private:
 };
 
 // Ends a file written under a hidden temporary name: record Z from the
-// counts, then the file flushed to the disk and closed.
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori);
+// counts, then the file flushed (to the disk too, unless `sulDisco` is false
+// for a caller that does so later) and closed.
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco = true);
 // finisciFileInvio, then the file renamed over `destinazione` in one step.
 // A failure raises ErroreFileInvio.
 void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione);

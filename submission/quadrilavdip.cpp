@@ -264,34 +264,6 @@ Scrittura scritturaDi(Tipo tipo)
 
 namespace {
 
-// What a kind does with a stored number zero, the value of most fields of a
-// certification: the numeric kinds write nothing, some clearing the
-// formatted amount as their field writer does; the others go their way.
-enum class SeZero { Scrive, Niente, NienteAzzera };
-
-SeZero seZero(Tipo tipo)
-{
-    switch (tipo) {
-    case Tipo::Importo:
-    case Tipo::ImportoConSegno:
-    case Tipo::ImportoArrotondato:
-    case Tipo::Giorni:
-    case Tipo::Cifra:
-    case Tipo::Cifre:
-    case Tipo::Conteggio:
-    case Tipo::AnniMesi: return SeZero::NienteAzzera;
-    case Tipo::Aliquota:
-    case Tipo::Numero3:
-    case Tipo::Anno:
-    case Tipo::Numero2:
-    case Tipo::Numero5:
-    case Tipo::Flag:
-    case Tipo::Zeri2:
-    case Tipo::Zeri10: return SeZero::Niente;
-    default: return SeZero::Scrive;
-    }
-}
-
 bool zeroNumerico(const db::Value &v)
 {
     if (const auto *i = std::get_if<std::int64_t>(&v.raw()))
@@ -302,14 +274,34 @@ bool zeroNumerico(const db::Value &v)
 
 } // namespace
 
+// A stored number zero is the value of most fields of a certification: the
+// numeric kinds write nothing for it, some clearing the formatted amount as
+// their field writer does; the others go their way.
 bool zeroPassato(Codificatore &c, Tipo tipo)
 {
-    switch (seZero(tipo)) {
-    case SeZero::NienteAzzera: c.stato().ImportoFormattato.clear(); return true;
-    case SeZero::Niente: return true;
-    case SeZero::Scrive: break;
+    switch (tipo) {
+    case Tipo::Importo:
+    case Tipo::ImportoConSegno:
+    case Tipo::ImportoArrotondato:
+    case Tipo::Giorni:
+    case Tipo::Cifra:
+    case Tipo::Cifre:
+    case Tipo::Conteggio:
+    case Tipo::AnniMesi:
+        c.stato().ImportoFormattato.clear();
+        return true;
+    case Tipo::Aliquota:
+    case Tipo::Numero3:
+    case Tipo::Anno:
+    case Tipo::Numero2:
+    case Tipo::Numero5:
+    case Tipo::Flag:
+    case Tipo::Zeri2:
+    case Tipo::Zeri10:
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
