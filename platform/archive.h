@@ -185,8 +185,11 @@ public:
 
     // Transactions: begin/commit/rollback nest through savepoints. A loop that
     // stores many rows runs inside one: outside a transaction every row is a
-    // commit of its own, and each commit waits for the disk.
-    void begin();
+    // commit of its own, and each commit waits for the disk. An outermost
+    // transaction takes the write lock at once unless `immediate` is false:
+    // then it locks at its first read, which holds other handles' commits
+    // off until it ends, and sees the archive as one state meanwhile.
+    void begin(bool immediate = true);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -265,7 +268,10 @@ int openTransactions();
 // committed. Every change of several rows or tables runs inside one.
 class Transaction {
 public:
-    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    enum Mode { Write, Read };
+    // A Read transaction reads the archive and writes private tables only:
+    // it takes no write lock.
+    explicit Transaction(Database &db, Mode mode = Write) : m_db(db) { m_db.begin(mode == Write); }
     ~Transaction()
     {
         if (!m_done) {
