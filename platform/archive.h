@@ -481,8 +481,14 @@ private:
     friend class Database;
     Cursor() = default;
     void checkOpen() const;
-    // Open, on a row, and the column one of its own.
-    void checkColumn(int column) const;
+    // Open, on a row, and the column one of its own: tested in line, as runs
+    // read hundreds of fields a row; the failure is raised out of line.
+    void checkColumn(int column) const
+    {
+        if (!m_onRow || !isOpen() || column < 0 || column >= int(m_names.size())) [[unlikely]]
+            columnFailed(column);
+    }
+    [[noreturn]] void columnFailed(int column) const;
 
     std::shared_ptr<detail::Link> m_link;
     sqlite3 *m_conn = nullptr;
