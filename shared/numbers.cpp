@@ -311,13 +311,20 @@ std::optional<double> italianNumber(const QString &text)
 
 QString trimBlanks(const QString &text)
 {
-    int first = 0;
-    int last = int(text.size());
+    const QStringView t = trimBlanks(QStringView(text));
+    // A text with no blank at its ends is shared, not copied.
+    return t.size() == text.size() ? text : t.toString();
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
     while (first < last && text[first] == QLatin1Char(' '))
         ++first;
     while (last > first && text[last - 1] == QLatin1Char(' '))
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
 }
 
 QString padLeftZeros(const QString &text, int width)
@@ -339,11 +346,14 @@ QString fiscalKey(const QString &text)
 
 QString rightAligned(const QString &text, int width)
 {
-    if (text.size() >= width)
-        return text;
+    return text.size() >= width ? text : rightAligned(QStringView(text), width);
+}
+
+QString rightAligned(QStringView text, int width)
+{
     // One allocation: every numeric element of a submission passes here.
-    QString out(width, QLatin1Char(' '));
-    std::copy(text.cbegin(), text.cend(), out.begin() + (width - text.size()));
+    QString out(std::max<qsizetype>(width, text.size()), QLatin1Char(' '));
+    std::copy(text.cbegin(), text.cend(), out.end() - text.size());
     return out;
 }
 
