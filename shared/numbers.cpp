@@ -329,9 +329,18 @@ QStringView trimBlanks(QStringView text)
 
 QString padLeftZeros(const QString &text, int width)
 {
+    return padLeftZeros(QStringView(text), width);
+}
+
+QString padLeftZeros(QStringView text, int width)
+{
     if (width <= 0)
         return QString();
-    return (QString(width, QLatin1Char('0')) + trimBlanks(text)).right(width);
+    const QStringView t = trimBlanks(text);
+    QString out(width, QLatin1Char('0'));
+    const qsizetype n = std::min<qsizetype>(width, t.size());
+    std::copy(t.end() - n, t.end(), out.end() - n);
+    return out;
 }
 
 QString companyCode(const QString &text)

@@ -118,6 +118,7 @@ QStringView trimBlanks(QStringView text);
 // The trimmed text with zeros on the left, keeping its last `width`
 // characters: ("7", 2) gives "07", ("1234", 3) "234", ("", 3) "000".
 QString padLeftZeros(const QString &text, int width);
+QString padLeftZeros(QStringView text, int width);
 // The company code of every lookup: three characters, zero-padded ("1" gives
 // "001").
 QString companyCode(const QString &text);

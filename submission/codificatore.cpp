@@ -17,20 +17,50 @@ namespace {
 
 const QString kMarche = QStringLiteral("NNNNN");
 
-QString ultimi(const QString &testo, int n)
-{
-    return testo.size() <= n ? testo : testo.right(n);
-}
-
 // The last n characters of n zeros followed by the number.
 QString zeriNumero(std::int64_t numero, int n)
 {
-    return ultimi(QString(n, QLatin1Char('0')) + QString::number(numero), n);
+    char cifre[24];
+    const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), numero).ptr - cifre;
+    QString testo(n, QLatin1Char('0'));
+    for (qsizetype i = std::max<qsizetype>(0, k - n); i < k; ++i)
+        testo[n - k + i] = QLatin1Char(cifre[i]);
+    return testo;
 }
 
 QString sinistra(const QString &testo, int n)
 {
     return testo.size() >= n ? testo.left(n) : testo + QString(n - testo.size(), QLatin1Char(' '));
+}
+
+// readLeadingNumber(testo).isZero() in one pass and without a copy: no
+// digit 1-9 before the reading stops. Blanks, tabs and line feeds are
+// skipped wherever they stand, a sign may open the number, one "." may
+// stand among its digits.
+bool numeroInizialeZero(QStringView testo)
+{
+    const auto bianco = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+    };
+    qsizetype i = 0;
+    const qsizetype n = testo.size();
+    while (i < n && bianco(testo[i]))
+        ++i;
+    if (i < n && (testo[i] == QLatin1Char('+') || testo[i] == QLatin1Char('-')))
+        ++i;
+    bool punto = false;
+    for (; i < n; ++i) {
+        const QChar c = testo[i];
+        if (bianco(c) || c == QLatin1Char('0'))
+            continue;
+        if (c == QLatin1Char('.') && !punto)
+            punto = true;
+        else if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+        else
+            break;
+    }
+    return true;
 }
 
 bool soloSpazi(const QString &testo)
@@ -279,7 +309,7 @@ void Codificatore::CAMPONUMERO(std::int64_t rigo, const QString &colonna, QStrin
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (readLeadingNumber(valore).isZero())
+    if (numeroInizialeZero(valore))
         return;
     scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
 }
@@ -288,14 +318,14 @@ void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString 
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (readLeadingNumber(valore).isZero())
+    if (numeroInizialeZero(valore))
         return;
     // A code wider than its element stops the run rather than go out as
     // another code ("200" in two digits is not "00"); leading zeros it can
     // spare are dropped.
-    QString testo = trimBlanks(valore);
+    QStringView testo = trimBlanks(QStringView(valore));
     while (testo.size() > zeri && testo.startsWith(QLatin1Char('0')))
-        testo.remove(0, 1);
+        testo = testo.sliced(1);
     if (testo.size() > zeri)
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera le %2 cifre del campo").arg(testo).arg(zeri),
@@ -454,22 +484,20 @@ void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &va
 
 QString Codificatore::testa(bool conPercipiente) const
 {
-    QString t;
-    t.reserve(kLunghezzaTesta);
-    t += sinistra(m_stato.TipoRecord, 1);
-    t += sinistra(trimBlanks(m_stato.DichiaranteCorrente), 16);
-    t += zeriNumero(m_stato.NumeroModulo, 8);
-    t += QStringLiteral("   ");
-    t += m_stato.IndicatoreA != 0 ? QStringLiteral("A") : QStringLiteral(" ");
-    if (conPercipiente) {
-        t += m_stato.SenzaPercipiente != 0 ? QString(16, QLatin1Char(' '))
-                                           : sinistra(trimBlanks(m_stato.PercipienteCorrente), 16);
-        t += QString(8, QLatin1Char(' '));
-    } else {
-        t += QString(24, QLatin1Char(' '));
-    }
-    t += QString(20, QLatin1Char(' '));
-    t += campoProduttore(m_stato.CodiceProduttore);
+    // Blanks, with each field written over them left-aligned and cut to its
+    // width.
+    QString t(kLunghezzaTesta, QLatin1Char(' '));
+    const auto scrivi = [&t](qsizetype da, QStringView campo, qsizetype larghezza) {
+        std::copy_n(campo.begin(), std::min(campo.size(), larghezza), t.begin() + da);
+    };
+    scrivi(0, m_stato.TipoRecord, 1);
+    scrivi(1, trimBlanks(QStringView(m_stato.DichiaranteCorrente)), 16);
+    scrivi(17, zeriNumero(m_stato.NumeroModulo, 8), 8);
+    if (m_stato.IndicatoreA != 0)
+        t[28] = QLatin1Char('A');
+    if (conPercipiente && m_stato.SenzaPercipiente == 0)
+        scrivi(29, trimBlanks(QStringView(m_stato.PercipienteCorrente)), 16);
+    scrivi(73, m_stato.CodiceProduttore, 11);   // then five blanks
     return perFile(t, [&] { return QStringLiteral("testata del record %1").arg(m_stato.TipoRecord); });
 }
 
@@ -545,7 +573,7 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
         const QString testo = trimBlanks(valore);
         valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
     } else if (tipo == QLatin1String("1")) {
-        valore = readLeadingNumber(valore).isZero() ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
+        valore = numeroInizialeZero(valore) ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
     }
     if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
         return;
