@@ -249,9 +249,9 @@ public:
     void CALCIMPORTI(Money TABVALORE, int nspace);
 
 private:
-    // The field code of an element: in the common case its eight characters
-    // kept in place, since most codes are only appended to the record; the
-    // text of the heap for the rest and for messages.
+    // The field code of an element. The common code is kept as its eight
+    // characters in place, since it is only appended to the record; any
+    // other is a text. testo() spells it out for a message.
     class CodiceCampo {
     public:
         CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna);
