@@ -3,13 +3,14 @@
 // Builds an archive of `declarations` (default 200) declarations, each with
 // 50 employee-income and 20 self-employment certifications, 24 ST rows and
 // the 31 rows of section SX, then runs the generation (export, truncated
-// amounts) with the program's record writers B, E, F, G and H, seven times.
-// Each run is followed by a baseline: one plain read of the same rows
+// amounts) with the program's record writers B, E, F, G and H, nine times.
+// Each run stands between two baselines: one plain read of the same rows
 // (forward cursor) plus writing the same bytes. Prints the records per
-// second, each round's ratio, their median (the ratio), the fastest run
-// against the fastest baseline, the read through a buffered record set
-// beside it, and the peak memory of the process (getrusage). The files of
-// the last run stay in `folder` when one is given.
+// second, each run's ratio to the mean of its two baselines, their median
+// (the ratio), the fastest run against the fastest baseline, the read
+// through a buffered record set beside it, and the peak memory of the
+// process (getrusage). The files of the last run stay in `folder` when one
+// is given.
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -102,19 +103,25 @@ int main(int argc, char **argv)
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
     const OpzioniGenerazione opzioni = bench::opzioniEsportazione(List2, {true, true, true, true, true}, cartella);
 
-    // Seven rounds, each the run then the baseline right after it: a pair
-    // measured back to back sees the same load on a busy machine, and the
-    // median of the rounds' ratios leaves out the rounds a burst of load
-    // fell on one side of. The fastest run against the fastest baseline is
-    // printed beside it.
+    // Nine runs, each between two baselines (one before, shared with the run
+    // before it, and one after): a run is set against the mean of the two,
+    // so a load that rises or falls across the pair counts on both sides,
+    // and the median of the runs' ratios leaves out those a burst of load
+    // fell on. The fastest run against the fastest baseline is printed
+    // beside it.
     const auto tabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
                           "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
     const QString base = lavoro.filePath(QStringLiteral("base.txt"));
-    constexpr int giri = 7;
+    constexpr int giri = 9;
     bench::Generazione g;
     long picco = 0;
     std::int64_t letti = 0;
     std::vector<double> rapporti, rapportiProcessore, secondiRun, secondiBaseline, processoreRun, processoreBaseline;
+    // The baseline writes as many lines as the run: the first one, before
+    // any run, takes them from a run not timed.
+    g = bench::generaMisurando(run, opzioni);
+    double processorePrima = 0;
+    double secondiPrima = bench::baseline(db, tabelle, true, g, base, letti, &processorePrima);
     for (int giro = 0; giro < giri; ++giro) {
         // The files of the round before go: each round writes the same names.
         for (const QString &f : QDir(cartella).entryList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
@@ -129,16 +136,20 @@ int main(int argc, char **argv)
         // The baseline reads the rows through a forward cursor (the fastest
         // read the archive layer has, which the run itself uses).
         letti = 0;
-        double processore = 0;
-        const double secondi = bench::baseline(db, tabelle, true, g, base, letti, &processore);
+        double processoreDopo = 0;
+        const double secondiDopo = bench::baseline(db, tabelle, true, g, base, letti, &processoreDopo);
+        const double secondi = (secondiPrima + secondiDopo) / 2;
+        const double processore = (processorePrima + processoreDopo) / 2;
         rapporti.push_back(g.secondi / secondi);
         rapportiProcessore.push_back(g.processore / processore);
         secondiRun.push_back(g.secondi);
-        secondiBaseline.push_back(secondi);
+        secondiBaseline.push_back(secondiDopo);
         processoreRun.push_back(g.processore);
-        processoreBaseline.push_back(processore);
-        std::printf("round %d: run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, g.secondi, secondi,
-                    g.secondi / secondi);
+        processoreBaseline.push_back(processoreDopo);
+        std::printf("round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, secondiPrima,
+                    g.secondi, secondiDopo, g.secondi / secondi);
+        secondiPrima = secondiDopo;
+        processorePrima = processoreDopo;
     }
     const double secondiRunMinimo = *std::min_element(secondiRun.begin(), secondiRun.end());
     const double secondiBaselineMinimo = *std::min_element(secondiBaseline.begin(), secondiBaseline.end());

@@ -185,8 +185,11 @@ public:
 
     // Transactions: begin/commit/rollback nest through savepoints. A loop that
     // stores many rows runs inside one: outside a transaction every row is a
-    // commit of its own, and each commit waits for the disk.
-    void begin();
+    // commit of its own, and each commit waits for the disk. An outermost
+    // transaction takes the write lock at once unless `immediate` is false:
+    // then it locks at its first read, which holds other handles' commits
+    // off until it ends, and sees the archive as one state meanwhile.
+    void begin(bool immediate = true);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -265,7 +268,10 @@ int openTransactions();
 // committed. Every change of several rows or tables runs inside one.
 class Transaction {
 public:
-    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    enum Mode { Write, Read };
+    // A Read transaction reads the archive and writes private tables only:
+    // it takes no write lock.
+    explicit Transaction(Database &db, Mode mode = Write) : m_db(db) { m_db.begin(mode == Write); }
     ~Transaction()
     {
         if (!m_done) {
@@ -475,8 +481,14 @@ private:
     friend class Database;
     Cursor() = default;
     void checkOpen() const;
-    // Open, on a row, and the column one of its own.
-    void checkColumn(int column) const;
+    // Open, on a row, and the column one of its own: tested in line, as runs
+    // read hundreds of fields a row; the failure is raised out of line.
+    void checkColumn(int column) const
+    {
+        if (!m_onRow || !isOpen() || column < 0 || column >= int(m_names.size())) [[unlikely]]
+            columnFailed(column);
+    }
+    [[noreturn]] void columnFailed(int column) const;
 
     std::shared_ptr<detail::Link> m_link;
     sqlite3 *m_conn = nullptr;

@@ -271,13 +271,12 @@ void Cursor::stop()
         sqlite3_reset(m_st);
 }
 
-void Cursor::checkColumn(int column) const
+void Cursor::columnFailed(int column) const
 {
     checkOpen();
     if (column < 0 || column >= int(m_names.size()))
         raise(ErrNoSuchField, QString::number(column));
-    if (!m_onRow)
-        raise(ErrNoCurrentRecord);
+    raise(ErrNoCurrentRecord);
 }
 
 Value Cursor::field(int column) const

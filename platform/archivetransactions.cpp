@@ -85,10 +85,10 @@ int Database::stepStatement(sqlite3_stmt *st)
     return rc;
 }
 
-void Database::begin()
+void Database::begin(bool immediate)
 {
     if (m_depth == 0)
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        execute(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
     else
         execute(QStringLiteral("SAVEPOINT kv%1").arg(m_depth));
     if (++m_depth == 1)

@@ -73,4 +73,33 @@ inline bool asciiCapitals(QByteArrayView bytes, char *out)
     return altri < 0x80;
 }
 
+// True when every character is printable ASCII (blank to "~") other than
+// the small letters a-z: such a text goes into a record as it stands.
+inline bool printableAsciiCapitals(QStringView text)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Signed compares: characters from 0x8000 are negative, below the blank.
+    const __m128i primaBlank = _mm_set1_epi16(' ' - 1);
+    const __m128i dopoTilde = _mm_set1_epi16('~' + 1);
+    const __m128i primaA = _mm_set1_epi16('a' - 1);
+    const __m128i dopoZ = _mm_set1_epi16('z' + 1);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i stampabile = _mm_and_si128(_mm_cmpgt_epi16(v, primaBlank), _mm_cmplt_epi16(v, dopoTilde));
+        const __m128i piccola = _mm_and_si128(_mm_cmpgt_epi16(v, primaA), _mm_cmplt_epi16(v, dopoZ));
+        if (_mm_movemask_epi8(_mm_andnot_si128(piccola, stampabile)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u < ' ' || u > '~' || (u >= 'a' && u <= 'z'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace kv

@@ -311,20 +311,36 @@ std::optional<double> italianNumber(const QString &text)
 
 QString trimBlanks(const QString &text)
 {
-    int first = 0;
-    int last = int(text.size());
+    const QStringView t = trimBlanks(QStringView(text));
+    // A text with no blank at its ends is shared, not copied.
+    return t.size() == text.size() ? text : t.toString();
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
     while (first < last && text[first] == QLatin1Char(' '))
         ++first;
     while (last > first && text[last - 1] == QLatin1Char(' '))
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
 }
 
 QString padLeftZeros(const QString &text, int width)
 {
+    return padLeftZeros(QStringView(text), width);
+}
+
+QString padLeftZeros(QStringView text, int width)
+{
     if (width <= 0)
         return QString();
-    return (QString(width, QLatin1Char('0')) + trimBlanks(text)).right(width);
+    const QStringView t = trimBlanks(text);
+    QString out(width, QLatin1Char('0'));
+    const qsizetype n = std::min<qsizetype>(width, t.size());
+    std::copy(t.end() - n, t.end(), out.end() - n);
+    return out;
 }
 
 QString companyCode(const QString &text)
@@ -339,11 +355,14 @@ QString fiscalKey(const QString &text)
 
 QString rightAligned(const QString &text, int width)
 {
-    if (text.size() >= width)
-        return text;
+    return text.size() >= width ? text : rightAligned(QStringView(text), width);
+}
+
+QString rightAligned(QStringView text, int width)
+{
     // One allocation: every numeric element of a submission passes here.
-    QString out(width, QLatin1Char(' '));
-    std::copy(text.cbegin(), text.cend(), out.begin() + (width - text.size()));
+    QString out(std::max<qsizetype>(width, text.size()), QLatin1Char(' '));
+    std::copy(text.cbegin(), text.cend(), out.end() - text.size());
     return out;
 }
 

@@ -10,6 +10,7 @@
 //   the Italian way ("1.234,50" gives 1234.50) and refuse anything else. Every
 //   store of a typed amount and every sum of amounts uses this reading.
 #include <QString>
+#include <QStringView>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -111,10 +112,13 @@ std::optional<double> italianNumber(const QString &text);
 
 // The text without blanks (spaces) at either end; other characters are kept.
 QString trimBlanks(const QString &text);
+// The same as a view of the text, for a caller that only reads it.
+QStringView trimBlanks(QStringView text);
 
 // The trimmed text with zeros on the left, keeping its last `width`
 // characters: ("7", 2) gives "07", ("1234", 3) "234", ("", 3) "000".
 QString padLeftZeros(const QString &text, int width);
+QString padLeftZeros(QStringView text, int width);
 // The company code of every lookup: three characters, zero-padded ("1" gives
 // "001").
 QString companyCode(const QString &text);
@@ -124,6 +128,7 @@ QString fiscalKey(const QString &text);
 // The text preceded by blanks up to `width` characters; a longer text is
 // returned whole, never cut.
 QString rightAligned(const QString &text, int width);
+QString rightAligned(QStringView text, int width);
 
 // Dates as the boxes show them ("DD/MM/YYYY", "MM/YYYY", the empty masks
 // "00/00/0000" and "00/0000") and as the archive stores them ("YYYYMMDD",

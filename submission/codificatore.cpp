@@ -1,8 +1,11 @@
 #include "codificatore.h"
 
+#include "platform/ascii.h"
 #include "platform/settings.h"
 #include "shared/percorsi.h"
 #include "shared/win1252.h"
+
+#include <charconv>
 
 #ifndef KV_CODICE_PRODUTTORE
 #define KV_CODICE_PRODUTTORE "00000000000"
@@ -14,20 +17,50 @@ namespace {
 
 const QString kMarche = QStringLiteral("NNNNN");
 
-QString ultimi(const QString &testo, int n)
-{
-    return testo.size() <= n ? testo : testo.right(n);
-}
-
 // The last n characters of n zeros followed by the number.
 QString zeriNumero(std::int64_t numero, int n)
 {
-    return ultimi(QString(n, QLatin1Char('0')) + QString::number(numero), n);
+    char cifre[24];
+    const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), numero).ptr - cifre;
+    QString testo(n, QLatin1Char('0'));
+    for (qsizetype i = std::max<qsizetype>(0, k - n); i < k; ++i)
+        testo[n - k + i] = QLatin1Char(cifre[i]);
+    return testo;
 }
 
 QString sinistra(const QString &testo, int n)
 {
     return testo.size() >= n ? testo.left(n) : testo + QString(n - testo.size(), QLatin1Char(' '));
+}
+
+// readLeadingNumber(testo).isZero() in one pass and without a copy: no
+// digit 1-9 before the reading stops. Blanks, tabs and line feeds are
+// skipped wherever they stand, a sign may open the number, one "." may
+// stand among its digits.
+bool numeroInizialeZero(QStringView testo)
+{
+    const auto bianco = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+    };
+    qsizetype i = 0;
+    const qsizetype n = testo.size();
+    while (i < n && bianco(testo[i]))
+        ++i;
+    if (i < n && (testo[i] == QLatin1Char('+') || testo[i] == QLatin1Char('-')))
+        ++i;
+    bool punto = false;
+    for (; i < n; ++i) {
+        const QChar c = testo[i];
+        if (bianco(c) || c == QLatin1Char('0'))
+            continue;
+        if (c == QLatin1Char('.') && !punto)
+            punto = true;
+        else if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+        else
+            break;
+    }
+    return true;
 }
 
 bool soloSpazi(const QString &testo)
@@ -145,15 +178,7 @@ QString testoPerFile(const QString &testo, const QString &campo)
 {
     // Printable ASCII without small letters, the bulk of every record,
     // stands as it is.
-    bool comeSta = true;
-    for (QChar c : testo) {
-        const ushort u = c.unicode();
-        if (u < 32 || u >= 127 || (u >= 'a' && u <= 'z')) {
-            comeSta = false;
-            break;
-        }
-    }
-    if (comeSta)
+    if (printableAsciiCapitals(testo))
         return testo;
     const QString maiuscolo = maiuscoleWin1252(testo);
     for (QChar c : maiuscolo) {
@@ -175,6 +200,18 @@ QString testoPerFile(const QString &testo, const QString &campo)
     }
     return maiuscolo;
 }
+
+namespace {
+
+// testoPerFile, with the name of the field spelled out only for a message:
+// most values are printable capitals already.
+template <typename Nome>
+QString perFile(const QString &testo, Nome nome)
+{
+    return printableAsciiCapitals(testo) ? testo : testoPerFile(testo, nome());
+}
+
+} // namespace
 
 Codificatore::Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio)
     : m_stato(stato), m_deposito(deposito), m_archivio(archivio)
@@ -208,25 +245,24 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
     return *s;
 }
 
-QString Codificatore::codiceCampo(std::int64_t rigo, const QString &colonna) const
+Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
-    // The common case, built in place: two letters, a rigo of at most three
-    // digits and a plain column code of at most three characters.
-    const QString &quadro = m_stato.QuadroCorrente;
+    // The common case: two letters, a rigo of at most three digits and a
+    // plain column code of at most three characters.
     if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && !colonna.isEmpty() && colonna.size() <= 3 &&
         colonna.front() != QLatin1Char(' ') && colonna.back() != QLatin1Char(' ')) {
-        QString codice(8, QLatin1Char('0'));
-        QChar *d = codice.data();
-        d[0] = quadro[0];
-        d[1] = quadro[1];
-        d[2] = QLatin1Char(char('0' + rigo / 100));
-        d[3] = QLatin1Char(char('0' + rigo / 10 % 10));
-        d[4] = QLatin1Char(char('0' + rigo % 10));
+        char16_t *d = m_breve.data();
+        d[0] = quadro[0].unicode();
+        d[1] = quadro[1].unicode();
+        d[2] = char16_t('0' + rigo / 100);
+        d[3] = char16_t('0' + rigo / 10 % 10);
+        d[4] = char16_t('0' + rigo % 10);
+        d[5] = d[6] = d[7] = u'0';
         for (qsizetype i = 0; i < colonna.size(); ++i)
-            d[8 - colonna.size() + i] = colonna[i];
-        return codice;
+            d[8 - colonna.size() + i] = colonna[i].unicode();
+        return;
     }
-    return m_stato.QuadroCorrente + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
+    m_lungo = quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
 }
 
 // ---- field writers ---------------------------------------------------------
@@ -236,14 +272,15 @@ void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString
     const QString testo = trimBlanks(valore);
     if (testo.isEmpty())
         return;
-    const QString codice = codiceCampo(rigo, colonna);
+    const CodiceCampo codice = codiceCampo(rigo, colonna);
     // A text opening with "+" would be read back as the continuation of the
     // field before it.
     if (testo.startsWith(QLatin1Char('+')))
         throw ErroreCodifica(ErrTestoConPiu,
-                             QStringLiteral("Un testo non puo' iniziare con il carattere '+': %1").arg(testo), codice);
+                             QStringLiteral("Un testo non puo' iniziare con il carattere '+': %1").arg(testo),
+                             codice.testo());
     valore = testo;
-    AGGIUNGIELEMENTO(codice, testoPerFile(testo, codice));
+    AGGIUNGIELEMENTO(codice, testo);
 }
 
 void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore)
@@ -251,102 +288,125 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
     const QString testo = trimBlanks(valore);
     if (testo.isEmpty())
         return;
-    const QString codice = codiceCampo(rigo, colonna);
+    const CodiceCampo codice = codiceCampo(rigo, colonna);
     valore = sinistra(testo, kLunghezzaValore);
-    AGGIUNGIELEMENTO(codice, testoPerFile(valore, codice));
+    AGGIUNGIELEMENTO(codice, valore);
 }
 
-void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, const QString &testo)
+void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo)
 {
-    const QString codice = codiceCampo(rigo, colonna);
+    const CodiceCampo codice = codiceCampo(rigo, colonna);
     // Never a digit cut: a number wider than its positions stops the run.
     if (testo.size() > kLunghezzaValore)
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(testo).arg(kLunghezzaValore),
-                             codice);
+                             codice.testo());
     valore = rightAligned(testo, kLunghezzaValore);
-    AGGIUNGIELEMENTO(codice, testoPerFile(valore, codice));
+    AGGIUNGIELEMENTO(codice, valore);
 }
 
 void Codificatore::CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (readLeadingNumber(valore).isZero())
+    if (numeroInizialeZero(valore))
         return;
-    scriviNumerico(rigo, colonna, valore, trimBlanks(valore));
+    scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
 }
 
 void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri)
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (readLeadingNumber(valore).isZero())
+    if (numeroInizialeZero(valore))
         return;
     // A code wider than its element stops the run rather than go out as
     // another code ("200" in two digits is not "00"); leading zeros it can
     // spare are dropped.
-    QString testo = trimBlanks(valore);
+    QStringView testo = trimBlanks(QStringView(valore));
     while (testo.size() > zeri && testo.startsWith(QLatin1Char('0')))
-        testo.remove(0, 1);
+        testo = testo.sliced(1);
     if (testo.size() > zeri)
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera le %2 cifre del campo").arg(testo).arg(zeri),
-                             codiceCampo(rigo, colonna));
+                             codiceCampo(rigo, colonna).testo());
     scriviNumerico(rigo, colonna, valore, padLeftZeros(testo, zeri));
 }
 
 namespace {
 
-// A plain number as CALCIMPORTI writes it: blanks, an optional "-", digits
-// and at most one "," followed by digits. Such a text is always an Italian
-// number; anything else goes through the full reading.
-bool numeroSemplice(const QString &valore)
+// What the field writers ask of a number: its sign and whether it is zero.
+struct Segno {
+    bool negativo;
+    bool zero;
+};
+
+// A plain number as CALCIMPORTI writes it, read in one pass: blanks, an
+// optional "-", digits and at most one "," followed by digits. Such a text
+// is always an Italian number; for anything else the result is nullopt and
+// the text goes through the full reading.
+std::optional<Segno> numeroSemplice(QStringView valore)
 {
+    const auto cifra = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     qsizetype i = 0;
     const qsizetype n = valore.size();
     while (i < n && valore[i] == QLatin1Char(' '))
         ++i;
-    if (i < n && valore[i] == QLatin1Char('-'))
+    Segno segno{false, true};
+    if (i < n && valore[i] == QLatin1Char('-')) {
+        segno.negativo = true;
         ++i;
+    }
     qsizetype cifre = 0;
-    for (; i < n && valore[i] >= QLatin1Char('0') && valore[i] <= QLatin1Char('9'); ++i)
-        ++cifre;
+    for (; i < n && cifra(valore[i]); ++i, ++cifre)
+        segno.zero = segno.zero && valore[i] == QLatin1Char('0');
     if (cifre == 0 || cifre > 15)
-        return false;
+        return std::nullopt;
     if (i < n && valore[i] == QLatin1Char(',')) {
         ++i;
         qsizetype decimali = 0;
-        for (; i < n && valore[i] >= QLatin1Char('0') && valore[i] <= QLatin1Char('9'); ++i)
-            ++decimali;
+        for (; i < n && cifra(valore[i]); ++i, ++decimali)
+            segno.zero = segno.zero && valore[i] == QLatin1Char('0');
         if (decimali == 0)
-            return false;
+            return std::nullopt;
     }
     while (i < n && valore[i] == QLatin1Char(' '))
         ++i;
-    return i == n;
+    if (i != n)
+        return std::nullopt;
+    return segno;
+}
+
+// The sign of any text: zero when it holds no digit 1-9, negative when its
+// first character after the blanks is "-".
+Segno segnoDi(QStringView valore)
+{
+    Segno segno{false, true};
+    for (QChar c : valore)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            segno.zero = false;
+    for (QChar c : valore) {
+        if (c != QLatin1Char(' ')) {
+            segno.negativo = c == QLatin1Char('-');
+            break;
+        }
+    }
+    return segno;
 }
 
 } // namespace
 
 Codificatore::Lettura Codificatore::leggiNumero(const QString &valore, std::int64_t rigo, const QString &colonna) const
 {
-    if (!numeroSemplice(valore) && !italianNumber(valore))
-        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
-                             codiceCampo(rigo, colonna));
-    // Exact on the digits: zero is a text without a digit 1-9.
-    bool zero = true;
-    for (QChar c : valore)
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-            zero = false;
-    bool negativo = false;
-    for (QChar c : valore) {
-        if (c != QLatin1Char(' ')) {
-            negativo = c == QLatin1Char('-');
-            break;
-        }
+    std::optional<Segno> segno = numeroSemplice(valore);
+    if (!segno) {
+        if (!italianNumber(valore))
+            throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
+                                 codiceCampo(rigo, colonna).testo());
+        // Exact on the digits, whatever the reading made of them.
+        segno = segnoDi(valore);
     }
-    return {!zero && !negativo, zero};
+    return {!segno->zero && !segno->negativo, segno->zero};
 }
 
 void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QString &valore)
@@ -357,7 +417,7 @@ void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QStr
         m_stato.ImportoFormattato.clear();
         return;
     }
-    scriviNumerico(rigo, colonna, valore, trimBlanks(valore));
+    scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
 }
 
 void Codificatore::CAMPONONZERO(std::int64_t rigo, const QString &colonna, QString &valore)
@@ -368,7 +428,7 @@ void Codificatore::CAMPONONZERO(std::int64_t rigo, const QString &colonna, QStri
         m_stato.ImportoFormattato.clear();
         return;
     }
-    scriviNumerico(rigo, colonna, valore, trimBlanks(valore));
+    scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
 }
 
 void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QString &valore)
@@ -377,39 +437,46 @@ void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QStri
         valore = QStringLiteral("0");
     if (leggiNumero(valore, rigo, colonna).zero)
         return;
-    const QString codice = codiceCampo(rigo, colonna);
     const std::optional<Money> importo = Money::fromText(valore);
     if (!importo)
-        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), codice);
+        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
+                             codiceCampo(rigo, colonna).testo());
     scriviNumerico(rigo, colonna, valore, importo->format(QStringLiteral("############0.#0")));
 }
 
 // ---- elements and records --------------------------------------------------
 
-void Codificatore::aggiungiUno(const QString &codice, const QString &valore16)
+void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
 {
-    // The value cut or filled with blanks to its 16 positions, in place.
-    static const QString kSpazi(kLunghezzaValore, QLatin1Char(' '));
-    m_record += codice;
+    // The record grows once and the element is written in place: the code,
+    // then the value cut or filled with blanks to its 16 positions.
+    const qsizetype da = m_record.size();
+    m_record.resize(da + codice.size() + kLunghezzaValore);
+    QChar *d = std::copy(codice.begin(), codice.end(), m_record.data() + da);
     const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
-    m_record.append(valore16.constData(), n);
-    m_record.append(kSpazi.constData(), kLunghezzaValore - n);
+    d = std::copy_n(valore16.begin(), n, d);
+    std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
     ++m_contaElementi;
 }
 
-void Codificatore::AGGIUNGIELEMENTO(const QString &codice, const QString &valore)
+void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)
 {
+    const QString testo = perFile(valore, [&] { return codice.testo(); });
     if (m_record.isEmpty())
         CHIUDIRECORD();   // no header yet: start one of the current kind
     if (m_contaElementi > kMassimoElementi)
         CHIUDIRECORD();
-    aggiungiUno(codice, valore);
+    aggiungiUno(codice.vista(), testo);
     // The rest of a long text: "+" and 15 characters as they stand, under
     // the same field code, going on in the next record when this one fills.
-    for (qsizetype da = kLunghezzaValore; da < valore.size(); da += kLunghezzaValore - 1) {
+    for (qsizetype da = kLunghezzaValore; da < testo.size(); da += kLunghezzaValore - 1) {
         if (m_contaElementi > kMassimoElementi)
             CHIUDIRECORD();
-        aggiungiUno(codice, QLatin1Char('+') + valore.mid(da, kLunghezzaValore - 1));
+        const qsizetype n = std::min<qsizetype>(testo.size() - da, kLunghezzaValore - 1);
+        std::array<QChar, kLunghezzaValore> seguito;
+        seguito[0] = QLatin1Char('+');
+        std::copy_n(testo.constData() + da, n, seguito.begin() + 1);
+        aggiungiUno(codice.vista(), QStringView(seguito.data(), n + 1));
         if (m_contaElementi > kMassimoElementi)
             CHIUDIRECORD();
     }
@@ -417,23 +484,21 @@ void Codificatore::AGGIUNGIELEMENTO(const QString &codice, const QString &valore
 
 QString Codificatore::testa(bool conPercipiente) const
 {
-    QString t;
-    t.reserve(kLunghezzaTesta);
-    t += sinistra(m_stato.TipoRecord, 1);
-    t += sinistra(trimBlanks(m_stato.DichiaranteCorrente), 16);
-    t += zeriNumero(m_stato.NumeroModulo, 8);
-    t += QStringLiteral("   ");
-    t += m_stato.IndicatoreA != 0 ? QStringLiteral("A") : QStringLiteral(" ");
-    if (conPercipiente) {
-        t += m_stato.SenzaPercipiente != 0 ? QString(16, QLatin1Char(' '))
-                                           : sinistra(trimBlanks(m_stato.PercipienteCorrente), 16);
-        t += QString(8, QLatin1Char(' '));
-    } else {
-        t += QString(24, QLatin1Char(' '));
-    }
-    t += QString(20, QLatin1Char(' '));
-    t += campoProduttore(m_stato.CodiceProduttore);
-    return testoPerFile(t, QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+    // Blanks, with each field written over them left-aligned and cut to its
+    // width.
+    QString t(kLunghezzaTesta, QLatin1Char(' '));
+    const auto scrivi = [&t](qsizetype da, QStringView campo, qsizetype larghezza) {
+        std::copy_n(campo.begin(), std::min(campo.size(), larghezza), t.begin() + da);
+    };
+    scrivi(0, m_stato.TipoRecord, 1);
+    scrivi(1, trimBlanks(QStringView(m_stato.DichiaranteCorrente)), 16);
+    scrivi(17, zeriNumero(m_stato.NumeroModulo, 8), 8);
+    if (m_stato.IndicatoreA != 0)
+        t[28] = QLatin1Char('A');
+    if (conPercipiente && m_stato.SenzaPercipiente == 0)
+        scrivi(29, trimBlanks(QStringView(m_stato.PercipienteCorrente)), 16);
+    scrivi(73, m_stato.CodiceProduttore, 11);   // then five blanks
+    return perFile(t, [&] { return QStringLiteral("testata del record %1").arg(m_stato.TipoRecord); });
 }
 
 void Codificatore::iniziaRecord(const QString &testa)
@@ -508,12 +573,12 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
         const QString testo = trimBlanks(valore);
         valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
     } else if (tipo == QLatin1String("1")) {
-        valore = readLeadingNumber(valore).isZero() ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
+        valore = numeroInizialeZero(valore) ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
     }
     if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
         return;
     const int n = std::min({lunghezza, int(valore.size()), kLunghezzaRecord - posizione + 1});
-    const QString pezzo = testoPerFile(valore.left(n), QStringLiteral("posizione %1").arg(posizione));
+    const QString pezzo = perFile(valore.left(n), [&] { return QStringLiteral("posizione %1").arg(posizione); });
     r.replace(posizione - 1, n, pezzo);
 }
 
@@ -533,10 +598,20 @@ void Codificatore::MEMORIZZARECORDB()
 
 void Codificatore::CALCIMPORTI(Money TABVALORE, int nspace)
 {
-    m_stato.ImportoFormattato.clear();
-    const QString testo = m_stato.FlagNonTroncati == 1 ? TABVALORE.format(QStringLiteral("##########0.#0"))
-                                                       : QString::number(TABVALORE.floorUnits());
-    m_stato.ImportoFormattato = rightAligned(testo, nspace);
+    QString &importo = m_stato.ImportoFormattato;
+    if (m_stato.FlagNonTroncati == 1) {
+        importo = rightAligned(TABVALORE.format(QStringLiteral("##########0.#0")), nspace);
+        return;
+    }
+    // Whole units written into the text the last amount left: every amount
+    // of a certification passes here.
+    char cifre[24];
+    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), TABVALORE.floorUnits()).ptr - cifre;
+    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+    importo.resize(larghezza);
+    QChar *d = std::fill_n(importo.data(), larghezza - n, QLatin1Char(' '));
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(cifre[i]);
 }
 
 } // namespace kv::invio

@@ -249,17 +249,37 @@ public:
     void CALCIMPORTI(Money TABVALORE, int nspace);
 
 private:
+    // The field code of an element. The common code is kept as its eight
+    // characters in place, since it is only appended to the record; any
+    // other is a text. testo() spells it out for a message.
+    class CodiceCampo {
+    public:
+        CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna);
+        QStringView vista() const { return m_lungo.isEmpty() ? QStringView(m_breve.data(), 8) : QStringView(m_lungo); }
+        QString testo() const { return vista().toString(); }
+
+    private:
+        std::array<char16_t, 8> m_breve;
+        QString m_lungo;
+    };
+
     void campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri);
     // Reads valore as a number the Italian way; conversion failure is error 13
     // for the field code of rigo and colonna.
     struct Lettura { bool positivo; bool zero; };
     Lettura leggiNumero(const QString &valore, std::int64_t rigo, const QString &colonna) const;
-    QString codiceCampo(std::int64_t rigo, const QString &colonna) const;
-    // Appends one or more elements for the field code and the value.
-    void AGGIUNGIELEMENTO(const QString &codice, const QString &valore);
+    CodiceCampo codiceCampo(std::int64_t rigo, const QString &colonna) const
+    {
+        return CodiceCampo(m_stato.QuadroCorrente, rigo, colonna);
+    }
+    // Appends one or more elements for the field code and the value as the
+    // file holds it (testoPerFile).
+    void AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore);
     // One element: the code and the value's first 16 characters.
-    void aggiungiUno(const QString &codice, const QString &valore16);
-    void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, const QString &testo);
+    void aggiungiUno(QStringView codice, QStringView valore16);
+    // testo, the trimmed number, becomes valore right-aligned in 16 and is
+    // written; testo may lie in valore, and is not read once valore changes.
+    void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo);
     // Stores a finished record; posizione is its mark (0-4), -1 for none.
     void memorizza(const QString &campo, int posizione);
     QString testa(bool conPercipiente) const;

@@ -136,6 +136,11 @@ void GenerazioneInvio::preparaTabelle()
     // private tables live in a file of this handle alone that goes with it,
     // and emptying tens of megabytes of records would write them all again.
     db.execute(QStringLiteral("PRAGMA temp.secure_delete = FAST"));
+    // A record is 1898 characters: a page of 16 KB holds eight where one of
+    // 4 KB holds two, so the private tables are written, read back and
+    // emptied in a quarter of the calls. Only a private store not yet
+    // written takes the size; one made earlier keeps its own.
+    db.execute(QStringLiteral("PRAGMA temp.page_size = 16384"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     // The records of one declaration are read back in their stored order.
@@ -293,8 +298,15 @@ void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &
         ScrittoriRecord &scrittori;
         ~Fine() { scrittori.fineGenerazione(); }
     } fine{m_scrittori};
-    for (int k = 0; k < o.List2.size(); ++k)
+    // Each declaration read as one state of the archive, and under one lock
+    // of it rather than one per statement; another workstation's changes
+    // wait at most for one declaration.
+    db::Database &db = m_archivio.db();
+    for (int k = 0; k < o.List2.size(); ++k) {
+        db::Transaction lettura(db, db::Transaction::Read);
         dichiarazione(o, c, k);
+        lettura.commit();
+    }
     m_stato.AziendaCorrente.clear();
     m_stato.DichiaranteCorrente.clear();
 }

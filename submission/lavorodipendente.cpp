@@ -82,15 +82,16 @@ QString colonnaDi(const char *c)
     return QString::fromLatin1(c);
 }
 
-// Writes one row of a quadro table from the row's field under `rigo`.
+// Writes one row of a quadro table from the row's field `cv` under `rigo`.
 bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
-                std::int64_t rigo)
+                const ScrittoreLavoroDipendente::CampoVoce &cv, std::int64_t rigo)
 {
-    const ScrittoreLavoroDipendente::CampoVoce &cv = riga.campo(v);
     campo.voce = &cv;
     campo.rigo = rigo;
+    // The quadro changes between the writers' loops, not within them: the
+    // two share the same text then.
     const QString &quadro = c.stato().QuadroCorrente;
-    if (campo.quadro != quadro)
+    if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
     // Most fields of a certification hold 0: passed over without reading
     // them as values.
@@ -134,23 +135,6 @@ db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
     return valore(m_colonne->indice(nome), nome);
 }
 
-const ScrittoreLavoroDipendente::CampoVoce &ScrittoreLavoroDipendente::Riga::campo(const Voce &v) const
-{
-    Colonne::Vista &vista =
-        m_colonne->viste[(reinterpret_cast<std::uintptr_t>(&v) / sizeof(Voce)) % m_colonne->viste.size()];
-    if (vista.voce == &v)
-        return *vista.campo;
-    auto i = m_colonne->perVoce.find(&v);
-    if (i == m_colonne->perVoce.end()) {
-        CampoVoce cv{QString::fromLatin1(v.campo), colonnaDi(v.colonna), -1};
-        cv.indice = m_colonne->indice(cv.nome);
-        i = m_colonne->perVoce.emplace(&v, std::move(cv)).first;
-    }
-    // Map nodes stay where they are as the map grows.
-    vista = {&v, &i->second};
-    return i->second;
-}
-
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
 {
     return valore(campo.indice, campo.nome);
@@ -190,7 +174,32 @@ struct ScrittoreLavoroDipendente::Letture {
     // as the walk reads them for every certification.
     std::vector<CampoVoce> sezione2;
     std::array<CampoVoce, 128> ldip3;
+    // The fields of each layout table in its table's selection, entry by
+    // entry, likewise resolved once: a certification writes hundreds.
+    struct Piano {
+        const Voce *voci;
+        int tabella;
+        std::vector<CampoVoce> campi;
+    };
+    std::vector<Piano> piani;
 };
+
+const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
+{
+    if (!m_letture)
+        throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Nessuna lettura delle certificazioni in corso"));
+    for (const Letture::Piano &p : m_letture->piani)
+        if (p.voci == voci.data() && p.tabella == k)
+            return p.campi.data();
+    Letture::Piano p{voci.data(), k, {}};
+    const Colonne &colonne = m_letture->tabelle[size_t(k)].colonne;
+    for (const Voce &v : voci) {
+        CampoVoce cv{QString::fromLatin1(v.campo), colonnaDi(v.colonna), -1};
+        cv.indice = colonne.indice(cv.nome);
+        p.campi.push_back(std::move(cv));
+    }
+    return m_letture->piani.emplace_back(std::move(p)).campi.data();
+}
 
 // The work list's statements, prepared at the run's first declaration.
 struct ScrittoreLavoroDipendente::Lista {
@@ -441,11 +450,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         const bool erede =
             trovato && trimBlanks(rp[QStringLiteral("PERC_11")].toText()).toUpper() == QLatin1String("E");
         if (NCERTPERC == 1 && trovato) {
-            for (const Voce &v : lavdip::tabellaDA())
-                scriviVoce(c, campo, rp, v, s.RigoCorrente);
+            const std::span<const Voce> da = lavdip::tabellaDA();
+            const CampoVoce *cv = campi(da, 0);
+            for (const Voce &v : da)
+                scriviVoce(c, campo, rp, v, *cv++, s.RigoCorrente);
         }
         s.QuadroCorrente = QStringLiteral("DB");
-        for (const Voce &v : lavdip::tabellaDB1()) {
+        const std::span<const Voce> db1 = lavdip::tabellaDB1();
+        const CampoVoce *campiDb1 = campi(db1, 1);
+        for (const Voce &v : db1) {
+            const CampoVoce &cv = *campiDb1++;
             if (v.quando == Quando::Primo && s.RigoCorrente != 1)
                 continue;
             if (v.quando == Quando::OgniNonErede && erede)
@@ -458,7 +472,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            scriviVoce(c, campo, r1, v, rigo);
+            scriviVoce(c, campo, r1, v, cv, rigo);
         }
     });
 }
@@ -472,8 +486,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         StatoInvio &s = c.stato();
         const Riga &r2 = riga(2);
         s.QuadroCorrente = QStringLiteral("DB");
-        for (const Voce &v : lavdip::tabellaDB2())
-            scriviVoce(c, campo, r2, v, s.RigoCorrente);
+        const std::span<const Voce> db2 = lavdip::tabellaDB2();
+        const CampoVoce *cv = campi(db2, 2);
+        for (const Voce &v : db2)
+            scriviVoce(c, campo, r2, v, *cv++, s.RigoCorrente);
     });
 }
 
@@ -489,8 +505,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto valore = [&](int n) { return r3[m_letture->ldip3.at(size_t(n))]; };
         auto nomeCampo = [](int n) { return nomeLdip3(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
+            const CampoVoce *cv = campi(voci, 3);
             for (const Voce &v : voci)
-                scriviVoce(c, campo, r3, v, s.RigoCorrente);
+                scriviVoce(c, campo, r3, v, *cv++, s.RigoCorrente);
         };
         // A Null counts as 0 in the collaboration test.
         auto somma = [&](std::initializer_list<int> campi) {
@@ -505,8 +522,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         if (!collaborazione) {
             // Codes 1 to 14; whether the pay (11 and 12) went out.
             bool retribuzione = false;
-            for (const Voce &v : lavdip::tabellaDCSezione1a()) {
-                const bool scritto = scriviVoce(c, campo, r3, v, s.RigoCorrente);
+            const std::span<const Voce> sezione1a = lavdip::tabellaDCSezione1a();
+            const CampoVoce *cv = campi(sezione1a, 3);
+            for (const Voce &v : sezione1a) {
+                const bool scritto = scriviVoce(c, campo, r3, v, *cv++, s.RigoCorrente);
                 if (qstrcmp(v.colonna, "11") == 0 || qstrcmp(v.colonna, "12") == 0)
                     retribuzione = retribuzione || scritto;
             }
@@ -576,7 +595,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
         std::vector<const CampoVoce *> importiGruppo;   // the amounts of the group being written
-        for (const Voce &v : lavdip::tabellaDD()) {
+        const std::span<const Voce> dd = lavdip::tabellaDD();
+        const CampoVoce *campiDd = campi(dd, 4);
+        for (const Voce &v : dd) {
+            const CampoVoce &cv = *campiDd++;
             if (v.tipo == Tipo::SottoUnEuro) {
                 const QString colonna = colonnaDi(v.colonna);
                 // All three amounts strictly between 0 and 1 euro, in cents.
@@ -599,9 +621,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             }
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 continue;
-            const bool scritto = scriviVoce(c, campo, r4, v, s.RigoCorrente);
+            const bool scritto = scriviVoce(c, campo, r4, v, cv, s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
-                importiGruppo.push_back(&r4.campo(v));
+                importiGruppo.push_back(&cv);
                 if (importiGruppo.size() > 3)
                     importiGruppo.erase(importiGruppo.begin());
             }

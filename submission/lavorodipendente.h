@@ -35,7 +35,7 @@
 #include <optional>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace kv::tracciatog {
@@ -88,23 +88,10 @@ public:
     };
 
     // The columns of one table's selection, found by name (in capitals)
-    // through an index built once per walk; the layout entries are resolved
-    // on first use.
+    // through an index built once per walk.
     struct Colonne {
-        Colonne() = default;
-        Colonne(const Colonne &) = delete;   // viste points into its own map
-        Colonne &operator=(const Colonne &) = delete;
         QString tabella;
         QHash<QString, int> perNome;
-        std::unordered_map<const tracciatog::Voce *, CampoVoce> perVoce;
-        // The entries found last, one slot per entry address: the layout
-        // tables lie side by side, so the walk of a certification finds each
-        // of its fields here without searching the map.
-        struct Vista {
-            const tracciatog::Voce *voce = nullptr;
-            const CampoVoce *campo = nullptr;
-        };
-        std::array<Vista, 1024> viste{};
         int indice(const QString &nome) const;
     };
 
@@ -112,9 +99,8 @@ public:
     // cursor stands: valid until that cursor moves on.
     class Riga {
     public:
-        Riga(const db::Cursor &righe, Colonne &colonne) : m_righe(&righe), m_colonne(&colonne) {}
+        Riga(const db::Cursor &righe, const Colonne &colonne) : m_righe(&righe), m_colonne(&colonne) {}
         db::Value operator[](const QString &nome) const;
-        const CampoVoce &campo(const tracciatog::Voce &v) const;
         db::Value operator[](const CampoVoce &campo) const;
         // The field holds the number 0 (false for a field the selection lacks).
         bool zero(const CampoVoce &campo) const;
@@ -122,13 +108,16 @@ public:
     private:
         db::Value valore(int indice, const QString &nome) const;
         const db::Cursor *m_righe;
-        Colonne *m_colonne;
+        const Colonne *m_colonne;
     };
 
 private:
     // The rows LAVDIPENDENTE positioned: PERCETTORI (empty when the payee
     // was not found), QUADROLDIP1 to QUADROLDIP4.
     const Riga &riga(int k) const;
+    // The fields of the layout table `voci` in the selection of table `k`,
+    // one per entry in the same order.
+    const CampoVoce *campi(std::span<const tracciatog::Voce> voci, int k);
     std::array<std::optional<Riga>, 5> m_righe;
     // The five selections of the walk, prepared at the run's first
     // declaration and run again for every other one.

@@ -80,18 +80,26 @@ void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
     c.CAMPOTESTOFISSO(rigo, colonna, valore);
 }
 
+// The pieces of the stored text joined in one new text.
+QString unione(const QString &testo, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi)
+{
+    QString t;
+    t.reserve(8);
+    for (const auto &[da, quanti] : pezzi)
+        t.append(QStringView(testo).mid(da, quanti));
+    return t;
+}
+
 void data(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    const QString d = v.toText();
-    QString valore = d.mid(6, 2) + d.mid(4, 2) + d.left(4);
+    QString valore = unione(v.toText(), {{6, 2}, {4, 2}, {0, 4}});   // YYYYMMDD as DDMMYYYY
     c.stato().TestoLavoro = valore;
     c.CAMPONUMERO(rigo, colonna, valore);
 }
 
 void giornoMese(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    const QString d = v.toText();
-    QString valore = d.mid(2, 2) + d.left(2);
+    QString valore = unione(v.toText(), {{2, 2}, {0, 2}});   // MMDD as DDMM
     c.stato().TestoLavoro = valore;
     c.CAMPONUMERO(rigo, colonna, valore);
 }

@@ -284,6 +284,33 @@ TEST_F(ArchiveTest, TransactionRollsBackEverythingOnError)
     EXPECT_EQ(db->scalar("SELECT NOME || NUM FROM FRONT").toText(), "x5");
 }
 
+// A reading transaction holds no write lock: another handle starts its own
+// at once, and the reader sees the state it began with until it ends.
+TEST_F(ArchiveTest, ReadingTransactionSeesOneStateAndLeavesWritersFree)
+{
+    addFront("001", "A", "x");
+    auto other = Database::open(path);
+    Transaction lettura(*db, Transaction::Read);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
+    QElapsedTimer t;
+    t.start();
+    {
+        Transaction scrittura(*other);
+        other->execute("INSERT INTO FRONT (CODAZI, CFD, NOME) VALUES ('002', 'B', 'y')");
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
+        // Nested in the reading one, a change of this handle is a savepoint.
+        {
+            Transaction interna(*db);
+            EXPECT_EQ(db->transactionDepth(), 2);
+        }
+        lettura.commit();
+        scrittura.commit();
+    }
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 2);
+}
+
 TEST_F(ArchiveTest, ParametersAreNeverPastedIntoTheStatement)
 {
     addFront("001", "O'BRIEN", "apostrofo");

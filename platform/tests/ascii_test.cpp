@@ -76,3 +76,27 @@ TEST(Ascii, CapitalsOfUtf8BytesAgreeWithOneByteAtATime)
     ASSERT_TRUE(asciiCapitals(QByteArrayView("`az{@AZ["), out.data()));
     EXPECT_EQ(out, QByteArray("`AZ{@AZ["));
 }
+
+TEST(Ascii, PrintableCapitalsAgreeWithOneCharacterAtATime)
+{
+    // The bounds of every range the test tells apart, and the characters
+    // whose signed reading differs from the unsigned one.
+    const char16_t scelte[] = {0, 9, 31, 32, 'A', 'Z', '0', '`', 'a', 'm', 'z', '{', '~', 127, 0x80, 0xC0, 0xFF,
+                               0x100, 0x7FFF, 0x8000, 0x8020, 0xFF41, 0xFFFF};
+    std::mt19937 rng(770);
+    int accettati = 0;
+    for (int giro = 0; giro < 5000; ++giro) {
+        // Mostly capitals, so that a single other character decides.
+        QString t;
+        const int n = int(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            t += QChar(char16_t(rng() % 8 ? 32 + rng() % 59 : scelte[rng() % std::size(scelte)]));
+        bool atteso = true;
+        for (QChar c : t)
+            atteso = atteso && c.unicode() >= 32 && c.unicode() < 127 && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        ASSERT_EQ(printableAsciiCapitals(t), atteso) << giro << ' ' << qPrintable(t.toUtf8().toHex());
+        accettati += atteso;
+    }
+    EXPECT_GT(accettati, 500);
+    EXPECT_LT(accettati, 4500);
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace kv;
 using namespace kv::invio;
 using test::q;
@@ -114,6 +116,78 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
         }
         EXPECT_EQ(valore, q(caso.restituito));
     }
+}
+
+// The writers of leading numbers write exactly when the number a text
+// begins with is not zero, as readLeadingNumber reads it.
+TEST_F(Codifica, INumeriInizialiScrivonoSeNonSonoZero)
+{
+    const char caratteri[] = " \t\n+-.,00012349AE";
+    std::mt19937 rng(2003);
+    int scritti = 0;
+    for (int giro = 0; giro < 4000; ++giro) {
+        QString testo;
+        const int n = int(rng() % 9);
+        for (int i = 0; i < n; ++i)
+            testo += QLatin1Char(caratteri[rng() % (sizeof caratteri - 1)]);
+        const bool atteso = !readLeadingNumber(testo).isZero();
+        for (Scrittore s : {&Codificatore::CAMPONUMERO, &Codificatore::CAMPOZERI10}) {
+            c.NUOVORECORDQUADRO();
+            QString valore = testo;
+            bool scritto = false;
+            try {
+                (c.*s)(1, QStringLiteral("1"), valore);
+                scritto = !correnti().empty();
+            } catch (const ErroreCodifica &e) {
+                scritto = true;   // it went on to write: a tab or a line feed is refused there
+                EXPECT_TRUE(e.numero() == ErrCarattereNonAmmesso || e.numero() == ErrValoreTroppoLungo) << e.numero();
+            }
+            ASSERT_EQ(scritto, atteso) << giro << " [" << qPrintable(testo) << "]";
+            scritti += scritto;
+        }
+    }
+    EXPECT_GT(scritti, 1000);
+    EXPECT_LT(scritti, 7000);
+}
+
+// The writers that read the whole text as a number write by its value:
+// above zero, or not zero; a text that is no number is error 13.
+TEST_F(Codifica, PositivoENonZeroScrivonoSecondoIlValoreDelTesto)
+{
+    const char caratteri[] = "  -,.00159";
+    std::mt19937 rng(1898);
+    int scritti = 0, errori = 0;
+    for (int giro = 0; giro < 4000; ++giro) {
+        QString testo;
+        const int n = int(rng() % 11);
+        for (int i = 0; i < n; ++i)
+            testo += QLatin1Char(caratteri[rng() % (sizeof caratteri - 1)]);
+        const std::optional<double> numero = italianNumber(testo.trimmed().isEmpty() ? QStringLiteral("0") : testo);
+        const struct {
+            Scrittore scrittore;
+            bool atteso;
+        } casi[] = {{&Codificatore::CAMPOPOSITIVO, numero && *numero > 0},
+                    {&Codificatore::CAMPONONZERO, numero && *numero != 0}};
+        for (const auto &caso : casi) {
+            c.NUOVORECORDQUADRO();
+            QString valore = testo;
+            try {
+                (c.*caso.scrittore)(1, QStringLiteral("1"), valore);
+                ASSERT_TRUE(numero) << giro << " [" << qPrintable(testo) << "]";
+                ASSERT_EQ(!correnti().empty(), caso.atteso) << giro << " [" << qPrintable(testo) << "]";
+                if (caso.atteso) {
+                    EXPECT_EQ(correnti()[0].second, rightAligned(trimBlanks(testo), 16));
+                }
+                scritti += caso.atteso;
+            } catch (const ErroreCodifica &e) {
+                ASSERT_FALSE(numero) << giro << " [" << qPrintable(testo) << "]";
+                EXPECT_EQ(e.numero(), ErrTipoNonCorrispondente);
+                ++errori;
+            }
+        }
+    }
+    EXPECT_GT(scritti, 500);
+    EXPECT_GT(errori, 500);
 }
 
 TEST_F(Codifica, PositivoENonZeroSenzaScritturaSvuotanoLImportoFormattato)
