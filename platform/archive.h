@@ -472,6 +472,9 @@ public:
     bool isZero(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
+    // The column of a field name (any case), -1 when the selection has none:
+    // for runs that find their fields once and read them by number.
+    int columnIndex(const QString &name) const { return m_index.find(name); }
 
     void close();
     // False after close() and once the database has closed.

@@ -497,7 +497,7 @@ QString Codificatore::testa(bool conPercipiente) const
         t[28] = QLatin1Char('A');
     if (conPercipiente && m_stato.SenzaPercipiente == 0)
         scrivi(29, trimBlanks(QStringView(m_stato.PercipienteCorrente)), 16);
-    scrivi(73, m_stato.CodiceProduttore, 11);   // then five blanks
+    scrivi(73, campoProduttore(m_stato.CodiceProduttore), 16);
     return perFile(t, [&] { return QStringLiteral("testata del record %1").arg(m_stato.TipoRecord); });
 }
 

@@ -114,25 +114,17 @@ const QString &nomeLdip3(int n)
 
 } // namespace
 
-int ScrittoreLavoroDipendente::Colonne::indice(const QString &nome) const
-{
-    int i = perNome.value(nome, -1);
-    if (i < 0)
-        i = perNome.value(nome.toUpper(), -1);
-    return i;
-}
-
 db::Value ScrittoreLavoroDipendente::Riga::valore(int indice, const QString &nome) const
 {
     if (indice < 0 || indice >= m_righe->columnCount())
         throw db::DbError(db::ErrNoSuchField,
-                          QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_colonne->tabella));
+                          QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
     return m_righe->field(indice);
 }
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 {
-    return valore(m_colonne->indice(nome), nome);
+    return valore(m_righe->columnIndex(nome), nome);
 }
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
@@ -162,8 +154,13 @@ QString ScrittoreLavoroDipendente::testoErrore(int parte)
 }
 
 struct ScrittoreLavoroDipendente::Tabella {
+    QString nome;
     std::unique_ptr<db::Cursor> righe;
-    Colonne colonne;
+    // A field of the selection by its name, with the column code of its element.
+    CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
+    {
+        return {nomeCampo, colonna, righe->columnIndex(nomeCampo)};
+    }
 };
 
 struct ScrittoreLavoroDipendente::Letture {
@@ -192,12 +189,9 @@ const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std
         if (p.voci == voci.data() && p.tabella == k)
             return p.campi.data();
     Letture::Piano p{voci.data(), k, {}};
-    const Colonne &colonne = m_letture->tabelle[size_t(k)].colonne;
-    for (const Voce &v : voci) {
-        CampoVoce cv{QString::fromLatin1(v.campo), colonnaDi(v.colonna), -1};
-        cv.indice = colonne.indice(cv.nome);
-        p.campi.push_back(std::move(cv));
-    }
+    const Tabella &t = m_letture->tabelle[size_t(k)];
+    for (const Voce &v : voci)
+        p.campi.push_back(t.campo(QString::fromLatin1(v.campo), colonnaDi(v.colonna)));
     return m_letture->piani.emplace_back(std::move(p)).campi.data();
 }
 
@@ -331,7 +325,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         for (int k = 0; k < 5; ++k) {
             Tabella &t = letture->tabelle[size_t(k)];
             const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
-            t.colonne.tabella = nome;
+            t.nome = nome;
             const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
                                           : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
                                                            "r.CFP = t.CFP AND r.SEQ = t.SEQ");
@@ -340,17 +334,13 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                                    "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
                                                    "ORDER BY t.ncomunicaz, t.rowid")
                                         .arg(nome, unione));
-            for (int i = 0; i < t.righe->columnCount(); ++i)
-                t.colonne.perNome.insert(t.righe->columnName(i).toUpper(), i);
         }
-        const Colonne &colonne3 = letture->tabelle[3].colonne;
+        const Tabella &ldip3 = letture->tabelle[3];
         for (int n = 0; n < int(letture->ldip3.size()); ++n)
-            letture->ldip3[size_t(n)] = {nomeLdip3(n), QString(), colonne3.indice(nomeLdip3(n))};
+            letture->ldip3[size_t(n)] = ldip3.campo(nomeLdip3(n), QString());
         for (int k = 1; k <= 4; ++k)
-            for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2()) {
-                const int n = v.primoCampo + 9 * (k - 1);
-                letture->sezione2.push_back({nomeLdip3(n), QString::number(v.colonna), colonne3.indice(nomeLdip3(n))});
-            }
+            for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2())
+                letture->sezione2.push_back(ldip3.campo(nomeLdip3(v.primoCampo + 9 * (k - 1)), QString::number(v.colonna)));
         m_letture = std::move(letture);
     }
     pulizia.letture = m_letture.get();
@@ -372,9 +362,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             // A key stored twice would put the tables out of step.
             if (k > 0 && !(t.righe->field(0) == tabelle[0].righe->field(0)))
                 throw db::DbError(db::ErrDuplicateKey,
-                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.colonne.tabella));
+                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.nome));
             trovate = trovate && !t.righe->field(5).isNull();
-            m_righe[size_t(k)].emplace(*t.righe, t.colonne);
+            m_righe[size_t(k)].emplace(*t.righe, t.nome);
         }
         const Riga &lista = *m_righe[0];
         if (!trovate) {

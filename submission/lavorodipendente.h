@@ -30,7 +30,6 @@
 // and of the walk pass through as db::DbError.
 #include "scrittori.h"
 
-#include <QHash>
 #include <array>
 #include <optional>
 #include <cstdint>
@@ -87,19 +86,11 @@ public:
         int indice = -1;
     };
 
-    // The columns of one table's selection, found by name (in capitals)
-    // through an index built once per walk.
-    struct Colonne {
-        QString tabella;
-        QHash<QString, int> perNome;
-        int indice(const QString &nome) const;
-    };
-
     // The current row of one of the five tables, read where the walk's
     // cursor stands: valid until that cursor moves on.
     class Riga {
     public:
-        Riga(const db::Cursor &righe, const Colonne &colonne) : m_righe(&righe), m_colonne(&colonne) {}
+        Riga(const db::Cursor &righe, const QString &tabella) : m_righe(&righe), m_tabella(&tabella) {}
         db::Value operator[](const QString &nome) const;
         db::Value operator[](const CampoVoce &campo) const;
         // The field holds the number 0 (false for a field the selection lacks).
@@ -108,7 +99,7 @@ public:
     private:
         db::Value valore(int indice, const QString &nome) const;
         const db::Cursor *m_righe;
-        const Colonne *m_colonne;
+        const QString *m_tabella;   // for a message
     };
 
 private:
