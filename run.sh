@@ -4,28 +4,26 @@
 # and starts the menu in the Italian locale.
 #   PROGRAMMI  program folder   (default ~/Modello770/programmi)
 #   ARCHIVI    archive folder   (default ~/Modello770/archivi)
+# A folder given is written into the settings file, also when the file
+# exists; a folder not given is the one the settings file names.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-PROGRAMMI=${PROGRAMMI:-$HOME/Modello770/programmi}
-ARCHIVI=${ARCHIVI:-$HOME/Modello770/archivi}
 
 tools/deps.sh
+{ read -r PROGRAMMI; read -r ARCHIVI; } < <(tools/impostazioni.sh)
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$ROOT/build" --parallel
+# Only what the user runs: the programs, the template archive, the page
+# images and the help page (./test.sh builds the tests and benchmarks).
+cmake --build "$ROOT/build" --parallel --target suite
 cmake --install "$ROOT/build" --prefix "$PROGRAMMI" >/dev/null
 
 mkdir -p "$ARCHIVI"
 # The template is ours and may be renewed; the archive is the office's and
 # is never touched here (the programs make it from the template when missing).
 cp "$PROGRAMMI/SKVBLANK.MDB" "$ARCHIVI/SKVBLANK.MDB"
-
-SETTINGS=${KV770_SETTINGS:-${XDG_CONFIG_HOME:-$HOME/.config}/TREVALON/LUMPAGHE.ini}
-if [ ! -f "$SETTINGS" ]; then
-  mkdir -p "$(dirname "$SETTINGS")"
-  printf '[SOFTWARE\\TREVALON\\LUMPAGHE]\nPERCORSOARCHIVI=%s\nPERCORSOPROGRAMMI=%s\n' "$ARCHIVI" "$PROGRAMMI" > "$SETTINGS"
-  echo "Impostazioni scritte in $SETTINGS"
-fi
+# The settings change only once the programs stand in their folder.
+tools/impostazioni.sh scrivi >/dev/null
 
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 exec "$PROGRAMMI/KVPORTA"

@@ -222,6 +222,13 @@ TEST_F(LaunchTest, PointAsDecimalSeparatorStopsTheMenu)
     atteso.replace("\r", "\\r");
     EXPECT_EQ(quante(atteso), 1);
     EXPECT_EQ(quante("PANNELLO1|"), 0) << "nothing opened";
+    // The steps are a Linux desktop's: no Windows place, no button for an
+    // action nothing performs, the suite's own locale setting named.
+    const QString testo = MDI770::testoSeparatore();
+    for (const char *parola : {"LC_NUMERIC=it_IT.UTF-8", "REGIONE E LINGUA", "Premere 'OK'"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(parola))) << parola;
+    for (const char *parola : {"START/AVVIO", "PANNELLO DI CONTROLLO", "IMPOSTAZIONI INTERNAZIONALI", "'SI'", "'NO'"})
+        EXPECT_FALSE(testo.contains(QString::fromUtf8(parola))) << parola;
 }
 
 TEST_F(LaunchTest, MissingProgramFileEndsTheMenuAllTheSame)

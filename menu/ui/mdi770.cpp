@@ -119,20 +119,19 @@ QAction *MDI770::voce(const QString &nomeControllo) const
 
 QString MDI770::testoSeparatore()
 {
+    // The steps name what a Linux desktop offers: its region settings, or
+    // the locale of the suite alone (run.sh starts it in it_IT.UTF-8).
     const QString cr = QStringLiteral("\r");
     return QStringLiteral("Attenzione !!!") + cr + cr +
            QStringLiteral("Attualmente il separatore decimale e' impostato sul '.' (punto)") + cr +
            QStringLiteral("Il programma 770 richiede come  separatore decimale la  ',' (virgola)") + cr + cr +
-           QStringLiteral("Per modificare manualmente l'impostazione in ',' (virgola) eseguire le seguenti instruzioni:") + cr + cr +
-           QStringLiteral("1 - premere     START/AVVIO") + cr +
-           QStringLiteral("2 - selezionare IMPOSTAZIONI") + cr +
-           QStringLiteral("3 - selezionare PANNELLO DI CONTROLLO") + cr +
-           QStringLiteral("4 - selezionare IMPOSTAZIONI INTERNAZIONALI") + cr +
-           QStringLiteral("5 - selezionare NUMERI") + cr +
-           QStringLiteral("6 - DIGITARE NEL CAMPO SEPARATORE DECIMALE LA ',' (virgola)") + cr +
-           QStringLiteral("7 - PREMERE IL BOTTONE 'APPLICA'") + cr + cr +
-           QStringLiteral("Premere 'SI' per modificare direttamente le impostazioni (il programma 770 verrà chiuso)") + cr +
-           QStringLiteral("Premere 'NO' per modificare manualmente le impostazioni  (il programma 770 verrà chiuso)") + cr + cr +
+           QStringLiteral("Per modificare l'impostazione in ',' (virgola) eseguire una delle seguenti istruzioni:") + cr + cr +
+           QStringLiteral("1 - nelle impostazioni del desktop aprire REGIONE E LINGUA (o FORMATI)") + cr +
+           QStringLiteral("2 - scegliere per i NUMERI il formato 'Italia' (separatore decimale ',')") + cr +
+           QStringLiteral("3 - uscire dalla sessione e rientrare") + cr + cr +
+           QStringLiteral("oppure avviare il programma 770 con l'impostazione LC_NUMERIC=it_IT.UTF-8") + cr +
+           QStringLiteral("(ad esempio con ./run.sh, che la imposta da solo)") + cr + cr +
+           QStringLiteral("Premere 'OK': il programma 770 verrà chiuso") + cr + cr +
            QStringLiteral("N.B.: Per rendere operative le modifiche il programma 770 dovrà essere rilanciato") + cr;
 }
 
@@ -156,9 +155,9 @@ bool MDI770::avvio(Instance *istanza)
     IMPOSTAPOSIZIONIMDI();
     show();
     if (SEPARATOREDECIMALE(14) == QLatin1String(".")) {
-        // There is no regional applet to open here: the user changes the
-        // locale of the desktop; either answer ends the menu.
-        m_messaggi.show(testoSeparatore(), windowTitle(), Icon::Critical, Buttons::YesNo);
+        // Nothing here can change the desktop's locale for the user: the
+        // message says how, offers only OK and the menu ends.
+        m_messaggi.show(testoSeparatore(), windowTitle(), Icon::Critical, Buttons::Ok);
         m_termina();
         return false;
     }

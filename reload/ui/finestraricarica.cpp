@@ -85,10 +85,11 @@ void FinestraRicarica::costruisci()
     Text1->setUpperCase(true);
     Text1->setFont(grassetto(this));
     Label4 = etichettaTwips(FrameRichiesta, QStringLiteral("Label4"),
-                            QStringLiteral("Se il drive selezionato per il ricarico e' il drive 'A:\\' per poter gestire "
-                                           "l'importazione di un file ministeriale salvato su piu floppy con lo stesso "
-                                           "nome, la procedura chiedera' in automatico, a fine lettura di ogni supporto, "
-                                           "l'esistenza di ulteriori floppy da ricaricare"),
+                            QStringLiteral("Se il ricarico avviene da un'unita' rimovibile (chiavetta o floppy) o dalla "
+                                           "cartella FLOPPY, per poter gestire l'importazione di un file ministeriale "
+                                           "salvato su piu supporti con lo stesso nome, la procedura chiedera' in "
+                                           "automatico, a fine lettura di ogni supporto, l'esistenza di ulteriori "
+                                           "supporti da ricaricare"),
                             5760, 2010, 5745, 2085);
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignCenter);
