@@ -91,3 +91,28 @@ function(kv_check_window_layers dir)
     kv_check_window_layers(${sub})
   endforeach()
 endfunction()
+
+# Nor does the work below the windows reach for the display through Qt Gui:
+# one ctest entry per library outside ui/ fails when the library needs the
+# application of a display, a screen, the cursor or a widget (the print
+# model's images and fonts are no display).
+function(kv_check_display_symbols dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    _kv_is_window_library(${t} window)
+    if(window)
+      continue()
+    endif()
+    add_test(NAME display_symbols_${t} COMMAND ${CMAKE_NM} -C -u $<TARGET_FILE:${t}>)
+    set_tests_properties(display_symbols_${t} PROPERTIES
+      FAIL_REGULAR_EXPRESSION "QGuiApplication|QWidget|QScreen|QCursor")
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kv_check_display_symbols(${sub})
+  endforeach()
+endfunction()

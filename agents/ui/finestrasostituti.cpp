@@ -1,6 +1,6 @@
 #include "finestrasostituti.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/ui/azioni.h"

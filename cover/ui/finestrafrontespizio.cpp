@@ -1,6 +1,6 @@
 #include "finestrafrontespizio.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/ui/azioni.h"
 #include "shared/numbers.h"

@@ -1,7 +1,7 @@
 #include "finestradipendenti.h"
 
 #include "employee/listacontrollo.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/numbers.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"

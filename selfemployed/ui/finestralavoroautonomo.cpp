@@ -1,6 +1,6 @@
 #include "finestralavoroautonomo.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/numbers.h"
 #include "shared/righecertificazioni.h"

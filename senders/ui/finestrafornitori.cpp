@@ -2,7 +2,7 @@
 
 #include "shared/ui/azioni.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
