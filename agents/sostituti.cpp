@@ -34,16 +34,10 @@ GestioneSostituti::GestioneSostituti(Archivio &archivio, Messages &messaggi, QSt
 {
 }
 
-std::function<void(const QString &)> &GestioneSostituti::dopoPrimaTabella()
-{
-    static std::function<void(const QString &)> gancio;
-    return gancio;
-}
-
 namespace {
 void primaTabellaScritta(const QString &tabella)
 {
-    if (const auto &gancio = GestioneSostituti::dopoPrimaTabella())
+    if (const auto &gancio = GestioneSostituti::dopoPrimaTabella)
         gancio(tabella);
 }
 } // namespace

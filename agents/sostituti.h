@@ -101,7 +101,7 @@ public:
 
     // Runs after the first table of a cascade or store is written, inside
     // its transaction; tests use it to stop a process there.
-    static std::function<void(const QString &tabella)> &dopoPrimaTabella();
+    static inline std::function<void(const QString &tabella)> dopoPrimaTabella;
 
     // ---- tables ------------------------------------------------------------
     // Opens FRONTESPIZIO, ANAGSOSTITUTI and TABMIN_PROV on CHIAVE.

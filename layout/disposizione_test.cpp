@@ -7,7 +7,7 @@
 #include "layout/giro.h"
 
 #include "menu/ui/compattawindow.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/ui/disposizione.h"
 
 #include <QElapsedTimer>

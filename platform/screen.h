@@ -1,17 +1,11 @@
 #pragma once
-// Locale and screen facts the start-up checks need.
-#include <QSize>
+// The locale fact the start-up checks need (the screen's are in
+// platform/ui/screen.h, with the windows).
 #include <QString>
 
 namespace kv {
 
 // The user's decimal separator as the locale gives it ("," in Italy).
 QString decimalSeparator();
-// Size of the primary screen in pixels (needs a running QGuiApplication).
-QSize screenSizePixels();
-// Twips per screen pixel: 1440 divided by the screen's logical dots per inch
-// (15 at 96 dpi); windows laid out in twips are sized through it.
-int twipsPerPixel();
-inline int twipsToPixels(int twips) { return (twips + twipsPerPixel() / 2) / twipsPerPixel(); }
 
 } // namespace kv

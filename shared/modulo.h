@@ -3,8 +3,9 @@
 // a form, the save prompt asked before unsaved changes are lost, the formal
 // check of a fiscal code or VAT number with its override question, the
 // codes the user chose to keep although formally wrong, the checks of the
-// date boxes, the double confirmation of a deletion and the move to the
-// previous or next record.
+// date boxes, the double confirmation of a deletion, the move to the
+// previous or next record, and the transactions a form's change runs in
+// (`inTransazione`, and `scriviRecord` for the store of a registry's record).
 #include "platform/archive.h"
 #include "platform/messages.h"
 

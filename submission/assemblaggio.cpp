@@ -156,12 +156,6 @@ ErroreFileInvio ErroreFileInvio::conFile(const QString &file, const QString &dic
     return e;
 }
 
-std::function<void(const QString &)> &AssemblaggioFile::passo()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
-
 QString VoceResoconto::rigaLista() const
 {
     return padLeftZeros(QString::number(conteggio), std::max(4, int(QString::number(conteggio).size()))) +
@@ -415,8 +409,8 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         throw e.conFile(destinazione, dichiarazione);
     }
     m_completi << destinazione;
-    if (passo())
-        passo()(QStringLiteral("scritto ") + tre(numero));
+    if (passo)
+        passo(QStringLiteral("scritto ") + tre(numero));
 }
 
 void AssemblaggioFile::rinominaTutti()
@@ -453,16 +447,16 @@ void AssemblaggioFile::rinominaTutti()
         m.close();
     }
     sincronizzaCartella(m_cartella);
-    if (passo())
-        passo()(QStringLiteral("marcatore"));
+    if (passo)
+        passo(QStringLiteral("marcatore"));
     for (const QString &destinazione : QStringList(m_completi)) {
         const QString temporaneo = temporaneoDi(destinazione);
         if (!rinomina(temporaneo, destinazione))
             throw ErroreFileInvio::daSistema(errno, destinazione);
         m_temporanei.removeAll(temporaneo);
         m_scritti << destinazione;
-        if (passo())
-            passo()(QStringLiteral("rinominato ") + destinazione.right(3));
+        if (passo)
+            passo(QStringLiteral("rinominato ") + destinazione.right(3));
     }
     sincronizzaCartella(m_cartella);
     QFile::remove(m_marcatore);

@@ -165,7 +165,7 @@ public:
     // Runs at each step of ending the run's files: "scritto NNN" once a
     // file is whole under its hidden name, "marcatore" once the marker is on
     // the disk, "rinominato NNN" after each rename. Tests stop a process there.
-    static std::function<void(const QString &passo)> &passo();
+    static inline std::function<void(const QString &passo)> passo;
 
     // CREAFILEMOD770: the files of the records stored in SUPPMAGNETICO.
     // `cartella` is the output folder, `primoLibero` the number found free

@@ -6,7 +6,7 @@
 #include "testsupport/archiviodiprova.h"
 
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/filteredlineedit.h"
 #include "platform/ui/waitcursor.h"
 #include "shared/ui/listachiavi.h"

@@ -38,7 +38,7 @@ public:
         aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}}, altri);
     }
 
-    // The fixture the issue describes.
+    // Fills the archive described at the top of this file.
     void riempi()
     {
         frontespizio(q("001"), CFD1, {{"FR_1", q("ROSSI")}, {"FR_2", q("MARIO")}, {"FR_14", q("M")},

@@ -562,7 +562,7 @@ void uccidiAMeta(ArchivioSostituti &a, const std::function<void(GestioneSostitut
         ScriptedMessages m;
         GestioneSostituti g(archivio, m, kTitolo);
         g.APRITAB();
-        GestioneSostituti::dopoPrimaTabella() = [&](const QString &) {
+        GestioneSostituti::dopoPrimaTabella = [&](const QString &) {
             QFile f(segnale);
             f.open(QIODevice::WriteOnly);
             f.close();

@@ -1,6 +1,6 @@
 #include "finestrasostituti.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/ui/azioni.h"
@@ -8,7 +8,7 @@
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
-#include "shared/ui/schedaelenco.h"
+#include "shared/ui/registro.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -702,27 +702,15 @@ void FinestraSostituti::CmdAnnullaCF_Click()
 
 void FinestraSostituti::Cmdcancella_Click()
 {
-    const QString riga = List1->rigaSelezionata();
-    if (riga == GestioneSostituti::kRigaInserimento)
-        return;
-    if (trimBlanks(riga).isEmpty()) {
-        contesto().messaggi->info(QStringLiteral("Nessun sostituto selezionato per la cancellazione"), gestione().titolo());
-        return;
-    }
-    corrente = GestioneSostituti::chiaveDaRiga(riga);
-    if (!gestione().confermaCancellazione(riga)) {
-        stato.variato = 0;
-        return;
-    }
-    bool cancellato = false;
-    {
-        Clessidra clessidra;
-        cancellato = gestione().CANCELLASOSTITUTO(corrente);
-    }
-    if (cancellato) {
-        LISTASOSTITUTI();
-        contesto().messaggi->info(QStringLiteral("Cancellazione effettuata"), gestione().titolo());
-    }
+    CancellazioneDaElenco{GestioneSostituti::kRigaInserimento,
+                          QStringLiteral("Nessun sostituto selezionato per la cancellazione"),
+                          [this](const QString &riga) {
+                              corrente = GestioneSostituti::chiaveDaRiga(riga);
+                              return gestione().confermaCancellazione(riga);
+                          },
+                          [this](const QString &) { return gestione().CANCELLASOSTITUTO(corrente); },
+                          [this] { LISTASOSTITUTI(); }}
+        .esegui(List1->rigaSelezionata(), stato, *contesto().messaggi, gestione().titolo());
 }
 
 // ---- pick lists ------------------------------------------------------------------------------

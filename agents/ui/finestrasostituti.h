@@ -8,7 +8,7 @@
 #include "shared/modulo.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
-#include "shared/ui/schedaelenco.h"
+#include "shared/ui/registro.h"
 
 #include <QGroupBox>
 #include <QLabel>

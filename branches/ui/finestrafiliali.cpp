@@ -1,6 +1,6 @@
 #include "finestrafiliali.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/listachiavi.h"

@@ -1,6 +1,6 @@
 #include "finestrafrontespizio.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/ui/azioni.h"
 #include "shared/numbers.h"
@@ -8,7 +8,7 @@
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
-#include "shared/ui/schedaelenco.h"
+#include "shared/ui/registro.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -1090,28 +1090,15 @@ void FinestraFrontespizio::CmdAnnullaCF_Click()
 
 void FinestraFrontespizio::Cmdcancella_Click()
 {
-    const QString riga = List1->rigaSelezionata();
-    if (riga == GestioneFrontespizio::kRigaInserimento)
-        return;
-    if (trimBlanks(riga).isEmpty()) {
-        contesto().messaggi->info(QStringLiteral("Nessuna dichiarazione selezionata per la cancellazione"),
-                                  gestione().titolo());
-        return;
-    }
-    corrente = GestioneFrontespizio::chiaveDaRiga(riga);
-    if (!gestione().confermaCancellazione(riga)) {
-        stato.variato = 0;
-        return;
-    }
-    bool cancellata = false;
-    {
-        Clessidra clessidra;
-        cancellata = gestione().CANCELLADICHIARAZIONE(corrente);
-    }
-    if (cancellata) {
-        LISTADICHIARAZIONI();
-        contesto().messaggi->info(QStringLiteral("Cancellazione effettuata"), gestione().titolo());
-    }
+    CancellazioneDaElenco{GestioneFrontespizio::kRigaInserimento,
+                          QStringLiteral("Nessuna dichiarazione selezionata per la cancellazione"),
+                          [this](const QString &riga) {
+                              corrente = GestioneFrontespizio::chiaveDaRiga(riga);
+                              return gestione().confermaCancellazione(riga);
+                          },
+                          [this](const QString &) { return gestione().CANCELLADICHIARAZIONE(corrente); },
+                          [this] { LISTADICHIARAZIONI(); }}
+        .esegui(List1->rigaSelezionata(), stato, *contesto().messaggi, gestione().titolo());
 }
 
 // ---- recount and pick lists ------------------------------------------------------------------

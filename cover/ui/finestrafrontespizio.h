@@ -9,7 +9,7 @@
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/pagine.h"
 #include "shared/ui/programframe.h"
-#include "shared/ui/schedaelenco.h"
+#include "shared/ui/registro.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -327,8 +327,9 @@ TEST_F(Dipendenti, IControlliNelLoroOrdine)
         for (Answer r : caso.risposte)
             m.answer(r);
         EXPECT_EQ(g.CONTROLLOCAMPI(c, false, true, segnala), caso.errore) << caso.nome;
-        if (caso.messaggio)
+        if (caso.messaggio) {
             EXPECT_EQ(m.texts().isEmpty() ? QString() : m.texts().last(), q(caso.messaggio)) << caso.nome;
+        }
         if (caso.pagina == 0) {
             EXPECT_TRUE(segnalate.empty()) << caso.nome;
         } else {

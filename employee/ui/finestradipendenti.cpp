@@ -1,7 +1,7 @@
 #include "finestradipendenti.h"
 
 #include "employee/listacontrollo.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/numbers.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
@@ -157,26 +157,16 @@ void FinestraDipendenti::nominaControlli()
 
 void FinestraDipendenti::costruisciTestata()
 {
-    Frmtestata = new QFrame(this);
-    Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    didascalia(Frmtestata, QStringLiteral("Dichiarante"), 6, 4, 76);
-    LabCOGNODEN = valore(Frmtestata, 84, 4, 330);
-    didascalia(Frmtestata, QStringLiteral("C.F."), 418, 4, 32);
-    LabCFD = valore(Frmtestata, 452, 4, 140);
-    didascalia(Frmtestata, QStringLiteral("Ditta "), 596, 4, 40);
-    LabAZI = valore(Frmtestata, 638, 4, 40);
-    didascalia(Frmtestata, QStringLiteral("Sostituto"), 6, 28, 76);
-    LabCOGNODENsost = valore(Frmtestata, 84, 28, 330);
-    didascalia(Frmtestata, QStringLiteral("C.F."), 418, 28, 32);
-    LABCFsost = valore(Frmtestata, 452, 28, 140);
-    didascalia(Frmtestata, QStringLiteral("Ditta "), 596, 28, 40);
-    LabAZIsost = valore(Frmtestata, 638, 28, 40);
-    Label5[4] = didascalia(Frmtestata, QStringLiteral("Nominativo"), 6, 52, 76);
-    LabNominativoPerc = valore(Frmtestata, 84, 52, 330);
-    Label5[1] = didascalia(Frmtestata, QStringLiteral("C.F."), 418, 52, 32);
-    LABCFperc = valore(Frmtestata, 452, 52, 140);
-    Label5[5] = didascalia(Frmtestata, QStringLiteral("N.Certif."), 596, 52, 60);
-    LabCertifDip = valore(Frmtestata, 658, 52, 80);
+    // Captions on cyan and values on yellow, both framed.
+    static const DisposizioneTestata disposizione{
+        {{{4, 4}, {28, 28}, {52, 52}}},
+        {{{6, 76, 84, 330}, {418, 32, 452, 140}, {596, 40, 638, 40}}},
+        {{{6, 76, 84, 330}, {418, 32, 452, 140}, {596, 60, 658, 80}}},
+        didascalia,
+        valore};
+    const EtichettePercettore percettore{LabNominativoPerc, LABCFperc, LabCertifDip, Label5[4], Label5[1], Label5[5]};
+    Frmtestata = costruisciTestataDichiarazione(
+        this, {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost}, disposizione, &percettore);
     Label3[4] = etichetta(Frmtestata, QStringLiteral("Attendere...aggiornamento in corso"), 440, 0, 300);
     Label3[4]->setAutoFillBackground(true);
     Label3[4]->setFont(grassetto(Label3[4]));

@@ -1,6 +1,6 @@
 #include "finestraparcelle.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"

@@ -1,7 +1,10 @@
 // libFuzzer target over the check and the record cutter: one input is cut
 // into the export files (two bytes of length, then the file's bytes, for
 // each layout in turn), checked as a run checks them, and every field of
-// every record is cut whether or not the check passed.
+// every record is cut whether or not the check passed. The files of semi/
+// (good export files) and of danneggiati/ (each with one of the faults of
+// the malformed-files table in import/tests/controllo_test.cpp) are inputs
+// in this form, all ten layouts in the order of tuttiITracciati().
 #include "import/esportazioni.h"
 
 #include <cstddef>

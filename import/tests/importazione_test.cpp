@@ -93,10 +93,11 @@ void confronta(ArchivioDiProva &a, const Tracciato &t, const QString &tabella, i
             continue;
         const db::Value s = q->field(QString::fromLatin1(c.nome));
         SCOPED_TRACE(std::string(t.file) + " " + c.nome);
-        if (v.atteso.isNumber())
+        if (v.atteso.isNumber()) {
             EXPECT_DOUBLE_EQ(s.toDouble(), v.atteso.toDouble()) << s.toText().toStdString();
-        else
+        } else {
             EXPECT_EQ(s.toText(), v.atteso.toText());
+        }
     }
 }
 

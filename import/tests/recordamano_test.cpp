@@ -621,10 +621,11 @@ void confrontaRiga(ArchivioDiProva &a, const RecordAMano &r, const QStringList &
         const QString nome = QString::fromLatin1(c.campo);
         asseriti << nome;
         const db::Value s = q->field(nome);
-        if (c.atteso.isNumber())
+        if (c.atteso.isNumber()) {
             EXPECT_EQ(s.toDouble(), c.atteso.toDouble()) << c.campo << ": " << s.toText();
-        else
+        } else {
             EXPECT_EQ(s.toText(), c.atteso.toText()) << c.campo;
+        }
     }
     for (const db::Column &col : a.db().tableInfo(QString::fromLatin1(r.tabella)).columns)
         EXPECT_TRUE(asseriti.contains(col.name) || altre.contains(col.name)) << "column not asserted: " << col.name;

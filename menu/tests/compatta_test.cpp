@@ -106,8 +106,9 @@ TEST_F(CompattaTest, TheCompactedArchiveKeepsPermissionsAndOwner)
         SCOPED_TRACE(c.modo);
         struct stat prima;
         ASSERT_EQ(::chmod(a.constData(), c.modo), 0);
-        if (c.altroProprietario && ::geteuid() == 0)
+        if (c.altroProprietario && ::geteuid() == 0) {
             ASSERT_EQ(::chown(a.constData(), 4321, 4322), 0);
+        }
         ASSERT_EQ(::stat(a.constData(), &prima), 0);
         ASSERT_EQ(compattaArchivio(p), EsitoCompattazione::Terminata);
         struct stat dopo;

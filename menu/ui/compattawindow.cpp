@@ -2,7 +2,7 @@
 
 #include "menu/compatta.h"
 #include "platform/archive.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/archivio.h"
 #include "shared/ui/disposizione.h"
 

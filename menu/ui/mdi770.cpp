@@ -5,7 +5,7 @@
 #include "menu/rilascio.h"
 
 #include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "finestraquadrost.h"
 
 #include "payments/listast.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"

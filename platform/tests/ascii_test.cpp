@@ -44,8 +44,9 @@ TEST(Ascii, TextToBytesAgreesWithOneCharacterAtATime)
         QByteArray out(t.size(), '?');
         const bool ok = asciiToBytes(t, out.data());
         ASSERT_EQ(ok, ascii(t)) << giro;
-        if (ok)
+        if (ok) {
             EXPECT_EQ(out, t.toLatin1()) << giro;
+        }
         fuori += !ok;
     }
     EXPECT_GT(fuori, 500);   // the refusals were tried too
@@ -66,8 +67,9 @@ TEST(Ascii, CapitalsOfUtf8BytesAgreeWithOneByteAtATime)
             capitali += c >= 'a' && c <= 'z' ? char(c - 32) : c;
         }
         ASSERT_EQ(ok, atteso) << giro;
-        if (ok)
+        if (ok) {
             EXPECT_EQ(out, capitali) << giro;
+        }
         fuori += !ok;
     }
     EXPECT_GT(fuori, 500);

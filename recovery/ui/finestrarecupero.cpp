@@ -1,6 +1,6 @@
 #include "finestrarecupero.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/sceltastampante.h"

@@ -1,6 +1,6 @@
 #include "finestraricarica.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/filteredlineedit.h"
 #include "reload/dichiarazioni.h"
 #include "reload/ricarica.h"

@@ -1,6 +1,6 @@
 #include "finestralavoroautonomo.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/numbers.h"
 #include "shared/righecertificazioni.h"
@@ -88,26 +88,16 @@ void FinestraLavoroAutonomo::nominaControlli()
 
 void FinestraLavoroAutonomo::costruisciTestata()
 {
-    Frmtestata = new QFrame(this);
-    Frmtestata->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    titolo(Frmtestata, QStringLiteral("Dichiarante"), 8, 8, 80);
-    LabCOGNODEN = valoreFisso(Frmtestata, 90, 6, 420);
-    titolo(Frmtestata, QStringLiteral("C.F."), 520, 8, 30);
-    LabCFD = valoreFisso(Frmtestata, 552, 6, 140);
-    titolo(Frmtestata, QStringLiteral("Ditta "), 696, 8, 38);
-    LabAZI = valoreFisso(Frmtestata, 734, 6, 40);
-    titolo(Frmtestata, QStringLiteral("Sostituto"), 8, 32, 80);
-    LabCOGNODENsost = valoreFisso(Frmtestata, 90, 30, 420);
-    titolo(Frmtestata, QStringLiteral("C.F."), 520, 32, 30);
-    LABCFsost = valoreFisso(Frmtestata, 552, 30, 140);
-    titolo(Frmtestata, QStringLiteral("Ditta "), 696, 32, 38);
-    LabAZIsost = valoreFisso(Frmtestata, 734, 30, 40);
-    Label5[1] = titolo(Frmtestata, QStringLiteral("Nominativo"), 8, 56, 80);
-    LabNominativoPerc = valoreFisso(Frmtestata, 90, 54, 300);
-    Label5[4] = titolo(Frmtestata, QStringLiteral("C.F."), 398, 56, 30);
-    LABCFperc = valoreFisso(Frmtestata, 430, 54, 130);
-    Label5[5] = titolo(Frmtestata, QStringLiteral("N.Certif."), 566, 56, 60);
-    LabCertifDip = valoreFisso(Frmtestata, 628, 54, 70);
+    // Bold captions, each value label two pixels above its caption.
+    static const DisposizioneTestata disposizione{
+        {{{8, 6}, {32, 30}, {56, 54}}},
+        {{{8, 80, 90, 420}, {520, 30, 552, 140}, {696, 38, 734, 40}}},
+        {{{8, 80, 90, 300}, {398, 30, 430, 130}, {566, 60, 628, 70}}},
+        titolo,
+        valoreFisso};
+    const EtichettePercettore percettore{LabNominativoPerc, LABCFperc, LabCertifDip, Label5[1], Label5[4], Label5[5]};
+    Frmtestata = costruisciTestataDichiarazione(
+        this, {LabCOGNODEN, LabCFD, LabAZI, LabCOGNODENsost, LABCFsost, LabAZIsost}, disposizione, &percettore);
     Label3[4] = new QLabel(Frmtestata);
 }
 

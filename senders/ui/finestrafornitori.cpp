@@ -2,13 +2,13 @@
 
 #include "shared/ui/azioni.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
-#include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
+#include "shared/ui/registro.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -627,27 +627,14 @@ void FinestraFornitori::CmdInserimento_Click(int indice)
 
 void FinestraFornitori::Cmdcancella_Click()
 {
-    const QString riga = List1->rigaSelezionata();
-    if (trimBlanks(riga).isEmpty()) {
-        contesto().messaggi->info(QStringLiteral("Nessun sostituto selezionato per la cancellazione"), gestione().titolo());
-        return;
-    }
-    if (riga == GestioneFornitori::kRigaInserimento)
-        return;
-    const QString codice = GestioneFornitori::codiceDaRiga(riga);
-    if (!gestione().confermaCancellazione(riga)) {
-        stato.variato = 0;
-        return;
-    }
-    bool cancellato = false;
-    {
-        Clessidra clessidra;
-        cancellato = gestione().CANCELLAFORNITORE(codice);
-    }
-    if (cancellato) {
-        LISTAFORNITORI();
-        contesto().messaggi->info(QStringLiteral("Cancellazione effettuata"), gestione().titolo());
-    }
+    CancellazioneDaElenco{GestioneFornitori::kRigaInserimento,
+                          QStringLiteral("Nessun sostituto selezionato per la cancellazione"),
+                          [this](const QString &riga) { return gestione().confermaCancellazione(riga); },
+                          [this](const QString &riga) {
+                              return gestione().CANCELLAFORNITORE(GestioneFornitori::codiceDaRiga(riga));
+                          },
+                          [this] { LISTAFORNITORI(); }}
+        .esegui(List1->rigaSelezionata(), stato, *contesto().messaggi, gestione().titolo());
 }
 
 // ---- province pick list ------------------------------------------------------------------------

@@ -241,8 +241,9 @@ TEST(DigitaNumero, AnyKeySequenceWithSelectionsLeavesANumber)
                 ASSERT_LE(kv::readLeadingNumber(parts[0]).integerDigitCount(), p.intDigits)
                     << qPrintable(before + " " + key);
                 ASSERT_LE(parts.size() > 1 ? parts[1].size() : 0, p.decDigits) << qPrintable(before + " " + key);
-                if (selected && key != '\b' && text != before)
+                if (selected && key != '\b' && text != before) {
                     ASSERT_EQ(text.size(), p.length) << "right-aligned: " << qPrintable(before + " " + key);
+                }
             }
         }
     }
@@ -446,8 +447,9 @@ TEST(DigitaData, DigitTypedOverASelection)
             box.setText(r.date ? kv::DIGITADATA(box, c.unicode()) : kv::DIGITAMESEANNO(box, c.unicode()));
         const QString what = r.text + " " + r.keys;
         EXPECT_EQ(box.text(), r.after) << qPrintable(what);
-        if (r.caretAfter >= 0)
+        if (r.caretAfter >= 0) {
             EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(what);
+        }
         EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(what);
     }
 }

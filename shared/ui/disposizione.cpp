@@ -1,6 +1,6 @@
 #include "disposizione.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 
 #include <QLabel>
 #include <QPushButton>

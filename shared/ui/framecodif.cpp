@@ -2,7 +2,7 @@
 
 #include "listachiavi.h"
 #include "platform/ui/filteredlineedit.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/codici.h"
 
 #include <QKeyEvent>

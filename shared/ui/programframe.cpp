@@ -4,7 +4,7 @@
 #include "shared/ui/legamecampi.h"
 
 #include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/qtmessages.h"
 #include "platform/ui/waitcursor.h"
 

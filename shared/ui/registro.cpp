@@ -3,9 +3,9 @@
 #include "framecodif.h"
 #include "platform/messages.h"
 #include "shared/modulo.h"
+#include "shared/numbers.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
-#include "shared/ui/schedaelenco.h"
 
 #include <QEvent>
 
@@ -34,7 +34,80 @@ FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c)
     };
 }
 
+// ---- the list and the record on screen ------------------------------------------
+
+void UscitaScheda::vicino(bool avanti) const
+{
+    if (!lascia())
+        return;
+    if (!sposta(avanti)) {
+        elenco();
+        return;
+    }
+    mostra();
+}
+
+void UscitaScheda::tornaAllElenco() const
+{
+    if (lascia())
+        elenco();
+}
+
+bool UscitaScheda::esci(int indice) const
+{
+    if (indice == 1)
+        stato.variato = 0;
+    return lascia();
+}
+
+void CancellazioneDaElenco::esegui(const QString &riga, StatoModulo &stato, Messages &messaggi,
+                                   const QString &titolo) const
+{
+    // The insertion line is never blank: the two checks meet no line both.
+    if (riga == rigaInserimento)
+        return;
+    if (trimBlanks(riga).isEmpty()) {
+        messaggi.info(nessunaRiga, titolo);
+        return;
+    }
+    if (!conferma(riga)) {
+        stato.variato = 0;
+        return;
+    }
+    bool cancellato = false;
+    {
+        Clessidra clessidra;
+        cancellato = cancella(riga);
+    }
+    if (cancellato) {
+        elenca();
+        messaggi.info(QStringLiteral("Cancellazione effettuata"), titolo);
+    }
+}
+
 // ---- the insertion frame -----------------------------------------------------
+
+void apriInserimento(QFrame *frame, const std::vector<FilteredLineEdit *> &caselle)
+{
+    for (FilteredLineEdit *b : caselle) {
+        if (b->isEnabled())
+            b->setText(QString());
+        segnaCasella(b, false);
+    }
+    frame->setVisible(true);
+    frame->raise();
+    for (FilteredLineEdit *b : caselle) {
+        if (b->isEnabled()) {
+            b->setFocus();
+            break;
+        }
+    }
+}
+
+void apriInserimento(QFrame *frame, std::initializer_list<FilteredLineEdit *> caselle)
+{
+    apriInserimento(frame, std::vector<FilteredLineEdit *>(caselle));
+}
 
 FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi) : QFrame(padre)
 {
@@ -86,23 +159,6 @@ void FrameInserimento::resizeEvent(QResizeEvent *event)
     }
 }
 
-void FrameInserimento::apri()
-{
-    for (FilteredLineEdit *b : m_caselle) {
-        if (b->isEnabled())
-            b->setText(QString());
-        segnaCasella(b, false);
-    }
-    show();
-    raise();
-    for (FilteredLineEdit *b : m_caselle) {
-        if (b->isEnabled()) {
-            b->setFocus();
-            break;
-        }
-    }
-}
-
 bool FrameInserimento::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)
@@ -112,6 +168,24 @@ bool FrameInserimento::eventFilter(QObject *watched, QEvent *event)
 }
 
 // ---- the change frame -----------------------------------------------------------
+
+void apriCambioCodice(QFrame *frame, FilteredLineEdit *nuovo, const std::vector<QWidget *> &elenco)
+{
+    frame->setVisible(true);
+    frame->raise();
+    for (QWidget *w : elenco)
+        w->setEnabled(false);
+    nuovo->setText(QString());
+    segnaCasella(nuovo, false);
+    nuovo->setFocus();
+}
+
+void chiudiCambioCodice(QFrame *frame, const std::vector<QWidget *> &elenco)
+{
+    frame->setVisible(false);
+    for (QWidget *w : elenco)
+        w->setEnabled(true);
+}
 
 FrameCambioCodice::FrameCambioCodice(QWidget *padre, const TestiCambio &testi) : QFrame(padre)
 {

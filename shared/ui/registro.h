@@ -1,9 +1,11 @@
 #pragma once
-// What the two payee registries share on their screens: the insertion
-// frame and the fiscal-code change frame that open over the list, and the
-// plumbing of the detail page (boxes bound to the catalogue, the note of
-// unsaved changes, the date check on leaving its box, the code pick list).
-// Each program gives its own texts.
+// What the registries shown as a list with a detail page share on their
+// screens (KVCOVERS' covers, KVAGENTS' agents, KVPAYEES' and KVFEEPAY's
+// payees, KVSENDER's senders): the insertion frame and the fiscal-code
+// change frame that open over the list, the delete button under it, the
+// ways off the record on screen, and the plumbing of the detail page (boxes
+// bound to the catalogue, the note of unsaved changes, the date check on
+// leaving its box, the code pick list). Each program gives its own texts.
 #include "platform/ui/filteredlineedit.h"
 #include "shared/codici.h"
 #include "shared/modulo.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kv {
@@ -32,7 +35,50 @@ void finestraFissa(QWidget *finestra);
 // being refused because the box is full ("000" then "5" gives "5").
 FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c);
 
+// ---- the list and the record on screen ------------------------------------------
+
+// The ways off the record on screen. Each asks the save question first and
+// keeps the record when it is cancelled or its store refused.
+struct UscitaScheda {
+    StatoModulo &stato;
+    std::function<Answer()> chiedi;              // the form's MESSAGGIOVARIAZ
+    std::function<bool(bool avanti)> sposta;     // to the neighbour record; false when there is none
+    std::function<void()> mostra;                // header and boxes of the record now current
+    std::function<void()> elenco;                // back to the list
+
+    // True when the record may be left (see lasciaModulo).
+    bool lascia() const { return lasciaModulo(stato, chiedi); }
+    // The previous or next record; back to the list when none is left.
+    void vicino(bool avanti) const;
+    void tornaAllElenco() const;
+    // The exit buttons: the second one (`indice` 1) leaves without saving.
+    // True when the window may close.
+    bool esci(int indice) const;
+};
+
+// The delete button under the list, `riga` the line selected: the
+// insertion line `rigaInserimento` does nothing, no line (a blank one) shows
+// `nessunaRiga`; otherwise the double confirmation `conferma` (refused, the
+// unsaved changes are forgotten), the deletion `cancella` under the
+// hourglass and, when it deleted, the list built again (`elenca`) and
+// "Cancellazione effettuata" under `titolo`.
+struct CancellazioneDaElenco {
+    QString rigaInserimento;
+    QString nessunaRiga;
+    std::function<bool(const QString &riga)> conferma;
+    std::function<bool(const QString &riga)> cancella;
+    std::function<void()> elenca;
+
+    void esegui(const QString &riga, StatoModulo &stato, Messages &messaggi, const QString &titolo) const;
+};
+
 // ---- the insertion frame -----------------------------------------------------
+
+// Opens an insertion frame over the list afresh: the boxes that can be
+// typed in emptied, every box unmarked, the first box typed in focused. A
+// disabled box keeps what the program put in it (KVPAYEES' company code).
+void apriInserimento(QFrame *frame, std::initializer_list<FilteredLineEdit *> caselle);
+void apriInserimento(QFrame *frame, const std::vector<FilteredLineEdit *> &caselle);
 
 struct TestiInserimento {
     struct Casella {
@@ -57,9 +103,8 @@ public:
     QString etichetta(int i) const { return m_etichette.at(size_t(i)); }
     std::array<QPushButton *, 2> CmdInserimento;
 
-    // Empties the boxes that can be typed in, gives every box the neutral
-    // look, shows the frame and puts the focus in the first box typed in.
-    void apri();
+    // Opens the frame afresh (apriInserimento).
+    void apri() { apriInserimento(this, m_caselle); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +117,12 @@ private:
 };
 
 // ---- the fiscal-code change frame ----------------------------------------------
+
+// The change frame over the list: the list's controls `elenco` wait
+// disabled while it is open. Opening empties, unmarks and focuses the
+// new-code box `nuovo`.
+void apriCambioCodice(QFrame *frame, FilteredLineEdit *nuovo, const std::vector<QWidget *> &elenco);
+void chiudiCambioCodice(QFrame *frame, const std::vector<QWidget *> &elenco);
 
 struct TestiCambio {
     bool rigaAzienda = false;    // a first line that names the company (Label2(16))
@@ -101,12 +152,11 @@ public:
     // hidden again however the change ends; returns what `lavoro` returns.
     bool esegui(const std::function<bool()> &lavoro);
 
-private:
-    std::vector<QWidget *> m_bloccati;
-
-public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<QWidget *> m_bloccati;
 };
 
 // The frame of notes on how the payee list is used, at `r`.

@@ -302,7 +302,7 @@ TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)
         QFile::remove(segnale);
         const pid_t figlio = ::fork();
         if (figlio == 0) {
-            AssemblaggioFile::passo() = [&](const QString &p) {
+            AssemblaggioFile::passo = [&](const QString &p) {
                 if (p == QLatin1String(punto))
                     test::segnalaEAttendi(segnale);
             };
@@ -328,8 +328,9 @@ TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)
         const QStringList lasciati = fileNellaCartella();
         EXPECT_FALSE(lasciati.filter(QStringLiteral(".tmp")).isEmpty() && lasciati.filter(QStringLiteral(".set")).isEmpty())
             << lasciati.join(' ').toStdString();
-        if (QByteArray(punto).startsWith("rinominato"))
+        if (QByteArray(punto).startsWith("rinominato")) {
             EXPECT_EQ(lasciati.filter(QStringLiteral(".set")).size(), 1) << lasciati.join(' ').toStdString();
+        }
 
         // The list of produced files tidies as the next run does: it shows
         // no file of the cut set.

@@ -466,8 +466,9 @@ TEST_F(Generazione, IlCodiceProduttoreDalleImpostazioniODellaVersione)
     ASSERT_TRUE(genera().completata);
     const QStringList r = righe(QStringLiteral("MOD77003.001"));
     for (int i = 2; i < r.size() - 1; ++i) {
-        if (r[i].at(0) != QLatin1Char('B'))
+        if (r[i].at(0) != QLatin1Char('B')) {
             EXPECT_EQ(r[i].mid(73, 16), QStringLiteral("98765432109     ")) << i;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include "finestrainvio.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/filteredlineedit.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"

@@ -1,6 +1,6 @@
 #include "finestraquadrosx.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/keys.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/listachiavi.h"

@@ -2,7 +2,7 @@
 // walks them, and the layout of its frames.
 #include "agents/tests/archiviosostituti.h"
 #include "agents/ui/finestrasostituti.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"

@@ -1,6 +1,6 @@
 // The window of KVSENDER on the offscreen display: the main paths as a user
 // walks them, and the layout of its frames.
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "senders/tests/archiviofornitori.h"
 #include "senders/ui/finestrafornitori.h"
 #include "shared/numbers.h"

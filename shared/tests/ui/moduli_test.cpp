@@ -1,7 +1,7 @@
 // The form pieces every window shares: the list with hidden keys, the
 // pages, the floating code pick list and the binder of boxes to the
 // catalogue.
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/listachiavi.h"

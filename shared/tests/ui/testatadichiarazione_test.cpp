@@ -86,3 +86,65 @@ TEST(TestataDichiarazione, LaRigaDelDichiaranteCambiaSoloSeTrovato)
 }
 
 } // namespace
+
+// A window's own layout and label makers, with the payee row: each label
+// where the layout puts it, made by the window's makers, the payee row's
+// labels named and its captions bound.
+TEST(TestataDichiarazione, LaDisposizioneDellaFinestraEDellaRigaDelPercettore)
+{
+    test::assicuraApplicazione();
+    Testata w;
+    QLabel *nome = nullptr, *cf = nullptr, *certificazione = nullptr;
+    QLabel *dNome = nullptr, *dCf = nullptr, *dCertificazione = nullptr;
+    const DisposizioneTestata d{
+        {{{4, 2}, {28, 26}, {52, 50}}},
+        {{{6, 76, 84, 330}, {418, 32, 452, 140}, {596, 40, 638, 40}}},
+        {{{7, 70, 90, 300}, {398, 30, 430, 130}, {566, 60, 628, 70}}},
+        [](QWidget *padre, const QString &testo, int x, int y, int l) {
+            auto *e = new QLabel(QStringLiteral("[") + testo + QStringLiteral("]"), padre);
+            e->setGeometry(x, y, l, 18);
+            return e;
+        },
+        [](QWidget *padre, int x, int y, int l) {
+            auto *e = new QLabel(QStringLiteral("valore"), padre);
+            e->setGeometry(x, y, l, 20);
+            return e;
+        }};
+    const EtichettePercettore p{nome, cf, certificazione, dNome, dCf, dCertificazione};
+    QFrame *f = costruisciTestataDichiarazione(&w.finestra, w.etichette(), d, &p);
+    const struct {
+        QLabel *etichetta;
+        const char *nome;
+        QRect posto;
+    } valori[] = {
+        {w.LabCOGNODEN, "LabCOGNODEN", {84, 2, 330, 20}},  {w.LabCFD, "LabCFD", {452, 2, 140, 20}},
+        {w.LabAZI, "LabAZI", {638, 2, 40, 20}},            {w.LabCOGNODENsost, "LabCOGNODENsost", {84, 26, 330, 20}},
+        {w.LABCFsost, "LABCFsost", {452, 26, 140, 20}},    {w.LabAZIsost, "LabAZIsost", {638, 26, 40, 20}},
+        {nome, "LabNominativoPerc", {90, 50, 300, 20}},    {cf, "LABCFperc", {430, 50, 130, 20}},
+        {certificazione, "LabCertifDip", {628, 50, 70, 20}},
+    };
+    for (const auto &v : valori) {
+        ASSERT_NE(v.etichetta, nullptr) << v.nome;
+        EXPECT_EQ(v.etichetta->parentWidget(), f) << v.nome;
+        EXPECT_EQ(v.etichetta->objectName(), QString::fromLatin1(v.nome));
+        EXPECT_EQ(v.etichetta->geometry(), v.posto) << v.nome;
+        EXPECT_EQ(v.etichetta->text(), QStringLiteral("valore")) << v.nome;
+    }
+    const struct {
+        QLabel *etichetta;
+        const char *testo;
+        QRect posto;
+    } didascalie[] = {
+        {dNome, "[Nominativo]", {7, 52, 70, 18}},
+        {dCf, "[C.F.]", {398, 52, 30, 18}},
+        {dCertificazione, "[N.Certif.]", {566, 52, 60, 18}},
+    };
+    for (const auto &c : didascalie) {
+        ASSERT_NE(c.etichetta, nullptr) << c.testo;
+        EXPECT_EQ(c.etichetta->text(), QString::fromLatin1(c.testo));
+        EXPECT_EQ(c.etichetta->geometry(), c.posto) << c.testo;
+    }
+    const QLabel *dichiarante = f->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).front();
+    EXPECT_EQ(dichiarante->text(), QStringLiteral("[Dichiarante]"));
+    EXPECT_EQ(dichiarante->geometry(), QRect(6, 4, 76, 18));
+}
