@@ -2,11 +2,11 @@
 
 #include "shared/catalogofrontespizio.h"
 #include "shared/catalogolavoroautonomo.h"
+#include "shared/catalogoparcelle.h"
+#include "shared/catalogopercettori.h"
 #include "shared/catalogoquadroldip.h"
 #include "shared/catalogoquadrost.h"
 #include "shared/catalogoquadrosx.h"
-#include "feepayees/catalogoparcelle.h"
-#include "payees/catalogopercettori.h"
 
 #include <QHash>
 #include <functional>

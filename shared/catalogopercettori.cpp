@@ -1,4 +1,4 @@
-#include "catalogopercettori.h"
+#include "shared/catalogopercettori.h"
 
 namespace kv {
 

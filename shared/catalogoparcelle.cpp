@@ -1,4 +1,4 @@
-#include "catalogoparcelle.h"
+#include "shared/catalogoparcelle.h"
 
 namespace kv {
 
