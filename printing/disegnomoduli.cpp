@@ -90,7 +90,8 @@ void unaDidascaliaPerColonna(std::vector<Casella> &caselle)
             continue;
         for (size_t j = 0; j < i; ++j) {
             const Casella &prima = date[j];
-            const bool stessaRiga = prima.campo == c.campo && std::abs(prima.rettangolo.top() - c.rettangolo.top()) < 1e-6;
+            const bool stessaRiga = prima.campo == c.campo && prima.etichetta == c.etichetta
+                && std::abs(prima.rettangolo.top() - c.rettangolo.top()) < 1e-6;
             const double sotto = c.rettangolo.top() - prima.rettangolo.top();
             const bool stessaColonna = prima.etichetta == c.etichetta
                 && std::abs(prima.rettangolo.left() - c.rettangolo.left()) < 1e-6 && sotto > 0 && sotto < 1.3;

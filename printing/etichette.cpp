@@ -141,9 +141,16 @@ QString etichettaVoce(const Voce &v)
     if (v.genere == GenereStampa::SottoUno)
         return didascalieDeiGruppi().value(v.campo.section(QLatin1Char(','), 0, 0));
     static const QHash<QString, QString> didascalie = dalleSchermate(didascaliaDellaSchermata);
-    if (const auto i = didascalie.constFind(v.campo); i != didascalie.constEnd())
-        return *i;
-    return didascalieDelModello().value(v.campo);
+    const QString d = didascalie.contains(v.campo) ? didascalie.value(v.campo) : didascalieDelModello().value(v.campo);
+    // A mark on a letter: each of its boxes says its letter, from those
+    // its caption offers ("Sesso ( M/F )").
+    static const QRegularExpression lettere(QStringLiteral("\\b([A-Z])/([A-Z])\\b"));
+    const QRegularExpressionMatch m = lettere.match(d);
+    if (m.hasMatch() && (v.genere == GenereStampa::SegnoSeUguale || v.genere == GenereStampa::SegnoSeAltro)) {
+        const bool prima = m.captured(1) == v.lettera;
+        return d + QStringLiteral(" - ") + (prima == (v.genere == GenereStampa::SegnoSeUguale) ? m.captured(1) : m.captured(2));
+    }
+    return d;
 }
 
 QString sezioneVoce(const Voce &v)

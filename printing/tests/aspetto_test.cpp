@@ -296,6 +296,28 @@ TEST(EtichetteModuli, DidascalieDeiCatalogheOppureDelModello)
     EXPECT_EQ(etichetta("ncomunicaz"), QStringLiteral("Mod. N."));
     for (const char *campo : {"FR_1", "LDIP1_1", "ST_2", "SX_1"})
         EXPECT_NE(etichetta(campo), QString::fromLatin1(campo)) << campo;
+
+    // A group of amounts printed as one mark takes the caption of the mark
+    // the editor keeps for the row; each box of a mark on a letter says
+    // its letter; a field no screen or table names has no caption at all.
+    for (int primo : {2, 5, 8, 12, 16, 20, 24}) {
+        Voce v;
+        v.genere = GenereStampa::SottoUno;
+        v.campo = QStringLiteral("LDIP4_%1,LDIP4_%2,LDIP4_%3").arg(primo).arg(primo + 1).arg(primo + 2);
+        EXPECT_EQ(etichettaVoce(v), QString::fromUtf8("Importo inferiore all'unità di euro")) << primo;
+        EXPECT_TRUE(sezioneVoce(v).isEmpty()) << primo;
+    }
+    const auto segno = [](const char *campo, GenereStampa g, const char *lettera) {
+        Voce v;
+        v.campo = QString::fromLatin1(campo);
+        v.genere = g;
+        v.lettera = QString::fromLatin1(lettera);
+        return etichettaVoce(v);
+    };
+    EXPECT_EQ(segno("FR_14", GenereStampa::SegnoSeUguale, "M"), QStringLiteral("Sesso ( M/F ) - M"));
+    EXPECT_EQ(segno("FR_14", GenereStampa::SegnoSeAltro, "M"), QStringLiteral("Sesso ( M/F ) - F"));
+    EXPECT_EQ(segno("FR_34", GenereStampa::SegnoSeUguale, "F"), QStringLiteral("Sesso ( M/F ) - F"));
+    EXPECT_TRUE(etichetta("LDIP9_1").isEmpty());
 }
 
 class ImmaginiDeiModuli : public ::testing::Test {
