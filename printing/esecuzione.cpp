@@ -70,18 +70,12 @@ void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
     pagine.consegnaSegni();
 }
 
-void EsecuzioneStampa::iniziaEsecuzione(Printer &stampante)
-{
-    stampante.beginRun(fileEsecuzione ? fileEsecuzione() : QString());
-}
-
 // The run's file is written (an open job, a cancelled one, is dropped
 // first), and only then are the marks its certifications wait for stored.
-void EsecuzioneStampa::concludiEsecuzione(Printer &stampante, StampaPagine &pagine)
+void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pagine)
 {
-    stampante.killDoc();
     try {
-        stampante.endRun();
+        esecuzione.endWithoutOpenJob();
     } catch (...) {
         pagine.segniDellEsecuzione().clear();
         throw;
@@ -89,11 +83,45 @@ void EsecuzioneStampa::concludiEsecuzione(Printer &stampante, StampaPagine &pagi
     scriviSegni(m_db, pagine.segniDellEsecuzione());
 }
 
-void EsecuzioneStampa::annullaEsecuzione(Printer &stampante, StampaPagine &pagine)
+// What both runs do around their jobs: one print run; a kill of the
+// program cancels it and every mark it waits for; any other error cancels
+// the job it cut short, ends the run with the jobs printed before it (and
+// their marks) and is shown once the run has ended. `lavori` false: the
+// run found nothing to print and has cancelled itself.
+bool EsecuzioneStampa::esegui(Printer &stampante, StampaPagine &pagine, const std::function<bool(PrintRun &)> &lavori)
 {
-    annullaLavoro(stampante, pagine);
-    stampante.cancelRun();
-    pagine.segniDellEsecuzione().clear();
+    PrintRun esecuzione(stampante, fileEsecuzione ? fileEsecuzione() : QString());
+    try {
+        if (!lavori(esecuzione))
+            return false;
+        concludiEsecuzione(esecuzione, pagine);
+    } catch (const FineProgramma &) {
+        pagine.segniInAttesa().clear();
+        pagine.segniDellEsecuzione().clear();
+        throw;
+    } catch (const std::exception &e) {
+        // What was printed before the failure stays printed, as on paper.
+        annullaLavoro(stampante, pagine);
+        try {
+            concludiEsecuzione(esecuzione, pagine);
+        } catch (const std::exception &) {
+        }
+        erroreFuoriPagina(e);
+    }
+    return true;
+}
+
+// The window back at rest after a run.
+void EsecuzioneStampa::chiudiVista(bool attesa)
+{
+    if (attesa && vista.attesa)
+        vista.attesa(QString());
+    if (vista.inCorso)
+        vista.inCorso(false);
+    if (vista.stampante)
+        vista.stampante(m_stato.NOMESTAMPANTE);
+    if (vista.modulo)
+        vista.modulo(QString(), true);
 }
 
 void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
@@ -269,31 +297,13 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
-    iniziaEsecuzione(stampante);
-    try {
+    esegui(stampante, pagine, [&](PrintRun &) {
         for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
             if (!stampaDichiarazione(stampante, pagine, righe[m_stato.NDICH], sezioni))
                 break;
-        concludiEsecuzione(stampante, pagine);
-    } catch (const FineProgramma &) {
-        annullaEsecuzione(stampante, pagine);
-        throw;
-    } catch (const std::exception &e) {
-        // What was printed before the failure stays printed, as on paper.
-        annullaLavoro(stampante, pagine);
-        try {
-            concludiEsecuzione(stampante, pagine);
-        } catch (const std::exception &) {
-            annullaEsecuzione(stampante, pagine);
-        }
-        erroreFuoriPagina(e);
-    }
-    if (vista.inCorso)
-        vista.inCorso(false);
-    if (vista.stampante)
-        vista.stampante(m_stato.NOMESTAMPANTE);
-    if (vista.modulo)
-        vista.modulo(QString(), true);
+        return true;
+    });
+    chiudiVista(false);
     fineMessaggio(stampante, fileGiaScritti);
     return Esito::Conclusa;
 }
@@ -315,14 +325,10 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
-    iniziaEsecuzione(stampante);
-    try {
+    const bool stampata = esegui(stampante, pagine, [&](PrintRun &esecuzione) {
         if (m_preparazione.stagingScelte(righeScelte) == 0) {
-            stampante.cancelRun();
-            if (vista.attesa)
-                vista.attesa(QString());
-            m_messaggi.info(QStringLiteral("Nessun certificazione selezionata per la stampa"), m_didascalia);
-            return Esito::Nessuna;
+            esecuzione.cancel();
+            return false;
         }
         if (vista.attesa)
             vista.attesa(QStringLiteral("Attendere prego ....... preparazione stampa in corso"));
@@ -342,27 +348,15 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             annullaLavoro(stampante, pagine);
         else
             concludiLavoro(stampante, pagine);
-        concludiEsecuzione(stampante, pagine);
-    } catch (const FineProgramma &) {
-        annullaEsecuzione(stampante, pagine);
-        throw;
-    } catch (const std::exception &e) {
-        annullaLavoro(stampante, pagine);
-        try {
-            concludiEsecuzione(stampante, pagine);
-        } catch (const std::exception &) {
-            annullaEsecuzione(stampante, pagine);
-        }
-        erroreFuoriPagina(e);
+        return true;
+    });
+    if (!stampata) {
+        if (vista.attesa)
+            vista.attesa(QString());
+        m_messaggi.info(QStringLiteral("Nessun certificazione selezionata per la stampa"), m_didascalia);
+        return Esito::Nessuna;
     }
-    if (vista.attesa)
-        vista.attesa(QString());
-    if (vista.inCorso)
-        vista.inCorso(false);
-    if (vista.stampante)
-        vista.stampante(m_stato.NOMESTAMPANTE);
-    if (vista.modulo)
-        vista.modulo(QString(), true);
+    chiudiVista(true);
     fineMessaggio(stampante, fileGiaScritti);
     return Esito::Conclusa;
 }

@@ -47,9 +47,9 @@ public:
     Esito STAMPASINGOLO(Printer &stampante, const QStringList &righeScelte);
 
 private:
-    void iniziaEsecuzione(Printer &stampante);
-    void concludiEsecuzione(Printer &stampante, StampaPagine &pagine);
-    void annullaEsecuzione(Printer &stampante, StampaPagine &pagine);
+    bool esegui(Printer &stampante, StampaPagine &pagine, const std::function<bool(PrintRun &)> &lavori);
+    void concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pagine);
+    void chiudiVista(bool attesa);
     void concludiLavoro(Printer &stampante, StampaPagine &pagine);
     void annullaLavoro(Printer &stampante, StampaPagine &pagine);
     void erroreFuoriPagina(const std::exception &e);
