@@ -34,6 +34,24 @@ bool controlliPrimaDellaStampa(Messages &messaggi, const QString &didascalia, co
                != Answer::No;
 }
 
+QString avvisoSegni(const std::vector<SegnoStampato> &segni)
+{
+    if (segni.empty())
+        return QStringLiteral("Nessuna certificazione segnata come stampata.");
+    constexpr size_t kElencate = 10;
+    QString testo = QStringLiteral("Certificazioni segnate come stampate: %1").arg(segni.size());
+    for (size_t i = 0; i < std::min(segni.size(), kElencate); ++i) {
+        const SegnoStampato &s = segni[i];
+        // The key: CODAZI, CFD, CFS, CFP, SEQ.
+        testo += QStringLiteral("\r") + (s.tabella == QStringLiteral("QUADROLAUT") ? QStringLiteral("lavoro autonomo ")
+                                                                                   : QStringLiteral("lavoro dipendente "))
+            + trimBlanks(s.chiave.at(3).toText()) + QStringLiteral(" n. ") + trimBlanks(s.chiave.at(4).toText());
+    }
+    if (segni.size() > kElencate)
+        testo += QStringLiteral("\re altre %1").arg(segni.size() - kElencate);
+    return testo;
+}
+
 QString descriviStampante(const Printer &stampante, StatoStampa &stato)
 {
     stato.PORTA = stampante.isNetworkPrinter() ? QStringLiteral("(Stampante di rete)") : QStringLiteral("(Stampante locale)");
@@ -80,7 +98,9 @@ void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pa
         pagine.segniDellEsecuzione().clear();
         throw;
     }
+    const std::vector<SegnoStampato> segni = pagine.segniDellEsecuzione();
     scriviSegni(m_db, pagine.segniDellEsecuzione());
+    pagine.segniScritti().insert(pagine.segniScritti().end(), segni.begin(), segni.end());
 }
 
 // What both runs do around their jobs: one print run; a kill of the
@@ -139,10 +159,24 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
     m_stato.SWSTAMPA_ERR = 1;
 }
 
-// A printer that writes files (PDF) names those of this run.
-void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti)
+// A printer that writes files (PDF) names those of this run. A run an
+// error stopped says, after the error, what it left: the file it wrote and
+// the certifications it marked as printed.
+void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti,
+                                     const std::vector<SegnoStampato> &segniScritti)
 {
-    if (m_stato.SWSTAMPA_ERR != 0 || m_stato.SWST_SINO != 1 || m_stato.certificazioniFallite != 0)
+    if (m_stato.SWSTAMPA_ERR != 0) {
+        const QString file = avvisoFileStampati(stampante, fileGiaScritti);
+        if (file.isEmpty() && segniScritti.empty())
+            return;
+        QString testo = QStringLiteral("Stampa interrotta dall'errore.");
+        if (!file.isEmpty())
+            testo += QStringLiteral("\r\r") + file;
+        testo += QStringLiteral("\r\r") + avvisoSegni(segniScritti);
+        m_messaggi.info(testo, m_didascalia);
+        return;
+    }
+    if (m_stato.SWST_SINO != 1 || m_stato.certificazioniFallite != 0)
         return;
     QString testo = QStringLiteral("Stampa terminata");
     const QString file = avvisoFileStampati(stampante, fileGiaScritti);
@@ -304,7 +338,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
         return true;
     });
     chiudiVista(false);
-    fineMessaggio(stampante, fileGiaScritti);
+    fineMessaggio(stampante, fileGiaScritti, pagine.segniScritti());
     return Esito::Conclusa;
 }
 
@@ -357,7 +391,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
         return Esito::Nessuna;
     }
     chiudiVista(true);
-    fineMessaggio(stampante, fileGiaScritti);
+    fineMessaggio(stampante, fileGiaScritti, pagine.segniScritti());
     return Esito::Conclusa;
 }
 

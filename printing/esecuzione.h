@@ -56,7 +56,7 @@ private:
     bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
-    void fineMessaggio(const Printer &stampante, int fileGiaScritti);
+    void fineMessaggio(const Printer &stampante, int fileGiaScritti, const std::vector<SegnoStampato> &segniScritti);
 
     db::Database &m_db;
     StatoStampa &m_stato;
@@ -65,6 +65,10 @@ private:
     QString m_didascalia;
     Preparazione m_preparazione;
 };
+
+// The certifications a run marked as printed, for its message after an
+// error: their number and the first ten (kind, payee, number).
+QString avvisoSegni(const std::vector<SegnoStampato> &segni);
 
 // The printer description: device name in capitals, a blank and
 // "(Stampante di rete)" or "(Stampante locale)"; sets PORTA and NOMESTAMPANTE.
