@@ -82,7 +82,7 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
     const int quante = int(righe.size());
     // The run's guard cancels it when the program ends inside it; an
     // archive error is handled per company and ends the run in order.
-    PrintRun esecuzione(stampante, fileEsecuzione ? fileEsecuzione() : QString());
+    PrintRun esecuzione(stampante, fileEsecuzione);
     try {
         for (m_stato.NDICH = 0; m_stato.NDICH < quante && inOrdine; ++m_stato.NDICH) {
             m_stato.NPROGRMODULO = 0;

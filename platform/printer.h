@@ -7,6 +7,7 @@
 // in tests).
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
@@ -151,6 +152,8 @@ public:
     // The files of the jobs ended so far, for a printer that writes files
     // (a PDF printer); empty for a printer on paper.
     virtual QStringList writtenFiles() const { return {}; }
+    // True for a printer that writes files (a PDF printer).
+    virtual bool writesFiles() const { return false; }
 
 protected:
     struct Font {
@@ -206,9 +209,11 @@ private:
 // cancels it: its open job and, on a printer that writes files, its file.
 class PrintRun {
 public:
-    explicit PrintRun(Printer &printer, const QString &filePath = QString()) : m_printer(printer)
+    // `nomeFile` names the run's file on a printer that writes files; it is
+    // not asked on paper, where there is no file (and no folder to make).
+    explicit PrintRun(Printer &printer, const std::function<QString()> &nomeFile = {}) : m_printer(printer)
     {
-        m_printer.beginRun(filePath);
+        m_printer.beginRun(nomeFile && printer.writesFiles() ? nomeFile() : QString());
     }
     ~PrintRun()
     {

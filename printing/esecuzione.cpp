@@ -110,7 +110,7 @@ void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pa
 // run found nothing to print and has cancelled itself.
 bool EsecuzioneStampa::esegui(Printer &stampante, StampaPagine &pagine, const std::function<bool(PrintRun &)> &lavori)
 {
-    PrintRun esecuzione(stampante, fileEsecuzione ? fileEsecuzione() : QString());
+    PrintRun esecuzione(stampante, fileEsecuzione);
     try {
         if (!lavori(esecuzione))
             return false;

@@ -307,8 +307,13 @@ TEST(PrintRun, EndedCancelledOrLeftByAnError)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         RecordingPrinter p;
+        int nomiChiesti = 0;
         try {
-            kv::PrintRun esecuzione(p, QStringLiteral("x.pdf"));
+            // On paper the run's file name is never asked for.
+            kv::PrintRun esecuzione(p, [&] {
+                ++nomiChiesti;
+                return QStringLiteral("x.pdf");
+            });
             EXPECT_TRUE(p.runOpen());
             p.print("primo");
             p.endDoc();
@@ -329,5 +334,6 @@ TEST(PrintRun, EndedCancelledOrLeftByAnError)
         EXPECT_EQ(p.runsEnded(), c.terminate);
         EXPECT_EQ(p.runsCancelled(), c.annullate);
         EXPECT_EQ(p.jobsKilled(), c.lavoriAnnullati);
+        EXPECT_EQ(nomiChiesti, 0);
     }
 }

@@ -130,7 +130,8 @@ QtPrinter::~QtPrinter()
 QString QtPrinter::deviceName() const
 {
     if (!m_pdfPath.isEmpty())
-        return QStringLiteral("File PDF ") + QFileInfo(m_pdfPath).fileName();
+        // The folder: each run names its own file when it ends.
+        return QStringLiteral("File PDF (cartella %1)").arg(QDir::toNativeSeparators(QFileInfo(m_pdfPath).absolutePath()));
     return m_printer->printerName();
 }
 

@@ -74,6 +74,7 @@ public:
     QPrinter &qPrinter() { return *m_printer; }
 
     QStringList writtenFiles() const override { return m_written; }
+    bool writesFiles() const override { return !m_pdfPath.isEmpty(); }
     bool holdsJobsUntilRunEnds() const override { return runOpen() && !m_pdfPath.isEmpty(); }
 
 protected:

@@ -229,7 +229,8 @@ TEST_F(QtPrinterPdf, PrintableAreaAndPaper)
 TEST_F(QtPrinterPdf, DescribesItselfAsALocalPdfFile)
 {
     auto p = QtPrinter::pdf(path("ritorno.pdf"));
-    EXPECT_EQ(p->deviceName(), "File PDF ritorno.pdf");
+    EXPECT_EQ(p->deviceName(), QStringLiteral("File PDF (cartella %1)").arg(QDir::toNativeSeparators(m_dir.path())));
+    EXPECT_TRUE(p->writesFiles());
     EXPECT_FALSE(p->isNetworkPrinter());
     EXPECT_FALSE(p->tractorFeed());
     EXPECT_EQ(p->qPrinter().outputFormat(), QPrinter::PdfFormat);

@@ -122,7 +122,7 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnSoloFile)
     dueDichiarazioni();
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
     EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
-    EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF MODELLO 770 "))) << p.azione(2);
+    EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF (CARTELLA "))) << p.azione(2);
     EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(".PDF (Stampante locale)"))) << p.azione(2);
     // The window back to its choices: nothing chosen, no section ticked.
     EXPECT_EQ(p.azione(7), QStringLiteral("leggi|List2|OK|"));

@@ -30,9 +30,10 @@ TEST_F(SceltaStampante, SenzaStampanteScriveUnPdfConNomeDataEOra)
 {
     EXPECT_TRUE(stampaSuPdf());
     EXPECT_EQ(cartellaStampePdf(), cartella());
-    EXPECT_TRUE(QDir(cartella()).exists()) << "the folder is created";
+    EXPECT_FALSE(QDir(cartella()).exists()) << "naming the folder makes none";
     EXPECT_EQ(percorsoStampaPdf(QStringLiteral("Resoconto MOD77003"), QDateTime(QDate(2003, 7, 1), QTime(9, 5, 7))),
               QDir(cartella()).filePath(QStringLiteral("Resoconto MOD77003 2003-07-01 09.05.07.pdf")));
+    EXPECT_TRUE(QDir(cartella()).exists()) << "the folder is created for a file";
 
     auto p = stampantePredefinita(QStringLiteral("Lista di controllo"));
     p->print(QStringLiteral("riga"));
