@@ -4,6 +4,7 @@
 // section, the single-return run of three employment certifications, and
 // the bad inputs a user can meet there.
 #include "platform/ui/qtprinter.h"
+#include "testsupport/casadiprova.h"
 #include "testsupport/codacups.h"
 #include "testsupport/processodiprova.h"
 #include "testsupport/paginepdf.h"
@@ -361,19 +362,7 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniSullaStampanteDelSistema)
     const QStringList prima = coda.isEmpty() ? QStringList() : lavori.entryList(QDir::Files);
     // A home of the run's own, to see that it makes no folder there.
     QTemporaryDir casa;
-    struct Ambiente {
-        QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
-        ~Ambiente()
-        {
-            qputenv("HOME", home);
-            if (config.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", config);
-        }
-    } ambiente;
-    qputenv("HOME", QFile::encodeName(casa.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa.filePath(QStringLiteral(".config"))));
+    const CasaDiProva ambiente(casa.path());
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
     EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 3);

@@ -1,5 +1,6 @@
 // The printer the programs start with when they print to PDF files.
 #include "shared/ui/sceltastampante.h"
+#include "testsupport/casadiprova.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QDir>
@@ -55,20 +56,7 @@ TEST_F(SceltaStampante, SenzaStampantiInstallateLaCartellaDeiDocumenti)
     if (!systemPrinters().empty())
         GTEST_SKIP() << "a system printer is installed";
     qunsetenv("KV770_PDF");
-    // A home of the test's own, given back to the later tests in any case.
-    struct Ambiente {
-        QByteArray casa = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
-        ~Ambiente()
-        {
-            qputenv("HOME", casa);
-            if (config.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", config);
-        }
-    } ambiente;
-    qputenv("HOME", m_dir.filePath(QStringLiteral("casa")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("casa/.config")).toUtf8());
+    const test::CasaDiProva casa(m_dir.filePath(QStringLiteral("casa")));
     const QString attesa = m_dir.filePath(QStringLiteral("casa/Documents/Modello770"));
     EXPECT_TRUE(stampaSuPdf());
     EXPECT_EQ(cartellaStampePdf(), attesa);
