@@ -80,7 +80,9 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         : QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Aut. in corso");
     bool inOrdine = true;
     const int quante = int(righe.size());
-    stampante.beginRun(fileEsecuzione ? fileEsecuzione() : QString());
+    // The run's guard cancels it when the program ends inside it; an
+    // archive error is handled per company and ends the run in order.
+    PrintRun esecuzione(stampante, fileEsecuzione);
     try {
         for (m_stato.NDICH = 0; m_stato.NDICH < quante && inOrdine; ++m_stato.NDICH) {
             m_stato.NPROGRMODULO = 0;
@@ -94,13 +96,9 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
                 vista.aggiorna();
             inOrdine = azienda(pagine, righe[m_stato.NDICH], tipo);
         }
-        stampante.endRun();
-    } catch (const FineProgramma &) {
-        stampante.cancelRun();
-        throw;
+        esecuzione.end();
     } catch (const PrinterError &e) {
-        // The run's file could not be written.
-        stampante.cancelRun();
+        // The run's file could not be written: nothing of it is left.
         m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.number()).arg(e.description()),
                             m_didascalia);
         inOrdine = false;

@@ -9,7 +9,7 @@
 // under the window's caption. Every store and cascade runs in one
 // transaction with bound values; an archive error reaches the caller as
 // db::DbError after the rollback.
-#include "catalogoparcelle.h"
+#include "shared/catalogoparcelle.h"
 
 #include "platform/messages.h"
 #include "shared/archivio.h"

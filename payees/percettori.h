@@ -11,7 +11,7 @@
 // mark before its message is shown. Every store and cascade runs in one
 // transaction with bound values and is done whole or not at all; an archive
 // error reaches the caller as db::DbError after the rollback.
-#include "catalogopercettori.h"
+#include "shared/catalogopercettori.h"
 
 #include "platform/messages.h"
 #include "shared/archivio.h"

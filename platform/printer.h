@@ -7,6 +7,7 @@
 // in tests).
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
@@ -151,6 +152,8 @@ public:
     // The files of the jobs ended so far, for a printer that writes files
     // (a PDF printer); empty for a printer on paper.
     virtual QStringList writtenFiles() const { return {}; }
+    // True for a printer that writes files (a PDF printer).
+    virtual bool writesFiles() const { return false; }
 
 protected:
     struct Font {
@@ -160,6 +163,7 @@ protected:
         bool italic = false;
         bool underline = false;
     };
+
 
     Printer() = default;
     const Font &font() const { return m_font; }
@@ -197,6 +201,50 @@ private:
     bool m_pageStarted = false; // the current page exists on the backend
     bool m_flowing = false;     // currentY was reached by ending a line
     int m_page = 1;
+};
+
+// A print run held as db::Transaction holds a change of the archive: the
+// run begins when the guard is made, and a guard that goes before end() or
+// cancel() (a program ended in the middle, any error thrown through it)
+// cancels it: its open job and, on a printer that writes files, its file.
+class PrintRun {
+public:
+    // `nomeFile` names the run's file on a printer that writes files; it is
+    // not asked on paper, where there is no file (and no folder to make).
+    explicit PrintRun(Printer &printer, const std::function<QString()> &nomeFile = {}) : m_printer(printer)
+    {
+        m_printer.beginRun(nomeFile && printer.writesFiles() ? nomeFile() : QString());
+    }
+    ~PrintRun()
+    {
+        if (m_open)
+            m_printer.cancelRun();
+    }
+    // Ends the run: its open job is ended, then its file written. A failure
+    // leaves nothing of the run and is thrown.
+    void end()
+    {
+        m_open = false;
+        m_printer.endRun();
+    }
+    // Ends the run without its open job, which is cancelled (a job a
+    // failure cut short): the jobs ended before it stay printed.
+    void endWithoutOpenJob()
+    {
+        m_printer.killDoc();
+        end();
+    }
+    void cancel()
+    {
+        m_open = false;
+        m_printer.cancelRun();
+    }
+    PrintRun(const PrintRun &) = delete;
+    PrintRun &operator=(const PrintRun &) = delete;
+
+private:
+    Printer &m_printer;
+    bool m_open = true;
 };
 
 // A printer for tests: it draws nothing and records every item in order.

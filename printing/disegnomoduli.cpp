@@ -2,6 +2,7 @@
 #include "printing/posizioniriepilogo.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -72,11 +73,6 @@ int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
     return 1;
 }
 
-QString etichettaCampo(const Voce &v)
-{
-    return v.campo;
-}
-
 namespace {
 
 // A field in several boxes of one row (a date, the month marks) is named
@@ -85,13 +81,17 @@ namespace {
 // named by the caption above: one caption a column.
 void unaDidascaliaPerColonna(std::vector<Casella> &caselle)
 {
+    // A column of boxes a row apart is named once, however long it runs:
+    // each box is weighed against the captions as they came.
+    const std::vector<Casella> date = caselle;
     for (size_t i = 0; i < caselle.size(); ++i) {
         Casella &c = caselle[i];
         if (c.etichetta.isEmpty())
             continue;
         for (size_t j = 0; j < i; ++j) {
-            const Casella &prima = caselle[j];
-            const bool stessaRiga = prima.campo == c.campo && std::abs(prima.rettangolo.top() - c.rettangolo.top()) < 1e-6;
+            const Casella &prima = date[j];
+            const bool stessaRiga = prima.campo == c.campo && prima.etichetta == c.etichetta
+                && std::abs(prima.rettangolo.top() - c.rettangolo.top()) < 1e-6;
             const double sotto = c.rettangolo.top() - prima.rettangolo.top();
             const bool stessaColonna = prima.etichetta == c.etichetta
                 && std::abs(prima.rettangolo.left() - c.rettangolo.left()) < 1e-6 && sotto > 0 && sotto < 1.3;
@@ -99,6 +99,110 @@ void unaDidascaliaPerColonna(std::vector<Casella> &caselle)
                 c.etichetta.clear();
                 break;
             }
+        }
+    }
+}
+
+// Boxes of one row that overlap and print under different conditions (a
+// natural person's surname and name, and a company's name printed in their
+// place) are one box as wide as all of
+// them, named by all their captions: whichever prints, it fits its box.
+void unisciSovrapposte(std::vector<Casella> &caselle)
+{
+    for (bool unite = true; unite;) {
+        unite = false;
+        for (size_t i = 0; i < caselle.size() && !unite; ++i)
+            for (size_t j = i + 1; j < caselle.size() && !unite; ++j) {
+                Casella &a = caselle[i];
+                const Casella &b = caselle[j];
+                if (std::abs(a.rettangolo.top() - b.rettangolo.top()) > 0.001 || a.rettangolo.right() <= b.rettangolo.left()
+                    || b.rettangolo.right() <= a.rettangolo.left() || a.campo == b.campo || a.gruppo.isEmpty()
+                    || b.gruppo.isEmpty() || a.gruppo == b.gruppo)
+                    continue;
+                a.rettangolo = a.rettangolo.united(b.rettangolo);
+                if (!a.gruppo.split(QLatin1Char('+')).contains(b.gruppo))
+                    a.gruppo += QLatin1Char('+') + b.gruppo;
+                if (!b.etichetta.isEmpty() && !a.etichetta.split(QStringLiteral(" / ")).contains(b.etichetta))
+                    a.etichetta += (a.etichetta.isEmpty() ? QString() : QStringLiteral(" / ")) + b.etichetta;
+                caselle.erase(caselle.begin() + std::ptrdiff_t(j));
+                unite = true;
+            }
+    }
+}
+
+// No caption shows twice on a page. Boxes side by side on a row under one
+// caption (the four insurance schemes) are one group, named once at its
+// first box; a caption that still repeats takes the heading of its box when
+// the repeats stand under different headings, and its place among those
+// under the same heading ("2", "3"), as the screens tell them apart; the
+// first of them keeps the plain caption.
+void didascalieDistinte(std::vector<Casella> &caselle)
+{
+    std::vector<size_t> ordine;
+    for (size_t i = 0; i < caselle.size(); ++i)
+        if (!caselle[i].etichetta.isEmpty())
+            ordine.push_back(i);
+    const auto stessaRiga = [&](size_t a, size_t b) {
+        return std::abs(caselle[a].rettangolo.top() - caselle[b].rettangolo.top()) < 0.1;
+    };
+    std::vector<size_t> perRiga = ordine;
+    std::stable_sort(perRiga.begin(), perRiga.end(), [&](size_t a, size_t b) {
+        if (!stessaRiga(a, b))
+            return caselle[a].rettangolo.top() < caselle[b].rettangolo.top();
+        return caselle[a].rettangolo.left() < caselle[b].rettangolo.left();
+    });
+    for (size_t k = perRiga.size(); k-- > 1;) {
+        Casella &c = caselle[perRiga[k]];
+        const Casella &prima = caselle[perRiga[k - 1]];
+        if (stessaRiga(perRiga[k], perRiga[k - 1]) && prima.etichetta == c.etichetta && prima.sezione == c.sezione) {
+            c.etichetta.clear();
+            c.seguito = true;
+        }
+    }
+    QHash<QString, std::vector<size_t>> uguali;
+    for (size_t i : ordine)
+        if (!caselle[i].etichetta.isEmpty())
+            uguali[caselle[i].etichetta].push_back(i);
+    for (const std::vector<size_t> &gruppo : std::as_const(uguali)) {
+        if (gruppo.size() < 2)
+            continue;
+        QHash<QString, int> perSezione;
+        for (size_t i : gruppo)
+            ++perSezione[caselle[i].sezione];
+        const bool sezioniDiverse = perSezione.size() > 1;
+        // A heading is named by its first words that tell it from the other
+        // headings of the group, past the words they all begin with: "CIG",
+        // "L. 88/87", "DAL 1/1/2001".
+        QList<QStringList> tutte;
+        for (auto it = perSezione.cbegin(); it != perSezione.cend(); ++it)
+            tutte << it.key().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        qsizetype comuni = 0;
+        for (bool uguali = true; uguali; comuni += uguali ? 1 : 0)
+            for (const QStringList &p : tutte)
+                uguali = uguali && comuni + 1 < p.size() && p[comuni] == tutte.front()[comuni];
+        const auto breve = [&](const QString &sezione) {
+            const QStringList parole = sezione.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(comuni);
+            for (qsizetype n = 1; n < parole.size(); ++n) {
+                const QStringList inizio = parole.mid(0, n);
+                bool unico = parole[n - 1].size() >= 4;
+                for (const QStringList &p : tutte)
+                    unico = unico && (p.mid(comuni) == parole || p.mid(comuni, n) != inizio);
+                if (unico)
+                    return inizio.join(QLatin1Char(' '));
+            }
+            return parole.join(QLatin1Char(' '));
+        };
+        QHash<QString, int> visti;
+        for (size_t i : gruppo) {
+            Casella &c = caselle[i];
+            QString testo = c.etichetta;
+            // The first keeps the plain caption.
+            if (sezioniDiverse && !c.sezione.isEmpty() && c.sezione != caselle[gruppo.front()].sezione)
+                testo += QStringLiteral(" (") + breve(c.sezione) + QLatin1Char(')');
+            const int n = ++visti[c.sezione];
+            if (perSezione.value(c.sezione) > 1)
+                testo += QLatin1Char(' ') + QString::number(n);
+            c.etichetta = testo;
         }
     }
 }
@@ -118,6 +222,7 @@ std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
         c.corpo = v.corpo;
         c.campo = v.campo;
         c.sezione = sezione ? sezione(v) : QString();
+        c.gruppo = v.gruppo;
         r.push_back(c);
     };
     for (const Voce &v : m.voci) {
@@ -149,7 +254,9 @@ std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
         }
         }
     }
+    unisciSovrapposte(r);
     unaDidascaliaPerColonna(r);
+    didascalieDistinte(r);
     return r;
 }
 
@@ -168,8 +275,9 @@ void allargaCaselle(std::vector<Casella> &caselle, const std::vector<Voce> &altr
             break;
         }
         if (!unita)
-            caselle.push_back({r, etichetta(v), v.corpo, v.campo, QString()});
+            caselle.push_back({r, etichetta(v), v.corpo, v.campo, QString(), v.gruppo, false});
     }
+    didascalieDistinte(caselle);
 }
 
 std::vector<Casella> caselleImmagine(const Modulo &m, const LarghezzaCampo &larghezza,
@@ -187,26 +295,32 @@ namespace {
 constexpr double kPxCm = kDpiModuli / 2.54;
 constexpr double kStacco = 0.03;       // between a caption and its box
 constexpr double kMargineDestro = kOrigineModuloCm + kLarghezzaModuloCm;
-constexpr double kRigaIntestazioni = 26.95; // headings with no room by their boxes
+constexpr double kRigaPiede = 26.95;      // the foot of the page, over the model's name
 constexpr double kRigaModello = 27.3;       // the model's name and the page's title
 
-QFont fontScritta(Scritta::Tipo tipo)
+// The letters' size of a kind of text (cm), and the smallest a caption or
+// a heading is made to show whole where its place is narrow.
+double altezzaDi(Scritta::Tipo tipo)
 {
-    QFont f(QStringLiteral("Liberation Sans"));
     switch (tipo) {
     case Scritta::Tipo::Etichetta:
     case Scritta::Tipo::NumeroModulo:
-        f.setPixelSize(int(std::lround(0.16 * kPxCm)));
-        break;
+        return 0.16;
     case Scritta::Tipo::Intestazione:
-        f.setPixelSize(int(std::lround(0.17 * kPxCm)));
-        f.setBold(true);
-        break;
+        return 0.17;
     case Scritta::Tipo::Modello:
-        f.setPixelSize(int(std::lround(0.35 * kPxCm)));
-        f.setBold(true);
-        break;
+        return 0.35;
     }
+    return 0.16;
+}
+constexpr double kAltezzaMinima = 0.12;
+constexpr int kRigheMassime = 3;
+
+QFont fontScritta(Scritta::Tipo tipo, double altezza = 0)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(int(std::lround((altezza > 0 ? altezza : altezzaDi(tipo)) * kPxCm)));
+    f.setBold(tipo == Scritta::Tipo::Intestazione || tipo == Scritta::Tipo::Modello);
     return f;
 }
 
@@ -251,45 +365,109 @@ private:
     std::vector<QRectF> m_occupati;
 };
 
-// Places `testo` in the first of the spots that gives it its whole width,
-// else in the roomiest (cut short); false when none has room for a few
-// letters. Each spot is a band of rows and a starting column running right
-// (or left).
+// A spot for a text: a starting column running right (or left) and the
+// line it stands on: above a box the text's foot stays where it is and a
+// second line goes upwards; beside a box the text is centred on it.
 struct Posto {
-    double x, y;
+    double x, y;          // the column; the foot of the text (sopra) or its middle (accanto)
     bool aSinistra;
     double massimo = 1e9; // the room left to the boxes beside
+    bool accanto = false;
+    double cima = -1e9;   // the text goes no higher: the foot of the row above
 };
 
-bool colloca(Spazio &spazio, std::vector<Scritta> &scritte, Scritta::Tipo tipo, const QString &testo,
-             const std::vector<Posto> &posti, double minimo)
+// `testo` in `righe` lines parted at blanks, the widest as narrow as it
+// can be made; empty when it has too few words.
+QStringList righeDi(const QString &testo, int righe, const QFontMetricsF &fm)
 {
-    const QFontMetricsF fm(fontScritta(tipo));
+    const QStringList parole = testo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (righe == 1)
+        return {testo};
+    if (parole.size() < righe)
+        return {};
+    // The narrowest width at which the words fill no more than `righe` lines.
+    const auto riempi = [&](double larghezza) {
+        QStringList linee;
+        for (const QString &p : parole) {
+            if (!linee.isEmpty() && fm.horizontalAdvance(linee.back() + QLatin1Char(' ') + p) <= larghezza)
+                linee.back() += QLatin1Char(' ') + p;
+            else
+                linee << p;
+        }
+        return linee;
+    };
+    double basso = 0, alto = fm.horizontalAdvance(testo);
+    for (int i = 0; i < 20; ++i) {
+        const double mezzo = (basso + alto) / 2;
+        (riempi(mezzo).size() <= righe ? alto : basso) = mezzo;
+    }
+    QStringList linee = riempi(alto);
+    return linee.size() == righe ? linee : QStringList();
+}
+
+// Places `testo` whole in the first spot that has room for it, trying
+// each spot at the kind's own size in one line, then in two, then smaller
+// letters down to the smallest. Only when none has room and `tagliare`
+// allows it is the text cut short in the roomiest spot; false when even
+// that leaves less than `minimo`.
+bool colloca(Spazio &spazio, std::vector<Scritta> &scritte, Scritta::Tipo tipo, const QString &testo,
+             const std::vector<Posto> &posti, double minimo, bool tagliare = true, bool primaIlPosto = false)
+{
+    // Either every size in the first spot before the next spot (a heading
+    // keeps to its box), or every spot at one size before a smaller one.
+    const size_t giri = primaIlPosto ? posti.size() : 1;
+    for (size_t giro = 0; giro < giri; ++giro)
+    for (double altezza = altezzaDi(tipo); altezza >= kAltezzaMinima - 1e-9; altezza -= 0.01) {
+        const QFontMetricsF fm(fontScritta(tipo, altezza));
+        const double h = fm.height() / kPxCm;
+        for (int righe = 1; righe <= kRigheMassime; ++righe) {
+            const QStringList linee = righeDi(testo, righe, fm);
+            if (linee.isEmpty())
+                continue;
+            double w = 0;
+            for (const QString &l : linee)
+                w = std::max(w, fm.horizontalAdvance(l) / kPxCm);
+            for (size_t k = primaIlPosto ? giro : 0; k < (primaIlPosto ? giro + 1 : posti.size()); ++k) {
+                const Posto &p = posti[k];
+                const double alto = p.accanto ? p.y - righe * h / 2 : p.y - righe * h;
+                if (alto < p.cima)
+                    continue;
+                // A hair of room at each end, so that a text never touches a box.
+                const double libero = std::min(spazio.liberoDa(p.x, alto, alto + righe * h, p.aSinistra) - kStacco, p.massimo);
+                if (libero < w)
+                    continue;
+                const QRectF r(p.aSinistra ? p.x - w : p.x, alto, w, righe * h);
+                spazio.occupa(r);
+                scritte.push_back({tipo, r, linee.join(QLatin1Char('\n')),
+                                   std::abs(altezza - altezzaDi(tipo)) < 1e-9 ? 0.0 : altezza});
+                return true;
+            }
+        }
+    }
+    if (!tagliare)
+        return false;
+    const QFontMetricsF fm(fontScritta(tipo, kAltezzaMinima));
     const double h = fm.height() / kPxCm;
-    const double intera = fm.horizontalAdvance(testo) / kPxCm;
     const Posto *migliore = nullptr;
     double spazioMigliore = 0;
     for (const Posto &p : posti) {
-        // A hair of room at each end, so that a caption never touches a box.
-        const double libero = std::min(spazio.liberoDa(p.x, p.y, p.y + h, p.aSinistra) - kStacco, p.massimo);
-        if (libero >= intera) {
-            migliore = &p;
-            spazioMigliore = intera;
-            break;
-        }
+        const double alto = p.accanto ? p.y - h / 2 : p.y - h;
+        if (alto < p.cima)
+            continue;
+        const double libero = std::min(spazio.liberoDa(p.x, alto, alto + h, p.aSinistra) - kStacco, p.massimo);
         if (libero > spazioMigliore) {
             migliore = &p;
             spazioMigliore = libero;
         }
     }
-    if (!migliore || spazioMigliore < std::min(intera, minimo))
+    if (!migliore || spazioMigliore < minimo)
         return false;
-    const QString t = spazioMigliore >= intera ? testo
-                                               : fm.elidedText(testo, Qt::ElideRight, spazioMigliore * kPxCm);
+    const QString t = fm.elidedText(testo, Qt::ElideRight, spazioMigliore * kPxCm);
     const double w = fm.horizontalAdvance(t) / kPxCm;
-    const QRectF r(migliore->aSinistra ? migliore->x - w : migliore->x, migliore->y, w, h);
+    const double alto = migliore->accanto ? migliore->y - h / 2 : migliore->y - h;
+    const QRectF r(migliore->aSinistra ? migliore->x - w : migliore->x, alto, w, h);
     spazio.occupa(r);
-    scritte.push_back({tipo, r, t});
+    scritte.push_back({tipo, r, t, kAltezzaMinima});
     return true;
 }
 
@@ -299,6 +477,15 @@ bool numeroDelModulo(const QString &campo)
 }
 
 } // namespace
+
+double cimaDellaFascia(const std::vector<Casella> &caselle, const QRectF &r)
+{
+    double cima = std::max(kOrigineModuloCm, r.top() - kFasciaMassima);
+    for (const Casella &c : caselle)
+        if (c.rettangolo.bottom() <= r.top() + 1e-6)
+            cima = std::max(cima, c.rettangolo.bottom());
+    return cima;
+}
 
 std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle, QRectF *moduloAggiunto)
 {
@@ -328,7 +515,7 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
         const QFontMetricsF fm(fontScritta(Scritta::Tipo::NumeroModulo));
         const double etichetta = fm.horizontalAdvance(QStringLiteral("Mod. N.")) / kPxCm + 2 * kStacco;
         for (const QPointF &p : {QPointF(kMargineDestro - 0.15 - w, 0.2), QPointF(kOrigineModuloCm + 0.15 + etichetta, 0.2),
-                                 QPointF(kMargineDestro - 0.15 - w, kRigaIntestazioni)}) {
+                                 QPointF(kMargineDestro - 0.15 - w, kRigaPiede)}) {
             const QRectF r(p, QSizeF(w, h));
             if (!spazio.libero(r.adjusted(-etichetta, -kStacco, kStacco, kStacco)))
                 continue;
@@ -344,11 +531,39 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
         }
     }
 
+    const double hE = QFontMetricsF(fontScritta(Scritta::Tipo::Etichetta)).height() / kPxCm;
+    // The section headings first, each in the row band of the first box it
+    // heads: over the box's caption, from the box or from the page's left
+    // edge, else beside the row on its left; in smaller letters or two
+    // lines where the band is narrow, never on another row.
+    QStringList viste;
+    for (const Casella &c : caselle) {
+        if (c.sezione.isEmpty() || viste.contains(c.sezione))
+            continue;
+        viste << c.sezione;
+        const QRectF &r = c.rettangolo;
+        // Over the line the box's caption takes.
+        const double sopra = r.top() - 2 * kStacco - hE;
+        const double primaADestra = [&] {
+            double x = r.left();
+            for (const Casella &d : caselle)
+                if (std::abs(d.rettangolo.top() - r.top()) < 0.1)
+                    x = std::min(x, d.rettangolo.left());
+            return x;
+        }();
+        const double cima = cimaDellaFascia(caselle, r);
+        colloca(spazio, scritte, Scritta::Tipo::Intestazione, c.sezione,
+                {{r.left(), sopra, false, 1e9, false, cima},
+                 {kOrigineModuloCm + 0.1, sopra, false, 1e9, false, cima},
+                 {primaADestra - kStacco, r.center().y(), true, 1e9, true},
+                 {r.left(), r.top() - kStacco, false, 1e9, false, cima}},
+                1.0, true, true);
+    }
     // Each box's caption: above it, as far as the next captioned box of its
-    // row, else right of it, left of it or below it; only when none of
-    // those has room, above it over the next box's place.
-    const QFontMetricsF fmE(fontScritta(Scritta::Tipo::Etichetta));
-    const double hE = fmE.height() / kPxCm;
+    // row, else right of it or left of it; never below it, where it would
+    // read as the caption of the box underneath. Only when none of those
+    // has room, even in smaller letters, above it over the next box's place.
+    std::vector<const Casella *> senzaPosto;
     for (const Casella &c : tutte) {
         if (c.etichetta.isEmpty())
             continue;
@@ -357,37 +572,26 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
         for (const Casella &d : tutte)
             if (!d.etichetta.isEmpty() && std::abs(d.rettangolo.top() - r.top()) < 1e-6 && d.rettangolo.left() > r.left())
                 prossima = std::min(prossima, d.rettangolo.left() - r.left() - kStacco);
-        const double accanto = r.top() + (r.height() - hE) / 2;
+        const double mezzo = r.center().y();
         const Scritta::Tipo tipo = numeroDelModulo(c.campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
-        const double sopra = r.top() - kStacco - hE;
+        const double sopra = r.top() - kStacco;
         if (!colloca(spazio, scritte, tipo, c.etichetta,
                      {{r.left(), sopra, false, prossima},
-                      {r.right() + kStacco, accanto, false},
-                      {r.left() - kStacco, accanto, true},
-                      {r.left(), r.bottom() + kStacco, false}},
-                     0.5))
-            colloca(spazio, scritte, tipo, c.etichetta, {{r.left(), sopra, false}}, 0.5);
+                      {r.right() + kStacco, mezzo, false, 1e9, true},
+                      {r.left() - kStacco, mezzo, true, 1e9, true}},
+                     0.5, false))
+            senzaPosto.push_back(&c);
+    }
+    // Those that found no room, once every other caption has its own: above
+    // the box ending over its right edge, else running on over the place
+    // of the box beside.
+    for (const Casella *c : senzaPosto) {
+        const QRectF &r = c->rettangolo;
+        const Scritta::Tipo tipo = numeroDelModulo(c->campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
+        if (!colloca(spazio, scritte, tipo, c->etichetta, {{r.right(), r.top() - kStacco, true, r.width() + 0.6}}, 0.5, false))
+            colloca(spazio, scritte, tipo, c->etichetta, {{r.left(), r.top() - kStacco, false}}, 0.5);
     }
 
-    // The section headings, each over the first box of its section, else
-    // at the left edge of that row; the others at the foot of the page.
-    QStringList senzaPosto;
-    QStringList viste;
-    const QFontMetricsF fmI(fontScritta(Scritta::Tipo::Intestazione));
-    const double hI = fmI.height() / kPxCm;
-    for (const Casella &c : caselle) {
-        if (c.sezione.isEmpty() || viste.contains(c.sezione))
-            continue;
-        viste << c.sezione;
-        const double y = c.rettangolo.top() - kStacco - hE - kStacco - hI;
-        if (!colloca(spazio, scritte, Scritta::Tipo::Intestazione, c.sezione,
-                     {{c.rettangolo.left(), y, false}, {kOrigineModuloCm + 0.1, y, false}},
-                     fmI.horizontalAdvance(c.sezione) / kPxCm))
-            senzaPosto << c.sezione;
-    }
-    if (!senzaPosto.isEmpty())
-        colloca(spazio, scritte, Scritta::Tipo::Intestazione, senzaPosto.join(QStringLiteral(" - ")),
-                {{kOrigineModuloCm + 0.1, kRigaIntestazioni, false}}, 1.0);
     return scritte;
 }
 
@@ -418,11 +622,13 @@ QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
         for (const QRectF &r : riquadri)
             p.drawRect(inPixel(r).toAlignedRect().adjusted(0, 0, -1, -1));
         for (const Scritta &s : scritte) {
-            const QFont f = fontScritta(s.tipo);
+            const QFont f = fontScritta(s.tipo, s.altezza);
             p.setFont(f);
             const QFontMetricsF fm(f);
             const QRectF r = inPixel(s.rettangolo);
-            p.drawText(QPointF(r.left(), r.top() + fm.ascent()), s.testo);
+            const QStringList linee = s.testo.split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < linee.size(); ++i)
+                p.drawText(QPointF(r.left(), r.top() + i * fm.height() + fm.ascent()), linee[i]);
         }
     }
     return img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);

@@ -27,6 +27,10 @@ struct Casella {
     double corpo = 9;
     QString campo;       // the field it shows
     QString sezione;     // the heading its entry screen puts it under ("" none)
+    QString gruppo;      // the condition it prints under ("" always; "A+B" a box of both)
+    // A further box of a caption's group on its row (boxes side by side
+    // under one caption), named by the caption of the box before it.
+    bool seguito = false;
 };
 
 // The model's name as every page shows it.
@@ -38,7 +42,8 @@ struct Scritta {
     enum class Tipo { Etichetta, Intestazione, Modello, NumeroModulo };
     Tipo tipo = Tipo::Etichetta;
     QRectF rettangolo;
-    QString testo;
+    QString testo;          // its lines, parted by "\n"
+    double altezza = 0;     // the letters' size (cm) where it was made smaller; 0 its kind's own
 };
 
 // What a page image shows besides its boxes: each box's caption, the
@@ -47,6 +52,11 @@ struct Scritta {
 // has no module number of its own (null when it has one). No text overlaps
 // a box or another text.
 std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle, QRectF *moduloAggiunto = nullptr);
+
+// The row band of a box: from the foot of the boxes above it (at most
+// kFasciaMassima higher) down to its own foot. Its heading stands in it.
+inline constexpr double kFasciaMassima = 1.0;
+double cimaDellaFascia(const std::vector<Casella> &caselle, const QRectF &r);
 
 // The widest text (characters) of a field that prints its value as stored:
 // the field's width in the archive.
@@ -77,8 +87,5 @@ std::vector<Casella> caselleImmagine(const Modulo &m, const LarghezzaCampo &larg
 
 // The image of a page.
 QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle);
-
-// The label of an entry when no caption is known: its field name.
-QString etichettaCampo(const Voce &v);
 
 } // namespace kv

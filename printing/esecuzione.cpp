@@ -34,6 +34,24 @@ bool controlliPrimaDellaStampa(Messages &messaggi, const QString &didascalia, co
                != Answer::No;
 }
 
+QString avvisoSegni(const std::vector<SegnoStampato> &segni)
+{
+    if (segni.empty())
+        return QStringLiteral("Nessuna certificazione segnata come stampata.");
+    constexpr size_t kElencate = 10;
+    QString testo = QStringLiteral("Certificazioni segnate come stampate: %1").arg(segni.size());
+    for (size_t i = 0; i < std::min(segni.size(), kElencate); ++i) {
+        const SegnoStampato &s = segni[i];
+        // The key: CODAZI, CFD, CFS, CFP, SEQ.
+        testo += QStringLiteral("\r") + (s.tabella == QStringLiteral("QUADROLAUT") ? QStringLiteral("lavoro autonomo ")
+                                                                                   : QStringLiteral("lavoro dipendente "))
+            + trimBlanks(s.chiave.at(3).toText()) + QStringLiteral(" n. ") + trimBlanks(s.chiave.at(4).toText());
+    }
+    if (segni.size() > kElencate)
+        testo += QStringLiteral("\re altre %1").arg(segni.size() - kElencate);
+    return testo;
+}
+
 QString descriviStampante(const Printer &stampante, StatoStampa &stato)
 {
     stato.PORTA = stampante.isNetworkPrinter() ? QStringLiteral("(Stampante di rete)") : QStringLiteral("(Stampante locale)");
@@ -70,30 +88,60 @@ void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
     pagine.consegnaSegni();
 }
 
-void EsecuzioneStampa::iniziaEsecuzione(Printer &stampante)
-{
-    stampante.beginRun(fileEsecuzione ? fileEsecuzione() : QString());
-}
-
 // The run's file is written (an open job, a cancelled one, is dropped
 // first), and only then are the marks its certifications wait for stored.
-void EsecuzioneStampa::concludiEsecuzione(Printer &stampante, StampaPagine &pagine)
+void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pagine)
 {
-    stampante.killDoc();
     try {
-        stampante.endRun();
+        esecuzione.endWithoutOpenJob();
     } catch (...) {
         pagine.segniDellEsecuzione().clear();
         throw;
     }
+    const std::vector<SegnoStampato> segni = pagine.segniDellEsecuzione();
     scriviSegni(m_db, pagine.segniDellEsecuzione());
+    pagine.segniScritti().insert(pagine.segniScritti().end(), segni.begin(), segni.end());
 }
 
-void EsecuzioneStampa::annullaEsecuzione(Printer &stampante, StampaPagine &pagine)
+// What both runs do around their jobs: one print run; a kill of the
+// program cancels it and every mark it waits for; any other error cancels
+// the job it cut short, ends the run with the jobs printed before it (and
+// their marks) and is shown once the run has ended. `lavori` false: the
+// run found nothing to print and has cancelled itself.
+bool EsecuzioneStampa::esegui(Printer &stampante, StampaPagine &pagine, const std::function<bool(PrintRun &)> &lavori)
 {
-    annullaLavoro(stampante, pagine);
-    stampante.cancelRun();
-    pagine.segniDellEsecuzione().clear();
+    PrintRun esecuzione(stampante, fileEsecuzione);
+    try {
+        if (!lavori(esecuzione))
+            return false;
+        concludiEsecuzione(esecuzione, pagine);
+    } catch (const FineProgramma &) {
+        pagine.segniInAttesa().clear();
+        pagine.segniDellEsecuzione().clear();
+        throw;
+    } catch (const std::exception &e) {
+        // What was printed before the failure stays printed, as on paper.
+        annullaLavoro(stampante, pagine);
+        try {
+            concludiEsecuzione(esecuzione, pagine);
+        } catch (const std::exception &) {
+        }
+        erroreFuoriPagina(e);
+    }
+    return true;
+}
+
+// The window back at rest after a run.
+void EsecuzioneStampa::chiudiVista(bool attesa)
+{
+    if (attesa && vista.attesa)
+        vista.attesa(QString());
+    if (vista.inCorso)
+        vista.inCorso(false);
+    if (vista.stampante)
+        vista.stampante(m_stato.NOMESTAMPANTE);
+    if (vista.modulo)
+        vista.modulo(QString(), true);
 }
 
 void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
@@ -111,10 +159,24 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
     m_stato.SWSTAMPA_ERR = 1;
 }
 
-// A printer that writes files (PDF) names those of this run.
-void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti)
+// A printer that writes files (PDF) names those of this run. A run an
+// error stopped says, after the error, what it left: the file it wrote and
+// the certifications it marked as printed.
+void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti,
+                                     const std::vector<SegnoStampato> &segniScritti)
 {
-    if (m_stato.SWSTAMPA_ERR != 0 || m_stato.SWST_SINO != 1 || m_stato.certificazioniFallite != 0)
+    if (m_stato.SWSTAMPA_ERR != 0) {
+        const QString file = avvisoFileStampati(stampante, fileGiaScritti);
+        if (file.isEmpty() && segniScritti.empty())
+            return;
+        QString testo = QStringLiteral("Stampa interrotta dall'errore.");
+        if (!file.isEmpty())
+            testo += QStringLiteral("\r\r") + file;
+        testo += QStringLiteral("\r\r") + avvisoSegni(segniScritti);
+        m_messaggi.info(testo, m_didascalia);
+        return;
+    }
+    if (m_stato.SWST_SINO != 1 || m_stato.certificazioniFallite != 0)
         return;
     QString testo = QStringLiteral("Stampa terminata");
     const QString file = avvisoFileStampati(stampante, fileGiaScritti);
@@ -269,32 +331,14 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
-    iniziaEsecuzione(stampante);
-    try {
+    esegui(stampante, pagine, [&](PrintRun &) {
         for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
             if (!stampaDichiarazione(stampante, pagine, righe[m_stato.NDICH], sezioni))
                 break;
-        concludiEsecuzione(stampante, pagine);
-    } catch (const FineProgramma &) {
-        annullaEsecuzione(stampante, pagine);
-        throw;
-    } catch (const std::exception &e) {
-        // What was printed before the failure stays printed, as on paper.
-        annullaLavoro(stampante, pagine);
-        try {
-            concludiEsecuzione(stampante, pagine);
-        } catch (const std::exception &) {
-            annullaEsecuzione(stampante, pagine);
-        }
-        erroreFuoriPagina(e);
-    }
-    if (vista.inCorso)
-        vista.inCorso(false);
-    if (vista.stampante)
-        vista.stampante(m_stato.NOMESTAMPANTE);
-    if (vista.modulo)
-        vista.modulo(QString(), true);
-    fineMessaggio(stampante, fileGiaScritti);
+        return true;
+    });
+    chiudiVista(false);
+    fineMessaggio(stampante, fileGiaScritti, pagine.segniScritti());
     return Esito::Conclusa;
 }
 
@@ -315,14 +359,10 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
-    iniziaEsecuzione(stampante);
-    try {
+    const bool stampata = esegui(stampante, pagine, [&](PrintRun &esecuzione) {
         if (m_preparazione.stagingScelte(righeScelte) == 0) {
-            stampante.cancelRun();
-            if (vista.attesa)
-                vista.attesa(QString());
-            m_messaggi.info(QStringLiteral("Nessun certificazione selezionata per la stampa"), m_didascalia);
-            return Esito::Nessuna;
+            esecuzione.cancel();
+            return false;
         }
         if (vista.attesa)
             vista.attesa(QStringLiteral("Attendere prego ....... preparazione stampa in corso"));
@@ -342,28 +382,16 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             annullaLavoro(stampante, pagine);
         else
             concludiLavoro(stampante, pagine);
-        concludiEsecuzione(stampante, pagine);
-    } catch (const FineProgramma &) {
-        annullaEsecuzione(stampante, pagine);
-        throw;
-    } catch (const std::exception &e) {
-        annullaLavoro(stampante, pagine);
-        try {
-            concludiEsecuzione(stampante, pagine);
-        } catch (const std::exception &) {
-            annullaEsecuzione(stampante, pagine);
-        }
-        erroreFuoriPagina(e);
+        return true;
+    });
+    if (!stampata) {
+        if (vista.attesa)
+            vista.attesa(QString());
+        m_messaggi.info(QStringLiteral("Nessun certificazione selezionata per la stampa"), m_didascalia);
+        return Esito::Nessuna;
     }
-    if (vista.attesa)
-        vista.attesa(QString());
-    if (vista.inCorso)
-        vista.inCorso(false);
-    if (vista.stampante)
-        vista.stampante(m_stato.NOMESTAMPANTE);
-    if (vista.modulo)
-        vista.modulo(QString(), true);
-    fineMessaggio(stampante, fileGiaScritti);
+    chiudiVista(true);
+    fineMessaggio(stampante, fileGiaScritti, pagine.segniScritti());
     return Esito::Conclusa;
 }
 

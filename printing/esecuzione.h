@@ -47,16 +47,16 @@ public:
     Esito STAMPASINGOLO(Printer &stampante, const QStringList &righeScelte);
 
 private:
-    void iniziaEsecuzione(Printer &stampante);
-    void concludiEsecuzione(Printer &stampante, StampaPagine &pagine);
-    void annullaEsecuzione(Printer &stampante, StampaPagine &pagine);
+    bool esegui(Printer &stampante, StampaPagine &pagine, const std::function<bool(PrintRun &)> &lavori);
+    void concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pagine);
+    void chiudiVista(bool attesa);
     void concludiLavoro(Printer &stampante, StampaPagine &pagine);
     void annullaLavoro(Printer &stampante, StampaPagine &pagine);
     void erroreFuoriPagina(const std::exception &e);
     bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
-    void fineMessaggio(const Printer &stampante, int fileGiaScritti);
+    void fineMessaggio(const Printer &stampante, int fileGiaScritti, const std::vector<SegnoStampato> &segniScritti);
 
     db::Database &m_db;
     StatoStampa &m_stato;
@@ -65,6 +65,10 @@ private:
     QString m_didascalia;
     Preparazione m_preparazione;
 };
+
+// The certifications a run marked as printed, for its message after an
+// error: their number and the first ten (kind, payee, number).
+QString avvisoSegni(const std::vector<SegnoStampato> &segni);
 
 // The printer description: device name in capitals, a blank and
 // "(Stampante di rete)" or "(Stampante locale)"; sets PORTA and NOMESTAMPANTE.

@@ -2,13 +2,14 @@
 
 #include "shared/catalogofrontespizio.h"
 #include "shared/catalogolavoroautonomo.h"
+#include "shared/catalogoparcelle.h"
+#include "shared/catalogopercettori.h"
 #include "shared/catalogoquadroldip.h"
 #include "shared/catalogoquadrost.h"
 #include "shared/catalogoquadrosx.h"
-#include "feepayees/catalogoparcelle.h"
-#include "payees/catalogopercettori.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,43 @@ QHash<QString, QString> dalleSchermate(const std::function<QString(const Campo &
     return r;
 }
 
+// A screen label that stands over two kinds of box, its parts set apart by
+// a run of blanks ("Tutti   Mesi lavorati"): the first part names the "all
+// months" box, the last the month boxes. Any other label reads with single
+// blanks.
+QString didascaliaDellaSchermata(const Campo &c)
+{
+    static const QRegularExpression stacco(QStringLiteral("\\s{3,}"));
+    const QStringList parti = c.etichetta.trimmed().split(stacco, Qt::SkipEmptyParts);
+    if (parti.size() > 1 && (c.genere == Genere::TuttiMesi || c.genere == Genere::Mesi))
+        return c.genere == Genere::TuttiMesi ? parti.first() : parti.last();
+    return c.etichetta.simplified();
+}
+
+// The box printed for a group of amounts (the below-one mark of a row):
+// the caption of the hidden mark the editor keeps for that row, which
+// follows the row's amounts in the catalogue. Keyed by the row's first
+// amount.
+const QHash<QString, QString> &didascalieDeiGruppi()
+{
+    static const QHash<QString, QString> r = [] {
+        QHash<QString, QString> g;
+        QStringList inAttesa;
+        for (int record = 1; record <= 4; ++record)
+            for (const Campo &c : catalogoQuadroLdip(record).campi()) {
+                if (c.genere == Genere::FlagNascosto) {
+                    for (const QString &n : inAttesa)
+                        g.insert(n, c.etichetta.simplified());
+                    inAttesa.clear();
+                } else if (!c.nome.isEmpty()) {
+                    inAttesa << c.nome;
+                }
+            }
+        return g;
+    }();
+    return r;
+}
+
 // The boxes no entry screen shows: the keys of a return and the print's own
 // counters, named as the model names them.
 const QHash<QString, QString> &didascalieDelModello()
@@ -98,19 +136,29 @@ const QHash<QString, QString> &didascalieDelModello()
 
 QString etichettaVoce(const Voce &v)
 {
-    // The boxes carry the captions of their entry screens.
-    static const QHash<QString, QString> didascalie = dalleSchermate([](const Campo &c) { return c.etichetta; });
-    if (const auto i = didascalie.constFind(v.campo); i != didascalie.constEnd())
-        return *i;
-    if (const auto i = didascalieDelModello().constFind(v.campo); i != didascalieDelModello().constEnd())
-        return *i;
-    return etichettaCampo(v);
+    // The boxes carry the captions of their entry screens; a group of
+    // fields printed as one box the caption of the group, never the names.
+    if (v.genere == GenereStampa::SottoUno)
+        return didascalieDeiGruppi().value(v.campo.section(QLatin1Char(','), 0, 0));
+    static const QHash<QString, QString> didascalie = dalleSchermate(didascaliaDellaSchermata);
+    const QString d = didascalie.contains(v.campo) ? didascalie.value(v.campo) : didascalieDelModello().value(v.campo);
+    // A mark on a letter: each of its boxes says its letter, from those
+    // its caption offers ("Sesso ( M/F )").
+    static const QRegularExpression lettere(QStringLiteral("\\b([A-Z])/([A-Z])\\b"));
+    const QRegularExpressionMatch m = lettere.match(d);
+    if (m.hasMatch() && (v.genere == GenereStampa::SegnoSeUguale || v.genere == GenereStampa::SegnoSeAltro)) {
+        const bool prima = m.captured(1) == v.lettera;
+        return d + QStringLiteral(" - ") + (prima == (v.genere == GenereStampa::SegnoSeUguale) ? m.captured(1) : m.captured(2));
+    }
+    return d;
 }
 
 QString sezioneVoce(const Voce &v)
 {
-    static const QHash<QString, QString> sezioni = dalleSchermate([](const Campo &c) { return c.sezione; });
-    return sezioni.value(v.campo);
+    // A group's box (the below-one mark) stands beside its row, not at the
+    // head of a section.
+    static const QHash<QString, QString> sezioni = dalleSchermate([](const Campo &c) { return c.sezione.simplified(); });
+    return v.genere == GenereStampa::SottoUno ? QString() : sezioni.value(v.campo);
 }
 
 } // namespace kv

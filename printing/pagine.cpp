@@ -291,7 +291,9 @@ void StampaPagine::sezione(const std::function<void()> &corpo, bool annullaSuGua
 void StampaPagine::consegnaSegni()
 {
     if (!m_printer.holdsJobsUntilRunEnds()) {
+        const std::vector<SegnoStampato> segni = m_segni;
         scriviSegni(m_db, m_segni);
+        m_segniScritti.insert(m_segniScritti.end(), segni.begin(), segni.end());
         return;
     }
     // The certification is printed only when the run's file is written.

@@ -101,6 +101,8 @@ public:
     void consegnaSegni();
     // Marks of the ended jobs a file printer still holds.
     std::vector<SegnoStampato> &segniDellEsecuzione() { return m_segniEsecuzione; }
+    // Marks stored in the archive since these pages were made (one run).
+    std::vector<SegnoStampato> &segniScritti() { return m_segniScritti; }
 
     // The staged rows of TABAPPOSTAMPA in their stored order.
     std::vector<RigaDati> righeInAppoggio();
@@ -139,6 +141,7 @@ private:
     QString m_didascalia;
     std::vector<SegnoStampato> m_segni;
     std::vector<SegnoStampato> m_segniEsecuzione;
+    std::vector<SegnoStampato> m_segniScritti;
 };
 
 } // namespace kv

@@ -83,6 +83,18 @@ std::vector<Campo> campiFrontespizio()
     // The sex boxes hold one letter, M or F.
     c[fr::Sesso - 1].tasti = Tasti::Sesso;
     c[fr::SessoRappresentante - 1].tasti = Tasti::Sesso;
+    // The headings of the screen's three pages, each over its boxes.
+    const auto sotto = [&c](const char *sezione, std::initializer_list<std::pair<int, int>> da_a) {
+        for (auto [da, a] : da_a)
+            for (int n = da; n <= a; ++n)
+                c[size_t(n - 1)].sezione = QString::fromUtf8(sezione);
+    };
+    sotto("TIPO DI DICHIARAZIONE", {{4, 6}, {54, 56}});
+    sotto("DATI RELATIVI AL SOSTITUTO", {{1, 3}, {7, 29}});
+    sotto("DATI RELATIVI AL RAPPRESENTANTE FIRMATARIO DELLA DICHIARAZIONE", {{30, 42}});
+    sotto("FIRMA DELLA DICHIARAZIONE", {{43, 46}, {57, 62}, {64, 68}});
+    sotto("IMPEGNO ALLA PRESENTAZIONE TELEMATICA", {{47, 51}, {63, 63}});
+    sotto("VISTO DI CONFORMITA'", {{52, 53}, {69, 69}});
     return c;
 }
 

@@ -36,6 +36,8 @@ std::vector<Campo> campiLavoroAutonomo()
         i.destra = true;
         c.push_back(i);
     }
+    for (Campo &k : c)
+        k.sezione = QStringLiteral("DATI RELATIVI ALLE SOMME EROGATE");
     return c;
 }
 

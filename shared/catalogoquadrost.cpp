@@ -25,7 +25,7 @@ std::vector<Campo> campiQuadroST()
     // The region is stored zero-padded to two, but "00" as the empty text.
     Campo regione = campo(st::Regione, QStringLiteral("ST_13"), Forma::Testo, 2, 1, QStringLiteral("Codice regione"));
     regione.tasti = Tasti::Cifre;
-    return {
+    std::vector<Campo> campi = {
         mese,
         anno,
         importo(st::Ritenute, "Ritenute operate"),
@@ -39,6 +39,9 @@ std::vector<Campo> campiQuadroST()
         campo(st::Tesoreria, QStringLiteral("ST_12"), Forma::Flag, 0, 1, QStringLiteral("Tesoreria")),
         regione,
     };
+    for (Campo &c : campi)
+        c.sezione = QStringLiteral("Righi quadro ST");
+    return campi;
 }
 
 } // namespace

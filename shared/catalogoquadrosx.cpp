@@ -38,11 +38,16 @@ std::vector<Campo> campiQuadroSX()
 {
     std::vector<Campo> c;
     c.push_back(importo(sx::SX1, QStringLiteral("SX_1"), kEtichettaSX1));
-    for (int k = 1; k <= sx::Colonne; ++k)
+    // The screen's texts beside the totals and the marks head them.
+    for (int k = 1; k <= sx::Colonne; ++k) {
         c.push_back(importo(k + 1, QStringLiteral("SX_%1").arg(k + 1), titoloColonnaSX4(k)));
+        c.back().sezione = QStringLiteral("SX4  Importo complessivo");
+    }
     c.push_back(campo(sx::VA, QStringLiteral("SX_8"), Forma::Flag, 0, 1, QStringLiteral("VA")));
     c.push_back(campo(sx::SA, QStringLiteral("SX_9"), Forma::Flag, 0, 1, QStringLiteral("SA")));
     c.push_back(campo(sx::SI, QStringLiteral("SX_10"), Forma::Flag, 0, 1, QStringLiteral("SI")));
+    for (size_t i = c.size() - 3; i < c.size(); ++i)
+        c[i].sezione = QStringLiteral("SX35  Regioni a statuto speciale");
     for (int k = 1; k <= sx::Colonne; ++k)
         c.push_back(importo(k + 11, QStringLiteral("SX_%1").arg(k + 1), titoloColonnaRigoSX(k)));
     return c;

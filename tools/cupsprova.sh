@@ -23,16 +23,27 @@ fi
 mkdir -p "$d"
 d=$(cd "$d" && pwd)
 
+# True when process $1 is the cupsd of this folder: a pid file left by an
+# earlier run may by now name any other process (the tests may run as root).
+questo_cupsd() {
+  local cmd
+  [[ "$1" =~ ^[0-9]+$ ]] || return 1
+  cmd=$(tr '\0' ' ' < "/proc/$1/cmdline" 2>/dev/null) || return 1
+  [[ "$cmd" == *cupsd*" -c $d/conf/cupsd.conf "* ]]
+}
+
 ferma() {
   if [ -f "$d/cupsd.pid" ]; then
     local pid
     pid=$(cat "$d/cupsd.pid")
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
+    if questo_cupsd "$pid"; then
+      kill "$pid" 2>/dev/null
+      for _ in $(seq 50); do
+        questo_cupsd "$pid" || break
+        sleep 0.1
+      done
+      questo_cupsd "$pid" && kill -9 "$pid" 2>/dev/null
+    fi
     rm -f "$d/cupsd.pid"
   fi
   rm -f "$d/pronto"

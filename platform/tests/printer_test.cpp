@@ -287,3 +287,53 @@ TEST(Printer, FontSurvivesPagesAndJobs)
     EXPECT_TRUE(t.italic);
     EXPECT_TRUE(t.underline);
 }
+
+// The run guard: a run ended keeps its jobs; one left by an error or a kill
+// is cancelled with its open job; ending without the open job cancels only
+// that job.
+TEST(PrintRun, EndedCancelledOrLeftByAnError)
+{
+    struct Caso {
+        const char *nome;
+        int fine; // 0 end, 1 end without the open job, 2 cancel, 3 an error through the guard
+        int terminate, annullate, lavoriAnnullati;
+    };
+    const Caso casi[] = {
+        {"end", 0, 1, 0, 0},
+        {"senza il lavoro aperto", 1, 1, 0, 1},
+        {"cancel", 2, 0, 1, 1},
+        {"errore", 3, 0, 1, 1},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        RecordingPrinter p;
+        int nomiChiesti = 0;
+        try {
+            // On paper the run's file name is never asked for.
+            kv::PrintRun esecuzione(p, [&] {
+                ++nomiChiesti;
+                return QStringLiteral("x.pdf");
+            });
+            EXPECT_TRUE(p.runOpen());
+            p.print("primo");
+            p.endDoc();
+            p.print("aperto");
+            if (c.fine == 0)
+                esecuzione.end();
+            else if (c.fine == 1)
+                esecuzione.endWithoutOpenJob();
+            else if (c.fine == 2)
+                esecuzione.cancel();
+            else
+                throw std::runtime_error("guasto");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_FALSE(p.runOpen());
+        EXPECT_FALSE(p.jobOpen());
+        EXPECT_EQ(p.runsStarted(), 1);
+        EXPECT_EQ(p.runsEnded(), c.terminate);
+        EXPECT_EQ(p.runsCancelled(), c.annullate);
+        EXPECT_EQ(p.jobsKilled(), c.lavoriAnnullati);
+        EXPECT_EQ(nomiChiesti, 0);
+    }
+}

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -128,7 +130,8 @@ QtPrinter::~QtPrinter()
 QString QtPrinter::deviceName() const
 {
     if (!m_pdfPath.isEmpty())
-        return QStringLiteral("File PDF ") + QFileInfo(m_pdfPath).fileName();
+        // The folder: each run names its own file when it ends.
+        return QStringLiteral("File PDF (cartella %1)").arg(QDir::toNativeSeparators(QFileInfo(m_pdfPath).absolutePath()));
     return m_printer->printerName();
 }
 
@@ -169,6 +172,26 @@ void removeStalePartials(const QDir &dir)
     }
 }
 
+// A folder that refuses the call (FAT, some shares, an old kernel), as
+// opposed to a name already taken or a folder that cannot be written.
+bool refused(int err)
+{
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+// The call `name`, or the error a test makes it fail with.
+template <typename Call>
+int fileCall(const char *name, Call call)
+{
+    if (QtPrinter::refusedCall) {
+        if (const int err = QtPrinter::refusedCall(name)) {
+            errno = err;
+            return -1;
+        }
+    }
+    return call();
+}
+
 QString descriptorPath(int fd)
 {
     return QStringLiteral("/proc/self/fd/%1").arg(fd);
@@ -183,7 +206,8 @@ QString QtPrinter::openJobFile()
     // only when the job ends: a cancelled or killed job leaves nothing.
     const QFileInfo fi(targetPath());
     removeStalePartials(fi.dir());
-    const int fd = ::open(QFile::encodeName(fi.dir().path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const QByteArray dir = QFile::encodeName(fi.dir().path());
+    const int fd = fileCall("unnamed", [&] { return ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
     if (fd >= 0) {
         if (::access(QFile::encodeName(descriptorPath(fd)).constData(), W_OK) == 0) {
             m_jobFd = fd;
@@ -208,28 +232,125 @@ void QtPrinter::discardJobFile()
     m_jobFile.clear();
 }
 
+namespace {
+
+// The unnamed file `fd` copied into the hidden file `to`, so that a folder
+// that refuses to link it can still take it by a rename.
+bool copyDescriptor(int jobFd, const QByteArray &to)
+{
+    // The job's descriptor only writes: the file is read again through it.
+    const int fd = ::open(QFile::encodeName(descriptorPath(jobFd)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(fd);
+        return false;
+    }
+    char buf[1 << 16];
+    off_t at = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        if (!ok)
+            break;
+        at += n;
+    }
+    ::close(fd);
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    if (!ok)
+        ::unlink(to.constData());
+    return ok;
+}
+
+} // namespace
+
 QString QtPrinter::publishJobFile()
 {
     const QString target = targetPath();
     const QFileInfo fi(target);
     const QString suffix = fi.suffix().isEmpty() ? QString() : QStringLiteral(".") + fi.suffix();
     const QString base = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
-    const QByteArray from = QFile::encodeName(m_jobFile);
-    for (int n = 1; n < 100000; ++n) {
-        const QString name = n == 1 ? target
-                                    : fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
-        // A link refuses an existing name, so no file is ever replaced, even
-        // one another program writes at the same moment.
-        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW)
-            == 0) {
+    auto nameNo = [&](int n) {
+        return n == 1 ? target : fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
+    };
+    QByteArray from = QFile::encodeName(m_jobFile);
+    auto published = [&](const QString &name) {
+        m_jobFile.clear();
+        discardJobFile();
+        return name;
+    };
+    constexpr int kNames = 100000;
+    // A link refuses an existing name, so no file is ever replaced, even
+    // one another program writes at the same moment.
+    int n = 1;
+    for (; n < kNames; ++n) {
+        const QByteArray to = QFile::encodeName(nameNo(n));
+        if (fileCall("link", [&] {
+                return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
+            }) == 0) {
             if (m_jobFd < 0)
                 ::unlink(from.constData());
-            m_jobFile.clear();
-            discardJobFile();
-            return name;
+            return published(nameNo(n));
         }
         if (errno != EEXIST)
             break;
+    }
+    if (n < kNames && refused(errno)) {
+        // No links on this folder: the finished file takes its name by a
+        // rename, which leaves either the hidden file or the whole file. An
+        // unnamed file first gets a hidden name to be renamed from.
+        if (m_jobFd >= 0) {
+            const QByteArray hidden =
+                QFile::encodeName(fi.dir().filePath(partialName(fi, QCoreApplication::applicationPid())));
+            if (copyDescriptor(m_jobFd, hidden)) {
+                discardJobFile();
+                m_jobFile = QFile::decodeName(hidden);
+                from = hidden;
+            } else {
+                n = kNames;
+            }
+        }
+        bool noReplace = true; // renameat2 RENAME_NOREPLACE works here
+        for (; n < kNames; ++n) {
+            const QByteArray to = QFile::encodeName(nameNo(n));
+            if (noReplace) {
+                if (fileCall("renameat2", [&] {
+                        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+                    }) == 0)
+                    return published(nameNo(n));
+                if (errno == EEXIST)
+                    continue;
+                if (!refused(errno) && errno != EINVAL) // EINVAL: flag unknown to the folder
+                    break;
+                noReplace = false;
+            }
+            // Last resort: a plain rename once the name is seen free. The
+            // name carries the time, so another file taking it in between
+            // is unlikely.
+            struct stat st;
+            if (::lstat(to.constData(), &st) == 0)
+                continue;
+            if (errno != ENOENT)
+                break;
+            if (fileCall("rename", [&] { return ::rename(from.constData(), to.constData()); }) == 0)
+                return published(nameNo(n));
+            break;
+        }
     }
     discardJobFile();
     throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"").arg(QDir::toNativeSeparators(target)));

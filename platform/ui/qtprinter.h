@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,14 @@ public:
     // Within a run (beginRun) the run's ended jobs go into one file, each
     // from a new page, named when the run ends: a cancelled job leaves no
     // page, a cancelled or killed run no file.
+    // A folder that refuses hard links (a FAT stick, a share without them)
+    // gets the finished file by a rename that never replaces a file.
     static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
+
+    // Tests stand in for a folder that refuses a call of the file's
+    // publishing ("unnamed", "link", "renameat2", "rename"): a result other
+    // than 0 is the error number the call fails with.
+    static inline std::function<int(const char *call)> refusedCall;
 
     // An open job is sent, as the Windows printer sent it when its program
     // ended.
@@ -66,6 +74,7 @@ public:
     QPrinter &qPrinter() { return *m_printer; }
 
     QStringList writtenFiles() const override { return m_written; }
+    bool writesFiles() const override { return !m_pdfPath.isEmpty(); }
     bool holdsJobsUntilRunEnds() const override { return runOpen() && !m_pdfPath.isEmpty(); }
 
 protected:

@@ -296,6 +296,28 @@ TEST(EtichetteModuli, DidascalieDeiCatalogheOppureDelModello)
     EXPECT_EQ(etichetta("ncomunicaz"), QStringLiteral("Mod. N."));
     for (const char *campo : {"FR_1", "LDIP1_1", "ST_2", "SX_1"})
         EXPECT_NE(etichetta(campo), QString::fromLatin1(campo)) << campo;
+
+    // A group of amounts printed as one mark takes the caption of the mark
+    // the editor keeps for the row; each box of a mark on a letter says
+    // its letter; a field no screen or table names has no caption at all.
+    for (int primo : {2, 5, 8, 12, 16, 20, 24}) {
+        Voce v;
+        v.genere = GenereStampa::SottoUno;
+        v.campo = QStringLiteral("LDIP4_%1,LDIP4_%2,LDIP4_%3").arg(primo).arg(primo + 1).arg(primo + 2);
+        EXPECT_EQ(etichettaVoce(v), QString::fromUtf8("Importo inferiore all'unità di euro")) << primo;
+        EXPECT_TRUE(sezioneVoce(v).isEmpty()) << primo;
+    }
+    const auto segno = [](const char *campo, GenereStampa g, const char *lettera) {
+        Voce v;
+        v.campo = QString::fromLatin1(campo);
+        v.genere = g;
+        v.lettera = QString::fromLatin1(lettera);
+        return etichettaVoce(v);
+    };
+    EXPECT_EQ(segno("FR_14", GenereStampa::SegnoSeUguale, "M"), QStringLiteral("Sesso ( M/F ) - M"));
+    EXPECT_EQ(segno("FR_14", GenereStampa::SegnoSeAltro, "M"), QStringLiteral("Sesso ( M/F ) - F"));
+    EXPECT_EQ(segno("FR_34", GenereStampa::SegnoSeUguale, "F"), QStringLiteral("Sesso ( M/F ) - F"));
+    EXPECT_TRUE(etichetta("LDIP9_1").isEmpty());
 }
 
 class ImmaginiDeiModuli : public ::testing::Test {
@@ -315,22 +337,39 @@ protected:
 };
 
 // An accountant never reads a database name on a printed return: every box
-// of every page carries a caption (its repeated rows one per column), and
-// none is a column name of the archive or shaped like one.
+// of every page carries a caption (its repeated rows one per column), none
+// is a column name of the archive or shaped like one, alone or joined with
+// others ("LDIP4_2,LDIP4_3"), and no two captions of a page are the same.
 TEST_F(ImmaginiDeiModuli, OgniCasellaHaUnaDidascaliaItaliana)
 {
-    const QRegularExpression formaDiColonna(QStringLiteral("^[A-Z0-9_]*[0-9_][A-Z0-9_]*$"));
+    // A name: letters with digits or underscores, no blank ("LDIP4_2", "FR_14").
+    const QRegularExpression formaDiColonna(QStringLiteral("^(?=.*[A-Za-z])(?=.*[0-9_])[A-Za-z0-9_]+$"));
+    const auto nomeDiCampo = [&](const QString &etichetta) {
+        for (QString parte : etichetta.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            parte = parte.trimmed();
+            if (colonne.contains(parte) || formaDiColonna.match(parte).hasMatch())
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(colonne.contains(QStringLiteral("ncomunicaz")));
+    for (const char *nome : {"LDIP4_2,LDIP4_3", "LDIP4_2, LDIP4_3, LDIP4_4", "ncomunicaz", "FR_14"})
+        EXPECT_TRUE(nomeDiCampo(QString::fromLatin1(nome))) << nome;
+    for (const char *didascalia : {"Importo inferiore all'unità di euro", "Sett. 1", "Art. 4, 3° comma", "C.a.p."})
+        EXPECT_FALSE(nomeDiCampo(QString::fromUtf8(didascalia))) << didascalia;
     int viste = 0;
     for (const Modulo &m : moduli()) {
         const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        QHash<QString, QString> didascalie; // caption -> the field it names
         for (size_t i = 0; i < cas.size(); ++i) {
             const Casella &c = cas[i];
             if (c.etichetta.isEmpty()) {
                 // Only a field's further boxes on its row and the repeated
                 // rows go without: a box of the field before them on their
                 // row, or a box in their column above them.
-                bool nominata = false;
+                // Or a box side by side with the box before it under one
+                // caption (the group's).
+                bool nominata = c.seguito;
                 for (size_t j = 0; j < i && !nominata; ++j)
                     nominata = ((cas[j].campo == c.campo && std::abs(cas[j].rettangolo.top() - c.rettangolo.top()) < 1e-6)
                             || (std::abs(cas[j].rettangolo.left() - c.rettangolo.left()) < 1e-6
@@ -339,10 +378,11 @@ TEST_F(ImmaginiDeiModuli, OgniCasellaHaUnaDidascaliaItaliana)
                 continue;
             }
             ++viste;
-            EXPECT_FALSE(colonne.contains(c.etichetta.trimmed()))
-                << m.file.toStdString() << ": " << c.etichetta.toStdString();
-            EXPECT_FALSE(formaDiColonna.match(c.etichetta.trimmed()).hasMatch())
-                << m.file.toStdString() << ": " << c.etichetta.toStdString();
+            EXPECT_FALSE(nomeDiCampo(c.etichetta)) << m.file.toStdString() << ": " << c.etichetta.toStdString();
+            EXPECT_FALSE(didascalie.contains(c.etichetta))
+                << m.file.toStdString() << ": \"" << c.etichetta.toStdString() << "\" due volte (" << c.campo.toStdString()
+                << ", " << didascalie.value(c.etichetta).toStdString() << ")";
+            didascalie.insert(c.etichetta, c.campo);
         }
     }
     EXPECT_GT(viste, 400);
@@ -379,7 +419,7 @@ TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
             if (s.tipo == Scritta::Tipo::Modello)
                 nome = nome || s.testo == kNomeModello + QStringLiteral(" - ") + m.titolo;
             if (s.tipo == Scritta::Tipo::Intestazione)
-                intestazioni += s.testo + QLatin1Char('|');
+                intestazioni += QString(s.testo).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('|');
             etichette += s.tipo == Scritta::Tipo::Etichetta || s.tipo == Scritta::Tipo::NumeroModulo;
             for (const QRectF &r : riquadri)
                 EXPECT_FALSE(s.rettangolo.intersects(r))
@@ -387,20 +427,23 @@ TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
             for (size_t j = i + 1; j < scritte.size(); ++j)
                 EXPECT_FALSE(s.rettangolo.intersects(scritte[j].rettangolo))
                     << pagina << ": \"" << s.testo.toStdString() << "\" sopra \"" << scritte[j].testo.toStdString() << "\"";
+            // Whole: in smaller letters or two lines where its place is narrow.
+            EXPECT_FALSE(s.testo.endsWith(QChar(0x2026))) << pagina << ": tagliata \"" << s.testo.toStdString() << "\"";
             EXPECT_GE(s.rettangolo.left(), kOrigineModuloCm) << pagina << ": " << s.testo.toStdString();
             EXPECT_LE(s.rettangolo.right(), kOrigineModuloCm + kLarghezzaModuloCm + 1e-9) << pagina << ": " << s.testo.toStdString();
         }
         EXPECT_TRUE(nome) << pagina;
         // Every caption found room (cut short at worst) and every heading
-        // shows whole, by its boxes or at the foot of the page.
+        // shows whole by its boxes.
         int conEtichetta = numero && !aggiunto.isNull() ? 1 : 0;
         for (const Casella &c : cas) {
             if (c.etichetta.isEmpty())
                 continue;
             ++conEtichetta;
             const bool scritta = std::any_of(scritte.begin(), scritte.end(), [&](const Scritta &s) {
-                return s.testo == c.etichetta
-                    || (s.testo.endsWith(QChar(0x2026)) && c.etichetta.startsWith(s.testo.chopped(1)));
+                const QString testo = QString(s.testo).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                return testo == c.etichetta
+                    || (testo.endsWith(QChar(0x2026)) && c.etichetta.startsWith(testo.chopped(1)));
             });
             EXPECT_TRUE(scritta) << pagina << ": nessun posto per \"" << c.etichetta.toStdString() << "\" ("
                                  << c.rettangolo.top() << ", " << c.rettangolo.left() << ")";
@@ -419,6 +462,60 @@ TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
     };
     EXPECT_TRUE(sezioniDi(Pagina::Dipendente3).contains(QStringLiteral("DATI PREVIDENZIALI ED ASSISTENZIALI INPDAP")));
     EXPECT_TRUE(sezioniDi(Pagina::Dipendente4).contains(QStringLiteral("DATI DEL C.A.F.")));
+    // Every kind of page carries its screens' headings, the cover pages, the
+    // payee blocks, the self-employment page and sections ST and SX too.
+    const std::pair<Pagina, QStringList> attese[] = {
+        {Pagina::Frontespizio1, {"DATI RELATIVI AL SOSTITUTO"}},
+        {Pagina::Frontespizio2,
+         {"TIPO DI DICHIARAZIONE", "DATI RELATIVI AL SOSTITUTO", "DATI RELATIVI AL RAPPRESENTANTE FIRMATARIO DELLA DICHIARAZIONE",
+          "FIRMA DELLA DICHIARAZIONE", "IMPEGNO ALLA PRESENTAZIONE TELEMATICA", "VISTO DI CONFORMITA'"}},
+        {Pagina::Dipendente1, {"DATI RELATIVI AL DIPENDENTE, PENSIONATO O ALTRO PERCETTORE DELLE SOMME", "DATI FISCALI"}},
+        {Pagina::Autonomo,
+         {"DATI RELATIVI AL PERCIPIENTE DELLE SOMME", "RISERVATO AI PERCIPIENTI ESTERI", "DATI RELATIVI ALLE SOMME EROGATE"}},
+        {Pagina::QuadroST, {"Righi quadro ST"}},
+        {Pagina::QuadroSX, {"SX4 Importo complessivo", "SX35 Regioni a statuto speciale"}},
+    };
+    for (const auto &[pagina, sezioni] : attese)
+        for (const QString &sezione : sezioni)
+            EXPECT_TRUE(sezioniDi(pagina).contains(sezione)) << modulo(pagina).file.toStdString() << ": " << sezione.toStdString();
+}
+
+// Each heading stands in the row band of the first box it heads (beside it
+// or above it, over its caption), never a row higher or at the foot of the
+// page; no box lies over another, so whichever of two alternative values
+// prints in a place (a surname or a company's name) it fits its own box.
+TEST_F(ImmaginiDeiModuli, OgniIntestazioneNellaFasciaDelleSueCaselle)
+{
+    int viste = 0;
+    for (const Modulo &m : moduli()) {
+        const std::string pagina = m.file.toStdString();
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        const std::vector<Scritta> scritte = scritteModulo(m, cas);
+        for (size_t i = 0; i < cas.size(); ++i)
+            for (size_t j = i + 1; j < cas.size(); ++j)
+                EXPECT_FALSE(!cas[i].gruppo.isEmpty() && !cas[j].gruppo.isEmpty() && cas[i].gruppo != cas[j].gruppo
+                             && std::abs(cas[i].rettangolo.top() - cas[j].rettangolo.top()) < 0.1
+                             && cas[i].rettangolo.intersects(cas[j].rettangolo))
+                    << pagina << ": " << cas[i].campo.toStdString() << " sopra " << cas[j].campo.toStdString();
+        QStringList fatte;
+        for (const Casella &c : cas) {
+            if (c.sezione.isEmpty() || fatte.contains(c.sezione))
+                continue;
+            fatte << c.sezione;
+            const auto s = std::find_if(scritte.begin(), scritte.end(), [&](const Scritta &s) {
+                return s.tipo == Scritta::Tipo::Intestazione
+                    && QString(s.testo).replace(QLatin1Char('\n'), QLatin1Char(' ')) == c.sezione;
+            });
+            ASSERT_NE(s, scritte.end()) << pagina << ": " << c.sezione.toStdString();
+            const double cima = cimaDellaFascia(cas, c.rettangolo);
+            EXPECT_LT(s->rettangolo.top(), c.rettangolo.bottom()) << pagina << ": " << c.sezione.toStdString();
+            EXPECT_GT(s->rettangolo.bottom(), cima) << pagina << ": " << c.sezione.toStdString() << " sopra la fascia "
+                                                    << cima << " della casella a " << c.rettangolo.top();
+            EXPECT_GE(s->rettangolo.top(), cima - 1e-9) << pagina << ": " << c.sezione.toStdString();
+            ++viste;
+        }
+    }
+    EXPECT_GT(viste, 60);
 }
 
 // The closely spaced rows keep their captions off the boxes above them: the
@@ -435,9 +532,12 @@ TEST_F(ImmaginiDeiModuli, RigheVicineSenzaEtichetteSulleCaselleSopra)
             if (c.etichetta.isEmpty())
                 continue;
             const auto s = std::find_if(scritte.begin(), scritte.end(), [&](const Scritta &s) {
+                // A caption in two lines rises by its second line.
+                const double righe = double(s.testo.count(QLatin1Char('\n')) + 1);
                 return s.tipo != Scritta::Tipo::Intestazione && s.rettangolo.bottom() <= c.rettangolo.bottom() + 0.3
-                    && s.rettangolo.top() >= c.rettangolo.top() - 0.3
+                    && s.rettangolo.top() >= c.rettangolo.top() - 0.3 - (righe - 1) * s.rettangolo.height() / righe
                     && (std::abs(s.rettangolo.left() - c.rettangolo.left()) < 1e-9
+                        || std::abs(s.rettangolo.right() - c.rettangolo.right()) < 1e-9
                         || std::abs(s.rettangolo.left() - c.rettangolo.right()) < 0.05
                         || std::abs(s.rettangolo.right() - c.rettangolo.left()) < 0.05);
             });

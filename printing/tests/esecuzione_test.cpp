@@ -507,3 +507,56 @@ TEST_F(Esecuzione, SingolaDichiarazioneAutonomiUnSoloLavoro)
 }
 
 } // namespace
+
+// A run that an error stops after some certifications printed says, after
+// the error, what it left: the file it wrote (on PDF) and the certifications
+// it marked as printed, one a line.
+TEST_F(EsecuzioneDipendenti, DopoLErroreIlFileEISegniDellEsecuzione)
+{
+    applicazione();
+    a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "10"}});
+    a.rigaSX(q("001"), CFD1, q("005"), {{"SX_3", "12.5"}});
+    const QString segnate = q("Certificazioni segnate come stampate: 3\rlavoro dipendente ") + CFP1
+        + q(" n. 1\rlavoro dipendente ") + CFP1 + q(" n. 2\rlavoro dipendente ") + CFP2 + q(" n. 3");
+    for (const bool suPdf : {false, true}) {
+        SCOPED_TRACE(suPdf ? "pdf" : "carta");
+        a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+        messaggi.clear();
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
+        auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+        RecordingPrinter carta;
+        run.fileEsecuzione = [&] { return file; };
+        run.STAMPATUTTI(suPdf ? static_cast<Printer &>(*pdf) : carta, {riga1()}, {false, true, false, false, true});
+        ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
+        EXPECT_TRUE(messaggi.texts()[0].startsWith(q("Errore N.13\r"))) << messaggi.texts()[0].toStdString();
+        const QString dopo = q("Stampa interrotta dall'errore.\r\r")
+            + (suPdf ? q("Stampa salvata nel file:\r") + file + q("\r\r") : QString()) + segnate;
+        EXPECT_EQ(messaggi.texts()[1], dopo);
+        EXPECT_EQ(messaggi.shown()[1].icon, Icon::Information);
+        for (int seq : {1, 2, 3})
+            EXPECT_EQ(segno(seq), q("S")) << seq;
+        if (suPdf)
+            EXPECT_EQ(pdf->writtenFiles(), QStringList{file});
+    }
+    // Nothing printed before the error: the error alone.
+    messaggi.clear();
+    RecordingPrinter carta;
+    run.STAMPATUTTI(carta, {riga1()}, {false, false, false, false, true});
+    EXPECT_EQ(messaggi.texts().size(), 1);
+}
+
+TEST(AvvisoSegni, NessunoDieciEAltri)
+{
+    EXPECT_EQ(avvisoSegni({}), q("Nessuna certificazione segnata come stampata."));
+    std::vector<SegnoStampato> segni;
+    for (int i = 1; i <= 12; ++i)
+        segni.push_back({i % 2 ? q("QUADROLDIP1") : q("QUADROLAUT"), q("X"),
+                         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(CFP1 + q("  ")), db::Value(i)}});
+    const QStringList righe = avvisoSegni(segni).split(QLatin1Char('\r'));
+    ASSERT_EQ(righe.size(), 12);
+    EXPECT_EQ(righe[0], q("Certificazioni segnate come stampate: 12"));
+    EXPECT_EQ(righe[1], q("lavoro dipendente ") + CFP1 + q(" n. 1"));
+    EXPECT_EQ(righe[2], q("lavoro autonomo ") + CFP1 + q(" n. 2"));
+    EXPECT_EQ(righe[11], q("e altre 2"));
+}

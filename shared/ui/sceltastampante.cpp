@@ -19,14 +19,15 @@ QString cartellaStampePdf()
             documenti = QDir::homePath();
         cartella = QDir(documenti).filePath(QStringLiteral("Modello770"));
     }
-    QDir().mkpath(cartella);
     return cartella;
 }
 
 QString percorsoStampaPdf(const QString &cosaStampa, const QDateTime &quando)
 {
-    return QDir(cartellaStampePdf())
-        .filePath(cosaStampa + quando.toString(QStringLiteral(" yyyy-MM-dd hh.mm.ss")) + QStringLiteral(".pdf"));
+    // A file is to be written there: the folder is made now.
+    const QString cartella = cartellaStampePdf();
+    QDir().mkpath(cartella);
+    return QDir(cartella).filePath(cosaStampa + quando.toString(QStringLiteral(" yyyy-MM-dd hh.mm.ss")) + QStringLiteral(".pdf"));
 }
 
 bool stampaSuPdf()

@@ -21,11 +21,12 @@ class QWidget;
 namespace kv {
 
 // The folder of the PDF prints: KV770_PDF, else "Modello770" in the user's
-// documents folder. It is created when missing; a folder that cannot be
-// created is left to the first job to report (error 484).
+// documents folder.
 QString cartellaStampePdf();
 
-// "<cosaStampa> AAAA-MM-GG hh.mm.ss.pdf" in that folder.
+// "<cosaStampa> AAAA-MM-GG hh.mm.ss.pdf" in that folder, which is created
+// when missing (only then: a print on paper makes no folder); a folder that
+// cannot be created is left to the first job to report (error 484).
 QString percorsoStampaPdf(const QString &cosaStampa, const QDateTime &quando = QDateTime::currentDateTime());
 
 // True when no system printer is installed or KV770_PDF is set: the

@@ -9,6 +9,11 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <string_view>
 
 using kv::PaperSize;
 using kv::PrinterError;
@@ -224,7 +229,8 @@ TEST_F(QtPrinterPdf, PrintableAreaAndPaper)
 TEST_F(QtPrinterPdf, DescribesItselfAsALocalPdfFile)
 {
     auto p = QtPrinter::pdf(path("ritorno.pdf"));
-    EXPECT_EQ(p->deviceName(), "File PDF ritorno.pdf");
+    EXPECT_EQ(p->deviceName(), QStringLiteral("File PDF (cartella %1)").arg(QDir::toNativeSeparators(m_dir.path())));
+    EXPECT_TRUE(p->writesFiles());
     EXPECT_FALSE(p->isNetworkPrinter());
     EXPECT_FALSE(p->tractorFeed());
     EXPECT_EQ(p->qPrinter().outputFormat(), QPrinter::PdfFormat);
@@ -360,5 +366,79 @@ TEST_F(QtPrinterPdf, ARunWhoseFileCannotBeWrittenFailsAtItsFirstDrawing)
     p->beginRun(path("manca/cartella/x.pdf"));
     EXPECT_EQ(errorNumberOf([&] { p->print("uno"); }), kv::ErrPrinterUnavailable);
     p->cancelRun();
+    EXPECT_TRUE(p->writtenFiles().isEmpty());
+}
+
+// A folder that refuses hard links (a FAT stick, a share without them): the
+// finished file takes its name by a rename that never replaces a file, so
+// an existing file keeps its content and the new one goes to "-2"; nothing
+// hidden is left behind.
+TEST_F(QtPrinterPdf, AFolderWithoutLinksGetsTheWholeFileByARename)
+{
+    struct Caso {
+        const char *nome;
+        std::map<std::string, int> rifiutate; // call -> error number
+    };
+    const Caso casi[] = {
+        {"link EPERM", {{"link", EPERM}}},
+        {"link ENOTSUP", {{"link", ENOTSUP}}},
+        {"link EOPNOTSUPP, nessun file senza nome", {{"link", EOPNOTSUPP}, {"unnamed", EOPNOTSUPP}}},
+        {"link ENOSYS, renameat2 senza RENAME_NOREPLACE", {{"link", ENOSYS}, {"renameat2", EINVAL}}},
+        {"link e renameat2 rifiutati, nessun file senza nome",
+         {{"link", EPERM}, {"renameat2", ENOSYS}, {"unnamed", EOPNOTSUPP}}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        std::vector<std::string> chiamate;
+        QtPrinter::refusedCall = [&](const char *call) {
+            chiamate.emplace_back(call);
+            const auto it = c.rifiutate.find(call);
+            return it == c.rifiutate.end() ? 0 : it->second;
+        };
+        const QString file = dir.filePath("Modello 770.pdf");
+        {
+            QFile gia(file);
+            ASSERT_TRUE(gia.open(QIODevice::WriteOnly));
+            gia.write("gia' presente");
+        }
+        auto p = QtPrinter::pdf(dir.filePath("stampante.pdf"));
+        p->beginRun(file);
+        p->print("pagina 1");
+        p->newPage();
+        p->print("pagina 2");
+        p->endDoc();
+        p->print("pagina 3");
+        p->endRun();
+        QtPrinter::refusedCall = nullptr;
+
+        const QString secondo = dir.filePath("Modello 770-2.pdf");
+        EXPECT_EQ(p->writtenFiles(), QStringList{secondo});
+        EXPECT_EQ(pdfPageCount(secondo), 3);
+        EXPECT_EQ(pdfPageText(secondo, 3), "pagina 3");
+        QFile gia(file);
+        ASSERT_TRUE(gia.open(QIODevice::ReadOnly));
+        EXPECT_EQ(gia.readAll(), QByteArray("gia' presente"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{"Modello 770-2.pdf", "Modello 770.pdf"}));
+        EXPECT_NE(std::find(chiamate.begin(), chiamate.end(), "link"), chiamate.end());
+        if (c.rifiutate.count("renameat2"))
+            EXPECT_NE(std::find(chiamate.begin(), chiamate.end(), "rename"), chiamate.end());
+        else
+            EXPECT_EQ(std::find(chiamate.begin(), chiamate.end(), "rename"), chiamate.end());
+    }
+}
+
+// A link that fails for another reason (the folder cannot be written) is
+// still a printer failure, and leaves no file.
+TEST_F(QtPrinterPdf, ALinkFailingForAnotherReasonIsAPrinterFailure)
+{
+    QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "link" ? EIO : 0; };
+    auto p = QtPrinter::pdf(path("stampante.pdf"));
+    p->print("uno");
+    EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrPrinterUnavailable);
+    QtPrinter::refusedCall = nullptr;
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(p->writtenFiles().isEmpty());
 }

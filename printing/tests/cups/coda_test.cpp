@@ -6,6 +6,7 @@
 #include "printing/esecuzione.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/sceltastampante.h"
+#include "testsupport/codacups.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ namespace {
 
 QString cartellaServer()
 {
-    return qEnvironmentVariable("KV770_CODA_CUPS");
+    return cartellaCodaCups();
 }
 
 QString cartellaCoda(const QString &coda)

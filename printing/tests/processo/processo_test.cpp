@@ -4,13 +4,19 @@
 // section, the single-return run of three employment certifications, and
 // the bad inputs a user can meet there.
 #include "platform/ui/qtprinter.h"
+#include "testsupport/casadiprova.h"
+#include "testsupport/codacups.h"
 #include "testsupport/processodiprova.h"
 #include "testsupport/paginepdf.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 
@@ -122,8 +128,8 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnSoloFile)
     dueDichiarazioni();
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
     EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
-    EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF MODELLO 770 "))) << p.azione(2);
-    EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(".PDF (Stampante locale)"))) << p.azione(2);
+    EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF (CARTELLA "))) << p.azione(2);
+    EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(") (Stampante locale)"))) << p.azione(2);
     // The window back to its choices: nothing chosen, no section ticked.
     EXPECT_EQ(p.azione(7), QStringLiteral("leggi|List2|OK|"));
     EXPECT_EQ(p.azione(8), QStringLiteral("leggi|Check1_4|OK|0"));
@@ -168,7 +174,8 @@ TEST_F(ProcessoStampa, SingolaDichiarazioneTreCertificazioniUnFileESegni)
 
 // An SX amount that is not a number: the message names the return and the
 // row, the run stops without "Stampa terminata", the window stays usable
-// and the jobs sent before stay.
+// and the jobs sent before stay; a second message names the file they went
+// to and says no certification was marked.
 TEST_F(ProcessoStampa, ImportoSXNonNumerico)
 {
     aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
@@ -178,8 +185,11 @@ TEST_F(ProcessoStampa, ImportoSXNonNumerico)
                                                       "clic|cmdstampa_0", "leggi|List1"}))
         << p.errore();
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    ASSERT_EQ(m.size(), 2) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.13\\r"))) << m[0];
+    EXPECT_TRUE(m[1].startsWith(kTitolo + QStringLiteral("|Stampa interrotta dall'errore.\\r\\rStampa salvata nel file:\\r")))
+        << m[1];
+    EXPECT_TRUE(m[1].endsWith(QStringLiteral(".pdf\\r\\rNessuna certificazione segnata come stampata."))) << m[1];
     EXPECT_TRUE(m[0].contains(QStringLiteral("001")) && m[0].contains(CFD1) && m[0].contains(QStringLiteral("rigo 005"))
                 && m[0].contains(QStringLiteral("\"12.5\"")))
         << m[0];
@@ -338,16 +348,34 @@ TEST_F(ProcessoStampa, ArchivioCheNonSiApreFinisceIlProgramma)
 }
 
 // The same all-returns run to the system's default printer, where there is
-// one: the run ends as on PDF and writes no file.
+// one (under ctest the queue "Prova770" of the private CUPS server): the run
+// ends as on PDF, its jobs reach the queue, and it writes no file and makes
+// no PDF folder in the user's documents.
 TEST_F(ProcessoStampa, TutteLeDichiarazioniSullaStampanteDelSistema)
 {
     if (defaultPrinterName().isEmpty())
         GTEST_SKIP() << "nessuna stampante installata";
     dueDichiarazioni();
     qunsetenv("KV770_PDF");
+    const QString coda = cartellaCodaCups();
+    const QDir lavori(coda + QStringLiteral("/lavori/") + defaultPrinterName());
+    const QStringList prima = coda.isEmpty() ? QStringList() : lavori.entryList(QDir::Files);
+    // A home of the run's own, to see that it makes no folder there.
+    QTemporaryDir casa;
+    const CasaDiProva ambiente(casa.path());
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni)) << p.errore();
     EXPECT_EQ(p.messaggi(), QStringList{kTitolo + QStringLiteral("|Stampa terminata")}) << p.registro().join('\n');
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 3);
+    EXPECT_FALSE(QFileInfo::exists(casa.filePath(QStringLiteral("Documents/Modello770"))));
+    EXPECT_TRUE(QDir(pdf.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    if (!coda.isEmpty()) {
+        // The queue hands each job over as it comes: wait for the first.
+        QDeadlineTimer scadenza(60000);
+        while (lavori.entryList({QStringLiteral("lavoro-*.pdf")}, QDir::Files).size() <= prima.size()
+               && !scadenza.hasExpired())
+            QThread::msleep(100);
+        EXPECT_GT(lavori.entryList({QStringLiteral("lavoro-*.pdf")}, QDir::Files).size(), prima.size());
+    }
 }
 
 } // namespace

@@ -240,8 +240,8 @@ TEST_F(Finestra, SceltaDellaStampanteAnnullataOPdf)
     w->cmdstampante_Click(0);
     stampante = nullptr; // replaced
     EXPECT_TRUE(w->stampante().writtenFiles().isEmpty());
-    EXPECT_TRUE(w->Label6->text().startsWith(q("FILE PDF MODELLO 770 "))) << w->Label6->text();
-    EXPECT_TRUE(w->Label6->text().endsWith(q(".PDF (Stampante locale)"))) << w->Label6->text();
+    EXPECT_TRUE(w->Label6->text().startsWith(q("FILE PDF (CARTELLA "))) << w->Label6->text();
+    EXPECT_TRUE(w->Label6->text().endsWith(q(") (Stampante locale)"))) << w->Label6->text();
     EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join(q(" | "));
     EXPECT_TRUE(QDir(cartellaPdf.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     if (prima.isNull())

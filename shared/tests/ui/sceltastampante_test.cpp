@@ -1,5 +1,6 @@
 // The printer the programs start with when they print to PDF files.
 #include "shared/ui/sceltastampante.h"
+#include "testsupport/casadiprova.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QDir>
@@ -30,9 +31,10 @@ TEST_F(SceltaStampante, SenzaStampanteScriveUnPdfConNomeDataEOra)
 {
     EXPECT_TRUE(stampaSuPdf());
     EXPECT_EQ(cartellaStampePdf(), cartella());
-    EXPECT_TRUE(QDir(cartella()).exists()) << "the folder is created";
+    EXPECT_FALSE(QDir(cartella()).exists()) << "naming the folder makes none";
     EXPECT_EQ(percorsoStampaPdf(QStringLiteral("Resoconto MOD77003"), QDateTime(QDate(2003, 7, 1), QTime(9, 5, 7))),
               QDir(cartella()).filePath(QStringLiteral("Resoconto MOD77003 2003-07-01 09.05.07.pdf")));
+    EXPECT_TRUE(QDir(cartella()).exists()) << "the folder is created for a file";
 
     auto p = stampantePredefinita(QStringLiteral("Lista di controllo"));
     p->print(QStringLiteral("riga"));
@@ -54,20 +56,7 @@ TEST_F(SceltaStampante, SenzaStampantiInstallateLaCartellaDeiDocumenti)
     if (!systemPrinters().empty())
         GTEST_SKIP() << "a system printer is installed";
     qunsetenv("KV770_PDF");
-    // A home of the test's own, given back to the later tests in any case.
-    struct Ambiente {
-        QByteArray casa = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
-        ~Ambiente()
-        {
-            qputenv("HOME", casa);
-            if (config.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", config);
-        }
-    } ambiente;
-    qputenv("HOME", m_dir.filePath(QStringLiteral("casa")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("casa/.config")).toUtf8());
+    const test::CasaDiProva casa(m_dir.filePath(QStringLiteral("casa")));
     const QString attesa = m_dir.filePath(QStringLiteral("casa/Documents/Modello770"));
     EXPECT_TRUE(stampaSuPdf());
     EXPECT_EQ(cartellaStampePdf(), attesa);

@@ -1,4 +1,4 @@
-#include "catalogoparcelle.h"
+#include "shared/catalogoparcelle.h"
 
 namespace kv {
 
@@ -26,6 +26,10 @@ const Catalogo &catalogoParcelle()
             campo(aparc::Stato, QStringLiteral("APARC_14"), Forma::Zeri, 3, 1, QStringLiteral("Codice stato estero")),
         };
         campi[aparc::Sesso - 1].tasti = Tasti::Sesso;
+        // The screen's headings beside its two groups of boxes.
+        for (Campo &k : campi)
+            k.sezione = k.numero < aparc::CodiceEstero ? QStringLiteral("DATI RELATIVI AL PERCIPIENTE DELLE SOMME")
+                                                       : QStringLiteral("RISERVATO AI PERCIPIENTI ESTERI");
         return Catalogo(QStringLiteral("PERCPARCELLE"), std::move(campi));
     }();
     return c;

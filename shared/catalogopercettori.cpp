@@ -1,4 +1,4 @@
-#include "catalogopercettori.h"
+#include "shared/catalogopercettori.h"
 
 namespace kv {
 
@@ -26,6 +26,14 @@ const Catalogo &catalogoPercettori()
                   QStringLiteral("Previdenza complementare")),
         };
         campi[perc::Sesso - 1].tasti = Tasti::Sesso;
+        // The screen's two groups: the payee, and the domicile.
+        for (Campo &k : campi) {
+            if (k.numero <= perc::Categoria || k.numero == perc::Previdenza)
+                k.sezione = QStringLiteral("DATI RELATIVI AL DIPENDENTE, PENSIONATO O ALTRO PERCETTORE DELLE SOMME");
+            else if (k.numero <= perc::CodiceComune)
+                k.sezione = QStringLiteral("Domicilio fiscale al 31/12/2002 o alla data di cessazione del rapporto di "
+                                           "lavoro se precedente");
+        }
         return Catalogo(QStringLiteral("PERCETTORI"), std::move(campi));
     }();
     return c;
