@@ -309,8 +309,16 @@ void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &
     mostra(AvanzamentoInvio::Fase, QString());
     struct Fine {
         ScrittoriRecord &scrittori;
-        ~Fine() { scrittori.fineGenerazione(); }
-    } fine{m_scrittori};
+        AvanzamentoInvio *avanzamento;
+        ~Fine()
+        {
+            scrittori.fineGenerazione();
+            if (avanzamento)
+                avanzamento->codificaInCorso(false);
+        }
+    } fine{m_scrittori, m_avanzamento};
+    if (m_avanzamento)
+        m_avanzamento->codificaInCorso(true);
     // Each declaration read as one state of the archive, and under one lock
     // of it rather than one per statement; another workstation's changes
     // wait at most for one declaration.
