@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "shared/archivio.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -66,6 +68,53 @@ inline double mediana(std::vector<double> v)
         return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Wall and processor seconds of one piece of work.
+struct Tempi {
+    double secondi = 0;
+    double processore = 0;
+};
+
+inline Tempi misura(const std::function<void()> &lavoro)
+{
+    QElapsedTimer orologio;
+    const double cpu = secondiProcessore();
+    orologio.start();
+    lavoro();
+    return {orologio.nsecsElapsed() / 1e9, secondiProcessore() - cpu};
+}
+
+// Runs set against their baselines round by round.
+struct Confronto {
+    std::vector<double> run, base, rapporti, rapportiProcessore;
+    double rapporto() const { return mediana(rapporti); }
+    double rapportoProcessore() const { return mediana(rapportiProcessore); }
+};
+
+// `giri` runs, each between two baselines (one before it, shared with the
+// run before, and one after): a run is set against the mean of the two, so
+// a load that rises or falls across the pair counts on both sides, and the
+// median of the runs' ratios leaves out the rounds a burst of load fell on.
+// Each round is printed as it ends.
+inline Confronto confronta(int giri, const std::function<Tempi()> &run, const std::function<Tempi()> &base)
+{
+    Confronto c;
+    Tempi prima = base();
+    for (int g = 0; g < giri; ++g) {
+        const Tempi r = run();
+        const Tempi dopo = base();
+        const double media = (prima.secondi + dopo.secondi) / 2;
+        c.run.push_back(r.secondi);
+        c.base.push_back(dopo.secondi);
+        c.rapporti.push_back(r.secondi / media);
+        c.rapportiProcessore.push_back(r.processore / ((prima.processore + dopo.processore) / 2));
+        std::printf("round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f, processor ratio %.2f\n", g + 1,
+                    prima.secondi, r.secondi, dopo.secondi, c.rapporti.back(), c.rapportiProcessore.back());
+        std::fflush(stdout);
+        prima = dopo;
+    }
+    return c;
 }
 
 // Answers every message with the one answer it was given.

@@ -52,19 +52,6 @@ db::Params riga(const QString &chiave, int n)
             QString(),       QString(),                           "000"};
 }
 
-struct Tempo {
-    double secondi = 0, processore = 0;
-};
-
-Tempo misura(const std::function<void()> &lavoro)
-{
-    QElapsedTimer orologio;
-    const double cpu = bench::secondiProcessore();
-    orologio.start();
-    lavoro();
-    return {orologio.nsecsElapsed() / 1e9, bench::secondiProcessore() - cpu};
-}
-
 // The two archives of a round, fresh copies of `corrente` and `precedente`
 // in `cartella`.
 void copiaArchivi(const QString &corrente, const QString &precedente, const QString &cartella)
@@ -79,10 +66,10 @@ void copiaArchivi(const QString &corrente, const QString &precedente, const QStr
 
 // The run: the check and opening of the previous year's archive, its list,
 // every line selected, the copy. Returns the rows copied (-1 on failure).
-int copia(const QString &cartella, Tempo &tempo, double &secondiLista, int &scartate)
+int copia(const QString &cartella, bench::Tempi &tempo, double &secondiLista, int &scartate)
 {
     int copiate = -1;
-    tempo = misura([&] {
+    tempo = bench::misura([&] {
         QElapsedTimer orologio;
         orologio.start();
         ControlloPrecedente controllo = controlloKVPRIOR(cartella, TipoRecupero::Percettori);
@@ -112,9 +99,9 @@ int copia(const QString &cartella, Tempo &tempo, double &secondiLista, int &scar
 
 // The baseline: the previous year's table read, as many rows inserted as
 // the run copies, in one transaction.
-Tempo baseline(const QString &cartella, int copiate)
+bench::Tempi baseline(const QString &cartella, int copiate)
 {
-    return misura([&] {
+    return bench::misura([&] {
         auto p = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
         auto c = db::Database::open(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")));
         std::vector<db::Params> righe;
@@ -167,7 +154,7 @@ struct Finestra {
 // Processor time of `passo`, the window's repaint that follows included.
 double processoreDi(const std::function<void()> &passo)
 {
-    return misura([&] {
+    return bench::misura([&] {
                passo();
                QCoreApplication::processEvents();
            })
@@ -254,10 +241,8 @@ int main(int argc, char **argv)
         tc.commit();
     }
 
-    // Nine runs, each between two baselines (one before, shared with the run
-    // before it, and one after), every one on fresh copies of the archives:
-    // a load that rises or falls across the pair counts on both sides, and
-    // the median leaves out the rounds a burst of load fell on.
+    // Nine runs, each between two baselines, every one on fresh copies of
+    // the archives.
     constexpr int giri = 9;
     const QString cartellaRun = dir.filePath(QStringLiteral("run"));
     const QString cartellaBase = dir.filePath(QStringLiteral("base"));
@@ -266,37 +251,32 @@ int main(int argc, char **argv)
     {
         // The baseline inserts as many rows as a run copies: a run not timed tells it.
         copiaArchivi(corrente, precedente, cartellaRun);
-        Tempo t;
+        bench::Tempi t;
         copiate = copia(cartellaRun, t, secondiLista, scartate);
         if (copiate < 0)
             return 1;
     }
-    std::vector<double> rapporti, rapportiProcessore, tempiRun, tempiBase, liste;
-    copiaArchivi(corrente, precedente, cartellaBase);
-    Tempo prima = baseline(cartellaBase, copiate);
-    for (int giro = 0; giro < giri; ++giro) {
-        copiaArchivi(corrente, precedente, cartellaRun);
-        Tempo run;
-        if (copia(cartellaRun, run, secondiLista, scartate) != copiate)
-            return 1;
-        copiaArchivi(corrente, precedente, cartellaBase);
-        const Tempo dopo = baseline(cartellaBase, copiate);
-        const double base = (prima.secondi + dopo.secondi) / 2;
-        rapporti.push_back(run.secondi / base);
-        rapportiProcessore.push_back(run.processore / ((prima.processore + dopo.processore) / 2));
-        tempiRun.push_back(run.secondi);
-        tempiBase.push_back(dopo.secondi);
-        liste.push_back(secondiLista);
-        std::printf("round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, prima.secondi,
-                    run.secondi, dopo.secondi, run.secondi / base);
-        prima = dopo;
-    }
+    std::vector<double> liste;
+    const bench::Confronto c = bench::confronta(
+        giri,
+        [&] {
+            copiaArchivi(corrente, precedente, cartellaRun);
+            bench::Tempi t;
+            if (copia(cartellaRun, t, secondiLista, scartate) != copiate)
+                std::exit(1);
+            liste.push_back(secondiLista);
+            return t;
+        },
+        [&] {
+            copiaArchivi(corrente, precedente, cartellaBase);
+            return baseline(cartellaBase, copiate);
+        });
     std::printf("recovery of %d fee payees: %d copied, %d skipped in %.3f s (list %.3f s; medians)\n", n, copiate,
-                scartate, bench::mediana(tempiRun), bench::mediana(liste));
+                scartate, bench::mediana(c.run), bench::mediana(liste));
     std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s (median)\n", copiate,
-                bench::mediana(tempiBase));
+                bench::mediana(c.base));
     std::printf("ratio recovery/baseline: %.2f (target below 3; median of %d rounds' ratios), processor time %.2f\n",
-                bench::mediana(rapporti), giri, bench::mediana(rapportiProcessore));
+                c.rapporto(), giri, c.rapportoProcessore());
 
     // Select all: archives of 10,000 fee payees and 10,000 senders.
     const QString cartellaSel = dir.filePath(QStringLiteral("selezione"));
