@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -115,6 +116,28 @@ inline Confronto confronta(int giri, const std::function<Tempi()> &run, const st
         prima = dopo;
     }
     return c;
+}
+
+// The floor of a list's reads: every row of `sql` through a forward cursor,
+// each field taken as text. Returns the characters read.
+inline qsizetype leggiRighe(db::Database &db, const QString &sql, const db::Params &parametri = {})
+{
+    qsizetype letti = 0;
+    auto c = db.openCursor(sql, parametri);
+    while (c->next())
+        for (int i = 0; i < c->columnCount(); ++i)
+            letti += c->field(i).toText().size();
+    return letti;
+}
+
+// The floor of filling a list: a list of the lines `righe`, each added in
+// turn. Returns its count.
+inline qsizetype elenca(const QStringList &righe)
+{
+    QStringList l;
+    for (const QString &r : righe)
+        l << r;
+    return l.size();
 }
 
 // Answers every message with the one answer it was given.

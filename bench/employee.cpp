@@ -89,20 +89,12 @@ double baselineLista(db::Database &db, const QStringList &righe)
 {
     QElapsedTimer t;
     t.start();
-    qsizetype letti = 0;
-    auto c = db.openCursor(QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
-                           {QStringLiteral("001"), kCfd, kCfd});
-    while (c->next())
-        letti += c->field(0).toText().size();
-    auto p = db.openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
-                           {QStringLiteral("001")});
-    while (p->next())
-        for (int i = 0; i < 5; ++i)
-            letti += p->field(i).toText().size();
-    QStringList l;
-    for (const QString &r : righe)
-        l << r;
-    if (letti == 0 || l.size() != righe.size())
+    const qsizetype letti =
+        bench::leggiRighe(db, QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
+                          {QStringLiteral("001"), kCfd, kCfd}) +
+        bench::leggiRighe(db, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
+                          {QStringLiteral("001")});
+    if (letti == 0 || bench::elenca(righe) != righe.size())
         std::exit(1);
     return double(t.nsecsElapsed()) / 1e6;
 }

@@ -78,18 +78,12 @@ int main(int argc, char **argv)
     const auto baseline = [&] {
         QElapsedTimer t;
         t.start();
-        auto c = a.DBArchivio->openCursor(
-            QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
+        const qsizetype letti = bench::leggiRighe(
+            *a.DBArchivio, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
             {QStringLiteral("001")});
-        qsizetype letti = 0;
-        while (c->next())
-            for (int i = 0; i < 5; ++i)
-                letti += c->field(i).toText().size();
-        QStringList l;
-        for (const QString &r : righeRun)
-            l << r;
+        const qsizetype elencate = bench::elenca(righeRun);
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (letti == 0 || l.size() != righeRun.size())
+        if (letti == 0 || elencate != righeRun.size())
             std::exit(1);
         return ms;
     };

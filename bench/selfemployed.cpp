@@ -72,20 +72,13 @@ int base(Archivio &a)
 // lines `righe`.
 int baseLista(Archivio &a, const QStringList &righe)
 {
-    qsizetype letti = 0;
-    auto p = a.DBArchivio->openCursor(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP"));
-    while (p->next())
-        for (int i = 0; i < 3; ++i)
-            letti += p->field(i).toText().size();
-    auto q = a.DBArchivio->openCursor(
-        QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = '001' AND CFD = ? AND CFS = ? ORDER BY CFP"),
-        {kCfd, kCfd});
-    while (q->next())
-        letti += q->field(0).toText().size();
-    QStringList l;
-    for (const QString &r : righe)
-        l << r;
-    return letti > 0 ? int(l.size()) : 0;
+    const qsizetype letti =
+        bench::leggiRighe(*a.DBArchivio, QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP")) +
+        bench::leggiRighe(*a.DBArchivio,
+                          QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = '001' AND CFD = ? AND CFS = ? ORDER BY CFP"),
+                          {kCfd, kCfd});
+    const qsizetype elencate = bench::elenca(righe);
+    return letti > 0 ? int(elencate) : 0;
 }
 
 // The same with the lookup as one prepared statement, without the table
