@@ -5,13 +5,16 @@
 #include "platform/messages.h"
 #include "shared/archivio.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -66,6 +69,75 @@ inline double mediana(std::vector<double> v)
         return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Wall and processor seconds of one piece of work.
+struct Tempi {
+    double secondi = 0;
+    double processore = 0;
+};
+
+inline Tempi misura(const std::function<void()> &lavoro)
+{
+    QElapsedTimer orologio;
+    const double cpu = secondiProcessore();
+    orologio.start();
+    lavoro();
+    return {orologio.nsecsElapsed() / 1e9, secondiProcessore() - cpu};
+}
+
+// Runs set against their baselines round by round.
+struct Confronto {
+    std::vector<double> run, base, rapporti, rapportiProcessore;
+    double rapporto() const { return mediana(rapporti); }
+    double rapportoProcessore() const { return mediana(rapportiProcessore); }
+};
+
+// `giri` runs, each between two baselines (one before it, shared with the
+// run before, and one after): a run is set against the mean of the two, so
+// a load that rises or falls across the pair counts on both sides, and the
+// median of the runs' ratios leaves out the rounds a burst of load fell on.
+// Each round is printed as it ends.
+inline Confronto confronta(int giri, const std::function<Tempi()> &run, const std::function<Tempi()> &base)
+{
+    Confronto c;
+    Tempi prima = base();
+    for (int g = 0; g < giri; ++g) {
+        const Tempi r = run();
+        const Tempi dopo = base();
+        const double media = (prima.secondi + dopo.secondi) / 2;
+        c.run.push_back(r.secondi);
+        c.base.push_back(dopo.secondi);
+        c.rapporti.push_back(r.secondi / media);
+        c.rapportiProcessore.push_back(r.processore / ((prima.processore + dopo.processore) / 2));
+        std::printf("round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f, processor ratio %.2f\n", g + 1,
+                    prima.secondi, r.secondi, dopo.secondi, c.rapporti.back(), c.rapportiProcessore.back());
+        std::fflush(stdout);
+        prima = dopo;
+    }
+    return c;
+}
+
+// The floor of a list's reads: every row of `sql` through a forward cursor,
+// each field taken as text. Returns the characters read.
+inline qsizetype leggiRighe(db::Database &db, const QString &sql, const db::Params &parametri = {})
+{
+    qsizetype letti = 0;
+    auto c = db.openCursor(sql, parametri);
+    while (c->next())
+        for (int i = 0; i < c->columnCount(); ++i)
+            letti += c->field(i).toText().size();
+    return letti;
+}
+
+// The floor of filling a list: a list of the lines `righe`, each added in
+// turn. Returns its count.
+inline qsizetype elenca(const QStringList &righe)
+{
+    QStringList l;
+    for (const QString &r : righe)
+        l << r;
+    return l.size();
 }
 
 // Answers every message with the one answer it was given.

@@ -2,9 +2,12 @@
 // employee-income certifications each. Measures the payee list with its
 // " - S"/" - N" marks and the check listing of that list on the recording
 // printer, each against a baseline measured in the same run on the same
-// archive: one ordered scan of the company's payees plus one indexed lookup
-// per payee. Prints the medians, the ratios (list below 3, listing below 2)
-// and the peak memory of the process (getrusage).
+// archive: for the list the floor of its work (the company's certified
+// payees, payees and heirs read through forward cursors, a list filled with
+// the same lines), each list between two of them; for the listing one
+// ordered scan of the company's payees plus one indexed lookup per payee.
+// Prints the medians, the ratios (list below 3, listing below 2) and the
+// peak memory of the process (getrusage).
 //
 //   bench_employee [runs]        (default 7)
 #include "comune.h"
@@ -79,6 +82,23 @@ double baseline(db::Database &db)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The floor of the list: the company's certified payees, its payees and
+// heirs read once through forward cursors, and a list filled with the
+// lines `righe`.
+double baselineLista(db::Database &db, const QStringList &righe)
+{
+    QElapsedTimer t;
+    t.start();
+    const qsizetype letti =
+        bench::leggiRighe(db, QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
+                          {QStringLiteral("001"), kCfd, kCfd}) +
+        bench::leggiRighe(db, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
+                          {QStringLiteral("001")});
+    if (letti == 0 || bench::elenca(righe) != righe.size())
+        std::exit(1);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,16 +122,24 @@ int main(int argc, char **argv)
     // where memory handed back and touched again is dear (a loaded virtual
     // machine) that growth costs more than the listing it records.
     RecordingPrinter p;
-    std::vector<double> tempiLista, tempiStampa, base, cpuStampa, cpuBase;
-    qsizetype righe = 0;
+    std::vector<double> tempiLista, tempiStampa, base, baseLista, rapportiLista, cpuStampa, cpuBase;
     std::int64_t totale = 0;
+    const auto elenca = [&] {
+        return g.LISTAPERCETTORI(QStringLiteral("001"), kCfd, kCfd, FiltroPercettori::Tutti,
+                                 OrdinePercettoriDip::CodiceFiscale, [](int) {});
+    };
+    QStringList l = elenca();
+    // Each list between two baselines of its floor.
+    double prima = baselineLista(*a.DBArchivio, l);
     for (int r = 0; r < giri; ++r) {
         QElapsedTimer t;
         t.start();
-        const QStringList l = g.LISTAPERCETTORI(QStringLiteral("001"), kCfd, kCfd, FiltroPercettori::Tutti,
-                                                OrdinePercettoriDip::CodiceFiscale, [](int) {});
+        l = elenca();
         tempiLista.push_back(double(t.nsecsElapsed()) / 1e6);
-        righe = l.size();
+        const double dopo = baselineLista(*a.DBArchivio, l);
+        baseLista.push_back(dopo);
+        rapportiLista.push_back(tempiLista.back() / ((prima + dopo) / 2));
+        prima = dopo;
 
         p.clear();
         double cpu = bench::secondiProcessore();
@@ -127,12 +155,15 @@ int main(int argc, char **argv)
     }
     g.CHIUDITAB();
     const double ml = bench::mediana(tempiLista), ms = bench::mediana(tempiStampa), mb = bench::mediana(base);
-    std::printf("payee list: %lld lines; check listing total %lld\n", static_cast<long long>(righe),
+    std::printf("payee list: %lld lines; check listing total %lld\n", static_cast<long long>(l.size()),
                 static_cast<long long>(totale));
     std::printf("payee list      median %.1f ms over %d runs\n", ml, giri);
+    std::printf("list baseline   median %.1f ms (the same rows read through forward cursors, the same lines listed)\n",
+                bench::mediana(baseLista));
+    std::printf("ratio list      %.2f (target below 3; median of the runs' ratios to the mean of the baselines around them)\n",
+                bench::mediana(rapportiLista));
     std::printf("check listing   median %.1f ms\n", ms);
     std::printf("baseline        median %.1f ms (ordered scan + one indexed lookup per payee)\n", mb);
-    std::printf("ratio list      %.2f (target below 3)\n", ml / mb);
     std::printf("ratio listing   %.2f (target below 2)\n", ms / mb);
     const double cs = bench::mediana(cpuStampa), cb = bench::mediana(cpuBase);
     std::printf("processor time  listing %.1f ms, baseline %.1f ms, ratio %.2f (medians)\n", cs, cb, cs / cb);

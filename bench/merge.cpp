@@ -4,7 +4,10 @@
 // agents of 100 certifications, merged into one absorbing company in one
 // run. Its rate of rows re-keyed is set against a baseline measured in the
 // same run on a copy of the same archive: as many updates by row id, in one
-// transaction, with nothing else around them.
+// transaction, with nothing else around them. Nine merges, each on a fresh
+// copy of the archive and each between two baselines on copies of their
+// own; a merge is set against the mean of the two, and the median of the
+// merges' ratios is the ratio.
 //
 //   bench_merge [branches]        (default 10)
 #include "comune.h"
@@ -92,8 +95,8 @@ std::int64_t riempi(const QString &percorso, int filiali)
 }
 
 // The baseline: `n` rows of the same tables updated by row id in one
-// transaction.
-double aggiornamentiPerId(const QString &percorso, std::int64_t n)
+// transaction (the row ids read beforehand, untimed).
+bench::Tempi aggiornamentiPerId(const QString &percorso, std::int64_t n)
 {
     auto d = db::Database::open(percorso);
     std::vector<std::pair<QString, std::int64_t>> ids;
@@ -103,13 +106,12 @@ double aggiornamentiPerId(const QString &percorso, std::int64_t n)
         for (q->moveFirst(); !q->eof() && std::int64_t(ids.size()) < n; q->moveNext())
             ids.emplace_back(QLatin1String(t), q->field(0).toInt());
     }
-    QElapsedTimer orologio;
-    orologio.start();
-    db::Transaction t(*d);
-    for (const auto &[tabella, id] : ids)
-        d->execute(QStringLiteral("UPDATE %1 SET CODAZI = ? WHERE rowid = ?").arg(tabella), {codice(1), id});
-    t.commit();
-    return double(orologio.nsecsElapsed()) / 1e9;
+    return bench::misura([&] {
+        db::Transaction t(*d);
+        for (const auto &[tabella, id] : ids)
+            d->execute(QStringLiteral("UPDATE %1 SET CODAZI = ? WHERE rowid = ?").arg(tabella), {codice(1), id});
+        t.commit();
+    });
 }
 
 } // namespace
@@ -123,44 +125,55 @@ int main(int argc, char **argv)
     const QString copia = dir.filePath(QStringLiteral("COPIA.MDB"));
     bench::copiaModello(archivio);
     const std::int64_t righe = riempi(archivio, filiali);
-    QFile::copy(archivio, copia);
 
-    Archivio a;
-    a.DBArchivio = db::Database::open(archivio);
-    bench::Silenzio m(Answer::Yes);
-    GestioneAccorpamento g(a, m, QStringLiteral("KVBRANCH"));
     std::vector<AziendaAccorpamento> assorbite;
     for (int f = 0; f < filiali; ++f)
         assorbite.push_back({codice(2 + f), cf("FILIAL", 2 + f)});
-    QElapsedTimer orologio;
-    orologio.start();
-    // Time spent in each phase, summed over the branches.
+    // Time spent in each phase, summed over the branches, of the last merge.
     std::map<QString, double> fasi;
-    QString ultima;
-    qint64 inizio = 0;
-    auto avanzamento = [&](const QString &, int, int, FaseAccorpamento f) {
-        const qint64 ora = orologio.nsecsElapsed();
-        if (!ultima.isEmpty())
-            fasi[ultima] += double(ora - inizio) / 1e9;
-        ultima = nomeFase(f);
-        inizio = ora;
+    const auto accorpa = [&] {
+        QFile::remove(copia);
+        QFile::copy(archivio, copia);
+        Archivio a;
+        a.DBArchivio = db::Database::open(copia);
+        bench::Silenzio m(Answer::Yes);
+        GestioneAccorpamento g(a, m, QStringLiteral("KVBRANCH"));
+        QElapsedTimer orologio;
+        QString ultima;
+        qint64 inizio = 0;
+        fasi.clear();
+        auto avanzamento = [&](const QString &, int, int, FaseAccorpamento f) {
+            const qint64 ora = orologio.nsecsElapsed();
+            if (!ultima.isEmpty())
+                fasi[ultima] += double(ora - inizio) / 1e9;
+            ultima = nomeFase(f);
+            inizio = ora;
+        };
+        EsitoAccorpamento esito{};
+        orologio.start();
+        const bench::Tempi t =
+            bench::misura([&] { esito = g.accorpa({codice(1), cf("ASSORB", 1)}, assorbite, avanzamento); });
+        fasi[ultima] += double(orologio.nsecsElapsed() - inizio) / 1e9;
+        if (esito != EsitoAccorpamento::Eseguito) {
+            std::printf("merge failed: %s\n", qPrintable(g.messaggio()));
+            std::exit(1);
+        }
+        CHIUDIARCHIVIO(a);
+        return t;
     };
-    const EsitoAccorpamento esito = g.accorpa({codice(1), cf("ASSORB", 1)}, assorbite, avanzamento);
-    const double tempo = double(orologio.nsecsElapsed()) / 1e9;
-    fasi[ultima] += double(orologio.nsecsElapsed() - inizio) / 1e9;
-    if (esito != EsitoAccorpamento::Eseguito) {
-        std::printf("merge failed: %s\n", qPrintable(g.messaggio()));
-        return 1;
-    }
-    CHIUDIARCHIVIO(a);
-
-    const double base = aggiornamentiPerId(copia, righe);
-    std::printf("merge of %d branches: %lld rows re-keyed in %.3f s (%.0f rows/s)\n", filiali, (long long)righe, tempo,
-                double(righe) / tempo);
-    std::printf("baseline, %lld updates by row id in one transaction: %.3f s (%.0f rows/s)\n", (long long)righe, base,
-                double(righe) / base);
+    const bench::Confronto c = bench::confronta(9, accorpa, [&] {
+        QFile::remove(copia);
+        QFile::copy(archivio, copia);
+        return aggiornamentiPerId(copia, righe);
+    });
+    const double tempo = bench::mediana(c.run), base = bench::mediana(c.base);
+    std::printf("merge of %d branches: %lld rows re-keyed in %.3f s (%.0f rows/s; median)\n", filiali, (long long)righe,
+                tempo, double(righe) / tempo);
+    std::printf("baseline, %lld updates by row id in one transaction: %.3f s (%.0f rows/s; median)\n", (long long)righe,
+                base, double(righe) / base);
     for (const auto &[fase, secondi] : fasi)
         std::printf("  phase %-26s %.3f s\n", qPrintable(fase), secondi);
-    std::printf("ratio merge/baseline: %.2f (target below 3)\n", tempo / base);
+    std::printf("ratio merge/baseline: %.2f (target below 3; median of the merges' ratios), processor time %.2f\n",
+                c.rapporto(), c.rapportoProcessore());
     return 0;
 }

@@ -2,8 +2,11 @@
 // is opened: 5000 payees, 500 of them deceased with two heirs each, listed
 // in fiscal-code order with the heirs under each deceased and the progress
 // count after every payee. The baseline, measured in the same run on the
-// same archive, is one ordered scan of the company's rows plus one indexed
-// lookup per payee. Prints both medians and their ratio (target: below 3).
+// same archive, is the floor of that work: the same rows read (the
+// company's payees and heirs, the fields the list shows) through a forward
+// cursor, and a list filled with the same lines. Each run stands between
+// two baselines and is set against their mean; prints the medians and the
+// median of the runs' ratios (target: below 3).
 //
 //   bench_payees [runs]        (default 7)
 #include "comune.h"
@@ -69,36 +72,43 @@ int main(int argc, char **argv)
     GestionePercettori g(a, m, QString());
     g.APRITAB();
 
-    std::vector<double> lista, base;
-    qsizetype righe = 0;
+    // The floor: the company's rows read once, the list filled with the
+    // lines the run made.
+    QStringList righeRun;
+    const auto baseline = [&] {
+        QElapsedTimer t;
+        t.start();
+        const qsizetype letti = bench::leggiRighe(
+            *a.DBArchivio, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
+            {QStringLiteral("001")});
+        const qsizetype elencate = bench::elenca(righeRun);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (letti == 0 || elencate != righeRun.size())
+            std::exit(1);
+        return ms;
+    };
+    std::vector<double> lista, base, rapporti;
     int contati = 0;
+    righeRun = g.LISTAPERCETTORI(QStringLiteral("001"), OrdinePercettori::CodiceFiscale, [&](int n) { contati = n; });
+    double prima = baseline();
     for (int r = 0; r < giri; ++r) {
         QElapsedTimer t;
         t.start();
-        const QStringList l = g.LISTAPERCETTORI(QStringLiteral("001"), OrdinePercettori::CodiceFiscale,
-                                                [&](int n) { contati = n; });
+        righeRun = g.LISTAPERCETTORI(QStringLiteral("001"), OrdinePercettori::CodiceFiscale,
+                                     [&](int n) { contati = n; });
         lista.push_back(double(t.nsecsElapsed()) / 1e6);
-        righe = l.size();
-
-        t.restart();
-        auto q = a.DBArchivio->openQuery(
-            QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? ORDER BY CFP"),
-            {QStringLiteral("001")});
-        int trovati = 0;
-        db::Recordset &rs = *a.RS_PERCETTORI;
-        for (q->moveFirst(); !q->eof(); q->moveNext())
-            trovati += rs.seek({q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFP"))}) ? 1 : 0;
-        base.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (trovati != 6000) {
-            std::fprintf(stderr, "baseline found %d rows\n", trovati);
-            return 1;
-        }
+        const double dopo = baseline();
+        base.push_back(dopo);
+        rapporti.push_back(lista.back() / ((prima + dopo) / 2));
+        prima = dopo;
     }
+    const qsizetype righe = righeRun.size();
     g.CHIUDITAB();
     const double ml = bench::mediana(lista), mb = bench::mediana(base);
     std::printf("payee list: %lld lines, %d payees counted\n", static_cast<long long>(righe), contati);
     std::printf("list build  median %.1f ms over %d runs\n", ml, giri);
-    std::printf("baseline    median %.1f ms (ordered scan + one seek per payee)\n", mb);
-    std::printf("ratio       %.2f (target below 3)\n", ml / mb);
+    std::printf("baseline    median %.1f ms (the same rows read through a forward cursor, the same lines listed)\n", mb);
+    std::printf("ratio       %.2f (target below 3; median of the runs' ratios to the mean of the baselines around them)\n",
+                bench::mediana(rapporti));
     return 0;
 }

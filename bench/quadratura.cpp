@@ -1,7 +1,9 @@
 // Benchmark of the balancing print's totals (./bench_printing quadratura):
 // 200 declarations of 50 employment certifications each, staged and added
 // up as KVPRTSUM does (both sets of every company), against plain
-// SELECT SUM queries of the same added fields over the same rows.
+// SELECT SUM queries of the same added fields over the same rows. Nine
+// rounds, each between two baselines; the median of the rounds' ratios to
+// the mean of the baselines around them is the ratio.
 #include "archiviostampa.h"
 #include "balancing/quadratura.h"
 
@@ -62,16 +64,19 @@ int benchQuadratura()
     riempi(*db);
 
     Quadratura quadratura(*db);
-    QElapsedTimer t;
-    t.start();
     Money controllo;
     int certificati = 0;
-    for (int d = 0; d < kDichiarazioni; ++d) {
-        const auto totali = quadratura.dipendente(QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0')), cfd(d));
-        controllo += totali[0].TOTLDIP[0][1];
-        certificati += int(totali[0].NPROGRMODULO);
-    }
-    const double tTotali = t.nsecsElapsed() / 1e9;
+    const auto totali = [&] {
+        return bench::misura([&] {
+            controllo = Money();
+            certificati = 0;
+            for (int d = 0; d < kDichiarazioni; ++d) {
+                const auto t = quadratura.dipendente(QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0')), cfd(d));
+                controllo += t[0].TOTLDIP[0][1];
+                certificati += int(t[0].NPROGRMODULO);
+            }
+        });
+    };
 
     // The same fields summed by the archive, company by company.
     std::array<QString, 4> sql;
@@ -83,22 +88,27 @@ int benchQuadratura()
                                  .arg(somme.join(QStringLiteral(", ")))
                                  .arg(k);
     }
-    t.restart();
     double base = 0;
-    for (int d = 0; d < kDichiarazioni; ++d) {
-        const QString codazi = QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
-        for (const QString &s : sql) {
-            auto q = db->openQuery(s, {codazi, cfd(d), cfd(d)});
-            if (&s == &sql[0])
-                base += q->field(0).toDouble();
-        }
-    }
-    const double tBase = t.nsecsElapsed() / 1e9;
+    const auto somme = [&] {
+        return bench::misura([&] {
+            base = 0;
+            for (int d = 0; d < kDichiarazioni; ++d) {
+                const QString codazi = QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
+                for (const QString &s : sql) {
+                    auto q = db->openQuery(s, {codazi, cfd(d), cfd(d)});
+                    if (&s == &sql[0])
+                        base += q->field(0).toDouble();
+                }
+            }
+        });
+    };
+    const bench::Confronto c = bench::confronta(9, totali, somme);
 
     std::printf("dichiarazioni: %d, certificazioni totalizzate: %d\n", kDichiarazioni, certificati);
-    std::printf("totali della quadratura: %.3f s (LDIP1_1 complessivo %s)\n", tTotali,
+    std::printf("totali della quadratura: %.3f s (LDIP1_1 complessivo %s; mediana)\n", bench::mediana(c.run),
                 qPrintable(controllo.format(QStringLiteral("##########0.#0"))));
-    std::printf("SELECT SUM:              %.3f s (LDIP1_1 complessivo %.2f)\n", tBase, base);
-    std::printf("rapporto: %.2f\n", tTotali / tBase);
+    std::printf("SELECT SUM:              %.3f s (LDIP1_1 complessivo %.2f; mediana)\n", bench::mediana(c.base), base);
+    std::printf("rapporto: %.2f (mediana dei rapporti dei giri), tempo di processore %.2f\n", c.rapporto(),
+                c.rapportoProcessore());
     return 0;
 }

@@ -1,22 +1,35 @@
 // The copy of fee payees from the previous year's archive: 5,000 fee
 // payees in "SKVPRIOR.MDB", a tenth of them already in the current archive,
-// all selected and copied in one run. The run is set against a baseline
-// measured in the same run on a copy of the same archives: a plain read of
-// the previous year's table plus as many inserts as the run copies, in one
-// transaction.
+// all selected and copied in one run. Nine runs, each on fresh copies of the
+// two archives and each between two baselines on copies of their own: a
+// plain read of the previous year's table plus as many inserts as the run
+// copies, in one transaction. A run is set against the mean of the two
+// baselines around it; the median of the runs' ratios is the ratio.
+//
+// Then "select all" of the windows on the offscreen display: KVFEEOLD's
+// list filled from 10,000 fee payees of the previous year's archive,
+// KVSNDOLD's from 10,000 senders, KVPRTFRM's list of certifications with
+// 10,000 lines, each time every line selected by its box; the processor
+// time of the fill and of the selection (median of five; target below
+// 0.2 s for the selection).
 //
 //   bench_recovery [fee payees]        (default 5000)
 #include "comune.h"
 #include "platform/archive.h"
+#include "printing/ui/finestrastampa.h"
 #include "recovery/recupero.h"
+#include "recovery/ui/finestrarecupero.h"
+#include "shared/ui/listachiavi.h"
+#include "shared/ui/programframe.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 using namespace kv;
 
@@ -39,14 +52,180 @@ db::Params riga(const QString &chiave, int n)
             QString(),       QString(),                           "000"};
 }
 
+// The two archives of a round, fresh copies of `corrente` and `precedente`
+// in `cartella`.
+void copiaArchivi(const QString &corrente, const QString &precedente, const QString &cartella)
+{
+    QDir().mkpath(cartella);
+    for (const QString &f : {corrente, precedente}) {
+        const QString a = QDir(cartella).filePath(QFileInfo(f).fileName());
+        QFile::remove(a);
+        QFile::copy(f, a);
+    }
+}
+
+// The run: the check and opening of the previous year's archive, its list,
+// every line selected, the copy. Returns the rows copied (-1 on failure).
+int copia(const QString &cartella, bench::Tempi &tempo, double &secondiLista, int &scartate)
+{
+    int copiate = -1;
+    tempo = bench::misura([&] {
+        QElapsedTimer orologio;
+        orologio.start();
+        ControlloPrecedente controllo = controlloKVPRIOR(cartella, TipoRecupero::Percettori);
+        if (!controllo.archivio) {
+            std::printf("%s\n", qPrintable(controllo.messaggio));
+            return;
+        }
+        Archivio a;
+        a.DBArchivio = db::Database::open(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")));
+        bench::Silenzio m;
+        GestioneRecupero g(a, *controllo.archivio, m, TipoRecupero::Percettori, QStringLiteral("KVFEEOLD"));
+        g.APRITAB();
+        const QStringList lista = g.lista(0);
+        secondiLista = orologio.nsecsElapsed() / 1e9;
+        const EsitoCopia esito = g.copia(lista);
+        g.CHIUDITAB();
+        CHIUDIARCHIVIO(a);
+        if (!esito.errore.isEmpty()) {
+            std::printf("copy failed: %s\n", qPrintable(esito.errore));
+            return;
+        }
+        copiate = esito.copiate;
+        scartate = esito.scartate;
+    });
+    return copiate;
+}
+
+// The baseline: the previous year's table read, as many rows inserted as
+// the run copies, in one transaction.
+bench::Tempi baseline(const QString &cartella, int copiate)
+{
+    return bench::misura([&] {
+        auto p = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
+        auto c = db::Database::open(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")));
+        std::vector<db::Params> righe;
+        auto q = p->openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE"));
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            db::Params r;
+            for (int i = 0; i < 15; ++i)
+                r.push_back(q->field(i));
+            righe.push_back(std::move(r));
+        }
+        db::Transaction t(*c);
+        for (int i = 0; i < copiate; ++i) {
+            db::Params r = righe[size_t(i)];
+            r[0] = QStringLiteral("NEW%1").arg(i, 13, 10, QLatin1Char('0'));
+            c->execute(kInserisci, r);
+        }
+        t.commit();
+    });
+}
+
+// A program's window in its frame, on the archive in `cartella`, started
+// as the program starts it.
+template <typename W>
+struct Finestra {
+    Contesto contesto;
+    bench::Silenzio messaggi;
+    std::unique_ptr<FinestraProgramma> cornice;
+    W *w = nullptr;
+
+    Finestra(const QString &cartella, const std::function<W *(Contesto &)> &crea)
+    {
+        contesto.messaggi = &messaggi;
+        contesto.archivio.DBArchivio = db::Database::open(QDir(cartella).filePath(QStringLiteral("SKVPORTA.MDB")));
+        cornice = std::make_unique<FinestraProgramma>();
+        contesto.finestra = cornice.get();
+        w = crea(contesto);
+        cornice->setCentralWidget(w);
+        cornice->impostaDimensioni();
+        cornice->show();
+        QCoreApplication::processEvents();
+    }
+    ~Finestra()
+    {
+        w->CHIUDITAB();
+        cornice.reset();
+        CHIUDIARCHIVIO(contesto.archivio);
+    }
+};
+
+// Processor time of `passo`, the window's repaint that follows included.
+double processoreDi(const std::function<void()> &passo)
+{
+    return bench::misura([&] {
+               passo();
+               QCoreApplication::processEvents();
+           })
+        .processore;
+}
+
+void stampaSelezione(const char *finestra, int righe, const std::vector<double> &riempimento,
+                     const std::vector<double> &selezione)
+{
+    std::printf("%s, %d lines: fill %.3f s, select all %.3f s of processor time (medians of %zu; target below 0.2 s)\n",
+                finestra, righe, bench::mediana(riempimento), bench::mediana(selezione), selezione.size());
+}
+
+constexpr int kRigheSelezione = 10000;
+constexpr int kVolteSelezione = 5;
+
+// KVFEEOLD and KVSNDOLD: the list filled by the window's own listing (the
+// box unticked reads it again), then every line selected by ticking the box.
+void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *nome)
+{
+    Finestra<FinestraRecupero> f(cartella, [&](Contesto &c) {
+        return new FinestraRecupero(c, tipo, controlloKVPRIOR(cartella, tipo).archivio);
+    });
+    std::vector<double> riempimento, selezione;
+    riempimento.push_back(processoreDi([&] { f.w->avvia(); }));
+    for (int i = 0; i < kVolteSelezione; ++i) {
+        if (i > 0)
+            riempimento.push_back(processoreDi([&] { f.w->Check1->setChecked(false); }));
+        selezione.push_back(processoreDi([&] { f.w->Check1->setChecked(true); }));
+        if (f.w->List1->selectedItems().size() != kRigheSelezione)
+            std::printf("%s: %lld lines selected of %d\n", nome, (long long)f.w->List1->selectedItems().size(),
+                        kRigheSelezione);
+    }
+    stampaSelezione(nome, f.w->List1->count(), riempimento, selezione);
+}
+
+// KVPRTFRM: the list of certifications filled with as many lines, then
+// "Seleziona tutte le certificazioni" ticked and unticked.
+void selezioneStampa(const QString &cartella)
+{
+    Finestra<FinestraStampa> f(cartella, [](Contesto &c) { return new FinestraStampa(c); });
+    f.w->avvia();
+    f.w->Option2_Click(1);
+    QStringList righe;
+    for (int i = 0; i < kRigheSelezione; ++i)
+        righe << QStringLiteral("       N      %1      COGNOME NOME %2").arg(i + 1, 4).arg(i);
+    std::vector<double> riempimento, selezione;
+    for (int i = 0; i < kVolteSelezione; ++i) {
+        riempimento.push_back(processoreDi([&] {
+            f.w->List4->clear();
+            f.w->List4->addItems(righe);
+        }));
+        f.w->Check2->setEnabled(true);
+        f.w->Check2->setChecked(false);
+        selezione.push_back(processoreDi([&] { f.w->Check2->click(); }));
+        if (f.w->List4->selectedItems().size() != kRigheSelezione)
+            std::printf("KVPRTFRM: %lld lines selected of %d\n", (long long)f.w->List4->selectedItems().size(),
+                        kRigheSelezione);
+    }
+    stampaSelezione("KVPRTFRM", f.w->List4->count(), riempimento, selezione);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int n = argc > 1 ? std::max(10, atoi(argv[1])) : 5000;
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("base")));
     const QString corrente = bench::copiaModello(dir.filePath(QStringLiteral("SKVPORTA.MDB")));
     const QString precedente = bench::copiaModello(dir.filePath(kArchivioPrecedente));
     {
@@ -61,62 +240,63 @@ int main(int argc, char **argv)
         tp.commit();
         tc.commit();
     }
-    const QString correnteBase = dir.filePath(QStringLiteral("base/SKVPORTA.MDB"));
-    const QString precedenteBase = dir.filePath(QStringLiteral("base/") + kArchivioPrecedente);
-    QFile::copy(corrente, correnteBase);
-    QFile::copy(precedente, precedenteBase);
 
-    // The run: the check and opening of the previous year's archive, its
-    // list, every line selected, the copy.
-    QElapsedTimer orologio;
-    orologio.start();
-    ControlloPrecedente controllo = controlloKVPRIOR(dir.path(), TipoRecupero::Percettori);
-    if (!controllo.archivio) {
-        std::printf("%s\n", qPrintable(controllo.messaggio));
-        return 1;
-    }
-    Archivio a;
-    a.DBArchivio = db::Database::open(corrente);
-    bench::Silenzio m;
-    GestioneRecupero g(a, *controllo.archivio, m, TipoRecupero::Percettori, QStringLiteral("KVFEEOLD"));
-    g.APRITAB();
-    const QStringList lista = g.lista(0);
-    const double tempoLista = double(orologio.nsecsElapsed()) / 1e9;
-    const EsitoCopia esito = g.copia(lista);
-    const double tempo = double(orologio.nsecsElapsed()) / 1e9;
-    g.CHIUDITAB();
-    CHIUDIARCHIVIO(a);
-    if (!esito.errore.isEmpty()) {
-        std::printf("copy failed: %s\n", qPrintable(esito.errore));
-        return 1;
-    }
-
-    // The baseline: read the table, insert as many rows as were copied.
-    orologio.restart();
+    // Nine runs, each between two baselines, every one on fresh copies of
+    // the archives.
+    constexpr int giri = 9;
+    const QString cartellaRun = dir.filePath(QStringLiteral("run"));
+    const QString cartellaBase = dir.filePath(QStringLiteral("base"));
+    int copiate = 0, scartate = 0;
+    double secondiLista = 0;
     {
-        auto p = db::Database::open(precedenteBase, db::OpenMode::ReadOnly);
-        auto c = db::Database::open(correnteBase);
-        std::vector<db::Params> righe;
-        auto q = p->openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE"));
-        for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            db::Params r;
-            for (int i = 0; i < 15; ++i)
-                r.push_back(q->field(i));
-            righe.push_back(std::move(r));
-        }
-        db::Transaction t(*c);
-        for (int i = 0; i < esito.copiate; ++i) {
-            db::Params r = righe[size_t(i)];
-            r[0] = QStringLiteral("NEW%1").arg(i, 13, 10, QLatin1Char('0'));
-            c->execute(kInserisci, r);
+        // The baseline inserts as many rows as a run copies: a run not timed tells it.
+        copiaArchivi(corrente, precedente, cartellaRun);
+        bench::Tempi t;
+        copiate = copia(cartellaRun, t, secondiLista, scartate);
+        if (copiate < 0)
+            return 1;
+    }
+    std::vector<double> liste;
+    const bench::Confronto c = bench::confronta(
+        giri,
+        [&] {
+            copiaArchivi(corrente, precedente, cartellaRun);
+            bench::Tempi t;
+            if (copia(cartellaRun, t, secondiLista, scartate) != copiate)
+                std::exit(1);
+            liste.push_back(secondiLista);
+            return t;
+        },
+        [&] {
+            copiaArchivi(corrente, precedente, cartellaBase);
+            return baseline(cartellaBase, copiate);
+        });
+    std::printf("recovery of %d fee payees: %d copied, %d skipped in %.3f s (list %.3f s; medians)\n", n, copiate,
+                scartate, bench::mediana(c.run), bench::mediana(liste));
+    std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s (median)\n", copiate,
+                bench::mediana(c.base));
+    std::printf("ratio recovery/baseline: %.2f (target below 3; median of %d rounds' ratios), processor time %.2f\n",
+                c.rapporto(), giri, c.rapportoProcessore());
+
+    // Select all: archives of 10,000 fee payees and 10,000 senders.
+    const QString cartellaSel = dir.filePath(QStringLiteral("selezione"));
+    QDir().mkpath(cartellaSel);
+    const QString correnteSel = bench::copiaModello(QDir(cartellaSel).filePath(QStringLiteral("SKVPORTA.MDB")));
+    {
+        auto p = db::Database::open(bench::copiaModello(QDir(cartellaSel).filePath(kArchivioPrecedente)));
+        db::Transaction t(*p);
+        for (int i = 0; i < kRigheSelezione; ++i) {
+            p->execute(kInserisci, riga(cfp(i), i));
+            // Senders of the three listed kinds, by codes of five digits.
+            p->execute(QStringLiteral("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12) "
+                                      "VALUES (?1, ?2, 'ROSSI', 'MARIO', 'ALFA SPA')"),
+                       {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QString::number(i % 2 + 1)});
         }
         t.commit();
     }
-    const double base = double(orologio.nsecsElapsed()) / 1e9;
-
-    std::printf("recovery of %d fee payees: %d copied, %d skipped in %.3f s (list %.3f s)\n", n, esito.copiate,
-                esito.scartate, tempo, tempoLista);
-    std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s\n", esito.copiate, base);
-    std::printf("ratio recovery/baseline: %.2f (target below 3)\n", tempo / base);
+    Q_UNUSED(correnteSel);
+    selezioneRecupero(cartellaSel, TipoRecupero::Percettori, "KVFEEOLD");
+    selezioneRecupero(cartellaSel, TipoRecupero::Fornitori, "KVSNDOLD");
+    selezioneStampa(cartellaSel);
     return 0;
 }

@@ -3,14 +3,18 @@
 // Builds an archive of `declarations` (default 200) declarations, each with
 // 50 employee-income and 20 self-employment certifications, 24 ST rows and
 // the 31 rows of section SX, then runs the generation (export, truncated
-// amounts) with the program's record writers B, E, F, G and H, nine times.
-// Each run stands between two baselines: one plain read of the same rows
-// (forward cursor) plus writing the same bytes. Prints the records per
-// second, each run's ratio to the mean of its two baselines, their median
-// (the ratio), the fastest run against the fastest baseline, the read
-// through a buffered record set beside it, and the peak memory of the
-// process (getrusage). The files of the last run stay in `folder` when one
-// is given.
+// amounts) with the program's record writers B, E, F, G and H: first nine
+// times each in a process of its own that opens the archive and generates
+// once (the run a user gets), then nine times in this warm process. Each
+// run stands between two baselines: one plain read of the same rows
+// (forward cursor) plus writing the same bytes, in a process of its own
+// with a fresh handle for the first kind. Prints each run's ratio to the
+// mean of its two baselines, their median (the ratio; target below 2, the
+// fresh processes'), the same of processor time, the warm rounds' records
+// per second and ratios, the fastest warm run against the fastest
+// baseline, the read through a buffered record set beside it, and the peak
+// memory of the process (getrusage). The files of the last run stay in
+// `folder` when one is given.
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -22,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -32,11 +37,99 @@ namespace {
 
 const QString CF(int k) { return QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16); }
 
+const auto kTabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
+                       "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
+
+// The selection of the run: every declaration of the archive, one line each.
+QStringList dichiarazioniScelte(int dichiarazioni)
+{
+    QStringList List2;
+    for (int k = 1; k <= dichiarazioni; ++k)
+        List2 << QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3) + QLatin1Char(' ') + CF(k) +
+                     QStringLiteral(" AZIENDA DI PROVA");
+    return List2;
+}
+
+void svuotaCartella(const QString &cartella)
+{
+    for (const QString &f : QDir(cartella).entryList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
+        QFile::remove(QDir(cartella).filePath(f));
+}
+
+// One round in a process of its own, as a user's run is: the archive opened
+// on a fresh handle, then the generation once ("run") or the baseline once
+// ("base": the same rows read through a forward cursor and `righe` lines of
+// the same bytes written). Prints "seconds processor-seconds lines".
+int giroIsolato(const QString &tipo, const QString &archivio, const QString &cartella, int dichiarazioni,
+                std::int64_t righe)
+{
+    QElapsedTimer orologio;
+    const double cpu = bench::secondiProcessore();
+    orologio.start();
+    Archivio a;
+    a.DBArchivio = db::Database::open(archivio);
+    std::int64_t scritte = 0;
+    if (tipo == QLatin1String("run")) {
+        bench::Silenzio messaggi;
+        std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
+        GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
+        const EsitoGenerazione esito = run.cmdgenera_Click(
+            bench::opzioniEsportazione(dichiarazioniScelte(dichiarazioni), {true, true, true, true, true}, cartella));
+        if (!esito.completata || !run.stato().CertificazioniNonIncluse.empty()) {
+            std::fprintf(stderr, "the run failed or passed certifications over\n");
+            return 1;
+        }
+        for (std::int64_t n : run.stato().NumRecordDichiarazione)
+            scritte += n;
+        scritte += 2 * esito.file.file.size();
+    } else {
+        bench::Generazione g;
+        g.record = righe;
+        std::int64_t letti = 0;
+        bench::baseline(a.db(), kTabelle, true, g, QDir(cartella).filePath(QStringLiteral("base.txt")), letti);
+        scritte = righe;
+    }
+    CHIUDIARCHIVIO(a);
+    const double secondi = orologio.nsecsElapsed() / 1e9;
+    std::printf("%.6f %.6f %lld\n", secondi, bench::secondiProcessore() - cpu, (long long)scritte);
+    return 0;
+}
+
+struct Misura {
+    double secondi = 0, processore = 0;
+    std::int64_t righe = 0;
+};
+
+// Starts this program on one round of `tipo` and reads its figures.
+Misura giroInProcesso(const QString &tipo, const QString &archivio, const QString &cartella, int dichiarazioni,
+                      std::int64_t righe)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--giro"), tipo, archivio, cartella, QString::number(dichiarazioni), QString::number(righe)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "a round in a process of its own failed\n");
+        std::exit(1);
+    }
+    const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+    Misura m;
+    if (v.size() == 3) {
+        m.secondi = v[0].toDouble();
+        m.processore = v[1].toDouble();
+        m.righe = v[2].toLongLong();
+    }
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 7 && QByteArray(argv[1]) == "--giro")
+        return giroIsolato(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                           atoi(argv[5]), atoll(argv[6]));
     const int dichiarazioni = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     QTemporaryDir lavoro;
     const QString cartella = argc > 2 ? QString::fromLocal8Bit(argv[2]) : lavoro.filePath(QStringLiteral("uscita"));
@@ -45,10 +138,10 @@ int main(int argc, char **argv)
     bench::copiaModello(archivio);
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
-    db::Database &db = a.db();
 
     QStringList List2;
     {
+        db::Database &db = a.db();
         db::Transaction t(db);
         for (int p = 0; p < 20; ++p)
             db.execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_4, APARC_7, APARC_8) "
@@ -98,9 +191,44 @@ int main(int argc, char **argv)
         t.commit();
     }
 
+    // Nine rounds each in a process of its own, as every user's run is
+    // (the program is started for each generation): the archive opened on
+    // a fresh handle and generated once, each round between two baselines
+    // that also open their own handle in their own process. The first run
+    // only gives the baseline its count of lines; the parent's handle is
+    // closed meanwhile.
+    CHIUDIARCHIVIO(a);
+    constexpr int giriIsolati = 9;
+    std::vector<double> rapportiIsolati, rapportiIsolatiProcessore, runIsolati, baseIsolate, runIsolatiProcessore,
+        baseIsolateProcessore;
+    svuotaCartella(cartella);
+    const std::int64_t righe = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0).righe;
+    Misura primaBase = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
+    for (int giro = 0; giro < giriIsolati; ++giro) {
+        svuotaCartella(cartella);
+        const Misura r = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0);
+        const Misura dopo = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
+        const double secondi = (primaBase.secondi + dopo.secondi) / 2;
+        const double processore = (primaBase.processore + dopo.processore) / 2;
+        rapportiIsolati.push_back(r.secondi / secondi);
+        rapportiIsolatiProcessore.push_back(r.processore / processore);
+        runIsolati.push_back(r.secondi);
+        baseIsolate.push_back(dopo.secondi);
+        runIsolatiProcessore.push_back(r.processore);
+        baseIsolateProcessore.push_back(dopo.processore);
+        std::printf("fresh round %d: baseline %.3f s, run %.3f s (processor %.3f s), baseline %.3f s, ratio %.2f, "
+                    "processor ratio %.2f\n",
+                    giro + 1, primaBase.secondi, r.secondi, r.processore, dopo.secondi, r.secondi / secondi,
+                    r.processore / processore);
+        primaBase = dopo;
+    }
+    QFile::remove(QDir(cartella).filePath(QStringLiteral("base.txt")));
+    a.DBArchivio = db::Database::open(archivio);
+
     bench::Silenzio messaggi;
     std::unique_ptr<ScrittoriRecord> scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
+    db::Database &db = a.db();
     const OpzioniGenerazione opzioni = bench::opzioniEsportazione(List2, {true, true, true, true, true}, cartella);
 
     // Nine runs, each between two baselines (one before, shared with the run
@@ -109,8 +237,7 @@ int main(int argc, char **argv)
     // and the median of the runs' ratios leaves out those a burst of load
     // fell on. The fastest run against the fastest baseline is printed
     // beside it.
-    const auto tabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
-                          "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
+    const auto tabelle = kTabelle;
     const QString base = lavoro.filePath(QStringLiteral("base.txt"));
     constexpr int giri = 9;
     bench::Generazione g;
@@ -124,8 +251,7 @@ int main(int argc, char **argv)
     double secondiPrima = bench::baseline(db, tabelle, true, g, base, letti, &processorePrima);
     for (int giro = 0; giro < giri; ++giro) {
         // The files of the round before go: each round writes the same names.
-        for (const QString &f : QDir(cartella).entryList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
-            QFile::remove(QDir(cartella).filePath(f));
+        svuotaCartella(cartella);
         g = bench::generaMisurando(run, opzioni);
         if (!g.esito.completata || !run.stato().CertificazioniNonIncluse.empty()) {
             std::fprintf(stderr, "the run failed or passed certifications over\n");
@@ -146,7 +272,7 @@ int main(int argc, char **argv)
         secondiBaseline.push_back(secondiDopo);
         processoreRun.push_back(g.processore);
         processoreBaseline.push_back(processoreDopo);
-        std::printf("round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, secondiPrima,
+        std::printf("warm round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f\n", giro + 1, secondiPrima,
                     g.secondi, secondiDopo, g.secondi / secondi);
         secondiPrima = secondiDopo;
         processorePrima = processoreDopo;
@@ -160,12 +286,19 @@ int main(int argc, char **argv)
 
     std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
                 (long long)g.esito.file.file.size());
-    std::printf("run %.3f s, %.0f records/s (fastest of %d rounds)\n", secondiRunMinimo,
+    std::printf("first run in a fresh process: run %.3f s, baseline %.3f s (medians)\n", bench::mediana(runIsolati),
+                bench::mediana(baseIsolate));
+    std::printf("ratio %.2f (target below 2; median of %d rounds' ratios, each round in a fresh process)\n",
+                bench::mediana(rapportiIsolati), giriIsolati);
+    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f (medians; fresh processes)\n",
+                bench::mediana(runIsolatiProcessore), bench::mediana(baseIsolateProcessore),
+                bench::mediana(rapportiIsolatiProcessore));
+    std::printf("warm rounds in one process: run %.3f s, %.0f records/s (fastest of %d rounds)\n", secondiRunMinimo,
                 g.record / secondiRunMinimo, giri);
-    std::printf("baseline %.3f s (cursor read, %lld characters; fastest)\n", secondiBaselineMinimo, (long long)letti);
-    std::printf("ratio %.2f (target below 2; median of the rounds' ratios; fastest against fastest %.2f)\n", rapporto,
+    std::printf("warm baseline %.3f s (cursor read, %lld characters; fastest)\n", secondiBaselineMinimo, (long long)letti);
+    std::printf("warm ratio %.2f (median of the rounds' ratios; fastest against fastest %.2f)\n", rapporto,
                 secondiRunMinimo / secondiBaselineMinimo);
-    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f (medians)\n", bench::mediana(processoreRun),
+    std::printf("warm processor time: run %.3f s, baseline %.3f s, ratio %.2f (medians)\n", bench::mediana(processoreRun),
                 bench::mediana(processoreBaseline), bench::mediana(rapportiProcessore));
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
                 secondiRunMinimo / secondiRecordSet);

@@ -4,9 +4,11 @@
 // `certifications` (default 50) employee-income certifications of as many
 // payees, every certification with its four records filled as an ordinary
 // employee's are, then runs the generation (export, truncated amounts, only
-// the employee-income section) with the program's own writers. Prints the
-// records per second and the ratio to a baseline measured in the same run:
-// one plain read of the same rows plus writing the same bytes.
+// the employee-income section) with the program's own writers, nine times,
+// each run between two baselines measured in the same process: one plain
+// read of the same rows plus writing the same bytes. Prints the records per
+// second, each run's ratio to the mean of its two baselines and their
+// median (the ratio).
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -79,24 +81,42 @@ int main(int argc, char **argv)
     bench::Silenzio messaggi;
     auto scrittori = creaScrittoriRecord();
     GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
-    const bench::Generazione g =
-        bench::generaMisurando(run, bench::opzioniEsportazione(List2, {false, true, false, false, false}, cartella));
-    if (!g.esito.completata) {
-        std::fprintf(stderr, "the run failed\n");
-        return 1;
-    }
-
+    const OpzioniGenerazione opzioni = bench::opzioniEsportazione(List2, {false, true, false, false, false}, cartella);
+    const auto genera = [&] {
+        // The files of the round before go: each round writes the same names.
+        for (const QString &f : QDir(cartella).entryList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
+            QFile::remove(QDir(cartella).filePath(f));
+        const bench::Generazione g = bench::generaMisurando(run, opzioni);
+        if (!g.esito.completata) {
+            std::fprintf(stderr, "the run failed\n");
+            std::exit(1);
+        }
+        return g;
+    };
+    // The baseline writes as many lines as the run: a run not timed tells it.
+    bench::Generazione g = genera();
     std::int64_t letti = 0;
-    const double base =
-        bench::baseline(db, {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}, true, g,
-                        lavoro.filePath(QStringLiteral("base.txt")), letti);
-
+    const auto baseline = [&] {
+        letti = 0;
+        bench::Tempi t;
+        t.secondi = bench::baseline(db, {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}, true, g,
+                                    lavoro.filePath(QStringLiteral("base.txt")), letti, &t.processore);
+        return t;
+    };
+    const bench::Confronto c = bench::confronta(
+        9,
+        [&] {
+            g = genera();
+            return bench::Tempi{g.secondi, g.processore};
+        },
+        baseline);
+    const double secondi = bench::mediana(c.run);
     std::printf("declarations %d, certifications %d each, records G %lld, files %lld\n", dichiarazioni, certificazioni,
                 (long long)g.record, (long long)g.esito.file.file.size());
-    std::printf("run %.3f s, %.0f records/s, %.0f certifications/s\n", g.secondi, g.record / g.secondi,
-                dichiarazioni * certificazioni / g.secondi);
-    std::printf("baseline %.3f s (%lld characters read)\n", base, (long long)letti);
-    std::printf("ratio %.2f\n", g.secondi / base);
+    std::printf("run %.3f s, %.0f records/s, %.0f certifications/s (median)\n", secondi, g.record / secondi,
+                dichiarazioni * certificazioni / secondi);
+    std::printf("baseline %.3f s (%lld characters read; median)\n", bench::mediana(c.base), (long long)letti);
+    std::printf("ratio %.2f (median of the runs' ratios), processor time %.2f\n", c.rapporto(), c.rapportoProcessore());
     CHIUDIARCHIVIO(a);
     return 0;
 }

@@ -113,20 +113,21 @@ QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePer
     // per payee.
     QHash<QString, QStringList> eredi;
     {
-        auto q = db().openQuery(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI "
-                                               "WHERE PERC_11 = 'E' AND CODAZI = ? ORDER BY PERC_13, ") +
-                                    campiOrdine(o),
-                                {codazi});
-        for (q->moveFirst(); !q->eof(); q->moveNext())
+        auto q = db().openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI "
+                                                "WHERE PERC_11 = 'E' AND CODAZI = ? ORDER BY PERC_13, ") +
+                                     campiOrdine(o),
+                                 {codazi});
+        while (q->next())
             eredi[trimBlanks(q->text(QStringLiteral("PERC_13")))]
                 << rigaPercettore(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFP")),
                                   q->text(QStringLiteral("PERC_1")), q->text(QStringLiteral("PERC_2")));
     }
 
-    auto q = db().openQuery(
+    // Both reads walk forward once: no copy of the rows is kept.
+    auto q = db().openCursor(
         QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = ?") + ordine(o),
         {codazi});
-    for (q->moveFirst(); !q->eof(); q->moveNext()) {
+    while (q->next()) {
         const QString perc1 = q->text(QStringLiteral("PERC_1"));
         const QString perc2 = q->text(QStringLiteral("PERC_2"));
         const QString cfp = q->text(QStringLiteral("CFP"));

@@ -7,12 +7,23 @@
 #include "shared/numbers.h"
 #include "shared/righecertificazioni.h"
 
+#include <QSet>
+
 namespace kv {
 
 namespace {
 
 const QString kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
 const QString kContatore = QStringLiteral("FR_44");
+
+// A code as the archive's keys compare it: trailing blanks aside.
+QString senzaBlanchiFinali(const QString &testo)
+{
+    qsizetype n = testo.size();
+    while (n > 0 && testo[n - 1] == QLatin1Char(' '))
+        --n;
+    return testo.left(n);
+}
 
 // An amount box read strictly: a text that is not one number counts as 0.
 Money importo(const TestiCampi &testi, int n)
@@ -113,10 +124,23 @@ bool GestioneLavoroAutonomo::percettoriPresenti()
 QString GestioneLavoroAutonomo::rigaPercettore(const QString &codazi, const QString &cfp, const QString &cognome,
                                                const QString &nome, bool certificato)
 {
-    const QString nominativo = trimBlanks(cognome) + QLatin1Char(' ') + trimBlanks(nome).left(1) + QLatin1Char('.');
-    return codazi.left(3) + QLatin1Char(' ') + fiscalKey(cfp) + QLatin1Char(' ') +
-           nominativo.leftJustified(30, QLatin1Char(' '), true) +
-           (certificato ? QStringLiteral(" - S") : QStringLiteral(" - N"));
+    // Built in one text of its final length: the list holds a line per payee.
+    QString r;
+    r.reserve(3 + 1 + 16 + 1 + 30 + 4);
+    r += QStringView(codazi).left(3);
+    r += QLatin1Char(' ');
+    r += fiscalKey(cfp);
+    r += QLatin1Char(' ');
+    const qsizetype inizio = r.size();
+    r += QStringView(trimBlanks(cognome));
+    r += QLatin1Char(' ');
+    r += QStringView(trimBlanks(nome)).left(1);
+    r += QLatin1Char('.');
+    if (r.size() - inizio > 30)
+        r.truncate(inizio + 30);
+    r.append(QString(30 - (r.size() - inizio), QLatin1Char(' ')));
+    r += certificato ? QLatin1String(" - S") : QLatin1String(" - N");
+    return r;
 }
 
 QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &azienda, FiltroPercettori filtro,
@@ -126,18 +150,24 @@ QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &
     if (avanzamento)
         avanzamento(letti);
     QStringList righe;
-    // One ordered read of the registry, the mark of each payee looked up on
-    // the certifications' key.
-    const QString sql =
-        QStringLiteral("SELECT P.CFP, P.APARC_1, P.APARC_2, EXISTS (SELECT 1 FROM QUADROLAUT Q WHERE Q.CODAZI = ? "
-                       "AND Q.CFD = ? AND Q.CFS = ? AND Q.CFP = P.CFP) AS CERT FROM PERCPARCELLE P ORDER BY ") +
-        (ordine == OrdinePercettori::CodiceFiscale ? QStringLiteral("P.CFP") : QStringLiteral("P.APARC_1, P.APARC_2"));
-    auto c = db().openCursor(sql, {azienda.codazi.left(3), fiscalKey(azienda.cfd), fiscalKey(azienda.cfs)});
+    // The payees the company has certifications for in one read, then one
+    // ordered read of the registry: two walks, not a lookup per payee.
+    QSet<QString> certificati;
+    {
+        auto q = db().openCursor(QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
+                                 {azienda.codazi.left(3), fiscalKey(azienda.cfd), fiscalKey(azienda.cfs)});
+        while (q->next())
+            if (const db::Value v = q->field(0); !v.isNull())
+                certificati.insert(senzaBlanchiFinali(v.toText()));
+    }
+    const QString sql = QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY ") +
+                        (ordine == OrdinePercettori::CodiceFiscale ? QStringLiteral("CFP") : QStringLiteral("APARC_1, APARC_2"));
+    auto c = db().openCursor(sql);
     while (c->next()) {
-        const bool certificato = c->field(3).toInt() != 0;
+        const db::Value cfp = c->field(0);
+        const bool certificato = !cfp.isNull() && certificati.contains(senzaBlanchiFinali(cfp.toText()));
         if (certificato || filtro == FiltroPercettori::Tutti)
-            righe << rigaPercettore(azienda.codazi, c->text(QStringLiteral("CFP")), c->text(QStringLiteral("APARC_1")),
-                                    c->text(QStringLiteral("APARC_2")), certificato);
+            righe << rigaPercettore(azienda.codazi, cfp.toText(), c->field(1).toText(), c->field(2).toText(), certificato);
         ++letti;
         if (avanzamento)
             avanzamento(letti);

@@ -78,6 +78,9 @@ public:
     enum Etichetta { Dichiarazione = 0, Nome = 1, Fase = 2, Titolo = 3 };
     virtual ~AvanzamentoInvio() = default;
     virtual void mostra(Etichetta e, const QString &testo) = 0;
+    // True while the declarations are encoded one after another, each
+    // showing its texts; false when that ends (the texts after it are few).
+    virtual void codificaInCorso(bool) {}
 };
 
 // The failure of a system call on a file in Italian: "Il disco è pieno" for

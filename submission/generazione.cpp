@@ -141,6 +141,15 @@ void GenerazioneInvio::preparaTabelle()
     // emptied in a quarter of the calls. Only a private store not yet
     // written takes the size; one made earlier keeps its own.
     db.execute(QStringLiteral("PRAGMA temp.page_size = 16384"));
+    // Each generation is the only one of its process (the menu starts the
+    // program for it), so every page a cache holds is memory the run
+    // touches for the first time, dearer than reading the page again from
+    // the system's file cache: the records go to the private file through
+    // a small cache, and the archive's rows, each read about once, too.
+    db.execute(QStringLiteral("PRAGMA temp.cache_size = -256"));
+    if (!m_cacheArchivio)
+        m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
+    db.execute(QStringLiteral("PRAGMA main.cache_size = -256"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     // The records of one declaration are read back in their stored order.
@@ -156,6 +165,10 @@ void GenerazioneInvio::svuotaTabelle()
     db::Database &db = m_archivio.db();
     db.execute(QStringLiteral("DELETE FROM temp.SUPPMAGNETICO"));
     db.execute(QStringLiteral("DELETE FROM temp.TABAPPOSTAMPA"));
+    if (m_cacheArchivio) {
+        db.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_cacheArchivio->toInt()));
+        m_cacheArchivio.reset();
+    }
 }
 
 void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k)
@@ -296,8 +309,16 @@ void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &
     mostra(AvanzamentoInvio::Fase, QString());
     struct Fine {
         ScrittoriRecord &scrittori;
-        ~Fine() { scrittori.fineGenerazione(); }
-    } fine{m_scrittori};
+        AvanzamentoInvio *avanzamento;
+        ~Fine()
+        {
+            scrittori.fineGenerazione();
+            if (avanzamento)
+                avanzamento->codificaInCorso(false);
+        }
+    } fine{m_scrittori, m_avanzamento};
+    if (m_avanzamento)
+        m_avanzamento->codificaInCorso(true);
     // Each declaration read as one state of the archive, and under one lock
     // of it rather than one per statement; another workstation's changes
     // wait at most for one declaration.

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace kv::invio {
 
@@ -94,6 +95,8 @@ private:
     StatoInvio m_stato;
     // Where a failure happened, for its message.
     QString m_faseCorrente;
+    // The archive's page cache as it was before the run (preparaTabelle).
+    std::optional<db::Value> m_cacheArchivio;
 };
 
 // The sender types a submission accepts.

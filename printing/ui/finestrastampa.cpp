@@ -5,6 +5,7 @@
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
+#include "shared/ui/listachiavi.h"
 #include "shared/ui/sceltastampante.h"
 
 #include <QApplication>
@@ -475,8 +476,7 @@ void FinestraStampa::Check2_Click()
         Label1_6->setText(Option4[0]->isChecked() ? kCaptionDip : kCaptionAut);
         m_stato.dadovesingolo = Option4[0]->isChecked() ? 0 : 1;
     }
-    for (int i = 0; i < List4->count(); ++i)
-        List4->item(i)->setSelected(tutte);
+    selezionaTutte(List4, tutte);
     if (List4->count() > 0)
         List4->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     FrameLista->setVisible(true);

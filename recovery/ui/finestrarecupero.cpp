@@ -268,11 +268,12 @@ void FinestraRecupero::LISTA()
 void FinestraRecupero::Check1_Click()
 {
     if (Check1->isChecked()) {
+        // Every row selected at once; the current row ends on the last, as
+        // where a walk over the rows would leave it.
         List1->setEnabled(false);
-        for (int i = 0; i < List1->count(); ++i) {
-            List1->setCurrentRow(i, QItemSelectionModel::NoUpdate);
-            List1->item(i)->setSelected(true);
-        }
+        selezionaTutte(List1);
+        if (List1->count() > 0)
+            List1->setCurrentRow(List1->count() - 1, QItemSelectionModel::NoUpdate);
         List1->setEnabled(true);
     } else {
         LISTA();

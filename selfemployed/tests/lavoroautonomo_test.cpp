@@ -64,6 +64,28 @@ TEST_F(LavoroAutonomo, ListaDichiarazioniEPercettori)
     EXPECT_TRUE(p[1].endsWith(q("ROSSI G.                       - N")));
 }
 
+// The mark compares codes as the archive's keys do, trailing blanks aside: a
+// fee payee stored without them (as the previous-year recovery stores it)
+// is marked by its certification, keyed on sixteen characters; a code that
+// differs in a leading blank or in case is another payee.
+TEST_F(LavoroAutonomo, IlSegnoConfrontaICodiciComeLeChiavi)
+{
+    a.db().execute(q("UPDATE PERCPARCELLE SET CFP = ?1 WHERE CFP = ?2"), {kAcme, fiscalKey(kAcme)});
+    a.percettore(q("01234567891"), "BETA SRL", "");
+    a.aggiungi(q("PERCPARCELLE"), {{"CFP", " 01234567892"}, {"APARC_1", "BLANCO"}});
+    a.aggiungi(q("PERCPARCELLE"), {{"CFP", "rssgnn80a01h501u"}, {"APARC_1", "MINUSCOLO"}});
+    for (const char *cfp : {"01234567890", "01234567891", "01234567892"})
+        a.certificazione(q("001"), kCfd, q(cfp));
+    const ChiaveCertificazioni dich = GestioneLavoroAutonomo::chiaveDaRiga(g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[0]);
+    const QStringList p = g.LISTAPERCETTORI(dich, FiltroPercettori::Tutti, OrdinePercettori::Nominativo);
+    ASSERT_EQ(p.size(), 5);
+    EXPECT_EQ(p[0], q("001 01234567890      ACME SPA .                     - S"));
+    EXPECT_EQ(p[1], q("001 01234567891      BETA SRL .                     - S"));
+    EXPECT_EQ(p[2], q("001 01234567892      BLANCO .                       - N"));
+    EXPECT_EQ(p[3], q("001 rssgnn80a01h501u MINUSCOLO .                    - N"));
+    EXPECT_EQ(p[4], q("001 RSSGNN80A01H501U ROSSI G.                       - N"));
+}
+
 TEST_F(LavoroAutonomo, RegistroVuotoNonConsenteLaScelta)
 {
     EXPECT_TRUE(g.percettoriPresenti());

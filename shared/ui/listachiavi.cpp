@@ -4,6 +4,7 @@
 #include "shared/ui/registro.h"
 
 #include <QFontDatabase>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 
 namespace kv {
@@ -70,6 +71,16 @@ void ListaChiavi::seleziona(int i)
     setCurrentRow(i);
     if (QListWidgetItem *it = item(i))
         it->setSelected(true);
+}
+
+void selezionaTutte(QListWidget *lista, bool seleziona)
+{
+    const int n = lista->count();
+    if (n == 0)
+        return;
+    const QAbstractItemModel *m = lista->model();
+    lista->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(n - 1, 0)),
+                                    seleziona ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 ListaChiavi *creaListaDichiarazioni(QWidget *padre, const QRect &r)

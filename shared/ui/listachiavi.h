@@ -40,6 +40,11 @@ private:
     int m_visibili = 0;
 };
 
+// Selects (or, with `seleziona` false, deselects) every line of `lista` in
+// one change of its selection rather than one a line, which grows with the
+// square of the lines; the current line stays where it is.
+void selezionaTutte(QListWidget *lista, bool seleziona = true);
+
 // The list of declarations "List1" at `r`: the fixed font its columns line
 // up in, 81 characters shown and the key beyond.
 ListaChiavi *creaListaDichiarazioni(QWidget *padre, const QRect &r);

@@ -514,9 +514,27 @@ void FinestraInvio::mostra(Etichetta e, const QString &testo)
 {
     QLabel *l = e == Dichiarazione ? Label10[0] : e == Nome ? Label10[1] : e == Fase ? Label7 : Label11;
     l->setText(testo);
-    l->repaint();
     logEvent(QStringLiteral("AVANZAMENTO|%1|%2").arg(int(e)).arg(testo));
+    // A repaint costs about as much as encoding a small declaration's
+    // section: while the declarations are encoded the labels are repainted
+    // at most every 100 ms (the texts set meanwhile are painted together);
+    // the title and the texts of the files at once.
+    if (m_codifica && e != Titolo) {
+        if (m_ridisegno.isValid() && m_ridisegno.elapsed() < 100)
+            return;
+        m_ridisegno.start();
+    }
+    l->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FinestraInvio::codificaInCorso(bool inCorso)
+{
+    m_codifica = inCorso;
+    m_ridisegno.invalidate();
+    // What the last declaration set is shown before the files are written.
+    if (!inCorso)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FinestraInvio::stampa(const EsitoGenerazione &e, const OpzioniGenerazione &o)

@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +41,7 @@ public:
     void AGGIORNALABINFODIREC();
     void impostaCartella(const QString &cartella);
     void mostra(Etichetta e, const QString &testo) override;
+    void codificaInCorso(bool inCorso) override;
 
     // ---- event handlers -----------------------------------------------------
     void List1_DblClick();
@@ -109,6 +111,9 @@ private:
     std::unique_ptr<invio::ScrittoriRecord> m_scrittori;
     QStringList m_righeCodici;   // lines of the open code list
     bool m_inCorso = false;
+    // While the declarations are encoded: the last repaint of the progress.
+    bool m_codifica = false;
+    QElapsedTimer m_ridisegno;
     bool m_cambioUnita = false;
 };
 

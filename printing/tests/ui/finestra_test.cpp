@@ -147,9 +147,13 @@ TEST_F(Finestra, SingolaDichiarazioneSelezioniEDefault)
     w->Check2_Click();
     EXPECT_EQ(w->Check2->text(), q("Deseleziona tutte le certificazioni"));
     EXPECT_EQ(w->List4->selectedItems().size(), 2);
+    EXPECT_EQ(w->List4->currentRow(), 0);
+    // Unticking deselects the lines chosen by hand too; the first line is current.
+    w->List4->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     w->Check2->setChecked(false);
     w->Check2_Click();
     EXPECT_EQ(w->List4->selectedItems().size(), 0);
+    EXPECT_EQ(w->List4->currentRow(), 0);
     // Another company: the list empties and the amounts are truncated again.
     w->List3->setCurrentRow(1);
     w->List3_Click();

@@ -87,9 +87,13 @@ TEST_F(FinestraPercettori, StartsOrderedByCodeWithNothingSelected)
 
 TEST_F(FinestraPercettori, SelectAllBox)
 {
+    w->List1->item(1)->setSelected(true);   // one chosen by hand stays selected
+    w->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     w->Check1->click();
     EXPECT_TRUE(w->Check1->isChecked());
     EXPECT_EQ(selezionate().size(), 3);
+    // The current row ends on the last, where the walk over the rows leaves it.
+    EXPECT_EQ(w->List1->currentRow(), 2);
     EXPECT_TRUE(w->List1->isEnabled());
     // A click on a row deselects it; the box stays ticked.
     w->List1->item(1)->setSelected(false);
@@ -129,6 +133,21 @@ TEST_F(FinestraPercettori, NothingSelectedKeepsTheWindowOpen)
     EXPECT_TRUE(finestra->isVisible());
     EXPECT_TRUE(w->archivioPrecedenteAperto());
     EXPECT_EQ(a.conta("PERCPARCELLE"), 0);
+}
+
+TEST_F(FinestraFornitori, SelectAllSelectsEveryRowAndEndsOnTheLast)
+{
+    // An empty list first: the box is ticked, no row, no message.
+    w->List1->imposta({});
+    w->Check1->click();
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(w->List1->currentRow(), -1);
+    w->Check1->click();   // unticked: the list is read again (the sender of type 9 is not listed)
+    ASSERT_EQ(w->List1->count(), 3);
+    w->Check1->click();
+    EXPECT_EQ(w->List1->selectedItems().size(), 3);
+    EXPECT_EQ(w->List1->currentRow(), 2);
+    EXPECT_TRUE(m.texts().isEmpty());
 }
 
 TEST_F(FinestraFornitori, ThreeSelectedOneExistingCountersMessageAndPrint)

@@ -70,4 +70,41 @@ TEST(ListaDichiarazioni, IlDoppioClicApreLaRigaDellaDitta)
     }
 }
 
+// Selecting every line at once: each line selected or deselected, lines
+// chosen by hand included, the current line left alone, one change of the
+// selection announced.
+TEST(ListaDichiarazioni, SelezionaTutteInUnColpoSolo)
+{
+    test::assicuraApplicazione();
+    QWidget w;
+    ListaChiavi l(&w);
+    l.setSelectionMode(QAbstractItemView::MultiSelection);
+    selezionaTutte(&l);   // an empty list: nothing to do
+    EXPECT_TRUE(l.selectedItems().isEmpty());
+    QStringList righe;
+    for (int i = 0; i < 7; ++i)
+        righe << QStringLiteral("RIGA %1").arg(i);
+    l.imposta(righe);
+    struct Caso {
+        int corrente;
+        QList<int> aMano;
+        bool seleziona;
+    };
+    const Caso casi[] = {{-1, {}, true}, {3, {1, 5}, true}, {6, {0, 2}, false}, {0, {}, false}};
+    for (const Caso &c : casi) {
+        l.clearSelection();
+        for (int i : c.aMano)
+            l.item(i)->setSelected(true);
+        l.setCurrentRow(c.corrente, QItemSelectionModel::NoUpdate);
+        int avvisi = 0;
+        const auto conn = QObject::connect(&l, &QListWidget::itemSelectionChanged, [&] { ++avvisi; });
+        selezionaTutte(&l, c.seleziona);
+        QObject::disconnect(conn);
+        for (int i = 0; i < l.count(); ++i)
+            EXPECT_EQ(l.item(i)->isSelected(), c.seleziona) << c.corrente << " " << i;
+        EXPECT_EQ(l.currentRow(), c.corrente);
+        EXPECT_EQ(avvisi, c.seleziona || !c.aMano.isEmpty() ? 1 : 0) << c.corrente;
+    }
+}
+
 } // namespace

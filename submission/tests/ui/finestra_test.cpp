@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTimer>
 
 using namespace kv;
@@ -226,6 +227,53 @@ TEST_F(Finestra, DuranteLaGenerazioneIComandiSonoSpentiELaChiusuraRifiutata)
     EXPECT_TRUE(w->FrameTutti->isEnabled());
     EXPECT_FALSE(w->FrameElab->isVisible());
     EXPECT_TRUE(w->chiusuraConsentita());
+}
+
+// Counts the paints a widget receives.
+class ContaDisegni : public QObject {
+public:
+    int disegni = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++disegni;
+        return false;
+    }
+};
+
+TEST_F(Finestra, MentreSiCodificanoLeDichiarazioniIlProgressoSiRidisegnaAlPiuOgni100Ms)
+{
+    w->FrameElab->setVisible(true);
+    ContaDisegni conta;
+    w->Label7->installEventFilter(&conta);
+    // Outside the encoding every text is painted at once.
+    for (const char *testo : {"uno", "due"}) {
+        conta.disegni = 0;
+        w->mostra(AvanzamentoInvio::Fase, q(testo));
+        EXPECT_GE(conta.disegni, 1) << testo;
+    }
+    w->codificaInCorso(true);
+    QElapsedTimer t;
+    t.start();
+    conta.disegni = 0;
+    w->mostra(AvanzamentoInvio::Fase, q("fase 0"));
+    EXPECT_GE(conta.disegni, 1);
+    const int primo = conta.disegni;
+    for (int i = 1; i < 50; ++i)
+        w->mostra(AvanzamentoInvio::Fase, QStringLiteral("fase %1").arg(i));
+    // Within 100 ms of the first nothing more is painted (a machine that
+    // stalled longer says nothing of it).
+    if (t.elapsed() < 100)
+        EXPECT_EQ(conta.disegni, primo);
+    EXPECT_EQ(w->Label7->text(), q("fase 49"));
+    // At the end of the encoding the last text is painted.
+    conta.disegni = 0;
+    w->codificaInCorso(false);
+    EXPECT_GE(conta.disegni, 1);
+    conta.disegni = 0;
+    w->mostra(AvanzamentoInvio::Fase, q("File MOD77003.001"));
+    EXPECT_GE(conta.disegni, 1);
+    w->FrameElab->setVisible(false);
 }
 
 TEST_F(Finestra, UnFileCheNonSiCancellaRestaInListaEGliAltriSonoCancellati)
