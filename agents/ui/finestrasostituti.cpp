@@ -41,7 +41,7 @@ FilteredLineEdit *casella(QWidget *padre, int x, int y, int larghezza, int massi
 // A company-code box: three digits at most.
 void soloCodice(FilteredLineEdit *b)
 {
-    b->setKeyFilter([](TextBox &box, int key) { return DIGITANUMERO(box, key, 0, 0, 3, 0); });
+    filtroNumerico(b, 0, 0, 3, 0);
 }
 
 } // namespace
@@ -177,6 +177,7 @@ void FinestraSostituti::costruisciInserimento()
     CMDAPRILIST[3] = new QPushButton(QStringLiteral("..."), FrmInserimento);
     CMDAPRILIST[3]->setGeometry(180, 150, 24, kAltezza);
     CMDAPRILIST[3]->setToolTip(GestioneSostituti::listaCodici(3).didascalia.trimmed());
+    CMDAPRILIST[3]->setFocusPolicy(Qt::NoFocus);
     CmdInserimento[1] = new QPushButton(QStringLiteral("&Annulla"), FrmInserimento);
     CmdInserimento[1]->setGeometry(14, 192, 130, 28);
     CmdInserimento[0] = new QPushButton(QStringLiteral("Conferma inserimento"), FrmInserimento);
@@ -239,6 +240,7 @@ void FinestraSostituti::costruisciDettaglio()
         auto *b = new QPushButton(QStringLiteral("..."), Frmmoduli0);
         b->setGeometry(x - 10, y, 24, kAltezza);
         b->setToolTip(GestioneSostituti::listaCodici(k).didascalia.trimmed());
+        b->setFocusPolicy(Qt::NoFocus);
         CMDAPRILIST[k] = b;
         x += 24;
     };

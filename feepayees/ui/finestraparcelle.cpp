@@ -121,10 +121,8 @@ void FinestraParcelle::costruisciPagina()
             grigioDaDisabilitata(b);
         } else {
             m_campi.lega(n, b);
-            if (n == aparc::Regione || n == aparc::Stato) {
+            if (n == aparc::Regione || n == aparc::Stato)
                 b->setAlignment(Qt::AlignRight);
-                b->setKeyFilter(cifreDaCapo(catalogoParcelle()[n]));
-            }
         }
         if (bottone >= 0) {
             auto *p = new QPushButton(QStringLiteral("..."), Frmmoduli);

@@ -24,16 +24,6 @@ void finestraFissa(QWidget *finestra)
         finestra->show();
 }
 
-FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c)
-{
-    return [c](TextBox &b, int key) {
-        const QString t = b.text().trimmed();
-        if (key != 8 && !t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
-            b.setText(QString());
-        return filtraTasto(c, b, key);
-    };
-}
-
 // ---- the insertion frame -----------------------------------------------------
 
 FrameInserimento::FrameInserimento(QWidget *padre, const TestiInserimento &testi) : QFrame(padre)
