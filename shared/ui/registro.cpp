@@ -174,6 +174,7 @@ bool FrameCambioCodice::eventFilter(QObject *watched, QEvent *event)
 QFrame *noteElencoPercettori(QWidget *padre, const QRect &r)
 {
     auto *aiuto = new QFrame(padre);
+    aiuto->setObjectName(QStringLiteral("FrameNote"));
     aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
     aiuto->setGeometry(r);
     const char *testi[] = {

@@ -179,7 +179,7 @@ TEST(Digitazione, PiuTastiSuUnaSelezioneSeguonoIlCursore)
         // count
         {kConteggio, "15", 0, -1, "230", aDestra("230", 8)},
         {kConteggio, "12345", 2, 1, "99", aDestra("129945", 8)},
-        // year: start (the issue of "2002" typed over as "1902"), middle, end, one digit
+        // year: start ("2002" typed over as "1902"), middle, end, one digit
         {kAnnoLaut, "2002", 0, 2, "19", "1902"},
         {kAnnoLaut, "2002", 1, 2, "99", "2992"},
         {kAnnoLaut, "2002", 2, 2, "99", "2099"},
