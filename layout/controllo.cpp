@@ -1,5 +1,7 @@
 #include "controllo.h"
 
+#include "platform/ui/filteredlineedit.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -128,20 +130,50 @@ void bottone(const QAbstractButton *b, const QString &nome, std::vector<std::str
     righeNelRiquadro(fm, testo, cr, nome, d);
 }
 
-// A box the user cannot type in shows its value whole: nothing scrolls it.
-// (A box typed in scrolls its text under the caret, as every box does.)
-void casella(const QLineEdit *e, const QString &nome, std::vector<std::string> &d)
+// The room a box has for its text.
+int spazioDelTesto(const QLineEdit *e)
 {
-    const QString testo = e->displayText();
-    if (testo.isEmpty() || (e->isEnabled() && !e->isReadOnly()))
-        return;
     QStyleOptionFrame opt;
     opt.initFrom(e);
     opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
     const QMargins m = e->textMargins();
     // Qt keeps two pixels free at either end of the text.
-    const int spazio = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - m.left()
-        - m.right() - 4;
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - m.left() - m.right() - 4;
+}
+
+// The widest value a box takes as typing reaches it: as many characters as
+// its maximum length, capitals of average width ("N") in a text box; a
+// number or a date its digits, sign and separators (as wide as "N" in the
+// fixed font the forms type numbers in). Empty for a box without a limit.
+QString valoreMassimo(const QLineEdit *e)
+{
+    int lunghezza = e->maxLength() < 32767 ? e->maxLength() : 0;
+    if (auto *f = qobject_cast<const FilteredLineEdit *>(e))
+        lunghezza = f->maxLength();
+    return QString(lunghezza, QLatin1Char('N'));
+}
+
+// A box the user cannot type in shows its value whole: nothing scrolls it.
+// (A box typed in scrolls its text under the caret, as every box does.) A
+// box typed in holds its widest value whole.
+void casella(const QLineEdit *e, const QString &nome, bool stretta, std::vector<std::string> &d)
+{
+    if (e->isEnabled() && !e->isReadOnly()) {
+        if (stretta)
+            return;
+        const QString massimo = valoreMassimo(e);
+        const int largo = e->fontMetrics().horizontalAdvance(massimo);
+        const int spazio = spazioDelTesto(e);
+        if (largo > spazio)
+            d.push_back(("casella stretta per il suo valore piu' largo (largo " + QString::number(largo) + " in "
+                         + QString::number(spazio) + ", " + QString::number(massimo.size()) + " caratteri): " + nome)
+                            .toStdString());
+        return;
+    }
+    const QString testo = e->displayText();
+    if (testo.isEmpty())
+        return;
+    const int spazio = spazioDelTesto(e);
     const int largo = e->fontMetrics().horizontalAdvance(testo);
     if (largo > spazio)
         d.push_back(("testo tagliato (largo " + QString::number(largo) + " in " + QString::number(spazio)
@@ -247,17 +279,44 @@ bool combacia(const char *modello, const QString &nome)
 struct Esame {
     QString programma;
     const std::vector<CoppiaImpilata> &impilate;
+    const std::vector<CaselleStrette> &strette;
     std::vector<std::string> difetti;
 
-    bool ammessa(const QString &a, const QString &b) const
+    bool stretta(const QWidget *c) const
+    {
+        for (const CaselleStrette &s : strette)
+            if (QString::fromUtf8(s.programma) == programma)
+                for (const char *n : s.caselle)
+                    if (nomeControllo(c) == QString::fromUtf8(n))
+                        return true;
+        return false;
+    }
+
+    const CoppiaImpilata *coppia(const QString &a, const QString &b) const
     {
         for (const CoppiaImpilata &c : impilate) {
             if (QString::fromUtf8(c.programma) != programma && QString::fromUtf8(c.programma) != QLatin1String("*"))
                 continue;
             if ((combacia(c.primo, a) && combacia(c.secondo, b)) || (combacia(c.primo, b) && combacia(c.secondo, a)))
-                return true;
+                return &c;
         }
-        return false;
+        return nullptr;
+    }
+    bool ammessa(const QString &a, const QString &b) const { return coppia(a, b) != nullptr; }
+
+    // Frames stacked only at their borders: the controls inside each one
+    // stay clear of the other.
+    void soloBordi(const QWidget *x, const QWidget *y, const QString &dove)
+    {
+        for (const auto &[dentro, sopra] : {std::pair{x, y}, std::pair{y, x}})
+            for (const QWidget *c : dentro->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                // The code pick list floats over whatever it opens on.
+                if (!c->isWindow() && !c->isHidden() && !interno(c)
+                    && c->objectName().compare(QLatin1String("framecodif"), Qt::CaseInsensitive) != 0
+                    && !disegno(c).translated(dentro->pos()).intersected(sopra->geometry().adjusted(-1, -1, 1, 1)).isEmpty())
+                    difetti.push_back(("sotto " + nomeControllo(sopra) + " in " + dove + ": " + nomeControllo(dentro)
+                                       + QLatin1Char('/') + nomeControllo(c))
+                                          .toStdString());
     }
 
     void controlloSingolo(QWidget *c, const QString &nome)
@@ -267,7 +326,7 @@ struct Esame {
         else if (auto *b = qobject_cast<QAbstractButton *>(c))
             bottone(b, nome, difetti);
         else if (auto *e = qobject_cast<QLineEdit *>(c))
-            casella(e, nome, difetti);
+            casella(e, nome, stretta(e), difetti);
         else if (auto *lw = qobject_cast<QListWidget *>(c))
             lista(lw, nome, difetti);
         else if (auto *g = qobject_cast<QGroupBox *>(c))
@@ -306,8 +365,11 @@ struct Esame {
                     || disegno(figli[i]).intersected(disegno(figli[j])).isEmpty())
                     continue;
                 const QString a = nomeControllo(figli[i]), b = nomeControllo(figli[j]);
-                if (!ammessa(a, b))
+                const CoppiaImpilata *c = coppia(a, b);
+                if (!c)
                     difetti.push_back(("sovrapposti in " + dove + ": " + a + " e " + b).toStdString());
+                else if (c->soloBordi)
+                    soloBordi(figli[i], figli[j], dove);
             }
     }
 
@@ -338,9 +400,10 @@ QString nomeControllo(const QWidget *w)
 }
 
 std::vector<std::string> difettiDisposizione(QWidget *radice, const QString &programma,
-                                             const std::vector<CoppiaImpilata> &impilate)
+                                             const std::vector<CoppiaImpilata> &impilate,
+                                             const std::vector<CaselleStrette> &strette)
 {
-    Esame e{programma, impilate, {}};
+    Esame e{programma, impilate, strette, {}};
     e.contenitore(radice, nomeControllo(radice));
     return e.difetti;
 }

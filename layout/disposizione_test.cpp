@@ -26,25 +26,42 @@ const std::vector<CoppiaImpilata> &coppieImpilate()
 {
     static const std::vector<CoppiaImpilata> coppie = {
         {"*", "framecodif", "*", "the code pick list floats over the boxes and frames of the window"},
-        {"KVCOVERS", "FrmInserimento", "*", "the insertion frame lies over the right part of the selection screen"},
-        {"KVCOVERS", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the selection screen"},
-        {"KVAGENTS", "FrmInserimento", "*", "the insertion frame lies over the right part of the selection screen"},
-        {"KVAGENTS", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the selection screen"},
-        {"KVPAYEES", "Frminserimento", "*", "the insertion frame lies over the right part of the payee list screen"},
-        {"KVPAYEES", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the payee list screen"},
-        {"KVFEEPAY", "FrmInserimento", "*", "the insertion frame lies over the right part of the selection screen"},
-        {"KVFEEPAY", "FrameCambiaCf", "*", "the fiscal code change frame lies over the right part of the selection screen"},
-        {"KVCOVERS", "Frmbottoni", "Frmmoduli_*", "the pages (top 900, 5800 twips high) reach into the button bar (top 6650)"},
+        {"KVCOVERS", "FrmInserimento", "List1", "the insertion frame lies over the right part of the selection screen"},
+        {"KVCOVERS", "FrmInserimento", "QGroupBox \"Tipo ordinamento per\"", "the insertion frame lies over the right part of the selection screen"},
+        {"KVCOVERS", "FrmInserimento", "Cmdcancella", "the insertion frame lies over the right part of the selection screen"},
+        {"KVCOVERS", "FrmInserimento", "CmdCambia", "the insertion frame lies over the right part of the selection screen"},
+        {"KVAGENTS", "FrmInserimento", "List1", "the insertion frame lies over the right part of the selection screen"},
+        {"KVAGENTS", "FrmInserimento", "QGroupBox \"Tipo ordinamento per\"", "the insertion frame lies over the right part of the selection screen"},
+        {"KVAGENTS", "FrmInserimento", "Cmdcancella", "the insertion frame lies over the right part of the selection screen"},
+        {"KVAGENTS", "FrmInserimento", "CmdCambia", "the insertion frame lies over the right part of the selection screen"},
+        {"KVPAYEES", "Frminserimento", "FrameNote", "the insertion frame lies over the right part of the payee list screen"},
+        {"KVFEEPAY", "FrmInserimento", "FrameNote", "the insertion frame lies over the right part of the selection screen"},
+        {"KVFEEPAY", "FrmInserimento", "List1", "the insertion frame lies over the right part of the selection screen"},
+        {"KVCOVERS", "Frmbottoni", "Frmmoduli_*", "the pages (top 900, 5800 twips high) reach into the button bar (top 6650)", true},
         {"KVPORTA", "QFrame", "QFrame", "the compaction window's line divides its drawn box"},
-        {"KVAGENTS", "Frmbottoni", "Frmmoduli_*", "the page (top 900, 5800 twips high) reaches into the button bar (top 6650)"},
-        {"KVPAYEES", "Frmtestata", "Frmmoduli_*", "the header (1005 twips high) reaches over the top of the page (top 900)"},
-        {"KVPAYEES", "Frmbottoni", "Frmmoduli_*", "the page (top 900, 5800 twips high) reaches into the button bar (top 6650)"},
-        {"KVFEEPAY", "Frmbottoni", "Frmmoduli*", "the page (top 900, 5800 twips high) reaches into the button bar (top 6650)"},
-        {"KVPAYEES", "Frmtestata", "FrmSelezione_*", "the header (1005 twips high) reaches over the top of the selection frames (top 900)"},
-        {"KVEMPLOY", "Frmtestata", "FrmSelezione_*", "the header reaches over the top of the selection frames, as the form places them"},
-        {"KVSELFEM", "Frmtestata", "FrmSelezione_*", "the header reaches over the top of the selection frames, as the form places them"},
+        {"KVAGENTS", "Frmbottoni", "Frmmoduli_*", "the page (top 900, 5800 twips high) reaches into the button bar (top 6650)", true},
+        {"KVPAYEES", "Frmtestata", "Frmmoduli_*", "the header (1005 twips high) reaches over the top of the page (top 900)", true},
+        {"KVPAYEES", "Frmbottoni", "Frmmoduli_*", "the page (top 900, 5800 twips high) reaches into the button bar (top 6650)", true},
+        {"KVFEEPAY", "Frmbottoni", "Frmmoduli*", "the page (top 900, 5800 twips high) reaches into the button bar (top 6650)", true},
+        {"KVPAYEES", "Frmtestata", "FrmSelezione_*", "the header (1005 twips high) reaches over the top of the selection frames (top 900)", true},
+        {"KVEMPLOY", "Frmtestata", "FrmSelezione_*", "the header reaches over the top of the selection frames, as the form places them", true},
+        {"KVSELFEM", "Frmtestata", "FrmSelezione_*", "the header reaches over the top of the selection frames, as the form places them", true},
     };
     return coppie;
+}
+
+const std::vector<CaselleStrette> &caselleStrette()
+{
+    static const std::vector<CaselleStrette> strette = {
+        {"KVCOVERS",
+         {"Text1_1",  "Text1_2",  "Text1_8",  "Text1_9",  "Text1_10", "Text1_11", "Text1_13", "Text1_15",
+          "Text1_17", "Text1_19", "Text1_55", "Text1_30", "Text1_32", "Text1_33", "Text1_35", "Text1_36",
+          "Text1_38", "Text1_41", "Text1_42", "Text1_43", "Text1_44", "Text1_57", "Text1_58", "Text1_59",
+          "Text1_60", "Text1_64", "Text1_65", "Text1_68", "Text1_47", "Text1_51", "Text1_52", "TextDENOM"},
+         "the three pages and the insertion frame place their boxes at the form's widths, in rows that have "
+         "no room for the longest values; the boxes scroll their text"},
+    };
+    return strette;
 }
 
 void fotografa(QWidget *w, const QString &nome)

@@ -23,6 +23,8 @@ namespace kv::test {
 
 // Controls the windows draw one over the other on purpose.
 const std::vector<CoppiaImpilata> &coppieImpilate();
+// Boxes the windows keep narrower than their widest value.
+const std::vector<CaselleStrette> &caselleStrette();
 
 // One whole return: a natural person and a company declaring, a linked
 // company, employees, self-employed and fee payees, their certifications,
@@ -75,7 +77,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(this->finestra->size(), QSize(808, 608)) << m_programma.toStdString();
-        for (const std::string &d : difettiDisposizione(this->finestra.get(), m_programma, coppieImpilate()))
+        for (const std::string &d :
+             difettiDisposizione(this->finestra.get(), m_programma, coppieImpilate(), caselleStrette()))
             ADD_FAILURE() << m_programma.toStdString() << ", " << stato.toStdString() << ": " << d;
         fotografa(this->finestra.get(),
                   QStringLiteral("%1-%2-%3").arg(m_programma).arg(++m_stato, 2, 10, QLatin1Char('0')).arg(stato));

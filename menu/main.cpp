@@ -3,6 +3,7 @@
 
 #include "platform/process.h"
 #include "platform/ui/qtmessages.h"
+#include "platform/ui/enterkey.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     kv::impostaAspetto();
     kv::installArchiveWaitCursor();
+    kv::installEnterPressesFocusedButton();
     kv::QtMessages schermo;
     kv::LoggedMessages registro(qEnvironmentVariable("KV770_RISPOSTE"));
     kv::Messages &messaggi = kv::unattendedLog().isEmpty() ? static_cast<kv::Messages &>(schermo) : registro;

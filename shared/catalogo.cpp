@@ -233,15 +233,34 @@ db::Value perArchivio(const Campo &c, const QString &testo)
     return testo;
 }
 
-int filtraTasto(const Campo &c, TextBox &box, int key)
+namespace {
+
+// The parameters of DIGITANUMERO for a number box.
+struct CampoNumerico {
+    int segno, decimali, cifre, cifreDecimali;
+};
+
+std::optional<CampoNumerico> campoNumerico(const Campo &c)
 {
     switch (c.tasti) {
     case Tasti::Importo:
-        return DIGITANUMERO(box, key, 1, 1, 10, 2);
+        return CampoNumerico{1, 1, 10, 2};
     case Tasti::Percentuale:
-        return DIGITANUMERO(box, key, 0, 1, 3, 2);
+        return CampoNumerico{0, 1, 3, 2};
     case Tasti::Cifre:
-        return DIGITANUMERO(box, key, 0, 0, c.larghezza, 0);
+        return CampoNumerico{0, 0, c.larghezza, 0};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int filtraTasto(const Campo &c, TextBox &box, int key)
+{
+    if (const auto n = campoNumerico(c))
+        return DIGITANUMERO(box, key, n->segno, n->decimali, n->cifre, n->cifreDecimali);
+    switch (c.tasti) {
     case Tasti::Data:
         box.setText(DIGITADATA(box, key));
         return KeyNone;
@@ -255,7 +274,7 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
     case Tasti::Caratteri:
         box.setText(QString());
         return FILTRATASTI(key, c.caratteri, 1);
-    case Tasti::Liberi:
+    default:
         break;
     }
     if (key > 0 && key < 256) {
@@ -264,6 +283,22 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
             return upper.unicode();
     }
     return key;
+}
+
+bool incollaComeValore(const Campo &c)
+{
+    return campoNumerico(c) || c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno;
+}
+
+std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const QString &incollato)
+{
+    if (const auto n = campoNumerico(c))
+        return numeroIncollato(box, incollato, n->segno, n->decimali, n->cifre, n->cifreDecimali);
+    if (c.tasti == Tasti::Data)
+        return dataIncollata(incollato);
+    if (c.tasti == Tasti::MeseAnno)
+        return meseAnnoIncollato(incollato);
+    return std::nullopt;
 }
 
 bool caretAllInizio(const Campo &c)

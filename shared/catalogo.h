@@ -137,6 +137,12 @@ db::Value perArchivio(const Campo &c, const QString &testo);
 // Runs the box's keystroke rule on one typed key (Latin-1 code, 8 Backspace)
 // and returns the key the box is to insert (0 none); may rewrite the box.
 int filtraTasto(const Campo &c, TextBox &box, int key);
+// What the box of a number, date or month entry shows for a pasted text read
+// as one value, nullopt when it refuses the paste (see numeroIncollato);
+// nullopt as well for the other boxes, which take a paste key by key
+// (`incollaComeValore` false).
+bool incollaComeValore(const Campo &c);
+std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const QString &incollato);
 // True for the boxes whose caret goes to the start when they take the focus
 // (the masked date and month boxes, years and two-digit boxes); the others
 // put it at the end.

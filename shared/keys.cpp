@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -84,19 +85,42 @@ bool fieldValue(const QString &number, const NumericField &f)
     return parts[0].size() <= f.intDigits && (parts.size() < 2 || parts[1].size() <= f.decDigits);
 }
 
-// A key typed over selected characters takes their place. The result is
-// kept, right-aligned, only when it is a value of the field; otherwise
-// nothing changes. The box inserts nothing itself.
-int keyOverSelection(TextBox &box, int key, const NumericField &f, int length)
+// A key typed over selected characters, or with the caret inside the
+// number, goes where a line edit puts it: in the selection's place or at the
+// caret. The text is kept, right-aligned, only when the whole of it is still
+// a value of the field; otherwise the key is refused with a beep and nothing
+// changes. The caret stands right after the key, so the next keys follow it.
+// The box inserts nothing itself.
+int keyAtCaret(TextBox &box, int key, const NumericField &f, int length)
 {
-    QString text = box.text();
-    text.replace(box.selectionStart(), box.selectionLength(), QChar(key));
-    const QString number = withoutBlanks(text);
-    if (number.size() > length || !fieldValue(number, f))
+    if (!isDigitKey(key) && key != KeyComma && key != '-') {
+        box.beep();
         return KeyNone;
-    box.setText(QString(length - number.size(), QLatin1Char(' ')) + number);
-    box.setCaret(int(box.text().size()));
+    }
+    QString text = box.text();
+    const int at = box.selectionStart();
+    text.replace(at, box.selectionLength(), QChar(key));
+    const QString number = withoutBlanks(text);
+    if (number.size() > length || !fieldValue(number, f)) {
+        box.beep();
+        return KeyNone;
+    }
+    const int blanks = int(length - number.size());
+    const int before = at - int(text.left(at).count(QLatin1Char(' ')));
+    box.setText(QString(blanks, QLatin1Char(' ')) + number);
+    box.setCaret(blanks + before + 1);
     return KeyNone;
+}
+
+// True when the caret stands before a character of the number (not after
+// its last one): a key typed there is inserted, not appended.
+bool caretInside(const TextBox &box)
+{
+    const QString t = box.text();
+    qsizetype end = t.size();
+    while (end > 0 && t[end - 1] == QLatin1Char(' '))
+        --end;
+    return box.caret() < end;
 }
 
 // Keys refused whatever else the text holds.
@@ -145,7 +169,9 @@ int acceptWithShift(TextBox &box, const QString &x, int length, int key)
 
 // What the field holds: comma, minus, digits before and after the comma.
 // Without a comma the integer digits are those of the number the text
-// begins with (leading zeros not counted, zero counting as one).
+// begins with (leading zeros not counted, zero counting as one); a text
+// without any digit (empty, a lone minus) holds none, so a one-digit field
+// takes its first key.
 struct Measure {
     bool hasComma = false;
     bool hasMinus = false;
@@ -165,7 +191,7 @@ Measure measure(const QString &x, const NumericField &f)
         const int comma = int(n.indexOf(QLatin1Char(',')));
         m.intCount = comma;
         m.decCount = int(n.size()) - comma - 1;
-    } else {
+    } else if (std::any_of(n.cbegin(), n.cend(), [](QChar c) { return isDigitKey(c.unicode()); })) {
         m.intCount = readLeadingNumber(n).integerDigitCount();
     }
     return m;
@@ -339,13 +365,65 @@ int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, i
     clearZero(box, decDigits);
     if (key == '.')
         key = KeyComma;
-    if (key != KeyBackspace && box.selectionLength() > 0)
-        return keyOverSelection(box, key, f, length);
+    if (key != KeyBackspace && (box.selectionLength() > 0 || caretInside(box)))
+        return keyAtCaret(box, key, f, length);
     if (refusedOutright(box.text(), key, f))
         return KeyNone;
     if (key == KeyBackspace)
         return resetToZero(box, length);
     return numericKey(box, key, f, length);
+}
+
+std::optional<QString> numeroIncollato(const TextBox &box, const QString &pasted, int sign, int decimals,
+                                       int intDigits, int decDigits)
+{
+    const NumericField f{sign != 0, decimals != 0, intDigits, decDigits};
+    const int length = fieldLength(box, f);
+    const QString t = pasted.trimmed();
+    const auto number = italianNumberDigits(t);
+    if (!number || number->size() > length || !fieldValue(*number, f))
+        return std::nullopt;
+    return QString(length - number->size(), QLatin1Char(' ')) + *number;
+}
+
+namespace {
+
+// A pasted date or month and year: the mask's shape, or its digits alone.
+std::optional<QString> maskIncollata(const QString &pasted, const QString &mask)
+{
+    QString t = pasted.trimmed();
+    const QString digits = QString(mask).remove(QLatin1Char('/'));
+    if (t.size() == digits.size()) {
+        for (int i = 0; i < mask.size(); ++i)
+            if (mask[i] == QLatin1Char('/'))
+                t.insert(i, QLatin1Char('/'));
+    }
+    if (t.size() != mask.size())
+        return std::nullopt;
+    for (int i = 0; i < mask.size(); ++i) {
+        const bool slash = mask[i] == QLatin1Char('/');
+        if (slash ? t[i] != QLatin1Char('/') : !isDigitKey(t[i].unicode()))
+            return std::nullopt;
+    }
+    return t;
+}
+
+} // namespace
+
+std::optional<QString> dataIncollata(const QString &pasted)
+{
+    const auto t = maskIncollata(pasted, QStringLiteral("00/00/0000"));
+    if (!t || !isValidDate(*t) || !dateDigitAllowed(*t, 6, t->at(6)))
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> meseAnnoIncollato(const QString &pasted)
+{
+    const auto t = maskIncollata(pasted, QStringLiteral("00/0000"));
+    if (!t || !isValidMonthYear(*t))
+        return std::nullopt;
+    return t;
 }
 
 QString DIGITADATA(TextBox &box, int key)

@@ -7,6 +7,7 @@
 #include "platform/value.h"
 
 #include <QString>
+#include <optional>
 
 namespace kv {
 
@@ -25,12 +26,24 @@ int FILTRATASTI(int &key, const QString &allowed, int upper);
 // blank-padded on the left to the box's maximum length and each accepted key
 // enters at its right end. May rewrite the box's text and caret; returns the
 // key the box is to insert (0 = none). A box showing a zero or zeros only
-// holds no value: the next key starts it afresh. A key typed over a
-// selection takes the selected characters' place when the result is a value
-// of the field, and changes nothing otherwise. Whatever is typed, the text
-// left is blank, holds no digit, or reads as a number within the field's
-// digits.
+// holds no value: the next key starts it afresh, and an empty box holds no
+// digit. A key typed over a selection, or with the caret before a character
+// of the number, goes where a line edit puts it (in the selection's place,
+// at the caret) and the caret stands right after it; the key is refused with
+// a beep, nothing changed, when the whole text would not be a value of the
+// field. Only a key typed at the end, nothing selected, enters at the right
+// end as above. Whatever is typed, the text left is blank, holds no digit,
+// or reads as a number within the field's digits.
 int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits);
+
+// A text pasted into a numeric box (parameters as DIGITANUMERO) read as one
+// value: trimmed, then as a number written the Italian way, dots grouping
+// thousands ("28.500,00", "28500,00", "28500", "1.234.567"). The text the box
+// is to show, right-aligned as typing leaves it; nullopt when the text is no
+// value of the field (not a number, a sign or a comma the field does not
+// take, more digits than it holds), and the paste is refused whole.
+std::optional<QString> numeroIncollato(const TextBox &box, const QString &pasted, int sign, int decimals,
+                                       int intDigits, int decDigits);
 
 // Masked date field "00/00/0000" overwritten digit by digit at the caret,
 // refusing with a beep a key that is not a digit or a digit that cannot
@@ -42,6 +55,13 @@ QString DIGITADATA(TextBox &box, int key);
 
 // Masked month-and-year field "00/0000", as DIGITADATA.
 QString DIGITAMESEANNO(TextBox &box, int key);
+
+// A text pasted into a date box read as one value: "15/03/2002" or
+// "15032002" of a real date with a year the mask takes (from 1000 to 2999)
+// gives "15/03/2002"; nullopt for anything else.
+std::optional<QString> dataIncollata(const QString &pasted);
+// The same for a month-and-year box: "03/2002" or "032002" gives "03/2002".
+std::optional<QString> meseAnnoIncollato(const QString &pasted);
 
 // The value unchanged when it can be used as a number, integer 0 otherwise:
 // 0 for null, for a text that trimmed is empty, "+" or "-" or holds no digit

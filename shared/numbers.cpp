@@ -175,6 +175,18 @@ std::optional<Money> Money::fromText(const QString &text)
     return centsOf(d->negative, d->integerDigits, d->fractionDigits);
 }
 
+std::optional<QString> italianNumberDigits(const QString &text)
+{
+    const auto d = readItalian(text);
+    if (!d)
+        return std::nullopt;
+    QString digits = d->negative ? QStringLiteral("-") : QString();
+    digits += d->integerDigits;
+    if (trimBlanks(text).contains(QLatin1Char(',')))
+        digits += QLatin1Char(',') + d->fractionDigits;
+    return digits;
+}
+
 std::int64_t Money::floorUnits() const
 {
     std::int64_t q = m_cents / 100;

@@ -109,6 +109,11 @@ std::optional<Money> leadingAmount(const QString &text);
 // with the decimals. "1.234,50" gives 1234.5, " 12 " 12, ",5" 0.5, "5," 5.
 // Nullopt for anything else: empty text, "-", "12,5,0", "12.5", "1.23,4".
 std::optional<double> italianNumber(const QString &text);
+// The same number in plain digits: the thousands dots dropped, a minus
+// kept, the comma and the decimals and any leading zeros as written
+// ("-28.500,00" gives "-28500,00", "+007" gives "007"). Nullopt for a text
+// italianNumber refuses.
+std::optional<QString> italianNumberDigits(const QString &text);
 
 // The text without blanks (spaces) at either end; other characters are kept.
 QString trimBlanks(const QString &text);

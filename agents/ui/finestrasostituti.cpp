@@ -41,7 +41,7 @@ FilteredLineEdit *casella(QWidget *padre, int x, int y, int larghezza, int massi
 // A company-code box: three digits at most.
 void soloCodice(FilteredLineEdit *b)
 {
-    b->setKeyFilter([](TextBox &box, int key) { return DIGITANUMERO(box, key, 0, 0, 3, 0); });
+    filtroNumerico(b, 0, 0, 3, 0);
 }
 
 } // namespace
@@ -138,7 +138,8 @@ void FinestraSostituti::costruisciSelezione()
     Cmdcancella = new QPushButton(QStringLiteral("Cancella sostituto"), FrmSelezione);
     Cmdcancella->setGeometry(480, 204, 280, 28);
     cmduscita[1] = new QPushButton(QStringLiteral("Uscita"), FrmSelezione);
-    cmduscita[1]->setGeometry(480, 282, 280, 28);
+    // Below the insertion frame, which opens over the buttons above it.
+    cmduscita[1]->setGeometry(480, 289, 280, 28);
 
     const char *istruzioni[4] = {
         "Doppio  click  del  mouse  su  una anagrafica sostituto esistente per gestirla",
@@ -163,9 +164,13 @@ void FinestraSostituti::costruisciInserimento()
     FrmInserimento->setAutoFillBackground(true);
     Label2[2] = etichetta(FrmInserimento, QStringLiteral("Inserimento nuova Anagrafica sostituto"), 10, 10, 290);
     Label2[2]->setFont(grassetto(FrmInserimento));
+    // The boxes in the fixed-pitch font, each as wide as its longest value.
     auto riga = [&](int y, int indice, const QString &testo, int larghezza, int massimo) {
         Label2[indice] = etichetta(FrmInserimento, testo, 10, y + 3, 120);
-        return casella(FrmInserimento, 134, y, larghezza, massimo);
+        FilteredLineEdit *b = casella(FrmInserimento, 134, y, larghezza, massimo);
+        b->setFont(carattereFisso());
+        b->resize(qMax(larghezza, larghezzaPerCaratteri(b, massimo)), b->height());
+        return b;
     };
     TEXTAZI = riga(38, 0, QStringLiteral("Codice Azienda"), 40, 3);
     TEXTCF = riga(66, 1, QStringLiteral("Codice Fiscale"), 150, 16);
@@ -177,6 +182,7 @@ void FinestraSostituti::costruisciInserimento()
     CMDAPRILIST[3] = new QPushButton(QStringLiteral("..."), FrmInserimento);
     CMDAPRILIST[3]->setGeometry(180, 150, 24, kAltezza);
     CMDAPRILIST[3]->setToolTip(GestioneSostituti::listaCodici(3).didascalia.trimmed());
+    CMDAPRILIST[3]->setFocusPolicy(Qt::NoFocus);
     CmdInserimento[1] = new QPushButton(QStringLiteral("&Annulla"), FrmInserimento);
     CmdInserimento[1]->setGeometry(14, 192, 130, 28);
     CmdInserimento[0] = new QPushButton(QStringLiteral("Conferma inserimento"), FrmInserimento);
@@ -230,6 +236,7 @@ void FinestraSostituti::costruisciDettaglio()
         QLabel *l = etichetta(Frmmoduli0, cat[n].etichetta, x, y + 3);
         x = l->x() + l->width() + 4;
         auto *b = new FilteredLineEdit(Frmmoduli0);
+        larghezza = qMax(larghezza, larghezzaPerCaratteri(b, cat[n].larghezza));
         b->setGeometry(x, y, larghezza, kAltezza);
         m_campi.lega(n, b);
         x += larghezza + 14;
@@ -239,6 +246,7 @@ void FinestraSostituti::costruisciDettaglio()
         auto *b = new QPushButton(QStringLiteral("..."), Frmmoduli0);
         b->setGeometry(x - 10, y, 24, kAltezza);
         b->setToolTip(GestioneSostituti::listaCodici(k).didascalia.trimmed());
+        b->setFocusPolicy(Qt::NoFocus);
         CMDAPRILIST[k] = b;
         x += 24;
     };
@@ -257,9 +265,11 @@ void FinestraSostituti::costruisciDettaglio()
     testo(as::Comune, 200, 230);
     testo(as::Prov, 200, 26);
     lista(1, 200);
-    testo(as::Indirizzo, 200, 220);
+    // The address, as long as its longest value, on a row of its own.
     x = 10;
-    FilteredLineEdit *collegata = testo(as::AziendaCollegata, 240, 40);
+    testo(as::Indirizzo, 226, 220);
+    x = 10;
+    FilteredLineEdit *collegata = testo(as::AziendaCollegata, 254, 40);
     collegata->setAlignment(Qt::AlignRight);
     collegata->setEnabled(false);
     grigioDaDisabilitata(collegata);
@@ -391,7 +401,9 @@ void FinestraSostituti::IMPOSTAFRAME()
     Frmtestata->setGeometry(daTwips(120, 210, 11745, 615));
     Frmtestata->setVisible(false);
     // Over the right part of the selection screen (its own coordinates).
-    FrmInserimento->setGeometry(daTwips(6900, 750, 4755, 3555));
+    // Wide enough for a surname or company name of thirty characters: the
+    // frame reaches further left over the list.
+    FrmInserimento->setGeometry(daTwips(6420, 750, 5235, 3555));
     FrmInserimento->setVisible(false);
     FrameCambiaCf->setGeometry(daTwips(6900, 750, 4755, 3555));
     FrameCambiaCf->setVisible(false);

@@ -230,7 +230,7 @@ void FinestraFrontespizio::costruisciInserimento()
         box->setMaxLength(massimo);
     };
     riga(34, 0, QStringLiteral("Codice Azienda"), TEXTAZI, 40, 3);
-    TEXTAZI->setKeyFilter([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); });
+    filtroNumerico(TEXTAZI, 0, 0, 3, 0);
     riga(60, 1, QStringLiteral("Codice Fiscale"), TEXTCF, 140, 16);
     p.riga(86, 105);
     Check_PFINS = p.casella(new QCheckBox(QStringLiteral("Persona fisica")));
@@ -299,6 +299,7 @@ void FinestraFrontespizio::costruisciPagina1()
     auto lista = [&](int k) {
         CMDAPRILIST[size_t(k)] = p.bottone(QStringLiteral("..."), 22, 12);
         CMDAPRILIST[size_t(k)]->setToolTip(GestioneFrontespizio::listaCodici(k).didascalia.trimmed());
+        CMDAPRILIST[size_t(k)]->setFocusPolicy(Qt::NoFocus);
     };
     auto spunta = [&](int n, int spazio = 12) {
         auto *c = p.casella(new QCheckBox(catalogoFrontespizio()[n].etichetta), spazio);
@@ -406,6 +407,7 @@ void FinestraFrontespizio::costruisciPagina2()
     auto lista = [&](int k) {
         CMDAPRILIST[size_t(k)] = p.bottone(QStringLiteral("..."), 22, 12);
         CMDAPRILIST[size_t(k)]->setToolTip(GestioneFrontespizio::listaCodici(k).didascalia.trimmed());
+        CMDAPRILIST[size_t(k)]->setFocusPolicy(Qt::NoFocus);
     };
     auto spunta = [&](int n, int spazio = 16) {
         auto *c = p.casella(new QCheckBox(catalogoFrontespizio()[n].etichetta), spazio);

@@ -301,7 +301,7 @@ void FinestraDipendenti::costruisciPagina(int p)
             if (l.record == r && l.casella == n) {
                 auto *b = new QPushButton(QStringLiteral("..."), contenuto);
                 b->setGeometry(x, yy, 20, kAltezzaRiga);
-                b->setFocusPolicy(Qt::TabFocus);
+                b->setFocusPolicy(Qt::NoFocus);
                 CMDAPRILIST[l.indice] = b;
                 return x + 22;
             }

@@ -121,10 +121,8 @@ void FinestraParcelle::costruisciPagina()
             grigioDaDisabilitata(b);
         } else {
             m_campi.lega(n, b);
-            if (n == aparc::Regione || n == aparc::Stato) {
+            if (n == aparc::Regione || n == aparc::Stato)
                 b->setAlignment(Qt::AlignRight);
-                b->setKeyFilter(cifreDaCapo(catalogoParcelle()[n]));
-            }
         }
         if (bottone >= 0) {
             auto *p = new QPushButton(QStringLiteral("..."), Frmmoduli);
@@ -146,10 +144,12 @@ void FinestraParcelle::costruisciPagina()
     riga(aparc::Provincia, y += 22, 1);
     riga(aparc::Regione, y += 22, 2);
     riga(aparc::Indirizzo, y += 22);
-    y += 28;
+    // The foreign block ends clear of the page's bottom, which the button
+    // bar covers.
+    y += 24;
     auto *linea = new QFrame(Frmmoduli);
     linea->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    linea->setGeometry(10, y - 6, 760, 2);
+    linea->setGeometry(10, y - 3, 760, 2);
     auto *e = etichetta(Frmmoduli, QStringLiteral("RISERVATO AI PERCIPIENTI ESTERI"), 10, y, 400);
     e->setFont(grassetto(e));
     riga(aparc::CodiceEstero, y += 20);
@@ -244,7 +244,9 @@ void FinestraParcelle::IMPOSTAFRAME()
     Frmtestata->setGeometry(daTwips(120, 210, 11745, 615));
     Frmmoduli->setGeometry(daTwips(120, 900, 11745, 5800));
     Frmbottoni->setGeometry(daTwips(120, 6650, 11745, 915));
-    FrmInserimento->setGeometry(daTwips(6960, 720, 4635, 3495));
+    // Wide enough for a surname or company name of thirty characters: the
+    // frame reaches further left over the list.
+    FrmInserimento->setGeometry(daTwips(6420, 720, 5175, 3495));
     FrameCambiaCf->setGeometry(daTwips(6960, 720, 4635, 3495));
     List1->setGeometry(daTwips(180, 1110, 6675, 3840));
     Label2_8->move(List1->x(), List1->y() + 20);

@@ -130,7 +130,8 @@ void FinestraPercettori::costruisciPagina()
     auto *t = etichetta(Frmmoduli, kTitolo, 10, 6, 440);
     t->setFont(grassetto(t, 10));
     etichetta(Frmmoduli, QStringLiteral("C.F."), 500, 6, 30);
-    Label1_3 = valoreFisso(Frmmoduli, 530, 6, 160);
+    // Below the header, which covers the page's top.
+    Label1_3 = valoreFisso(Frmmoduli, 530, 9, 160);
     auto *parteA = etichetta(Frmmoduli, QStringLiteral("PARTE A"), 10, 30, 80);
     parteA->setFont(grassetto(parteA));
     etichetta(Frmmoduli, QStringLiteral("DATI RELATIVI AL DIPENDENTE, PENSIONATO O ALTRO PERCETTORE DELLE SOMME"), 90, 30,

@@ -43,6 +43,35 @@ TEST(ProcessoQuadroST, RigaMemorizzataERiaperta)
     EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_45"), q("CODAZI = '001'")).toText(), q("1"));
 }
 
+// A new row typed with the keyboard alone: after the double click on the
+// insertion line the month box has the focus, Tab walks the row's boxes in
+// order and then to "Memorizza", which Enter presses.
+TEST(ProcessoQuadroST, NuovaRigaDaTastiera)
+{
+    test::ProcessoDiProva p;
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("RSSMRA70A01H501S")}, {"FR_3", q("ALFA")}});
+    QStringList azioni = {q("doppioclicindice|List1|0"), q("doppioclicindice|List2|0")};
+    // Month, year, withheld, two empty amounts, paid, interest, notes,
+    // events, tax code, treasury, region, back button, Memorizza.
+    const QStringList campi = {q("12"), q("2002"), q("1300"), {}, {}, q("1300"), {}, {}, {}, q("1001"), {}, {}, {}};
+    for (const QString &campo : campi) {
+        for (QChar c : campo)
+            azioni << q("tasto|Frminserimento|") + c;
+        azioni << q("tasto|Frminserimento|Tab");
+    }
+    azioni << q("tasto|Frminserimento|Return") << q("leggi|List2");
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVWITHHD"), azioni)) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join("\n");
+    auto campo = [&](const char *nome) { return p.archivio().campo(q("QUADROST"), q(nome), q("CODAZI = '001'")); };
+    EXPECT_EQ(p.archivio().conta(q("QUADROST")), 1);
+    EXPECT_EQ(campo("ST_1").toText(), q("200212"));
+    EXPECT_EQ(campo("ST_2").toDouble(), 1300.0);
+    EXPECT_EQ(campo("ST_3").toDouble(), 0.0);
+    EXPECT_EQ(campo("ST_4").toDouble(), 0.0);
+    EXPECT_EQ(campo("ST_5").toDouble(), 1300.0);
+    EXPECT_EQ(campo("ST_10").toText(), q("1001"));
+}
+
 TEST(ProcessoQuadroST, SenzaFrontespiziMessaggioEFine)
 {
     test::ProcessoDiProva p;

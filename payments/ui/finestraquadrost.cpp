@@ -154,6 +154,14 @@ void FinestraQuadroST::costruisciRighe()
     CmdCancella->setGeometry(8, yb, 130, 30);
     cmdselprec[0]->setGeometry(150, yb, 220, 30);
     cmdmemorizza->setGeometry(e->width() - 140, yb, 130, 30);
+    // Tab walks the row as it reads: the boxes left to right, line by line,
+    // then the row's buttons.
+    std::vector<QWidget *> ordine;
+    for (int n : st::Caselle)
+        ordine.push_back(m_campi.widget(n));
+    ordine.insert(ordine.end(), {CmdCancella, cmdselprec[0], cmdmemorizza});
+    for (size_t i = 1; i < ordine.size(); ++i)
+        QWidget::setTabOrder(ordine[i - 1], ordine[i]);
 
     framecodif = new Framecodif(e);
     framecodif->setObjectName(QStringLiteral("Framecodif"));
@@ -378,8 +386,9 @@ void FinestraQuadroST::List2_DblClick()
     }
     List2->setEnabled(false);
     DISABILITAFRMINS(true);
-    if (NuovaRiga == 0)
-        Text1(st::Mese)->setFocus();
+    // The disabled list cannot keep the focus: a new row too is typed from
+    // its month on.
+    Text1(st::Mese)->setFocus();
 }
 
 void FinestraQuadroST::MEMORIZZADATI()

@@ -161,7 +161,19 @@ void FilteredLineEdit::pasteFromClipboard(bool selection)
         return;
     const QString pasted =
         QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
-    userEdit([&] { typeText(pasted); });
+    if (!m_pasteFilter) {
+        userEdit([&] { typeText(pasted); });
+        return;
+    }
+    const std::optional<QString> value = m_pasteFilter(*this, pasted);
+    if (!value) {
+        beep();
+        return;
+    }
+    userEdit([&] {
+        setText(*value);
+        setCaret(int(value->size()));
+    });
 }
 
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)

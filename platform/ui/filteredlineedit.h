@@ -1,11 +1,13 @@
 #pragma once
 // The suite's entry box: a line edit that runs a keystroke filter on every
-// typed or pasted character, keeps a maximum length that limits typing only,
-// and shows the invalid mark of a failed check.
+// typed character and reads a pasted text as one value (or key by key),
+// keeps a maximum length that limits typing only, and shows the invalid mark
+// of a failed check.
 #include "platform/textbox.h"
 
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -20,7 +22,13 @@ public:
 
     explicit FilteredLineEdit(QWidget *parent = nullptr);
 
+    // Reads a pasted text as one value: the box's new text, or nullopt when
+    // the box refuses the paste whole (with a beep, the text unchanged).
+    using PasteFilter = std::function<std::optional<QString>(const TextBox &, const QString &pasted)>;
+
     void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
+    // Without one, a paste is typed key by key through the key filter.
+    void setPasteFilter(PasteFilter filter) { m_pasteFilter = std::move(filter); }
     // Without a filter typed letters become capitals; false keeps them as typed.
     void setUpperCase(bool upper) { m_upperCase = upper; }
     bool upperCase() const { return m_upperCase; }
@@ -51,7 +59,7 @@ public:
     bool isMarkedInvalid() const { return m_marked; }
 
     // The standard context menu with its paste entry (object name
-    // "edit-paste") fed through the filter; the caller owns the menu.
+    // "edit-paste") fed through the filters; the caller owns the menu.
     QMenu *createFilteredContextMenu();
 
 signals:
@@ -76,6 +84,7 @@ private:
     template <typename Edit> void userEdit(Edit edit);
 
     KeyFilter m_filter;
+    PasteFilter m_pasteFilter;
     bool m_upperCase = true;
     bool m_marked = false;
     int m_maxLength = 0;

@@ -9,6 +9,7 @@
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/elencocartelle.h"
+#include "shared/ui/legamecampi.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/unita.h"
 
@@ -142,7 +143,7 @@ void FinestraRicarica::costruisci()
     Text2->setGeometry(daTwips(10000, 720, 900, 315));
     Text2->setMaxLength(3);
     Text2->setAlignment(Qt::AlignRight);
-    Text2->setKeyFilter([](TextBox &b, int k) { return DIGITANUMERO(b, k, 0, 0, 3, 0); });
+    filtroNumerico(Text2, 0, 0, 3, 0);
     Check1 = nominato(new QCheckBox(QStringLiteral("Accoda righi Q.ST"), p), QStringLiteral("Check1"));
     Check1->setGeometry(daTwips(7320, 1110, 3900, 285));
     Check2 = nominato(new QCheckBox(QStringLiteral("Accoda certif.lav.dip."), p), QStringLiteral("Check2"));

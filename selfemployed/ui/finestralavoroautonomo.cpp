@@ -206,6 +206,7 @@ void FinestraLavoroAutonomo::costruisciModulo()
     CMDAPRILIST[0] = new QPushButton(QStringLiteral("..."), Frmmoduli);
     CMDAPRILIST[0]->setGeometry(QRect(daTwips(1470, 2040, 375, 345).topRight() + QPoint(3, 0), QSize(22, kAltezzaRiga)));
     CMDAPRILIST[0]->setToolTip(QStringLiteral("Codifica Causale del pagamento"));
+    CMDAPRILIST[0]->setFocusPolicy(Qt::NoFocus);
     framecodif = new Framecodif(Frmmoduli);
 }
 

@@ -121,7 +121,7 @@ void FinestraFornitori::costruisciInserimento()
     TEXTFORN->setFont(carattereFisso());
     TEXTFORN->setGeometry(116, 44, larghezzaCaselle(TEXTFORN, 3), kAltezzaRiga);
     TEXTFORN->setMaxLength(3);
-    TEXTFORN->setKeyFilter([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 3, 0); });
+    filtroNumerico(TEXTFORN, 0, 0, 3, 0);
     TEXTFORN->installEventFilter(this);
     CmdInserimento[0] = new QPushButton(QStringLiteral("Conferma inserimento"), FrmInserimento);
     CmdInserimento[0]->setGeometry(12, 84, 160, 28);
@@ -156,6 +156,7 @@ void FinestraFornitori::costruisciDettaglio()
         CMDAPRILIST[size_t(k)] = new QPushButton(QStringLiteral("..."), Frmmoduli);
         CMDAPRILIST[size_t(k)]->setGeometry(box->geometry().right() + 3, box->y(), 22, kAltezzaRiga);
         CMDAPRILIST[size_t(k)]->setToolTip(GestioneFornitori::kDidascaliaProvince.trimmed());
+        CMDAPRILIST[size_t(k)]->setFocusPolicy(Qt::NoFocus);
     };
     // A long box in the first column, a province with its button or a
     // postcode in the second.

@@ -144,8 +144,9 @@ TEST(DigitaNumero, ZeroIsClearedBeforeEveryKey)
         {rightAligned("12", 14), '\b', rightAligned("0", 14), '0'},
         {rightAligned("12", 14), ',', rightAligned("12", 13), ','},
     };
+    // Typed at the end of the text, nothing selected.
     for (const Row &r : rows) {
-        PlainTextBox box(r.text, 14, 0);
+        PlainTextBox box(r.text, 14);
         EXPECT_EQ(kv::DIGITANUMERO(box, r.key, 1, 1, 10, 2), r.returned) << qPrintable(r.text);
         EXPECT_EQ(box.text(), r.after) << qPrintable(r.text);
     }
@@ -451,6 +452,140 @@ TEST(DigitaData, DigitTypedOverASelection)
             EXPECT_EQ(box.caret(), r.caretAfter) << qPrintable(what);
         }
         EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(what);
+    }
+}
+
+// After a key typed over part of a number the caret stands right after it:
+// the next keys are inserted there, each one refused with a beep when the
+// whole text would no longer be a value of the field.
+TEST(DigitaNumero, KeysFollowTheCaretAfterASelection)
+{
+    constexpr NumericParams OneDigit{0, 0, 1, 0, 1};
+    struct Row {
+        NumericParams field;
+        QString text;        // right-aligned in the field
+        int from, length;    // the selection (length 0: the caret at `from`)
+        QString keys;
+        QString shown;       // right-aligned in the field
+        int caret;           // where the caret stands at the end
+        int beeps;
+    };
+    const std::vector<Row> rows = {
+        {Amount, "6100,50", 7, 4, "7200", "7200,50", 11, 0},      // the integer part
+        {Amount, "30000,00", 6, 5, "45000", "45000,00", 11, 0},
+        {Amount, "30000,00", 6, 1, "45", "450000,00", 7, 0},      // the first digit
+        {Amount, "30000,00", 8, 2, "12", "30120,00", 10, 0},      // the middle
+        {Amount, "30000,00", 12, 2, "567", "30000,56", 14, 0},    // the decimals, then the end: a third refused
+        {Amount, "28500,00", 11, 3, "5", "285005", 14, 0},        // comma and decimals: the end
+        {Amount, "9999999999,00", 1, 1, "12", "1999999999,00", 2, 1},   // a digit more is refused
+        {Amount, "28500,00", 7, 2, "x1", "2100,00", 9, 1},
+        {Amount, "28500,00", 7, 0, "1", "218500,00", 7, 0},       // the caret inside, nothing selected
+        {Amount, "28500,00", 6, 0, "-", "-28500,00", 6, 0},       // a minus in front
+        {Amount, "28500,00", 9, 0, ",", "28500,00", 9, 1},        // a second comma
+        {Year, "2002", 0, 2, "19", "1902", 2, 0},
+        {Year, "2002", 1, 2, "99", "2992", 3, 0},
+        {Year, "2002", 2, 1, "11", "2012", 3, 1},
+        {Code3, "123", 1, 1, "45", "143", 2, 1},
+        {OneDigit, "5", 0, 1, "7", "7", 1, 0},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(rightAligned(r.text, r.field.length), r.field.length, r.from);
+        if (r.length > 0)
+            box.select(r.from, r.length);
+        const QString what = r.text + " " + r.keys;
+        EXPECT_EQ(typeNumber(box, r.keys, r.field), rightAligned(r.shown, r.field.length)) << qPrintable(what);
+        EXPECT_EQ(box.caret(), r.caret) << qPrintable(what);
+        EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(what);
+    }
+}
+
+// An empty one-digit field takes its first key; zeros only are no digit.
+TEST(DigitaNumero, EmptyOneDigitFieldTakesAKey)
+{
+    constexpr NumericParams OneDigit{0, 0, 1, 0, 1};
+    for (const QString &text : {QString(), QStringLiteral("0"), QStringLiteral(" ")}) {
+        for (int caret : {0, int(text.size())}) {
+            PlainTextBox box(text, 1, caret);
+            EXPECT_EQ(typeNumber(box, "6", OneDigit), "6") << qPrintable(text) << caret;
+            EXPECT_EQ(typeNumber(box, "7", OneDigit), "6") << "full";
+        }
+    }
+    PlainTextBox twoDigits(QString(), 2, 0);
+    EXPECT_EQ(typeNumber(twoDigits, "123", {0, 0, 2, 0, 2}), "12");
+}
+
+// A pasted text is read as one value of the field: the Italian way, dots
+// grouping thousands; anything else is refused whole.
+TEST(Incolla, NumeroLettoPerIntero)
+{
+    struct Row {
+        NumericParams field;
+        QString pasted;
+        const char *shown;   // right-aligned; null: refused
+    };
+    const std::vector<Row> rows = {
+        {Amount, "28.500,00", "28500,00"},
+        {Amount, "28500,00", "28500,00"},
+        {Amount, "28500", "28500"},
+        {Amount, "1.234.567", "1234567"},
+        {Amount, " 28.500,00\r\n", "28500,00"},   // trimmed, line end of a spreadsheet cell
+        {Amount, "-1.234,5", "-1234,5"},
+        {Amount, "+12", "12"},
+        {Amount, "9.999.999.999,99", "9999999999,99"},
+        {Amount, "12a", nullptr},
+        {Amount, "1,2,3", nullptr},
+        {Amount, "12.5", nullptr},                  // a dot that groups no thousands
+        {Amount, "1.23,4", nullptr},
+        {Amount, "12 500", nullptr},
+        {Amount, "12,345", nullptr},                // three decimals
+        {Amount, "12345678901", nullptr},           // eleven integer digits
+        {Amount, "", nullptr},
+        {Amount, "-", nullptr},
+        {Percentage, "12,5", "12,5"},
+        {Percentage, "-1", nullptr},                // no sign
+        {Percentage, "1.000", nullptr},
+        {Code3, "007", "007"},                      // leading zeros as written
+        {Code3, "1,5", nullptr},                    // no decimals
+        {Code3, "1234", nullptr},
+        {Year, "2002", "2002"},
+        {Year, "2.002", "2002"},
+    };
+    for (const Row &r : rows) {
+        const PlainTextBox box(QString(), r.field.length);
+        const auto got = kv::numeroIncollato(box, r.pasted, r.field.sign, r.field.decimals, r.field.intDigits,
+                                              r.field.decDigits);
+        if (!r.shown)
+            EXPECT_FALSE(got.has_value()) << qPrintable(r.pasted) << " gave " << qPrintable(got.value_or(""));
+        else
+            EXPECT_EQ(got, std::optional<QString>(rightAligned(r.shown, r.field.length))) << qPrintable(r.pasted);
+    }
+}
+
+TEST(Incolla, DataEMeseAnno)
+{
+    struct Row {
+        QString pasted;
+        const char *date;        // null: refused
+    };
+    const std::vector<Row> dates = {
+        {"15/03/2002", "15/03/2002"}, {"15032002", "15/03/2002"}, {" 29/02/2000 ", "29/02/2000"},
+        {"29/02/2002", nullptr},      {"31/04/2002", nullptr},    {"15/03/0202", nullptr},
+        {"15/03/3002", nullptr},      {"15-03-2002", nullptr},    {"1503200", nullptr},
+        {"15/3/2002", nullptr},       {"00/00/0000", nullptr},    {"", nullptr},
+    };
+    for (const Row &r : dates) {
+        const auto got = kv::dataIncollata(r.pasted);
+        EXPECT_EQ(got, r.date ? std::optional<QString>(QString::fromLatin1(r.date)) : std::nullopt)
+            << qPrintable(r.pasted);
+    }
+    const std::vector<Row> months = {
+        {"03/2002", "03/2002"}, {"032002", "03/2002"}, {"13/2002", nullptr},
+        {"03/0000", nullptr},   {"3/2002", nullptr},   {"03.2002", nullptr},
+    };
+    for (const Row &r : months) {
+        const auto got = kv::meseAnnoIncollato(r.pasted);
+        EXPECT_EQ(got, r.date ? std::optional<QString>(QString::fromLatin1(r.date)) : std::nullopt)
+            << qPrintable(r.pasted);
     }
 }
 

@@ -95,8 +95,10 @@ int codiceTasto(QChar c)
     return Qt::Key_unknown;
 }
 
-// The text a named key types, as a keyboard gives it with the key.
-QString testoDelTasto(int tasto)
+// The text a named key types, as a keyboard gives it with the key: a
+// printable key its character (a letter small unless Shift is held), none
+// with Ctrl, Alt or Meta held.
+QString testoDelTasto(int tasto, Qt::KeyboardModifiers modificatori)
 {
     switch (tasto) {
     case Qt::Key_Return:
@@ -109,8 +111,14 @@ QString testoDelTasto(int tasto)
     case Qt::Key_Backspace:
         return QString(QChar(8));
     default:
-        return QString();
+        break;
     }
+    if (modificatori & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return QString();
+    if (tasto < 0x20 || tasto > 0xff || (tasto > 0x7e && tasto < 0xa0))
+        return QString();
+    const QChar c(tasto);
+    return QString(modificatori & Qt::ShiftModifier ? c.toUpper() : c.toLower());
 }
 
 // Handles the events the last action caused (deferred checks, carets
@@ -397,11 +405,13 @@ QString EsecutoreAzioni::esegui(const Azione &a, std::optional<QString> &valore)
         const QKeySequence seq = QKeySequence::fromString(arg[1].trimmed(), QKeySequence::PortableText);
         if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown)
             return QStringLiteral("tasto sconosciuto");
-        if (!w->hasFocus())
+        // A frame named for the control keeps the focus where it is inside
+        // it, so keys typed in turn follow the focus as Tab moves it.
+        if (!w->hasFocus() && !w->isAncestorOf(QApplication::focusWidget()))
             w->setFocus(Qt::MouseFocusReason);
         const QKeyCombination k = seq[0];
         premiTasto(QApplication::focusWidget() ? QApplication::focusWidget() : w, k.key(), k.keyboardModifiers(),
-                   testoDelTasto(k.key()));
+                   testoDelTasto(k.key(), k.keyboardModifiers()));
         return QString();
     }
     if (v == QLatin1String("scrivi") || v == QLatin1String("cancella")) {

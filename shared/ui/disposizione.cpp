@@ -1,5 +1,9 @@
 #include "disposizione.h"
 
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOption>
+
 #include "platform/ui/screen.h"
 
 #include <QLabel>
@@ -87,6 +91,17 @@ QLabel *titoloRiquadro(QWidget *padre, const QString &testo, QRect r, bool fisso
     l->setFrameShape(QFrame::Box);
     l->setFont(fisso ? courier(9, true) : grassetto(l, 10));
     return l;
+}
+
+int larghezzaPerCaratteri(const QLineEdit *casella, int caratteri)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(casella);
+    const int cornice = casella->hasFrame() ? casella->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, casella) : 0;
+    const QMargins m = casella->textMargins();
+    // Qt keeps two pixels free at either end of the text.
+    return casella->fontMetrics().horizontalAdvance(QString(caratteri, QLatin1Char('N'))) + 2 * cornice + m.left()
+        + m.right() + 4;
 }
 
 } // namespace kv

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -35,6 +36,10 @@ QFont courier(double punti, bool grassetto = false);
 
 // The fixed-pitch font of the entry windows' lists and boxes.
 inline QFont carattereFisso(double punti = 8.25) { return courier(punti); }
+
+// The width a box needs to show `caratteri` capitals of average width ("N")
+// whole in its own font, its frame and margins included.
+int larghezzaPerCaratteri(const QLineEdit *casella, int caratteri);
 
 // A sunken value label of one row at (x, y), `larghezza` wide, in the
 // fixed-pitch font: what a header shows of the record chosen.

@@ -1,5 +1,7 @@
 #include "legamecampi.h"
 
+#include "shared/keys.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
@@ -18,6 +20,14 @@ void applicaGrigio(FilteredLineEdit *box)
 }
 
 } // namespace
+
+void filtroNumerico(FilteredLineEdit *box, int segno, int decimali, int cifre, int cifreDecimali)
+{
+    box->setKeyFilter([=](TextBox &b, int key) { return DIGITANUMERO(b, key, segno, decimali, cifre, cifreDecimali); });
+    box->setPasteFilter([=](const TextBox &b, const QString &t) {
+        return numeroIncollato(b, t, segno, decimali, cifre, cifreDecimali);
+    });
+}
 
 void grigioDaDisabilitata(FilteredLineEdit *box)
 {
@@ -64,6 +74,8 @@ void LegameCampi::lega(int n, FilteredLineEdit *box)
     box->setObjectName(QStringLiteral("Text1_%1").arg(n));
     box->setMaxLength(c.larghezza);
     box->setKeyFilter([c](TextBox &b, int key) { return filtraTasto(c, b, key); });
+    if (incollaComeValore(c))
+        box->setPasteFilter([c](const TextBox &b, const QString &t) { return valoreIncollato(c, b, t); });
     box->installEventFilter(this);
     grigioDaDisabilitata(box);
     connect(box, &FilteredLineEdit::keyTyped, this, [this, n](int key) { emit tastoDigitato(n, key); });

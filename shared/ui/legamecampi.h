@@ -1,9 +1,9 @@
 #pragma once
 // Ties the boxes of a form to its field catalogue: box n is the entry box
 // Text1(n) or the check box Check1(n) of the catalogue's entry n. The binder
-// gives each entry box its maximum length and keystroke rule, moves the
-// caret when a box takes the focus, reads and writes all boxes at once, and
-// reports what the user does box by box.
+// gives each entry box its maximum length, keystroke rule and paste rule,
+// moves the caret when a box takes the focus, reads and writes all boxes at
+// once, and reports what the user does box by box.
 #include "platform/ui/filteredlineedit.h"
 #include "shared/catalogo.h"
 
@@ -14,6 +14,9 @@
 
 namespace kv {
 
+// A numeric box outside a catalogue: its keys through DIGITANUMERO with these
+// parameters, a pasted text read as one value of the field.
+void filtroNumerico(FilteredLineEdit *box, int segno, int decimali, int cifre, int cifreDecimali);
 // Gives a box the grey look while it is disabled, kept through every change
 // of its marked or neutral look, so a box that does not count shows so.
 void grigioDaDisabilitata(FilteredLineEdit *box);

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/qtmessages.h"
+#include "platform/ui/enterkey.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     QApplication::setQuitOnLastWindowClosed(false);
     impostaAspetto();
     installArchiveWaitCursor();
+    installEnterPressesFocusedButton();
 
     Contesto ctx;
     FinestraProgramma finestra;

@@ -150,9 +150,12 @@ using PrimaDellArchivio = std::function<bool(Contesto &)>;
 //   scegliindice|CONTROL|n      the same by line number, 0 for the first
 //   doppioclic|CONTROL|text     double-clicks the first line beginning so
 //   doppioclicindice|CONTROL|n  the same by line number
-//   tasto|CONTROL|key           gives the control the focus unless it has it
-//                               and presses a key named as Qt names it
-//                               ("Return", "Tab", "Esc", "F2", "Ctrl+V")
+//   tasto|CONTROL|key           gives the control the focus unless it (or a
+//                               control inside it) has it and presses a key
+//                               named as Qt names it ("Return", "Tab",
+//                               "Esc", "F2", "Ctrl+V", "7", "Shift+Right")
+//                               where the focus is; a printable key types
+//                               its character, as a keyboard does
 //   fuoco|CONTROL               gives the control the focus (as a click)
 //   leggi|CONTROL               reports the control's value: a box's text,
 //                               "1"/"0" of a check box, the current list

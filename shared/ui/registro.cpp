@@ -24,16 +24,6 @@ void finestraFissa(QWidget *finestra)
         finestra->show();
 }
 
-FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c)
-{
-    return [c](TextBox &b, int key) {
-        const QString t = b.text().trimmed();
-        if (key != 8 && !t.isEmpty() && t.count(QLatin1Char('0')) == t.size())
-            b.setText(QString());
-        return filtraTasto(c, b, key);
-    };
-}
-
 // ---- the list and the record on screen ------------------------------------------
 
 void UscitaScheda::vicino(bool avanti) const
@@ -258,6 +248,7 @@ bool FrameCambioCodice::eventFilter(QObject *watched, QEvent *event)
 QFrame *noteElencoPercettori(QWidget *padre, const QRect &r)
 {
     auto *aiuto = new QFrame(padre);
+    aiuto->setObjectName(QStringLiteral("FrameNote"));
     aiuto->setFrameStyle(QFrame::Box | QFrame::Plain);
     aiuto->setGeometry(r);
     const char *testi[] = {

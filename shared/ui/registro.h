@@ -30,11 +30,6 @@ class Messages;
 // it can be moved is the window manager's). Shown again when it was shown.
 void finestraFissa(QWidget *finestra);
 
-// The key rule of a digits box of entry `c` in which a box showing zeros
-// only holds no value: the first key typed starts it afresh instead of
-// being refused because the box is full ("000" then "5" gives "5").
-FilteredLineEdit::KeyFilter cifreDaCapo(const Campo &c);
-
 // ---- the list and the record on screen ------------------------------------------
 
 // The ways off the record on screen. Each asks the save question first and

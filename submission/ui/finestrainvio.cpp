@@ -8,6 +8,7 @@
 #include "shared/ui/clessidra.h"
 #include "shared/ui/disposizione.h"
 #include "shared/ui/elencocartelle.h"
+#include "shared/ui/legamecampi.h"
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "shared/ui/sceltastampante.h"
@@ -133,12 +134,13 @@ void FinestraInvio::costruisci()
         etichetta(FrameTutti, QString::fromLatin1(etichette[k]), 4, 418 + 24 * k, 180);
         Text1[size_t(k)]->setGeometry(190, 418 + 24 * k, 44, kAltezzaRiga);
         CMDAPRILIST[size_t(k)] = bottone(FrameTutti, QStringLiteral("..."), 238, 418 + 24 * k, 24, kAltezzaRiga);
+        CMDAPRILIST[size_t(k)]->setFocusPolicy(Qt::NoFocus);
     }
     Text1[3]->setGeometry(268, 466, 150, kAltezzaRiga);
     Text1[0]->setEnabled(false);
     Text1[2]->setEnabled(false);
     Text1[3]->setEnabled(false);
-    Text1[1]->setKeyFilter([](TextBox &b, int key) { return DIGITANUMERO(b, key, 0, 0, 2, 0); });
+    filtroNumerico(Text1[1], 0, 0, 2, 0);
     auto *nota = etichetta(FrameTutti,
                            QStringLiteral("Selezionare anagrafica fornitore se l'invio viene effettuato da soggetti diversi "
                                           "dall'azienda (Consulenti/Caaf...) oppure selezionare il codice dell'azienda presentatrice"),

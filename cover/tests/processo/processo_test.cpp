@@ -77,6 +77,61 @@ TEST(ProcessoFrontespizi, InserireMemorizzareERiaprireDallaLista)
     EXPECT_EQ(campo("FR_18"), q("20121"));
 }
 
+// Keys pressed one at a time where the focus is, inside `frame`, as a
+// keyboard user types: a blank is the Space key.
+QStringList tasti(const char *frame, const QString &testo)
+{
+    QStringList azioni;
+    for (QChar c : testo)
+        azioni << q("tasto|") + q(frame) + q("|") + (c == QLatin1Char(' ') ? q("Space") : QString(c));
+    return azioni;
+}
+
+// A company declaration entered from the keyboard: Enter on the focused
+// "Conferma inserimento", the province typed and Tab to the address (the
+// list button beside the province takes no focus), the one-digit codes typed
+// over their "0"; opened again, part of the stored telephone number is
+// selected and typed over; the archive holds what was typed.
+TEST(ProcessoFrontespizi, DaTastieraConInvioESovrascritturaParziale)
+{
+    test::ProcessoDiProva p;
+    QStringList azioni = {
+        "doppioclic|List1|-------------- INSERIMENTO",
+        "scrivi|TEXTAZI|8",
+        "scrivi|TEXTCF|01234567897",
+        "scrivi|TextDENOM|alfa srl",
+        "tasto|TextDENOM|Tab",
+        "tasto|FrmInserimento|Return",
+        "leggi|LabCOGNODEN",
+        "scrivi|Text1_21|roma",
+        "fuoco|Text1_22",
+    };
+    azioni << tasti("Frmmoduli_0", q("rm")) << q("tasto|Frmmoduli_0|Tab") << tasti("Frmmoduli_0", q("via roma 1"));
+    azioni << q("scrivi|Text1_24|186") << q("scrivi|Text1_8|612345678") << q("tasto|Text1_26|1") << q("tasto|Text1_28|6")
+           << q("clic|cmdmemorizza") << q("clic|cmdselprec") << q("doppioclic|List1|008") << q("leggi|Text1_8")
+           << q("fuoco|Text1_8") << q("tasto|Text1_8|Home");
+    for (int i = 0; i < 3; ++i)
+        azioni << q("tasto|Text1_8|Right");
+    azioni << q("tasto|Text1_8|Shift+Right") << q("tasto|Text1_8|Shift+Right") << tasti("Frmmoduli_0", q("72"))
+           << q("leggi|Text1_8") << q("clic|cmdmemorizza");
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVCOVERS"), azioni)) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join("\n");
+    EXPECT_EQ(p.azione(7), q("leggi|LabCOGNODEN|OK|ALFA SRL"));
+    const int riletto = int(azioni.indexOf(q("doppioclic|List1|008"))) + 2;
+    EXPECT_EQ(p.azione(riletto), q("leggi|Text1_8|OK|000612345678"));
+    EXPECT_EQ(p.azione(int(azioni.size()) - 1), q("leggi|Text1_8|OK|000722345678"));
+
+    auto campo = [&](const char *nome) {
+        return p.archivio().campo(q("FRONTESPIZIO"), q(nome), q("CODAZI = ?"), {q("008")}).toText();
+    };
+    EXPECT_EQ(campo("FR_3"), q("ALFA SRL"));
+    EXPECT_EQ(campo("FR_22"), q("RM"));
+    EXPECT_EQ(campo("FR_23"), q("VIA ROMA 1"));
+    EXPECT_EQ(campo("FR_26"), q("1"));
+    EXPECT_EQ(campo("FR_28"), q("6"));
+    EXPECT_EQ(campo("FR_8"), q("000722345678"));
+}
+
 // A fault in the file of actions ends the program at once, logged, with no
 // menu brought back and the actions after it not run.
 TEST(ProcessoFrontespizi, UnErroreDelleAzioniFermaIlProgramma)

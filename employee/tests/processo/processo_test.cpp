@@ -52,6 +52,49 @@ TEST(ProcessoDipendenti, NuovaCertificazioneMemorizzata)
     EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("1"));
 }
 
+// A stored certification opened again: the integer part of two amounts
+// selected from the keyboard and typed over digit by digit; the archive
+// holds the numbers typed, decimals kept.
+TEST(ProcessoDipendenti, ParteDiUnImportoSovrascritta)
+{
+    test::ProcessoDiProva p;
+    ritorno(p);
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVEMPLOY"), {
+                                                         "doppioclicindice|List1|0",
+                                                         "scegli|List2|001 VRDLGU80A01F205X",
+                                                         "doppioclicindice|List3|0",
+                                                         "scrivi|Text1_1|30000",
+                                                         "scrivi|Text1_5|6100,5",
+                                                         "clic|cmdavanti",
+                                                         "scrivi|Text1_18|10",
+                                                         "clic|cmdmemorizza",
+                                                     }))
+        << p.errore();
+    ASSERT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_5"), q("1 = 1")).toDouble(), 6100.5);
+    // Home and Shift+Right as many times as the digits before the comma.
+    auto sovrascrivi = [](const char *casella, int cifre, const QString &nuove) {
+        const QString box = q(casella);
+        QStringList a = {q("fuoco|") + box, q("tasto|") + box + q("|Home")};
+        for (int i = 0; i < cifre; ++i)
+            a << q("tasto|") + box + q("|Shift+Right");
+        for (QChar c : nuove)
+            a << q("tasto|") + box + q("|") + c;
+        a << q("leggi|") + box;
+        return a;
+    };
+    QStringList azioni = {q("doppioclicindice|List1|0"), q("scegli|List2|001 VRDLGU80A01F205X"),
+                          q("doppioclicindice|List3|1"), q("leggi|Text1_5")};
+    azioni << sovrascrivi("Text1_5", 4, q("7200")) << sovrascrivi("Text1_1", 5, q("45000")) << q("clic|cmdmemorizza");
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVEMPLOY"), azioni)) << p.errore();
+    EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join(q("\n")).toStdString();
+    EXPECT_EQ(p.azione(4), q("leggi|Text1_5|OK|6100,50"));
+    EXPECT_EQ(p.azione(4 + 11), q("leggi|Text1_5|OK|       7200,50"));
+    EXPECT_EQ(p.azione(4 + 11 + 13), q("leggi|Text1_1|OK|      45000,00"));
+    EXPECT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_5"), q("1 = 1")).toDouble(), 7200.5);
+    EXPECT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_1"), q("1 = 1")).toDouble(), 45000.0);
+    EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1")), 1);
+}
+
 TEST(ProcessoDipendenti, SenzaFrontespiziIlProgrammaSiFerma)
 {
     test::ProcessoDiProva p;

@@ -250,6 +250,33 @@ TEST_F(FilteredLineEditTest, PasteGoesThroughTheFilter)
     }
 }
 
+// A box with a paste filter takes what the filter reads from the pasted
+// text, whole, or refuses it whole (the text and the key filter untouched);
+// the user's change is reported once.
+TEST_F(FilteredLineEditTest, PasteFilterTakesOrRefusesTheWholeText)
+{
+    int edits = 0;
+    int keysFiltered = 0;
+    QObject::connect(box.get(), &FilteredLineEdit::edited, [&] { ++edits; });
+    box->setKeyFilter([&](TextBox &b, int key) { ++keysFiltered; return digitsFilter(b, key); });
+    box->setPasteFilter([](const TextBox &, const QString &pasted) -> std::optional<QString> {
+        if (pasted == QLatin1String("no"))
+            return std::nullopt;
+        return QLatin1Char('[') + pasted + QLatin1Char(']');
+    });
+    box->setText("7");
+    QApplication::clipboard()->setText("12");
+    QTest::keySequence(box.get(), QKeySequence::Paste);
+    EXPECT_EQ(box->text(), "[12]");
+    EXPECT_EQ(box->caret(), 4);
+    EXPECT_EQ(edits, 1);
+    QApplication::clipboard()->setText("no");
+    QTest::keySequence(box.get(), QKeySequence::Paste);
+    EXPECT_EQ(box->text(), "[12]");
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(keysFiltered, 0);
+}
+
 TEST_F(FilteredLineEditTest, ComposedTextGoesThroughTheFilter)
 {
     box->setKeyFilter(digitsFilter);

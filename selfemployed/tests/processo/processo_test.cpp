@@ -73,6 +73,32 @@ TEST(ProcessoLavoroAutonomo, CertificazioneMemorizzata)
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
 }
 
+// A stored certification opened again: the first two digits of the year
+// selected from the keyboard and typed over; the archive holds the year typed.
+TEST(ProcessoLavoroAutonomo, ParteDellAnnoSovrascritta)
+{
+    test::ProcessoDiProva p;
+    dichiarazione(p);
+    p.archivio().aggiungi(q("PERCPARCELLE"), {{"CFP", "RSSGNN80A01H501U"}, {"APARC_1", "ROSSI"}, {"APARC_2", "GIOVANNI"}});
+    const QStringList apri = {q("doppioclicindice|List1|0"), q("scegliindice|List2|0")};
+    ASSERT_TRUE(p.esegui(q("KVSELFEM"), apri + QStringList{q("doppioclicindice|List3|0"), q("scrivi|Text1_1|a"),
+                                                           q("scrivi|Text1_2|2002"), q("scrivi|Text1_4|100"),
+                                                           q("clic|cmdmemorizza")}))
+        << p.errore().toStdString();
+    ASSERT_EQ(p.archivio().campo(q("QUADROLAUT"), q("LAUT_2"), q("1 = 1")).toText(), q("2002"));
+    ASSERT_TRUE(p.esegui(q("KVSELFEM"), apri + QStringList{q("doppioclicindice|List3|1"), q("leggi|Text1_2"),
+                                                           q("fuoco|Text1_2"), q("tasto|Text1_2|Home"),
+                                                           q("tasto|Text1_2|Shift+Right"), q("tasto|Text1_2|Shift+Right"),
+                                                           q("tasto|Text1_2|1"), q("tasto|Text1_2|9"),
+                                                           q("leggi|Text1_2"), q("clic|cmdmemorizza")}))
+        << p.errore().toStdString();
+    EXPECT_EQ(p.messaggi(), QStringList()) << p.registro().join('\n').toStdString();
+    EXPECT_EQ(p.azione(4), q("leggi|Text1_2|OK|2002"));
+    EXPECT_EQ(p.azione(11), q("leggi|Text1_2|OK|1902"));
+    EXPECT_EQ(p.archivio().conta(q("QUADROLAUT")), 1);
+    EXPECT_EQ(p.archivio().campo(q("QUADROLAUT"), q("LAUT_2"), q("1 = 1")).toText(), q("1902"));
+}
+
 TEST(ProcessoLavoroAutonomo, RigaDiComandoRifiutata)
 {
     test::ProcessoDiProva p;

@@ -141,6 +141,29 @@ TEST_F(Azioni, UnaFinestraModaleRiceveLeAzioniSeguenti)
     EXPECT_EQ(box->text(), q("uno"));
 }
 
+// A printable key carries its character as a keyboard gives it, so keys
+// typed over a selection replace it; a key pressed on a frame goes to the
+// control inside it that has the focus.
+TEST_F(Azioni, UnTastoStampabileScriveIlSuoCarattere)
+{
+    box->parentWidget()->setObjectName(QStringLiteral("centro"));
+    box->setText(q("2002"));
+    esegui(q("fuoco|box\n"
+             "tasto|box|Home\n"
+             "tasto|box|Shift+Right\n"
+             "tasto|box|Shift+Right\n"
+             "tasto|box|1\n"
+             "tasto|box|9\n"
+             "tasto|box|End\n"
+             "tasto|centro|5\n"
+             "tasto|box|a\n"
+             "tasto|box|Shift+B\n"
+             "tasto|box|Ctrl+C\n"
+             "leggi|box\n"));
+    EXPECT_EQ(registro().value(11), q("AZIONE|12|leggi|box|OK|19025aB")) << registro().join(q("\n")).toStdString();
+    EXPECT_EQ(box->text(), q("19025aB"));
+}
+
 TEST_F(Azioni, UnAzioneFallitaFermaLaCorsa)
 {
     struct Caso {
