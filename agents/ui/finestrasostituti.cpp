@@ -318,7 +318,7 @@ void FinestraSostituti::collega()
         collegaClic(b, &FinestraSostituti::CMDAPRILIST_Click, k);
 
     // The detail boxes.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
+    m_campi.allaVariazione(this, [this](int) { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { framecodif->hide(); });
     // The birth date is checked each time it is left.
     m_campi.controllaUscendo(

@@ -581,7 +581,7 @@ void FinestraFrontespizio::collega()
         collegaClic(CMDAPRILIST[size_t(k)], &FinestraFrontespizio::CMDAPRILIST_Click, k);
 
     // The boxes of the cover page.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
+    m_campi.allaVariazione(this, [this](int) { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::modificato, this, [this](int n) { accettati.dimentica(n); });
     connect(&m_campi, &LegameCampi::spuntato, this, [this](int n) { esegui([this, n] { Check1_Click(n); }); });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { nascondiListaCodici(); });

@@ -510,7 +510,7 @@ void FinestraDipendenti::collega()
     for (int r = 1; r <= 4; ++r) {
         LegameCampi &l = *m_campi[size_t(r - 1)];
         const Catalogo &cat = catalogoQuadroLdip(r);
-        connect(&l, &LegameCampi::tastoDigitato, this, [this](int, int) { stato.variato = 1; });
+        l.allaVariazione(this, [this](int) { stato.variato = 1; });
         connect(&l, &LegameCampi::fuocoPreso, this, [this, r](int n) {
             // The check boxes of the fourth record leave the code list open.
             if (r != 4 || !Check(4, n))

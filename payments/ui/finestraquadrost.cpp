@@ -200,7 +200,7 @@ void FinestraQuadroST::collega()
 
     // Every key typed and every pick is a change; an amount box left gets its
     // mask; a box or button that takes the focus closes the pick list.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this](int, int) { stato.variato = 1; });
+    m_campi.allaVariazione(this, [this](int) { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::spuntato, this, [this](int, bool) { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this](int n) {
         if (FilteredLineEdit *b = Text1(n))

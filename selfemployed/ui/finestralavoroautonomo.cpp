@@ -256,7 +256,7 @@ void FinestraLavoroAutonomo::collega()
 
     // Every key typed and every tick is a change; an amount left is shown
     // with the mask.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
+    m_campi.allaVariazione(this, [this](int) { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::spuntato, this, [this] { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { framecodif->hide(); });
     connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n) {

@@ -274,7 +274,7 @@ void FinestraFornitori::collega()
     collegaClic(cmdmemorizza, &FinestraFornitori::cmdmemorizza_Click);
 
     // The boxes of a sender: any key counts as a change, refused keys too.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this] { stato.variato = 1; });
+    m_campi.allaVariazione(this, [this](int) { stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { nascondiListaProvince(); });
     connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n) {
         if (casellaCap(n)) {

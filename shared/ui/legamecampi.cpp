@@ -82,6 +82,12 @@ void LegameCampi::lega(int n, FilteredLineEdit *box)
     connect(box, &FilteredLineEdit::edited, this, [this, n] { emit modificato(n); });
 }
 
+void LegameCampi::allaVariazione(QObject *contesto, const std::function<void(int n)> &variato)
+{
+    connect(this, &LegameCampi::tastoDigitato, contesto, [variato](int n, int) { variato(n); });
+    connect(this, &LegameCampi::modificato, contesto, variato);
+}
+
 void LegameCampi::lega(int n, QCheckBox *box)
 {
     m_caselle[n] = box;

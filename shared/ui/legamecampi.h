@@ -74,6 +74,12 @@ public:
     // does nothing, so the page and the form stay as they were.
     void controllaUscendo(std::function<bool(int n)> controllo) { m_controlloUscita = std::move(controllo); }
 
+    // Calls `variato` with the box's number for every change the user makes
+    // to a box: each key typed (even one its rule refuses) and each change
+    // made without a typed key (a paste, a cut, Delete), so that leaving the
+    // record asks the save question after any of them.
+    void allaVariazione(QObject *contesto, const std::function<void(int n)> &variato);
+
 signals:
     // A key typed into box n (before its rule judged it).
     void tastoDigitato(int n, int key);

@@ -277,7 +277,7 @@ PaginaRegistro::PaginaRegistro(LegameCampi &campi, StatoModulo &stato, Framecodi
       m_casellaData(casellaData), m_messaggioData(std::move(messaggioData))
 {
     // Every key typed counts as a change, even one its box refuses.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this](int, int) { m_stato.variato = 1; });
+    m_campi.allaVariazione(this, [this](int) { m_stato.variato = 1; });
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this](int) { m_lista->chiudi(); });
     // The date box is checked each time it is left.
     m_campi.controllaUscendo([this](int n) {

@@ -192,7 +192,7 @@ void FinestraQuadroSX::collega()
         collegaClic<W>(cmduscita[size_t(i)], &W::cmduscita_Click, i);
     // Every key typed is a change of the declaration, in a line box of the
     // line too; a box left gets its mask.
-    connect(&m_campi, &LegameCampi::tastoDigitato, this, [this](int n, int) {
+    m_campi.allaVariazione(this, [this](int n) {
         stato.variato = 1;
         if (n >= sx::PrimaColonnaRigo)
             VariazioneRigo = 1;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -236,6 +237,35 @@ TEST_F(Legame, RegoleDeiTastiESegnali)
     EXPECT_TRUE(spunte[0][1].toBool());
     legame.scrivi({{4, "0"}});
     EXPECT_EQ(spunte.count(), 1);
+}
+
+// A change made without a typed key (a paste, Delete) is a change of the
+// record as much as a key is: the window's save question depends on it.
+TEST_F(Legame, OgniVariazioneDellUtenteESegnalata)
+{
+    std::vector<int> variate;
+    QObject contesto;
+    legame.allaVariazione(&contesto, [&](int n) { variate.push_back(n); });
+    legame.scrivi({{1, "ROSSI"}, {2, "12"}});
+    EXPECT_TRUE(variate.empty()) << "a text set by the program is no change";
+
+    QApplication::clipboard()->setText(QStringLiteral("345"));
+    testi[2]->selectAll();
+    QTest::keyClick(testi[2], Qt::Key_V, Qt::ControlModifier);
+    ASSERT_FALSE(variate.empty()) << "a paste is a change";
+    EXPECT_EQ(variate.back(), 2);
+
+    variate.clear();
+    testi[1]->setCursorPosition(0);
+    QTest::keyClick(testi[1], Qt::Key_Delete);
+    EXPECT_EQ(testi[1]->text(), q("OSSI"));
+    ASSERT_FALSE(variate.empty()) << "Delete is a change";
+    EXPECT_EQ(variate.back(), 1);
+
+    variate.clear();
+    QTest::keyClicks(testi[1], "x");
+    ASSERT_FALSE(variate.empty()) << "a key is a change";
+    EXPECT_EQ(variate.back(), 1);
 }
 
 } // namespace
