@@ -1,5 +1,7 @@
 #include "lettura.h"
 
+#include "ricarica.h"
+
 #include "shared/numbers.h"
 #include "shared/win1252.h"
 
@@ -34,6 +36,20 @@ std::int64_t numeroRigo(const QString &rigo)
 bool elementoSostituto(QChar tipo, QStringView codice)
 {
     return (tipo == QLatin1Char('H') && codice == u"AU000000") || (tipo == QLatin1Char('G') && codice == u"DA000000");
+}
+
+// An element's code as the loaders read it: in capitals, whatever case the
+// file was edited in.
+QString codiceElemento(const QString &codice)
+{
+    return codice.toUpper();
+}
+
+// The k-th element of a record (from 0), its code in capitals.
+QString elementoDi(const QString &record, int k)
+{
+    const QString el = record.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+    return codiceElemento(el.left(8)) + el.mid(8);
 }
 
 // The record's type letter, read as a capital.
@@ -121,10 +137,11 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         // Rows of a blank declarant would belong to no declaration.
         if (tipo != QLatin1Char('B') && tuttoBianco(decodificaWin1252(dati.sliced(1, 16))))
             return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
-        if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
+        if (tipo == QLatin1Char('B')) {
             ultimoElemento = QChar();
             continue;
         }
+        const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);
@@ -133,10 +150,19 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
                 bianco = bianco && c == ' ';
             if (bianco)
                 break;
+            // A code no loader knows would be dropped, or would end the
+            // declaration half read, while the run reports success.
+            const QString codice = codiceElemento(decodificaWin1252(el.sliced(0, 8)));
+            if (!elementoPrevisto(tipo, codice))
+                return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3").arg(k + 1).arg(codice, tipo)};
+            if (!gh)
+                continue;
             if (el.at(8) == '+' && ultimoElemento != tipo)
                 return GuastoFile{n, QStringLiteral("elemento %1: continuazione \"+\" senza l'elemento che continua").arg(k + 1)};
             ultimoElemento = tipo;
         }
+        if (!gh)
+            ultimoElemento = QChar();
     }
     if (lettore.errore())
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
@@ -231,17 +257,18 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
             s.tipo = tipo;
         }
         const QString tipoTesto(tipo);
-        const QString cfdRecord = rec.mid(1, 16);
+        // The declarant code is read as upper case, as the file writes it.
+        const QString cfdRecord = rec.mid(1, 16).toUpper();
         s.datiCaricati = true;
         if (tipo == QLatin1Char('B')) {
-            nuova({cfdRecord, {}, {}, {}, tipoTesto + rec.mid(1), false});
+            nuova({cfdRecord, {}, {}, {}, tipoTesto + cfdRecord + rec.mid(17), false});
             s.tipoUltimoElemento = QChar();
             continue;
         }
         const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
         if (!gh) {
             for (int k = 0; k < kMassimoElementi; ++k) {
-                const QString el = rec.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+                const QString el = elementoDi(rec, k);
                 if (tuttoBianco(el))
                     break;
                 nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
@@ -271,7 +298,7 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         s.ultimoModulo = modulo;
         s.ultimaTestaSenzaPercipiente = tuttoBianco(cfpTesta);
         for (int k = 0; k < kMassimoElementi; ++k) {
-            const QString el = rec.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+            const QString el = elementoDi(rec, k);
             if (tuttoBianco(el))
                 break;
             const QStringView codice = QStringView(el).left(8);

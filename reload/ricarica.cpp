@@ -11,6 +11,7 @@
 #include <QHash>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -115,6 +116,46 @@ QString cut(const QString &v, int n)
 QString padded(const QString &v, int n)
 {
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
+}
+
+// The cell of the SX grid (row 0 to 31, column 0 to 10) an element's rigo
+// and colonna place its value in; nothing for a place the grid lacks. Row 0
+// and column 0 are never stored.
+std::optional<std::pair<int, int>> cellaSX(const QString &rigo, const QString &colonna)
+{
+    if (!treCifre(rigo) || !treCifre(colonna))
+        return std::nullopt;
+    const int L = rigo.toInt();
+    const int C = colonna.toInt();
+    if (L == 0 || L == 2 || L > 35)
+        return std::nullopt;
+    std::pair<int, int> cella;
+    if (L == 1)
+        cella = {1, C};
+    else if (L == 35)
+        cella = {1, C + 7};
+    else if (L == 4)
+        cella = {1, C + 1};
+    else
+        cella = {L - 3, C + 1};   // rigo 3 lands in row 0
+    if (cella.second > 10)
+        return std::nullopt;
+    return cella;
+}
+
+// The ST colonna an element fills (0 to 11; 0 is never stored).
+std::optional<int> colonnaST(const QString &colonna)
+{
+    if (!treCifre(colonna) || colonna.toInt() > 11)
+        return std::nullopt;
+    return colonna.toInt();
+}
+
+// Whether a colonna of quadro AU is a value the loader keeps: the payee's
+// data (002 to 015) or the certification's (016 to 028).
+bool colonnaAU(const QString &colonna)
+{
+    return treCifre(colonna) && colonna >= u"002" && colonna <= u"028";
 }
 
 // Whether two staged SEQ texts stand for the same number. The staging pads
@@ -535,9 +576,10 @@ void RicaricaDichiarazione::Stato::quadroST()
         const QString rigo = el.mid(2, 3);
         const QString colonna = el.mid(5, 3);
         const QString valore = trimBlanks(el.mid(8));
-        if (!treCifre(colonna) || colonna.toInt() > 11)
+        const std::optional<int> posto = colonnaST(colonna);
+        if (!posto)
             fuoriTracciato(codice, valore);
-        const int col = colonna.toInt();
+        const int col = *posto;
         if (!rigoPrecedente || rigo != *rigoPrecedente) {
             if (aperta)
                 scrivi();
@@ -576,28 +618,10 @@ void RicaricaDichiarazione::Stato::quadroSX()
         const QString rigo = el.mid(2, 3);
         const QString colonna = el.mid(5, 3);
         const QString valore = trimBlanks(el.mid(8));
-        if (!treCifre(rigo) || !treCifre(colonna))
+        const auto cella = cellaSX(rigo, colonna);
+        if (!cella)
             fuoriTracciato(codice, valore);
-        const int L = rigo.toInt();
-        const int C = colonna.toInt();
-        if (L == 0 || L == 2 || L > 35)
-            fuoriTracciato(codice, valore);
-        int riga, col;
-        if (L == 1) {
-            riga = 1;
-            col = C;
-        } else if (L == 35) {
-            riga = 1;
-            col = C + 7;
-        } else if (L == 4) {
-            riga = 1;
-            col = C + 1;
-        } else {
-            riga = L - 3;   // rigo 3 lands in row 0, never stored
-            col = C + 1;
-        }
-        if (col > 10)
-            fuoriTracciato(codice, valore);
+        const auto [riga, col] = *cella;
         if (col >= 1 && col <= 7)
             importo(valore, codice);
         g[size_t(riga)][size_t(col)] = valore;
@@ -712,6 +736,31 @@ const LetturaG &letturaG()
     return t;
 }
 
+// Whether an element code of a record G names a place of the layout: the
+// agent element, a point of quadro DA, a row of section 2 of DC, or a
+// point that fills a field (or is computed from others).
+bool codiceG(const QString &codice)
+{
+    if (codice == u"DA000000")
+        return true;
+    const QString quadro = codice.left(2);
+    if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
+        return false;
+    if (!treCifre(codice.mid(2, 3)))
+        return false;
+    const QString colonna = codice.mid(5, 3);
+    if (formaAB(colonna))
+        return letturaG().perCodice.contains(quadro + colonna);
+    if (!treCifre(colonna))
+        return false;
+    const int c = colonna.toInt();
+    if (quadro == u"DA")
+        return c >= 1 && c <= 12;
+    if (quadro == u"DC" && c >= 28 && c <= 36)
+        return true;
+    return letturaG().perCodice.contains(quadro + colonna);
+}
+
 // One gathered certification: the payee's registry data of quadro DA, and
 // the value of every field of the layout with the element it came from.
 struct Certificazione {
@@ -739,6 +788,22 @@ struct Certificazione {
 };
 
 } // namespace
+
+bool elementoPrevisto(QChar tipo, const QString &codice)
+{
+    if (codice.size() != 8)
+        return false;
+    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
+    switch (tipo.unicode()) {
+    case 'E': return codice.startsWith(u"ST") && treCifre(rigo) && colonnaST(colonna).has_value();
+    case 'F': return codice.startsWith(u"SX") && cellaSX(rigo, colonna).has_value();
+    case 'G': return codiceG(codice);
+    case 'H':
+        return codice == u"AU000000" || codice == u"AU001001" ||
+               (codice.startsWith(u"AU") && treCifre(rigo) && colonnaAU(colonna));
+    default: return false;
+    }
+}
 
 void RicaricaDichiarazione::Stato::lavoroDipendente()
 {
@@ -1136,7 +1201,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             const QString codice = cc.left(8);
             const QString colonna = cc.mid(5, 3);
             const QString v = trimBlanks(cc.mid(8));
-            if (!treCifre(colonna) || colonna < u"002" || colonna > u"028")
+            if (!colonnaAU(colonna))
                 fuoriTracciato(codice, v);
             const int col = colonna.toInt();
             if (col <= 15) {
