@@ -3,6 +3,7 @@
 #include "lettura.h"
 #include "letturab.h"
 
+#include "shared/catalogoquadrosx.h"
 #include "shared/conteggi.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
@@ -631,9 +632,13 @@ void RicaricaDichiarazione::Stato::quadroSX()
         sx.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
         sx.imposta(r, QStringLiteral("CFD"), CFDSOST);
         sx.imposta(r, QStringLiteral("SEQ"), zeri(R, 3));
-        for (int k = 1; k <= 7; ++k)
+        // Amounts as the entry screen stores them; SX_1 of a line, which no
+        // box shows, holds "0" as the screen creates it.
+        for (int k = 1; k <= 7; ++k) {
+            const Money m = importo(g[size_t(R)][size_t(k)], QStringLiteral("SX"));
             sx.imposta(r, QStringLiteral("SX_%1").arg(k),
-                       importo(g[size_t(R)][size_t(k)], QStringLiteral("SX")).format(QStringLiteral("###########.0#")));
+                       R > 1 && k == 1 && m.isZero() ? QStringLiteral("0") : testoImportoSX(m));
+        }
         for (int k = 8; k <= 10; ++k)
             sx.imposta(r, QStringLiteral("SX_%1").arg(k),
                        trimBlanks(g[size_t(R)][size_t(k)]) != u"0" ? QStringLiteral("1") : QStringLiteral("0"));
@@ -1154,13 +1159,16 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
                 a(5, tagliaDestra(v[5], 40));
                 a(6, tagliaDestra(v[6], 2));
                 a(7, tagliaDestra(v[7], 40));
-                a(8, v[8].left(2).leftJustified(2, QLatin1Char(' ')));
-                a(9, v[9].left(2).leftJustified(2, QLatin1Char(' ')));
+                // The region and the state as the fee payee registry stores
+                // its digit boxes, zero-padded ("00", "000" when empty); the
+                // province as its text box stores it.
+                a(8, tagliaDestra(v[8], 2));
+                a(9, padLeftZeros(v[9], 2));
                 a(10, tagliaDestra(v[10], 35));
                 a(11, tagliaDestra(v[11], 30));
                 a(12, tagliaDestra(v[12], 40));
                 a(13, tagliaDestra(v[13], 35));
-                a(14, tagliaDestra(v[14], 3));
+                a(14, padLeftZeros(v[14], 3));
                 parcelle.inserisci(r);
                 if (straniero) {
                     cognome = r[size_t(parcelle.indice(QStringLiteral("APARC_1")))].toText();

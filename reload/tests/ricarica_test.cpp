@@ -189,6 +189,7 @@ TEST_F(Ricarica, IRighiSTDelDichiaranteEDiUnSostitutoCreato)
 TEST_F(Ricarica, IlQuadroSXEScrittoPerInteroNeiSuoiTrentunoRighi)
 {
     frontespizio();
+    // Amounts stored as the entry screen stores them (two decimals).
     carica([](FileDiProva &f) {
         f.elementi('F', CFD, 1, QString(),
                    {num("SX001001", "100"), num("SX004006", "12,5"), num("SX005001", "3"), num("SX034006", "9"),
@@ -199,14 +200,14 @@ TEST_F(Ricarica, IlQuadroSXEScrittoPerInteroNeiSuoiTrentunoRighi)
     auto sx = [&](const char *seq, int n) {
         return a.campo("QUADROSX", QStringLiteral("SX_%1").arg(n), "SEQ = ?", {QString::fromLatin1(seq)}).toText();
     };
-    EXPECT_EQ(sx("001", 1), "100,0");
-    EXPECT_EQ(sx("001", 7), "12,5");
-    EXPECT_EQ(sx("002", 2), "3,0");
-    EXPECT_EQ(sx("031", 7), "9,0");
+    EXPECT_EQ(sx("001", 1), "100,00");
+    EXPECT_EQ(sx("001", 7), "12,50");
+    EXPECT_EQ(sx("002", 2), "3,00");
+    EXPECT_EQ(sx("031", 7), "9,00");
     EXPECT_EQ(sx("001", 8), "1");
     EXPECT_EQ(sx("001", 9), "0");
     EXPECT_EQ(sx("001", 10), "1");
-    EXPECT_EQ(sx("015", 3), ",0");
+    EXPECT_EQ(sx("015", 3), "0,00");
     EXPECT_EQ(fr(46), "1");
 }
 
@@ -359,7 +360,11 @@ TEST_F(Ricarica, IlPercipienteStranieroSiRiconciliaConQuelloGiaRegistrato)
     EXPECT_EQ(a.conta("QUADROLAUT"), 3);
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_4", "CFP = '*STRANIERO000001'").toDouble(), 1000.5);
     EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = '*STRANIERO000002'"), 0);
-    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_9", "CFP = ?", {PERC}).toText(), "0 ");
+    // The digit boxes and the province as the fee payee registry stores
+    // them when left empty.
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_9", "CFP = ?", {PERC}).toText(), "00");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_14", "CFP = ?", {PERC}).toText(), "000");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_8", "CFP = ?", {PERC}).toText(), "");
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_2", "CFP = ?", {PERC}).toText(), "0000");
     EXPECT_EQ(fr(44), "2");
 }
