@@ -6,7 +6,11 @@
 #include "shared/win1252.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <set>
 
 namespace kv::ricarica {
 
@@ -91,6 +95,119 @@ private:
     std::int64_t m_letti = 0;
     bool m_errore = false;
 };
+
+// Gives each foreign fee payee of the staged records H one key for the
+// whole file, and numbers the keys so that every company's foreign payees
+// come in the order the file lists them. The records H of a company list
+// its payees in key order, so a payee keeps its place in every company
+// whatever order the declarations are reloaded in, and the next file lists
+// them as this one did. A payee is one person by surname, name and birth
+// date, the data the reload reconciles the registry on; a key whose records
+// carry none of them stays a payee of its own. The keys take the numbers
+// the reading gave, lowest first, so they stay clear of every other key.
+void numeraStranieri(db::Database &db, StatoLettura &stato)
+{
+    struct Chiave {
+        QString persona;
+        std::int64_t numero = 0;
+    };
+    QHash<QString, Chiave> chiavi;
+    QStringList ordine;   // keys by first appearance
+    QHash<QString, QStringList> gruppi;   // each company's keys in file order
+    std::vector<std::pair<std::int64_t, QString>> righe;
+    QHash<QString, std::array<QString, 3>> dati;
+    auto c = db.openCursor(QStringLiteral("SELECT rowid, CFD, CFS, CFP, CAMPO FROM SUPPMAGNETICO WHERE substr(CAMPO, 1, 1) = "
+                                          "'H' AND substr(CFP, 1, 10) = ? ORDER BY rowid"),
+                           {kStraniero});
+    while (c->next()) {
+        const QString chiave = c->field(3).toText();
+        righe.emplace_back(c->field(0).toInt(), chiave);
+        if (!chiavi.contains(chiave)) {
+            chiavi.insert(chiave, {QString(), std::int64_t(leadingNumber(chiave.mid(10)))});
+            ordine << chiave;
+        }
+        QStringList &gruppo = gruppi[c->field(1).toText() + QLatin1Char('|') + c->field(2).toText()];
+        if (gruppo.isEmpty() || gruppo.last() != chiave)
+            gruppo << chiave;
+        const QString campo = c->field(4).toText();
+        const int posto = campo.mid(6, 3) == u"002" ? 0 : campo.mid(6, 3) == u"003" ? 1 : campo.mid(6, 3) == u"005" ? 2 : -1;
+        if (posto >= 0 && campo.mid(1, 8) != u"AU000000") {
+            QString &d = dati[chiave][size_t(posto)];
+            if (d.isEmpty())
+                d = trimBlanks(campo.mid(9));
+        }
+    }
+    if (chiavi.isEmpty())
+        return;
+    // The persons, by first appearance, and which comes before which.
+    QHash<QString, int> indice;
+    std::vector<QString> persone;
+    for (const QString &chiave : ordine) {
+        const auto it = dati.constFind(chiave);
+        QString persona = it == dati.cend() ? QStringLiteral("#") + chiave
+                                            : QStringLiteral("=") + (*it)[0].left(30).trimmed() + QLatin1Char('|') +
+                                                  (*it)[1].left(20).trimmed() + QLatin1Char('|') + (*it)[2];
+        chiavi[chiave].persona = persona;
+        if (!indice.contains(persona)) {
+            indice.insert(persona, int(persone.size()));
+            persone.push_back(persona);
+        }
+    }
+    const size_t n = persone.size();
+    std::vector<std::set<int>> dopo(n);
+    std::vector<int> prima(n, 0);
+    for (const QStringList &gruppo : std::as_const(gruppi))
+        for (qsizetype i = 1; i < gruppo.size(); ++i) {
+            const int a = indice.value(chiavi.value(gruppo[i - 1]).persona);
+            const int b = indice.value(chiavi.value(gruppo[i]).persona);
+            if (a != b && dopo[size_t(a)].insert(b).second)
+                ++prima[size_t(b)];
+        }
+    // Each person as soon as those before it are placed, the earliest in
+    // the file first; a file that lists two persons both ways round keeps
+    // the rest in file order.
+    std::vector<int> rango(n, -1);
+    std::set<int> pronti;
+    for (size_t i = 0; i < n; ++i)
+        if (prima[i] == 0)
+            pronti.insert(int(i));
+    int prossimo = 0;
+    while (prossimo < int(n)) {
+        int p;
+        if (!pronti.empty()) {
+            p = *pronti.begin();
+            pronti.erase(pronti.begin());
+        } else {
+            p = 0;
+            while (rango[size_t(p)] >= 0)
+                ++p;
+        }
+        if (rango[size_t(p)] >= 0)
+            continue;
+        rango[size_t(p)] = prossimo++;
+        for (int b : dopo[size_t(p)])
+            if (--prima[size_t(b)] == 0 && rango[size_t(b)] < 0)
+                pronti.insert(b);
+    }
+    std::vector<std::int64_t> numeri;
+    for (const Chiave &k : std::as_const(chiavi))
+        numeri.push_back(k.numero);
+    std::sort(numeri.begin(), numeri.end());
+    QHash<QString, QString> nuova;
+    for (auto it = chiavi.cbegin(); it != chiavi.cend(); ++it) {
+        const QString k = kStraniero + zeri(numeri[size_t(rango[size_t(indice.value(it->persona))])], 6);
+        if (k != it.key())
+            nuova.insert(it.key(), k);
+    }
+    if (nuova.isEmpty())
+        return;
+    auto aggiorna = db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CFP = ? WHERE rowid = ?"));
+    for (const auto &[rowid, chiave] : righe)
+        if (const auto it = nuova.constFind(chiave); it != nuova.cend())
+            aggiorna->execute({*it, rowid});
+    if (const auto it = nuova.constFind(stato.percipiente); it != nuova.cend())
+        stato.percipiente = *it;
+}
 
 } // namespace
 
@@ -348,6 +465,7 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         m_stato.datiCaricati = false;
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
     }
+    numeraStranieri(m_db, m_stato);
     t.commit();
     // The list and the reload look the rows up by declarant and record type,
     // once for each declaration of the file: without this every look-up

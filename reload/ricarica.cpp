@@ -216,6 +216,8 @@ struct RicaricaDichiarazione::Stato {
     QString CODAZISOST, CFDSOST, CFSSOST, SOSTITUTOCORR;
 
     Scrittura frontespizio, st, sx, sostituti, percettori, parcelle, laut;
+    // The fee payees this run registered, in the order it made them.
+    QStringList parcelleNuove;
     std::array<Scrittura, 4> ldip;
     // Where each field of the layout of records G stands in its table's row.
     std::vector<int> posizioniG;
@@ -1111,10 +1113,25 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
 
     auto riconcilia = [&](const QString &chiave) {
         const QString c = trimBlanks(cognome), n = trimBlanks(nome), d = trimBlanks(nascita);
-        // The oldest registry row of the same person (its key first).
-        const db::Value scelta = db.scalar(QStringLiteral("SELECT CFP FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND "
-                                                          "TRIM(APARC_2) = ? AND TRIM(APARC_4) = ? ORDER BY CFP LIMIT 1"),
-                                           {c, n, d});
+        // One registry row per person: the one the registry held before the
+        // run (the first by key), else the first this run made.
+        QString scelta;
+        qsizetype primaFatta = -1;
+        auto q = db.openCursor(QStringLiteral("SELECT CFP FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND "
+                                              "TRIM(APARC_2) = ? AND TRIM(APARC_4) = ? ORDER BY CFP"),
+                               {c, n, d});
+        while (q->next()) {
+            const QString cfp = q->field(0).toText();
+            const qsizetype fatta = parcelleNuove.indexOf(fiscalKey(cfp));
+            if (fatta < 0) {
+                scelta = cfp;
+                break;
+            }
+            if (primaFatta < 0 || fatta < primaFatta) {
+                primaFatta = fatta;
+                scelta = cfp;
+            }
+        }
         if (scelta.isNull())
             return;
         const db::Params chiaveCert{chiave, CODAZISOST, CFDSOST, CFSSOST};
@@ -1125,7 +1142,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
         db::Params p{scelta};
         p.insert(p.end(), chiaveCert.begin(), chiaveCert.end());
         db.execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ? AND CODAZI = ? AND CFD = ? AND CFS = ?"), p);
-        if (fiscalKey(scelta.toText()) != fiscalKey(chiave))
+        if (fiscalKey(scelta) != fiscalKey(chiave))
             db.execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND TRIM(APARC_2) = ? AND "
                                       "TRIM(APARC_4) = ? AND CFP = ?"),
                        {c, n, d, chiave});
@@ -1170,6 +1187,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
                 a(13, tagliaDestra(v[13], 35));
                 a(14, padLeftZeros(v[14], 3));
                 parcelle.inserisci(r);
+                parcelleNuove << fiscalKey(chiave);
                 if (straniero) {
                     cognome = r[size_t(parcelle.indice(QStringLiteral("APARC_1")))].toText();
                     nome = r[size_t(parcelle.indice(QStringLiteral("APARC_2")))].toText();

@@ -369,6 +369,71 @@ TEST_F(Ricarica, IlPercipienteStranieroSiRiconciliaConQuelloGiaRegistrato)
     EXPECT_EQ(fr(44), "2");
 }
 
+// A foreign payee certified in two declarations, and under an agent, is one
+// registry row whichever declaration is reloaded first; every certification
+// points at it; and the company that lists two foreign payees gets their
+// keys in the order its records list them.
+TEST_F(Ricarica, UnoStranieroInDueDichiarazioniEUnaSolaRigaDelRegistro)
+{
+    const QString CFD2 = QStringLiteral("01234567890");
+    const auto straniero = [](const char *cognome, const char *lordo) {
+        return QStringList{el("AU001002", cognome), el("AU001003", "JOHN"), num("AU001005", "01011960"),
+                           num("AU001015", "39"), el("AU001016", "A"), num("AU001019", lordo)};
+    };
+    FileDiProva f;
+    f.A();
+    f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+    f.elementi('H', CFD, 1, QString(), straniero("YOUNG", "10"));
+    f.elementi('H', CFD, 2, QString(), QStringList{el("AU000000", AGENTE)} + straniero("YOUNG", "11"));
+    f.B(CFD2, {{157, "ALFA SPA"}});
+    f.elementi('H', CFD2, 1, QString(), straniero("SMITH", "20"));
+    f.elementi('H', CFD2, 2, QString(), straniero("YOUNG", "21"));
+    f.Z();
+    for (const bool primaLaSeconda : {false, true}) {
+        SCOPED_TRACE(primaLaSeconda ? "prima la seconda dichiarazione" : "nell'ordine del file");
+        ArchivioDiProva arch;
+        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+        f.scrivi(p);
+        Caricamento c(arch.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(p));
+        QList<std::pair<QString, QString>> ordine{{CFD, "001"}, {CFD2, "004"}};
+        if (primaLaSeconda)
+            std::swap(ordine[0], ordine[1]);
+        for (const auto &[cfd, codazi] : ordine) {
+            OpzioniRicarica o;
+            o.cfd = cfd;
+            o.codazi = codazi;
+            RicaricaDichiarazione(arch.db(), o).esegui();
+        }
+        EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'YOUNG'"), 1);
+        EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'SMITH'"), 1);
+        EXPECT_EQ(arch.conta("QUADROLAUT"), 4);
+        EXPECT_EQ(arch.conta("QUADROLAUT", "CFP NOT IN (SELECT CFP FROM PERCPARCELLE)"), 0);
+        const QString young = arch.campo("PERCPARCELLE", "CFP", "TRIM(APARC_1) = 'YOUNG'").toText();
+        const QString smith = arch.campo("PERCPARCELLE", "CFP", "TRIM(APARC_1) = 'SMITH'").toText();
+        EXPECT_EQ(arch.conta("QUADROLAUT", "CFP = ?", {young}), 3);
+        EXPECT_LT(smith, young);
+    }
+}
+
+// The registry row of the same person held before the run keeps the
+// certifications, whatever its key; the row the run made goes.
+TEST_F(Ricarica, LoStranieroGiaRegistratoTieneLeCertificazioni)
+{
+    frontespizio();
+    const QString CF = QStringLiteral("SMTJHN60A01Z114X");
+    a.aggiungi("PERCPARCELLE", {{"CFP", CF}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}});
+    carica([](FileDiProva &f) {
+        f.elementi('H', CFD, 1, QString(),
+                   {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001015", "39"),
+                    num("AU001019", "10")});
+    });
+    ricarica();
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("QUADROLAUT", "CFP = ?", {CF}), 1);
+}
+
 // ---- failures -----------------------------------------------------------------------
 
 // A value its field cannot take refuses the declaration, and the archive
