@@ -932,8 +932,7 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
                 qualcuno = qualcuno || !p.isEmpty();
                 codice += p.isEmpty() ? QStringLiteral(" ") : p;
             }
-            while (codice.endsWith(QLatin1Char(' ')))
-                codice.chop(1);
+            // Three positions, as the certification editor stores them.
             return db::Value(qualcuno ? codice : QString());
         }
         case Lettura::Nessuna: break;
