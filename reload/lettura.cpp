@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <set>
 
 namespace kv::ricarica {
@@ -309,160 +310,215 @@ void Caricamento::inizia()
     m_stato.contatoreStranieri = primoStraniero(m_db);
 }
 
+namespace {
+
+// The rows of one staging. The row staged last stays in hand until the
+// next one, so that the continuation elements that follow it are joined
+// without a search; a continuation at the head of a disk extends the row
+// the disk before ended with.
+class Deposito {
+public:
+    struct Riga {
+        QString cfd, cfs, cfp, seq, campo;
+        bool cfsCfp = false;
+    };
+
+    Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid)
+        : m_stato(stato), m_ultimoRowid(ultimoRowid),
+          m_inserisci(db.prepareStatement(QStringLiteral(
+              "INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
+          m_aggiorna(db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?")))
+    {
+    }
+    // A new row: the one in hand is written and the sequence moves on.
+    void nuova(Riga r)
+    {
+        scrivi();
+        ++m_stato.servizio;
+        m_inSospeso = std::move(r);
+    }
+    void continua(const QString &testo)
+    {
+        if (m_inSospeso)
+            m_inSospeso->campo += testo;
+        else if (m_ultimoRowid)
+            m_aggiorna->execute({testo, *m_ultimoRowid});
+    }
+    // Writes the row in hand.
+    void scrivi()
+    {
+        if (!m_inSospeso)
+            return;
+        const Riga &r = *m_inSospeso;
+        m_inserisci->execute({QString(), r.cfd, r.cfsCfp ? db::Value(r.cfs) : db::Value(),
+                              r.cfsCfp ? db::Value(r.cfp) : db::Value(), r.cfsCfp ? db::Value(r.seq) : db::Value(), r.campo,
+                              zeri(m_stato.servizio, 20)});
+        m_ultimoRowid = m_inserisci->lastInsertRowid();
+        m_inSospeso.reset();
+    }
+
+private:
+    StatoLettura &m_stato;
+    std::optional<std::int64_t> &m_ultimoRowid;
+    std::unique_ptr<db::Statement> m_inserisci, m_aggiorna;
+    std::optional<Riga> m_inSospeso;
+};
+
+// The payee key of a record G or H from its header: the payee's fiscal
+// code, or a "*STRANIERO" key for a blank one. A record that carries on the
+// foreign payee of the record before keeps its key; any other gets the next
+// "*STRANIERO" number.
+void percipienteDellaTesta(StatoLettura &s, const QString &rec, const QString &cfdRecord)
+{
+    const QString modulo = rec.mid(17, 8);
+    const QString cfpTesta = rec.mid(29, 16);
+    if (cfdRecord != s.dichiarante) {
+        s.dichiarante = cfdRecord;
+        s.sostituto = cfdRecord;
+    }
+    if (tuttoBianco(cfpTesta)) {
+        const bool primoContinua = rec.at(kInizioElementi - 1 + 8) == QLatin1Char('+');
+        const bool continua = s.percipiente.startsWith(kStraniero) && s.ultimaTestaSenzaPercipiente &&
+                              s.ultimoDichiaranteTesta == cfdRecord && (s.ultimoModulo == modulo || primoContinua);
+        if (!continua)
+            s.percipiente = kStraniero + zeri(s.contatoreStranieri++, 6);
+    } else if (cfpTesta != s.percipiente) {
+        s.percipiente = cfpTesta;
+    }
+    s.ultimoDichiaranteTesta = cfdRecord;
+    s.ultimoModulo = modulo;
+    s.ultimaTestaSenzaPercipiente = tuttoBianco(cfpTesta);
+}
+
+// The certification a data element of a record G or H belongs to, from its
+// rigo: in records H each new rigo opens one; in records G the points of
+// rigo 001 go with the first, the rows of section 2 of DC four to a
+// certification, any other point with the certification its rigo numbers.
+void certificazioneDellElemento(StatoLettura &s, QChar tipo, const QString &el)
+{
+    const QString rigo = el.mid(2, 3).trimmed();
+    if (tipo == QLatin1Char('H')) {
+        if (rigo != s.rigo) {
+            s.rigo = rigo;
+            ++s.numeroCertificazione;
+        }
+        return;
+    }
+    const QString c5 = el.left(5);
+    const QString quadroColonna = el.left(2) + el.mid(5, 3);
+    const std::int64_t r = numeroRigo(rigo);
+    if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
+        s.numeroCertificazione = 1;
+    } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
+        // Four rows a certification: a row past the fourth that belongs to
+        // the next one opens it, also when the certification's first rows
+        // wrote nothing.
+        if (r >= 5 && s.numeroCertificazione != (r + 3) / 4)
+            ++s.numeroCertificazione;
+    } else if (r != s.numeroCertificazione) {
+        ++s.numeroCertificazione;
+    }
+    s.rigo = rigo;
+}
+
+// The elements of a record G or H: the agent element changes the owner,
+// the payee's fiscal-code element opens the payee's first certification,
+// a "+" element continues the text before it, any other is a value.
+void elementiGH(Deposito &d, StatoLettura &s, QChar tipo, const QString &rec)
+{
+    const QString tipoTesto(tipo);
+    for (int k = 0; k < kMassimoElementi; ++k) {
+        const QString el = elementoDi(rec, k);
+        if (tuttoBianco(el))
+            break;
+        const QStringView codice = QStringView(el).left(8);
+        s.tipoUltimoElemento = tipo;
+        if (elementoSostituto(tipo, codice)) {
+            s.sostituto = el.mid(8, 16);
+            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), tipoTesto + el, true});
+        } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
+            s.numeroCertificazione = 1;
+        } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
+        } else if (el.at(8) == QLatin1Char('+')) {
+            d.continua(el.mid(9, 15));
+        } else {
+            certificazioneDellElemento(s, tipo, el);
+            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(s.numeroCertificazione, 16), tipoTesto + el, true});
+        }
+    }
+}
+
+// One record into staged rows: record B whole, each element of records E
+// and F, the elements of records G and H with their declarant, agent, payee
+// and certification.
+void mettiRecord(Deposito &d, StatoLettura &s, const QString &rec)
+{
+    const QChar tipo = rec.at(0).toUpper();
+    if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
+        return;
+    if (tipo != s.tipo) {
+        s.dichiarante.clear();
+        s.sostituto.clear();
+        s.percipiente.clear();
+        s.rigo.clear();
+        s.tipo = tipo;
+    }
+    const QString tipoTesto(tipo);
+    // The declarant code is read as upper case, as the file writes it.
+    const QString cfdRecord = rec.mid(1, 16).toUpper();
+    s.datiCaricati = true;
+    if (tipo == QLatin1Char('B')) {
+        d.nuova({cfdRecord, {}, {}, {}, tipoTesto + cfdRecord + rec.mid(17), false});
+        s.tipoUltimoElemento = QChar();
+        return;
+    }
+    if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
+        for (int k = 0; k < kMassimoElementi; ++k) {
+            const QString el = elementoDi(rec, k);
+            if (tuttoBianco(el))
+                break;
+            d.nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
+        }
+        s.tipoUltimoElemento = QChar();
+        return;
+    }
+    percipienteDellaTesta(s, rec, cfdRecord);
+    elementiGH(d, s, tipo, rec);
+}
+
+} // namespace
+
+void Caricamento::rifiuta()
+{
+    m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+    m_stato.datiCaricati = false;
+}
+
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
 {
     if (auto g = controllaFile(percorso, m_stato)) {
         // Nothing of a refused reload stays staged.
-        m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
-        m_stato.datiCaricati = false;
+        rifiuta();
         return g;
     }
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
-    StatoLettura &s = m_stato;
     db::Transaction t(m_db);
-    auto inserisci = m_db.prepareStatement(
-        QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    auto aggiorna = m_db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?"));
-
-    // The row staged last stays in hand until the next one, so that the
-    // continuation elements that follow it are joined without a search.
-    struct Riga {
-        QString cfd, cfs, cfp, seq, campo;
-        bool cfsCfp = false;
-    };
-    std::optional<Riga> inSospeso;
-    std::optional<std::int64_t> &ultimoRowid = m_ultimoRowid;
-    auto scrivi = [&] {
-        if (!inSospeso)
-            return;
-        const Riga &r = *inSospeso;
-        inserisci->execute({QString(), r.cfd, r.cfsCfp ? db::Value(r.cfs) : db::Value(),
-                            r.cfsCfp ? db::Value(r.cfp) : db::Value(), r.cfsCfp ? db::Value(r.seq) : db::Value(), r.campo,
-                            zeri(s.servizio, 20)});
-        ultimoRowid = inserisci->lastInsertRowid();
-        inSospeso.reset();
-    };
-    auto nuova = [&](Riga r) {
-        scrivi();
-        ++s.servizio;
-        inSospeso = std::move(r);
-    };
-    auto continua = [&](const QString &testo) {
-        if (inSospeso)
-            inSospeso->campo += testo;
-        else if (ultimoRowid) // the row a disk ended with
-            aggiorna->execute({testo, *ultimoRowid});
-    };
-    const auto rigaDi = [](QStringView el) { return el.mid(2, 3).toString().trimmed(); };
+    Deposito deposito(m_db, m_stato, m_ultimoRowid);
     QByteArray bytes;
     std::int64_t n = 0;
     while (lettore.leggi(bytes)) {
         ++n;
         if (avanzamento)
             avanzamento(n, lettore.totale());
-        const QString rec = decodificaWin1252(QByteArrayView(bytes.constData(), kLunghezzaRecord));
-        const QChar tipo = rec.at(0).toUpper();
-        if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
-            continue;
-        if (tipo != s.tipo) {
-            s.dichiarante.clear();
-            s.sostituto.clear();
-            s.percipiente.clear();
-            s.rigo.clear();
-            s.tipo = tipo;
-        }
-        const QString tipoTesto(tipo);
-        // The declarant code is read as upper case, as the file writes it.
-        const QString cfdRecord = rec.mid(1, 16).toUpper();
-        s.datiCaricati = true;
-        if (tipo == QLatin1Char('B')) {
-            nuova({cfdRecord, {}, {}, {}, tipoTesto + cfdRecord + rec.mid(17), false});
-            s.tipoUltimoElemento = QChar();
-            continue;
-        }
-        const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
-        if (!gh) {
-            for (int k = 0; k < kMassimoElementi; ++k) {
-                const QString el = elementoDi(rec, k);
-                if (tuttoBianco(el))
-                    break;
-                nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
-            }
-            s.tipoUltimoElemento = QChar();
-            continue;
-        }
-        // Header of a record G or H.
-        const QString modulo = rec.mid(17, 8);
-        const QString cfpTesta = rec.mid(29, 16);
-        if (cfdRecord != s.dichiarante) {
-            s.dichiarante = cfdRecord;
-            s.sostituto = cfdRecord;
-        }
-        if (tuttoBianco(cfpTesta)) {
-            // A record that carries on the foreign payee of the record before
-            // keeps its key; any other gets the next "*STRANIERO" number.
-            const bool primoContinua = rec.at(kInizioElementi - 1 + 8) == QLatin1Char('+');
-            const bool continua = s.percipiente.startsWith(kStraniero) && s.ultimaTestaSenzaPercipiente &&
-                                  s.ultimoDichiaranteTesta == cfdRecord && (s.ultimoModulo == modulo || primoContinua);
-            if (!continua)
-                s.percipiente = kStraniero + zeri(s.contatoreStranieri++, 6);
-        } else if (cfpTesta != s.percipiente) {
-            s.percipiente = cfpTesta;
-        }
-        s.ultimoDichiaranteTesta = cfdRecord;
-        s.ultimoModulo = modulo;
-        s.ultimaTestaSenzaPercipiente = tuttoBianco(cfpTesta);
-        for (int k = 0; k < kMassimoElementi; ++k) {
-            const QString el = elementoDi(rec, k);
-            if (tuttoBianco(el))
-                break;
-            const QStringView codice = QStringView(el).left(8);
-            s.tipoUltimoElemento = tipo;
-            if (elementoSostituto(tipo, codice)) {
-                s.sostituto = el.mid(8, 16);
-                nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), tipoTesto + el, true});
-            } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
-                s.numeroCertificazione = 1;
-            } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
-            } else if (el.at(8) == QLatin1Char('+')) {
-                continua(el.mid(9, 15));
-            } else {
-                const QString rigo = rigaDi(el);
-                if (tipo == QLatin1Char('H')) {
-                    if (rigo != s.rigo) {
-                        s.rigo = rigo;
-                        ++s.numeroCertificazione;
-                    }
-                } else {
-                    const QString c5 = el.left(5);
-                    const QString quadroColonna = el.left(2) + el.mid(5, 3);
-                    const std::int64_t r = numeroRigo(rigo);
-                    if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
-                        s.numeroCertificazione = 1;
-                    } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
-                        // Four rows a certification: a row past the fourth
-                        // that belongs to the next one opens it, also when the
-                        // certification's first rows wrote nothing.
-                        if (r >= 5 && s.numeroCertificazione != (r + 3) / 4)
-                            ++s.numeroCertificazione;
-                    } else if (r != s.numeroCertificazione) {
-                        ++s.numeroCertificazione;
-                    }
-                    if (rigo != s.rigo)
-                        s.rigo = rigo;
-                }
-                nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(s.numeroCertificazione, 16), tipoTesto + el, true});
-            }
-        }
+        mettiRecord(deposito, m_stato, decodificaWin1252(QByteArrayView(bytes.constData(), kLunghezzaRecord)));
     }
-    scrivi();
+    deposito.scrivi();
     if (lettore.errore()) {
         // A disk that fails half read leaves nothing of the reload staged.
-        m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        rifiuta();
         t.commit();
-        m_stato.datiCaricati = false;
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
     }
     numeraStranieri(m_db, m_stato);

@@ -85,6 +85,9 @@ public:
     bool datiCaricati() const { return m_stato.datiCaricati; }
 
 private:
+    // Empties the work table: nothing of a refused reload stays staged.
+    void rifiuta();
+
     db::Database &m_db;
     StatoLettura m_stato;
     // The row staged last, which a continuation on the next disk extends.

@@ -855,8 +855,9 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
                     continue;
                 }
                 EXPECT_EQ(so, scritto(vr, v.tipo, v.larghezza, importi)) << v.campo;
-                if (!so.isEmpty() && !importoTipo(v.tipo))
+                if (!so.isEmpty() && !importoTipo(v.tipo)) {
                     EXPECT_EQ(comeTesto(vo, campo), comeTesto(vr, campo)) << v.campo;
+                }
             }
         }
         if (collab)
@@ -875,11 +876,12 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
                 inv += k < m.size() && m.at(k) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
             return inv.contains(QLatin1Char('1')) ? QStringLiteral("16:") + inv : QString();
         };
-        if (applica(Confronto::MesiComeScritti, "QUADROLDIP3"))
+        if (applica(Confronto::MesiComeScritti, "QUADROLDIP3")) {
             EXPECT_EQ(mesi(o), mesi(r)) << "mesi";
-        else
+        } else {
             for (const char *f : {"LDIP3_13", "LDIP3_14"})
                 EXPECT_EQ(stored(valore(o, f)), stored(valore(r, f))) << f;
+        }
         // Section 2: the rows that write an element, in order.
         auto righe = [&](const Certificazione &c) {
             QStringList out;
@@ -898,13 +900,14 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
             }
             return out;
         };
-        if (applica(Confronto::RigheScritte, "QUADROLDIP3"))
+        if (applica(Confronto::RigheScritte, "QUADROLDIP3")) {
             EXPECT_EQ(righe(o), righe(r)) << "sezione 2";
-        else
+        } else {
             for (int n = 26; n <= 61; ++n) {
                 const QByteArray f = QStringLiteral("LDIP3_%1").arg(n).toLatin1();
                 EXPECT_EQ(stored(valore(o, f.constData())), stored(valore(r, f.constData()))) << f.constData();
             }
+        }
     }
 }
 
