@@ -163,29 +163,34 @@ QStringList contenuto(db::Database &d, const QString &tabella, bool interi = fal
             const QString nome = q->columnName(c);
             const db::Value v = q->field(c);
             QString t = v.isNull() && applica(Confronto::NulloComeVuoto, tabella) ? QString() : stored(v);
-            switch (regola(tabella, nome).value_or(Confronto::ComeScritto)) {
-            case Confronto::SenzaBianchiFinali:
-                while (t.endsWith(QLatin1Char(' ')))
-                    t.chop(1);
-                break;
-            case Confronto::SenzaZeri:
-                while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
-                    t.remove(0, 1);
-                break;
-            case Confronto::Escluso: continue;
-            case Confronto::InteriSeTroncati:
-                if (const auto m = Money::fromText(v.toText()); m && interi)
-                    t = Money::fromCents(m->floorUnits() * 100).format(QStringLiteral("##########0.00"));
-                break;
-            case Confronto::Persona:
-                if (t.startsWith(QLatin1String("*STRANIERO")))
-                    t = QStringLiteral("straniero ") + persone.value(t);
-                break;
-            case Confronto::ComeDipendente:
-                if (t == u"C")
-                    t = QStringLiteral("D");
-                break;
-            default: break;
+            const std::optional<Confronto> come = regola(tabella, nome);
+            if (come == Confronto::Escluso)
+                continue;
+            if (come) {
+                switch (*come) {
+                case Confronto::SenzaBianchiFinali:
+                    while (t.endsWith(QLatin1Char(' ')))
+                        t.chop(1);
+                    break;
+                case Confronto::SenzaZeri:
+                    while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
+                        t.remove(0, 1);
+                    break;
+                case Confronto::Escluso: break;
+                case Confronto::InteriSeTroncati:
+                    if (const auto m = Money::fromText(v.toText()); m && interi)
+                        t = Money::fromCents(m->floorUnits() * 100).format(QStringLiteral("##########0.00"));
+                    break;
+                case Confronto::Persona:
+                    if (t.startsWith(QLatin1String("*STRANIERO")))
+                        t = QStringLiteral("straniero ") + persone.value(t);
+                    break;
+                case Confronto::ComeDipendente:
+                    if (t == u"C")
+                        t = QStringLiteral("D");
+                    break;
+                default: break;
+                }
             }
             r << nome + QLatin1Char('=') + t;
         }
