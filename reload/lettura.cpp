@@ -270,9 +270,12 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
                 break;
             // A code no loader knows would be dropped, or would end the
             // declaration half read, while the run reports success.
-            const QString codice = codiceElemento(decodificaWin1252(el.sliced(0, 8)));
-            if (!elementoPrevisto(tipo, codice))
-                return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3").arg(k + 1).arg(codice, tipo)};
+            // A code is ASCII, so it is read as such; the message shows it in
+            // the file's own code page.
+            if (!elementoPrevisto(tipo, codiceElemento(QString::fromLatin1(el.sliced(0, 8)))))
+                return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
+                                         .arg(k + 1)
+                                         .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo)};
             if (!gh)
                 continue;
             if (el.at(8) == '+' && ultimoElemento != tipo)
