@@ -97,6 +97,43 @@ private:
     bool m_errore = false;
 };
 
+// A place for each of `n` items (from 0, by first appearance) that keeps
+// the order of every group: each item as soon as those before it in a group
+// are placed, the earliest first. Groups that list two items both ways
+// round leave the rest in order of first appearance.
+std::vector<int> ordineComune(int n, const std::vector<std::vector<int>> &gruppi)
+{
+    std::vector<std::set<int>> dopo(static_cast<size_t>(n));
+    std::vector<int> prima(static_cast<size_t>(n), 0);
+    for (const std::vector<int> &g : gruppi)
+        for (size_t i = 1; i < g.size(); ++i)
+            if (g[i - 1] != g[i] && dopo[size_t(g[i - 1])].insert(g[i]).second)
+                ++prima[size_t(g[i])];
+    std::vector<int> rango(static_cast<size_t>(n), -1);
+    std::set<int> pronti;
+    for (int i = 0; i < n; ++i)
+        if (prima[size_t(i)] == 0)
+            pronti.insert(i);
+    int prossimo = 0;
+    while (prossimo < n) {
+        int p = 0;
+        if (!pronti.empty()) {
+            p = *pronti.begin();
+            pronti.erase(pronti.begin());
+        } else {
+            while (rango[size_t(p)] >= 0)
+                ++p;
+        }
+        if (rango[size_t(p)] >= 0)
+            continue;
+        rango[size_t(p)] = prossimo++;
+        for (int b : dopo[size_t(p)])
+            if (--prima[size_t(b)] == 0 && rango[size_t(b)] < 0)
+                pronti.insert(b);
+    }
+    return rango;
+}
+
 // Gives each foreign fee payee of the staged records H one key for the
 // whole file, and numbers the keys so that every company's foreign payees
 // come in the order the file lists them. The records H of a company list
@@ -140,7 +177,7 @@ void numeraStranieri(db::Database &db, StatoLettura &stato)
     }
     if (chiavi.isEmpty())
         return;
-    // The persons, by first appearance, and which comes before which.
+    // The persons, by first appearance.
     QHash<QString, int> indice;
     std::vector<QString> persone;
     for (const QString &chiave : ordine) {
@@ -154,42 +191,14 @@ void numeraStranieri(db::Database &db, StatoLettura &stato)
             persone.push_back(persona);
         }
     }
-    const size_t n = persone.size();
-    std::vector<std::set<int>> dopo(n);
-    std::vector<int> prima(n, 0);
-    for (const QStringList &gruppo : std::as_const(gruppi))
-        for (qsizetype i = 1; i < gruppo.size(); ++i) {
-            const int a = indice.value(chiavi.value(gruppo[i - 1]).persona);
-            const int b = indice.value(chiavi.value(gruppo[i]).persona);
-            if (a != b && dopo[size_t(a)].insert(b).second)
-                ++prima[size_t(b)];
-        }
-    // Each person as soon as those before it are placed, the earliest in
-    // the file first; a file that lists two persons both ways round keeps
-    // the rest in file order.
-    std::vector<int> rango(n, -1);
-    std::set<int> pronti;
-    for (size_t i = 0; i < n; ++i)
-        if (prima[i] == 0)
-            pronti.insert(int(i));
-    int prossimo = 0;
-    while (prossimo < int(n)) {
-        int p;
-        if (!pronti.empty()) {
-            p = *pronti.begin();
-            pronti.erase(pronti.begin());
-        } else {
-            p = 0;
-            while (rango[size_t(p)] >= 0)
-                ++p;
-        }
-        if (rango[size_t(p)] >= 0)
-            continue;
-        rango[size_t(p)] = prossimo++;
-        for (int b : dopo[size_t(p)])
-            if (--prima[size_t(b)] == 0 && rango[size_t(b)] < 0)
-                pronti.insert(b);
+    std::vector<std::vector<int>> gruppiPersone;
+    for (const QStringList &gruppo : std::as_const(gruppi)) {
+        std::vector<int> g;
+        for (const QString &chiave : gruppo)
+            g.push_back(indice.value(chiavi.value(chiave).persona));
+        gruppiPersone.push_back(std::move(g));
     }
+    const std::vector<int> rango = ordineComune(int(persone.size()), gruppiPersone);
     std::vector<std::int64_t> numeri;
     for (const Chiave &k : std::as_const(chiavi))
         numeri.push_back(k.numero);
