@@ -60,6 +60,21 @@ private:
     int m_n = 0;
 };
 
+// The first points of rigo 001 of quadro DB the layout of records G defines.
+const QStringList &puntiDB()
+{
+    static const QStringList punti = [] {
+        QStringList c;
+        for (int n = 1; n <= 999 && c.size() < 75; ++n) {
+            const QString codice = QStringLiteral("DB001") + QString::number(n).rightJustified(3, QChar('0'));
+            if (ricarica::elementoPrevisto(QChar('G'), codice))
+                c << codice;
+        }
+        return c;
+    }();
+    return punti;
+}
+
 // A file of `records` records G, `elementi` elements each: one payee a record.
 void fileG(const QString &p, int records, int elementi = 75)
 {
@@ -68,7 +83,7 @@ void fileG(const QString &p, int records, int elementi = 75)
     for (int i = 0; i < records - 2; ++i) {
         QStringList e;
         for (int k = 0; k < elementi; ++k)
-            e << el(QStringLiteral("DB001%1").arg(k + 1, 3, 10, QChar('0')), QString::number(k + 1), true);
+            e << el(puntiDB().at(k % puntiDB().size()), QString::number(k + 1), true);
         s.elementi('G', i + 1, QStringLiteral("PRC%1X").arg(i, 12, 10, QChar('0')), e);
     }
     s.record("Z");

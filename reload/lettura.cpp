@@ -1,10 +1,17 @@
 #include "lettura.h"
 
+#include "ricarica.h"
+
 #include "shared/numbers.h"
 #include "shared/win1252.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
 
 namespace kv::ricarica {
 
@@ -34,6 +41,20 @@ std::int64_t numeroRigo(const QString &rigo)
 bool elementoSostituto(QChar tipo, QStringView codice)
 {
     return (tipo == QLatin1Char('H') && codice == u"AU000000") || (tipo == QLatin1Char('G') && codice == u"DA000000");
+}
+
+// An element's code as the loaders read it: in capitals, whatever case the
+// file was edited in.
+QString codiceElemento(const QString &codice)
+{
+    return codice.toUpper();
+}
+
+// The k-th element of a record (from 0), its code in capitals.
+QString elementoDi(const QString &record, int k)
+{
+    const QString el = record.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+    return codiceElemento(el.left(8)) + el.mid(8);
 }
 
 // The record's type letter, read as a capital.
@@ -75,6 +96,128 @@ private:
     std::int64_t m_letti = 0;
     bool m_errore = false;
 };
+
+// A place for each of `n` items (from 0, by first appearance) that keeps
+// the order of every group: each item as soon as those before it in a group
+// are placed, the earliest first. Groups that list two items both ways
+// round leave the rest in order of first appearance.
+std::vector<int> ordineComune(int n, const std::vector<std::vector<int>> &gruppi)
+{
+    std::vector<std::set<int>> dopo(static_cast<size_t>(n));
+    std::vector<int> prima(static_cast<size_t>(n), 0);
+    for (const std::vector<int> &g : gruppi)
+        for (size_t i = 1; i < g.size(); ++i)
+            if (g[i - 1] != g[i] && dopo[size_t(g[i - 1])].insert(g[i]).second)
+                ++prima[size_t(g[i])];
+    std::vector<int> rango(static_cast<size_t>(n), -1);
+    std::set<int> pronti;
+    for (int i = 0; i < n; ++i)
+        if (prima[size_t(i)] == 0)
+            pronti.insert(i);
+    int prossimo = 0;
+    while (prossimo < n) {
+        int p = 0;
+        if (!pronti.empty()) {
+            p = *pronti.begin();
+            pronti.erase(pronti.begin());
+        } else {
+            while (rango[size_t(p)] >= 0)
+                ++p;
+        }
+        if (rango[size_t(p)] >= 0)
+            continue;
+        rango[size_t(p)] = prossimo++;
+        for (int b : dopo[size_t(p)])
+            if (--prima[size_t(b)] == 0 && rango[size_t(b)] < 0)
+                pronti.insert(b);
+    }
+    return rango;
+}
+
+// Gives each foreign fee payee of the staged records H one key for the
+// whole file, and numbers the keys so that every company's foreign payees
+// come in the order the file lists them. The records H of a company list
+// its payees in key order, so a payee keeps its place in every company
+// whatever order the declarations are reloaded in, and the next file lists
+// them as this one did. A payee is one person by surname, name and birth
+// date, the data the reload reconciles the registry on; a key whose records
+// carry none of them stays a payee of its own. The keys take the numbers
+// the reading gave, lowest first, so they stay clear of every other key.
+void numeraStranieri(db::Database &db, StatoLettura &stato)
+{
+    struct Chiave {
+        QString persona;
+        std::int64_t numero = 0;
+    };
+    QHash<QString, Chiave> chiavi;
+    QStringList ordine;   // keys by first appearance
+    QHash<QString, QStringList> gruppi;   // each company's keys in file order
+    std::vector<std::pair<std::int64_t, QString>> righe;
+    QHash<QString, std::array<QString, 3>> dati;
+    auto c = db.openCursor(QStringLiteral("SELECT rowid, CFD, CFS, CFP, CAMPO FROM SUPPMAGNETICO WHERE substr(CAMPO, 1, 1) = "
+                                          "'H' AND substr(CFP, 1, 10) = ? ORDER BY rowid"),
+                           {kStraniero});
+    while (c->next()) {
+        const QString chiave = c->field(3).toText();
+        righe.emplace_back(c->field(0).toInt(), chiave);
+        if (!chiavi.contains(chiave)) {
+            chiavi.insert(chiave, {QString(), std::int64_t(leadingNumber(chiave.mid(10)))});
+            ordine << chiave;
+        }
+        QStringList &gruppo = gruppi[c->field(1).toText() + QLatin1Char('|') + c->field(2).toText()];
+        if (gruppo.isEmpty() || gruppo.last() != chiave)
+            gruppo << chiave;
+        const QString campo = c->field(4).toText();
+        const int posto = campo.mid(6, 3) == u"002" ? 0 : campo.mid(6, 3) == u"003" ? 1 : campo.mid(6, 3) == u"005" ? 2 : -1;
+        if (posto >= 0 && campo.mid(1, 8) != u"AU000000") {
+            QString &d = dati[chiave][size_t(posto)];
+            if (d.isEmpty())
+                d = trimBlanks(campo.mid(9));
+        }
+    }
+    if (chiavi.isEmpty())
+        return;
+    // The persons, by first appearance.
+    QHash<QString, int> indice;
+    std::vector<QString> persone;
+    for (const QString &chiave : ordine) {
+        const auto it = dati.constFind(chiave);
+        QString persona = it == dati.cend() ? QStringLiteral("#") + chiave
+                                            : QStringLiteral("=") + (*it)[0].left(30).trimmed() + QLatin1Char('|') +
+                                                  (*it)[1].left(20).trimmed() + QLatin1Char('|') + (*it)[2];
+        chiavi[chiave].persona = persona;
+        if (!indice.contains(persona)) {
+            indice.insert(persona, int(persone.size()));
+            persone.push_back(persona);
+        }
+    }
+    std::vector<std::vector<int>> gruppiPersone;
+    for (const QStringList &gruppo : std::as_const(gruppi)) {
+        std::vector<int> g;
+        for (const QString &chiave : gruppo)
+            g.push_back(indice.value(chiavi.value(chiave).persona));
+        gruppiPersone.push_back(std::move(g));
+    }
+    const std::vector<int> rango = ordineComune(int(persone.size()), gruppiPersone);
+    std::vector<std::int64_t> numeri;
+    for (const Chiave &k : std::as_const(chiavi))
+        numeri.push_back(k.numero);
+    std::sort(numeri.begin(), numeri.end());
+    QHash<QString, QString> nuova;
+    for (auto it = chiavi.cbegin(); it != chiavi.cend(); ++it) {
+        const QString k = kStraniero + zeri(numeri[size_t(rango[size_t(indice.value(it->persona))])], 6);
+        if (k != it.key())
+            nuova.insert(it.key(), k);
+    }
+    if (nuova.isEmpty())
+        return;
+    auto aggiorna = db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CFP = ? WHERE rowid = ?"));
+    for (const auto &[rowid, chiave] : righe)
+        if (const auto it = nuova.constFind(chiave); it != nuova.cend())
+            aggiorna->execute({*it, rowid});
+    if (const auto it = nuova.constFind(stato.percipiente); it != nuova.cend())
+        stato.percipiente = *it;
+}
 
 } // namespace
 
@@ -121,10 +264,11 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         // Rows of a blank declarant would belong to no declaration.
         if (tipo != QLatin1Char('B') && tuttoBianco(decodificaWin1252(dati.sliced(1, 16))))
             return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
-        if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
+        if (tipo == QLatin1Char('B')) {
             ultimoElemento = QChar();
             continue;
         }
+        const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);
@@ -133,10 +277,22 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
                 bianco = bianco && c == ' ';
             if (bianco)
                 break;
+            // A code no loader knows would be dropped, or would end the
+            // declaration half read, while the run reports success.
+            // A code is ASCII, so it is read as such; the message shows it in
+            // the file's own code page.
+            if (!elementoPrevisto(tipo, codiceElemento(QString::fromLatin1(el.sliced(0, 8)))))
+                return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
+                                         .arg(k + 1)
+                                         .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo)};
+            if (!gh)
+                continue;
             if (el.at(8) == '+' && ultimoElemento != tipo)
                 return GuastoFile{n, QStringLiteral("elemento %1: continuazione \"+\" senza l'elemento che continua").arg(k + 1)};
             ultimoElemento = tipo;
         }
+        if (!gh)
+            ultimoElemento = QChar();
     }
     if (lettore.errore())
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
@@ -166,161 +322,218 @@ void Caricamento::inizia()
     m_stato.contatoreStranieri = primoStraniero(m_db);
 }
 
+namespace {
+
+// The rows of one staging. The row staged last stays in hand until the
+// next one, so that the continuation elements that follow it are joined
+// without a search; a continuation at the head of a disk extends the row
+// the disk before ended with.
+class Deposito {
+public:
+    struct Riga {
+        QString cfd, cfs, cfp, seq, campo;
+        bool cfsCfp = false;
+    };
+
+    Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid)
+        : m_stato(stato), m_ultimoRowid(ultimoRowid),
+          m_inserisci(db.prepareStatement(QStringLiteral(
+              "INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
+          m_aggiorna(db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?")))
+    {
+    }
+    // A new row: the one in hand is written and the sequence moves on.
+    void nuova(Riga r)
+    {
+        scrivi();
+        ++m_stato.servizio;
+        m_inSospeso = std::move(r);
+    }
+    void continua(const QString &testo)
+    {
+        if (m_inSospeso)
+            m_inSospeso->campo += testo;
+        else if (m_ultimoRowid)
+            m_aggiorna->execute({testo, *m_ultimoRowid});
+    }
+    // Writes the row in hand.
+    void scrivi()
+    {
+        if (!m_inSospeso)
+            return;
+        const Riga &r = *m_inSospeso;
+        m_inserisci->execute({QString(), r.cfd, r.cfsCfp ? db::Value(r.cfs) : db::Value(),
+                              r.cfsCfp ? db::Value(r.cfp) : db::Value(), r.cfsCfp ? db::Value(r.seq) : db::Value(), r.campo,
+                              zeri(m_stato.servizio, 20)});
+        m_ultimoRowid = m_inserisci->lastInsertRowid();
+        m_inSospeso.reset();
+    }
+
+private:
+    StatoLettura &m_stato;
+    std::optional<std::int64_t> &m_ultimoRowid;
+    std::unique_ptr<db::Statement> m_inserisci, m_aggiorna;
+    std::optional<Riga> m_inSospeso;
+};
+
+// The payee key of a record G or H from its header: the payee's fiscal
+// code, or a "*STRANIERO" key for a blank one. A record that carries on the
+// foreign payee of the record before keeps its key; any other gets the next
+// "*STRANIERO" number.
+void percipienteDellaTesta(StatoLettura &s, const QString &rec, const QString &cfdRecord)
+{
+    const QString modulo = rec.mid(17, 8);
+    const QString cfpTesta = rec.mid(29, 16);
+    if (cfdRecord != s.dichiarante) {
+        s.dichiarante = cfdRecord;
+        s.sostituto = cfdRecord;
+    }
+    if (tuttoBianco(cfpTesta)) {
+        const bool primoContinua = rec.at(kInizioElementi - 1 + 8) == QLatin1Char('+');
+        const bool continua = s.percipiente.startsWith(kStraniero) && s.ultimaTestaSenzaPercipiente &&
+                              s.ultimoDichiaranteTesta == cfdRecord && (s.ultimoModulo == modulo || primoContinua);
+        if (!continua)
+            s.percipiente = kStraniero + zeri(s.contatoreStranieri++, 6);
+    } else if (cfpTesta != s.percipiente) {
+        s.percipiente = cfpTesta;
+    }
+    s.ultimoDichiaranteTesta = cfdRecord;
+    s.ultimoModulo = modulo;
+    s.ultimaTestaSenzaPercipiente = tuttoBianco(cfpTesta);
+}
+
+// The certification a data element of a record G or H belongs to, from its
+// rigo: in records H each new rigo opens one; in records G the points of
+// rigo 001 go with the first, the rows of section 2 of DC four to a
+// certification, any other point with the certification its rigo numbers.
+void certificazioneDellElemento(StatoLettura &s, QChar tipo, const QString &el)
+{
+    const QString rigo = el.mid(2, 3).trimmed();
+    if (tipo == QLatin1Char('H')) {
+        if (rigo != s.rigo) {
+            s.rigo = rigo;
+            ++s.numeroCertificazione;
+        }
+        return;
+    }
+    const QString c5 = el.left(5);
+    const QString quadroColonna = el.left(2) + el.mid(5, 3);
+    const std::int64_t r = numeroRigo(rigo);
+    if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
+        s.numeroCertificazione = 1;
+    } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
+        // Four rows a certification: a row past the fourth that belongs to
+        // the next one opens it, also when the certification's first rows
+        // wrote nothing.
+        if (r >= 5 && s.numeroCertificazione != (r + 3) / 4)
+            ++s.numeroCertificazione;
+    } else if (r != s.numeroCertificazione) {
+        ++s.numeroCertificazione;
+    }
+    s.rigo = rigo;
+}
+
+// The elements of a record G or H: the agent element changes the owner,
+// the payee's fiscal-code element opens the payee's first certification,
+// a "+" element continues the text before it, any other is a value.
+void elementiGH(Deposito &d, StatoLettura &s, QChar tipo, const QString &rec)
+{
+    const QString tipoTesto(tipo);
+    for (int k = 0; k < kMassimoElementi; ++k) {
+        const QString el = elementoDi(rec, k);
+        if (tuttoBianco(el))
+            break;
+        const QStringView codice = QStringView(el).left(8);
+        s.tipoUltimoElemento = tipo;
+        if (elementoSostituto(tipo, codice)) {
+            s.sostituto = el.mid(8, 16);
+            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), tipoTesto + el, true});
+        } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
+            s.numeroCertificazione = 1;
+        } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
+        } else if (el.at(8) == QLatin1Char('+')) {
+            d.continua(el.mid(9, 15));
+        } else {
+            certificazioneDellElemento(s, tipo, el);
+            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(s.numeroCertificazione, 16), tipoTesto + el, true});
+        }
+    }
+}
+
+// One record into staged rows: record B whole, each element of records E
+// and F, the elements of records G and H with their declarant, agent, payee
+// and certification.
+void mettiRecord(Deposito &d, StatoLettura &s, const QString &rec)
+{
+    const QChar tipo = rec.at(0).toUpper();
+    if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
+        return;
+    if (tipo != s.tipo) {
+        s.dichiarante.clear();
+        s.sostituto.clear();
+        s.percipiente.clear();
+        s.rigo.clear();
+        s.tipo = tipo;
+    }
+    const QString tipoTesto(tipo);
+    // The declarant code is read as upper case, as the file writes it.
+    const QString cfdRecord = rec.mid(1, 16).toUpper();
+    s.datiCaricati = true;
+    if (tipo == QLatin1Char('B')) {
+        d.nuova({cfdRecord, {}, {}, {}, tipoTesto + cfdRecord + rec.mid(17), false});
+        s.tipoUltimoElemento = QChar();
+        return;
+    }
+    if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
+        for (int k = 0; k < kMassimoElementi; ++k) {
+            const QString el = elementoDi(rec, k);
+            if (tuttoBianco(el))
+                break;
+            d.nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
+        }
+        s.tipoUltimoElemento = QChar();
+        return;
+    }
+    percipienteDellaTesta(s, rec, cfdRecord);
+    elementiGH(d, s, tipo, rec);
+}
+
+} // namespace
+
+void Caricamento::rifiuta()
+{
+    m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+    m_stato.datiCaricati = false;
+}
+
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
 {
     if (auto g = controllaFile(percorso, m_stato)) {
         // Nothing of a refused reload stays staged.
-        m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
-        m_stato.datiCaricati = false;
+        rifiuta();
         return g;
     }
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
-    StatoLettura &s = m_stato;
     db::Transaction t(m_db);
-    auto inserisci = m_db.prepareStatement(
-        QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    auto aggiorna = m_db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?"));
-
-    // The row staged last stays in hand until the next one, so that the
-    // continuation elements that follow it are joined without a search.
-    struct Riga {
-        QString cfd, cfs, cfp, seq, campo;
-        bool cfsCfp = false;
-    };
-    std::optional<Riga> inSospeso;
-    std::optional<std::int64_t> &ultimoRowid = m_ultimoRowid;
-    auto scrivi = [&] {
-        if (!inSospeso)
-            return;
-        const Riga &r = *inSospeso;
-        inserisci->execute({QString(), r.cfd, r.cfsCfp ? db::Value(r.cfs) : db::Value(),
-                            r.cfsCfp ? db::Value(r.cfp) : db::Value(), r.cfsCfp ? db::Value(r.seq) : db::Value(), r.campo,
-                            zeri(s.servizio, 20)});
-        ultimoRowid = inserisci->lastInsertRowid();
-        inSospeso.reset();
-    };
-    auto nuova = [&](Riga r) {
-        scrivi();
-        ++s.servizio;
-        inSospeso = std::move(r);
-    };
-    auto continua = [&](const QString &testo) {
-        if (inSospeso)
-            inSospeso->campo += testo;
-        else if (ultimoRowid) // the row a disk ended with
-            aggiorna->execute({testo, *ultimoRowid});
-    };
-    const auto rigaDi = [](QStringView el) { return el.mid(2, 3).toString().trimmed(); };
+    Deposito deposito(m_db, m_stato, m_ultimoRowid);
     QByteArray bytes;
     std::int64_t n = 0;
     while (lettore.leggi(bytes)) {
         ++n;
         if (avanzamento)
             avanzamento(n, lettore.totale());
-        const QString rec = decodificaWin1252(QByteArrayView(bytes.constData(), kLunghezzaRecord));
-        const QChar tipo = rec.at(0).toUpper();
-        if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
-            continue;
-        if (tipo != s.tipo) {
-            s.dichiarante.clear();
-            s.sostituto.clear();
-            s.percipiente.clear();
-            s.rigo.clear();
-            s.tipo = tipo;
-        }
-        const QString tipoTesto(tipo);
-        const QString cfdRecord = rec.mid(1, 16);
-        s.datiCaricati = true;
-        if (tipo == QLatin1Char('B')) {
-            nuova({cfdRecord, {}, {}, {}, tipoTesto + rec.mid(1), false});
-            s.tipoUltimoElemento = QChar();
-            continue;
-        }
-        const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
-        if (!gh) {
-            for (int k = 0; k < kMassimoElementi; ++k) {
-                const QString el = rec.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
-                if (tuttoBianco(el))
-                    break;
-                nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
-            }
-            s.tipoUltimoElemento = QChar();
-            continue;
-        }
-        // Header of a record G or H.
-        const QString modulo = rec.mid(17, 8);
-        const QString cfpTesta = rec.mid(29, 16);
-        if (cfdRecord != s.dichiarante) {
-            s.dichiarante = cfdRecord;
-            s.sostituto = cfdRecord;
-        }
-        if (tuttoBianco(cfpTesta)) {
-            // A record that carries on the foreign payee of the record before
-            // keeps its key; any other gets the next "*STRANIERO" number.
-            const bool primoContinua = rec.at(kInizioElementi - 1 + 8) == QLatin1Char('+');
-            const bool continua = s.percipiente.startsWith(kStraniero) && s.ultimaTestaSenzaPercipiente &&
-                                  s.ultimoDichiaranteTesta == cfdRecord && (s.ultimoModulo == modulo || primoContinua);
-            if (!continua)
-                s.percipiente = kStraniero + zeri(s.contatoreStranieri++, 6);
-        } else if (cfpTesta != s.percipiente) {
-            s.percipiente = cfpTesta;
-        }
-        s.ultimoDichiaranteTesta = cfdRecord;
-        s.ultimoModulo = modulo;
-        s.ultimaTestaSenzaPercipiente = tuttoBianco(cfpTesta);
-        for (int k = 0; k < kMassimoElementi; ++k) {
-            const QString el = rec.mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
-            if (tuttoBianco(el))
-                break;
-            const QStringView codice = QStringView(el).left(8);
-            s.tipoUltimoElemento = tipo;
-            if (elementoSostituto(tipo, codice)) {
-                s.sostituto = el.mid(8, 16);
-                nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), tipoTesto + el, true});
-            } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
-                s.numeroCertificazione = 1;
-            } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
-            } else if (el.at(8) == QLatin1Char('+')) {
-                continua(el.mid(9, 15));
-            } else {
-                const QString rigo = rigaDi(el);
-                if (tipo == QLatin1Char('H')) {
-                    if (rigo != s.rigo) {
-                        s.rigo = rigo;
-                        ++s.numeroCertificazione;
-                    }
-                } else {
-                    const QString c5 = el.left(5);
-                    const QString quadroColonna = el.left(2) + el.mid(5, 3);
-                    const std::int64_t r = numeroRigo(rigo);
-                    if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
-                        s.numeroCertificazione = 1;
-                    } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
-                        // Four rows a certification: a row past the fourth
-                        // that belongs to the next one opens it, also when the
-                        // certification's first rows wrote nothing.
-                        if (r >= 5 && s.numeroCertificazione != (r + 3) / 4)
-                            ++s.numeroCertificazione;
-                    } else if (r != s.numeroCertificazione) {
-                        ++s.numeroCertificazione;
-                    }
-                    if (rigo != s.rigo)
-                        s.rigo = rigo;
-                }
-                nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(s.numeroCertificazione, 16), tipoTesto + el, true});
-            }
-        }
+        mettiRecord(deposito, m_stato, decodificaWin1252(QByteArrayView(bytes.constData(), kLunghezzaRecord)));
     }
-    scrivi();
+    deposito.scrivi();
     if (lettore.errore()) {
         // A disk that fails half read leaves nothing of the reload staged.
-        m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        rifiuta();
         t.commit();
-        m_stato.datiCaricati = false;
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
     }
+    numeraStranieri(m_db, m_stato);
     t.commit();
     // The list and the reload look the rows up by declarant and record type,
     // once for each declaration of the file: without this every look-up

@@ -57,8 +57,9 @@ struct StatoLettura {
 // Checks one file (one disk's file) whole, from the state the earlier disks
 // left: records of 1900 bytes ending in CR LF, bytes of the single-byte code
 // page, record A first and record Z last, only the record kinds the format
-// defines, a declarant in every record E, F, G and H, no continuation
-// element without the element it continues. Nullopt when the file is sound; a file that
+// defines, a declarant in every record E, F, G and H, only element codes
+// their record defines (read in capitals), no continuation element without
+// the element it continues. Nullopt when the file is sound; a file that
 // cannot be opened or read is a fault of record 0.
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato);
 
@@ -84,6 +85,9 @@ public:
     bool datiCaricati() const { return m_stato.datiCaricati; }
 
 private:
+    // Empties the work table: nothing of a refused reload stays staged.
+    void rifiuta();
+
     db::Database &m_db;
     StatoLettura m_stato;
     // The row staged last, which a continuation on the next disk extends.

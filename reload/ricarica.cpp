@@ -3,6 +3,7 @@
 #include "lettura.h"
 #include "letturab.h"
 
+#include "shared/catalogoquadrosx.h"
 #include "shared/conteggi.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -117,6 +119,46 @@ QString padded(const QString &v, int n)
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
 }
 
+// The cell of the SX grid (row 0 to 31, column 0 to 10) an element's rigo
+// and colonna place its value in; nothing for a place the grid lacks. Row 0
+// and column 0 are never stored.
+std::optional<std::pair<int, int>> cellaSX(const QString &rigo, const QString &colonna)
+{
+    if (!treCifre(rigo) || !treCifre(colonna))
+        return std::nullopt;
+    const int L = rigo.toInt();
+    const int C = colonna.toInt();
+    if (L == 0 || L == 2 || L > 35)
+        return std::nullopt;
+    std::pair<int, int> cella;
+    if (L == 1)
+        cella = {1, C};
+    else if (L == 35)
+        cella = {1, C + 7};
+    else if (L == 4)
+        cella = {1, C + 1};
+    else
+        cella = {L - 3, C + 1};   // rigo 3 lands in row 0
+    if (cella.second > 10)
+        return std::nullopt;
+    return cella;
+}
+
+// The ST colonna an element fills (0 to 11; 0 is never stored).
+std::optional<int> colonnaST(const QString &colonna)
+{
+    if (!treCifre(colonna) || colonna.toInt() > 11)
+        return std::nullopt;
+    return colonna.toInt();
+}
+
+// Whether a colonna of quadro AU is a value the loader keeps: the payee's
+// data (002 to 015) or the certification's (016 to 028).
+bool colonnaAU(const QString &colonna)
+{
+    return treCifre(colonna) && colonna >= u"002" && colonna <= u"028";
+}
+
 // Whether two staged SEQ texts stand for the same number. The staging pads
 // them with zeros to 16, so equal texts settle it without reading either
 // number: the loaders ask it for every element.
@@ -174,6 +216,8 @@ struct RicaricaDichiarazione::Stato {
     QString CODAZISOST, CFDSOST, CFSSOST, SOSTITUTOCORR;
 
     Scrittura frontespizio, st, sx, sostituti, percettori, parcelle, laut;
+    // The fee payees this run registered, in the order it made them.
+    QStringList parcelleNuove;
     std::array<Scrittura, 4> ldip;
     // Where each field of the layout of records G stands in its table's row.
     std::vector<int> posizioniG;
@@ -370,6 +414,8 @@ struct RicaricaDichiarazione::Stato {
             chiudi();
     }
 
+    struct Dipendente;
+
     void frontespizioRicaricato();
     void quadroST();
     void quadroSX();
@@ -535,9 +581,10 @@ void RicaricaDichiarazione::Stato::quadroST()
         const QString rigo = el.mid(2, 3);
         const QString colonna = el.mid(5, 3);
         const QString valore = trimBlanks(el.mid(8));
-        if (!treCifre(colonna) || colonna.toInt() > 11)
+        const std::optional<int> posto = colonnaST(colonna);
+        if (!posto)
             fuoriTracciato(codice, valore);
-        const int col = colonna.toInt();
+        const int col = *posto;
         if (!rigoPrecedente || rigo != *rigoPrecedente) {
             if (aperta)
                 scrivi();
@@ -576,28 +623,10 @@ void RicaricaDichiarazione::Stato::quadroSX()
         const QString rigo = el.mid(2, 3);
         const QString colonna = el.mid(5, 3);
         const QString valore = trimBlanks(el.mid(8));
-        if (!treCifre(rigo) || !treCifre(colonna))
+        const auto cella = cellaSX(rigo, colonna);
+        if (!cella)
             fuoriTracciato(codice, valore);
-        const int L = rigo.toInt();
-        const int C = colonna.toInt();
-        if (L == 0 || L == 2 || L > 35)
-            fuoriTracciato(codice, valore);
-        int riga, col;
-        if (L == 1) {
-            riga = 1;
-            col = C;
-        } else if (L == 35) {
-            riga = 1;
-            col = C + 7;
-        } else if (L == 4) {
-            riga = 1;
-            col = C + 1;
-        } else {
-            riga = L - 3;   // rigo 3 lands in row 0, never stored
-            col = C + 1;
-        }
-        if (col > 10)
-            fuoriTracciato(codice, valore);
+        const auto [riga, col] = *cella;
         if (col >= 1 && col <= 7)
             importo(valore, codice);
         g[size_t(riga)][size_t(col)] = valore;
@@ -607,9 +636,13 @@ void RicaricaDichiarazione::Stato::quadroSX()
         sx.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
         sx.imposta(r, QStringLiteral("CFD"), CFDSOST);
         sx.imposta(r, QStringLiteral("SEQ"), zeri(R, 3));
-        for (int k = 1; k <= 7; ++k)
+        // Amounts as the entry screen stores them; SX_1 of a line, which no
+        // box shows, holds "0" as the screen creates it.
+        for (int k = 1; k <= 7; ++k) {
+            const Money m = importo(g[size_t(R)][size_t(k)], QStringLiteral("SX"));
             sx.imposta(r, QStringLiteral("SX_%1").arg(k),
-                       importo(g[size_t(R)][size_t(k)], QStringLiteral("SX")).format(QStringLiteral("###########.0#")));
+                       R > 1 && k == 1 && m.isZero() ? QStringLiteral("0") : testoImportoSX(m));
+        }
         for (int k = 8; k <= 10; ++k)
             sx.imposta(r, QStringLiteral("SX_%1").arg(k),
                        trimBlanks(g[size_t(R)][size_t(k)]) != u"0" ? QStringLiteral("1") : QStringLiteral("0"));
@@ -712,6 +745,31 @@ const LetturaG &letturaG()
     return t;
 }
 
+// Whether an element code of a record G names a place of the layout: the
+// agent element, a point of quadro DA, a row of section 2 of DC, or a
+// point that fills a field (or is computed from others).
+bool codiceG(const QString &codice)
+{
+    if (codice == u"DA000000")
+        return true;
+    const QString quadro = codice.left(2);
+    if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
+        return false;
+    if (!treCifre(codice.mid(2, 3)))
+        return false;
+    const QString colonna = codice.mid(5, 3);
+    if (formaAB(colonna))
+        return letturaG().perCodice.contains(quadro + colonna);
+    if (!treCifre(colonna))
+        return false;
+    const int c = colonna.toInt();
+    if (quadro == u"DA")
+        return c >= 1 && c <= 12;
+    if (quadro == u"DC" && c >= 28 && c <= 36)
+        return true;
+    return letturaG().perCodice.contains(quadro + colonna);
+}
+
 // One gathered certification: the payee's registry data of quadro DA, and
 // the value of every field of the layout with the element it came from.
 struct Certificazione {
@@ -740,33 +798,28 @@ struct Certificazione {
 
 } // namespace
 
-void RicaricaDichiarazione::Stato::lavoroDipendente()
+bool elementoPrevisto(QChar tipo, const QString &codice)
 {
-    mostra(Sezione::LavDipendente);
-    proprietarioDichiarante();
-    if (!haRighe(QLatin1Char('G')))
-        return;
-    const LetturaG &layout = letturaG();
-    if (!preparatoLdip) {
-        for (int k = 0; k < 4; ++k)
-            ldip[size_t(k)].prepara(db, QStringLiteral("QUADROLDIP%1").arg(k + 1));
-        percettori.prepara(db, QStringLiteral("PERCETTORI"));
-        for (const CampoG &c : layout.campi)
-            posizioniG.push_back(c.nome.isEmpty() ? -1 : ldip[size_t(c.tabella)].indice(c.nome));
-        preparatoLdip = true;
+    if (codice.size() != 8)
+        return false;
+    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
+    switch (tipo.unicode()) {
+    case 'E': return codice.startsWith(u"ST") && treCifre(rigo) && colonnaST(colonna).has_value();
+    case 'F': return codice.startsWith(u"SX") && cellaSX(rigo, colonna).has_value();
+    case 'G': return codiceG(codice);
+    case 'H':
+        return codice == u"AU000000" || codice == u"AU001001" ||
+               (codice.startsWith(u"AU") && treCifre(rigo) && colonnaAU(colonna));
+    default: return false;
     }
-    auto cancella = [&] {
-        if (o.accodaDip)
-            return;
-        for (int k = 1; k <= 4; ++k)
-            db.execute(QStringLiteral("DELETE FROM QUADROLDIP%1 WHERE CFD = ? AND CFS = ? AND CODAZI = ?").arg(k),
-                       {CFDSOST, CFSSOST, CODAZISOST});
-    };
-    cancella();
-    esito.acquisita = true;
+}
 
+// The employee-income loader of one run: the gathered certification, the
+// payees' data by their groups, and the steps from element to rows.
+struct RicaricaDichiarazione::Stato::Dipendente {
+    Stato &s;
+    const LetturaG &layout = letturaG();
     Certificazione cert;
-    cert.pulisci();
     std::unique_ptr<db::Statement> cercaPercettore;
     struct DatiPercettore {
         std::array<QString, 12> DA;
@@ -777,226 +830,309 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
     QString CFPCORR;
     std::int64_t numeroRaccolto = 0;   // the open certification's SEQ as a number
 
-    const QString tuttiUno(12, QLatin1Char('1'));
-    const QString tuttiZero(12, QLatin1Char('0'));
+    explicit Dipendente(Stato &stato) : s(stato) { cert.pulisci(); }
 
-    // The value field i takes, or nothing when it keeps its new-row value.
-    auto valore = [&](size_t i) -> std::optional<db::Value> {
-        const CampoG &c = layout.campi[i];
-        const Scrittura &s = ldip[size_t(c.tabella)];
-        const int indice = posizioniG[i];
-        const QString &slot = cert.valori[i];
-        const QString t = trimBlanks(slot);
-        const bool presente = !t.isEmpty();
-        switch (c.lettura) {
-        case Lettura::Importo:
-            if (!presente)
-                return std::nullopt;
-            return db::Value(importo(t, cert.elementi[i]).toDouble());
-        case Lettura::ContaSePresente:
-            if (!presente)
-                return std::nullopt;
-            return CONTROLLANUMERO(slot);
-        case Lettura::ContaSempre: return CONTROLLANUMERO(slot);
-        case Lettura::Flag: return db::Value(t == u"1" ? QStringLiteral("1") : QStringLiteral("0"));
-        case Lettura::FlagNonZero:
-            return db::Value(leadingNumber(slot) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        case Lettura::Testo:
-        case Lettura::TestoSePresente: {
-            if (c.lettura == Lettura::TestoSePresente && !presente)
-                return std::nullopt;
-            if (s.numerica[size_t(indice)]) {
-                // A number field takes a whole number; blank is 0.
-                if (!presente)
-                    return db::Value(0);
-                bool ok = false;
-                const qlonglong n = t.toLongLong(&ok);
-                if (!ok)
-                    rifiuta(ErrTipo, QStringLiteral("Valore non numerico nell'elemento %1 per il campo %2: \"%3\"")
-                                         .arg(cert.elementi[i], c.nome, t));
-                return db::Value(std::int64_t(n));
-            }
-            return db::Value(t);
-        }
-        case Lettura::DataSempre: return db::Value(rovescia(t));
-        case Lettura::Data:
-            return db::Value(leadingNumber(slot) == 0 ? QStringLiteral("00000000") : rovescia(slot));
-        case Lettura::GiornoMese:
-            if (!presente || leadingNumber(t) == 0)
-                return db::Value(QStringLiteral("0000"));
-            return db::Value(slot.mid(2, 2) + slot.mid(0, 2));
-        case Lettura::DueCifre: return db::Value(padLeftZeros(t, 2).right(2));
-        case Lettura::AnniMesi:
-            // Years and months apart: a period of months only keeps its
-            // months, with the years as an empty box stores them.
-            if (presente)
-                return db::Value((QStringLiteral("00") + t).right(2));
-            if (cert.presente(c.altraMeta))
-                return db::Value(QStringLiteral("00"));
+    void prepara();
+    void cancella();
+    std::optional<db::Value> valore(size_t i) const;
+    std::optional<db::Value> valoreTesto(size_t i) const;
+    db::Value valoreMesi(const QString &slot) const;
+    db::Value valoreCarattere(size_t i) const;
+    std::optional<DatiPercettore> datiDelPercettore(const QString &chiave);
+    void registraPercettore(const DatiPercettore &dati);
+    void scriviRighe();
+    void concludi();
+    void decodifica(const QString &cc);
+};
+
+// The four tables and the payee registry, prepared once a run.
+void RicaricaDichiarazione::Stato::Dipendente::prepara()
+{
+    if (s.preparatoLdip)
+        return;
+    for (int k = 0; k < 4; ++k)
+        s.ldip[size_t(k)].prepara(s.db, QStringLiteral("QUADROLDIP%1").arg(k + 1));
+    s.percettori.prepara(s.db, QStringLiteral("PERCETTORI"));
+    for (const CampoG &c : layout.campi)
+        s.posizioniG.push_back(c.nome.isEmpty() ? -1 : s.ldip[size_t(c.tabella)].indice(c.nome));
+    s.preparatoLdip = true;
+}
+
+// The current owner's certifications, unless the user appends.
+void RicaricaDichiarazione::Stato::Dipendente::cancella()
+{
+    if (s.o.accodaDip)
+        return;
+    for (int k = 1; k <= 4; ++k)
+        s.db.execute(QStringLiteral("DELETE FROM QUADROLDIP%1 WHERE CFD = ? AND CFS = ? AND CODAZI = ?").arg(k),
+                     {s.CFDSOST, s.CFSSOST, s.CODAZISOST});
+}
+
+// The value field i takes, by its reading kind, or nothing when it keeps
+// its new-row value.
+std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valore(size_t i) const
+{
+    const CampoG &c = layout.campi[i];
+    const QString &slot = cert.valori[i];
+    const QString t = trimBlanks(slot);
+    const bool presente = !t.isEmpty();
+    switch (c.lettura) {
+    case Lettura::Importo:
+        if (!presente)
             return std::nullopt;
-        case Lettura::Mesi: {
-            // The file marks the months not paid; no DC016 beside the pay
-            // means every month paid.
-            if (presente) {
-                if (leadingNumber(t) == 0)
-                    return db::Value(tuttiUno);
-                QString m;
-                for (QChar ch : slot)
-                    m += ch == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-                return db::Value(trimBlanks(m));
-            }
-            const bool pagato = cert.presente(layout.competenze) || cert.presente(layout.altreCompetenze);
-            return db::Value(!cert.presente(layout.tuttiMesi) && pagato ? tuttiUno : tuttiZero);
-        }
-        case Lettura::Carattere: {
-            if (c.carattere != 0)
-                return std::nullopt;
-            // LDIP3_1 rebuilt by position: a blank holds the place of a
-            // missing character.
-            QString codice;
-            bool qualcuno = false;
-            for (size_t j = i; j < i + 3; ++j) {
-                const QString p = trimBlanks(cert.valori[j]);
-                qualcuno = qualcuno || !p.isEmpty();
-                codice += p.isEmpty() ? QStringLiteral(" ") : p;
-            }
-            while (codice.endsWith(QLatin1Char(' ')))
-                codice.chop(1);
-            return db::Value(qualcuno ? codice : QString());
-        }
-        case Lettura::Nessuna: break;
-        }
+        return db::Value(s.importo(t, cert.elementi[i]).toDouble());
+    case Lettura::ContaSePresente:
+        if (!presente)
+            return std::nullopt;
+        return CONTROLLANUMERO(slot);
+    case Lettura::ContaSempre: return CONTROLLANUMERO(slot);
+    case Lettura::Flag: return db::Value(t == u"1" ? QStringLiteral("1") : QStringLiteral("0"));
+    case Lettura::FlagNonZero: return db::Value(leadingNumber(slot) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    case Lettura::Testo:
+    case Lettura::TestoSePresente: return valoreTesto(i);
+    case Lettura::DataSempre: return db::Value(rovescia(t));
+    case Lettura::Data: return db::Value(leadingNumber(slot) == 0 ? QStringLiteral("00000000") : rovescia(slot));
+    case Lettura::GiornoMese:
+        if (!presente || leadingNumber(t) == 0)
+            return db::Value(QStringLiteral("0000"));
+        return db::Value(slot.mid(2, 2) + slot.mid(0, 2));
+    case Lettura::DueCifre: return db::Value(padLeftZeros(t, 2).right(2));
+    case Lettura::AnniMesi:
+        // Years and months apart: a period of months only keeps its
+        // months, with the years as an empty box stores them.
+        if (presente)
+            return db::Value((QStringLiteral("00") + t).right(2));
+        if (cert.presente(c.altraMeta))
+            return db::Value(QStringLiteral("00"));
         return std::nullopt;
-    };
+    case Lettura::Mesi: return valoreMesi(slot);
+    case Lettura::Carattere:
+        if (c.carattere != 0)
+            return std::nullopt;
+        return valoreCarattere(i);
+    case Lettura::Nessuna: break;
+    }
+    return std::nullopt;
+}
 
-    auto scrivi = [&] {
-        const bool datiPerc = cert.datiPercettore();
-        const bool datiCert = cert.datiCertificato();
-        if (!cercaPercettore)
-            cercaPercettore = db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
-        const QString chiave = fiscalKey(CFPCORR);
-        // The payee's data as its group carried them (the file sends them
-        // with the payee's first certification only).
-        std::optional<DatiPercettore> dati;
-        if (datiPerc) {
-            dati = DatiPercettore{cert.DA, trimBlanks(cert.valori[size_t(layout.defunto)])};
-            datiPercettori.insert_or_assign(chiave, *dati);
-        } else if (const auto it = datiPercettori.find(chiave); datiCert && it != datiPercettori.end()) {
-            // A certification of a linked agent inside the payee's group:
-            // without the payee under the agent's code it would be lost at
-            // the next generation, so the payee is registered from its group.
-            dati = it->second;
-        }
-        if (dati && cercaPercettore->scalar({CODAZISOST, chiave}).isNull()) {
-            const auto &DA = dati->DA;
-            auto r = percettori.nuova();
-            auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
-            p("CFP", CFPCORR);
-            p("CODAZI", CODAZISOST);
-            // Quadro DA as the layout of records G sends it: DA00n in slot
-            // n - 1, each field cut to its width; the town and province of
-            // residence blank-filled to it.
-            QString categoria;
-            for (const tracciatog::Voce &v : tracciatog::kDA) {
-                const QString campo = QString::fromLatin1(v.campo);
-                if (campo == u"CFP")
-                    continue;
-                const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
-                QString valore;
-                if (v.tipo == tracciatog::Tipo::Data)
-                    valore = rovescia(trimBlanks(slot));
-                else if (campo == u"PERC_8" || campo == u"PERC_9")
-                    valore = padded(slot, v.larghezza);
-                else
-                    valore = cut(slot, v.larghezza);
-                if (campo == u"PERC_7")
-                    categoria = valore;
-                percettori.imposta(r, campo, valore);
-            }
-            const bool erede = categoria == u"Z";
-            const QString defunto = erede ? dati->defunto : QString();
-            p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
-            p("PERC_13", defunto);
-            p("PERC_12", CODAZISOST);
-            percettori.inserisci(r);
-            if (erede)
-                db.execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ?, PERC_11 = 'X' WHERE CFP = ? AND CODAZI = ?"),
-                           {CFPCORR, defunto, CODAZISOST});
-        }
-        if (!datiCert)
-            return;
-        const std::int64_t seq = prossimo(QStringLiteral("QUADROLDIP1"));
-        std::array<std::vector<db::Value>, 4> righe;
-        for (int k = 0; k < 4; ++k) {
-            Scrittura &s = ldip[size_t(k)];
-            auto &r = righe[size_t(k)];
-            r = s.nuova();
-            s.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
-            s.imposta(r, QStringLiteral("CFD"), CFDSOST);
-            s.imposta(r, QStringLiteral("CFS"), CFSSOST);
-            s.imposta(r, QStringLiteral("CFP"), CFPCORR);
-            s.imposta(r, QStringLiteral("SEQ"), seq);
-        }
-        // Not yet printed.
-        ldip[0].imposta(righe[0], QStringLiteral("LDIP1_57"), QStringLiteral("N"));
-        for (size_t i = 0; i < layout.campi.size(); ++i) {
-            if (posizioniG[i] < 0)
-                continue;
-            if (const auto v = valore(i))
-                righe[size_t(layout.campi[i].tabella)][size_t(posizioniG[i])] = *v;
-        }
-        for (int k = 0; k < 4; ++k)
-            ldip[size_t(k)].inserisci(righe[size_t(k)]);
-        certificazioneScritta();
-    };
+// A text field, or a number field the layout sends as text: a number field
+// takes a whole number, blank as 0.
+std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valoreTesto(size_t i) const
+{
+    const CampoG &c = layout.campi[i];
+    const QString t = trimBlanks(cert.valori[i]);
+    const bool presente = !t.isEmpty();
+    if (c.lettura == Lettura::TestoSePresente && !presente)
+        return std::nullopt;
+    if (!s.ldip[size_t(c.tabella)].numerica[size_t(s.posizioniG[i])])
+        return db::Value(t);
+    if (!presente)
+        return db::Value(0);
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        s.rifiuta(ErrTipo, QStringLiteral("Valore non numerico nell'elemento %1 per il campo %2: \"%3\"")
+                               .arg(cert.elementi[i], c.nome, t));
+    return db::Value(std::int64_t(n));
+}
 
-    auto decodifica = [&](const QString &cc, std::int64_t seqNumero) {
-        const QString quadro = cc.left(2);
-        if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
-            return;   // another quadro: ignored
-        const QString colonna = cc.mid(5, 3);
-        const QString v = trimBlanks(cc.mid(8));
-        const QString codice = cc.left(8);
-        auto metti = [&](int i) {
-            if (i < 0)
-                return;
-            cert.valori[size_t(i)] = v;
-            cert.elementi[size_t(i)] = codice;
-            cert.dati = true;
-        };
-        if (formaAB(colonna)) {
-            if (quadro == u"DB")
-                metti(layout.perCodice.value(quadro + colonna, -1));
+// The paid months: the file marks the months not paid; no DC016 beside the
+// pay means every month paid.
+db::Value RicaricaDichiarazione::Stato::Dipendente::valoreMesi(const QString &slot) const
+{
+    static const QString tuttiUno(12, QLatin1Char('1'));
+    static const QString tuttiZero(12, QLatin1Char('0'));
+    const QString t = trimBlanks(slot);
+    if (!t.isEmpty()) {
+        if (leadingNumber(t) == 0)
+            return db::Value(tuttiUno);
+        QString m;
+        for (QChar ch : slot)
+            m += ch == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        return db::Value(trimBlanks(m));
+    }
+    const bool pagato = cert.presente(layout.competenze) || cert.presente(layout.altreCompetenze);
+    return db::Value(!cert.presente(layout.tuttiMesi) && pagato ? tuttiUno : tuttiZero);
+}
+
+// LDIP3_1 rebuilt by position from the three elements that carry it: a
+// blank holds the place of a missing character; three positions, as the
+// certification editor stores them.
+db::Value RicaricaDichiarazione::Stato::Dipendente::valoreCarattere(size_t i) const
+{
+    QString codice;
+    bool qualcuno = false;
+    for (size_t j = i; j < i + 3; ++j) {
+        const QString p = trimBlanks(cert.valori[j]);
+        qualcuno = qualcuno || !p.isEmpty();
+        codice += p.isEmpty() ? QStringLiteral(" ") : p;
+    }
+    return db::Value(qualcuno ? codice : QString());
+}
+
+// The payee's data as its group carried them (the file sends them with the
+// payee's first certification only); nothing when the payee is not to be
+// registered from this certification.
+std::optional<RicaricaDichiarazione::Stato::Dipendente::DatiPercettore>
+RicaricaDichiarazione::Stato::Dipendente::datiDelPercettore(const QString &chiave)
+{
+    if (cert.datiPercettore()) {
+        DatiPercettore dati{cert.DA, trimBlanks(cert.valori[size_t(layout.defunto)])};
+        datiPercettori.insert_or_assign(chiave, dati);
+        return dati;
+    }
+    // A certification of a linked agent inside the payee's group: without
+    // the payee under the agent's code it would be lost at the next
+    // generation, so the payee is registered from its group.
+    if (const auto it = datiPercettori.find(chiave); cert.datiCertificato() && it != datiPercettori.end())
+        return it->second;
+    return std::nullopt;
+}
+
+// A PERCETTORI row for the payee under the current owner, and the link of
+// an heir to the deceased payee.
+void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPercettore &dati)
+{
+    Scrittura &percettori = s.percettori;
+    const auto &DA = dati.DA;
+    auto r = percettori.nuova();
+    auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
+    p("CFP", CFPCORR);
+    p("CODAZI", s.CODAZISOST);
+    // Quadro DA as the layout of records G sends it: DA00n in slot n - 1,
+    // each field cut to its width; the town and province of residence
+    // blank-filled to it.
+    QString categoria;
+    for (const tracciatog::Voce &v : tracciatog::kDA) {
+        const QString campo = QString::fromLatin1(v.campo);
+        if (campo == u"CFP")
+            continue;
+        const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
+        QString valore;
+        if (v.tipo == tracciatog::Tipo::Data)
+            valore = rovescia(trimBlanks(slot));
+        else if (campo == u"PERC_8" || campo == u"PERC_9")
+            valore = padded(slot, v.larghezza);
+        else
+            valore = cut(slot, v.larghezza);
+        if (campo == u"PERC_7")
+            categoria = valore;
+        percettori.imposta(r, campo, valore);
+    }
+    const bool erede = categoria == u"Z";
+    const QString defunto = erede ? dati.defunto : QString();
+    p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
+    p("PERC_13", defunto);
+    p("PERC_12", s.CODAZISOST);
+    percettori.inserisci(r);
+    if (erede)
+        s.db.execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ?, PERC_11 = 'X' WHERE CFP = ? AND CODAZI = ?"),
+                     {CFPCORR, defunto, s.CODAZISOST});
+}
+
+// The four rows of the gathered certification.
+void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
+{
+    const std::int64_t seq = s.prossimo(QStringLiteral("QUADROLDIP1"));
+    std::array<std::vector<db::Value>, 4> righe;
+    for (int k = 0; k < 4; ++k) {
+        Scrittura &t = s.ldip[size_t(k)];
+        auto &r = righe[size_t(k)];
+        r = t.nuova();
+        t.imposta(r, QStringLiteral("CODAZI"), s.CODAZISOST);
+        t.imposta(r, QStringLiteral("CFD"), s.CFDSOST);
+        t.imposta(r, QStringLiteral("CFS"), s.CFSSOST);
+        t.imposta(r, QStringLiteral("CFP"), CFPCORR);
+        t.imposta(r, QStringLiteral("SEQ"), seq);
+    }
+    // Not yet printed.
+    s.ldip[0].imposta(righe[0], QStringLiteral("LDIP1_57"), QStringLiteral("N"));
+    for (size_t i = 0; i < layout.campi.size(); ++i) {
+        if (s.posizioniG[i] < 0)
+            continue;
+        if (const auto v = valore(i))
+            righe[size_t(layout.campi[i].tabella)][size_t(s.posizioniG[i])] = *v;
+    }
+    for (int k = 0; k < 4; ++k)
+        s.ldip[size_t(k)].inserisci(righe[size_t(k)]);
+    s.certificazioneScritta();
+}
+
+// The gathered certification finished: its payee registered when new
+// under the owner, its rows written when it holds data.
+void RicaricaDichiarazione::Stato::Dipendente::concludi()
+{
+    if (!cercaPercettore)
+        cercaPercettore = s.db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
+    const QString chiave = fiscalKey(CFPCORR);
+    const std::optional<DatiPercettore> dati = datiDelPercettore(chiave);
+    if (dati && cercaPercettore->scalar({s.CODAZISOST, chiave}).isNull())
+        registraPercettore(*dati);
+    if (cert.datiCertificato())
+        scriviRighe();
+}
+
+// One element into the gathered certification: quadro DA into the payee's
+// data, the rows of section 2 of DC by their place in the certification's
+// four, any other point into its field.
+void RicaricaDichiarazione::Stato::Dipendente::decodifica(const QString &cc)
+{
+    const QString quadro = cc.left(2);
+    if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
+        return;   // another quadro: ignored
+    const QString colonna = cc.mid(5, 3);
+    const QString v = trimBlanks(cc.mid(8));
+    const QString codice = cc.left(8);
+    auto metti = [&](int i) {
+        if (i < 0)
             return;
-        }
-        if (!treCifre(colonna))
-            fuoriTracciato(codice, v);
-        const int c = colonna.toInt();
-        if (quadro == u"DA") {
-            if (c >= 1 && c <= 12)
-                cert.DA[size_t(c - 1)] = v;
-        } else if (quadro == u"DC" && c >= 28 && c <= 36) {
-            // Four rows a certification: the n-th of a payee has rows
-            // 4n-3 to 4n.
-            const std::int64_t base = 4 * (std::max<std::int64_t>(seqNumero, 1) - 1) + 1;
-            const std::int64_t riga = std::int64_t(leadingNumber(cc.mid(2, 3)));
-            const std::int64_t k = riga - base;
-            if (k >= 0 && k <= 3)
-                metti(layout.sezione2[size_t(k)][size_t(c - 28)]);
-        } else {
+        cert.valori[size_t(i)] = v;
+        cert.elementi[size_t(i)] = codice;
+        cert.dati = true;
+    };
+    if (formaAB(colonna)) {
+        if (quadro == u"DB")
             metti(layout.perCodice.value(quadro + colonna, -1));
-        }
-    };
+        return;
+    }
+    if (!treCifre(colonna))
+        s.fuoriTracciato(codice, v);
+    const int c = colonna.toInt();
+    if (quadro == u"DA") {
+        if (c >= 1 && c <= 12)
+            cert.DA[size_t(c - 1)] = v;
+    } else if (quadro == u"DC" && c >= 28 && c <= 36) {
+        // Four rows a certification: the n-th of a payee has rows 4n-3 to
+        // 4n.
+        const std::int64_t base = 4 * (std::max<std::int64_t>(numeroRaccolto, 1) - 1) + 1;
+        const std::int64_t riga = std::int64_t(leadingNumber(cc.mid(2, 3)));
+        const std::int64_t k = riga - base;
+        if (k >= 0 && k <= 3)
+            metti(layout.sezione2[size_t(k)][size_t(c - 28)]);
+    } else {
+        metti(layout.perCodice.value(quadro + colonna, -1));
+    }
+}
 
+void RicaricaDichiarazione::Stato::lavoroDipendente()
+{
+    mostra(Sezione::LavDipendente);
+    proprietarioDichiarante();
+    if (!haRighe(QLatin1Char('G')))
+        return;
+    Dipendente d(*this);
+    d.prepara();
+    d.cancella();
+    esito.acquisita = true;
     certificazioni(
-        QLatin1Char('G'), u"DA000000", cancella, scrivi, [&] { cert.pulisci(); },
+        QLatin1Char('G'), u"DA000000", [&] { d.cancella(); }, [&] { d.concludi(); }, [&] { d.cert.pulisci(); },
         [&](const QString &seq) {
-            numeroRaccolto = std::int64_t(leadingNumber(seq));
-            cert.pulisci();
+            d.numeroRaccolto = std::int64_t(leadingNumber(seq));
+            d.cert.pulisci();
         },
         [&](const QString &cc, const QString &cfp) {
-            CFPCORR = cfp;
-            decodifica(cc, numeroRaccolto);
+            d.CFPCORR = cfp;
+            d.decodifica(cc);
         });
     aggiornaFrontespizio(QStringLiteral("LDIP"));
 }
@@ -1041,10 +1177,25 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
 
     auto riconcilia = [&](const QString &chiave) {
         const QString c = trimBlanks(cognome), n = trimBlanks(nome), d = trimBlanks(nascita);
-        // The oldest registry row of the same person (its key first).
-        const db::Value scelta = db.scalar(QStringLiteral("SELECT CFP FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND "
-                                                          "TRIM(APARC_2) = ? AND TRIM(APARC_4) = ? ORDER BY CFP LIMIT 1"),
-                                           {c, n, d});
+        // One registry row per person: the one the registry held before the
+        // run (the first by key), else the first this run made.
+        QString scelta;
+        qsizetype primaFatta = -1;
+        auto q = db.openCursor(QStringLiteral("SELECT CFP FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND "
+                                              "TRIM(APARC_2) = ? AND TRIM(APARC_4) = ? ORDER BY CFP"),
+                               {c, n, d});
+        while (q->next()) {
+            const QString cfp = q->field(0).toText();
+            const qsizetype fatta = parcelleNuove.indexOf(fiscalKey(cfp));
+            if (fatta < 0) {
+                scelta = cfp;
+                break;
+            }
+            if (primaFatta < 0 || fatta < primaFatta) {
+                primaFatta = fatta;
+                scelta = cfp;
+            }
+        }
         if (scelta.isNull())
             return;
         const db::Params chiaveCert{chiave, CODAZISOST, CFDSOST, CFSSOST};
@@ -1055,7 +1206,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
         db::Params p{scelta};
         p.insert(p.end(), chiaveCert.begin(), chiaveCert.end());
         db.execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ? AND CODAZI = ? AND CFD = ? AND CFS = ?"), p);
-        if (fiscalKey(scelta.toText()) != fiscalKey(chiave))
+        if (fiscalKey(scelta) != fiscalKey(chiave))
             db.execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND TRIM(APARC_2) = ? AND "
                                       "TRIM(APARC_4) = ? AND CFP = ?"),
                        {c, n, d, chiave});
@@ -1089,14 +1240,18 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
                 a(5, tagliaDestra(v[5], 40));
                 a(6, tagliaDestra(v[6], 2));
                 a(7, tagliaDestra(v[7], 40));
-                a(8, v[8].left(2).leftJustified(2, QLatin1Char(' ')));
-                a(9, v[9].left(2).leftJustified(2, QLatin1Char(' ')));
+                // The region and the state as the fee payee registry stores
+                // its digit boxes, zero-padded ("00", "000" when empty); the
+                // province as its text box stores it.
+                a(8, tagliaDestra(v[8], 2));
+                a(9, padLeftZeros(v[9], 2));
                 a(10, tagliaDestra(v[10], 35));
                 a(11, tagliaDestra(v[11], 30));
                 a(12, tagliaDestra(v[12], 40));
                 a(13, tagliaDestra(v[13], 35));
-                a(14, tagliaDestra(v[14], 3));
+                a(14, padLeftZeros(v[14], 3));
                 parcelle.inserisci(r);
+                parcelleNuove << fiscalKey(chiave);
                 if (straniero) {
                     cognome = r[size_t(parcelle.indice(QStringLiteral("APARC_1")))].toText();
                     nome = r[size_t(parcelle.indice(QStringLiteral("APARC_2")))].toText();
@@ -1136,7 +1291,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             const QString codice = cc.left(8);
             const QString colonna = cc.mid(5, 3);
             const QString v = trimBlanks(cc.mid(8));
-            if (!treCifre(colonna) || colonna < u"002" || colonna > u"028")
+            if (!colonnaAU(colonna))
                 fuoriTracciato(codice, v);
             const int col = colonna.toInt();
             if (col <= 15) {

@@ -4,6 +4,16 @@
 
 namespace kv {
 
+Money valoreSX(const QString &testo)
+{
+    return Money::fromText(trimBlanks(testo)).value_or(Money());
+}
+
+QString testoImportoSX(Money m)
+{
+    return m.format(QStringLiteral("##########0.#0"));
+}
+
 const QString kEtichettaSX1 = QStringLiteral(
     "SX1  Importo restituito dal sostituto senza utilizzare ritenute di lavoro dipendente relative al 2002");
 

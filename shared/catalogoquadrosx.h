@@ -10,6 +10,7 @@
 // SX_1 to SX_10 of row "001", boxes 12 to 17 the six columns SX_2 to SX_7 of
 // the line being edited. The printed return labels its SX boxes from here.
 #include "shared/catalogo.h"
+#include "shared/numbers.h"
 
 #include <QString>
 #include <array>
@@ -17,6 +18,12 @@
 namespace kv {
 
 const Catalogo &catalogoQuadroSX();
+
+// The amount a box or cell reads as; 0 for a text that is no number.
+Money valoreSX(const QString &testo);
+// An amount as the boxes show it and the rows store it: "##########0.#0".
+// Every writer of the rows (the entry screen, the reload) stores this form.
+QString testoImportoSX(Money m);
 
 namespace sx {
 inline constexpr int SX1 = 1;

@@ -7,7 +7,6 @@ namespace kv {
 namespace {
 
 const QString kCR = QStringLiteral("\r");
-const QString kMaschera = QStringLiteral("##########0.#0");
 const QString kContinuare = QStringLiteral("Vuoi continuare ugualmente?");
 
 QString seqDi(int n)
@@ -52,16 +51,6 @@ QString t(const TestiCampi &testi, int n)
 }
 
 } // namespace
-
-Money valoreSX(const QString &testo)
-{
-    return Money::fromText(trimBlanks(testo)).value_or(Money());
-}
-
-QString testoImportoSX(Money m)
-{
-    return m.format(kMaschera);
-}
 
 GestioneQuadroSX::GestioneQuadroSX(Archivio &archivio, Messages &messaggi, QString titolo)
     : m_archivio(archivio), m_messaggi(messaggi), m_titolo(std::move(titolo))

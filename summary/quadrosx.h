@@ -38,11 +38,6 @@ public:
     virtual void fuoco(int casella) = 0;
 };
 
-// The amount a box or cell reads as; 0 for a text that is no number.
-Money valoreSX(const QString &testo);
-// An amount as the boxes show it and the rows store it: "##########0.#0".
-QString testoImportoSX(Money m);
-
 class GestioneQuadroSX {
 public:
     GestioneQuadroSX(Archivio &archivio, Messages &messaggi, QString titolo);

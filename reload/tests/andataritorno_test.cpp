@@ -8,7 +8,10 @@
 #include "reload/ricarica.h"
 
 #include "reload/tests/archiviocompleto.h"
+#include "feepayees/catalogoparcelle.h"
+#include "shared/catalogolavoroautonomo.h"
 #include "shared/catalogoquadroldip.h"
+#include "shared/catalogoquadrosx.h"
 #include "shared/conteggi.h"
 #include "shared/tracciatog.h"
 #include "submission/codificatore.h"
@@ -30,38 +33,164 @@ using namespace kv::test;
 
 namespace {
 
-// Every row of the tables, field by field, without the fields the file does
-// not carry; rows in the order of their keys and contents. With `interi`
-// the amounts compare in whole units, as the truncated mode writes them.
-QStringList contenuto(db::Database &d, const QString &tabella, const QStringList &esclusi, bool interi = false)
+// Where the reloaded archive may differ from the original, and how each
+// such field is compared: the comparisons below apply these rows and
+// nothing else, and a field no row names compares as the same stored text.
+enum class Confronto {
+    Escluso,            // not compared
+    InteriSeTroncati,   // an amount: in whole units in the truncated mode
+    Persona,            // a foreign payee's key: as the surname, name and birth date of its row
+    ComeDipendente,     // "C" compared as "D"
+    ComeScritto,        // as the element the writer makes of it (nothing for a value it leaves out)
+    SoloPrima,          // compared in the payee's first certification only
+    QuadroDDSoloPrima,  // quadro DD compared in the payee's first certification only
+    NonErede,           // not compared for an heir
+    SezioniCollaboratore,   // sections 1-3 and INPDAP not compared with collaboration amounts
+    Gruppo,             // compared only when its group writes an amount
+    MesiComeScritti,    // compared as the DC015 or DC016 they give
+    RigheScritte,       // the ordered list of the rows that write an element
+    SenzaZeri,          // without the zeros the file pads a code with
+    SenzaBianchiFinali, // without trailing blanks
+    NulloComeVuoto,     // a null field as the empty text
+};
+
+const struct Eccezione {
+    const char *tabelle;   // blank-separated
+    const char *campi;     // comma-separated names, "PREFIX_n-m" ranges, or a description
+    Confronto confronto;
+    const char *motivo;
+} kEccezioni[] = {
+    {"FRONTESPIZIO", "FR_57-60", Confronto::Escluso, "the sending data, which no record carries"},
+    {"QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4", "SEQ", Confronto::Escluso,
+     "numbers the archive gives each new row"},
+    {"QUADROLDIP1 QUADROLDIP2 QUADROLDIP4",
+     "LDIP1_27, LDIP1_57, LDIP2_37-40, LDIP2_43-47, LDIP2_69-70, LDIP4_67-73", Confronto::Escluso,
+     "no element carries them"},
+    {"QUADROST", "ST_2-6", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
+    {"QUADROSX", "SX_1-7", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
+    {"QUADROLAUT", "LAUT_4-13", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
+    {"PERCPARCELLE QUADROLAUT", "CFP", Confronto::Persona,
+     "a foreign payee travels without a key and the reload gives it one"},
+    {"PERCETTORI", "PERC_11", Confronto::ComeDipendente, "the reload never registers collaborators"},
+    {"QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4", "every field", Confronto::ComeScritto,
+     "the file carries the form the writer gives a value, amounts rounded as it rounds them"},
+    {"QUADROLDIP1", "points written with the first certification only", Confronto::SoloPrima,
+     "a later certification of the payee does not carry them"},
+    {"QUADROLDIP4", "every field", Confronto::QuadroDDSoloPrima, "quadro DD goes with the first certification only"},
+    {"QUADROLDIP1", "LDIP1_37", Confronto::NonErede, "an heir's record does not carry it"},
+    {"QUADROLDIP3", "sections 1-3 and INPDAP", Confronto::SezioniCollaboratore,
+     "collaboration amounts leave them out"},
+    {"QUADROLDIP4", "LDIP4_11, LDIP4_15, LDIP4_19, LDIP4_23", Confronto::Gruppo,
+     "written only when an amount of their group is"},
+    {"QUADROLDIP3", "LDIP3_13, LDIP3_14", Confronto::MesiComeScritti, "the file carries the months not paid"},
+    {"QUADROLDIP3", "LDIP3_26-61", Confronto::RigheScritte, "rows without an element are not written"},
+    {"QUADROLDIP3 QUADROLDIP4", "LDIP3_3, LDIP3_119, LDIP4_64", Confronto::SenzaZeri,
+     "the file writes them as numbers, zero-padded"},
+    {"FRONTESPIZIO ANAGSOSTITUTI PERCETTORI QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4 QUADROSX",
+     "CFD, CFS", Confronto::SenzaBianchiFinali, "the reload keeps a company's fiscal code blank-filled to sixteen"},
+    {"FRONTESPIZIO", "FR_3, FR_7, FR_16, FR_18, FR_29, FR_31, FR_34, FR_37, FR_39, FR_48", Confronto::SenzaBianchiFinali,
+     "record B holds them at their full width and the reload takes them as they stand"},
+    {"FRONTESPIZIO", "FR_8, FR_9, FR_40, FR_42, FR_55, FR_56", Confronto::SenzaZeri,
+     "record B holds them zero-padded to their width"},
+    {"PERCETTORI", "PERC_8, PERC_9", Confronto::SenzaBianchiFinali,
+     "the reload blank-fills the town and province of residence to their width"},
+    {"FRONTESPIZIO ANAGSOSTITUTI PERCETTORI PERCPARCELLE QUADROST QUADROLAUT QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 "
+     "QUADROLDIP4",
+     "every field", Confronto::NulloComeVuoto, "a field the test's own rows leave unset, where the reload writes the empty text"},
+};
+
+// Whether a row of the table names the table and the field.
+bool nomina(const Eccezione &e, const QString &tabella, const QString &campo)
 {
+    if (!QString::fromLatin1(e.tabelle).split(QLatin1Char(' ')).contains(tabella, Qt::CaseInsensitive))
+        return false;
+    for (QString voce : QString::fromLatin1(e.campi).split(QLatin1Char(','))) {
+        voce = voce.trimmed();
+        if (voce.compare(campo, Qt::CaseInsensitive) == 0)
+            return true;
+        const qsizetype trattino = voce.indexOf(QLatin1Char('-'));
+        const qsizetype sotto = voce.indexOf(QLatin1Char('_'));
+        if (trattino < 0 || sotto < 0 || !campo.startsWith(voce.left(sotto + 1), Qt::CaseInsensitive))
+            continue;
+        const int n = campo.mid(sotto + 1).toInt();
+        if (n >= voce.mid(sotto + 1, trattino - sotto - 1).toInt() && n <= voce.mid(trattino + 1).toInt())
+            return true;
+    }
+    return false;
+}
+
+// The way a field compares, when a row of the table names it.
+std::optional<Confronto> regola(const QString &tabella, const QString &campo)
+{
+    for (const Eccezione &e : kEccezioni)
+        if (nomina(e, tabella, campo))
+            return e.confronto;
+    return std::nullopt;
+}
+
+// Whether the table holds a row of that kind for the table.
+bool applica(Confronto c, const QString &tabella)
+{
+    for (const Eccezione &e : kEccezioni)
+        if (e.confronto == c && QString::fromLatin1(e.tabelle).split(QLatin1Char(' ')).contains(tabella))
+            return true;
+    return false;
+}
+
+// A stored value as its text; a null field as "<null>".
+QString stored(const db::Value &v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toText();
+}
+
+// Every row of a table, field by field, each compared as the table of
+// exceptions says; rows sorted by their contents. `interi` for the
+// truncated mode.
+QStringList contenuto(db::Database &d, const QString &tabella, bool interi = false)
+{
+    QHash<QString, QString> persone;
+    {
+        auto q = d.openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2, APARC_4 FROM PERCPARCELLE"));
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            persone.insert(q->text("CFP"), q->text("APARC_1") + QLatin1Char('/') + q->text("APARC_2") +
+                                               QLatin1Char('/') + q->text("APARC_4"));
+    }
     QStringList righe;
     auto q = d.openQuery(QStringLiteral("SELECT * FROM ") + tabella);
     for (q->moveFirst(); !q->eof(); q->moveNext()) {
         QStringList r;
         for (int c = 0; c < q->columnCount(); ++c) {
             const QString nome = q->columnName(c);
-            if (esclusi.contains(nome, Qt::CaseInsensitive))
-                continue;
             const db::Value v = q->field(c);
-            QString t = v.toText();
-            // Amounts compare as amounts, texts without trailing blanks,
-            // digit codes without the zeros the file pads them with, and a
-            // field not set alike whether stored empty or as its zeros.
-            const bool importoTesto = tabella == QLatin1String("QUADROSX") && nome.startsWith("SX_") && nome.mid(3).toInt() <= 7;
-            if (v.isNumber() || (importoTesto && italianNumber(t))) {
-                if (auto m = Money::fromText(t)) {
-                    if (interi)
-                        m = Money::fromCents(m->floorUnits() * 100);
-                    t = m->isZero() ? QString() : m->format(QStringLiteral("##########0.00"));
+            QString t = v.isNull() && applica(Confronto::NulloComeVuoto, tabella) ? QString() : stored(v);
+            const std::optional<Confronto> come = regola(tabella, nome);
+            if (come == Confronto::Escluso)
+                continue;
+            if (come) {
+                switch (*come) {
+                case Confronto::SenzaBianchiFinali:
+                    while (t.endsWith(QLatin1Char(' ')))
+                        t.chop(1);
+                    break;
+                case Confronto::SenzaZeri:
+                    while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
+                        t.remove(0, 1);
+                    break;
+                case Confronto::Escluso: break;
+                case Confronto::InteriSeTroncati:
+                    if (const auto m = Money::fromText(v.toText()); m && interi)
+                        t = Money::fromCents(m->floorUnits() * 100).format(QStringLiteral("##########0.00"));
+                    break;
+                case Confronto::Persona:
+                    if (t.startsWith(QLatin1String("*STRANIERO")))
+                        t = QStringLiteral("straniero ") + persone.value(t);
+                    break;
+                case Confronto::ComeDipendente:
+                    if (t == u"C")
+                        t = QStringLiteral("D");
+                    break;
+                default: break;
                 }
-            }
-            while (t.endsWith(QLatin1Char(' ')))
-                t.chop(1);
-            static const QRegularExpression cifre(QStringLiteral("^[0-9]+$"));
-            if (cifre.match(t).hasMatch()) {
-                while (t.startsWith(QLatin1Char('0')))
-                    t.remove(0, 1);
             }
             r << nome + QLatin1Char('=') + t;
         }
@@ -74,7 +203,7 @@ QStringList contenuto(db::Database &d, const QString &tabella, const QStringList
 // Stages the disks' files of one submission file into the archive and
 // reloads every declaration found, the natural person under 001 and the
 // company under 004, after the sender's registry row the generation needs.
-void ricaricaTutto(ArchivioDiProva &arch, const QStringList &dischi)
+void ricaricaTutto(ArchivioDiProva &arch, const QStringList &dischi, bool ordineDelFile = false)
 {
     arch.aggiungi("ANAFORNMAGNETICO", {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "STUDIO ROSSI"},
                                        {"FORN_25", "11111111111"}});
@@ -84,8 +213,18 @@ void ricaricaTutto(ArchivioDiProva &arch, const QStringList &dischi)
         const auto guasto = c.caricaFile(disco);
         ASSERT_FALSE(guasto) << ricarica::messaggioGuasto(QFileInfo(disco).fileName(), *guasto);
     }
-    const QStringList righe = ricarica::LISTADARICARICARE(arch.db());
+    QStringList righe = ricarica::LISTADARICARICARE(arch.db());
     ASSERT_EQ(righe.size(), 2);
+    // The list's order is by fiscal code; the file's, by where each
+    // declaration first appears.
+    const auto primoPosto = [&](const QString &riga) {
+        return arch.db()
+            .scalar(QStringLiteral("SELECT MIN(SERVIZIO) FROM SUPPMAGNETICO WHERE CFD = ?"), {ricarica::cfDellaRiga(riga)})
+            .toText();
+    };
+    if (ordineDelFile)
+        std::sort(righe.begin(), righe.end(),
+                  [&](const QString &x, const QString &y) { return primoPosto(x) < primoPosto(y); });
     for (const QString &riga : righe) {
         ricarica::OpzioniRicarica o;
         o.cfd = ricarica::cfDellaRiga(riga);
@@ -114,6 +253,8 @@ void stessiByte(const QByteArray &file1, const QByteArray &file2)
         }
 }
 
+void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStringList &cfp, int importi);
+
 TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
 {
     QTemporaryDir cartella;
@@ -135,29 +276,12 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
     const QByteArray file2 = genera(ricaricato, secondo);
     stessiByte(file1, file2);
 
-    // Fields the file does not carry: the counters, the printed marks, the
-    // agents' registry data, the payee's employee code and link of an heir
-    // already registered, and the foreign payee's own key.
-    const struct {
-        const char *tabella;
-        QStringList esclusi;
-    } tabelle[] = {
-        {"FRONTESPIZIO", {"FR_57", "FR_58", "FR_59", "FR_60"}},
-        {"ANAGSOSTITUTI", {}},
-        {"PERCETTORI", {}},
-        {"PERCPARCELLE", {}},
-        {"QUADROLDIP1", {"SEQ"}},
-        {"QUADROLDIP2", {"SEQ"}},
-        {"QUADROLDIP3", {"SEQ"}},
-        {"QUADROLDIP4", {"SEQ"}},
-        {"QUADROLAUT", {"SEQ"}},
-        {"QUADROST", {"SEQ"}},
-        {"QUADROSX", {}},
-    };
-    for (const auto &t : tabelle) {
-        SCOPED_TRACE(t.tabella);
-        const QStringList a = contenuto(originale.db(), t.tabella, t.esclusi);
-        const QStringList b = contenuto(ricaricato.db(), t.tabella, t.esclusi);
+    confrontaCertificazioni(originale.db(), ricaricato.db(), {P1, DEF, ERE, P2}, 1);
+    for (const char *tabella : {"FRONTESPIZIO", "ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROLAUT", "QUADROST",
+                                "QUADROSX"}) {
+        SCOPED_TRACE(tabella);
+        const QStringList a = contenuto(originale.db(), tabella);
+        const QStringList b = contenuto(ricaricato.db(), tabella);
         EXPECT_EQ(a.size(), b.size());
         for (int i = 0; i < std::min(a.size(), b.size()); ++i)
             EXPECT_EQ(a[i], b[i]);
@@ -207,7 +331,11 @@ TEST(AndataERitorno, IlFileSuDueDischiDaLoStessoArchivioOvunqueSiaDiviso)
 // payees of the declarant, of a linked agent and of the company with one to
 // three employee-income certifications each, deceased payees and their
 // heirs, collaborators, every box of the four records filled at random as
-// the certification editor stores it.
+// the certification editor stores it; ST rows of every owner, section SX
+// with every box, fee payees with a fiscal code and foreign ones (one of
+// them certified by the declarant, its agent and the company) with their
+// certifications, texts at full width with apostrophes and accents, all as
+// the entry programs store them.
 class ArchivioCasuale {
 public:
     explicit ArchivioCasuale(std::uint32_t seme) : m_rng(seme) {}
@@ -236,6 +364,9 @@ public:
                 }
             }
         }
+        quadroST(a);
+        quadroSX(a);
+        lavoroAutonomo(a);
     }
 
     // The payees this archive added, for the comparison.
@@ -244,6 +375,7 @@ public:
 private:
     std::mt19937 m_rng;
     QStringList m_percipienti;
+    QStringList m_persone;   // the fee payees' surname, name and birth date
     int m_seq = 1000;
 
     int intero(int da, int a) { return std::uniform_int_distribution<int>(da, a)(m_rng); }
@@ -305,6 +437,172 @@ private:
         if (segno && caso(30))
             t.prepend(QLatin1Char('-'));
         return t;
+    }
+
+    // A text typed to the full width of its box now and then, with
+    // apostrophes and accents, never ending in a blank.
+    QString testo(int larghezza)
+    {
+        QString t = nome(larghezza);
+        while (caso(40) && t.size() < larghezza)
+            t += QLatin1Char(' ') + nome(larghezza);
+        return trimBlanks(t.left(larghezza));
+    }
+    // An amount as typed in an entry box, never negative: 0 now and then.
+    QString importoPositivo()
+    {
+        if (caso(20))
+            return QStringLiteral("0");
+        QString t = importo(false);
+        return t;
+    }
+
+    // ST rows of the declarant, of both agents and of the company, as the
+    // payments program stores them; now and then more than a module holds.
+    void quadroST(ArchivioDiProva &a)
+    {
+        const struct {
+            const char *codazi;
+            QString cfd, cfs;
+        } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"003", PF, AG2}, {"004", PG, PG}};
+        for (const auto &p : proprietari) {
+            const int n = caso(20) ? intero(13, 26) : intero(0, 5);
+            for (int i = 0; i < n; ++i) {
+                const auto soldi = [&] { return Money::fromText(importoPositivo()).value_or(Money()).toDouble(); };
+                a.aggiungi("QUADROST",
+                           {{"CODAZI", p.codazi}, {"CFD", p.cfd}, {"CFS", p.cfs}, {"SEQ", ++m_seq},
+                            {"ST_1", QString::number(intero(1995, 2002)) + QString::number(intero(1, 12)).rightJustified(2, '0')},
+                            {"ST_2", soldi()}, {"ST_3", soldi()}, {"ST_4", soldi()}, {"ST_5", soldi()}, {"ST_6", soldi()},
+                            {"ST_7", caso(50) ? lettere(intero(1, 11)) : QString()},
+                            {"ST_8", caso(30) ? lettere(1) : QString()}, {"ST_10", cifre(4)},
+                            {"ST_12", caso(50) ? "1" : "0"},
+                            {"ST_13", caso(30) ? QString() : QString::number(intero(1, 21)).rightJustified(2, '0')}});
+            }
+        }
+    }
+
+    // Section SX with every box, as KVCREDIT stores it: the declarant's
+    // always, the company's now and then.
+    void quadroSX(ArchivioDiProva &a)
+    {
+        a.db().execute(QStringLiteral("DELETE FROM QUADROSX"));
+        for (const auto &[codazi, cfd] : {std::pair{QStringLiteral("001"), PF}, std::pair{QStringLiteral("004"), PG}}) {
+            if (codazi == u"004" && caso(50))
+                continue;
+            for (int r = 1; r <= 31; ++r) {
+                const auto soldi = [&] { return testoImportoSX(Money::fromText(importoPositivo()).value_or(Money())); };
+                QStringList nomi{"CODAZI", "CFD", "SEQ"};
+                db::Params valori{codazi, cfd, QString::number(r).rightJustified(3, '0')};
+                for (int k = 1; k <= 10; ++k) {
+                    nomi << QStringLiteral("SX_%1").arg(k);
+                    if (k == 1)
+                        valori.push_back(r == 1 ? soldi() : QStringLiteral("0"));
+                    else if (k <= 7)
+                        valori.push_back(soldi());
+                    else
+                        valori.push_back(r == 1 && caso(50) ? QStringLiteral("1") : QStringLiteral("0"));
+                }
+                inserisci(a, "QUADROSX", nomi, valori);
+            }
+        }
+    }
+
+    // Fee payees with a fiscal code and foreign ones (several to a company,
+    // the first certified by the declarant, its agent and the company), and
+    // their certifications, as KVFEEPAY and KVSELFEM store them.
+    void lavoroAutonomo(ArchivioDiProva &a)
+    {
+        QStringList italiani, stranieri;
+        for (int i = intero(1, 3); i > 0; --i) {
+            const QString cfp = codiceFiscale();
+            italiani << cfp;
+            parcella(a, cfp, false);
+        }
+        // Keys given in no particular order, above the fixture's own.
+        QList<int> numeri;
+        for (int i = intero(2, 4); i > 0; --i)
+            numeri << 2 + int(numeri.size());
+        std::shuffle(numeri.begin(), numeri.end(), m_rng);
+        for (int n : numeri) {
+            const QString cfp = QStringLiteral("*STRANIERO") + QString::number(n).rightJustified(6, '0');
+            stranieri << cfp;
+            parcella(a, cfp, true);
+        }
+        const struct {
+            const char *codazi;
+            QString cfd, cfs;
+        } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"004", PG, PG}};
+        // Each payee is certified at least once: a payee no record names
+        // does not travel.
+        for (const QString &cfp : italiani + stranieri) {
+            const int scelto = intero(0, 2);
+            for (int i = 0; i < 3; ++i) {
+                if (cfp != stranieri.first() && i != scelto && caso(50))
+                    continue;
+                for (int k = intero(1, 2); k > 0; --k)
+                    certificazioneAutonoma(a, proprietari[i].codazi, proprietari[i].cfd, proprietari[i].cfs, cfp);
+            }
+        }
+    }
+
+    void parcella(ArchivioDiProva &a, const QString &cfp, bool straniero)
+    {
+        QString persona;
+        TestiCampi t;
+        do {
+            t[aparc::Cognome] = testo(30);
+            t[aparc::Nome] = testo(20);
+            t[aparc::DataNascita] = caso(90) ? data() : QString();
+            persona = t[aparc::Cognome] + QLatin1Char('|') + t[aparc::Nome] + QLatin1Char('|') + t[aparc::DataNascita];
+        } while (m_persone.contains(persona));
+        m_persone << persona;
+        t[aparc::Sesso] = caso(50) ? QStringLiteral("M") : QStringLiteral("F");
+        t[aparc::ComuneNascita] = testo(40);
+        t[aparc::ProvNascita] = caso(80) ? lettere(2) : QString();
+        t[aparc::Comune] = testo(40);
+        t[aparc::Provincia] = caso(80) ? lettere(2) : QString();
+        t[aparc::Regione] = caso(70) ? QString::number(intero(1, 20)) : QString();
+        t[aparc::Indirizzo] = testo(35);
+        t[aparc::CodiceEstero] = straniero ? lettere(2) + cifre(intero(5, 28)) : QString();
+        t[aparc::LocalitaEstera] = straniero ? testo(40) : QString();
+        t[aparc::IndirizzoEstero] = straniero ? testo(35) : QString();
+        t[aparc::Stato] = straniero ? QString::number(intero(1, 999)) : QString();
+        QStringList nomi{"CFP"};
+        db::Params valori{cfp};
+        catalogoParcelle().memorizza(t, [&](const QString &f, const db::Value &v) {
+            nomi << f;
+            valori.push_back(v);
+        });
+        inserisci(a, "PERCPARCELLE", nomi, valori);
+    }
+
+    void certificazioneAutonoma(ArchivioDiProva &a, const char *codazi, const QString &cfd, const QString &cfs,
+                                const QString &cfp)
+    {
+        TestiCampi t = catalogoLavoroAutonomo().pulito();
+        t[laut::Causale] = QString(kCausaliLavoroAutonomo.at(intero(0, 20)));
+        t[laut::Anno] = caso(70) ? QString::number(intero(1995, 2002)) : QString();
+        t[laut::Anticipazione] = caso(30) ? QStringLiteral("1") : QStringLiteral("0");
+        for (int k = laut::PrimoImporto; k <= laut::Ultimo; ++k)
+            t[k] = importoPositivo();
+        t[laut::Lordo] = QString::number(intero(1, 99999)) + QLatin1Char(',') + cifre(2);
+        QStringList nomi{"CODAZI", "CFD", "CFS", "CFP", "SEQ", "LAUT_14"};
+        db::Params valori{codazi, cfd, cfs, cfp, ++m_seq, QStringLiteral("N")};
+        catalogoLavoroAutonomo().memorizza(t, [&](const QString &f, const db::Value &v) {
+            nomi << f;
+            valori.push_back(v);
+        });
+        inserisci(a, "QUADROLAUT", nomi, valori);
+    }
+
+    static void inserisci(ArchivioDiProva &a, const char *tabella, const QStringList &nomi, const db::Params &valori)
+    {
+        QStringList segni;
+        for (int i = 0; i < nomi.size(); ++i)
+            segni << "?";
+        a.db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromLatin1(tabella), nomi.join(','),
+                                                                         segni.join(',')),
+                       valori);
     }
 
     void percettore(ArchivioDiProva &a, const char *codazi, const QString &cfp, const char *tipo, const QString &legato,
@@ -401,11 +699,7 @@ private:
                     nomi << f;
                     valori.push_back(v);
                 });
-                QStringList segni;
-                for (int i = 0; i < nomi.size(); ++i)
-                    segni << "?";
-                a.db().execute(QStringLiteral("INSERT INTO QUADROLDIP%1 (%2) VALUES (%3)").arg(r).arg(nomi.join(','), segni.join(',')),
-                               valori);
+                inserisci(a, QStringLiteral("QUADROLDIP%1").arg(r).toLatin1().constData(), nomi, valori);
             }
         }
     }
@@ -427,31 +721,6 @@ public:
             return tracciatog::kDC2[size_t((n - 26) % 9)].tipo;
         return tracciatog::Tipo::Testo;
     }
-};
-
-// Where the reloaded archive may differ from the original: each row names
-// the fields and the Part that makes the file leave them out or carry them
-// in another form. The comparison below applies them, and nothing else.
-const struct {
-    const char *campi;
-    const char *parte;
-    const char *confronto;
-} kEccezioni[] = {
-    {"SEQ; LDIP1_27, LDIP1_57, LDIP2_37-40, LDIP2_43-47, LDIP2_69, LDIP2_70, LDIP4_67-73", "16.112, 16.113, 16.115",
-     "not compared: no element carries them"},
-    {"LDIP1 points written with the first certification only, of a later certification", "15.103", "not compared"},
-    {"LDIP4 of a later certification of the payee", "15.102, 15.106", "not compared"},
-    {"LDIP1_37 of an heir", "15.103", "not compared"},
-    {"LDIP3 sections 1-3 and INPDAP of a certification with collaboration amounts", "15.105 step 3", "not compared"},
-    {"LDIP4_11, LDIP4_15, LDIP4_19, LDIP4_23 when no amount of the group is written", "15.106", "not compared"},
-    {"LDIP3_13, LDIP3_14", "15.105 step b", "compared as the DC015 or DC016 they give"},
-    {"every amount", "15.103-15.106, 13.101", "compared as written: whole units in the truncated mode, the amounts "
-                                             "the writer rounds rounded in both"},
-    {"any field whose value writes no element", "15.103-15.106", "compared as the empty box it stands for"},
-    {"LDIP3_26 to LDIP3_61", "15.105 step d", "the ordered list of the rows that write an element"},
-    {"digit codes (LDIP3_3, LDIP3_119 ...)", "15.105, 16.114", "compared without the zeros the file pads them with"},
-    {"PERC_11 \"C\" of a collaborator", "16.111", "compared as \"D\": the reload never registers collaborators"},
-    {"amounts of ST, SX and self-employment", "14.102, 14.103, 14.105", "whole units in the truncated mode"},
 };
 
 // The element a value of a given kind writes (its value part, continuation
@@ -479,20 +748,20 @@ bool importoTipo(tracciatog::Tipo t)
     return t == T::Importo || t == T::ImportoConSegno || t == T::ImportoArrotondato || t == T::Aliquota;
 }
 
-// A stored value as text: trailing blanks off, a number as a number,
-// digits without the zeros the file pads them with.
-QString comeTesto(const db::Value &v)
+// The table of a certification field ("LDIP3_14" is QUADROLDIP3's).
+QString tabellaDi(const QString &campo)
 {
-    if (v.isNumber())
-        return Money::fromDouble(v.toDouble()).format(QStringLiteral("##########0.00"));
-    QString t = v.toText();
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    static const QRegularExpression cifre(QStringLiteral("^[0-9]+$"));
-    if (cifre.match(t).hasMatch()) {
+    return QStringLiteral("QUADROLDIP") + campo.mid(4, 1);
+}
+
+// A stored value as it compares: its text, a code the table names without
+// the zeros the file pads it with.
+QString comeTesto(const db::Value &v, const QString &campo)
+{
+    QString t = stored(v);
+    if (regola(tabellaDi(campo), campo) == Confronto::SenzaZeri)
         while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
             t.remove(0, 1);
-    }
     return t;
 }
 
@@ -560,28 +829,40 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
         Money collaborazione;
         for (const char *f : {"LDIP3_84", "LDIP3_85", "LDIP3_86", "LDIP3_87"})
             collaborazione += Money::fromDouble(valore(o, f).toDouble());
-        const bool collab = !collaborazione.isZero();
+        const bool collab = !collaborazione.isZero() && applica(Confronto::SezioniCollaboratore, "QUADROLDIP3");
+        const bool soloPrimaDD = applica(Confronto::QuadroDDSoloPrima, "QUADROLDIP4");
+        const bool soloPrima = applica(Confronto::SoloPrima, "QUADROLDIP1");
+        const bool gruppo = applica(Confronto::Gruppo, "QUADROLDIP4");
         bool gruppi[4] = {false, false, false, false};
         for (size_t t = 0; t < std::size(tabelle); ++t) {
             const bool db1 = t == 0, dc13 = t == 2 || t == 3 || t == 4 || t == 6, dd = t == 8;
-            if ((dd && ordinale > 1) || (dc13 && collab))
+            if ((dd && ordinale > 1 && soloPrimaDD) || (dc13 && collab))
                 continue;
             for (const Voce &v : tabelle[t]) {
                 if (!v.campo)
                     continue;
-                if (db1 && v.quando == tracciatog::Quando::Primo && ordinale > 1)
+                const QString campo = QString::fromLatin1(v.campo);
+                const std::optional<Confronto> propria = regola(tabellaDi(campo), campo);
+                if (propria == Confronto::Escluso)
                     continue;
-                if (db1 && v.quando == tracciatog::Quando::OgniNonErede && erede)
+                if (db1 && v.quando == tracciatog::Quando::Primo && ordinale > 1 && soloPrima)
                     continue;
-                if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+                if (db1 && v.quando == tracciatog::Quando::OgniNonErede && erede && propria == Confronto::NonErede)
+                    continue;
+                if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo] && gruppo)
                     continue;
                 const db::Value vo = valore(o, v.campo), vr = valore(r, v.campo);
                 const QString so = scritto(vo, v.tipo, v.larghezza, importi);
                 if (v.impostaGruppo >= 0 && !so.isEmpty())
                     gruppi[v.impostaGruppo] = true;
+                if (!applica(Confronto::ComeScritto, tabellaDi(campo))) {
+                    EXPECT_EQ(stored(vo), stored(vr)) << v.campo;
+                    continue;
+                }
                 EXPECT_EQ(so, scritto(vr, v.tipo, v.larghezza, importi)) << v.campo;
-                if (!so.isEmpty() && !importoTipo(v.tipo))
-                    EXPECT_EQ(comeTesto(vo), comeTesto(vr)) << v.campo;
+                if (!so.isEmpty() && !importoTipo(v.tipo)) {
+                    EXPECT_EQ(comeTesto(vo, campo), comeTesto(vr, campo)) << v.campo;
+                }
             }
         }
         if (collab)
@@ -600,7 +881,12 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
                 inv += k < m.size() && m.at(k) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
             return inv.contains(QLatin1Char('1')) ? QStringLiteral("16:") + inv : QString();
         };
-        EXPECT_EQ(mesi(o), mesi(r)) << "mesi";
+        if (applica(Confronto::MesiComeScritti, "QUADROLDIP3")) {
+            EXPECT_EQ(mesi(o), mesi(r)) << "mesi";
+        } else {
+            for (const char *f : {"LDIP3_13", "LDIP3_14"})
+                EXPECT_EQ(stored(valore(o, f)), stored(valore(r, f))) << f;
+        }
         // Section 2: the rows that write an element, in order.
         auto righe = [&](const Certificazione &c) {
             QStringList out;
@@ -612,34 +898,32 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
                     const db::Value x = valore(c, campo.toLatin1().constData());
                     const QString s = scritto(x, v.tipo, 11, importi);
                     scrive = scrive || !s.isEmpty();
-                    riga << (s.isEmpty() || importoTipo(v.tipo) ? s : comeTesto(x));
+                    riga << (s.isEmpty() || importoTipo(v.tipo) ? s : comeTesto(x, campo));
                 }
                 if (scrive)
                     out << riga.join(QLatin1Char('|'));
             }
             return out;
         };
-        EXPECT_EQ(righe(o), righe(r)) << "sezione 2";
+        if (applica(Confronto::RigheScritte, "QUADROLDIP3")) {
+            EXPECT_EQ(righe(o), righe(r)) << "sezione 2";
+        } else {
+            for (int n = 26; n <= 61; ++n) {
+                const QByteArray f = QStringLiteral("LDIP3_%1").arg(n).toLatin1();
+                EXPECT_EQ(stored(valore(o, f.constData())), stored(valore(r, f.constData()))) << f.constData();
+            }
+        }
     }
 }
 
-// The registry rows of the random payees, PERC_11 "C" as "D".
+// The registry rows of the random payees, as the table of exceptions
+// compares them.
 QStringList percettoriDi(db::Database &d, const QStringList &cfp)
 {
     QStringList out;
-    auto q = d.openQuery(QStringLiteral("SELECT * FROM PERCETTORI ORDER BY CODAZI, CFP"));
-    for (q->moveFirst(); !q->eof(); q->moveNext()) {
-        if (!cfp.contains(trimBlanks(q->text(QStringLiteral("CFP")))))
-            continue;
-        QStringList r;
-        for (int c = 0; c < q->columnCount(); ++c) {
-            QString t = comeTesto(q->field(c));
-            if (q->columnName(c).compare(QLatin1String("PERC_11"), Qt::CaseInsensitive) == 0 && t == u"C")
-                t = QStringLiteral("D");
-            r << q->columnName(c) + QLatin1Char('=') + t;
-        }
-        out << r.join(QLatin1Char('|'));
-    }
+    for (const QString &riga : contenuto(d, QStringLiteral("PERCETTORI")))
+        if (cfp.contains(trimBlanks(riga.section(QStringLiteral("CFP="), 1).section(QLatin1Char('|'), 0, 0))))
+            out << riga;
     return out;
 }
 
@@ -651,46 +935,46 @@ class AndataERitornoCasuale : public ::testing::TestWithParam<std::uint32_t> {};
 // test's name and in every failure.
 TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliImporti)
 {
-    (void)kEccezioni;
     const std::uint32_t seme = GetParam();
-    {
-        for (const int importi : {0, 1}) {
-            SCOPED_TRACE("seme " + std::to_string(seme) + (importi ? ", importi con decimali" : ", importi troncati"));
-            QTemporaryDir cartella;
-            ArchivioDiProva originale;
-            ArchivioCasuale casuale(seme);
-            casuale.riempi(originale);
-            // The cover pages count the payees as the reload counts them.
-            for (const auto &[codazi, cfd] : {std::pair{QStringLiteral("001"), PF}, std::pair{QStringLiteral("004"), PG}})
-                originale.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ? WHERE CODAZI = ?"),
-                                       {QString::number(contaCertificazioniDipendenti(originale.db(), codazi, cfd)), codazi});
-            const QString primo = cartella.filePath("primo"), secondo = cartella.filePath("secondo");
-            QDir().mkpath(primo);
-            QDir().mkpath(secondo);
-            const QByteArray file1 = genera(originale, primo, importi);
-            ASSERT_FALSE(file1.isEmpty());
+    for (const int importi : {0, 1}) {
+        QTemporaryDir cartella;
+        ArchivioDiProva originale;
+        ArchivioCasuale casuale(seme);
+        casuale.riempi(originale);
+        // The cover pages count the payees and mark the sections as the
+        // reload does.
+        for (const auto &[codazi, cfd] : {std::pair{QStringLiteral("001"), PF}, std::pair{QStringLiteral("004"), PG}}) {
+            const bool sx = originale.conta("QUADROSX", "CODAZI = ?", {codazi}) > 0;
+            originale.db().execute(
+                QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ?, FR_44 = ?, FR_46 = ? WHERE CODAZI = ?"),
+                {QString::number(contaCertificazioniDipendenti(originale.db(), codazi, cfd)),
+                 QString::number(contaCertificazioniAutonomi(originale.db(), codazi, cfd)),
+                 sx ? QStringLiteral("1") : QStringLiteral("0"), codazi});
+        }
+        const QString primo = cartella.filePath("primo");
+        QDir().mkpath(primo);
+        const QByteArray file1 = genera(originale, primo, importi);
+        ASSERT_FALSE(file1.isEmpty());
+        for (const bool ordineDelFile : {false, true}) {
+            SCOPED_TRACE("seme " + std::to_string(seme) + (importi ? ", importi con decimali" : ", importi troncati") +
+                         (ordineDelFile ? ", nell'ordine del file" : ", nell'ordine della lista"));
             ArchivioDiProva ricaricato;
-            ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
-            const QByteArray file2 = genera(ricaricato, secondo, importi);
-            stessiByte(file1, file2);
+            ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}, ordineDelFile));
+            const QString secondo = cartella.filePath(ordineDelFile ? "terzo" : "secondo");
+            QDir().mkpath(secondo);
+            stessiByte(file1, genera(ricaricato, secondo, importi));
             confrontaCertificazioni(originale.db(), ricaricato.db(), casuale.percipienti(), importi);
             EXPECT_EQ(percettoriDi(originale.db(), casuale.percipienti()),
                       percettoriDi(ricaricato.db(), casuale.percipienti()));
             for (const char *tabella : {"FRONTESPIZIO", "ANAGSOSTITUTI", "PERCPARCELLE", "QUADROLAUT", "QUADROST", "QUADROSX"}) {
                 SCOPED_TRACE(tabella);
-                const QStringList esclusi = QString::fromLatin1(tabella) == u"FRONTESPIZIO"
-                                                ? QStringList{"FR_57", "FR_58", "FR_59", "FR_60"}
-                                            : QString::fromLatin1(tabella).startsWith(u"QUADROL") || tabella == QLatin1String("QUADROST")
-                                                ? QStringList{"SEQ"}
-                                                : QStringList{};
-                EXPECT_EQ(contenuto(originale.db(), tabella, esclusi, importi == 0),
-                          contenuto(ricaricato.db(), tabella, esclusi, importi == 0));
+                EXPECT_EQ(contenuto(originale.db(), tabella, importi == 0), contenuto(ricaricato.db(), tabella, importi == 0));
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale, ::testing::Values(1u, 770u, 4242u, 20021231u),
+INSTANTIATE_TEST_SUITE_P(Semi, AndataERitornoCasuale, ::testing::Values(1u, 770u, 4242u, 20021231u, 2u, 3u, 5u, 8u),
                          [](const ::testing::TestParamInfo<std::uint32_t> &i) { return "seme" + std::to_string(i.param); });
 
 } // namespace

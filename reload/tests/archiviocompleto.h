@@ -82,12 +82,12 @@ inline void dichiarazioni(ArchivioDiProva &a)
     a.aggiungi("QUADROST", {{"CODAZI", "004"}, {"CFD", PG}, {"CFS", PG}, {"SEQ", ++seq}, {"ST_1", "200205"},
                             {"ST_2", 10.0}, {"ST_5", 10.0}, {"ST_10", "1040"}, {"ST_12", "0"}, {"ST_13", ""}});
 
-    // Section SX, every row.
+    // Section SX, every row, as KVCREDIT stores it.
     for (int r = 1; r <= 31; ++r) {
         a.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", PF}, {"SEQ", QString::number(r).rightJustified(3, '0')},
-                                {"SX_1", r == 1 ? "150,5" : "0"}, {"SX_2", QString::number(r) + ",25"},
-                                {"SX_3", QString::number(r * 2)}, {"SX_4", "1"}, {"SX_5", "0"}, {"SX_6", "3,5"},
-                                {"SX_7", "7"}, {"SX_8", r == 1 ? "1" : "0"}, {"SX_9", "0"}, {"SX_10", r == 1 ? "1" : "0"}});
+                                {"SX_1", r == 1 ? "150,50" : "0"}, {"SX_2", QString::number(r) + ",25"},
+                                {"SX_3", QString::number(r * 2) + ",00"}, {"SX_4", "1,00"}, {"SX_5", "0,00"},
+                                {"SX_6", "3,50"}, {"SX_7", "7,00"}, {"SX_8", r == 1 ? "1" : "0"}, {"SX_9", "0"}, {"SX_10", r == 1 ? "1" : "0"}});
     }
 
     // Employee income.
@@ -144,7 +144,7 @@ inline void dichiarazioni(ArchivioDiProva &a)
                                 {"APARC_4", "19700101"}, {"APARC_5", CITTA40}, {"APARC_6", "BO"}, {"APARC_7", "BOLOGNA"},
                                 {"APARC_8", "BO"}, {"APARC_9", "08"}, {"APARC_10", "VIA INDIPENDENZA 10"},
                                 {"APARC_14", "000"}});
-    a.aggiungi("PERCPARCELLE", {{"CFP", "*STRANIERO000001"}, {"APARC_1", "SMITH AND PARTNERS CONSULTING"}, {"APARC_9", "0"},
+    a.aggiungi("PERCPARCELLE", {{"CFP", "*STRANIERO000001"}, {"APARC_1", "SMITH AND PARTNERS CONSULTING"}, {"APARC_9", "00"},
                                 {"APARC_2", "JOHN"}, {"APARC_3", "M"}, {"APARC_4", "19600101"}, {"APARC_5", "LONDRA"},
                                 {"APARC_11", "GB123456789"}, {"APARC_12", "LONDON WESTMINSTER CITY"},
                                 {"APARC_13", "10 DOWNING STREET"}, {"APARC_14", "031"}});

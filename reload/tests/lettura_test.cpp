@@ -117,11 +117,50 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         f.Z();
         return f.bytes();
     };
+    // Record 4 carries the one element; the declarant's cover page and an
+    // ST row come before it.
+    auto conElemento = [&](QChar tipo, const QString &cfp, const QString &elemento) {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{157, QStringLiteral("NUOVA SOCIETA")}});
+        f.elementi('E', CFD, 1, QString(), {el("ST002007", "B")});
+        f.elementi(tipo, CFD, 1, cfp, {elemento});
+        f.Z();
+        return f.bytes();
+    };
+    const QString P = QStringLiteral("BNCLGU80A01F205X");
+    const QString ignoto = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 elemento 1: codice ");
     const struct {
         const char *caso;
         QByteArray dati;
         QString atteso;
     } casi[] = {
+        {"colonna ST 12", conElemento('E', {}, el("ST002012", "X")), ignoto + "\"ST002012\" non previsto nel record E"},
+        {"colonna ST non numerica", conElemento('E', {}, el("ST0020AB", "X")), ignoto + "\"ST0020AB\" non previsto nel record E"},
+        {"quadro SX in un record E", conElemento('E', {}, el("SX002001", "X")), ignoto + "\"SX002001\" non previsto nel record E"},
+        {"rigo SX 0", conElemento('F', {}, num("SX000001", "1")), ignoto + "\"SX000001\" non previsto nel record F"},
+        {"rigo SX 2", conElemento('F', {}, num("SX002001", "1")), ignoto + "\"SX002001\" non previsto nel record F"},
+        {"rigo SX 36", conElemento('F', {}, num("SX036001", "1")), ignoto + "\"SX036001\" non previsto nel record F"},
+        {"rigo SX non numero", conElemento('F', {}, num("SXA01001", "1")), ignoto + "\"SXA01001\" non previsto nel record F"},
+        {"colonna SX oltre", conElemento('F', {}, num("SX004010", "1")), ignoto + "\"SX004010\" non previsto nel record F"},
+        {"colonna H 029", conElemento('H', P, num("AU001029", "1")), ignoto + "\"AU001029\" non previsto nel record H"},
+        {"colonna H 030", conElemento('H', P, num("AU001030", "1")), ignoto + "\"AU001030\" non previsto nel record H"},
+        {"colonna H 001 oltre il primo rigo", conElemento('H', P, num("AU002001", "1")),
+         ignoto + "\"AU002001\" non previsto nel record H"},
+        {"colonna DA 00X", conElemento('G', P, el("DA00100X", "1")), ignoto + "\"DA00100X\" non previsto nel record G"},
+        {"colonna DA 013", conElemento('G', P, el("DA001013", "X")), ignoto + "\"DA001013\" non previsto nel record G"},
+        {"colonna DB 069 senza A/B", conElemento('G', P, num("DB001069", "5")), ignoto + "\"DB001069\" non previsto nel record G"},
+        {"colonna DB 085 senza A/B", conElemento('G', P, num("DB001085", "5")), ignoto + "\"DB001085\" non previsto nel record G"},
+        {"colonna DC 107", conElemento('G', P, num("DC001107", "5")), ignoto + "\"DC001107\" non previsto nel record G"},
+        {"colonna DB ne' cifre ne' A/B", conElemento('G', P, num("DB001C69", "1")), ignoto + "\"DB001C69\" non previsto nel record G"},
+        {"coppia DB A71", conElemento('G', P, num("DB001A71", "5")), ignoto + "\"DB001A71\" non previsto nel record G"},
+        {"colonna DC 133", conElemento('G', P, num("DC001133", "5")), ignoto + "\"DC001133\" non previsto nel record G"},
+        {"coppia DC A01", conElemento('G', P, num("DC001A01", "5")), ignoto + "\"DC001A01\" non previsto nel record G"},
+        {"colonna DD non numerica", conElemento('G', P, num("DD001X01", "1")), ignoto + "\"DD001X01\" non previsto nel record G"},
+        {"colonna DD 074", conElemento('G', P, num("DD001074", "5")), ignoto + "\"DD001074\" non previsto nel record G"},
+        {"quadro DE", conElemento('G', P, num("DE001001", "5")), ignoto + "\"DE001001\" non previsto nel record G"},
+        {"quadro DE in minuscolo", conElemento('G', P, num("de001001", "5")), ignoto + "\"DE001001\" non previsto nel record G"},
+        {"quadro AU in un record G", conElemento('G', P, num("AU001019", "5")), ignoto + "\"AU001019\" non previsto nel record G"},
         {"record di tipo X", conRecord(QLatin1Char('X'), CFD),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 tipo record \"X\" non previsto"},
         {"record G senza dichiarante", conRecord(QLatin1Char('G'), QString()),
@@ -173,7 +212,7 @@ TEST_F(Lettura, UnTestoContinuatoTornaComeEraAncheTraDueRecord)
     f.A();
     QStringList pieni;
     for (int i = 0; i < 74; ++i)
-        pieni << num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1");
+        pieni << num("DB001001", "1");
     pieni << el("DA001006", "SAN GIOVANNI IN ");
     f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), pieni);
     f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("DA001006", "+PERSICETO")});
@@ -240,7 +279,7 @@ TEST_F(Lettura, UnModuloNuovoCheCominciaConUnaContinuazioneTieneIlPercipienteStr
         f.A();
         QStringList pieni;
         for (int i = 0; i < 74; ++i)
-            pieni << (g ? num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1") : num("AU001019", "1"));
+            pieni << (g ? num("DB001001", "1") : num("AU001019", "1"));
         pieni << (g ? el("DA001006", "SAN GIOVANNI IN ") : el("AU001012", "ABCDEFGHIJKLMNOP"));
         f.elementi(k.tipo, CFD, 1, QString(), pieni);
         f.elementi(k.tipo, k.cfdSeguente, 2, QString(), k.seguente);
@@ -265,7 +304,7 @@ TEST_F(Lettura, UnFileSuDueDischiEUnFileSolo)
     intero.A();
     QStringList pieni;
     for (int i = 0; i < 74; ++i)
-        pieni << num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1");
+        pieni << num("DB001001", "1");
     pieni << el("DA001006", "SAN GIOVANNI IN ");
     intero.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), pieni);
     intero.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("DA001006", "+PERSICETO"), el("DA000000", "AGNTEE80A01F205X")});

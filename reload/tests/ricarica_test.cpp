@@ -189,6 +189,7 @@ TEST_F(Ricarica, IRighiSTDelDichiaranteEDiUnSostitutoCreato)
 TEST_F(Ricarica, IlQuadroSXEScrittoPerInteroNeiSuoiTrentunoRighi)
 {
     frontespizio();
+    // Amounts stored as the entry screen stores them (two decimals).
     carica([](FileDiProva &f) {
         f.elementi('F', CFD, 1, QString(),
                    {num("SX001001", "100"), num("SX004006", "12,5"), num("SX005001", "3"), num("SX034006", "9"),
@@ -199,14 +200,14 @@ TEST_F(Ricarica, IlQuadroSXEScrittoPerInteroNeiSuoiTrentunoRighi)
     auto sx = [&](const char *seq, int n) {
         return a.campo("QUADROSX", QStringLiteral("SX_%1").arg(n), "SEQ = ?", {QString::fromLatin1(seq)}).toText();
     };
-    EXPECT_EQ(sx("001", 1), "100,0");
-    EXPECT_EQ(sx("001", 7), "12,5");
-    EXPECT_EQ(sx("002", 2), "3,0");
-    EXPECT_EQ(sx("031", 7), "9,0");
+    EXPECT_EQ(sx("001", 1), "100,00");
+    EXPECT_EQ(sx("001", 7), "12,50");
+    EXPECT_EQ(sx("002", 2), "3,00");
+    EXPECT_EQ(sx("031", 7), "9,00");
     EXPECT_EQ(sx("001", 8), "1");
     EXPECT_EQ(sx("001", 9), "0");
     EXPECT_EQ(sx("001", 10), "1");
-    EXPECT_EQ(sx("015", 3), ",0");
+    EXPECT_EQ(sx("015", 3), "0,00");
     EXPECT_EQ(fr(46), "1");
 }
 
@@ -359,15 +360,85 @@ TEST_F(Ricarica, IlPercipienteStranieroSiRiconciliaConQuelloGiaRegistrato)
     EXPECT_EQ(a.conta("QUADROLAUT"), 3);
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_4", "CFP = '*STRANIERO000001'").toDouble(), 1000.5);
     EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = '*STRANIERO000002'"), 0);
-    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_9", "CFP = ?", {PERC}).toText(), "0 ");
+    // The digit boxes and the province as the fee payee registry stores
+    // them when left empty.
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_9", "CFP = ?", {PERC}).toText(), "00");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_14", "CFP = ?", {PERC}).toText(), "000");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_8", "CFP = ?", {PERC}).toText(), "");
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_2", "CFP = ?", {PERC}).toText(), "0000");
     EXPECT_EQ(fr(44), "2");
 }
 
+// A foreign payee certified in two declarations, and under an agent, is one
+// registry row whichever declaration is reloaded first; every certification
+// points at it; and the company that lists two foreign payees gets their
+// keys in the order its records list them.
+TEST_F(Ricarica, UnoStranieroInDueDichiarazioniEUnaSolaRigaDelRegistro)
+{
+    const QString CFD2 = QStringLiteral("01234567890");
+    const auto straniero = [](const char *cognome, const char *lordo) {
+        return QStringList{el("AU001002", cognome), el("AU001003", "JOHN"), num("AU001005", "01011960"),
+                           num("AU001015", "39"), el("AU001016", "A"), num("AU001019", lordo)};
+    };
+    FileDiProva f;
+    f.A();
+    f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+    f.elementi('H', CFD, 1, QString(), straniero("YOUNG", "10"));
+    f.elementi('H', CFD, 2, QString(), QStringList{el("AU000000", AGENTE)} + straniero("YOUNG", "11"));
+    f.B(CFD2, {{157, "ALFA SPA"}});
+    f.elementi('H', CFD2, 1, QString(), straniero("SMITH", "20"));
+    f.elementi('H', CFD2, 2, QString(), straniero("YOUNG", "21"));
+    f.Z();
+    for (const bool primaLaSeconda : {false, true}) {
+        SCOPED_TRACE(primaLaSeconda ? "prima la seconda dichiarazione" : "nell'ordine del file");
+        ArchivioDiProva arch;
+        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+        f.scrivi(p);
+        Caricamento c(arch.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(p));
+        QList<std::pair<QString, QString>> ordine{{CFD, "001"}, {CFD2, "004"}};
+        if (primaLaSeconda)
+            std::swap(ordine[0], ordine[1]);
+        for (const auto &[cfd, codazi] : ordine) {
+            OpzioniRicarica o;
+            o.cfd = cfd;
+            o.codazi = codazi;
+            RicaricaDichiarazione(arch.db(), o).esegui();
+        }
+        EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'YOUNG'"), 1);
+        EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'SMITH'"), 1);
+        EXPECT_EQ(arch.conta("QUADROLAUT"), 4);
+        EXPECT_EQ(arch.conta("QUADROLAUT", "CFP NOT IN (SELECT CFP FROM PERCPARCELLE)"), 0);
+        const QString young = arch.campo("PERCPARCELLE", "CFP", "TRIM(APARC_1) = 'YOUNG'").toText();
+        const QString smith = arch.campo("PERCPARCELLE", "CFP", "TRIM(APARC_1) = 'SMITH'").toText();
+        EXPECT_EQ(arch.conta("QUADROLAUT", "CFP = ?", {young}), 3);
+        EXPECT_LT(smith, young);
+    }
+}
+
+// The registry row of the same person held before the run keeps the
+// certifications, whatever its key; the row the run made goes.
+TEST_F(Ricarica, LoStranieroGiaRegistratoTieneLeCertificazioni)
+{
+    frontespizio();
+    const QString CF = QStringLiteral("SMTJHN60A01Z114X");
+    a.aggiungi("PERCPARCELLE", {{"CFP", CF}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}});
+    carica([](FileDiProva &f) {
+        f.elementi('H', CFD, 1, QString(),
+                   {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001015", "39"),
+                    num("AU001019", "10")});
+    });
+    ricarica();
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("QUADROLAUT", "CFP = ?", {CF}), 1);
+}
+
 // ---- failures -----------------------------------------------------------------------
 
-// Every element the layout does not define refuses the declaration, and the
-// archive stays as it was.
+// A value its field cannot take refuses the declaration, and the archive
+// stays as it was. (Codes the layout does not define never reach the run:
+// the check of the whole file refuses them.)
 TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
 {
     frontespizio();
@@ -381,29 +452,12 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
         int numero;
         QString descrizione;
     } casi[] = {
-        {"colonna ST 12", 'E', {}, el("ST002012", "X"), Sezione::ST, ErrIndice, "Elemento ST002012 (valore \"X\") non previsto dal tracciato"},
         {"importo ST", 'E', {}, num("ST002003", "12A"), Sezione::ST, ErrTipo, "Importo non valido nell'elemento ST002003: \"12A\""},
-        {"rigo SX 0", 'F', {}, num("SX000001", "1"), Sezione::SX, ErrIndice, "Elemento SX000001 (valore \"1\") non previsto dal tracciato"},
-        {"rigo SX 2", 'F', {}, num("SX002001", "1"), Sezione::SX, ErrIndice, "Elemento SX002001 (valore \"1\") non previsto dal tracciato"},
-        {"rigo SX 36", 'F', {}, num("SX036001", "1"), Sezione::SX, ErrIndice, "Elemento SX036001 (valore \"1\") non previsto dal tracciato"},
-        {"rigo SX non numero", 'F', {}, num("SXA01001", "1"), Sezione::SX, ErrIndice, "Elemento SXA01001 (valore \"1\") non previsto dal tracciato"},
-        {"colonna SX oltre", 'F', {}, num("SX004010", "1"), Sezione::SX, ErrIndice, "Elemento SX004010 (valore \"1\") non previsto dal tracciato"},
-        {"colonna H 029", 'H', PERC, num("AU001029", "1"), Sezione::LavAutonomo, ErrIndice, "Elemento AU001029 (valore \"1\") non previsto dal tracciato"},
-        {"colonna H 001 valore", 'H', PERC, num("AU001030", "1"), Sezione::LavAutonomo, ErrIndice, "Elemento AU001030 (valore \"1\") non previsto dal tracciato"},
         {"importo H", 'H', PERC, num("AU001019", "1.2.3"), Sezione::LavAutonomo, ErrTipo, "Importo non valido nell'elemento AU001019: \"1.2.3\""},
-        {"colonna DA 00X", 'G', PERC, el("DA00100X", "1"), Sezione::LavDipendente, ErrIndice, "Elemento DA00100X (valore \"1\") non previsto dal tracciato"},
         {"importo G", 'G', PERC, num("DB001001", "1,2,3"), Sezione::LavDipendente, ErrTipo, "Importo non valido nell'elemento DB001001: \"1,2,3\""},
         {"testo in campo numerico", 'G', PERC, el("DB001061", "ANNO"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DB001061 per il campo LDIP1_56: \"ANNO\""},
-        {"colonna ST non numerica", 'E', {}, el("ST0020AB", "X"), Sezione::ST, ErrIndice,
-         "Elemento ST0020AB (valore \"X\") non previsto dal tracciato"},
         {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo, "Importo non valido nell'elemento SX001001: \"1A\""},
-        {"colonna H 001", 'H', PERC, num("AU002001", "1"), Sezione::LavAutonomo, ErrIndice,
-         "Elemento AU002001 (valore \"1\") non previsto dal tracciato"},
-        {"colonna DB ne' cifre ne' A/B", 'G', PERC, num("DB001C69", "1"), Sezione::LavDipendente, ErrIndice,
-         "Elemento DB001C69 (valore \"1\") non previsto dal tracciato"},
-        {"colonna DD non numerica", 'G', PERC, num("DD001X01", "1"), Sezione::LavDipendente, ErrIndice,
-         "Elemento DD001X01 (valore \"1\") non previsto dal tracciato"},
         {"testo in campo numerico DC", 'G', PERC, el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
         {"testo troppo lungo ST", 'E', {}, el("ST002008", "ABC"), Sezione::ST, db::ErrFieldTooSmall,
@@ -544,9 +598,11 @@ TEST_F(Ricarica, IlCodiceAziendaDiUnSostitutoERifiutatoComeQuelloDiUnaDichiarazi
     EXPECT_EQ(controllaScelta(a.db(), s).messaggio, "Nessuna dichiarazione selezionata");
 }
 
-// Codes the layout leaves without a field are passed over: the declaration
-// is acquired and the archive is the one the same file gives without them.
-TEST_F(Ricarica, ICodiciSenzaCampoSonoIgnorati)
+// The two places the loaders keep but never store (ST colonna 000, SX rigo
+// 3) are passed over: the declaration is acquired and the archive is the
+// one the same file gives without them. Other codes the layout does not
+// define refuse the file (lettura_test).
+TEST_F(Ricarica, IPostiMaiMemorizzatiSonoIgnorati)
 {
     const auto archivioDa = [](ArchivioDiProva &arch, const QString &aggiunto, QChar tipo) {
         FileDiProva f;
@@ -581,21 +637,73 @@ TEST_F(Ricarica, ICodiciSenzaCampoSonoIgnorati)
     } casi[] = {
         {"colonna ST 000", 'E', el("ST002000", "X")},
         {"rigo SX 3", 'F', num("SX003001", "77")},
-        {"colonna DA 013", 'G', el("DA001013", "X")},
-        {"colonna DB 069", 'G', num("DB001069", "5")},
-        {"colonna DB 085", 'G', num("DB001085", "5")},
-        {"coppia DB A71", 'G', num("DB001A71", "5")},
-        {"colonna DC 107", 'G', num("DC001107", "5")},
-        {"colonna DC 133", 'G', num("DC001133", "5")},
-        {"colonna DD 074", 'G', num("DD001074", "5")},
-        {"coppia DC A01", 'G', num("DC001A01", "5")},
-        {"quadro DE", 'G', num("DE001001", "5")},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.caso);
         ArchivioDiProva prova;
         try {
             EXPECT_EQ(archivioDa(prova, k.elemento, k.tipo), atteso);
+        } catch (const ErroreRicarica &e) {
+            ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
+        }
+    }
+}
+
+// A file edited by hand in lower case: record kinds, declarant codes and
+// element codes are read as capitals, so each variant reloads into the
+// archive the file in capitals gives, and the list holds one declaration.
+TEST_F(Ricarica, ICodiciInMinuscoloSonoLettiInMaiuscolo)
+{
+    enum Minuscolo { Niente = 0, Tipi = 1, Dichiarante = 2, Codici = 4 };
+    const auto archivioDa = [](ArchivioDiProva &arch, int minuscolo) {
+        const auto m = [&](const QString &t, Minuscolo parte) { return minuscolo & parte ? t.toLower() : t; };
+        const auto e = [&](const QString &codice, const QString &valore) { return el(m(codice, Codici), valore); };
+        const auto n = [&](const QString &codice, const QString &valore) { return num(m(codice, Codici), valore); };
+        const QString cfd = m(CFD, Dichiarante);
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+        f.elementi(m("E", Tipi).at(0), cfd, 1, QString(),
+                   {e("ST002001", "012002"), n("ST002002", "100"), e("ST001001", AGENTE), n("ST002005", "7")});
+        f.elementi(m("F", Tipi).at(0), cfd, 1, QString(), {n("SX001001", "100"), n("SX004001", "3"), n("SX035002", "1")});
+        f.elementi(m("G", Tipi).at(0), cfd, 1, PERC,
+                   {e("DA001001", PERC), e("DA001002", "BIANCHI"), n("DB001001", "1000"), n("DC001011", "1"),
+                    n("DD001001", "7"), e("DA000000", AGENTE), n("DB001001", "20")});
+        f.elementi(m("H", Tipi).at(0), cfd, 1, QString(),
+                   {e("AU001002", "SMITH"), e("AU001003", "JOHN"), n("AU001005", "01011960"), n("AU001015", "39"),
+                    e("AU001016", "A"), n("AU001019", "10"), e("AU000000", AGENTE), n("AU002019", "5")});
+        f.Z();
+        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+        f.scrivi(p);
+        Caricamento c(arch.db());
+        c.inizia();
+        const auto g = c.caricaFile(p);
+        EXPECT_FALSE(g) << messaggioGuasto("MOD77003.001", *g);
+        EXPECT_EQ(LISTADARICARICARE(arch.db()).size(), 1);
+        OpzioniRicarica o;
+        o.cfd = CFD;
+        o.codazi = QStringLiteral("001");
+        const EsitoRicarica esito = RicaricaDichiarazione(arch.db(), o).esegui();
+        EXPECT_TRUE(esito.acquisita);
+        EXPECT_EQ(esito.certificazioni, 4);
+        return fotografia(arch.db(), tabelleArchivio());
+    };
+    ArchivioDiProva base;
+    const QStringList atteso = archivioDa(base, Niente);
+    const struct {
+        const char *caso;
+        int minuscolo;
+    } casi[] = {
+        {"tipi di record", Tipi},
+        {"codice del dichiarante", Dichiarante},
+        {"codici degli elementi", Codici},
+        {"tutto", Tipi | Dichiarante | Codici},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        ArchivioDiProva prova;
+        try {
+            EXPECT_EQ(archivioDa(prova, k.minuscolo), atteso);
         } catch (const ErroreRicarica &e) {
             ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
         }

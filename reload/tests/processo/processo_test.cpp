@@ -31,7 +31,7 @@ void fileGrande(const QString &percorso, int percipienti, int recordPieni = 0)
     // Records full of elements, so that staging them takes seconds.
     QStringList pieni;
     for (int k = 0; k < 75; ++k)
-        pieni << el(QStringLiteral("ST%1007").arg(k % 12 + 2, 3, 10, QLatin1Char('0')), "A");
+        pieni << el(QStringLiteral("ST%1").arg(k % 12 + 2, 3, 10, QLatin1Char('0')) + QStringLiteral("007"), "A");
     for (int i = 0; i < recordPieni; ++i)
         f.elementi('E', CFD, 1, QString(), pieni);
     f.Z();

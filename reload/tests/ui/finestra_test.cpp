@@ -126,7 +126,7 @@ TEST_F(Finestra, UnaDichiarazioneRifiutataRestaDaAcquisireEIlProgrammaProsegue)
 {
     scriviFile(QStringLiteral("MOD77003.001"), [](FileDiProva &f) {
         f.B(CFD, {{157, "SOCIETA"}});
-        f.elementi('F', CFD, 1, QString(), {num("SX036001", "1")});
+        f.elementi('F', CFD, 1, QString(), {num("SX001001", "1A")});
     });
     conferma(QStringLiteral("MOD77003.001"));
     apri(0);
@@ -135,7 +135,7 @@ TEST_F(Finestra, UnaDichiarazioneRifiutataRestaDaAcquisireEIlProgrammaProsegue)
     w->CmdConferma_Click(1);
     ASSERT_EQ(m.shown().size(), 1);
     EXPECT_EQ(m.shown()[0].title, "Caricamento Quadro SX");
-    EXPECT_EQ(m.texts()[0], "Errore N.:9 Elemento SX036001 (valore \"1\") non previsto dal tracciato\r\rCaricamento "
+    EXPECT_EQ(m.texts()[0], "Errore N.:13 Importo non valido nell'elemento SX001001: \"1A\"\r\rCaricamento "
                             "Quadro SX dichiarazione:\r" + CFD + " SOCIETA\r\rDichiarazione non acquisita: l'archivio "
                             "non e' stato modificato");
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 0);
@@ -287,7 +287,7 @@ TEST_F(Finestra, UnFileSuDueDischiDaLoStessoArchivioDelFileIntero)
     intero.B(CFD, {{157, "SOCIETA DI PROVA"}});
     QStringList pieni;
     for (int i = 0; i < 74; ++i)
-        pieni << num(QStringLiteral("DB001%1").arg(i + 1, 3, 10, QChar('0')), "1");
+        pieni << num("DB001001", "1");
     pieni << el("DA001006", "SAN GIOVANNI IN ");
     intero.elementi('G', CFD, 1, "BNCLGU80A01F205X", pieni);
     intero.elementi('G', CFD, 1, "BNCLGU80A01F205X", {el("DA001006", "+PERSICETO"), el("DA001002", "BIANCHI")});
