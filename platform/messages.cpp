@@ -36,7 +36,7 @@ QString messageText(const QString &crJoined)
 Answer ScriptedMessages::show(const QString &text, const QString &title, Icon icon,
                               Buttons buttons)
 {
-    if (db::openTransactions() > 0)
+    if (db::openTransactions() > 0 || db::archiveHeld())
         qFatal("Message shown inside an open archive transaction: %s", qPrintable(messageText(text)));
     m_shown.push_back({text, title, icon, buttons});
     if (!m_answers.empty()) {
@@ -93,7 +93,7 @@ LoggedMessages::LoggedMessages(const QString &answers)
 
 Answer LoggedMessages::show(const QString &text, const QString &title, Icon, Buttons buttons)
 {
-    if (db::openTransactions() > 0) {
+    if (db::openTransactions() > 0 || db::archiveHeld()) {
         logEvent(QStringLiteral("ERRORE|TRANSAZIONE APERTA|") + text);
         std::fflush(nullptr);
         std::_Exit(4);
