@@ -419,9 +419,9 @@ private:
         const db::Value altrove = m_sostitutoAltrove->scalar({codazi, dichiarante});
         if (!altrove.isNull()) {
             const QStringList p = altrove.toText().split(QLatin1Char('\t'));
-            return luogo + QStringLiteral("e' gia' il codice azienda del sostituto %1 (%2), collegato alla dichiarazione della ditta %3: "
+            return luogo + QStringLiteral("e' gia' il codice azienda del sostituto %1, collegato alla dichiarazione della ditta %2: "
                                           "per importarlo eliminare prima il sostituto da quella dichiarazione.")
-                               .arg(p.value(0), p.value(1), p.value(2));
+                               .arg(conNome(p), p.value(2));
         }
         const auto d = m_dichiaranti.constFind(dichiarante);
         if (d != m_dichiaranti.cend() && !m_frontespizioUguale->scalar({dichiarante, d->cf}).isNull())
@@ -429,10 +429,16 @@ private:
         const db::Value omonimo = m_sostitutoOmonimo->scalar({codazi, cfs, dichiarante});
         if (!omonimo.isNull()) {
             const QStringList p = omonimo.toText().split(QLatin1Char('\t'));
-            return luogo + QStringLiteral("e' gia' il codice azienda del sostituto di codice fiscale %1 (%2), collegato alla stessa ditta %3.")
-                               .arg(p.value(0), p.value(1), dichiarante);
+            return luogo + QStringLiteral("e' gia' il codice azienda del sostituto di codice fiscale %1, collegato alla stessa ditta %2.")
+                               .arg(conNome(p), dichiarante);
         }
         return std::nullopt;
+    }
+
+    // An agent's fiscal code, with its name in brackets when it has one.
+    static QString conNome(const QStringList &p)
+    {
+        return p.value(1).isEmpty() ? p.value(0) : QStringLiteral("%1 (%2)").arg(p.value(0), p.value(1));
     }
 
     QHash<QString, Visto> m_dichiaranti;

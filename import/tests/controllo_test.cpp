@@ -127,9 +127,9 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
          "collegato alla dichiarazione della ditta 009: per importarlo eliminare prima il sostituto da quella dichiarazione."},
         {"the file's agent already linked to another declaration in the archive",
          [](Files &, ArchivioDiProva &a) {
-             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "AGENTE"}, {"ASOST_10", "009"}, {"ASOST_1", "AGENTE SRL"}});
+             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "AGENTE"}, {"ASOST_10", "009"}});
          },
-         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto AGENTE (AGENTE SRL), "
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto AGENTE, "
          "collegato alla dichiarazione della ditta 009: per importarlo eliminare prima il sostituto da quella dichiarazione."},
         // Declarant 007 is not in the files, so its agents stay: a second
         // fiscal code under agent code 009 would share its payees.
