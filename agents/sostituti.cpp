@@ -419,9 +419,7 @@ ControlloCambio GestioneSostituti::controllaCambio(const ChiaveSostituto &vecchi
         c.esito = EsitoCambio::Sparito;
         return c;
     }
-    const QString collegata = companyCode(rsSostituti().text(QStringLiteral("ASOST_10")));
-    const db::Value cfd = db().scalar(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? ORDER BY rowid LIMIT 1"),
-                                      {collegata});
+    const db::Value cfd = cfdDelCollegato();
     if (cfd.isNull()) {
         m_messaggi.critical(QStringLiteral("Attenzione !!! Non esiste il frontespizio del dichiarante "), m_titolo);
         c.esito = EsitoCambio::Rifiutato;
@@ -443,18 +441,29 @@ bool GestioneSostituti::confermaCambio()
            == Answer::Yes;
 }
 
-bool GestioneSostituti::CAMBIACF(const ChiaveSostituto &vecchia, const QString &testoNuovo, const QString &cfdCollegato)
+bool GestioneSostituti::CAMBIACF(const ChiaveSostituto &vecchia, const QString &testoNuovo, EsitoCambio *esito)
 {
     const QString nuovo = trimBlanks(testoNuovo);
     db::Database &d = db();
     QString rifiuto;
+    EsitoCambio e = EsitoCambio::Rifiutato;
     {
         db::Transaction tr(d);
-        // Checked again here: another workstation may have registered the
-        // new code, or removed this agent, while the question was open.
+        // Every look-up of the checks made again here, on what this
+        // transaction sees: while the question was open another workstation
+        // may have registered the new code, removed this agent, or changed
+        // the fiscal code of its declaration.
         rifiuto = codiceOccupato(nuovo);
-        if (rifiuto.isEmpty() && !cerca(vecchia))
+        if (rifiuto.isEmpty() && !cerca(vecchia)) {
             rifiuto = QStringLiteral("Attenzione !!! Anagrafica sostituto non trovata.");
+            e = EsitoCambio::Sparito;
+        }
+        db::Value cfdCollegato;
+        if (rifiuto.isEmpty()) {
+            cfdCollegato = cfdDelCollegato();
+            if (cfdCollegato.isNull())
+                rifiuto = QStringLiteral("Attenzione !!! Non esiste il frontespizio del dichiarante ");
+        }
         if (rifiuto.isEmpty()) {
             const QString codazi = rsSostituti().text(QStringLiteral("CODAZI"));
             const QString vecchio = rsSostituti().text(QStringLiteral("CFS"));
@@ -470,13 +479,22 @@ bool GestioneSostituti::CAMBIACF(const ChiaveSostituto &vecchia, const QString &
             d.execute(QStringLiteral("UPDATE ANAGSOSTITUTI SET CFS = ? WHERE CODAZI = ? AND CFS = ?"),
                       {nuovo, codazi, vecchio});
             tr.commit();
+            e = EsitoCambio::Valido;
         }
     }
+    if (esito)
+        *esito = e;
     if (!rifiuto.isEmpty()) {
         m_messaggi.critical(rifiuto, m_titolo);
         return false;
     }
     return true;
+}
+
+db::Value GestioneSostituti::cfdDelCollegato()
+{
+    const QString collegata = companyCode(rsSostituti().text(QStringLiteral("ASOST_10")));
+    return db().scalar(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? ORDER BY rowid LIMIT 1"), {collegata});
 }
 
 QString GestioneSostituti::codiceOccupato(const QString &nuovo)

@@ -80,7 +80,7 @@ struct EsitoMemorizzazioneSostituto {
 enum class EsitoCambio { Vuoto, Rifiutato, Sparito, Valido };
 struct ControlloCambio {
     EsitoCambio esito = EsitoCambio::Rifiutato;
-    QString cfdCollegato;   // the linked declarant's fiscal code (Valido)
+    QString cfdCollegato;   // the linked declarant's fiscal code when checked (Valido)
 };
 
 // A pick list: where its frame floats (twips, on the window), its caption,
@@ -167,11 +167,13 @@ public:
     // "Il codice fiscale del sostituto selezionato sara' cambiato ..." Yes/No.
     bool confermaCambio();
     // Rewrites CFS of the agent's rows filed in the return of its linked
-    // declarant `cfdCollegato`, then its registry row; one transaction. The
-    // new code is checked again inside it: false, after the rollback and
-    // its message, when a declaration or an agent has taken it meanwhile or
-    // the agent's row is gone (nothing rewritten).
-    bool CAMBIACF(const ChiaveSostituto &vecchia, const QString &nuovo, const QString &cfdCollegato);
+    // declarant, then its registry row; one transaction. The checks of the
+    // archive are made again inside it, the linked declarant's fiscal code
+    // read again: false, after the rollback and its message, when a
+    // declaration or an agent has taken the new code meanwhile, the agent's
+    // row is gone (`esito` Sparito) or its declaration is (Rifiutato);
+    // nothing is rewritten then.
+    bool CAMBIACF(const ChiaveSostituto &vecchia, const QString &nuovo, EsitoCambio *esito = nullptr);
     static QString messaggioCambioEseguito(const QString &riga, const QString &nuovo);
 
     // ---- deletion ----------------------------------------------------------
@@ -192,6 +194,9 @@ private:
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rsSostituti();
     db::Recordset &rsFrontespizio();
+    // The fiscal code of the declaration the agent on the current row is
+    // linked to; null when there is none.
+    db::Value cfdDelCollegato();
     // The duplicate lookups of a new agent: the box to mark and the message
     // to show (not shown here, the caller may be inside a transaction), or
     // nullopt when none matched.

@@ -491,28 +491,56 @@ bool GestioneFrontespizio::confermaCambio()
            == Answer::Yes;
 }
 
-void GestioneFrontespizio::CAMBIACF(const ChiaveDichiarazione &vecchia, const QString &testoNuovo)
+EsitoNuovoCodice GestioneFrontespizio::CAMBIACF(const ChiaveDichiarazione &vecchia, const QString &testoNuovo)
 {
     const QString nuovo = trimBlanks(testoNuovo);
     const QString codazi = vecchia.codazi;
     const QString cfd = vecchia.cfd;
     db::Database &d = db();
-    db::Transaction tr(d);
+    QString rifiuto;
+    Icon icona = Icon::Critical;
+    EsitoNuovoCodice esito = EsitoNuovoCodice::Rifiutato;
+    {
+        db::Transaction tr(d);
+        // The look-ups of the checks made again on what this transaction
+        // sees: while the question was open another workstation may have
+        // stored a declaration under the new code, or deleted this one.
+        auto &rs = rsFrontespizio();
+        if (cerca({codazi, fiscalKey(testoNuovo)})) {
+            rifiuto = QStringLiteral("Dichiarazione esistente !!!!");
+        } else {
+            IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECFD"));
+            if (rs.seek({fiscalKey(testoNuovo)})) {
+                rifiuto = QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + nuovo;
+                icona = Icon::Information;
+            }
+        }
+        if (rifiuto.isEmpty() && !cerca(vecchia)) {
+            rifiuto = QStringLiteral("Attenzione !!! Dichiarazione non trovata.");
+            esito = EsitoNuovoCodice::Sparita;
+        }
+        if (rifiuto.isEmpty()) {
+            // The declaration's own rows.
+            d.execute(QStringLiteral("UPDATE FRONTESPIZIO SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
+            for (const char *tabella : kTabelleQuadri)
+                d.execute(QStringLiteral("UPDATE %1 SET CFD = ?, CFS = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?")
+                              .arg(QLatin1String(tabella)),
+                          {nuovo, nuovo, codazi, cfd, cfd});
+            d.execute(QStringLiteral("UPDATE QUADROSX SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
 
-    // The declaration's own rows.
-    d.execute(QStringLiteral("UPDATE FRONTESPIZIO SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
-    for (const char *tabella : kTabelleQuadri)
-        d.execute(QStringLiteral("UPDATE %1 SET CFD = ?, CFS = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?")
-                      .arg(QLatin1String(tabella)),
-                  {nuovo, nuovo, codazi, cfd, cfd});
-    d.execute(QStringLiteral("UPDATE QUADROSX SET CFD = ? WHERE CODAZI = ? AND CFD = ?"), {nuovo, codazi, cfd});
-
-    // The rows its linked agents filed in this return keep their own CFS.
-    for (const SostitutoCollegato &s : sostitutiCollegati(d, codazi))
-        for (const char *tabella : kTabelleQuadri)
-            d.execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
-                      {nuovo, s.codazi, cfd, s.cfs});
-    tr.commit();
+            // The rows its linked agents filed in this return keep their own CFS.
+            for (const SostitutoCollegato &s : sostitutiCollegati(d, codazi))
+                for (const char *tabella : kTabelleQuadri)
+                    d.execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(QLatin1String(tabella)),
+                              {nuovo, s.codazi, cfd, s.cfs});
+            tr.commit();
+            esito = EsitoNuovoCodice::Valido;
+        }
+    }
+    // Shown once the transaction is over.
+    if (!rifiuto.isEmpty())
+        m_messaggi.show(rifiuto, m_titolo, icona);
+    return esito;
 }
 
 QString GestioneFrontespizio::messaggioCambioEseguito(const QString &riga, const QString &nuovo)

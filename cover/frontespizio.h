@@ -83,7 +83,7 @@ struct EsitoMemorizzazione {
 };
 
 // The checks of the new fiscal code of a declaration.
-enum class EsitoNuovoCodice { Vuoto, Rifiutato, Valido };
+enum class EsitoNuovoCodice { Vuoto, Rifiutato, Valido, Sparita };
 
 // A code pick list of the cover page: where its frame floats (twips, on the
 // window), its caption, the box it fills and how long its codes are.
@@ -175,8 +175,11 @@ public:
     bool confermaCambio();
     // Gives the declaration the new code: the cover row, its own section
     // rows (CFD and CFS), its SX rows, and the rows its linked agents filed
-    // in this return (CFD only). One transaction.
-    void CAMBIACF(const ChiaveDichiarazione &vecchia, const QString &nuovo);
+    // in this return (CFD only). One transaction, inside which the look-ups
+    // of the checks are made again: Rifiutato or Sparita, after the rollback
+    // and its message, when another declaration has taken the new code
+    // meanwhile or this one is gone (nothing rewritten).
+    EsitoNuovoCodice CAMBIACF(const ChiaveDichiarazione &vecchia, const QString &nuovo);
     static QString messaggioCambioEseguito(const QString &riga, const QString &nuovo);
 
     // ---- deletion ----------------------------------------------------------

@@ -257,16 +257,23 @@ bool GestioneParcelle::CAMBIACF(const QString &vecchio, const QString &nuovo)
 {
     const QString da = fiscalKey(vecchio);
     const QString a = fiscalKey(nuovo);
+    QString rifiuto = kNessunoTrovato;
     const bool fatto = inTransazione(db(), [&] {
         if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {da}).toInt() == 0)
             return false;
+        // The check of the new code made again: another workstation may
+        // have stored a payee under it while the question was open.
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {a}).toInt() != 0) {
+            rifiuto = kEsistente;
+            return false;
+        }
         db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ?"), {a, da});
         dopoPrima();
         db().execute(QStringLiteral("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = ?"), {a, da});
         return true;
     });
     if (!fatto)
-        messaggio(kNessunoTrovato);
+        messaggio(rifiuto, rifiuto == kEsistente ? Icon::Critical : Icon::Information);
     return fatto;
 }
 

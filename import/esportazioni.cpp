@@ -33,9 +33,18 @@ const std::array<char16_t, 256> &maiuscoleDeiByte()
     return t;
 }
 
+// In the suite's words, not the system's: the user is told what to look at.
 ErroreFile nonLeggibile(const QFile &file)
 {
-    return ErroreFile(QStringLiteral("Il file %1 non si puo' leggere: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    const QFileInfo info(file.fileName());
+    QString perche;
+    if (info.isDir())
+        perche = QStringLiteral("non e' un file leggibile ma una cartella");
+    else if (info.exists() && !info.isReadable())
+        perche = QStringLiteral("non si puo' leggere: manca il permesso di lettura");
+    else
+        perche = QStringLiteral("non si puo' leggere: e' in uso da un altro programma o il disco non risponde");
+    return ErroreFile(QStringLiteral("Il file %1 %2.").arg(QDir::toNativeSeparators(file.fileName()), perche));
 }
 
 // Records read at a time: about 256 KB, never less than one record.
@@ -71,14 +80,17 @@ void LettoreRecord::leggiBlocco()
                                          .arg(QDir::toNativeSeparators(m_f.percorso)).arg(m_numero + 1 + int(letti / m_lunghezza)));
         letti += qsizetype(n);
     }
+    m_impronta = qHashBits(m_blocco.constData(), size_t(chiesti), m_impronta);
     m_inizio = 0;
     m_fineBlocco = chiesti;
 }
 
 bool LettoreRecord::prossimo()
 {
-    if (m_numero >= m_totale)
+    if (m_numero >= m_totale) {
+        concludi();
         return false;
+    }
     if (m_f.inMemoria) {
         m_inizio = qsizetype(m_numero) * m_lunghezza;
         if (m_numero == 0)
@@ -91,6 +103,17 @@ bool LettoreRecord::prossimo()
     ++m_numero;
     m_decodificato = false;
     return true;
+}
+
+void LettoreRecord::concludi()
+{
+    if (m_concluso || m_f.inMemoria || m_numero < m_totale)
+        return;
+    m_concluso = true;
+    if (!m_f.impronta)
+        m_f.impronta = m_impronta;
+    else if (*m_f.impronta != m_impronta)
+        throw ErroreFileModificato(m_f.nome);
 }
 
 const QString &LettoreRecord::record()
@@ -130,11 +153,18 @@ const Tracciato *tracciatoDi(const QString &nome)
 
 } // namespace
 
+QStringList vociCartella(const QString &cartella)
+{
+    // Folders too: a folder under an export file's name is that file
+    // unreadable, not missing.
+    return QDir(cartella).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
 FilesExport FilesExport::cerca(const QString &cartella)
 {
     FilesExport f;
     const QDir dir(cartella);
-    const QStringList presenti = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList presenti = vociCartella(cartella);
     for (const QString &nome : nomiFiles()) {
         QString trovato;
         if (presenti.contains(nome)) {
@@ -156,6 +186,8 @@ FilesExport FilesExport::cerca(const QString &cartella)
         FileExport e;
         e.nome = nome;
         e.percorso = dir.filePath(trovato);
+        if (QFileInfo(e.percorso).isDir())
+            throw nonLeggibile(QFile(e.percorso));
         e.tracciato = tracciatoDi(nome);
         if (e.tracciato) {
             // Only opened here, so that a file that cannot be read is named
@@ -275,6 +307,15 @@ public:
         m_frontespizio = db->prepareStatement(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD <> ? LIMIT 1"));
         m_sostituto = db->prepareStatement(
             QStringLiteral("SELECT CFS || ' collegato alla ditta ' || ASOST_10 FROM ANAGSOSTITUTI WHERE CODAZI = ? AND ASOST_10 <> ? LIMIT 1"));
+        // One text, as a statement gives one value: fiscal code, name and
+        // declarant, apart by a tab no field holds.
+        m_sostitutoAltrove = db->prepareStatement(
+            QStringLiteral("SELECT trim(CFS) || char(9) || trim(ifnull(ASOST_1, '')) || char(9) || ASOST_10 FROM ANAGSOSTITUTI "
+                           "WHERE CODAZI = ? AND ASOST_10 <> ? ORDER BY CFS LIMIT 1"));
+        m_sostitutoOmonimo = db->prepareStatement(
+            QStringLiteral("SELECT trim(CFS) || char(9) || trim(ifnull(ASOST_1, '')) FROM ANAGSOSTITUTI "
+                           "WHERE CODAZI = ? AND CFS <> ? AND ASOST_10 = ? ORDER BY CFS LIMIT 1"));
+        m_frontespizioUguale = db->prepareStatement(QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"));
     }
 
     std::optional<QString> dichiaranti(const FileExport &f)
@@ -293,7 +334,7 @@ public:
                 return luogo + QStringLiteral("e' gia' il codice azienda del record %1, di codice fiscale %2.").arg(it->record).arg(trimBlanks(it->cf));
             if (it == m_dichiaranti.cend())
                 m_dichiaranti.insert(codazi, {cfd, QString(), lettore.numero()});
-            if (auto e = nellArchivio(luogo, codazi, cfd, codazi))
+            if (auto e = dichiaranteNellArchivio(luogo, codazi, cfd))
                 return e;
         }
         return std::nullopt;
@@ -327,7 +368,7 @@ public:
                                    .arg(trimBlanks(it->cf), it->dichiarante);
             if (it == visti.cend())
                 visti.insert(codazi, {cfs, dichiarante, lettore.numero()});
-            if (auto e = nellArchivio(luogo, codazi, QString(), dichiarante))
+            if (auto e = sostitutoNellArchivio(luogo, codazi, cfs, dichiarante))
                 return e;
         }
         return std::nullopt;
@@ -340,30 +381,77 @@ private:
         int record;
     };
 
-    // A cover page of the code under another fiscal code (any, for an
-    // agent: `cfd` empty), or an agent of the code linked to a declaration
-    // other than `dichiarante`.
-    std::optional<QString> nellArchivio(const QString &luogo, const QString &codazi, const QString &cfd, const QString &dichiarante)
+    // A cover page of the code under another fiscal code (any, when `cfd`
+    // is empty).
+    std::optional<QString> frontespizioDiverso(const QString &luogo, const QString &codazi, const QString &cfd)
     {
-        if (!m_frontespizio)
-            return std::nullopt;
         const db::Value altro = m_frontespizio->scalar({codazi, cfd});
         if (!altro.isNull())
             return luogo + QStringLiteral("e' gia' il codice azienda del frontespizio di codice fiscale %1.").arg(trimBlanks(altro.toText()));
-        const db::Value sost = m_sostituto->scalar({codazi, dichiarante});
+        return std::nullopt;
+    }
+
+    // A declarant's code in the archive: a cover page's under another
+    // fiscal code, or an agent's linked to another declaration.
+    std::optional<QString> dichiaranteNellArchivio(const QString &luogo, const QString &codazi, const QString &cfd)
+    {
+        if (!m_frontespizio)
+            return std::nullopt;
+        if (auto e = frontespizioDiverso(luogo, codazi, cfd))
+            return e;
+        const db::Value sost = m_sostituto->scalar({codazi, codazi});
         if (!sost.isNull())
             return luogo + QStringLiteral("e' gia' il codice azienda del sostituto %1.").arg(sost.toText().simplified());
         return std::nullopt;
     }
 
+    // An agent's code in the archive: a cover page's; an agent's linked to
+    // another declaration, which the user must take out of it first (an
+    // agent belongs to one declaration); another agent's of the same
+    // declaration, unless the run imports that declaration again and so
+    // deletes its agents before storing the file's.
+    std::optional<QString> sostitutoNellArchivio(const QString &luogo, const QString &codazi, const QString &cfs, const QString &dichiarante)
+    {
+        if (!m_frontespizio)
+            return std::nullopt;
+        if (auto e = frontespizioDiverso(luogo, codazi, QString()))
+            return e;
+        const db::Value altrove = m_sostitutoAltrove->scalar({codazi, dichiarante});
+        if (!altrove.isNull()) {
+            const QStringList p = altrove.toText().split(QLatin1Char('\t'));
+            return luogo + QStringLiteral("e' gia' il codice azienda del sostituto %1, collegato alla dichiarazione della ditta %2: "
+                                          "per importarlo eliminare prima il sostituto da quella dichiarazione.")
+                               .arg(conNome(p), p.value(2));
+        }
+        const auto d = m_dichiaranti.constFind(dichiarante);
+        if (d != m_dichiaranti.cend() && !m_frontespizioUguale->scalar({dichiarante, d->cf}).isNull())
+            return std::nullopt;
+        const db::Value omonimo = m_sostitutoOmonimo->scalar({codazi, cfs, dichiarante});
+        if (!omonimo.isNull()) {
+            const QStringList p = omonimo.toText().split(QLatin1Char('\t'));
+            return luogo + QStringLiteral("e' gia' il codice azienda del sostituto di codice fiscale %1, collegato alla stessa ditta %2.")
+                               .arg(conNome(p), dichiarante);
+        }
+        return std::nullopt;
+    }
+
+    // An agent's fiscal code, with its name in brackets when it has one.
+    static QString conNome(const QStringList &p)
+    {
+        return p.value(1).isEmpty() ? p.value(0) : QStringLiteral("%1 (%2)").arg(p.value(0), p.value(1));
+    }
+
     QHash<QString, Visto> m_dichiaranti;
-    std::unique_ptr<db::Statement> m_frontespizio, m_sostituto;
+    std::unique_ptr<db::Statement> m_frontespizio, m_sostituto, m_sostitutoAltrove, m_sostitutoOmonimo, m_frontespizioUguale;
 };
 
 } // namespace
 
 std::optional<QString> controlla(const FilesExport &files, db::Database *db)
 {
+    // The check's readings are the first of the run.
+    for (const FileExport &f : files.tutti())
+        f.impronta.reset();
     for (const Tracciato *t : tuttiITracciati()) {
         if (const FileExport *f = files.file(*t)) {
             if (auto e = controllaFile(*f))

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -28,6 +29,10 @@ struct FileExport {
     // The contents of a file given in memory (tests, fuzzing); such a file
     // has no path to read.
     std::optional<QByteArray> inMemoria;
+    // The fingerprint of the records' bytes, taken by the first reading
+    // that reaches the end of the file (the check) and compared by every
+    // later one: what is stored is what was checked.
+    mutable std::optional<size_t> impronta;
 
     // Whole records; a shorter remainder is ignored.
     int numeroRecord() const { return tracciato ? int(dimensione / tracciato->lunghezza) : 0; }
@@ -40,17 +45,31 @@ public:
     QString messaggio;
 };
 
+// A file whose records differ from those read before in the same run.
+class ErroreFileModificato : public ErroreFile {
+public:
+    explicit ErroreFileModificato(const QString &nome)
+        : ErroreFile(QStringLiteral("Il file %1 e' stato modificato durante l'importazione: ripetere l'importazione.").arg(nome))
+    {
+    }
+};
+
 // Reads the whole records of an export file in order, a block of records
 // at a time. Throws ErroreFile when the file cannot be opened or read, or
-// has become shorter than when it was found.
+// has become shorter than when it was found, and ErroreFileModificato at
+// the end when its records differ from those of the file's first reading.
 class LettoreRecord {
 public:
     explicit LettoreRecord(const FileExport &f);
     LettoreRecord(const LettoreRecord &) = delete;
     LettoreRecord &operator=(const LettoreRecord &) = delete;
 
-    // Moves to the next record; false after the last one.
+    // Moves to the next record; false after the last one, once the
+    // fingerprint is compared.
     bool prossimo();
+    // Compares the fingerprint of the records read, all of them by now,
+    // with the file's (or keeps it as the file's, at the first reading).
+    void concludi();
     // The current record: its number (from 1), its bytes, and its text
     // decoded from Windows-1252 and upper-cased, as long as the record.
     int numero() const { return m_numero; }
@@ -70,6 +89,8 @@ private:
     int m_totale;
     QString m_record;
     bool m_decodificato = false;
+    size_t m_impronta = 0;
+    bool m_concluso = false;
 };
 
 class FilesExport {
@@ -88,6 +109,10 @@ public:
 private:
     std::vector<FileExport> m_files;
 };
+
+// The names in the archive folder the export files are looked for among:
+// files, and folders as well.
+QStringList vociCartella(const QString &cartella);
 
 // The check before writing: every file present, record by record. Returns
 // the message that names the file, the record, the field with its positions

@@ -89,7 +89,7 @@ QString campoRifiutato(db::Database &db, const QString &tabella, const QStringLi
 }
 
 // The archive columns a layout writes, and the values of one record in the
-// same order; `senzaChiave` leaves out the key fields named.
+// same order; `escluse` leaves out the key fields named.
 QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escluse = {})
 {
     QStringList c;
@@ -400,7 +400,7 @@ private:
         LettoreRecord l2(*f2), l3(*f3), l4(*f4);
         LettoreRecord *ls[] = {&l2, &l3, &l4};
         db::Params k, v1, v;
-        passo(4, primo, [&](const QString &r1) {
+        const bool letto = passo(4, primo, [&](const QString &r1) {
             k.clear();
             for (const Campo *c : chiavi)
                 k.push_back(taglia(r1, *c));
@@ -428,6 +428,11 @@ private:
             m_pos.file = f1->nome;
             return true;
         });
+        if (letto) {
+            // Read in step with the first file, to its last record.
+            for (LettoreRecord *l : ls)
+                l->concludi();
+        }
         seq.chiudi();
         m_pos.file = QStringLiteral("FRONTE.TXT");
         m_pos.tabella = QStringLiteral("FRONTESPIZIO");
@@ -607,7 +612,7 @@ Importazione::Importazione(db::Database &db, const QString &cartella, Osservator
 
 bool Importazione::fronteEsiste() const
 {
-    const QStringList presenti = QDir(m_cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList presenti = vociCartella(m_cartella);
     for (const QString &p : presenti) {
         if (p.compare(QLatin1String("FRONTE.TXT"), Qt::CaseInsensitive) == 0)
             return true;
@@ -624,7 +629,7 @@ EsitoImport Importazione::esegui()
     try {
         m_files = FilesExport::cerca(m_cartella);
     } catch (const ErroreFile &e) {
-        esito.messaggio = e.messaggio;
+        esito.messaggio = e.messaggio + kNessunDato;
         return esito;
     }
     return esegui(*m_files);
@@ -638,17 +643,24 @@ EsitoImport Importazione::esegui(const FilesExport &files)
         m_osservatore->attesa(kAttesaControllo);
     Posizione pos;
     try {
+        CacheAmpia cache(m_db);
+        // The check reads the archive the steps write: the whole run holds
+        // the write lock, so no other workstation stores between the two
+        // (they wait, and are told the archive is busy when the run is long).
+        db::Transaction transazione(m_db);
         if (auto errore = controlla(files, &m_db)) {
             esito.messaggio = *errore + kNessunDato;
             return esito;
         }
-        CacheAmpia cache(m_db);
-        db::Transaction transazione(m_db);
+        if (dopoIlControllo)
+            dopoIlControllo();
         Passi(m_db, files, m_osservatore, pos, esito.stati).esegui();
         transazione.commit();
         esito.riuscito = true;
     } catch (const db::DbError &e) {
         esito.messaggio = descriviErrore(pos, testoErrore(e));
+    } catch (const ErroreFileModificato &e) {
+        esito.messaggio = e.messaggio + kNessunDato;
     } catch (const ErroreFile &e) {
         // A file that cannot be read names itself.
         esito.messaggio = pos.passo < 0 ? e.messaggio + kNessunDato : descriviErrore(pos, e.messaggio);

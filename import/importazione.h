@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace kv::import {
@@ -55,10 +56,11 @@ class Importazione {
 public:
     Importazione(db::Database &db, const QString &cartella, Osservatore *osservatore = nullptr);
 
-    // "FRONTE.TXT" is in the folder (by its name, or ignoring case).
+    // "FRONTE.TXT" is in the folder (by its name, or ignoring case; a
+    // folder of that name too, which the run then refuses).
     bool fronteEsiste() const;
-    // Reads and checks the files, then runs the steps in one transaction,
-    // committed before it returns. On any failure nothing is written: the
+    // Reads the files, then checks them and runs the steps in one
+    // transaction, committed before it returns. On any failure nothing is written: the
     // message names the file, record and field, and the failing step's row
     // reads "Non eseguita", the others "Da Eseguire".
     EsitoImport esegui();
@@ -67,6 +69,10 @@ public:
     // Deletes the files the run read, and "QUADSX.TXT"; returns those that
     // could not be deleted.
     QStringList eliminaFiles();
+
+    // Called by a run between its check and its first step (tests: another
+    // workstation trying to write then).
+    static inline std::function<void()> dopoIlControllo;
 
 private:
     db::Database &m_db;

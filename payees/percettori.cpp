@@ -359,10 +359,18 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
     const QString cfNuovo = fiscalKey(nuovo);
     const QString cfd = fiscalKey(ritorno.cfd);
     const QString cfs = fiscalKey(ritorno.cfs);
+    QString rifiuto = kNessunoTrovato;
     const bool fatto = inTransazione(db(), [&] {
         if (!db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp})
                  .toInt())
             return false;
+        // The check of the new code made again: another workstation may
+        // have stored a payee under it while the question was open.
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfNuovo})
+                .toInt()) {
+            rifiuto = kEsistente;
+            return false;
+        }
         for (int n = 1; n <= 4; ++n) {
             db().execute(QStringLiteral("UPDATE %1 SET CFP = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
                              .arg(tabellaCertificazione(n)),
@@ -386,7 +394,7 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
         return true;
     });
     if (!fatto)
-        messaggio(kNessunoTrovato);
+        messaggio(rifiuto, rifiuto == kEsistente ? Icon::Critical : Icon::Information);
     return fatto;
 }
 

@@ -230,6 +230,7 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
         return nullptr;
     }
     db->m_link = std::make_shared<detail::Link>(detail::Link{h, db.get()});
+    detail::registerHandle(h);
     return db;
 }
 
@@ -252,6 +253,7 @@ void Database::close()
     // the connection when the last of them is finalized.
     for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
         sqlite3_reset(st);
+    detail::unregisterHandle(m_db);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     if (m_depth > 0)

@@ -195,6 +195,9 @@ public:
     int transactionDepth() const { return m_depth; }
 
     sqlite3 *handle() const { return m_db; }
+    // A test's stand-in for another workstation, in the test's own process:
+    // its locks are not the program's, and archiveHeld() does not count them.
+    void markAsOtherWorkstation();
     bool isReadOnly() const { return m_mode == OpenMode::ReadOnly; }
     // Throws DbError for an SQLite result code other than OK/ROW/DONE.
     void check(int rc, const char *what = nullptr) const;
@@ -263,6 +266,11 @@ private:
 // How many handles of this process are inside a transaction now: no message
 // may be shown then (the test stand-ins of the message layer check it).
 int openTransactions();
+// Whether a handle of this process holds the archive now, as the engine
+// sees it: inside a transaction (however begun), or with a statement still
+// stepping (a selection left open keeps its read lock, which blocks every
+// other workstation's commit). No message may be shown then.
+bool archiveHeld();
 
 // One transaction: begun on construction, rolled back on destruction unless
 // committed. Every change of several rows or tables runs inside one.

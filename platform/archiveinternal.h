@@ -45,5 +45,8 @@ Value coerce(const Column &c, const Value &v);
 
 // Handles of this process inside a transaction.
 extern std::atomic<int> g_openTransactions;
+// The open handles of this process, which archiveHeld() asks.
+void registerHandle(sqlite3 *h);
+void unregisterHandle(sqlite3 *h);
 
 } // namespace kv::db::detail

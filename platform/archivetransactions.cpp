@@ -26,6 +26,49 @@ int openTransactions()
 
 namespace {
 
+std::mutex g_handlesMutex;
+std::vector<sqlite3 *> g_handles;   // the program's own, which archiveHeld() asks
+
+} // namespace
+
+namespace detail {
+
+void registerHandle(sqlite3 *h)
+{
+    const std::lock_guard lock(g_handlesMutex);
+    g_handles.push_back(h);
+}
+
+void unregisterHandle(sqlite3 *h)
+{
+    const std::lock_guard lock(g_handlesMutex);
+    std::erase(g_handles, h);
+}
+
+} // namespace detail
+
+void Database::markAsOtherWorkstation()
+{
+    detail::unregisterHandle(m_db);
+}
+
+bool archiveHeld()
+{
+    const std::lock_guard lock(g_handlesMutex);
+    for (sqlite3 *h : g_handles) {
+        // The engine's own word: a transaction begun by any statement, a
+        // savepoint included, or a selection still stepping.
+        if (!sqlite3_get_autocommit(h))
+            return true;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            if (sqlite3_stmt_busy(st))
+                return true;
+    }
+    return false;
+}
+
+namespace {
+
 // Set at start-up, read by every handle in any thread at the start of a wait.
 std::mutex g_waitHookMutex;
 WaitHook g_waitHook;

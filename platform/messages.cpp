@@ -3,6 +3,7 @@
 #include "archive.h"
 
 #include <QFile>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,7 +37,7 @@ QString messageText(const QString &crJoined)
 Answer ScriptedMessages::show(const QString &text, const QString &title, Icon icon,
                               Buttons buttons)
 {
-    if (db::openTransactions() > 0)
+    if (db::openTransactions() > 0 || db::archiveHeld())
         qFatal("Message shown inside an open archive transaction: %s", qPrintable(messageText(text)));
     m_shown.push_back({text, title, icon, buttons});
     if (!m_answers.empty()) {
@@ -74,6 +75,20 @@ void logEvent(const QString &line)
     }
 }
 
+void LoggedMessages::pausaDiProva(const QString &text)
+{
+    // "text|file": at a message holding the text, wait for the file.
+    const QString pausa = qEnvironmentVariable("KV770_PAUSA");
+    const qsizetype sep = pausa.lastIndexOf(QLatin1Char('|'));
+    if (sep <= 0 || !text.contains(pausa.left(sep)))
+        return;
+    logEvent(QStringLiteral("PAUSA|") + text);
+    std::fflush(nullptr);
+    const QString file = pausa.mid(sep + 1);
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i)
+        QThread::msleep(20);
+}
+
 LoggedMessages::LoggedMessages(const QString &answers)
 {
     for (const QString &a : answers.split(',', Qt::SkipEmptyParts)) {
@@ -93,12 +108,13 @@ LoggedMessages::LoggedMessages(const QString &answers)
 
 Answer LoggedMessages::show(const QString &text, const QString &title, Icon, Buttons buttons)
 {
-    if (db::openTransactions() > 0) {
+    if (db::openTransactions() > 0 || db::archiveHeld()) {
         logEvent(QStringLiteral("ERRORE|TRANSAZIONE APERTA|") + text);
         std::fflush(nullptr);
         std::_Exit(4);
     }
     logEvent(QStringLiteral("MSG|") + title + '|' + text);
+    pausaDiProva(text);
     if (!m_answers.empty()) {
         const Answer a = m_answers.front();
         m_answers.pop_front();

@@ -64,7 +64,10 @@ private:
 // there as one line "MSG|title|text" (carriage returns as "\\r") and answered
 // from KV770_RISPOSTE (a list like "No,Yes", "Retry"), then Ok/Yes/Retry by
 // default. A message shown inside an open transaction is logged as
-// "ERRORE|TRANSAZIONE APERTA|text" and ends the run (exit code 4).
+// "ERRORE|TRANSAZIONE APERTA|text" and ends the run (exit code 4). With
+// KV770_PAUSA set to "text|file", a message holding the text is logged as
+// "PAUSA|text" and answered once the file exists (two minutes at most): a
+// test acts meanwhile as another workstation would.
 class LoggedMessages : public Messages {
 public:
     explicit LoggedMessages(const QString &answers = QString());
@@ -72,6 +75,7 @@ public:
                 Buttons buttons = Buttons::Ok) override;
 
 private:
+    static void pausaDiProva(const QString &text);
     std::deque<Answer> m_answers;
 };
 

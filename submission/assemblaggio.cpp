@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv::invio {
@@ -56,6 +59,31 @@ QString marcatoreDi(const QString &cartella, qint64 pid)
 {
     return conSeparatore(cartella) + QLatin1Char('.') + kPrefissoFile + QLatin1Char('.') + identitaPostazione() +
            QLatin1Char('.') + QString::number(pid) + QStringLiteral(".set");
+}
+
+// The hidden file of a run of any workstation for number `numero`.
+QString nascostoDi(const QString &cartella, const QString &numero, const QString &postazione, const QString &pid)
+{
+    return conSeparatore(cartella) + QLatin1Char('.') + kPrefissoFile + QLatin1Char('.') + numero + QLatin1Char('.') + postazione +
+           QLatin1Char('.') + pid + QStringLiteral(".tmp");
+}
+
+// The numbers another run holds a hidden file for: not free, whatever the
+// folder says of their names, as that run or its tidying still acts on them.
+QSet<int> numeriConNascosto(const QString &cartella)
+{
+    QSet<int> numeri;
+    const QString mia = QLatin1Char('.') + identitaPostazione() + QLatin1Char('.') +
+                        QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+    for (const QString &nome : QDir(cartella).entryList({QStringLiteral(".MOD77003.???.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (nome.endsWith(mia))
+            continue;
+        bool ok = false;
+        const int n = nome.mid(kPrefissoFile.size() + 2, 3).toInt(&ok);
+        if (ok)
+            numeri.insert(n);
+    }
+    return numeri;
 }
 
 // A process of this workstation, other than this one, that has ended.
@@ -261,9 +289,10 @@ void AssemblaggioFile::mostra(AvanzamentoInvio::Etichetta e, const QString &t)
 int AssemblaggioFile::NFILELIBERO()
 {
     m_esaurita = false;
+    const QSet<int> occupati = numeriConNascosto(m_cartella);
     for (int i = 1; i <= 999; ++i) {
         const QString nome = percorsoFileInvio(m_cartella, i);
-        if (QFileInfo::exists(nome))
+        if (QFileInfo::exists(nome) || occupati.contains(i))
             continue;
         // Created exclusively: a name another workstation took meanwhile
         // is simply the next one taken.
@@ -363,24 +392,49 @@ QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::f
     return tipo;
 }
 
+namespace {
+
+// The declarations whose lines a failed write held: from the one the file
+// on the disk ends in to the one being written, "da ... a ..." when they
+// are not the same.
+QString dichiarazioniNonScritte(QFile &f, const std::vector<std::pair<qint64, QString>> &inizi, const QString &corrente)
+{
+    struct stat st {};
+    if (inizi.empty() || !f.isOpen() || ::fstat(f.handle(), &st) != 0)
+        return corrente;
+    QString prima = inizi.front().second;
+    for (const auto &[inizio, nome] : inizi)
+        if (inizio <= qint64(st.st_size))
+            prima = nome;
+    return prima == corrente ? corrente : QStringLiteral("da %1 a %2").arg(prima, corrente);
+}
+
+} // namespace
+
 void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)
 {
     const QString destinazione = percorsoFileInvio(m_cartella, numero);
     const QString temporaneo = temporaneoDi(destinazione);
     QString dichiarazione;   // the one being written, for an error
+    // Where each declaration's lines begin in the file: the lines are
+    // buffered, so a write that fails may hold lines of earlier ones.
+    std::vector<std::pair<qint64, QString>> inizi;
+    QFile f(temporaneo);
     try {
-        QFile f(temporaneo);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ErroreFileInvio::daSistema(erroreDi(f));
         ContatoriRecord contatori;
         std::int64_t scritti = 0;
         if (!voci.empty())
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
+        inizi.emplace_back(0, dichiarazione);
         scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
         ScrittoreRecord scrittore(f);
         std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
             dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());
+            // Counted, not asked of the file: a device has no position.
+            inizi.emplace_back(qint64(1 + scritti) * (kLunghezzaRecord + 2), dichiarazione);
             // Streamed: a declaration can hold thousands of records.
             const db::Params chiave{v->codazi(), v->cfd()};
             if (righe)
@@ -406,7 +460,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         // the disk with them, before the marker.
         finisciFileInvio(f, contatori, false);
     } catch (const ErroreFileInvio &e) {
-        throw e.conFile(destinazione, dichiarazione);
+        throw e.conFile(destinazione, dichiarazioniNonScritte(f, inizi, dichiarazione));
     }
     m_completi << destinazione;
     if (passo)
@@ -431,22 +485,14 @@ void AssemblaggioFile::rinominaTutti()
         }
         ::close(fd);
     }
-    // The marker first, on the disk before any rename: a run cut among the
-    // renames leaves it, and the next run removes the set whole.
-    m_marcatore = marcatoreDi(m_cartella, QCoreApplication::applicationPid());
-    {
-        QFile m(m_marcatore);
-        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ErroreFileInvio::daSistema(erroreDi(m), m_marcatore);
-        QByteArray righe;
-        for (const QString &d : m_completi)
-            righe += QFileInfo(d).fileName().toUtf8() + '\n';
-        errno = 0;
-        if (m.write(righe) != righe.size() || !m.flush() || ::fsync(m.handle()) != 0)
-            throw ErroreFileInvio::daSistema(erroreDi(m), m_marcatore);
-        m.close();
-    }
-    sincronizzaCartella(m_cartella);
+    // The list in the marker first, on the disk before any rename: a run
+    // cut among the renames leaves it, and a later run removes the set whole.
+    QByteArray righe;
+    for (const QString &d : m_completi)
+        righe += QFileInfo(d).fileName().toUtf8() + '\n';
+    errno = 0;
+    if (::pwrite(m_marcatore.fd, righe.constData(), size_t(righe.size()), 0) != righe.size() || ::fsync(m_marcatore.fd) != 0)
+        throw ErroreFileInvio::daSistema(errno != 0 ? errno : EIO, m_marcatore.percorso);
     if (passo)
         passo(QStringLiteral("marcatore"));
     for (const QString &destinazione : QStringList(m_completi)) {
@@ -459,8 +505,10 @@ void AssemblaggioFile::rinominaTutti()
             passo(QStringLiteral("rinominato ") + destinazione.right(3));
     }
     sincronizzaCartella(m_cartella);
-    QFile::remove(m_marcatore);
-    m_marcatore.clear();
+    // The files are whole under their names: the marker names none now, so
+    // a run cut from here on leaves them.
+    if (::ftruncate(m_marcatore.fd, 0) == 0)
+        ::fsync(m_marcatore.fd);
     m_completi.clear();
 }
 
@@ -485,49 +533,103 @@ void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &
         throw ErroreFileInvio::daSistema(errno, destinazione);
 }
 
+namespace {
+
+void passoRiordino(const QString &passo)
+{
+    if (AssemblaggioFile::passoRiordino)
+        AssemblaggioFile::passoRiordino(passo);
+}
+
+// An open file, closed however the scope is left: a lock taken on it goes
+// with it, as with a process that ends.
+struct Descrittore {
+    int fd = -1;
+    ~Descrittore()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The set of the run whose marker is `nome`, of any workstation, when that
+// run is gone: its lock can be taken. Every step can be cut and done again
+// by the next tidying: the renamed files are taken back under their hidden
+// names (which keep the numbers from other runs), the marker is emptied,
+// each reservation goes before its hidden file, and the marker goes last.
+void riordinaSerie(const QDir &d, const QString &nome)
+{
+    // "", "MOD77003", workstation, pid, "set"
+    const QStringList parti = nome.split(QLatin1Char('.'));
+    if (parti.size() != 5)
+        return;
+    const QString percorso = d.filePath(nome);
+    const QByteArray p = QFile::encodeName(percorso);
+    Descrittore m{::open(p.constData(), O_RDWR | O_CLOEXEC)};
+    if (m.fd < 0 || ::flock(m.fd, LOCK_EX | LOCK_NB) != 0)
+        return;   // its run is still running, or another run tidies it now
+    // Still the marker at that name: its run ends by deleting it under the
+    // lock, and a tidying by deleting it last.
+    struct stat aperto {}, ora {};
+    if (::fstat(m.fd, &aperto) != 0 || ::stat(p.constData(), &ora) != 0 || aperto.st_ino != ora.st_ino || aperto.st_dev != ora.st_dev)
+        return;
+    QByteArray contenuto;
+    char blocco[4096];
+    for (ssize_t n; (n = ::read(m.fd, blocco, sizeof blocco)) > 0;)
+        contenuto.append(blocco, n);
+    const QString postazione = parti[2], pid = parti[3];
+    const QString cartella = d.path();
+    bool rinominati = false;
+    for (const QString &f : QString::fromUtf8(contenuto).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!f.startsWith(kPrefissoFile + QLatin1Char('.')) || f.size() != kPrefissoFile.size() + 4)
+            continue;
+        rinominati = true;
+        const QString finale = d.filePath(f);
+        const QString nascosto = nascostoDi(cartella, f.right(3), postazione, pid);
+        // A file still hidden was never renamed; one renamed goes back.
+        if (!QFileInfo::exists(nascosto) && QFileInfo::exists(finale) && rinomina(finale, nascosto))
+            passoRiordino(QStringLiteral("ripreso ") + f.right(3));
+    }
+    if (rinominati) {
+        if (::ftruncate(m.fd, 0) != 0 || ::fsync(m.fd) != 0)
+            return;
+        passoRiordino(QStringLiteral("svuotato"));
+    }
+    const QString fine = QLatin1Char('.') + postazione + QLatin1Char('.') + pid + QStringLiteral(".tmp");
+    for (const QString &n : d.entryList({QStringLiteral(".MOD77003.???") + fine}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString numero = n.mid(kPrefissoFile.size() + 2, 3);
+        // While the hidden file stands, the number's reservation is the
+        // run's and no other run takes the number.
+        const QFileInfo r(d.filePath(kPrefissoFile + QLatin1Char('.') + numero));
+        if (r.exists() && r.isFile() && r.size() == 0 && QFile::remove(r.filePath()))
+            passoRiordino(QStringLiteral("riservazione ") + numero);
+        if (QFile::remove(d.filePath(n)))
+            passoRiordino(QStringLiteral("nascosto ") + numero);
+    }
+    sincronizzaCartella(cartella);
+    if (::unlink(p.constData()) == 0)
+        passoRiordino(QStringLiteral("marcatore"));
+}
+
+} // namespace
+
 void rimuoviTemporaneiOrfani(const QString &cartella)
 {
     QDir d(cartella);
     const QString io = identitaPostazione();
     const qint64 mio = QCoreApplication::applicationPid();
-    // Sets cut while their files took their final names.
-    for (const QString &nome : d.entryList({QStringLiteral(".MOD77003.*.set")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        // "", "MOD77003", workstation, pid, "set"
-        const QStringList parti = nome.split(QLatin1Char('.'));
-        bool ok = false;
-        if (parti.size() != 5 || parti[2] != io || !processoFinito(parti[3].toLongLong(&ok)) || !ok)
-            continue;
-        // Taken over in one step (of two runs tidying at once, one only goes
-        // on), read, and deleted before its files: should this run be cut
-        // too, no later one acts on a number another run may have taken.
-        const QString preso = marcatoreDi(cartella, mio);
-        if (QFileInfo::exists(preso) || !rinomina(d.filePath(nome), preso))
-            continue;
-        QFile m(preso);
-        QStringList file;
-        if (m.open(QIODevice::ReadOnly))
-            file = QString::fromUtf8(m.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        m.close();
-        QFile::remove(preso);
-        for (const QString &f : file) {
-            if (!f.startsWith(kPrefissoFile + QLatin1Char('.')) || f.size() != kPrefissoFile.size() + 4)
-                continue;
-            const QString finale = d.filePath(f);
-            // A file still hidden was not renamed: the tidying below takes it.
-            if (QFileInfo::exists(temporaneoDi(finale, parti[3].toLongLong())))
-                continue;
-            // Renamed already: taken back under this process's hidden name
-            // in one step, then deleted.
-            const QString mia = temporaneoDi(finale, mio);
-            if (!QFileInfo::exists(mia) && rinomina(finale, mia))
-                QFile::remove(mia);
-        }
-    }
+    // The sets of runs that are gone, whichever workstation ran them.
+    for (const QString &nome : d.entryList({QStringLiteral(".MOD77003.*.set")}, QDir::Files | QDir::Hidden | QDir::System))
+        riordinaSerie(d, nome);
+    // Hidden files with no marker: left by a run of an earlier version of
+    // the suite on this workstation.
     const QStringList nomi = d.entryList({QStringLiteral(".MOD77003.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &nome : nomi) {
         // "", "MOD77003", NNN, workstation, pid, "tmp"
         const QStringList parti = nome.split(QLatin1Char('.'));
         if (parti.size() != 6 || parti[2].size() != 3 || parti[3] != io)
+            continue;
+        if (QFileInfo::exists(d.filePath(QStringLiteral(".%1.%2.%3.set").arg(kPrefissoFile, parti[3], parti[4]))))
             continue;
         bool ok = false;
         const int numero = parti[2].toInt(&ok);
@@ -567,13 +669,47 @@ void AssemblaggioFile::pulisci()
     for (const QString &f : m_scritti + m_riservati)
         QFile::remove(f);
     // The marker last: it stands for the files until they are gone.
-    if (!m_marcatore.isEmpty())
-        QFile::remove(m_marcatore);
+    rilasciaMarcatore();
     m_temporanei.clear();
     m_completi.clear();
     m_scritti.clear();
     m_riservati.clear();
-    m_marcatore.clear();
+}
+
+void AssemblaggioFile::prendiMarcatore()
+{
+    m_marcatore.percorso = marcatoreDi(m_cartella, QCoreApplication::applicationPid());
+    const QByteArray p = QFile::encodeName(m_marcatore.percorso);
+    errno = 0;
+    m_marcatore.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_marcatore.fd < 0) {
+        const int errore = errno;
+        m_marcatore.percorso.clear();
+        throw ErroreFileInvio::daSistema(errore, marcatoreDi(m_cartella, QCoreApplication::applicationPid()));
+    }
+    // Held while the run runs: a run that can take it knows this one gone.
+    if (::flock(m_marcatore.fd, LOCK_EX | LOCK_NB) != 0) {
+        const int errore = errno;
+        rilasciaMarcatore();
+        throw ErroreFileInvio::daSistema(errore, marcatoreDi(m_cartella, QCoreApplication::applicationPid()));
+    }
+    sincronizzaCartella(m_cartella);
+}
+
+void AssemblaggioFile::rilasciaMarcatore()
+{
+    // Deleted under the lock: a run that takes it after finds no marker.
+    if (!m_marcatore.percorso.isEmpty())
+        ::unlink(QFile::encodeName(m_marcatore.percorso).constData());
+    if (m_marcatore.fd >= 0)
+        ::close(m_marcatore.fd);
+    m_marcatore = {};
+}
+
+AssemblaggioFile::~AssemblaggioFile()
+{
+    if (m_marcatore.fd >= 0)
+        pulisci();
 }
 
 EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
@@ -585,10 +721,10 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
     m_completi.clear();
     m_scritti.clear();
     m_temporanei.clear();
-    m_marcatore.clear();
     EsitoFile esito;
     rimuoviTemporaneiOrfani(cartella);
     try {
+        prendiMarcatore();
         mostra(AvanzamentoInvio::Dichiarazione, QString());
         mostra(AvanzamentoInvio::Nome, QString());
         mostra(AvanzamentoInvio::Fase, QStringLiteral("\""));
@@ -640,10 +776,12 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
         pulisci();
         throw;
     }
-    // Reservations that received nothing are given back.
+    // Reservations that received nothing are given back; the marker goes
+    // once no hidden file of the run is left.
     for (const QString &r : QStringList(m_riservati))
         if (!m_scritti.contains(r))
             rilascia(r);
+    rilasciaMarcatore();
     for (VoceResoconto &v : esito.voci)
         if (v.numeroFile > 0 && !m_scritti.contains(percorsoFileInvio(m_cartella, v.numeroFile)))
             v.numeroFile = 0;

@@ -4,15 +4,18 @@
 // declarations to numbered files "MOD77003.NNN" of at most LimiteRecord
 // lines (records A and Z included), and the writing of each file.
 //
-// A number is reserved by creating its file exclusively (a name taken
-// meanwhile by another workstation passes to the next number). Each file is
-// written under a hidden temporary name in the same folder; once the last
-// one is written, all are flushed to the disk, a hidden marker naming them is
-// written and the files are renamed over their reservations, then the
-// marker is deleted: a set cut by a crash is recognised by its marker and
-// removed whole by the next run. Reservations that received no record are
-// deleted. On a failure every file this run created is deleted and the
-// error passes to the caller.
+// A run holds a hidden marker under an advisory lock from its start to its
+// end. A number is reserved by creating its file exclusively (a name taken
+// meanwhile by another workstation passes to the next number, and so does
+// a number some run keeps a hidden file for). Each file is written under a
+// hidden temporary name in the same folder; once the last one is written,
+// all are flushed to the disk, the marker is made to name them and the
+// files are renamed over their reservations, then the marker names none
+// again. Reservations that received no record are deleted, then the
+// marker. A set cut by a crash keeps its marker, whose lock any run of any
+// workstation can then take: that run removes the set whole. On a failure
+// every file this run created is deleted and the error passes to the
+// caller.
 #include "codificatore.h"
 #include "formato.h"
 
@@ -140,16 +143,17 @@ QString identitaPostazione();
 // the reservation, renamed over it when the file is whole, and deleted
 // before an unused reservation is).
 QString percorsoTemporaneo(const QString &cartella, int numero);
-// Tidies what a run killed on this workstation left in the folder. First
-// the sets cut while their files took their final names: for each marker of
-// a dead process, the files it names that were renamed already are deleted
-// (the others are still hidden files, tidied next). Then for each hidden
-// file of a process of this workstation that no longer exists: the
-// hidden file is first taken over by renaming it (of two runs tidying at
-// once, one only goes on), then deleted, then the number's reservation is
-// deleted when it is still empty, so the number can be taken again. Hidden
-// files of other workstations, or of processes still running, are left
-// alone: their reservations may be in use.
+// Tidies what a killed run left in the folder. First the set of each run
+// of any workstation whose marker's lock can be taken (the run is gone):
+// the files the marker names that were renamed already are taken back
+// under their hidden names, the marker is emptied, each hidden file's
+// reservation is deleted when still empty, then the hidden file, then the
+// marker; a tidying cut at any step is finished by the next. Then hidden
+// files with no marker, left by a process of this workstation that no
+// longer exists: taken over by renaming (of two runs tidying at once, one
+// only goes on), deleted, then the reservation when still empty. Hidden
+// files of other workstations with no marker, or of processes still
+// running, are left alone: their reservations may be in use.
 void rimuoviTemporaneiOrfani(const QString &cartella);
 
 // The work list, sorted: by count, then CODAZI, then CFD.
@@ -169,6 +173,15 @@ public:
     // file is whole under its hidden name, "marcatore" once the marker is on
     // the disk, "rinominato NNN" after each rename. Tests stop a process there.
     static inline std::function<void(const QString &passo)> passo;
+    // Runs at each step of tidying a set cut by a run that is gone:
+    // "ripreso NNN" once a renamed file is back under its hidden name,
+    // "svuotato" once the marker names no file, "riservazione NNN" and
+    // "nascosto NNN" once each is deleted, "marcatore" at the end.
+    static inline std::function<void(const QString &passo)> passoRiordino;
+
+    ~AssemblaggioFile();
+    AssemblaggioFile(const AssemblaggioFile &) = delete;
+    AssemblaggioFile &operator=(const AssemblaggioFile &) = delete;
 
     // CREAFILEMOD770: the files of the records stored in SUPPMAGNETICO.
     // `cartella` is the output folder, `primoLibero` the number found free
@@ -185,6 +198,10 @@ private:
     // Gives back a reservation that received nothing, with its hidden file.
     void rilascia(const QString &riservato);
     void pulisci();
+    // The run's marker, created at its start and held under its lock until
+    // it ends; deleted, and the lock let go, by rilasciaMarcatore.
+    void prendiMarcatore();
+    void rilasciaMarcatore();
 
     db::Database &m_db;
     Messages &m_messaggi;
@@ -198,7 +215,10 @@ private:
     QStringList m_temporanei;    // hidden files being written
     QStringList m_completi;      // reservations whose hidden file is whole
     QStringList m_scritti;       // files renamed over their reservation
-    QString m_marcatore;         // the marker while it exists
+    struct Marcatore {
+        QString percorso;
+        int fd = -1;
+    } m_marcatore;               // the marker while it exists
 };
 
 } // namespace kv::invio

@@ -4,6 +4,7 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "shared/percorsi.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -234,3 +235,38 @@ TEST(ProcessoSostituti, CambioDelCodiceFiscaleECancellazione)
 }
 
 } // namespace
+
+// While KVAGENTS asks "Proseguo ???", this process changes the fiscal code
+// of the agent's declaration: the change of the agent's code follows it,
+// every row of the agent in that return takes the new code.
+TEST(ProcessoSostituti, CambioMentreUnAltroProcessoCambiaLaDichiarazione)
+{
+    test::ProcessoDiProva p;
+    dichiarazioneESostituto(p.archivio());
+    const QString nuovo = q("GLLPLA72E10L219N");
+    const QString cfdNuovo = q("VRDGPP65C03L219X");
+    test::AltraPostazioneInPausa altra(p, q("Proseguo ???"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        for (const char *tab : {"FRONTESPIZIO", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROST"})
+            d->execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CFD = ?").arg(QLatin1String(tab)), {cfdNuovo, kCfd});
+        t.commit();
+    });
+    const bool ok = p.esegui(QStringLiteral("KVAGENTS"),
+                             {
+                                 "scegli|List1|010",
+                                 "clic|CmdCambia",
+                                 "scrivi|Text2|gllpla72e10l219n",
+                                 "clic|CmdConfermaCF",
+                             });
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 2) << m.join('\n').toStdString();
+    EXPECT_TRUE(m[1].contains(q("Cambio codice fiscale eseguito !"))) << m[1].toStdString();
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROST"}) {
+        EXPECT_EQ(p.archivio().conta(q(t), q("CODAZI = '010' AND CFD = ? AND CFS = ?"), {cfdNuovo, nuovo}), 1) << t;
+        EXPECT_EQ(p.archivio().conta(q(t), q("CFS = ?"), {kCfs}), 0) << t;
+    }
+    EXPECT_EQ(p.archivio().conta(q("ANAGSOSTITUTI"), q("CODAZI = '010' AND CFS = ?"), {nuovo}), 1);
+}

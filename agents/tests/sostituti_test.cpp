@@ -374,7 +374,7 @@ TEST_F(Sostituti, CambioCodiceFiscale)
     const ControlloCambio c = g.controllaCambio(vecchia, CFLIBERO);
     ASSERT_EQ(c.esito, EsitoCambio::Valido);
     EXPECT_EQ(c.cfdCollegato, CFD1);
-    ASSERT_TRUE(g.CAMBIACF(vecchia, CFLIBERO + q("   "), c.cfdCollegato));
+    ASSERT_TRUE(g.CAMBIACF(vecchia, CFLIBERO + q("   ")));
     for (const char *t : kSei) {
         EXPECT_EQ(righeDi(t, q("010"), CFD1, CFLIBERO), 1) << t;
         EXPECT_EQ(righeDi(t, q("010"), CFD1, CFS1), 0) << t;
@@ -437,7 +437,7 @@ TEST_F(Sostituti, CambioDiUnSostitutoSparito)
     EXPECT_EQ(g.controllaCambio({q("010"), CFS1}, CFLIBERO).esito, EsitoCambio::Sparito);
     EXPECT_EQ(m.texts(), QStringList{q("Attenzione !!! Anagrafica sostituto non trovata.")});
     // Gone between the checks and the rewrite: nothing rewritten either.
-    EXPECT_FALSE(g.CAMBIACF({q("010"), CFS1}, CFLIBERO, CFD1));
+    EXPECT_FALSE(g.CAMBIACF({q("010"), CFS1}, CFLIBERO));
     EXPECT_EQ(a.istantanea(), prima);
 }
 
@@ -520,7 +520,7 @@ TEST_F(Sostituti, ApostrofoNelCodiceFiscale)
     m.answer(Answer::Yes);
     const ControlloCambio c = g.controllaCambio({q("030"), cf}, cf2);
     ASSERT_EQ(c.esito, EsitoCambio::Valido);
-    ASSERT_TRUE(g.CAMBIACF({q("030"), cf}, cf2, c.cfdCollegato));
+    ASSERT_TRUE(g.CAMBIACF({q("030"), cf}, cf2));
     for (const char *t : kSei)
         EXPECT_EQ(righeDi(t, q("030"), CFD1, cf2), 1) << t;
     ASSERT_TRUE(g.CANCELLASOSTITUTO({q("030"), cf2}));
@@ -598,7 +598,7 @@ TEST_F(Sostituti, CascataInterrottaNonLasciaNulla)
     };
     const Caso casi[] = {
         {"cancellazione", [](GestioneSostituti &g) { g.CANCELLASOSTITUTO({q("010"), CFS1}); }},
-        {"cambio codice fiscale", [](GestioneSostituti &g) { g.CAMBIACF({q("010"), CFS1}, CFLIBERO, CFD1); }},
+        {"cambio codice fiscale", [](GestioneSostituti &g) { g.CAMBIACF({q("010"), CFS1}, CFLIBERO); }},
         {"memorizzazione", [](GestioneSostituti &g) {
              TestiCampi t = catalogoSostituti().pulito();
              t[1] = q("NUOVA SRL");
@@ -726,10 +726,92 @@ TEST_F(Sostituti, CambioVersoUnCodiceRegistratoNelFrattempoDaUnAltraPostazione)
     ASSERT_TRUE(g2.confermaCambio());
     ASSERT_TRUE(riuscito);
     const QString prima = a.istantanea();
-    EXPECT_FALSE(g2.CAMBIACF(vecchia, CFLIBERO, c.cfdCollegato));
+    EXPECT_FALSE(g2.CAMBIACF(vecchia, CFLIBERO));
     g2.CHIUDITAB();
     EXPECT_EQ(a.istantanea(), prima);
     EXPECT_EQ(mm.texts().last(), q("Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente "));
     EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CFS = ?"), {CFLIBERO}), 1);
     EXPECT_EQ(righeDi("QUADROLDIP1", q("010"), CFD1, CFS1), 1);
+}
+
+namespace {
+
+// Another workstation changes the fiscal code of declaration 001 as the
+// covers registry does: its cover page and every section row of its return.
+const QString CFDNUOVO = QStringLiteral("VRDGPP65C03L219X");
+
+void cambiaCodiceDichiarazione(db::Database &d, const QString &da, const QString &a)
+{
+    db::Transaction t(d);
+    for (const char *tabella : {"FRONTESPIZIO", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"})
+        d.execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CFD = ?").arg(QLatin1String(tabella)), {a, da});
+    t.commit();
+}
+
+} // namespace
+
+TEST(Figlio, CambiaIlCodiceDiUnaDichiarazione)
+{
+    const QByteArray percorso = qgetenv("KV_FIGLIO_ARCHIVIO_CFD");
+    if (percorso.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    auto d = db::Database::open(QString::fromLocal8Bit(percorso));
+    cambiaCodiceDichiarazione(*d, CFD1, CFDNUOVO);
+}
+
+// While "Proseguo ???" is open, another process changes the fiscal code of
+// the agent's declaration: the change follows it, so every row of the agent
+// in that return takes the new code, none is left under the old one.
+TEST_F(Sostituti, CambioMentreUnAltraPostazioneCambiaLaDichiarazione)
+{
+    MessaggiConAzione mm;
+    GestioneSostituti g2(a.archivio, mm, kTitolo);
+    g2.APRITAB();
+    const ChiaveSostituto vecchia{q("010"), CFS1};
+    const ControlloCambio c = g2.controllaCambio(vecchia, CFLIBERO);
+    ASSERT_EQ(c.esito, EsitoCambio::Valido);
+    ASSERT_EQ(c.cfdCollegato, CFD1);
+    bool riuscito = false;
+    mm.quando = q("Proseguo ???");
+    mm.durante = [&] {
+        SecondoProcesso figlio(q("Figlio.CambiaIlCodiceDiUnaDichiarazione"), {q("KV_FIGLIO_ARCHIVIO_CFD=") + a.percorso()});
+        riuscito = figlio.avviato() && figlio.attendi(120);
+    };
+    ASSERT_TRUE(g2.confermaCambio());
+    ASSERT_TRUE(riuscito);
+    EsitoCambio esito = EsitoCambio::Rifiutato;
+    EXPECT_TRUE(g2.CAMBIACF(vecchia, CFLIBERO, &esito));
+    g2.CHIUDITAB();
+    EXPECT_EQ(esito, EsitoCambio::Valido);
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(righeDi(t, q("010"), CFDNUOVO, CFLIBERO), 1);
+        EXPECT_EQ(righeDi(t, q("010"), CFDNUOVO, CFS1), 0);
+        // The agent's rows in the other declaration's return keep theirs.
+        EXPECT_EQ(righeDi(t, q("010"), CFD2, CFS1), 1);
+    }
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CODAZI = '010' AND CFS = ?"), {CFLIBERO}), 1);
+}
+
+// The same with the declaration deleted meanwhile by a second handle: the
+// change is refused inside its transaction, nothing rewritten, and the
+// refusal is one the frame stays open for.
+TEST_F(Sostituti, CambioRifiutatoDentroLaTransazioneSenzaDichiarazione)
+{
+    MessaggiConAzione mm;
+    GestioneSostituti g2(a.archivio, mm, kTitolo);
+    g2.APRITAB();
+    const ChiaveSostituto vecchia{q("010"), CFS1};
+    ASSERT_EQ(g2.controllaCambio(vecchia, CFLIBERO).esito, EsitoCambio::Valido);
+    auto altra = db::Database::open(a.percorso());
+    mm.quando = q("Proseguo ???");
+    mm.durante = [&] { altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'")); };
+    ASSERT_TRUE(g2.confermaCambio());
+    const QString prima = a.istantanea();
+    EsitoCambio esito = EsitoCambio::Valido;
+    EXPECT_FALSE(g2.CAMBIACF(vecchia, CFLIBERO, &esito));
+    g2.CHIUDITAB();
+    EXPECT_EQ(esito, EsitoCambio::Rifiutato);
+    EXPECT_EQ(mm.texts().last(), q("Attenzione !!! Non esiste il frontespizio del dichiarante "));
+    EXPECT_EQ(a.istantanea(), prima);
 }

@@ -688,10 +688,18 @@ void FinestraSostituti::CmdConfermaCF_Click()
     }
     const QString nuovo = Text2->text();
     bool cambiato = false;
+    EsitoCambio esito = EsitoCambio::Rifiutato;
     {
         ClessidraConAvviso clessidra(Label2[15]);
         // An archive error leaves the frame open with the new code typed.
-        cambiato = gestione().CAMBIACF(corrente, nuovo, c.cfdCollegato);
+        cambiato = gestione().CAMBIACF(corrente, nuovo, &esito);
+    }
+    // A refusal found by the rewrite leaves the frame open, as the checks'
+    // own do; an agent gone meanwhile closes it.
+    if (esito == EsitoCambio::Rifiutato) {
+        segnaCasella(Text2, true);
+        Text2->setFocus();
+        return;
     }
     chiudiCambio();
     // A refusal was shown by the rewrite.

@@ -4,6 +4,7 @@
 #include "archiviofrontespizi.h"
 #include "cover/frontespizio.h"
 #include "shared/numbers.h"
+#include "testsupport/secondoprocesso.h"
 
 #include <gtest/gtest.h>
 
@@ -816,3 +817,72 @@ TEST(FrontespizioDate, TestDelleDate)
 }
 
 } // namespace
+
+// ---- a change of code against another workstation ---------------------------------------
+
+namespace {
+
+// Messages that run `durante` when a text containing `quando` is shown.
+struct MessaggiConAzione : ScriptedMessages {
+    QString quando;
+    std::function<void()> durante;
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        const Answer r = ScriptedMessages::show(text, title, icon, buttons);
+        if (durante && text.contains(quando))
+            std::exchange(durante, {})();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(Figlio, MemorizzaUnaDichiarazione)
+{
+    const QByteArray percorso = qgetenv("KV_FIGLIO_ARCHIVIO");
+    if (percorso.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    auto d = db::Database::open(QString::fromLocal8Bit(percorso));
+    d->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('003', ?, 'TERZA SRL')"), {CF3});
+}
+
+// While "Proseguo ???" is open, another process stores declaration 003 under
+// the new code: the change is refused inside its transaction and nothing of
+// declaration 001 is rewritten; two declarations never share a code.
+TEST_F(Ritorno, CambioVersoUnCodiceMemorizzatoNelFrattempoDaUnAltraPostazione)
+{
+    MessaggiConAzione mm;
+    GestioneFrontespizio g2(a.archivio, mm, kTitolo);
+    ASSERT_EQ(g2.controllaNuovoCodice({q("001"), CF1}, CF3), EsitoNuovoCodice::Valido);
+    bool riuscito = false;
+    mm.quando = q("Proseguo ???");
+    mm.durante = [&] {
+        test::SecondoProcesso figlio(q("Figlio.MemorizzaUnaDichiarazione"), {q("KV_FIGLIO_ARCHIVIO=") + a.percorso()});
+        riuscito = figlio.avviato() && figlio.attendi(120);
+    };
+    ASSERT_TRUE(g2.confermaCambio());
+    ASSERT_TRUE(riuscito);
+    EXPECT_EQ(g2.CAMBIACF({q("001"), CF1}, CF3), EsitoNuovoCodice::Rifiutato);
+    EXPECT_EQ(mm.texts().last(), q("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + CF3);
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CFD = ?"), {CF3}), 1);
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CODAZI = '001' AND CFD = ?"), {CF1}), 1);
+    EXPECT_EQ(righe("QUADROLDIP1", q("001"), CF1), 1);
+    EXPECT_EQ(righe("QUADROLDIP1", q("101"), CF1), 1);
+}
+
+// The same moment, a second handle of this process deleting declaration
+// 001: nothing is written and the change says so.
+TEST_F(Ritorno, CambioDiUnaDichiarazioneCancellataNelFrattempo)
+{
+    MessaggiConAzione mm;
+    GestioneFrontespizio g2(a.archivio, mm, kTitolo);
+    ASSERT_EQ(g2.controllaNuovoCodice({q("001"), CF1}, CF3), EsitoNuovoCodice::Valido);
+    auto altra = db::Database::open(a.percorso());
+    mm.quando = q("Proseguo ???");
+    mm.durante = [&] { altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'")); };
+    ASSERT_TRUE(g2.confermaCambio());
+    EXPECT_EQ(g2.CAMBIACF({q("001"), CF1}, CF3), EsitoNuovoCodice::Sparita);
+    EXPECT_EQ(mm.texts().last(), q("Attenzione !!! Dichiarazione non trovata."));
+    EXPECT_EQ(righe("QUADROLDIP1", q("001"), CF1), 1);
+    EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("CFD = ?"), {CF3}), 0);
+}

@@ -1065,21 +1065,35 @@ void FinestraFrontespizio::CmdConfermaCF_Click()
         Text2->setFocus();
         return;
     }
-    // Whatever happens from here on, the frame closes.
+    // From here on the frame closes, unless the change finds the new code
+    // taken meanwhile: then it stays open as for the checks above.
     struct Chiusura {
         FinestraFrontespizio *f;
-        ~Chiusura() { f->CmdAnnullaCF_Click(); }
+        bool chiudi = true;
+        ~Chiusura()
+        {
+            if (chiudi)
+                f->CmdAnnullaCF_Click();
+        }
     } chiusura{this};
     if (!gestione().confermaCambio()) {
         stato.variato = 0;
         return;
     }
     const QString nuovo = Text2->text();
+    EsitoNuovoCodice cambio;
     {
         ClessidraConAvviso clessidra(Label2[15]);
-        gestione().CAMBIACF(corrente, nuovo);
+        cambio = gestione().CAMBIACF(corrente, nuovo);
     }
-    contesto().messaggi->info(GestioneFrontespizio::messaggioCambioEseguito(m_rigaCambio, nuovo), gestione().titolo());
+    if (cambio == EsitoNuovoCodice::Rifiutato) {
+        chiusura.chiudi = false;
+        segnaCasella(Text2, true);
+        Text2->setFocus();
+        return;
+    }
+    if (cambio == EsitoNuovoCodice::Valido)
+        contesto().messaggi->info(GestioneFrontespizio::messaggioCambioEseguito(m_rigaCambio, nuovo), gestione().titolo());
     LISTADICHIARAZIONI();
 }
 

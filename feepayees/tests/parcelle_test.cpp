@@ -239,6 +239,16 @@ TEST_F(ParcelleInTreDichiarazioni, CambioCodiceInOgniDichiarazione)
     m.clear();
     EXPECT_FALSE(g.CAMBIACF(kA, kC));
     EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
+    // The new code stored by another workstation after the check: refused
+    // inside the change, nothing moves.
+    m.clear();
+    auto altra = db::Database::open(a.percorso());
+    altra->execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES ('09876543217', 'ALTRA')"));
+    const qint64 prima = a.conta(QStringLiteral("QUADROLAUT"), q("CFP = ?"), {q("12345678903     ")});
+    EXPECT_FALSE(g.CAMBIACF(q("12345678903"), q("09876543217")));
+    EXPECT_EQ(m.texts(), QStringList{q("Anagrafica parcella codice fiscale esistente !!!!")});
+    EXPECT_EQ(a.conta(QStringLiteral("QUADROLAUT"), q("CFP = ?"), {q("12345678903     ")}), prima);
+    EXPECT_EQ(a.conta(QStringLiteral("QUADROLAUT"), q("CFP = ?"), {q("09876543217     ")}), 0);
 }
 
 TEST_F(ParcelleInTreDichiarazioni, CancellazioneRicontaFr44)

@@ -121,9 +121,26 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
          "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '008' e' gia' il codice azienda del frontespizio di codice fiscale VRDLCU."},
         {"an agent given the code of an agent of another declaration in the archive",
          [](Files &, ArchivioDiProva &a) {
-             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "ALTROAG"}, {"ASOST_10", "009"}});
+             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "ALTROAG"}, {"ASOST_10", "009"}, {"ASOST_1", "ALTRA SPA"}});
          },
-         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto ALTROAG collegato alla ditta 009."},
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto ALTROAG (ALTRA SPA), "
+         "collegato alla dichiarazione della ditta 009: per importarlo eliminare prima il sostituto da quella dichiarazione."},
+        {"the file's agent already linked to another declaration in the archive",
+         [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "AGENTE"}, {"ASOST_10", "009"}});
+         },
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto AGENTE, "
+         "collegato alla dichiarazione della ditta 009: per importarlo eliminare prima il sostituto da quella dichiarazione."},
+        // Declarant 007 is not in the files, so its agents stay: a second
+        // fiscal code under agent code 009 would share its payees.
+        {"an agent's code under another fiscal code of the same declarant not imported again",
+         [](Files &f, ArchivioDiProva &a) {
+             a.aggiungi("FRONTESPIZIO", {{"CODAZI", "007"}, {"CFD", "DICH007"}});
+             a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "009"}, {"CFS", "SSS009"}, {"ASOST_10", "007"}, {"ASOST_1", "NOVE SNC"}});
+             f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "009").metti("CFS", "OTHER09").metti("ASOST_10", "007");
+         },
+         "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '009' e' gia' il codice azienda del sostituto di codice fiscale SSS009 "
+         "(NOVE SNC), collegato alla stessa ditta 007."},
         {"two agents with one code in the file",
          [](Files &f, ArchivioDiProva &) {
              f["SOSTITUT.TXT"] += RecordDiProva(tracciatoSostituti()).metti("CODAZI", "005").metti("CFS", "ALTROAG").metti("ASOST_10", "001").dati();
@@ -189,6 +206,20 @@ TEST_F(Controllo, AnAgentsCodeStaysItsOwn)
     EXPECT_EQ(a.campo("ANAGSOSTITUTI", "CODAZI || '|' || ASOST_10", "1").toText(), "008|007");
     // The cascade of 007 replaced its agent's payees with the file's.
     EXPECT_EQ(a.campo("PERCETTORI", "group_concat(CODAZI || '|' || trim(CFP))", "1").toText(), "008|NUOVO");
+}
+
+// Declarant 007 imported again loses its agents first: its agent code 009
+// may come back under another fiscal code.
+TEST_F(Controllo, AnAgentsCodeMayChangeFiscalCodeWithItsDeclarant)
+{
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "007"}, {"CFD", "DICH007"}});
+    a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "009"}, {"CFS", "SSS009"}, {"ASOST_10", "007"}});
+    Files f;
+    f["FRONTE.TXT"] = fronte("007", "DICH007");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "009").metti("CFS", "OTHER09").metti("ASOST_10", "007");
+    const EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio;
+    EXPECT_EQ(a.campo("ANAGSOSTITUTI", "group_concat(CODAZI || '|' || trim(CFS))", "1").toText(), "009|OTHER09");
 }
 
 // The files as they are here import cleanly: the cases above fail by

@@ -377,6 +377,19 @@ TEST_F(Percettori, CambioCodiceRifiutatoOSenzaPercettore)
     EXPECT_FALSE(g.CAMBIACF(ritorno(), {q("001"), q("NRENRC75D10H501Q")}, q("12345678903")));
     EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
     EXPECT_EQ(a.conta(QStringLiteral("QUADROLDIP1"), q("CFP = '12345678903'")), 0);
+    // The new code stored by another workstation after the check: refused
+    // inside the change, nothing moves.
+    m.clear();
+    {
+        auto altra = db::Database::open(a.percorso());
+        altra->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('001', '09876543217')"));
+    }
+    const qint64 prima = a.certificazioni(q("001"), kMorto);
+    EXPECT_FALSE(g.CAMBIACF(ritorno(), {q("001"), kMorto}, q("09876543217")));
+    EXPECT_EQ(m.texts(), QStringList{q("Percettore esistente !!!!")});
+    EXPECT_GT(prima, 0);
+    EXPECT_EQ(a.certificazioni(q("001"), kMorto), prima);
+    EXPECT_EQ(a.certificazioni(q("001"), q("09876543217")), 0);
     // A code holding an apostrophe is data like any other.
     ASSERT_TRUE(g.CAMBIACF(ritorno(), {q("001"), kErede1}, q("O'NEILL")));
     EXPECT_TRUE(a.esiste(q("001"), q("O'NEILL")));

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 using namespace kv;
 
@@ -104,4 +106,55 @@ TEST_F(Messaggi, UnMessaggioDentroUnaTransazioneFermaIlTest)
     ScriptedMessages m;
     m.info(QStringLiteral("Fuori"), QStringLiteral("t"));
     EXPECT_EQ(m.texts(), QStringList{QStringLiteral("Fuori")});
+}
+
+// The handle itself is asked: a transaction begun by a statement of its
+// own, a savepoint, or a selection left stepping all hold the archive as
+// much as a transaction of the layer does.
+TEST_F(Messaggi, IlTrattenimentoDellArchivioSiChiedeAlCollegamento)
+{
+    {
+        auto db = db::Database::open(path);
+        db->execute(QStringLiteral("INSERT INTO T (A) VALUES ('1')"));
+        db->execute(QStringLiteral("INSERT INTO T (A) VALUES ('2')"));
+    }
+    struct Caso {
+        const char *nome;
+        std::function<void(db::Database &, std::unique_ptr<db::Cursor> &)> prepara;
+    };
+    const std::vector<Caso> casi{
+        {"BEGIN DEFERRED", [](db::Database &d, auto &) { d.execute(QStringLiteral("BEGIN DEFERRED")); }},
+        {"SAVEPOINT", [](db::Database &d, auto &) { d.execute(QStringLiteral("SAVEPOINT codifica")); }},
+        {"a selection left open",
+         [](db::Database &d, std::unique_ptr<db::Cursor> &c) {
+             c = d.openCursor(QStringLiteral("SELECT A FROM T ORDER BY A"));
+             ASSERT_TRUE(c->next());
+         }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto db = db::Database::open(path);
+        std::unique_ptr<db::Cursor> cursore;
+        EXPECT_FALSE(db::archiveHeld());
+        c.prepara(*db, cursore);
+        EXPECT_EQ(db::openTransactions(), 0);
+        EXPECT_TRUE(db::archiveHeld());
+        EXPECT_DEATH(
+            {
+                ScriptedMessages m;
+                m.info(QStringLiteral("Trattenuto"), QStringLiteral("t"));
+            },
+            "inside an open archive transaction: Trattenuto");
+        // Let go: the message may be shown.
+        if (cursore) {
+            while (cursore->next()) {
+            }
+        } else {
+            db->execute(QStringLiteral("COMMIT"));
+        }
+        EXPECT_FALSE(db::archiveHeld());
+        ScriptedMessages m;
+        m.info(QStringLiteral("Libero"), QStringLiteral("t"));
+        EXPECT_EQ(m.texts(), QStringList{QStringLiteral("Libero")});
+    }
 }

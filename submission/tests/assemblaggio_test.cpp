@@ -18,6 +18,8 @@
 #include <csignal>
 #include <optional>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -418,6 +420,17 @@ TEST_F(Assemblaggio, DiscoPienoDetto)
     verificaDiscoPieno([&] { return assembla(); }, cartella, QStringLiteral("001 CFDICHIARANTE001"));
 }
 
+// The lines are buffered: the write that meets the full disk may hold the
+// last lines of the declaration before the one being written. Both are
+// named then. (The full device takes no byte at all: the first flush, made
+// while the second declaration is written, holds the first one whole.)
+TEST_F(Assemblaggio, DiscoPienoTraDueDichiarazioni)
+{
+    dichiarazioni({5, 20});
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), percorsoTemporaneo(cartella, 1)));
+    verificaDiscoPieno([&] { return assembla(); }, cartella, QStringLiteral("da 001 CFDICHIARANTE001 a 002 CFDICHIARANTE002"));
+}
+
 // The lines written from the stored bytes against the lines written from
 // the record as text, on a seeded table of records: plain ASCII in any
 // case, accented letters, characters the code page turns into capitals or
@@ -490,3 +503,161 @@ TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
 }
 
 } // namespace
+
+namespace {
+
+// The hook of the tidying stops it (as a kill would) at its step number
+// `ferma`, counting from 0; -1 lets it run through.
+struct TagliaRiordino {
+    int ferma = -1;
+    QStringList passi;
+    struct Taglio {};
+    TagliaRiordino()
+    {
+        AssemblaggioFile::passoRiordino = [this](const QString &p) {
+            passi << p;
+            if (passi.size() - 1 == ferma)
+                throw Taglio{};
+        };
+    }
+    ~TagliaRiordino() { AssemblaggioFile::passoRiordino = nullptr; }
+    // True when the tidying was cut.
+    bool riordina(const QString &cartella)
+    {
+        try {
+            rimuoviTemporaneiOrfani(cartella);
+        } catch (const Taglio &) {
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class SerieTagliata : public Assemblaggio {
+protected:
+    // Three files of three declarations as a run of another workstation,
+    // gone after 2 of its 3 renames, leaves them: 001 and 002 under their
+    // names, 003 still hidden over its empty reservation, the marker naming
+    // all three.
+    void tagliaDopoDueRinomine()
+    {
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        const EsitoFile e = assembla(12);
+        ASSERT_EQ(e.file.size(), 3);
+        QFile m(QDir(cartella).filePath(QStringLiteral(".MOD77003.altra-postazione.4242.set")));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write("MOD77003.001\nMOD77003.002\nMOD77003.003\n");
+        m.close();
+        ASSERT_TRUE(QFile::rename(percorsoFileInvio(cartella, 3), QDir(cartella).filePath(kNascosto3)));
+        QFile r(percorsoFileInvio(cartella, 3));
+        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    }
+    // The next run: three files, each declaration once in the folder.
+    void ogniDichiarazioneUnaVolta()
+    {
+        const EsitoFile e = assembla(12);
+        ASSERT_EQ(e.file.size(), 3);
+        EXPECT_EQ(fileNellaCartella(), (QStringList{"MOD77003.001", "MOD77003.002", "MOD77003.003"}));
+        QStringList tutte;
+        for (int n = 1; n <= 3; ++n)
+            tutte += aziende(n);
+        tutte.sort();
+        EXPECT_EQ(tutte, (QStringList{"001", "002", "003"}));
+    }
+    void SetUp() override
+    {
+        Assemblaggio::SetUp();
+        dichiarazioni({10, 10, 10});
+    }
+    const QString kNascosto3 = QStringLiteral(".MOD77003.003.altra-postazione.4242.tmp");
+};
+
+// Another workstation's cut set is tidied by this one; the tidying cut at
+// each of its steps is finished by the next, and the produced-file list
+// shows no file of the set.
+TEST_F(SerieTagliata, RiordinataDaUnAltraPostazioneAncheSeInterrotta)
+{
+    const QStringList tuttiIPassi{"ripreso 001", "ripreso 002", "svuotato", "nascosto 001", "nascosto 002",
+                                  "riservazione 003", "nascosto 003", "marcatore"};
+    for (int ferma = 0;; ++ferma) {
+        SCOPED_TRACE(ferma);
+        tagliaDopoDueRinomine();
+        TagliaRiordino t;
+        t.ferma = ferma;
+        const bool tagliato = t.riordina(cartella);
+        if (!tagliato) {
+            EXPECT_EQ(t.passi, tuttiIPassi);
+            EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+            break;
+        }
+        ASSERT_LT(ferma, 20);
+        EXPECT_EQ(t.passi.last(), tuttiIPassi[ferma]);
+        // Cut before its end: the marker stays for the next tidying, here
+        // the list's.
+        EXPECT_EQ(fileNellaCartella().contains(QStringLiteral(".MOD77003.altra-postazione.4242.set")), t.passi.last() != "marcatore");
+        t.ferma = -1;
+        EXPECT_TRUE(fileProdotti(cartella, 0).empty());
+        EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+        ogniDichiarazioneUnaVolta();
+    }
+}
+
+// While its run holds the marker's lock the set is that run's: left alone,
+// and its numbers are not taken.
+TEST_F(SerieTagliata, UnaSerieConIlSuoProcessoVivoNonSiTocca)
+{
+    tagliaDopoDueRinomine();
+    const QStringList prima = fileNellaCartella();
+    const int fd = ::open(QFile::encodeName(QDir(cartella).filePath(QStringLiteral(".MOD77003.altra-postazione.4242.set"))).constData(),
+                          O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    rimuoviTemporaneiOrfani(cartella);
+    EXPECT_EQ(fileNellaCartella(), prima);
+    const EsitoFile e = assembla(12);
+    EXPECT_EQ(e.file, (QStringList{percorsoFileInvio(cartella, 4), percorsoFileInvio(cartella, 5), percorsoFileInvio(cartella, 6)}));
+    ::close(fd);   // the run ends without its marker: the next run tidies
+    for (int n = 4; n <= 6; ++n)
+        QFile::remove(percorsoFileInvio(cartella, n));
+    rimuoviTemporaneiOrfani(cartella);
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+}
+
+// A real process tidying the set, killed at a step: the next tidying, of
+// this process, finishes it.
+TEST_F(SerieTagliata, UnRiordinoUccisoLoFinisceIlProssimo)
+{
+    QTemporaryDir segnali;
+    const QString segnale = segnali.filePath(QStringLiteral("fermo"));
+    for (const char *punto : {"ripreso 002", "svuotato", "riservazione 003"}) {
+        SCOPED_TRACE(punto);
+        tagliaDopoDueRinomine();
+        QFile::remove(segnale);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            AssemblaggioFile::passoRiordino = [&](const QString &p) {
+                if (p == QLatin1String(punto))
+                    test::segnalaEAttendi(segnale);
+            };
+            rimuoviTemporaneiOrfani(cartella);
+            ::_exit(3);
+        }
+        ASSERT_GT(figlio, 0);
+        bool fermo = false;
+        for (int i = 0; i < 2400 && !fermo; ++i) {
+            fermo = QFile::exists(segnale);
+            if (!fermo && ::waitpid(figlio, nullptr, WNOHANG) == figlio)
+                break;
+            if (!fermo)
+                QThread::msleep(50);
+        }
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        ASSERT_TRUE(fermo) << "the tidying never reached its step";
+        EXPECT_TRUE(fileNellaCartella().contains(QStringLiteral(".MOD77003.altra-postazione.4242.set")));
+        ogniDichiarazioneUnaVolta();
+    }
+}

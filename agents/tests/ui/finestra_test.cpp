@@ -340,6 +340,7 @@ TEST_F(Finestra, ArchivioBloccatoMostraLErroreETieneLeModifiche)
     apriSostituto("010");
     digita(w->Text1(as::Indirizzo), "X");
     auto altra = db::Database::open(a.percorso());
+    altra->markAsOtherWorkstation();
     altra->execute(q("BEGIN EXCLUSIVE"));
     w->cmdmemorizza->click();
     altra->execute(q("ROLLBACK"));

@@ -1,5 +1,7 @@
 // KVCOVERS as a real process, driven by unattended actions: what a user
 // types reaches the archive, and the stored declaration opens again.
+#include "platform/archive.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -159,3 +161,35 @@ TEST(ProcessoFrontespizi, UnErroreDelleAzioniFermaIlProgramma)
 }
 
 } // namespace
+
+// While KVCOVERS asks "Proseguo ???" for a new fiscal code, this process
+// stores declaration 002 under that code: the change is refused, and two
+// declarations never share one code.
+TEST(ProcessoFrontespizi, CambioVersoUnCodiceMemorizzatoNelFrattempo)
+{
+    test::ProcessoDiProva p;
+    const QString cf = q("RSSMRA70A01H501S");
+    const QString nuovo = q("VRDGPP75C15L219H");
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", cf}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}});
+    p.archivio().aggiungi(q("QUADROST"), {{"CODAZI", "001"}, {"CFD", cf}, {"CFS", cf}, {"SEQ", 1}, {"ST_1", "200201"}});
+    test::AltraPostazioneInPausa altra(p, q("Proseguo ???"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        d->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('002', ?, 'ALTRA SRL')"), {nuovo});
+    });
+    const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
+                             {
+                                 "scegli|List1|001",
+                                 "clic|CmdCambia",
+                                 "scrivi|Text2|vrdgpp75c15l219h",
+                                 "clic|CmdConfermaCF",
+                             });
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 2) << m.join('\n').toStdString();
+    EXPECT_TRUE(m[0].endsWith(q("Proseguo ???"))) << m[0].toStdString();
+    EXPECT_TRUE(m[1].endsWith(q("|Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + nuovo)) << m[1].toStdString();
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO"), q("CFD = ?"), {nuovo}), 1);
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO"), q("CODAZI = '001' AND CFD = ?"), {cf}), 1);
+    EXPECT_EQ(p.archivio().conta(q("QUADROST"), q("CODAZI = '001' AND CFD = ?"), {cf}), 1);
+}

@@ -409,6 +409,7 @@ TEST_F(SchermoDipendenti, UnArchivioBloccatoMostraLErroreETieneLePagine)
     ASSERT_TRUE(fuocoA(w->Text(1, 1)));
     QTest::keyClicks(w->Text(1, 1), "77");
     ArchivioDiProva altra(a.percorso());
+    altra.db().markAsOtherWorkstation();
     altra.db().execute(q("BEGIN IMMEDIATE"));
     w->cmdmemorizza->click();
     altra.db().execute(q("ROLLBACK"));

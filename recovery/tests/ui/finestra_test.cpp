@@ -195,6 +195,7 @@ TEST_F(FinestraFornitori, ACommitRefusedByAnotherWorkstationLeavesTheListUsable)
 {
     // Another workstation reading the archive keeps the copy from committing.
     test::ArchivioDiProva altra(a.percorso());
+    altra.db().markAsOtherWorkstation();
     altra.db().execute(q("BEGIN"));
     altra.db().execute(q("SELECT COUNT(*) FROM ANAFORNMAGNETICO"));
     w->Check1->click();

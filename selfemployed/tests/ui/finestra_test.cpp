@@ -365,6 +365,7 @@ TEST_F(SchermoLavoroAutonomo, ArchivioBloccatoMostraLErroreETieneLaPagina)
     apriCertificazione(0);
     scrivi(laut::Causale, "a");
     ArchivioDiProva altra(a.percorso());
+    altra.db().markAsOtherWorkstation();
     altra.db().execute(q("BEGIN IMMEDIATE"));
     w->cmdmemorizza->click();
     altra.db().execute(q("ROLLBACK"));
@@ -458,6 +459,7 @@ TEST_F(SchermoLavoroAutonomo, CancellazioneSuArchivioBloccato)
     w->List3->seleziona(1);
     ASSERT_TRUE(w->Cmdcancella->isEnabled());
     ArchivioDiProva altra(a.percorso());
+    altra.db().markAsOtherWorkstation();
     altra.db().execute(q("BEGIN IMMEDIATE"));
     m.answer(Answer::Yes);
     w->Cmdcancella->click();

@@ -1,0 +1,224 @@
+// The run against the office around it: another workstation writing while
+// the run checks and stores, and an export file rewritten while it is read.
+// Either the run is refused with the archive as it was, or the other
+// workstation waits and the run's result is consistent.
+#include "filediprova.h"
+
+#include "shared/numbers.h"
+#include "testsupport/fotografia.h"
+
+#include <sqlite3.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+const QString kNessunDatoTesto = QStringLiteral("Nessun dato e' stato importato e i files di export sono stati conservati.");
+
+class Concorrenza : public ImportDiProva {
+protected:
+    void TearDown() override { Importazione::dopoIlControllo = nullptr; }
+};
+
+// Another workstation stores cover page 008 with a payee right after the
+// check found code 008 free for the agent of 007: it cannot, as the run
+// holds the archive; once the run is over, the code is the agent's.
+TEST_F(Concorrenza, AnotherWorkstationCannotWriteBetweenCheckAndSteps)
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("007", "RSSMRA");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "008").metti("CFS", "AGENTE8").metti("ASOST_10", "007");
+    scrivi(f);
+    auto altra = db::Database::open(a.percorso());
+    sqlite3_busy_timeout(altra->handle(), 0);
+    bool rifiutata = false;
+    Importazione::dopoIlControllo = [&] {
+        try {
+            db::Transaction t(*altra);
+            altra->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('008', 'VRDLCU')");
+            altra->execute("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('008', 'A MANO')");
+            t.commit();
+        } catch (const db::DbError &) {
+            rifiutata = true;
+        }
+    };
+    Importazione imp(a.db(), a.cartella());
+    const EsitoImport e = imp.esegui();
+    ASSERT_TRUE(e.riuscito) << e.messaggio;
+    EXPECT_TRUE(rifiutata);
+    EXPECT_EQ(a.conta("FRONTESPIZIO", "CODAZI = '008'"), 0);
+    EXPECT_EQ(a.conta("PERCETTORI", "CODAZI = '008'"), 0);
+    EXPECT_EQ(a.campo("ANAGSOSTITUTI", "ASOST_10", "CODAZI = '008'").toText(), "007");
+}
+
+// A file rewritten with records of the same length while the run reads it:
+// before the steps or after a step's first record, with the modification
+// time left new or set back to the old one.
+struct CasoRiscrittura {
+    const char *nome;
+    const char *file;
+    int passo;            // -1: between the check and the steps
+    bool orarioIndietro;  // the modification time set back
+};
+
+class Riscrive : public Osservatore {
+public:
+    QString percorso;
+    QByteArray dati;
+    int passo = -1;
+    bool orarioIndietro = false;
+    bool fatto = false;
+
+    void riscrivi()
+    {
+        if (fatto)
+            return;
+        fatto = true;
+        const QDateTime orario = QFileInfo(percorso).lastModified();
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));   // the same file, as a program writing over it
+        f.write(dati);
+        f.flush();
+        if (orarioIndietro)
+            f.setFileTime(orario, QFileDevice::FileModificationTime);
+    }
+    void attesa(const QString &testo) override
+    {
+        for (int i = 0; i < kPassi; ++i)
+            if (!testo.isEmpty() && testo.endsWith(trimBlanks(titoliPassi()[size_t(i)])))
+                m_corrente = i;
+    }
+    void avanzamento(qint64 fatti, qint64) override
+    {
+        if (m_corrente == passo && fatti == 1)
+            riscrivi();
+    }
+
+private:
+    int m_corrente = -1;
+};
+
+QByteArray righeSt(int n, const char *cfs)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", cfs).mettiDestra("ST_2", "10,00").dati();
+    return b;
+}
+
+QByteArray sostituti(int n, const char *ultimoCodice)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i) {
+        // An agent again every 800 records: the same one, no clash.
+        const QString codice = i + 1 == n ? QString::fromLatin1(ultimoCodice) : QString::number(100 + i % 800);
+        b += RecordDiProva(tracciatoSostituti()).metti("CODAZI", codice).metti("CFS", QStringLiteral("AG%1").arg(i % 800)).metti("ASOST_10", "001").dati();
+    }
+    return b;
+}
+
+TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
+{
+    const std::vector<CasoRiscrittura> casi{
+        {"QUADST before the steps, time set back", "QUADST.TXT", -1, true},
+        {"QUADST after the step's first record", "QUADST.TXT", 6, false},
+        {"QUADST after the step's first record, time set back", "QUADST.TXT", 6, true},
+        {"SOSTITUT after the step's first record, time set back", "SOSTITUT.TXT", 1, true},
+        {"QUADIP4 after the first certification", "QUADIP4.TXT", 4, true},
+    };
+    for (const CasoRiscrittura &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva archivio;
+        // Company 008 holds a payee the rewritten agents' file would put
+        // at risk.
+        archivio.aggiungi("FRONTESPIZIO", {{"CODAZI", "008"}, {"CFD", "VRDLCU"}});
+        archivio.aggiungi("PERCETTORI", {{"CODAZI", "008"}, {"CFP", "A MANO"}});
+        // More than one block of the reader each, so a rewrite reaches
+        // records not read yet.
+        Files f;
+        f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+        f["QUADST.TXT"] = righeSt(4000, "RSSMRA");
+        f["SOSTITUT.TXT"] = sostituti(1500, "950");
+        for (int i = 0; i < 400; ++i)
+            certificazione(f, "001", "RSSMRA", "RSSMRA", QStringLiteral("P%1").arg(i));
+        for (const auto &[nome, dati] : f) {
+            QFile file(archivio.cartella() + QLatin1Char('/') + nome);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(dati);
+            file.close();
+            // Old enough that a rewrite with the time set back is of the
+            // same time to the second.
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+        Riscrive o;
+        o.percorso = archivio.cartella() + QLatin1Char('/') + QLatin1String(c.file);
+        o.passo = c.passo;
+        o.orarioIndietro = c.orarioIndietro;
+        const QString file = QLatin1String(c.file);
+        if (file == QLatin1String("QUADST.TXT"))
+            o.dati = righeSt(4000, "ALTRO");
+        else if (file == QLatin1String("SOSTITUT.TXT"))
+            o.dati = sostituti(1500, "008");
+        else
+            for (int i = 0; i < 400; ++i)
+                o.dati += RecordDiProva(tracciatoQuadip4()).mettiDestra("LDIP4_2", "5,00").dati();
+        ASSERT_EQ(o.dati.size(), f[file].size());
+        if (c.passo < 0)
+            Importazione::dopoIlControllo = [&o] { o.riscrivi(); };
+        const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
+        Importazione imp(archivio.db(), archivio.cartella(), &o);
+        const EsitoImport e = imp.esegui();
+        Importazione::dopoIlControllo = nullptr;
+        EXPECT_TRUE(o.fatto);
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_EQ(e.messaggio, QStringLiteral("Il file %1 e' stato modificato durante l'importazione: ripetere l'importazione.\r\r").arg(file) +
+                                   kNessunDatoTesto);
+        EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
+    }
+}
+
+// A rewrite that changes nothing is no rewrite: the run stores the file.
+TEST_F(Concorrenza, AFileWrittenAgainWithTheSameBytesIsStored)
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["QUADST.TXT"] = righeSt(4000, "RSSMRA");
+    scrivi(f);
+    Riscrive o;
+    o.percorso = a.cartella() + QStringLiteral("/QUADST.TXT");
+    o.passo = 6;
+    o.orarioIndietro = true;
+    o.dati = f["QUADST.TXT"];
+    Importazione imp(a.db(), a.cartella(), &o);
+    const EsitoImport e = imp.esegui();
+    EXPECT_TRUE(o.fatto);
+    ASSERT_TRUE(e.riuscito) << e.messaggio;
+    EXPECT_EQ(a.conta("QUADROST"), 4000);
+}
+
+// A folder under an export file's name, and a file that cannot be opened,
+// are named as such, with the sentence every refusal ends with.
+TEST_F(Concorrenza, AFileThatCannotBeReadIsNamedInItalian)
+{
+    ASSERT_TRUE(QDir(a.cartella()).mkdir(QStringLiteral("FRONTE.TXT")));
+    Importazione imp(a.db(), a.cartella());
+    ASSERT_TRUE(imp.fronteEsiste());
+    EsitoImport e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    const QString cartella = QDir::toNativeSeparators(a.cartella());
+    EXPECT_EQ(e.messaggio, QStringLiteral("Il file %1/FRONTE.TXT non e' un file leggibile ma una cartella.\r\r").arg(cartella) + kNessunDatoTesto);
+
+    ASSERT_TRUE(QDir(a.cartella()).rmdir(QStringLiteral("FRONTE.TXT")));
+    scrivi({{"FRONTE.TXT", fronte("001", "RSSMRA")}});
+    // A link to a file that is gone: present in the folder, not readable.
+    ASSERT_TRUE(QFile::link(a.cartella() + QStringLiteral("/nessuno"), a.cartella() + QStringLiteral("/QUADST.TXT")));
+    e = imp.esegui();
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.messaggio, QStringLiteral("Il file %1/QUADST.TXT non si puo' leggere: e' in uso da un altro programma o il disco non "
+                                          "risponde.\r\r").arg(cartella) + kNessunDatoTesto);
+    EXPECT_EQ(a.conta("FRONTESPIZIO"), 0);
+}
+
+} // namespace
