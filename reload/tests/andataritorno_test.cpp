@@ -8,7 +8,7 @@
 #include "reload/ricarica.h"
 
 #include "reload/tests/archiviocompleto.h"
-#include "feepayees/catalogoparcelle.h"
+#include "shared/catalogoparcelle.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/catalogoquadroldip.h"
 #include "shared/catalogoquadrosx.h"
