@@ -4,6 +4,7 @@
 #include "agents/sostituti.h"
 #include "archiviosostituti.h"
 #include "shared/numbers.h"
+#include "testsupport/messaggiconazione.h"
 #include "testsupport/secondoprocesso.h"
 
 #include <gtest/gtest.h>
@@ -660,19 +661,6 @@ TEST(Figlio, RegistraUnSostituto)
     g.CHIUDITAB();
     ASSERT_TRUE(e.memorizzato) << m.texts().join(q(" / ")).toStdString();
 }
-
-// Messages that run `durante` when a text containing `quando` is shown.
-struct MessaggiConAzione : ScriptedMessages {
-    QString quando;
-    std::function<void()> durante;
-    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
-    {
-        const Answer r = ScriptedMessages::show(text, title, icon, buttons);
-        if (durante && text.contains(quando))
-            std::exchange(durante, {})();
-        return r;
-    }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "archiviofrontespizi.h"
 #include "cover/frontespizio.h"
 #include "shared/numbers.h"
+#include "testsupport/messaggiconazione.h"
 #include "testsupport/secondoprocesso.h"
 
 #include <gtest/gtest.h>
@@ -820,22 +821,7 @@ TEST(FrontespizioDate, TestDelleDate)
 
 // ---- a change of code against another workstation ---------------------------------------
 
-namespace {
-
-// Messages that run `durante` when a text containing `quando` is shown.
-struct MessaggiConAzione : ScriptedMessages {
-    QString quando;
-    std::function<void()> durante;
-    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
-    {
-        const Answer r = ScriptedMessages::show(text, title, icon, buttons);
-        if (durante && text.contains(quando))
-            std::exchange(durante, {})();
-        return r;
-    }
-};
-
-} // namespace
+using test::MessaggiConAzione;
 
 TEST(Figlio, MemorizzaUnaDichiarazione)
 {
