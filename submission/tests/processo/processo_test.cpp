@@ -6,6 +6,7 @@
 // its MOD77003.NNN, and a next run that succeeds, gives back its empty
 // reservations and holds each declaration once.
 #include "../filediprova.h"
+#include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
 
 #include <QCryptographicHash>
@@ -175,11 +176,20 @@ public:
         }
         return true;
     }
+    // Lets the program run in short steps until its log holds the line, and
+    // leaves it stopped there: a kill that follows lands at that point
+    // however loaded the machine is.
+    bool fermaA(const QString &inizio)
+    {
+        return m_p.state() != QProcess::NotRunning
+               && test::fermaQuando(pid_t(m_p.processId()), [&] { return contiene(inizio); });
+    }
     // Ends the program at once, as a power cut would.
     void uccidi()
     {
         if (m_p.state() != QProcess::NotRunning) {
             ::kill(pid_t(m_p.processId()), SIGKILL);
+            ::kill(pid_t(m_p.processId()), SIGCONT);
             m_p.waitForFinished(30000);
         }
     }
@@ -275,7 +285,7 @@ TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
     const QByteArray prima = impronta(p.percorsoArchivio());
     {
         Postazione uno(cartella, pdf.path(), azioniInvio());
-        ASSERT_TRUE(uno.attendi(QStringLiteral("AVANZAMENTO|2|File MOD77003.001")))
+        ASSERT_TRUE(uno.fermaA(QStringLiteral("AVANZAMENTO|2|File MOD77003.001")))
             << uno.righe().join(QLatin1Char('\n')).toStdString();
         uno.uccidi();
     }
