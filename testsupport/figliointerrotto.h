@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+
 namespace kv::test {
 
 // In the child, from the hook: writes the marker file and waits to be killed.
@@ -42,6 +46,24 @@ inline QString interrompiAlSegnale(const QString &programma, const QStringList &
     if (!raggiunto)
         return QStringLiteral("the child never reached its hook: ") + QString::fromLocal8Bit(figlio.readAllStandardError());
     return QString();
+}
+
+// The same for a forked child `figlio`: waits (at most two minutes) for the
+// marker file, kills and reaps the child. True when the marker came before
+// the child ended.
+inline bool interrompiFiglioAlSegnale(pid_t figlio, const QString &segnale)
+{
+    bool raggiunto = false;
+    QElapsedTimer attesa;
+    attesa.start();
+    while (!(raggiunto = QFile::exists(segnale)) && attesa.elapsed() < 120000) {
+        if (::waitpid(figlio, nullptr, WNOHANG) == figlio)
+            return QFile::exists(segnale);
+        QThread::msleep(20);
+    }
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    return raggiunto;
 }
 
 } // namespace kv::test

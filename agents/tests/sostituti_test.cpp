@@ -4,6 +4,7 @@
 #include "agents/sostituti.h"
 #include "archiviosostituti.h"
 #include "shared/numbers.h"
+#include "testsupport/figliointerrotto.h"
 #include "testsupport/messaggiconazione.h"
 #include "testsupport/secondoprocesso.h"
 
@@ -574,18 +575,7 @@ void uccidiAMeta(ArchivioSostituti &a, const std::function<void(GestioneSostitut
         _exit(3);   // the hook never returns: reaching here is a failure
     }
     // Wait for the child to stand inside its transaction (generous limit).
-    bool fermo = false;
-    for (int i = 0; i < 1200 && !fermo; ++i) {
-        fermo = QFile::exists(segnale);
-        int stato = 0;
-        if (!fermo && waitpid(figlio, &stato, WNOHANG) == figlio)
-            break;
-        if (!fermo)
-            QThread::msleep(50);
-    }
-    kill(figlio, SIGKILL);
-    int stato = 0;
-    waitpid(figlio, &stato, 0);
+    const bool fermo = test::interrompiFiglioAlSegnale(figlio, segnale);
     ASSERT_TRUE(fermo) << "the child never reached its first table";
 }
 

@@ -315,16 +315,7 @@ TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)
             ::_exit(3);   // the hook never returns: reaching here is a failure
         }
         ASSERT_GT(figlio, 0);
-        bool fermo = false;
-        for (int i = 0; i < 2400 && !fermo; ++i) {
-            fermo = QFile::exists(segnale);
-            if (!fermo && ::waitpid(figlio, nullptr, WNOHANG) == figlio)
-                break;
-            if (!fermo)
-                QThread::msleep(50);
-        }
-        ::kill(figlio, SIGKILL);
-        ::waitpid(figlio, nullptr, 0);
+        const bool fermo = test::interrompiFiglioAlSegnale(figlio, segnale);
         ASSERT_TRUE(fermo) << "the run never reached its step";
         // Where it was cut: hidden files, and among the renames final ones.
         const QStringList lasciati = fileNellaCartella();
@@ -646,16 +637,7 @@ TEST_F(SerieTagliata, UnRiordinoUccisoLoFinisceIlProssimo)
             ::_exit(3);
         }
         ASSERT_GT(figlio, 0);
-        bool fermo = false;
-        for (int i = 0; i < 2400 && !fermo; ++i) {
-            fermo = QFile::exists(segnale);
-            if (!fermo && ::waitpid(figlio, nullptr, WNOHANG) == figlio)
-                break;
-            if (!fermo)
-                QThread::msleep(50);
-        }
-        ::kill(figlio, SIGKILL);
-        ::waitpid(figlio, nullptr, 0);
+        const bool fermo = test::interrompiFiglioAlSegnale(figlio, segnale);
         ASSERT_TRUE(fermo) << "the tidying never reached its step";
         EXPECT_TRUE(fileNellaCartella().contains(QStringLiteral(".MOD77003.altra-postazione.4242.set")));
         ogniDichiarazioneUnaVolta();

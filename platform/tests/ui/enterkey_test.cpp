@@ -1,5 +1,7 @@
 #include "platform/ui/enterkey.h"
 
+#include "applicazione.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -11,18 +13,6 @@
 #include <memory>
 
 namespace {
-
-void ensureApplication()
-{
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "platform_ui_tests";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 // Enter and the keypad's Enter press the focused push button once, in a
 // plain window and in a dialog alike; outside a dialog a box, a check box

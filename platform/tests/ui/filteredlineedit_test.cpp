@@ -1,5 +1,7 @@
 #include "platform/ui/filteredlineedit.h"
 
+#include "applicazione.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -22,18 +24,6 @@ using kv::FilteredLineEdit;
 using kv::TextBox;
 
 namespace {
-
-void ensureApplication()
-{
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "platform_ui_tests";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 // A filter of the test's own: digits pass, "." becomes ",", "x" is dropped
 // and every other key passes unchanged.

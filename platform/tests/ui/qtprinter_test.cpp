@@ -1,5 +1,7 @@
 #include "platform/ui/qtprinter.h"
 
+#include "applicazione.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,18 +22,6 @@ using kv::PrinterError;
 using kv::QtPrinter;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Pages of a PDF written by Qt: its page objects, not the page tree.
 int pdfPageCount(const QString &path)
