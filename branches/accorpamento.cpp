@@ -183,7 +183,7 @@ EsitoAccorpamento GestioneAccorpamento::accorpa(const AziendaAccorpamento &accor
         }
         // Every absorbed declaration must still be there with the fiscal code
         // the list showed: the moves below find its rows by that key, and a
-        // declaration changed meanwhile would be moved only in part.
+        // declaration changed meanwhile would be moved only halfway.
         for (const AziendaAccorpamento &a : assorbite) {
             if (a.codazi == accorpatrice.codazi
                 || db().scalar(QStringLiteral("SELECT COUNT(*) FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"),

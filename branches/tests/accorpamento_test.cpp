@@ -464,7 +464,7 @@ TEST_F(Accorpamento, AbsorbingCoverPageDeletedByAnotherWorkstation)
 
 // Between the lists and the merge another workstation changes an absorbed
 // declaration: its fiscal code, or the whole declaration gone. The merge
-// would find part of its rows by company and part by fiscal code; it is
+// would find some of its rows by company and others by fiscal code; it is
 // refused with the archive as it was.
 TEST_F(Accorpamento, AbsorbedDeclarationChangedByAnotherWorkstation)
 {
