@@ -468,15 +468,20 @@ TEST_F(Accorpamento, AbsorbingCoverPageDeletedByAnotherWorkstation)
 // refused with the archive as it was.
 TEST_F(Accorpamento, AbsorbedDeclarationChangedByAnotherWorkstation)
 {
+    // What another workstation did after the lists were read. A company
+    // code now under another fiscal code is refused; a company with no
+    // cover page any more is merged as the list showed it.
     struct Caso {
         const char *nome;
         const char *sql;
-        const char *codazi;
+        const char *rifiutata; // the company named by the refusal, or null
     };
     const Caso casi[] = {
         {"fiscal code of 002 changed", "UPDATE FRONTESPIZIO SET CFD = 'NWCFDX80A41F205G' WHERE CODAZI = '002'", "002"},
-        {"declaration 003 deleted", "DELETE FROM FRONTESPIZIO WHERE CODAZI = '003'", "003"},
-        {"003 renumbered 005", "UPDATE FRONTESPIZIO SET CODAZI = '005' WHERE CODAZI = '003'", "003"},
+        {"003 deleted and its code taken by another declaration",
+         "UPDATE FRONTESPIZIO SET CFD = 'NWCFDX80A41F205G' WHERE CODAZI = '003'", "003"},
+        {"declaration 003 deleted", "DELETE FROM FRONTESPIZIO WHERE CODAZI = '003'", nullptr},
+        {"003 renumbered 005", "UPDATE FRONTESPIZIO SET CODAZI = '005' WHERE CODAZI = '003'", nullptr},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -498,14 +503,23 @@ TEST_F(Accorpamento, AbsorbedDeclarationChangedByAnotherWorkstation)
         }
         const QStringList prima = test::fotografia(b.db(), test::tabelleArchivio());
         const EsitoAccorpamento e = gg.accorpa({"001", CFA}, {{"002", CFB}, {"003", CFC}});
-        EXPECT_EQ(e, EsitoAccorpamento::AssorbitaMancante);
-        gg.avvisaEsito(e, QString());
-        ASSERT_EQ(mm.shown().size(), 1u);
-        EXPECT_EQ(mm.shown()[0].text, QStringLiteral("La dichiarazione dell'azienda %1 da accorpare non e' piu' presente "
-                                                     "in archivio con il codice fiscale mostrato")
-                                          .arg(QLatin1String(c.codazi)));
-        EXPECT_EQ(mm.shown()[0].icon, Icon::Critical);
-        EXPECT_EQ(test::fotografia(b.db(), test::tabelleArchivio()), prima);
+        if (c.rifiutata) {
+            EXPECT_EQ(e, EsitoAccorpamento::AssorbitaMancante);
+            gg.avvisaEsito(e, QString());
+            ASSERT_EQ(mm.shown().size(), 1u);
+            EXPECT_EQ(mm.shown()[0].text, QStringLiteral("La dichiarazione dell'azienda %1 da accorpare non e' piu' presente "
+                                                         "in archivio con il codice fiscale mostrato")
+                                              .arg(QLatin1String(c.rifiutata)));
+            EXPECT_EQ(mm.shown()[0].icon, Icon::Critical);
+            EXPECT_EQ(test::fotografia(b.db(), test::tabelleArchivio()), prima);
+        } else {
+            EXPECT_EQ(e, EsitoAccorpamento::Eseguito);
+            // Both companies' payees and certifications are the absorbing one's.
+            EXPECT_EQ(b.conta("PERCETTORI", "CODAZI = '001'"), 2);
+            EXPECT_EQ(b.conta("QUADROLDIP1", "CODAZI = '001' AND CFD = ?", {CFA}), 1);
+            EXPECT_EQ(b.conta("QUADROLAUT", "CODAZI = '001' AND CFD = ?", {CFA}), 1);
+            EXPECT_EQ(b.conta("FRONTESPIZIO", "CODAZI IN ('002', '003')"), 0);
+        }
         gg.CHIUDITAB();
     }
 }
