@@ -140,6 +140,10 @@ QString etichettaVoce(const Voce &v)
     // fields printed as one box the caption of the group, never the names.
     if (v.genere == GenereStampa::SottoUno)
         return didascalieDeiGruppi().value(v.campo.section(QLatin1Char(','), 0, 0));
+    // The month marks fall on the months the screen left unticked: on paper
+    // they say so, whatever the screen's box says.
+    if (v.genere == GenereStampa::MeseNonSpuntato)
+        return kDidascaliaMesiNonLavorati;
     static const QHash<QString, QString> didascalie = dalleSchermate(didascaliaDellaSchermata);
     const QString d = didascalie.contains(v.campo) ? didascalie.value(v.campo) : didascalieDelModello().value(v.campo);
     // A mark on a letter: each of its boxes says its letter, from those
