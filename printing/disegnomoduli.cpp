@@ -658,18 +658,25 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
         const Casella &c = caselle[daIntestare[k]];
         const QRectF &r = c.rettangolo;
         const double sopra = r.top() - 2 * kStacco - hE - (sopraAltre[k] ? hI + kStacco : 0);
-        const double primaADestra = [&] {
-            double x = r.left();
-            for (const Casella &d : caselle)
-                if (std::abs(d.rettangolo.top() - r.top()) < 0.1)
-                    x = std::min(x, d.rettangolo.left());
-            return x;
-        }();
+        const Casella *prima = &c;
+        for (const Casella &d : caselle)
+            if (std::abs(d.rettangolo.top() - r.top()) < 0.1 && d.rettangolo.left() < prima->rettangolo.left())
+                prima = &d;
+        const double primaADestra = prima->rettangolo.left();
+        // Beside the row, the heading leaves the first box's caption its
+        // place on the box's left where it has none above the box: the
+        // caption then stands between the heading and its box, never on the
+        // box's far side.
+        double riserva = 0;
+        if (!prima->etichetta.isEmpty()
+            && prima->rettangolo.top() - cimaDellaFascia(caselle, prima->rettangolo) < hE + 2 * kStacco)
+            riserva = QFontMetricsF(fontScritta(Scritta::Tipo::Etichetta)).horizontalAdvance(prima->etichetta) / kPxCm
+                + 2 * kStacco + kTraTesti;
         const double cima = cimaDellaFascia(caselle, r);
         colloca(spazio, scritte, Scritta::Tipo::Intestazione, c.sezione,
                 {{r.left(), sopra, false, 1e9, false, cima},
                  {kOrigineModuloCm + 0.1, sopra, false, 1e9, false, cima},
-                 {primaADestra - kStacco, r.center().y(), true, 1e9, true},
+                 {primaADestra - kStacco - riserva, r.center().y(), true, 1e9, true},
                  {r.left(), r.top() - kStacco, false, 1e9, false, cima}},
                 1.0, true, true, int(daIntestare[k]));
     }

@@ -471,6 +471,44 @@ TEST_F(ImmaginiDeiModuli, ConguagliNonEffettuatiTuttiDistinti)
     }
 }
 
+// Two texts side by side keep more than a blank between them, so that no
+// caption reads on into the next ("...detrazioniTotale ritenute"); a caption
+// stands on its box's side: never right of a box whose row's heading ends
+// just left of it, where it would read as the caption of what follows.
+TEST_F(ImmaginiDeiModuli, DidascalieStaccateEDalLatoDellaLoroCasella)
+{
+    const double blank = 0.05;
+    int coppie = 0;
+    for (const Modulo &m : moduli()) {
+        const std::string pagina = m.file.toStdString();
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        const std::vector<Scritta> scritte = scritteModulo(m, cas);
+        for (size_t i = 0; i < scritte.size(); ++i)
+            for (size_t j = 0; j < scritte.size(); ++j) {
+                const QRectF &a = scritte[i].rettangolo, &b = scritte[j].rettangolo;
+                if (i == j || a.bottom() <= b.top() + 0.02 || b.bottom() <= a.top() + 0.02 || a.left() > b.left())
+                    continue;
+                ++coppie;
+                EXPECT_GE(b.left() - a.right(), blank) << pagina << ": \"" << scritte[i].testo.toStdString() << "\" attaccata a \""
+                                                        << scritte[j].testo.toStdString() << "\"";
+            }
+        for (const Scritta &s : scritte) {
+            if (s.tipo != Scritta::Tipo::Etichetta || s.casella < 0)
+                continue;
+            const QRectF &b = cas[size_t(s.casella)].rettangolo;
+            if (s.rettangolo.left() < b.right())
+                continue;
+            for (const Scritta &h : scritte)
+                EXPECT_FALSE(h.tipo == Scritta::Tipo::Intestazione && h.rettangolo.right() <= b.left()
+                             && h.rettangolo.right() > b.left() - 0.3 && h.rettangolo.top() < b.bottom()
+                             && h.rettangolo.bottom() > b.top())
+                    << pagina << ": \"" << s.testo.toStdString() << "\" a destra della casella dopo \"" << h.testo.toStdString()
+                    << "\"";
+        }
+    }
+    EXPECT_GT(coppie, 300);
+}
+
 // The check fails on a box nothing names, and on a box under another's
 // caption, a row below, with no heading or row name of its own.
 TEST_F(ImmaginiDeiModuli, UnaCasellaSenzaDidascaliaNonPassa)
