@@ -206,6 +206,13 @@ protected:
     CaselleModuli scatole;
 };
 
+QString cartellaUscita()
+{
+    const QString d = QDir::current().filePath(QStringLiteral("aspetto_pagine"));
+    QDir().mkpath(d);
+    return d;
+}
+
 TEST_F(Aspetto, OgniTestoNellaSuaCasella)
 {
     RecordingPrinter p;
@@ -221,8 +228,12 @@ TEST_F(Aspetto, ImportiPiuLarghiNelleCaselleInEntrambiIModi)
 {
     EXPECT_EQ(caratteriImportoMassimi(), 14);
     CaselleModuli immagine;
-    for (const Modulo &m : moduli())
+    ImmaginiModuli disegni; // the program folder's images: headings and the balancing print's widths
+    for (const Modulo &m : moduli()) {
         immagine[size_t(m.pagina)] = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        disegni.immagini[size_t(m.pagina)] = disegnaModulo(m, immagine[size_t(m.pagina)]);
+        disegni.immagini[size_t(m.pagina)].setText(QStringLiteral("nome"), m.file);
+    }
     for (int troncato : {0, 1}) {
         RecordingPrinter p;
         stampaTutto(p, troncato, true);
@@ -233,6 +244,13 @@ TEST_F(Aspetto, ImportiPiuLarghiNelleCaselleInEntrambiIModi)
         EXPECT_GT(importi, 150) << troncato;
         EXPECT_GT(controllaCaselle(p, scatole), 600) << troncato;
         EXPECT_GT(controllaCaselle(p, immagine), 600) << troncato;
+        // The same pages on paper, kept for a reviewer to look at.
+        const QString nome = QDir(cartellaUscita()).filePath(troncato == 1 ? QStringLiteral("decimali.pdf") : QStringLiteral("interi.pdf"));
+        auto pdf = QtPrinter::pdf(nome);
+        std::swap(immagini, disegni);
+        stampaTutto(*pdf, troncato, true);
+        std::swap(immagini, disegni);
+        EXPECT_EQ(pdf->writtenFiles().size(), 6) << troncato;
     }
 }
 
@@ -268,13 +286,6 @@ TEST_F(Aspetto, UnImportoFuoriDallaSuaCasellaNonPassa)
         const auto p = stampa(QStringLiteral("-99999999999,99"));
         EXPECT_NONFATAL_FAILURE(controllaCaselle(*p, scatole), "QUASX03.bmp");
     }
-}
-
-QString cartellaUscita()
-{
-    const QString d = QDir::current().filePath(QStringLiteral("aspetto_pagine"));
-    QDir().mkpath(d);
-    return d;
 }
 
 TEST_F(Aspetto, PdfComeLaStampanteDiProva)
