@@ -380,15 +380,24 @@ void allargaCaselle(std::vector<Casella> &caselle, const std::vector<Voce> &altr
 {
     for (const Voce &v : altre) {
         const QRectF r = rettangoloVoce(v, v.riga, larghezza);
-        bool unita = false;
+        // The box of the same field, else the one it overlaps most: an
+        // amount's box reaching left over a date's last box is not that
+        // date's.
+        Casella *scelta = nullptr;
+        double sovrapposta = 0;
         for (Casella &c : caselle) {
             if (std::abs(c.rettangolo.top() - r.top()) > 0.001 || c.rettangolo.right() <= r.left()
                 || r.right() <= c.rettangolo.left())
                 continue;
-            c.rettangolo = c.rettangolo.united(r);
-            unita = true;
-            break;
+            const double w = c.campo == v.campo ? 1e9 : c.rettangolo.intersected(r).width();
+            if (w > sovrapposta) {
+                scelta = &c;
+                sovrapposta = w;
+            }
         }
+        if (scelta)
+            scelta->rettangolo = scelta->rettangolo.united(r);
+        const bool unita = scelta != nullptr;
         if (!unita)
             caselle.push_back({r, etichetta(v), v.corpo, v.campo, QString(), v.gruppo, false, QString()});
     }

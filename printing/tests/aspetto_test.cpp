@@ -7,6 +7,7 @@
 #include "contenimento.h"
 #include "printing/disegnomoduli.h"
 #include "printing/etichette.h"
+#include "printing/posizioniriepilogo.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/print.h"
 
@@ -518,6 +519,36 @@ TEST_F(ImmaginiDeiModuli, DidascalieStaccateEDalLatoDellaLoroCasella)
         }
     }
     EXPECT_GT(coppie, 300);
+}
+
+// The balancing print's totals widen the boxes of their own places only: an
+// amount's box reaching left over the last box of a date (employment page
+// 3's collaborations, page 4's month) leaves that box as it is.
+TEST_F(ImmaginiDeiModuli, ITotaliAllarganoLeCaselleDeiLoroCampi)
+{
+    int viste = 0;
+    for (const Modulo &riepilogo : moduliRiepilogo()) {
+        const Modulo &m = modulo(riepilogo.pagina);
+        const std::vector<Casella> proprie = caselle(m, larghezza, etichettaVoce, sezioneVoce);
+        const std::vector<Casella> immagine = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        ASSERT_GE(immagine.size(), proprie.size());
+        for (size_t i = 0; i < proprie.size(); ++i) {
+            // A total of this box's field, or printed in its place: on its row, at its left or right edge.
+            const bool totale = std::any_of(riepilogo.voci.begin(), riepilogo.voci.end(), [&](const Voce &v) {
+                const QRectF r = rettangoloVoce(v, v.riga, larghezza);
+                const QRectF &b = proprie[i].rettangolo;
+                return std::abs(r.top() - b.top()) < 0.001
+                    && (v.campo == proprie[i].campo || std::abs(r.left() - b.left()) < 0.001
+                        || std::abs(r.right() - b.right()) < 0.001);
+            });
+            ASSERT_EQ(immagine[i].campo, proprie[i].campo);
+            if (!totale) {
+                EXPECT_EQ(immagine[i].rettangolo, proprie[i].rettangolo) << m.file.toStdString() << ": " << proprie[i].campo.toStdString();
+                ++viste;
+            }
+        }
+    }
+    EXPECT_GT(viste, 100);
 }
 
 // The check fails on a box nothing names, and on a box under another's
