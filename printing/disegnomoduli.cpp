@@ -689,16 +689,20 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
                  {r.left(), r.top() - kStacco, false, 1e9, false, cima}},
                 1.0, true, true, int(daIntestare[k]));
     }
-    // The names of the repeated rows, left of each row's first box.
-    QStringList righeNominate;
+    // The names of the repeated rows, left of the first box of each of a
+    // row's lines: an ST row's second line stands as near the next row as
+    // its own.
+    std::vector<size_t> lineeNominate;
     for (size_t i = 0; i < caselle.size(); ++i) {
         const Casella &c = caselle[i];
-        if (c.riga.isEmpty() || righeNominate.contains(c.riga))
+        if (c.riga.isEmpty() || std::any_of(lineeNominate.begin(), lineeNominate.end(), [&](size_t k) {
+                return caselle[k].riga == c.riga && stessaRigaDi(caselle[k], c);
+            }))
             continue;
-        righeNominate << c.riga;
+        lineeNominate.push_back(i);
         size_t prima = i;
         for (size_t j = 0; j < caselle.size(); ++j)
-            if (caselle[j].riga == c.riga && std::abs(caselle[j].rettangolo.top() - c.rettangolo.top()) < 1e-6
+            if (caselle[j].riga == c.riga && stessaRigaDi(caselle[j], c)
                 && caselle[j].rettangolo.left() < caselle[prima].rettangolo.left())
                 prima = j;
         const QRectF &r = caselle[prima].rettangolo;
