@@ -656,7 +656,7 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
     const QFontMetricsF fmI(fontScritta(Scritta::Tipo::Intestazione));
     for (size_t k = 0; k + 1 < daIntestare.size(); ++k) {
         const Casella &c = caselle[daIntestare[k]], &dopo = caselle[daIntestare[k + 1]];
-        sopraAltre[k] = stessaRigaDi(dopo, c) && (k == 0 || !stessaRigaDi(caselle[daIntestare[k - 1]], c))
+        sopraAltre[k] = stessaRigaDi(dopo, c)
             && fmI.horizontalAdvance(c.sezione) / kPxCm > dopo.rettangolo.left() - c.rettangolo.left();
     }
     std::vector<size_t> ordineIntestazioni(daIntestare.size());

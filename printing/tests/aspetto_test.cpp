@@ -551,6 +551,28 @@ TEST_F(ImmaginiDeiModuli, ITotaliAllarganoLeCaselleDeiLoroCampi)
     EXPECT_GT(viste, 100);
 }
 
+// Employment page 3's month marks fall on the months left unticked: on
+// paper they stand under "Mesi non lavorati", each box says its month, and
+// nothing on the page says "Mesi lavorati".
+TEST_F(ImmaginiDeiModuli, MesiNonLavoratiSopraISegniDeiMesi)
+{
+    const Modulo &m = modulo(Pagina::Dipendente3);
+    const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+    const std::vector<Scritta> scritte = scritteModulo(m, cas);
+    const std::vector<QString> d = descrizioniCaselle(cas, scritte);
+    const QStringList mesi = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+    int segni = 0;
+    for (size_t i = 0; i < cas.size(); ++i) {
+        if (cas[i].campo != QStringLiteral("LDIP3_14"))
+            continue;
+        EXPECT_EQ(d[i], QStringLiteral("Mesi non lavorati |  | ") + mesi.value(segni)) << segni;
+        ++segni;
+    }
+    EXPECT_EQ(segni, 12);
+    for (const Scritta &s : scritte)
+        EXPECT_FALSE(s.testo.contains(QStringLiteral("Mesi lavorati"))) << s.testo.toStdString();
+}
+
 // The check fails on a box nothing names, and on a box under another's
 // caption, a row below, with no heading or row name of its own.
 TEST_F(ImmaginiDeiModuli, UnaCasellaSenzaDidascaliaNonPassa)
