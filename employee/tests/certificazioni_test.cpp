@@ -54,7 +54,7 @@ TEST_F(Dipendenti, ListaPercettoriConSegniEdEredi)
 
     std::vector<int> avanzamento;
     const QStringList tutti = g.LISTAPERCETTORI(QStringLiteral("001"), kDch, kDch, FiltroPercettori::Tutti,
-                                                OrdinePercettoriDip::CodiceFiscale,
+                                                OrdinePercettori::CodiceFiscale,
                                                 [&](int n) { avanzamento.push_back(n); });
     ASSERT_EQ(tutti.size(), 5);
     EXPECT_EQ(tutti[0], q("001 BNCGNN75B02F205Y ") + q("BIANCHI G.").leftJustified(30) + q(" - N"));
@@ -66,7 +66,7 @@ TEST_F(Dipendenti, ListaPercettoriConSegniEdEredi)
     EXPECT_EQ(avanzamento, (std::vector<int>{0, 1, 2, 3}));
 
     const QStringList con = g.LISTAPERCETTORI(QStringLiteral("001"), kDch, kDch, FiltroPercettori::ConCertificazioni,
-                                              OrdinePercettoriDip::Nominativo);
+                                              OrdinePercettori::Nominativo);
     ASSERT_EQ(con.size(), 3);
     EXPECT_TRUE(con[0].startsWith(q("001 RSSNNA80A41F205K")));
     EXPECT_TRUE(rigaDiContinuazione(con[1]));

@@ -36,7 +36,7 @@ protected:
     QStringList righe(const QString &codazi, const QString &cfs)
     {
         GestioneDipendenti g(a.archivio, m, q("T"));
-        return g.LISTAPERCETTORI(codazi, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettoriDip::CodiceFiscale);
+        return g.LISTAPERCETTORI(codazi, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
     }
     ArchivioDipendenti a;
     ScriptedMessages m;

@@ -240,7 +240,7 @@ TEST_F(Percettori, ListaConEredi)
 
     // By name the heirs follow the same order.
     a.percettore(q("001"), q("FRRLCU90M01D612H"), q("E"), q("ALBERTI"), q("LUCA"), kMorto);
-    const QStringList n = g.LISTAPERCETTORI(q("001"), OrdinePercettori::CognomeNome);
+    const QStringList n = g.LISTAPERCETTORI(q("001"), OrdinePercettori::Nominativo);
     EXPECT_EQ(n.mid(2, 1), QStringList{q("001 FRRLCU90M01D612H ALBERTI LUCA")});
     EXPECT_EQ(n[4], q("001 BNCLGU60B02F205D BIANCHI ANNA"));
 
