@@ -172,8 +172,8 @@ TEST_F(Percettori, MemorizzaIlCodiceDelDecedutoSoloPerGliEredi)
 
 TEST_F(Percettori, NatoAllEstero)
 {
-    if (!a.conta(QStringLiteral("TABMIN_PROV"), QStringLiteral("CODprov = 'EE'")))
-        GTEST_SKIP() << "the province table has no row EE yet";
+    // "EE", abroad, is a row of the province table.
+    ASSERT_EQ(a.conta(QStringLiteral("TABMIN_PROV"), QStringLiteral("CODprov = 'EE'")), 1);
     TestiCampi t = valido();
     t[perc::ComuneNascita] = q("FRANCIA");
     t[perc::ProvNascita] = q("EE");
