@@ -3,6 +3,7 @@
 #include "employee/certificazioni.h"
 #include "employee/tests/archiviodipendenti.h"
 #include "shared/numbers.h"
+#include "testsupport/gancio.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -353,13 +354,15 @@ TEST_F(Dipendenti, LaDomandaDelleSettimaneCancellaLErroreDellaCertificazioneVuot
 TEST_F(Dipendenti, UnErroreDellArchivioNonLasciaNullaAMeta)
 {
     const std::int64_t seq = nuova(chiave(q("001"), kDch, kP1)).seq;
-    GestioneDipendenti::dopoSecondaRiga = [] { throw db::DbError(db::ErrLocked, QStringLiteral("bloccato")); };
     Certificazione c = GestioneDipendenti::PULISCICAMPI();
     c[1][1] = q("9");
     c[2][1] = q("9");
-    EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP2), q("001"), c, true, segnala), db::DbError);
-    EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP1, seq), q("001"), c, true, segnala), db::DbError);
-    GestioneDipendenti::dopoSecondaRiga = nullptr;
+    {
+        test::GancioDiProva guasto(GestioneDipendenti::dopoSecondaRiga,
+                                   [] { throw db::DbError(db::ErrLocked, QStringLiteral("bloccato")); });
+        EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP2), q("001"), c, true, segnala), db::DbError);
+        EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP1, seq), q("001"), c, true, segnala), db::DbError);
+    }
     EXPECT_EQ(a.conta("QUADROLDIP1"), 1);
     EXPECT_EQ(a.conta("QUADROLDIP2"), 1);
     EXPECT_DOUBLE_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_1"), q("1")).toDouble(), 100.0);
