@@ -84,7 +84,7 @@ ChiaveSostituto GestioneSostituti::chiaveDaRiga(const QString &riga)
     return {riga.mid(0, 3), riga.mid(4, 16)};
 }
 
-QStringList GestioneSostituti::LISTASOSTITUTI(OrdineSostituti ordine)
+QStringList GestioneSostituti::LISTASOSTITUTI(OrdineDichiarazioni ordine)
 {
     static const QString sql[3] = {
         QStringLiteral("SELECT * FROM ANAGSOSTITUTI  order by codazi"),
@@ -222,37 +222,37 @@ std::optional<GestioneSostituti::Duplicato> GestioneSostituti::duplicato(const Q
     auto &fr = rsFrontespizio();
     auto &as = rsSostituti();
     const QString chiaveCf = fiscalKey(cf);
-    auto rifiuta = [](CasellaNuovo casella, const char *messaggio) {
+    auto rifiuta = [](CasellaInserimentoSostituto casella, const char *messaggio) {
         return std::optional<Duplicato>(Duplicato{casella, QString::fromUtf8(messaggio)});
     };
     fr.setIndex(QStringLiteral("CHIAVE"));
     if (fr.seek({codice, chiaveCf}))
-        return rifiuta(CasellaNuovo::Nessuna,
+        return rifiuta(CasellaInserimentoSostituto::Nessuna,
                        "Attenzione !!! Il codice azienda e il codice fiscale sono gia 'presenti come frontespizio.");
     {
         IndiceTemporaneo ix(fr, QStringLiteral("CHIAVECODAZI"));
         if (fr.seek({codice}))
-            return rifiuta(CasellaNuovo::Azienda,
+            return rifiuta(CasellaInserimentoSostituto::Azienda,
                            "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente nel frontespizio");
     }
     {
         IndiceTemporaneo ix(fr, QStringLiteral("CHIAVECFD"));
         if (fr.seek({chiaveCf}))
-            return rifiuta(CasellaNuovo::CodiceFiscale,
+            return rifiuta(CasellaInserimentoSostituto::CodiceFiscale,
                            "Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente nel frontespizio");
     }
     as.setIndex(QStringLiteral("CHIAVE"));
     if (as.seek({codice, chiaveCf}))
-        return rifiuta(CasellaNuovo::Nessuna, "Attenzione !!! Anagrafica sostituto gia' presente.");
+        return rifiuta(CasellaInserimentoSostituto::Nessuna, "Attenzione !!! Anagrafica sostituto gia' presente.");
     {
         IndiceTemporaneo ix(as, QStringLiteral("CHIAVECODAZI"));
         if (as.seek({codice}))
-            return rifiuta(CasellaNuovo::Azienda, "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente ");
+            return rifiuta(CasellaInserimentoSostituto::Azienda, "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente ");
     }
     {
         IndiceTemporaneo ix(as, QStringLiteral("CHIAVECFS"));
         if (as.seek({chiaveCf}))
-            return rifiuta(CasellaNuovo::CodiceFiscale,
+            return rifiuta(CasellaInserimentoSostituto::CodiceFiscale,
                            "Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente ");
     }
     return std::nullopt;
@@ -281,7 +281,7 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
         const bool trovato = cerca(corrente);
         if (trovato && nuovo) {
             // Another workstation stored this agent since the confirmation.
-            rifiuto = Duplicato{CasellaNuovo::Nessuna, QStringLiteral("Attenzione !!! Anagrafica sostituto gia' presente.")};
+            rifiuto = Duplicato{CasellaInserimentoSostituto::Nessuna, QStringLiteral("Attenzione !!! Anagrafica sostituto gia' presente.")};
         } else if (!trovato) {
             // A new row: the code and the fiscal code must still be free.
             rifiuto = duplicato(codice, cf);
@@ -325,11 +325,11 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
 
 // ---- insertion ------------------------------------------------------------------------
 
-EsitoNuovoSostituto GestioneSostituti::confermaInserimento(const DatiNuovoSostituto &d)
+EsitoInserimentoSostituto GestioneSostituti::confermaInserimento(const DatiInserimentoSostituto &d)
 {
-    EsitoNuovoSostituto e;
+    EsitoInserimentoSostituto e;
     const QString cf = trimBlanks(d.codiceFiscale);
-    auto manca = [&](CasellaNuovo casella, const QString &etichetta) {
+    auto manca = [&](CasellaInserimentoSostituto casella, const QString &etichetta) {
         m_messaggi.info(QStringLiteral("Inserire ") + etichetta, m_titolo);
         e.segna = casella;
         return e;
@@ -337,20 +337,20 @@ EsitoNuovoSostituto GestioneSostituti::confermaInserimento(const DatiNuovoSostit
 
     // 1: the form of the fiscal code, before anything else.
     if (!cf.isEmpty() && controllaCodice(d.codiceFiscale, QString(), m_messaggi, m_titolo) == EsitoCodice::Rifiutato) {
-        e.segna = CasellaNuovo::CodiceFiscale;
+        e.segna = CasellaInserimentoSostituto::CodiceFiscale;
         return e;
     }
     // 2 to 5: the values that must be there.
     const QString azienda = companyCode(d.azienda);
     e.aziendaRiempita = azienda;
     if (valoreZero(azienda))
-        return manca(CasellaNuovo::Azienda, QStringLiteral("Codice Azienda"));
+        return manca(CasellaInserimentoSostituto::Azienda, QStringLiteral("Codice Azienda"));
     if (cf.isEmpty())
-        return manca(CasellaNuovo::CodiceFiscale, QStringLiteral("Codice Fiscale"));
+        return manca(CasellaInserimentoSostituto::CodiceFiscale, QStringLiteral("Codice Fiscale"));
     if (vuoto(d.cognome))
-        return manca(CasellaNuovo::Cognome, QStringLiteral("Cognome o Denom."));
+        return manca(CasellaInserimentoSostituto::Cognome, QStringLiteral("Cognome o Denom."));
     if (vuoto(d.collegata))
-        return manca(CasellaNuovo::Collegata, QStringLiteral("Cod. Azienda collegata"));
+        return manca(CasellaInserimentoSostituto::Collegata, QStringLiteral("Cod. Azienda collegata"));
     // 6 to 11: neither a declaration nor an agent has the code or the fiscal code.
     if (auto d = duplicato(azienda, cf)) {
         m_messaggi.critical(d->messaggio, m_titolo);
@@ -361,7 +361,7 @@ EsitoNuovoSostituto GestioneSostituti::confermaInserimento(const DatiNuovoSostit
     const QString collegata = companyCode(d.collegata);
     auto rifiutaCollegata = [&](const QString &messaggio) {
         m_messaggi.critical(messaggio, m_titolo);
-        e.segna = CasellaNuovo::Collegata;
+        e.segna = CasellaInserimentoSostituto::Collegata;
         e.svuotaCollegata = true;
         return e;
     };

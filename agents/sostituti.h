@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "shared/archivio.h"
 #include "shared/modulo.h"
+#include "shared/ordini.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,9 +30,6 @@ struct ChiaveSostituto {
     bool operator==(const ChiaveSostituto &) const = default;
 };
 
-// The three orders of the list of agents.
-enum class OrdineSostituti { CodiceAzienda = 0, CodiceFiscale = 1, Denominazione = 2 };
-
 // The header over the detail page: name, fiscal code, company code.
 struct TestataSostituto {
     QString nome;
@@ -40,9 +38,9 @@ struct TestataSostituto {
 };
 
 // The boxes of the insertion frame, for the one to mark.
-enum class CasellaNuovo { Nessuna, Azienda, CodiceFiscale, Cognome, Nome, Collegata };
+enum class CasellaInserimentoSostituto { Nessuna, Azienda, CodiceFiscale, Cognome, Nome, Collegata };
 
-struct DatiNuovoSostituto {
+struct DatiInserimentoSostituto {
     QString azienda;
     QString codiceFiscale;
     QString cognome;
@@ -50,11 +48,12 @@ struct DatiNuovoSostituto {
     QString collegata;
 };
 
-struct EsitoNuovoSostituto {
+struct EsitoInserimentoSostituto {
     bool confermato = false;
-    CasellaNuovo segna = CasellaNuovo::Nessuna;   // the box to mark and focus
-    bool svuotaCollegata = false;                 // the linked code box is emptied
-    QString aziendaRiempita;                      // the company code, zero-padded
+    // The box to mark and focus.
+    CasellaInserimentoSostituto segna = CasellaInserimentoSostituto::Nessuna;
+    bool svuotaCollegata = false;   // the linked code box is emptied
+    QString aziendaRiempita;        // the company code, zero-padded
     // On confirmation: the key, the header and the boxes of the detail.
     ChiaveSostituto chiave;
     TestataSostituto testata;
@@ -115,7 +114,7 @@ public:
     // ---- the list ----------------------------------------------------------
     static const QString kRigaInserimento;
     // The insertion line, then one line per agent in the given order.
-    QStringList LISTASOSTITUTI(OrdineSostituti ordine);
+    QStringList LISTASOSTITUTI(OrdineDichiarazioni ordine);
     // Code, a blank, the trimmed fiscal code filled and cut to 16, a blank,
     // the trimmed surname, a blank and the trimmed first name filled and cut
     // to 45 ("Anagrafica con dati da integrare" when both are blank).
@@ -159,7 +158,7 @@ public:
 
     // ---- insertion ---------------------------------------------------------
     // The confirmation of a new agent, its fourteen steps; nothing is written.
-    EsitoNuovoSostituto confermaInserimento(const DatiNuovoSostituto &dati);
+    EsitoInserimentoSostituto confermaInserimento(const DatiInserimentoSostituto &dati);
 
     // ---- change of fiscal code ---------------------------------------------
     static QString etichettaAzienda(const QString &riga);
@@ -204,7 +203,7 @@ private:
     // to show (not shown here, the caller may be inside a transaction), or
     // nullopt when none matched.
     struct Duplicato {
-        CasellaNuovo casella;
+        CasellaInserimentoSostituto casella;
         QString messaggio;
     };
     std::optional<Duplicato> duplicato(const QString &codice, const QString &cf);

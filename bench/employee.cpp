@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     std::int64_t totale = 0;
     const auto elenca = [&] {
         return g.LISTAPERCETTORI(QStringLiteral("001"), kCfd, kCfd, FiltroPercettori::Tutti,
-                                 OrdinePercettoriDip::CodiceFiscale, [](int) {});
+                                 OrdinePercettori::CodiceFiscale, [](int) {});
     };
     QStringList l = elenca();
     // Each list between two baselines of its floor.

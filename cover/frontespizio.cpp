@@ -96,7 +96,7 @@ ChiaveDichiarazione GestioneFrontespizio::chiaveDaRiga(const QString &riga)
     return {riga.mid(0, 3), riga.mid(4, 16)};
 }
 
-QStringList GestioneFrontespizio::LISTADICHIARAZIONI(Ordinamento ordine)
+QStringList GestioneFrontespizio::LISTADICHIARAZIONI(OrdineDichiarazioni ordine)
 {
     static const QString sql[3] = {
         QStringLiteral("SELECT * FROM frontespizio order by codazi"),
@@ -425,12 +425,12 @@ EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &c
 
 // ---- insertion --------------------------------------------------------------------------
 
-EsitoInserimento GestioneFrontespizio::confermaInserimento(const DatiInserimento &d)
+EsitoInserimentoDichiarazione GestioneFrontespizio::confermaInserimento(const DatiInserimentoDichiarazione &d)
 {
-    EsitoInserimento e;
+    EsitoInserimentoDichiarazione e;
     auto &rs = rsFrontespizio();
     const QString cf = trimBlanks(d.codiceFiscale);
-    auto rifiuta = [&](CasellaInserimento casella, const QString &messaggio, Icon icona = Icon::Information) {
+    auto rifiuta = [&](CasellaInserimentoDichiarazione casella, const QString &messaggio, Icon icona = Icon::Information) {
         m_messaggi.show(messaggio, m_titolo, icona);
         e.segna = casella;
         return e;
@@ -438,46 +438,46 @@ EsitoInserimento GestioneFrontespizio::confermaInserimento(const DatiInserimento
 
     // 1, 2: the pair, then the fiscal code alone, must be new.
     if (cerca({d.azienda, d.codiceFiscale}))
-        return rifiuta(CasellaInserimento::Nessuna, QStringLiteral("Dichiarazione esistente !!!!"), Icon::Critical);
+        return rifiuta(CasellaInserimentoDichiarazione::Nessuna, QStringLiteral("Dichiarazione esistente !!!!"), Icon::Critical);
     {
         IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECFD"));
         if (rs.seek({fiscalKey(d.codiceFiscale)}))
-            return rifiuta(CasellaInserimento::CodiceFiscale,
+            return rifiuta(CasellaInserimentoDichiarazione::CodiceFiscale,
                            QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + cf);
     }
     // 3: the form of the code.
     if (!cf.isEmpty() && controllaCodice(d.codiceFiscale, QString(), m_messaggi, m_titolo) == EsitoCodice::Rifiutato) {
-        e.segna = CasellaInserimento::CodiceFiscale;
+        e.segna = CasellaInserimentoDichiarazione::CodiceFiscale;
         return e;
     }
     // 4, 5: the company code, padded, must not be zero.
     const QString azienda = companyCode(d.azienda);
     e.aziendaRiempita = azienda;
     if (valoreZero(azienda))
-        return rifiuta(CasellaInserimento::Azienda, QStringLiteral("Inserire ") + QStringLiteral("Codice Azienda"));
+        return rifiuta(CasellaInserimentoDichiarazione::Azienda, QStringLiteral("Inserire ") + QStringLiteral("Codice Azienda"));
     // A company code names one company: not another declaration's, not an agent's.
     {
         IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECODAZI"));
         if (rs.seek({azienda}))
-            return rifiuta(CasellaInserimento::Azienda,
+            return rifiuta(CasellaInserimentoDichiarazione::Azienda,
                            QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale ")
                                + trimBlanks(rs.text(QStringLiteral("CFD"))),
                            Icon::Critical);
     }
     if (esiste(db(), QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? LIMIT 1"), {azienda}))
-        return rifiuta(CasellaInserimento::Azienda,
+        return rifiuta(CasellaInserimentoDichiarazione::Azienda,
                        QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nelle anagrafiche sostituti"),
                        Icon::Critical);
     // 6, 7: the fiscal code and the names.
     if (cf.isEmpty())
-        return rifiuta(CasellaInserimento::CodiceFiscale, QStringLiteral("Inserire Codice Fiscale"));
+        return rifiuta(CasellaInserimentoDichiarazione::CodiceFiscale, QStringLiteral("Inserire Codice Fiscale"));
     if (d.personaFisica) {
         if (vuoto(d.cognome))
-            return rifiuta(CasellaInserimento::Cognome, QStringLiteral("Inserire Cognome"));
+            return rifiuta(CasellaInserimentoDichiarazione::Cognome, QStringLiteral("Inserire Cognome"));
         if (vuoto(d.nome))
-            return rifiuta(CasellaInserimento::Nome, QStringLiteral("Inserire Nome"));
+            return rifiuta(CasellaInserimentoDichiarazione::Nome, QStringLiteral("Inserire Nome"));
     } else if (vuoto(d.denominazione)) {
-        return rifiuta(CasellaInserimento::Denominazione, QStringLiteral("Inserire Denominazione"));
+        return rifiuta(CasellaInserimentoDichiarazione::Denominazione, QStringLiteral("Inserire Denominazione"));
     }
 
     // 8: the new declaration, in the form only.

@@ -16,6 +16,7 @@
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/modulo.h"
+#include "shared/ordini.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,6 @@ struct ChiaveDichiarazione {
     bool operator==(const ChiaveDichiarazione &) const = default;
 };
 
-// The three orders of the list of declarations.
-enum class Ordinamento { CodiceAzienda = 0, CodiceFiscale = 1, Denominazione = 2 };
-
 // The header over the cover page: name, fiscal code, company code.
 struct Testata {
     QString nome;
@@ -42,9 +40,9 @@ struct Testata {
 };
 
 // The boxes of the insertion frame, for the one to mark.
-enum class CasellaInserimento { Nessuna, Azienda, CodiceFiscale, Cognome, Nome, Denominazione };
+enum class CasellaInserimentoDichiarazione { Nessuna, Azienda, CodiceFiscale, Cognome, Nome, Denominazione };
 
-struct DatiInserimento {
+struct DatiInserimentoDichiarazione {
     QString azienda;
     QString codiceFiscale;
     QString cognome;
@@ -53,10 +51,10 @@ struct DatiInserimento {
     bool personaFisica = false;
 };
 
-struct EsitoInserimento {
+struct EsitoInserimentoDichiarazione {
     bool confermato = false;
     // The box to mark and focus after a refusal (Nessuna: none).
-    CasellaInserimento segna = CasellaInserimento::Nessuna;
+    CasellaInserimentoDichiarazione segna = CasellaInserimentoDichiarazione::Nessuna;
     // From the zero-padding of the company code on: its padded text.
     std::optional<QString> aziendaRiempita;
     // On confirmation: the new declaration's key, header and name boxes.
@@ -116,7 +114,7 @@ public:
     // ---- the list ----------------------------------------------------------
     static const QString kRigaInserimento;
     // The insertion line, then one line per declaration in the given order.
-    QStringList LISTADICHIARAZIONI(Ordinamento ordine);
+    QStringList LISTADICHIARAZIONI(OrdineDichiarazioni ordine);
     // Characters 1-3 and 5-20 of a list line.
     static ChiaveDichiarazione chiaveDaRiga(const QString &riga);
 
@@ -173,7 +171,7 @@ public:
     // The confirmation of a new declaration: duplicates, the form of the
     // fiscal code, the company code (not used by another declaration or by an
     // agent), the names. Nothing is written: the first store adds the row.
-    EsitoInserimento confermaInserimento(const DatiInserimento &dati);
+    EsitoInserimentoDichiarazione confermaInserimento(const DatiInserimentoDichiarazione &dati);
 
     // ---- change of fiscal code ---------------------------------------------
     // " Azienda:" + code + " c.f. " + old code, and " Rag.soc.:" + the name.

@@ -32,9 +32,9 @@ double valore(const QString &testo)
     return italianNumber(testo).value_or(0.0);
 }
 
-QString ordine(OrdinePercettoriDip o)
+QString ordine(OrdinePercettori o)
 {
-    return o == OrdinePercettoriDip::CodiceFiscale ? QStringLiteral("CODAZI, CFP")
+    return o == OrdinePercettori::CodiceFiscale ? QStringLiteral("CODAZI, CFP")
                                                    : QStringLiteral("CODAZI, PERC_1, PERC_2");
 }
 
@@ -122,7 +122,7 @@ GestioneDipendenti::PercettoreScelto GestioneDipendenti::percettoreDaRiga(const 
 }
 
 QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QString &cfd, const QString &cfs,
-                                                FiltroPercettori filtro, OrdinePercettoriDip ordinePerc,
+                                                FiltroPercettori filtro, OrdinePercettori ordinePerc,
                                                 const Avanzamento &avanzamento)
 {
     // The payees with certifications in one indexed pass over the company's

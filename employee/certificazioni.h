@@ -17,6 +17,7 @@
 #include "shared/catalogoquadroldip.h"
 #include "shared/codici.h"
 #include "shared/dichiarazionisostituti.h"
+#include "shared/ordini.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,9 +50,6 @@ struct Certificazione {
     bool operator==(const Certificazione &) const = default;
 };
 
-// The filter and the order of the payee list.
-enum class FiltroPercettori { Tutti = 0, ConCertificazioni = 1 };
-enum class OrdinePercettoriDip { CodiceFiscale = 0, Nominativo = 1 };
 
 // The payee part of the window header.
 struct TestataPercettore {
@@ -120,7 +118,7 @@ public:
     // ConCertificazioni); under each, its heirs: an heir's own line (by the
     // same filter) and always its "EREDE DI " line.
     QStringList LISTAPERCETTORI(const QString &codazi, const QString &cfd, const QString &cfs,
-                                FiltroPercettori filtro, OrdinePercettoriDip ordine,
+                                FiltroPercettori filtro, OrdinePercettori ordine,
                                 const Avanzamento &avanzamento = {});
     static QString rigaPercettore(const QString &codazi, const QString &cfp, const QString &perc1,
                                   const QString &perc2, bool certificato);

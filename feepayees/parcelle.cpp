@@ -60,14 +60,14 @@ QString GestioneParcelle::rigaLista(const QString &cfp, const QString &aparc1, c
     return fiscalKey(cfp) + QLatin1Char(' ') + nome.left(45).leftJustified(45, QLatin1Char(' '));
 }
 
-QStringList GestioneParcelle::LISTAPERCETTORI(OrdineParcelle ordine, const Avanzamento &avanzamento)
+QStringList GestioneParcelle::LISTAPERCETTORI(OrdinePercettori ordine, const Avanzamento &avanzamento)
 {
     int n = 0;
     if (avanzamento)
         avanzamento(n);
     QStringList righe{kRigaInserimento};
     auto q = db().openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY ") +
-                            (ordine == OrdineParcelle::CodiceFiscale ? QStringLiteral("CFP")
+                            (ordine == OrdinePercettori::CodiceFiscale ? QStringLiteral("CFP")
                                                                      : QStringLiteral("APARC_1, APARC_2")));
     for (q->moveFirst(); !q->eof(); q->moveNext()) {
         righe << rigaLista(q->text(QStringLiteral("CFP")), q->text(QStringLiteral("APARC_1")),

@@ -15,6 +15,7 @@
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/codici.h"
+#include "shared/ordini.h"
 
 #include <QRect>
 #include <QString>
@@ -22,8 +23,6 @@
 #include <functional>
 
 namespace kv {
-
-enum class OrdineParcelle { CodiceFiscale = 0, Nominativo = 1 };
 
 enum class VersoParcella { Precedente, Successivo };
 struct SpostamentoParcella {
@@ -78,7 +77,7 @@ public:
     // ---- the list ------------------------------------------------------------
     static const QString kRigaInserimento;
     using Avanzamento = std::function<void(int esaminati)>;
-    QStringList LISTAPERCETTORI(OrdineParcelle ordine, const Avanzamento &avanzamento = {});
+    QStringList LISTAPERCETTORI(OrdinePercettori ordine, const Avanzamento &avanzamento = {});
     // The fiscal code in 16, a blank, surname and name in 45.
     static QString rigaLista(const QString &cfp, const QString &aparc1, const QString &aparc2);
     static QString codiceDaRiga(const QString &riga) { return riga.left(16); }

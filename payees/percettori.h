@@ -18,6 +18,7 @@
 #include "shared/catalogo.h"
 #include "shared/codici.h"
 #include "shared/dichiarazionisostituti.h"
+#include "shared/ordini.h"
 
 #include <QRect>
 #include <QString>
@@ -42,9 +43,6 @@ struct ChiaveRitorno {
     QString cfs;
     QString codaziDichiarante;
 };
-
-// The two orders of the payee list.
-enum class OrdinePercettori { CodiceFiscale = 0, CognomeNome = 1 };
 
 // A step of "Percettore precedente" / "Percettore successivo".
 enum class VersoPercettore { Precedente, Successivo };

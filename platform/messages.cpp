@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,21 +73,10 @@ void logEvent(const QString &line)
         l.replace(QChar('\r'), QStringLiteral("\\r"));
         l.replace(QChar('\n'), QStringLiteral("\\n"));
         f.write((l + '\n').toUtf8());
+        f.flush();
     }
-}
-
-void LoggedMessages::pausaDiProva(const QString &text)
-{
-    // "text|file": at a message holding the text, wait for the file.
-    const QString pausa = qEnvironmentVariable("KV770_PAUSA");
-    const qsizetype sep = pausa.lastIndexOf(QLatin1Char('|'));
-    if (sep <= 0 || !text.contains(pausa.left(sep)))
-        return;
-    logEvent(QStringLiteral("PAUSA|") + text);
-    std::fflush(nullptr);
-    const QString file = pausa.mid(sep + 1);
-    for (int i = 0; i < 6000 && !QFile::exists(file); ++i)
-        QThread::msleep(20);
+    // The line is in the file before the run may be held at it.
+    passoDiProva(line);
 }
 
 LoggedMessages::LoggedMessages(const QString &answers)
@@ -114,13 +104,51 @@ Answer LoggedMessages::show(const QString &text, const QString &title, Icon, But
         std::_Exit(4);
     }
     logEvent(QStringLiteral("MSG|") + title + '|' + text);
-    pausaDiProva(text);
     if (!m_answers.empty()) {
         const Answer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
     return defaultAnswer(buttons);
+}
+
+void passoDiProva(const QString &passo)
+{
+    // "text|file" or "text|file|n": hold at the first (n-th) step holding
+    // the text, once in the process's life, until the file exists.
+    static std::atomic<int> viste{0};
+    static std::atomic<bool> tenuta{false};
+    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")))
+        return;
+    const QString pausa = qEnvironmentVariable("KV770_PAUSA");
+    if (pausa.isEmpty() || unattendedLog().isEmpty())
+        return;
+    QStringList c = pausa.split(QLatin1Char('|'));
+    int volta = 1;
+    bool numero = false;
+    if (c.size() >= 3) {
+        volta = c.last().toInt(&numero);
+        if (numero)
+            c.removeLast();
+        else
+            volta = 1;
+    }
+    if (c.size() < 2)
+        return;
+    const QString file = c.takeLast();
+    const QString testo = c.join(QLatin1Char('|'));
+    if (testo.isEmpty() || !passo.contains(testo) || ++viste < volta || tenuta.exchange(true))
+        return;
+    logEvent(QStringLiteral("PAUSA|") + passo);
+    std::fflush(nullptr);
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i)
+        QThread::msleep(20);
+}
+
+void avanzamentoDiProva(const QString &fase, qint64 fatti, qint64 totale)
+{
+    if (2 * fatti > totale && fatti < totale && !qEnvironmentVariableIsEmpty("KV770_PAUSA"))
+        passoDiProva(QStringLiteral("OLTRE LA META|") + fase);
 }
 
 } // namespace kv

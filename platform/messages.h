@@ -3,6 +3,7 @@
 // a window shows it with Qt and a test answers it from a script.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <deque>
 #include <vector>
 
@@ -64,10 +65,9 @@ private:
 // there as one line "MSG|title|text" (carriage returns as "\\r") and answered
 // from KV770_RISPOSTE (a list like "No,Yes", "Retry"), then Ok/Yes/Retry by
 // default. A message shown inside an open transaction is logged as
-// "ERRORE|TRANSAZIONE APERTA|text" and ends the run (exit code 4). With
-// KV770_PAUSA set to "text|file", a message holding the text is logged as
-// "PAUSA|text" and answered once the file exists (two minutes at most): a
-// test acts meanwhile as another workstation would.
+// "ERRORE|TRANSAZIONE APERTA|text" and ends the run (exit code 4). A message
+// is a logged line, so KV770_PAUSA (passoDiProva below) can hold the run at
+// it, unanswered: a test acts meanwhile as another workstation would.
 class LoggedMessages : public Messages {
 public:
     explicit LoggedMessages(const QString &answers = QString());
@@ -75,13 +75,25 @@ public:
                 Buttons buttons = Buttons::Ok) override;
 
 private:
-    static void pausaDiProva(const QString &text);
     std::deque<Answer> m_answers;
 };
 
 // The log file of an unattended run, or "" in a normal run.
 QString unattendedLog();
-// Appends one line to the unattended run's log (nothing in a normal run).
+// Appends one line to the unattended run's log (nothing in a normal run);
+// the line is a step passoDiProva can hold.
 void logEvent(const QString &line);
+
+// A named step of an unattended run, where a test may hold the run to act
+// as another workstation or to kill it there (never on a timer). With
+// KV770_PAUSA set to "text|file", the first step holding the text (every
+// logged line is a step too) is logged as "PAUSA|step" and held until the
+// file exists (two minutes at most); "text|file|n" holds at the n-th such
+// step. Only one step is held in a process's life. Nothing happens in a
+// normal run.
+void passoDiProva(const QString &passo);
+// The progress of a long run as a step: "OLTRE LA META|fase" while more
+// than half and not all of it is done.
+void avanzamentoDiProva(const QString &fase, qint64 fatti, qint64 totale);
 
 } // namespace kv

@@ -67,8 +67,6 @@ public:
     QString fontName() const { return m_font.name; }
     double fontSize() const { return m_font.size; }
     bool fontBold() const { return m_font.bold; }
-    bool fontItalic() const { return m_font.italic; }
-    bool fontUnderline() const { return m_font.underline; }
     void setFontName(const QString &name) { m_font.name = name; }
     // Points; 0 or less is refused with ErrInvalidPropertyValue.
     void setFontSize(double points);
@@ -277,9 +275,8 @@ public:
     explicit RecordingPrinter(const QString &deviceName = QStringLiteral("Stampante di prova"));
 
     QString deviceName() const override { return m_deviceName; }
-    bool isNetworkPrinter() const override { return m_network; }
+    bool isNetworkPrinter() const override { return false; }
     bool tractorFeed() const override { return m_tractor; }
-    void setNetworkPrinter(bool on) { m_network = on; }
     void setTractorFeed(bool on) { m_tractor = on; }
 
     const std::vector<Item> &items() const { return m_items; }
@@ -326,7 +323,6 @@ private:
     void checkFailure();
 
     QString m_deviceName;
-    bool m_network = false;
     bool m_tractor = false;
     PaperSize m_paper = PaperSize::A4;
     std::vector<Item> m_items;

@@ -14,6 +14,7 @@
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/dichiarazionisostituti.h"
+#include "shared/ordini.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,9 +33,6 @@ struct ChiaveCertificazioni {
     QString cfp;                 // the payee (CFPSEL)
     QString codaziDichiarante;   // characters 17-19 of CHIAVEDICH
 };
-
-enum class FiltroPercettori { Tutti = 0, ConCertificazioni = 1 };
-enum class OrdinePercettori { CodiceFiscale = 0, Nominativo = 1 };
 
 // A fee payee of the registry, as the header and the prompts show it.
 struct PercettoreParcelle {

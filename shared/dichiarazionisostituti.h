@@ -11,16 +11,12 @@
 // continuation line names the declarant: 21 blanks, "Presentata dalla
 // ditta ", its code and its names.
 #include "platform/archive.h"
+#include "shared/ordini.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace kv {
-
-// The three orders of the list: by company code, by fiscal code, by name
-// (surname, first name, denomination of the declarants; surname or
-// denomination, first name of the linked companies).
-enum class OrdineDichiarazioni { CodiceAzienda = 0, CodiceFiscale = 1, Denominazione = 2 };
 
 inline constexpr int kLarghezzaRigaDichiarazione = 130;
 inline constexpr int kLarghezzaNomeDichiarazione = 60;

@@ -1,7 +1,6 @@
 #include "percorsi.h"
 
 #include "platform/process.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
 
 #include <QFile>
@@ -37,7 +36,7 @@ QString SEPARATOREDECIMALE(int settingCode)
 {
     switch (settingCode) {
     case 14:
-        return decimalSeparator();
+        return QLocale::system().decimalPoint();
     case 15:
         return QLocale::system().groupSeparator();
     }

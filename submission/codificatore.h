@@ -206,15 +206,8 @@ public:
     // is left holding the text written (before capitals) ------------------
     void CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore);
-    void CAMPOTESTOFISSO2(std::int64_t rigo, const QString &colonna, QString &valore)
-    {
-        CAMPOTESTOFISSO(rigo, colonna, valore);
-    }
     void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPONUMERO2(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
-    void CAMPONUMERO3(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
-    void CAMPONUMERO4(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
-    void CAMPONUMERO5(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
     void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
     void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
     void CAMPOZERI5(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 5); }

@@ -503,7 +503,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto somma = [&](std::initializer_list<int> campi) {
             Money totale;
             for (int n : campi) {
-                campo = {nomeCampo(n)};
+                campo = {nomeCampo(n), QString(), -1, QString()};
                 totale += lavdip::importoDi(valore(n), nomeCampo(n));
             }
             return totale;

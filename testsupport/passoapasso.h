@@ -1,65 +1,67 @@
 #pragma once
-// Tests that kill a real program in the middle of a run, at a point its log
-// shows: the program is let run in short steps and stopped (SIGSTOP)
-// between them, and the log is read while it is stopped, so the kill lands
-// at most one short step past the point however loaded the machine is.
+// Tests that kill a real program in the middle of a run, at a named step:
+// the program holds itself at the step (KV770_PAUSA, passoDiProva in
+// platform/messages.h: a line of its log or a step such as
+// "OLTRE LA META|COPIA") and the test kills it while it is held there, so
+// the kill lands at that step however fast or loaded the machine is.
 //
-//   ASSERT_TRUE(kv::test::fermaQuando(pid, [&] { return p.contiene("..."); }));
-//   ::kill(pid, SIGKILL);
-//   ::kill(pid, SIGCONT);
+//   test::FermoAlPasso fermo(QStringLiteral("PANNELLO2|Accorpamento azienda 007"));
+//   auto proc = p.avvia(...);                  // inherits the pause
+//   ASSERT_TRUE(fermo.attendi(p.fileRegistro(), *proc));
+//   ::kill(pid_t(proc->processId()), SIGKILL);
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
-#include <QThread>
-
-#include <functional>
-#include <signal.h>
-#include <sys/types.h>
+#include <QTemporaryDir>
 
 namespace kv::test {
 
-// Waits until the process sent SIGSTOP is stopped; false when it ended (or
-// never stops).
-inline bool fermo(pid_t pid)
-{
-    for (int i = 0; i < 10000; ++i) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray s = f.readAll();
-        const qsizetype fine = s.lastIndexOf(')');
-        if (fine < 0 || fine + 2 >= s.size())
-            return false;
-        const char stato = s[fine + 2];
-        if (stato == 'T' || stato == 't')
-            return true;
-        if (stato == 'Z' || stato == 'X')
-            return false;
-        QThread::usleep(500);
+class FermoAlPasso {
+public:
+    // Programs started from now on (with this process's environment) hold
+    // at the `volta`-th step holding `passo`.
+    explicit FermoAlPasso(const QString &passo, int volta = 1)
+        : m_prima(qgetenv("KV770_PAUSA"))
+    {
+        QString v = passo + QLatin1Char('|') + m_dir.filePath(QStringLiteral("via"));
+        if (volta > 1)
+            v += QLatin1Char('|') + QString::number(volta);
+        qputenv("KV770_PAUSA", v.toUtf8());
     }
-    return false;
-}
+    ~FermoAlPasso()
+    {
+        rilascia();
+        if (m_prima.isEmpty())
+            qunsetenv("KV770_PAUSA");
+        else
+            qputenv("KV770_PAUSA", m_prima);
+    }
+    FermoAlPasso(const FermoAlPasso &) = delete;
+    FermoAlPasso &operator=(const FermoAlPasso &) = delete;
 
-// Lets the process run in steps of about `passoUs` microseconds until
-// `raggiunto` holds, read while the process is stopped. True with the
-// process left stopped; false when it ended or `limiteMs` passed first.
-inline bool fermaQuando(pid_t pid, const std::function<bool()> &raggiunto, int limiteMs = 180000, int passoUs = 2000)
-{
-    QElapsedTimer t;
-    t.start();
-    ::kill(pid, SIGSTOP);
-    if (!fermo(pid))
-        return false;
-    while (!raggiunto()) {
-        if (t.elapsed() > limiteMs)
-            return false;
-        ::kill(pid, SIGCONT);
-        QThread::usleep(passoUs);
-        ::kill(pid, SIGSTOP);
-        if (!fermo(pid))
-            return false;
+    // Waits until the program's log says it holds at the step: true then;
+    // false when the program ended first (or `limiteMs` passed, a bound for
+    // a program that hangs, never the condition itself).
+    bool attendi(const QString &registro, QProcess &p, int limiteMs = 180000)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            QFile f(registro);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains("\nPAUSA|"))
+                return true;
+            if (p.state() == QProcess::NotRunning || t.elapsed() > limiteMs)
+                return false;
+            p.waitForFinished(10);
+        }
     }
-    return true;
-}
+    // Lets a held program go on.
+    void rilascia() { QFile(m_dir.filePath(QStringLiteral("via"))).open(QIODevice::WriteOnly); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_prima;
+};
 
 } // namespace kv::test

@@ -218,6 +218,19 @@ public:
             n += l.startsWith(inizio);
         return n;
     }
+    // Waits until a line of the log begins with the text: true then; false
+    // after `limiteMs`, a bound for a program that hangs.
+    bool attendi(const QString &inizio, int limiteMs = 120000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!contiene(inizio)) {
+            if (t.elapsed() > limiteMs)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
     // The line of action n ("" when it was not logged).
     QString azione(int n) const
     {

@@ -71,7 +71,7 @@ TEST_F(Sostituti, ListaNeiTreOrdini)
 {
     a.sostituto(q("012"), PIVALIBERA, q("002"));   // no name: to be completed
     const QString da = q("Anagrafica con dati da integrare");
-    const QStringList perCodice = g.LISTASOSTITUTI(OrdineSostituti::CodiceAzienda);
+    const QStringList perCodice = g.LISTASOSTITUTI(OrdineDichiarazioni::CodiceAzienda);
     ASSERT_EQ(perCodice.size(), 4);
     EXPECT_EQ(perCodice[0], GestioneSostituti::kRigaInserimento);
     EXPECT_EQ(perCodice[1], q("010 ") + CFS1 + q(" ") + q("FERRARI LUCA").leftJustified(45));
@@ -85,8 +85,8 @@ TEST_F(Sostituti, ListaNeiTreOrdini)
             c << GestioneSostituti::chiaveDaRiga(r).codazi;
         return c;
     };
-    EXPECT_EQ(codici(g.LISTASOSTITUTI(OrdineSostituti::CodiceFiscale)), (QStringList{q("011"), q("012"), q("010")}));
-    EXPECT_EQ(codici(g.LISTASOSTITUTI(OrdineSostituti::Denominazione)), (QStringList{q("012"), q("011"), q("010")}));
+    EXPECT_EQ(codici(g.LISTASOSTITUTI(OrdineDichiarazioni::CodiceFiscale)), (QStringList{q("011"), q("012"), q("010")}));
+    EXPECT_EQ(codici(g.LISTASOSTITUTI(OrdineDichiarazioni::Denominazione)), (QStringList{q("012"), q("011"), q("010")}));
 
     const ChiaveSostituto k = GestioneSostituti::chiaveDaRiga(perCodice[2]);
     EXPECT_EQ(k.codazi, q("011"));
@@ -151,52 +151,52 @@ TEST_F(Sostituti, InserimentoPassiNelLoroOrdine)
     a.sostituto(q("002"), CFLIBERO2, q("001"));
     struct Caso {
         const char *nome;
-        DatiNuovoSostituto dati;
+        DatiInserimentoSostituto dati;
         const char *messaggio;
-        CasellaNuovo segna;
+        CasellaInserimentoSostituto segna;
         bool svuota;
     };
     auto d = [](const char *az, const QString &cf, const char *cogn, const char *col) {
-        return DatiNuovoSostituto{q(az), cf, q(cogn), q(""), q(col)};
+        return DatiInserimentoSostituto{q(az), cf, q(cogn), q(""), q(col)};
     };
     const Caso casi[] = {
         {"15 caratteri, azienda vuota", d("", q("RSSMRA70A01H501"), "X", "001"), "Lunghezza codice fiscale errata",
-         CasellaNuovo::CodiceFiscale, false},
+         CasellaInserimentoSostituto::CodiceFiscale, false},
         {"11 caratteri con una lettera", d("020", q("1234567890A"), "X", "001"), "Lunghezza codice fiscale errata",
-         CasellaNuovo::CodiceFiscale, false},
-        {"16 cifre", d("020", q("1234567890123456"), "X", "001"), "Lunghezza partita IVA errata", CasellaNuovo::CodiceFiscale,
+         CasellaInserimentoSostituto::CodiceFiscale, false},
+        {"16 cifre", d("020", q("1234567890123456"), "X", "001"), "Lunghezza partita IVA errata", CasellaInserimentoSostituto::CodiceFiscale,
          false},
-        {"azienda 000", d("000", CFLIBERO, "X", "001"), "Inserire Codice Azienda", CasellaNuovo::Azienda, false},
-        {"tutto vuoto", d("", q(""), "", ""), "Inserire Codice Azienda", CasellaNuovo::Azienda, false},
-        {"codice fiscale vuoto", d("020", q(""), "X", "001"), "Inserire Codice Fiscale", CasellaNuovo::CodiceFiscale, false},
-        {"cognome vuoto", d("020", CFLIBERO, " ", "001"), "Inserire Cognome o Denom.", CasellaNuovo::Cognome, false},
-        {"collegata vuota", d("020", CFLIBERO, "X", ""), "Inserire Cod. Azienda collegata", CasellaNuovo::Collegata, false},
+        {"azienda 000", d("000", CFLIBERO, "X", "001"), "Inserire Codice Azienda", CasellaInserimentoSostituto::Azienda, false},
+        {"tutto vuoto", d("", q(""), "", ""), "Inserire Codice Azienda", CasellaInserimentoSostituto::Azienda, false},
+        {"codice fiscale vuoto", d("020", q(""), "X", "001"), "Inserire Codice Fiscale", CasellaInserimentoSostituto::CodiceFiscale, false},
+        {"cognome vuoto", d("020", CFLIBERO, " ", "001"), "Inserire Cognome o Denom.", CasellaInserimentoSostituto::Cognome, false},
+        {"collegata vuota", d("020", CFLIBERO, "X", ""), "Inserire Cod. Azienda collegata", CasellaInserimentoSostituto::Collegata, false},
         {"chiave di un frontespizio", d("1", CFD1, "X", "002"),
-         "Attenzione !!! Il codice azienda e il codice fiscale sono gia 'presenti come frontespizio.", CasellaNuovo::Nessuna,
+         "Attenzione !!! Il codice azienda e il codice fiscale sono gia 'presenti come frontespizio.", CasellaInserimentoSostituto::Nessuna,
          false},
         {"codice di un frontespizio", d("001", CFLIBERO, "X", "002"),
-         "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente nel frontespizio", CasellaNuovo::Azienda,
+         "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente nel frontespizio", CasellaInserimentoSostituto::Azienda,
          false},
         {"codice fiscale di un frontespizio", d("020", CFD2, "X", "001"),
          "Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente nel frontespizio",
-         CasellaNuovo::CodiceFiscale, false},
+         CasellaInserimentoSostituto::CodiceFiscale, false},
         {"sostituto esistente", d("010", CFS1, "X", "001"), "Attenzione !!! Anagrafica sostituto gia' presente.",
-         CasellaNuovo::Nessuna, false},
+         CasellaInserimentoSostituto::Nessuna, false},
         {"codice di un sostituto", d("010", CFLIBERO, "X", "001"),
-         "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente ", CasellaNuovo::Azienda, false},
+         "Attenzione !!! Il codice azienda inserito per il sostituto e' gia presente ", CasellaInserimentoSostituto::Azienda, false},
         {"codice fiscale di un sostituto", d("020", CFS2, "X", "001"),
-         "Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente ", CasellaNuovo::CodiceFiscale, false},
+         "Attenzione !!! Il codice fiscale inserito per il sostituto e' gia presente ", CasellaInserimentoSostituto::CodiceFiscale, false},
         {"collegata solo di un sostituto", d("020", CFLIBERO, "X", "010"),
-         "Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio", CasellaNuovo::Collegata, true},
+         "Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio", CasellaInserimentoSostituto::Collegata, true},
         {"collegata 000", d("020", CFLIBERO, "X", "000"),
-         "Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio", CasellaNuovo::Collegata, true},
+         "Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio", CasellaInserimentoSostituto::Collegata, true},
         {"collegata anche di un sostituto", d("020", CFLIBERO, "X", "002"),
          "Attenzione !!! Il codice azienda collegata inserito  è gia presente nelle anagrafiche sostituti",
-         CasellaNuovo::Collegata, true},
+         CasellaInserimentoSostituto::Collegata, true},
     };
     for (const Caso &c : casi) {
         m.clear();
-        const EsitoNuovoSostituto e = g.confermaInserimento(c.dati);
+        const EsitoInserimentoSostituto e = g.confermaInserimento(c.dati);
         EXPECT_FALSE(e.confermato) << c.nome;
         ASSERT_FALSE(m.texts().isEmpty()) << c.nome;
         EXPECT_EQ(m.texts().first(), q(c.messaggio)) << c.nome;
@@ -212,7 +212,7 @@ TEST_F(Sostituti, InserimentoPassiNelLoroOrdine)
 
 TEST_F(Sostituti, InserimentoAccettato)
 {
-    const EsitoNuovoSostituto e = g.confermaInserimento({q("7"), CFLIBERO, q(" VERDI "), q(""), q("1")});
+    const EsitoInserimentoSostituto e = g.confermaInserimento({q("7"), CFLIBERO, q(" VERDI "), q(""), q("1")});
     ASSERT_TRUE(e.confermato);
     EXPECT_TRUE(m.texts().isEmpty());
     EXPECT_EQ(e.aziendaRiempita, q("007"));
@@ -225,7 +225,7 @@ TEST_F(Sostituti, InserimentoAccettato)
     EXPECT_EQ(testoDi(e.testi, as::AziendaCollegata), q("001"));
     EXPECT_EQ(a.conta(q("ANAGSOSTITUTI")), 2);
 
-    const EsitoNuovoSostituto p = g.confermaInserimento({q("8"), CFLIBERO, q("VERDI"), q(" GIUSEPPE"), q("002")});
+    const EsitoInserimentoSostituto p = g.confermaInserimento({q("8"), CFLIBERO, q("VERDI"), q(" GIUSEPPE"), q("002")});
     ASSERT_TRUE(p.confermato);
     EXPECT_EQ(p.testata.nome, q("VERDI GIUSEPPE"));
     EXPECT_EQ(testoDi(p.testi, as::Nome), q("GIUSEPPE"));
@@ -235,9 +235,9 @@ TEST_F(Sostituti, CodiceFormalmenteErratoSoloConSi)
 {
     const QString errato = q("CLMNNA85D50H501X");
     m.answer(Answer::No);
-    EsitoNuovoSostituto e = g.confermaInserimento({q("020"), errato, q("X"), q(""), q("001")});
+    EsitoInserimentoSostituto e = g.confermaInserimento({q("020"), errato, q("X"), q(""), q("001")});
     EXPECT_FALSE(e.confermato);
-    EXPECT_EQ(e.segna, CasellaNuovo::CodiceFiscale);
+    EXPECT_EQ(e.segna, CasellaInserimentoSostituto::CodiceFiscale);
     ASSERT_EQ(m.shown().size(), 1u);
     EXPECT_EQ(m.shown()[0].text, q("Codice fiscale formalmente errato\r\rVuoi proseguire ugualmente"));
     m.clear();
@@ -373,7 +373,7 @@ TEST_F(Sostituti, DichiarazioneCollegataCancellataNelFrattempo)
 
 TEST_F(Sostituti, CambioCodiceFiscale)
 {
-    const ChiaveSostituto vecchia = GestioneSostituti::chiaveDaRiga(g.LISTASOSTITUTI(OrdineSostituti::CodiceAzienda)[1]);
+    const ChiaveSostituto vecchia = GestioneSostituti::chiaveDaRiga(g.LISTASOSTITUTI(OrdineDichiarazioni::CodiceAzienda)[1]);
     const ControlloCambio c = g.controllaCambio(vecchia, CFLIBERO);
     ASSERT_EQ(c.esito, EsitoCambio::Valido);
     EXPECT_EQ(c.cfdCollegato, CFD1);
@@ -510,7 +510,7 @@ TEST_F(Sostituti, ApostrofoNelCodiceFiscale)
     const QString cf = q("DANGL'0A01H501SX");
     const QString cf2 = q("D'ORO00A01H501SX");
     m.answer(Answer::Yes);
-    const EsitoNuovoSostituto e = g.confermaInserimento({q("030"), cf, q("D'ANGELO"), q(""), q("001")});
+    const EsitoInserimentoSostituto e = g.confermaInserimento({q("030"), cf, q("D'ANGELO"), q(""), q("001")});
     ASSERT_TRUE(e.confermato);
     TestiCampi t = e.testi;
     t[as::Comune] = q("L'AQUILA");

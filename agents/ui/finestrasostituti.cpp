@@ -411,13 +411,13 @@ void FinestraSostituti::IMPOSTAFRAME()
     framecodif->hide();
 }
 
-OrdineSostituti FinestraSostituti::ordine() const
+OrdineDichiarazioni FinestraSostituti::ordine() const
 {
     if (Option1[1]->isChecked())
-        return OrdineSostituti::CodiceFiscale;
+        return OrdineDichiarazioni::CodiceFiscale;
     if (Option1[2]->isChecked())
-        return OrdineSostituti::Denominazione;
-    return OrdineSostituti::CodiceAzienda;
+        return OrdineDichiarazioni::Denominazione;
+    return OrdineDichiarazioni::CodiceAzienda;
 }
 
 void FinestraSostituti::LISTASOSTITUTI()
@@ -599,7 +599,7 @@ void FinestraSostituti::CmdInserimento_Click(int indice)
         FrmInserimento->setVisible(false);
         return;
     }
-    const EsitoNuovoSostituto e = gestione().confermaInserimento(
+    const EsitoInserimentoSostituto e = gestione().confermaInserimento(
         {TEXTAZI->text(), TEXTCF->text(), TextCOGNO->text(), TextNOME->text(), TextAZICOL->text()});
     if (!e.aziendaRiempita.isEmpty())
         TEXTAZI->setText(e.aziendaRiempita);
@@ -608,12 +608,12 @@ void FinestraSostituti::CmdInserimento_Click(int indice)
             TextAZICOL->setText(QString());
         FilteredLineEdit *box = nullptr;
         switch (e.segna) {
-        case CasellaNuovo::Azienda: box = TEXTAZI; break;
-        case CasellaNuovo::CodiceFiscale: box = TEXTCF; break;
-        case CasellaNuovo::Cognome: box = TextCOGNO; break;
-        case CasellaNuovo::Nome: box = TextNOME; break;
-        case CasellaNuovo::Collegata: box = TextAZICOL; break;
-        case CasellaNuovo::Nessuna: break;
+        case CasellaInserimentoSostituto::Azienda: box = TEXTAZI; break;
+        case CasellaInserimentoSostituto::CodiceFiscale: box = TEXTCF; break;
+        case CasellaInserimentoSostituto::Cognome: box = TextCOGNO; break;
+        case CasellaInserimentoSostituto::Nome: box = TextNOME; break;
+        case CasellaInserimentoSostituto::Collegata: box = TextAZICOL; break;
+        case CasellaInserimentoSostituto::Nessuna: break;
         }
         if (box) {
             segnaCasella(box, true);

@@ -109,7 +109,7 @@ private:
     void costruisciBottoni();
     void nominaControlli();
     void collega();
-    OrdineSostituti ordine() const;
+    OrdineDichiarazioni ordine() const;
     void mostraTestata(const TestataSostituto &t);
     void mostraDettaglio();
     // The detail is left: the new-agent flag goes and the moves come back.

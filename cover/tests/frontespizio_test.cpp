@@ -91,7 +91,7 @@ protected:
 
 TEST_F(Frontespizio, ListaVuotaHaSoloLaRigaDiInserimento)
 {
-    EXPECT_EQ(g.LISTADICHIARAZIONI(Ordinamento::CodiceAzienda),
+    EXPECT_EQ(g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda),
               QStringList{q("-------------- INSERIMENTO NUOVO FRONTESPIZIO --------------")});
 }
 
@@ -104,9 +104,9 @@ TEST_F(Frontespizio, ListaNeiTreOrdini)
     const QString riga001 = q("001 BNCLRA80A41F205G BIANCHI LAURA");
     const QString riga003 = q("003 RSSMRA70A01H501S ALFA SPA");
     const QString ins = GestioneFrontespizio::kRigaInserimento;
-    EXPECT_EQ(g.LISTADICHIARAZIONI(Ordinamento::CodiceAzienda), (QStringList{ins, riga001, riga002, riga003}));
-    EXPECT_EQ(g.LISTADICHIARAZIONI(Ordinamento::CodiceFiscale), (QStringList{ins, riga002, riga001, riga003}));
-    EXPECT_EQ(g.LISTADICHIARAZIONI(Ordinamento::Denominazione), (QStringList{ins, riga001, riga003, riga002}))
+    EXPECT_EQ(g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda), (QStringList{ins, riga001, riga002, riga003}));
+    EXPECT_EQ(g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceFiscale), (QStringList{ins, riga002, riga001, riga003}));
+    EXPECT_EQ(g.LISTADICHIARAZIONI(OrdineDichiarazioni::Denominazione), (QStringList{ins, riga001, riga003, riga002}))
         << "natural persons first, then the denominations";
     EXPECT_FALSE(a.archivio.RS_LAVORO2) << "the work handle is closed after the list";
 }
@@ -432,11 +432,11 @@ TEST_F(Frontespizio, DueCodiciErratiSiPoiNo)
 
 struct CasoInserimento {
     const char *nome;
-    DatiInserimento dati;
+    DatiInserimentoDichiarazione dati;
     std::vector<Answer> risposte;
     const char *messaggio;
     Icon icona;
-    CasellaInserimento segna;
+    CasellaInserimentoDichiarazione segna;
     const char *aziendaRiempita; // "" when the code was not reached
 };
 
@@ -444,7 +444,7 @@ TEST_F(Frontespizio, InserimentoRifiutato)
 {
     a.frontespizio(q("001"), CF1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
     a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", "050"}, {"CFS", CF3}, {"ASOST_10", "001"}});
-    using C = CasellaInserimento;
+    using C = CasellaInserimentoDichiarazione;
     const CasoInserimento casi[] = {
         {"dichiarazione esistente", {q("1"), CF1, q("X"), q("Y"), {}, true}, {}, "Dichiarazione esistente !!!!",
          Icon::Critical, C::Nessuna, ""},
@@ -482,7 +482,7 @@ TEST_F(Frontespizio, InserimentoRifiutato)
         m.clear();
         for (Answer r : c.risposte)
             m.answer(r);
-        const EsitoInserimento e = g.confermaInserimento(c.dati);
+        const EsitoInserimentoDichiarazione e = g.confermaInserimento(c.dati);
         EXPECT_FALSE(e.confermato) << c.nome;
         ASSERT_FALSE(m.shown().empty()) << c.nome;
         EXPECT_EQ(m.shown().back().text, q(c.messaggio)) << c.nome;
@@ -498,7 +498,7 @@ TEST_F(Frontespizio, InserimentoRifiutato)
 TEST_F(Frontespizio, InserimentoConfermato)
 {
     a.frontespizio(q("001"), CF1);
-    EsitoInserimento e = g.confermaInserimento({q("7"), q(" ") + CF2, q("BIANCHI "), q("LAURA"), QString(), true});
+    EsitoInserimentoDichiarazione e = g.confermaInserimento({q("7"), q(" ") + CF2, q("BIANCHI "), q("LAURA"), QString(), true});
     ASSERT_TRUE(e.confermato);
     EXPECT_TRUE(m.shown().empty());
     EXPECT_EQ(e.chiave, (ChiaveDichiarazione{q("007"), CF2})) << "the code zero-padded, the fiscal code trimmed";

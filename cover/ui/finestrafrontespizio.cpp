@@ -682,13 +682,13 @@ void FinestraFrontespizio::IMPOSTAFRAME()
     framecodif->hide();
 }
 
-Ordinamento FinestraFrontespizio::ordine() const
+OrdineDichiarazioni FinestraFrontespizio::ordine() const
 {
     if (Option2[1]->isChecked())
-        return Ordinamento::CodiceFiscale;
+        return OrdineDichiarazioni::CodiceFiscale;
     if (Option2[2]->isChecked())
-        return Ordinamento::Denominazione;
-    return Ordinamento::CodiceAzienda;
+        return OrdineDichiarazioni::Denominazione;
+    return OrdineDichiarazioni::CodiceAzienda;
 }
 
 void FinestraFrontespizio::LISTADICHIARAZIONI()
@@ -993,20 +993,20 @@ void FinestraFrontespizio::CmdInserimento_Click(int indice)
         FrmInserimento->setVisible(false);
         return;
     }
-    const DatiInserimento dati{TEXTAZI->text(), TEXTCF->text(), TextCOGNO->text(), TextNOME->text(), TextDENOM->text(),
+    const DatiInserimentoDichiarazione dati{TEXTAZI->text(), TEXTCF->text(), TextCOGNO->text(), TextNOME->text(), TextDENOM->text(),
                                Check_PFINS->isChecked()};
-    const EsitoInserimento e = gestione().confermaInserimento(dati);
+    const EsitoInserimentoDichiarazione e = gestione().confermaInserimento(dati);
     if (e.aziendaRiempita)
         TEXTAZI->setText(*e.aziendaRiempita);
     if (!e.confermato) {
         FilteredLineEdit *box = nullptr;
         switch (e.segna) {
-        case CasellaInserimento::Azienda: box = TEXTAZI; break;
-        case CasellaInserimento::CodiceFiscale: box = TEXTCF; break;
-        case CasellaInserimento::Cognome: box = TextCOGNO; break;
-        case CasellaInserimento::Nome: box = TextNOME; break;
-        case CasellaInserimento::Denominazione: box = TextDENOM; break;
-        case CasellaInserimento::Nessuna: break;
+        case CasellaInserimentoDichiarazione::Azienda: box = TEXTAZI; break;
+        case CasellaInserimentoDichiarazione::CodiceFiscale: box = TEXTCF; break;
+        case CasellaInserimentoDichiarazione::Cognome: box = TextCOGNO; break;
+        case CasellaInserimentoDichiarazione::Nome: box = TextNOME; break;
+        case CasellaInserimentoDichiarazione::Denominazione: box = TextDENOM; break;
+        case CasellaInserimentoDichiarazione::Nessuna: break;
         }
         if (box) {
             segnaCasella(box, true);

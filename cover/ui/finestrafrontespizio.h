@@ -132,7 +132,7 @@ private:
     void collega();
     void nominaControlli();
     void esegui(const std::function<void()> &lavoro) { protetto(lavoro); }
-    Ordinamento ordine() const;
+    OrdineDichiarazioni ordine() const;
     void mostraTestata(const Testata &t);
     void mostraCopertina(QWidget *fuoco);
     void segnalaCampo(int casella, int pagina);

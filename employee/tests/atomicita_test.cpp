@@ -3,6 +3,7 @@
 // before, for an update and for a new certification.
 #include "employee/certificazioni.h"
 #include "employee/tests/archiviodipendenti.h"
+#include "testsupport/gancio.h"
 #include "testsupport/secondoprocesso.h"
 
 #include <QFile>
@@ -22,14 +23,14 @@ TEST(Figlio, MemorizzaEFermaDopoLaSecondaRiga)
         GTEST_SKIP() << "solo come processo figlio";
     const QString segnale = QString::fromLocal8Bit(qgetenv("KV_FIGLIO_SEGNALE"));
     const std::int64_t seq = qgetenv("KV_FIGLIO_SEQ").toLongLong();
-    GestioneDipendenti::dopoSecondaRiga = [segnale] {
+    test::GancioDiProva ferma(GestioneDipendenti::dopoSecondaRiga, [segnale] {
         QFile f(segnale);
         if (f.open(QIODevice::WriteOnly))
             f.write("1");
         f.close();
         for (;;)
             QThread::sleep(1);
-    };
+    });
     Archivio a;
     a.DBArchivio = db::Database::open(QString::fromLocal8Bit(archivio));
     ScriptedMessages m;

@@ -4,6 +4,7 @@
 #include "employee/tests/archiviodipendenti.h"
 #include "shared/numbers.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/gancio.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(Dipendenti, ListaPercettoriConSegniEdEredi)
 
     std::vector<int> avanzamento;
     const QStringList tutti = g.LISTAPERCETTORI(QStringLiteral("001"), kDch, kDch, FiltroPercettori::Tutti,
-                                                OrdinePercettoriDip::CodiceFiscale,
+                                                OrdinePercettori::CodiceFiscale,
                                                 [&](int n) { avanzamento.push_back(n); });
     ASSERT_EQ(tutti.size(), 5);
     EXPECT_EQ(tutti[0], q("001 BNCGNN75B02F205Y ") + q("BIANCHI G.").leftJustified(30) + q(" - N"));
@@ -67,7 +68,7 @@ TEST_F(Dipendenti, ListaPercettoriConSegniEdEredi)
     EXPECT_EQ(avanzamento, (std::vector<int>{0, 1, 2, 3}));
 
     const QStringList con = g.LISTAPERCETTORI(QStringLiteral("001"), kDch, kDch, FiltroPercettori::ConCertificazioni,
-                                              OrdinePercettoriDip::Nominativo);
+                                              OrdinePercettori::Nominativo);
     ASSERT_EQ(con.size(), 3);
     EXPECT_TRUE(con[0].startsWith(q("001 RSSNNA80A41F205K")));
     EXPECT_TRUE(rigaDiContinuazione(con[1]));
@@ -354,13 +355,15 @@ TEST_F(Dipendenti, LaDomandaDelleSettimaneCancellaLErroreDellaCertificazioneVuot
 TEST_F(Dipendenti, UnErroreDellArchivioNonLasciaNullaAMeta)
 {
     const std::int64_t seq = nuova(chiave(q("001"), kDch, kP1)).seq;
-    GestioneDipendenti::dopoSecondaRiga = [] { throw db::DbError(db::ErrLocked, QStringLiteral("bloccato")); };
     Certificazione c = GestioneDipendenti::PULISCICAMPI();
     c[1][1] = q("9");
     c[2][1] = q("9");
-    EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP2), q("001"), c, true, segnala), db::DbError);
-    EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP1, seq), q("001"), c, true, segnala), db::DbError);
-    GestioneDipendenti::dopoSecondaRiga = nullptr;
+    {
+        test::GancioDiProva guasto(GestioneDipendenti::dopoSecondaRiga,
+                                   [] { throw db::DbError(db::ErrLocked, QStringLiteral("bloccato")); });
+        EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP2), q("001"), c, true, segnala), db::DbError);
+        EXPECT_THROW(g.MEMORIZZADATI(chiave(q("001"), kDch, kP1, seq), q("001"), c, true, segnala), db::DbError);
+    }
     EXPECT_EQ(a.conta("QUADROLDIP1"), 1);
     EXPECT_EQ(a.conta("QUADROLDIP2"), 1);
     EXPECT_DOUBLE_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_1"), q("1")).toDouble(), 100.0);

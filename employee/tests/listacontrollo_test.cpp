@@ -36,7 +36,7 @@ protected:
     QStringList righe(const QString &codazi, const QString &cfs)
     {
         GestioneDipendenti g(a.archivio, m, q("T"));
-        return g.LISTAPERCETTORI(codazi, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettoriDip::CodiceFiscale);
+        return g.LISTAPERCETTORI(codazi, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
     }
     ArchivioDipendenti a;
     ScriptedMessages m;
@@ -58,10 +58,11 @@ TEST_F(Lista, IntestazioneRigheENote)
     ASSERT_EQ(t.size(), 7 + 4 + 3);
     const QString sep(99, '-');
     EXPECT_EQ(t[0], sep);
-    EXPECT_EQ(t[1], ListaControlloDipendenti::kTitolo.leftJustified(85) + q("Pagina 1"));
+    EXPECT_EQ(t[1], q("Lista di controllo n.certificazioni presenti - quadro lavoro dipendente").leftJustified(85)
+                        + q("Pagina 1"));
     EXPECT_EQ(t[1].indexOf(q("Pagina")), 85);
     EXPECT_EQ(t[3], q("Azienda        001 ") + q("ROSSI MARIO").leftJustified(59) + q(" C.F.") + kDch);
-    EXPECT_EQ(t[5], ListaControlloDipendenti::kColonne);
+    EXPECT_EQ(t[5], q("Azi Codice fiscale   Nominativo                                         Numero certificazioni"));
     EXPECT_EQ(t[5].size(), 93);
     EXPECT_EQ(t[5].indexOf(q("Numero certificazioni")), 72);
     EXPECT_EQ(t[7], q("001 BNCGNN75B02F205Y ") + q("BIANCHI GIANNI").leftJustified(45) + QString(12, ' ') + q("Nessuna"));

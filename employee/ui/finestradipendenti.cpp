@@ -690,9 +690,9 @@ FiltroPercettori FinestraDipendenti::filtro() const
     return Option1[1]->isChecked() ? FiltroPercettori::ConCertificazioni : FiltroPercettori::Tutti;
 }
 
-OrdinePercettoriDip FinestraDipendenti::ordine() const
+OrdinePercettori FinestraDipendenti::ordine() const
 {
-    return Option2[1]->isChecked() ? OrdinePercettoriDip::Nominativo : OrdinePercettoriDip::CodiceFiscale;
+    return Option2[1]->isChecked() ? OrdinePercettori::Nominativo : OrdinePercettori::CodiceFiscale;
 }
 
 void FinestraDipendenti::LISTAPERCETTORI()

@@ -134,7 +134,7 @@ private:
     void ricostruisciPercettori(const QString &attesa);
     ChiaveCertificazione chiave() const;
     FiltroPercettori filtro() const;
-    OrdinePercettoriDip ordine() const;
+    OrdinePercettori ordine() const;
     QWidget *controllo(const QString &codice) const;
 
     std::array<std::unique_ptr<LegameCampi>, 4> m_campi;

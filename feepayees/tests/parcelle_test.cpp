@@ -143,7 +143,7 @@ TEST_F(Parcelle, ListaESpostamentiInOrdineDiCodice)
     parcella(kA, "ZETA", "ZENO");
     parcella(kB, "BETA", QString(50, 'N').toUtf8().constData());
     std::vector<int> conteggi;
-    const QStringList perNome = g.LISTAPERCETTORI(OrdineParcelle::Nominativo, [&](int n) { conteggi.push_back(n); });
+    const QStringList perNome = g.LISTAPERCETTORI(OrdinePercettori::Nominativo, [&](int n) { conteggi.push_back(n); });
     ASSERT_EQ(perNome.size(), 4);
     EXPECT_EQ(perNome[0], q("---------------- INSERIMENTO NUOVA ANAGRAFICA  ----------------"));
     EXPECT_EQ(perNome[1], kC + q(" ALFA ").leftJustified(46));

@@ -273,8 +273,8 @@ void FinestraParcelle::LISTAPERCETTORI()
     };
     QStringList righe;
     try {
-        righe = gestione().LISTAPERCETTORI(Option1[0]->isChecked() ? OrdineParcelle::CodiceFiscale
-                                                                   : OrdineParcelle::Nominativo,
+        righe = gestione().LISTAPERCETTORI(Option1[0]->isChecked() ? OrdinePercettori::CodiceFiscale
+                                                                   : OrdinePercettori::Nominativo,
                                            avanza);
     } catch (...) {
         Label2_8->hide();

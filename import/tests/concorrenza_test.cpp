@@ -6,6 +6,7 @@
 
 #include "shared/numbers.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/gancio.h"
 
 #include <sqlite3.h>
 
@@ -165,12 +166,14 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
             for (int i = 0; i < 400; ++i)
                 o.dati += RecordDiProva(tracciatoQuadip4()).mettiDestra("LDIP4_2", "5,00").dati();
         ASSERT_EQ(o.dati.size(), f[file].size());
-        if (c.passo < 0)
-            Importazione::dopoIlControllo = [&o] { o.riscrivi(); };
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
-        Importazione imp(archivio.db(), archivio.cartella(), &o);
-        const EsitoImport e = imp.esegui();
-        Importazione::dopoIlControllo = nullptr;
+        EsitoImport e;
+        {
+            test::GancioDiProva riscrittura(Importazione::dopoIlControllo,
+                                            c.passo < 0 ? std::function<void()>([&o] { o.riscrivi(); }) : nullptr);
+            Importazione imp(archivio.db(), archivio.cartella(), &o);
+            e = imp.esegui();
+        }
         EXPECT_TRUE(o.fatto);
         EXPECT_FALSE(e.riuscito);
         EXPECT_EQ(e.messaggio, QStringLiteral("Il file %1 e' stato modificato durante l'importazione: ripetere l'importazione.\r\r").arg(file) +

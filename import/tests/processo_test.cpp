@@ -3,6 +3,7 @@
 // message and the return to the menu, and an import killed in the middle
 // of the employee-income certifications.
 #include "import/tests/generatore.h"
+#include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,8 @@ TEST(ProcessoImport, AKillInTheMiddleLeavesTheArchiveAsBefore)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("clic|cmdconferma\n");
     }
+    // The run holds itself as the step starts, and is killed there.
+    FermoAlPasso fermo(passo5);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KV770_REGISTRO"), p.fileRegistro());
     env.insert(QStringLiteral("KV770_AZIONI"), fileAzioni);
@@ -98,10 +101,7 @@ TEST(ProcessoImport, AKillInTheMiddleLeavesTheArchiveAsBefore)
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVIMPORT"), {QStringLiteral("OK1.02")});
     ASSERT_TRUE(proc.waitForStarted(30000));
-    QElapsedTimer t;
-    t.start();
-    while (!p.contiene(passo5) && proc.state() != QProcess::NotRunning && t.elapsed() < 120000)
-        proc.waitForFinished(20);
+    ASSERT_TRUE(fermo.attendi(p.fileRegistro(), proc)) << p.registro().join('\n').toStdString();
     ASSERT_TRUE(p.contiene(passo5)) << p.registro().join('\n').toStdString();
     EXPECT_FALSE(p.contiene("MSG|")) << "the run ended before the kill";
     ::kill(pid_t(proc.processId()), SIGKILL);

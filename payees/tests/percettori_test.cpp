@@ -172,8 +172,8 @@ TEST_F(Percettori, MemorizzaIlCodiceDelDecedutoSoloPerGliEredi)
 
 TEST_F(Percettori, NatoAllEstero)
 {
-    if (!a.conta(QStringLiteral("TABMIN_PROV"), QStringLiteral("CODprov = 'EE'")))
-        GTEST_SKIP() << "the province table has no row EE yet";
+    // "EE", abroad, is a row of the province table.
+    ASSERT_EQ(a.conta(QStringLiteral("TABMIN_PROV"), QStringLiteral("CODprov = 'EE'")), 1);
     TestiCampi t = valido();
     t[perc::ComuneNascita] = q("FRANCIA");
     t[perc::ProvNascita] = q("EE");
@@ -240,7 +240,7 @@ TEST_F(Percettori, ListaConEredi)
 
     // By name the heirs follow the same order.
     a.percettore(q("001"), q("FRRLCU90M01D612H"), q("E"), q("ALBERTI"), q("LUCA"), kMorto);
-    const QStringList n = g.LISTAPERCETTORI(q("001"), OrdinePercettori::CognomeNome);
+    const QStringList n = g.LISTAPERCETTORI(q("001"), OrdinePercettori::Nominativo);
     EXPECT_EQ(n.mid(2, 1), QStringList{q("001 FRRLCU90M01D612H ALBERTI LUCA")});
     EXPECT_EQ(n[4], q("001 BNCLGU60B02F205D BIANCHI ANNA"));
 

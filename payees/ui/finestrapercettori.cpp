@@ -339,7 +339,7 @@ void FinestraPercettori::chiudiRiquadri()
 
 OrdinePercettori FinestraPercettori::ordinePercettori() const
 {
-    return Option1[1]->isChecked() ? OrdinePercettori::CognomeNome : OrdinePercettori::CodiceFiscale;
+    return Option1[1]->isChecked() ? OrdinePercettori::Nominativo : OrdinePercettori::CodiceFiscale;
 }
 
 void FinestraPercettori::LISTAPERCETTORI()

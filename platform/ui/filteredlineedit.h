@@ -31,7 +31,6 @@ public:
     void setPasteFilter(PasteFilter filter) { m_pasteFilter = std::move(filter); }
     // Without a filter typed letters become capitals; false keeps them as typed.
     void setUpperCase(bool upper) { m_upperCase = upper; }
-    bool upperCase() const { return m_upperCase; }
 
     // TextBox. setText keeps the caret where it was (moved back to the end of
     // a shorter text) and does nothing for an unchanged text, so a filter

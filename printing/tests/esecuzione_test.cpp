@@ -536,8 +536,9 @@ TEST_F(EsecuzioneDipendenti, DopoLErroreIlFileEISegniDellEsecuzione)
         EXPECT_EQ(messaggi.shown()[1].icon, Icon::Information);
         for (int seq : {1, 2, 3})
             EXPECT_EQ(segno(seq), q("S")) << seq;
-        if (suPdf)
+        if (suPdf) {
             EXPECT_EQ(pdf->writtenFiles(), QStringList{file});
+        }
     }
     // Nothing printed before the error: the error alone.
     messaggi.clear();

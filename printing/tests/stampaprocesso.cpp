@@ -1,11 +1,13 @@
 // A print run in a process of its own, for the kill test: prints every
 // section of the returns of an archive to a PDF file in a folder, as the
 // all-returns run of KVPRTFRM does, and writes each progress line
-// ("Modulo in stampa n.3 di 40") to its output as the run shows it.
+// ("Modulo in stampa n.3 di 40") to its output and to the log
+// (KV770_REGISTRO) as the run shows it.
 //   stampaprocesso <archive> <pdf folder>
 #include "printing/disegnomoduli.h"
 #include "printing/esecuzione.h"
 #include "printing/etichette.h"
+#include "platform/messages.h"
 #include "platform/ui/qtprinter.h"
 
 #include <QDir>
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
             return;
         std::printf("%s\n", qPrintable(t));
         std::fflush(stdout);
+        // A kill test holds the run at a line (KV770_PAUSA).
+        logEvent(QStringLiteral("ETICHETTA|") + t);
     };
     auto pdf = QtPrinter::pdf(QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("Modello 770.pdf")));
     const QStringList righe = LISTAAZIENDE(*db);

@@ -323,6 +323,7 @@ void FinestraRecupero::CmdImporta_Click()
         qint64 ultimo = -1000;
         const int totale = int(selezionate.size());
         auto avanzamento = [&](const QString &etichetta, int fatte, int copiate, int scartate) {
+            avanzamentoDiProva(QStringLiteral("COPIA"), fatte, totale);
             // Repainted at most every 100 ms: with thousands of rows the
             // labels would otherwise cost more than the copy.
             if (orologio.elapsed() - ultimo < 100)

@@ -327,7 +327,10 @@ void FinestraRicarica::CARICAFILE()
     Label5->show();
     Label5->repaint();
     Avanzamento->show();
-    m_caricamento->avanzamento = [this](std::int64_t f, std::int64_t t) { mostraAvanzamento(f, t); };
+    m_caricamento->avanzamento = [this](std::int64_t f, std::int64_t t) {
+        avanzamentoDiProva(QStringLiteral("LETTURA"), f, t);
+        mostraAvanzamento(f, t);
+    };
     bool rifiutato = false;
     try {
         m_caricamento->inizia();
@@ -498,7 +501,10 @@ void FinestraRicarica::CARICADICHIARAZIONE()
     o.accodaAut = s.accodaAut;
     RicaricaDichiarazione run(contesto().archivio.db(), o);
     run.etichetta = [this](const QString &t) { mostraEtichetta(Label14, t); };
-    run.avanzamento = [this](int f, int t) { mostraAvanzamento(f, t); };
+    run.avanzamento = [this](int f, int t) {
+        avanzamentoDiProva(QStringLiteral("RICARICA"), f, t);
+        mostraAvanzamento(f, t);
+    };
     m_inCorso = true;
     FrameDich->setEnabled(false);
     Label12->hide();

@@ -24,13 +24,6 @@ namespace {
 // How long "attendi" waits for its line before the run fails.
 constexpr int kAttesaMassimaMs = 120000;
 
-// Actions whose last field is free text (it may hold "|").
-bool testoLibero(const QString &verbo)
-{
-    return verbo == QLatin1String("scrivi") || verbo == QLatin1String("scegli") ||
-           verbo == QLatin1String("doppioclic") || verbo == QLatin1String("attendi");
-}
-
 void mouse(QWidget *w, QEvent::Type tipo, const QPoint &punto, Qt::MouseButtons premuti)
 {
     const QPointF locale(punto);
@@ -169,6 +162,169 @@ QString valoreDi(QWidget *w)
     return w->windowTitle();
 }
 
+// ---- the verbs run on a control ---------------------------------------
+// Each takes the control found, the action and the value to report beside
+// "OK"; an empty text is a success, otherwise the error.
+
+QString leggi(QWidget *w, const Azione &, std::optional<QString> &valore)
+{
+    valore = valoreDi(w);
+    return QString();
+}
+
+QString fuoco(QWidget *w, const Azione &, std::optional<QString> &)
+{
+    w->setFocus(Qt::MouseFocusReason);
+    return QString();
+}
+
+QString tasto(QWidget *w, const Azione &a, std::optional<QString> &)
+{
+    const QKeySequence seq = QKeySequence::fromString(a.argomenti[1].trimmed(), QKeySequence::PortableText);
+    if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown)
+        return QStringLiteral("tasto sconosciuto");
+    // A frame named for the control keeps the focus where it is inside
+    // it, so keys typed in turn follow the focus as Tab moves it.
+    if (!w->hasFocus() && !w->isAncestorOf(QApplication::focusWidget()))
+        w->setFocus(Qt::MouseFocusReason);
+    const QKeyCombination k = seq[0];
+    premiTasto(QApplication::focusWidget() ? QApplication::focusWidget() : w, k.key(), k.keyboardModifiers(),
+               testoDelTasto(k.key(), k.keyboardModifiers()));
+    return QString();
+}
+
+// scrivi, cancella.
+QString scriviOCancella(QWidget *w, const Azione &a, std::optional<QString> &valore)
+{
+    auto *box = qobject_cast<QLineEdit *>(w);
+    if (!box)
+        return QStringLiteral("non e' una casella di testo");
+    // Clicked into, as a user does before typing; the box then places
+    // its caret as it does for the mouse.
+    QPointer<QLineEdit> p(box);
+    if (!box->hasFocus()) {
+        clicMouse(box, box->rect().center());
+        smaltisciEventi();
+    }
+    if (!p)
+        return QString();
+    if (a.verbo == QLatin1String("cancella")) {
+        box->selectAll();
+        premiTasto(box, Qt::Key_Delete, Qt::NoModifier, QString());
+    } else {
+        for (QChar c : a.argomenti[1]) {
+            if (!p)
+                break;
+            premiTasto(box, codiceTasto(c), Qt::NoModifier, QString(c));
+        }
+    }
+    if (p)
+        valore = box->text();
+    return QString();
+}
+
+// clic, spunta, togli.
+QString premi(QWidget *w, const Azione &a, std::optional<QString> &valore)
+{
+    auto *b = qobject_cast<QAbstractButton *>(w);
+    if (!b) {
+        clicMouse(w, w->rect().center());
+        return QString();
+    }
+    if (a.verbo != QLatin1String("clic")) {
+        if (!b->isCheckable())
+            return QStringLiteral("non e' una casella di spunta");
+        if (b->isChecked() == (a.verbo == QLatin1String("spunta")))
+            return QString();
+    }
+    QPointer<QAbstractButton> p(b);
+    clicMouse(b, puntoDelBottone(b));
+    if (p && b->isCheckable())
+        valore = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+// The line of a list or combo box the action names: by index
+// ("...indice") or as the first line beginning with the text; -1 when none.
+int rigaNominata(const Azione &a, int righe, const std::function<QString(int)> &testo)
+{
+    if (a.verbo.endsWith(QLatin1String("indice"))) {
+        bool ok = false;
+        const int riga = a.argomenti[1].trimmed().toInt(&ok);
+        return ok && riga >= 0 && riga < righe ? riga : -1;
+    }
+    for (int i = 0; i < righe; ++i)
+        if (testo(i).startsWith(a.argomenti[1]))
+            return i;
+    return -1;
+}
+
+// scegli, scegliindice, doppioclic, doppioclicindice.
+QString scegliInElenco(QWidget *w, const Azione &a, std::optional<QString> &valore)
+{
+    const bool doppio = a.verbo.startsWith(QLatin1String("doppioclic"));
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (doppio)
+            return QStringLiteral("non e' un elenco");
+        const int riga = rigaNominata(a, c->count(), [c](int i) { return c->itemText(i); });
+        if (riga < 0)
+            return QStringLiteral("riga non trovata");
+        c->setCurrentIndex(riga);
+        emit c->activated(riga);
+        valore = c->currentText();
+        return QString();
+    }
+    auto *lista = qobject_cast<QListWidget *>(w);
+    if (!lista)
+        return QStringLiteral("non e' un elenco");
+    const int riga = rigaNominata(a, lista->count(), [lista](int i) { return lista->item(i)->text(); });
+    if (riga < 0)
+        return QStringLiteral("riga non trovata");
+    QListWidgetItem *item = lista->item(riga);
+    valore = item->text();
+    lista->scrollToItem(item);
+    clicMouse(lista->viewport(), lista->visualItemRect(item).center(), doppio);
+    return QString();
+}
+
+// The verbs of an action file. `campi`: the fields after the verb (the
+// control's name first); `testoLibero`: the last field keeps any "|" it
+// holds; `ancheNascosto`: the verb reaches a hidden or disabled control
+// too (what the user cannot reach, no other action reaches). "attendi" and
+// "chiudi" name no control and are run by the executor itself.
+struct Verbo {
+    QLatin1String nome;
+    int campi;
+    bool testoLibero;
+    bool ancheNascosto;
+    QString (*esegui)(QWidget *w, const Azione &a, std::optional<QString> &valore);
+};
+
+const Verbo kVerbi[] = {
+    {QLatin1String("scrivi"), 2, true, false, scriviOCancella},
+    {QLatin1String("cancella"), 1, false, false, scriviOCancella},
+    {QLatin1String("clic"), 1, false, false, premi},
+    {QLatin1String("spunta"), 1, false, false, premi},
+    {QLatin1String("togli"), 1, false, false, premi},
+    {QLatin1String("scegli"), 2, true, false, scegliInElenco},
+    {QLatin1String("scegliindice"), 2, false, false, scegliInElenco},
+    {QLatin1String("doppioclic"), 2, true, false, scegliInElenco},
+    {QLatin1String("doppioclicindice"), 2, false, false, scegliInElenco},
+    {QLatin1String("tasto"), 2, false, false, tasto},
+    {QLatin1String("fuoco"), 1, false, false, fuoco},
+    {QLatin1String("leggi"), 1, false, true, leggi},
+    {QLatin1String("attendi"), 1, true, true, nullptr},
+    {QLatin1String("chiudi"), 0, false, true, nullptr},
+};
+
+const Verbo *verbo(const QString &nome)
+{
+    for (const Verbo &v : kVerbi)
+        if (nome == v.nome)
+            return &v;
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<Azione> leggiAzioni(const QString &testo)
@@ -187,15 +343,16 @@ std::vector<Azione> leggiAzioni(const QString &testo)
         a.verbo = (primo < 0 ? riga : riga.left(primo)).trimmed();
         if (primo >= 0) {
             const QString resto = riga.mid(primo + 1);
-            if (testoLibero(a.verbo) && a.verbo != QLatin1String("attendi")) {
+            const Verbo *v = verbo(a.verbo);
+            if (v && v->testoLibero && v->campi == 1) {
+                a.argomenti << resto;
+            } else if (v && v->testoLibero) {
                 // control|free text
                 const int secondo = int(resto.indexOf(QLatin1Char('|')));
                 if (secondo < 0)
                     a.argomenti << resto;
                 else
                     a.argomenti << resto.left(secondo) << resto.mid(secondo + 1);
-            } else if (a.verbo == QLatin1String("attendi")) {
-                a.argomenti << resto;
             } else {
                 a.argomenti = resto.split(QLatin1Char('|'));
             }
@@ -355,11 +512,8 @@ QString EsecutoreAzioni::esegui(const Azione &a, std::optional<QString> &valore)
         return QString();
     }
 
-    static const QStringList conControllo = {
-        QStringLiteral("scrivi"), QStringLiteral("cancella"), QStringLiteral("clic"), QStringLiteral("spunta"),
-        QStringLiteral("togli"), QStringLiteral("scegli"), QStringLiteral("scegliindice"), QStringLiteral("doppioclic"),
-        QStringLiteral("doppioclicindice"), QStringLiteral("tasto"), QStringLiteral("fuoco"), QStringLiteral("leggi")};
-    if (!conControllo.contains(v))
+    const Verbo *verboNoto = verbo(v);
+    if (!verboNoto || !verboNoto->esegui)
         return QStringLiteral("azione sconosciuta");
     if (arg.isEmpty() || arg[0].trimmed().isEmpty())
         return QStringLiteral("argomenti errati");
@@ -378,138 +532,17 @@ QString EsecutoreAzioni::esegui(const Azione &a, std::optional<QString> &valore)
         trovati = visibili;
     }
     QWidget *w = trovati.front();
-
-    if (v == QLatin1String("leggi")) {
-        if (!argomenti(1))
-            return QStringLiteral("argomenti errati");
-        valore = valoreDi(w);
-        return QString();
+    if (!verboNoto->ancheNascosto) {
+        if (!w->isVisible())
+            return QStringLiteral("controllo nascosto");
+        if (!w->isEnabled())
+            return QStringLiteral("controllo disattivato");
+        if (!w->window()->isActiveWindow())
+            w->window()->activateWindow();
     }
-    // What the user cannot reach, no action reaches.
-    if (!w->isVisible())
-        return QStringLiteral("controllo nascosto");
-    if (!w->isEnabled())
-        return QStringLiteral("controllo disattivato");
-    if (!w->window()->isActiveWindow())
-        w->window()->activateWindow();
-
-    if (v == QLatin1String("fuoco")) {
-        if (!argomenti(1))
-            return QStringLiteral("argomenti errati");
-        w->setFocus(Qt::MouseFocusReason);
-        return QString();
-    }
-    if (v == QLatin1String("tasto")) {
-        if (!argomenti(2))
-            return QStringLiteral("argomenti errati");
-        const QKeySequence seq = QKeySequence::fromString(arg[1].trimmed(), QKeySequence::PortableText);
-        if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown)
-            return QStringLiteral("tasto sconosciuto");
-        // A frame named for the control keeps the focus where it is inside
-        // it, so keys typed in turn follow the focus as Tab moves it.
-        if (!w->hasFocus() && !w->isAncestorOf(QApplication::focusWidget()))
-            w->setFocus(Qt::MouseFocusReason);
-        const QKeyCombination k = seq[0];
-        premiTasto(QApplication::focusWidget() ? QApplication::focusWidget() : w, k.key(), k.keyboardModifiers(),
-                   testoDelTasto(k.key(), k.keyboardModifiers()));
-        return QString();
-    }
-    if (v == QLatin1String("scrivi") || v == QLatin1String("cancella")) {
-        auto *box = qobject_cast<QLineEdit *>(w);
-        if (!box)
-            return QStringLiteral("non e' una casella di testo");
-        if (v == QLatin1String("scrivi") ? !argomenti(2) : !argomenti(1))
-            return QStringLiteral("argomenti errati");
-        // Clicked into, as a user does before typing; the box then places
-        // its caret as it does for the mouse.
-        QPointer<QLineEdit> p(box);
-        if (!box->hasFocus()) {
-            clicMouse(box, box->rect().center());
-            smaltisciEventi();
-        }
-        if (!p)
-            return QString();
-        if (v == QLatin1String("cancella")) {
-            box->selectAll();
-            premiTasto(box, Qt::Key_Delete, Qt::NoModifier, QString());
-        } else {
-            for (QChar c : arg[1]) {
-                if (!p)
-                    break;
-                premiTasto(box, codiceTasto(c), Qt::NoModifier, QString(c));
-            }
-        }
-        if (p)
-            valore = box->text();
-        return QString();
-    }
-    if (v == QLatin1String("clic") || v == QLatin1String("spunta") || v == QLatin1String("togli")) {
-        auto *b = qobject_cast<QAbstractButton *>(w);
-        if (!argomenti(1))
-            return QStringLiteral("argomenti errati");
-        if (!b) {
-            clicMouse(w, w->rect().center());
-            return QString();
-        }
-        if (v != QLatin1String("clic")) {
-            if (!b->isCheckable())
-                return QStringLiteral("non e' una casella di spunta");
-            if (b->isChecked() == (v == QLatin1String("spunta")))
-                return QString();
-        }
-        QPointer<QAbstractButton> p(b);
-        clicMouse(b, puntoDelBottone(b));
-        if (p && b->isCheckable())
-            valore = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        return QString();
-    }
-
-    // The list actions.
-    const bool doppio = v.startsWith(QLatin1String("doppioclic"));
-    const bool perIndice = v.endsWith(QLatin1String("indice"));
-    if (!argomenti(2))
+    if (!argomenti(verboNoto->campi))
         return QStringLiteral("argomenti errati");
-    int riga = -1;
-    if (auto *c = qobject_cast<QComboBox *>(w)) {
-        if (doppio)
-            return QStringLiteral("non e' un elenco");
-        if (perIndice) {
-            bool ok = false;
-            riga = arg[1].trimmed().toInt(&ok);
-            if (!ok || riga < 0 || riga >= c->count())
-                return QStringLiteral("riga non trovata");
-        } else {
-            for (int i = 0; i < c->count() && riga < 0; ++i)
-                if (c->itemText(i).startsWith(arg[1]))
-                    riga = i;
-            if (riga < 0)
-                return QStringLiteral("riga non trovata");
-        }
-        c->setCurrentIndex(riga);
-        emit c->activated(riga);
-        valore = c->currentText();
-        return QString();
-    }
-    auto *lista = qobject_cast<QListWidget *>(w);
-    if (!lista)
-        return QStringLiteral("non e' un elenco");
-    if (perIndice) {
-        bool ok = false;
-        riga = arg[1].trimmed().toInt(&ok);
-        if (!ok || riga < 0 || riga >= lista->count())
-            return QStringLiteral("riga non trovata");
-    } else {
-        for (int i = 0; i < lista->count() && riga < 0; ++i)
-            if (lista->item(i)->text().startsWith(arg[1]))
-                riga = i;
-        if (riga < 0)
-            return QStringLiteral("riga non trovata");
-    }
-    QListWidgetItem *item = lista->item(riga);
-    valore = item->text();
-    lista->scrollToItem(item);
-    clicMouse(lista->viewport(), lista->visualItemRect(item).center(), doppio);
-    return QString();
+    return verboNoto->esegui(w, a, valore);
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "summary/quadrosx.h"
 
 #include "archivioquadrosx.h"
+#include "testsupport/gancio.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +93,17 @@ TEST_F(QuadroSX, RigheCreateNelFrattempoDaUnAltraPostazioneVengonoLette)
 {
     // Another workstation creates the rows, with an amount, between the
     // first look and the creation.
-    GestioneQuadroSX::primaDellaCreazione = [this] {
-        auto altra = db::Database::open(a.percorso());
-        for (int n = 1; n <= 31; ++n)
-            altra->execute(q("INSERT INTO QUADROSX (CODAZI, CFD, SEQ, SX_1, SX_2) VALUES ('001', ?, ?, '0', ?)"),
-                           {kCfd, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), n == 1 ? q("7,00") : q("0")});
-    };
     bool esistevano = false;
-    const TestiCampi caselle = g.LEGGICREAQUADROSX(d(), &esistevano);
-    GestioneQuadroSX::primaDellaCreazione = nullptr;
+    TestiCampi caselle;
+    {
+        test::GancioDiProva altraPostazione(GestioneQuadroSX::primaDellaCreazione, [this] {
+            auto altra = db::Database::open(a.percorso());
+            for (int n = 1; n <= 31; ++n)
+                altra->execute(q("INSERT INTO QUADROSX (CODAZI, CFD, SEQ, SX_1, SX_2) VALUES ('001', ?, ?, '0', ?)"),
+                               {kCfd, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), n == 1 ? q("7,00") : q("0")});
+        });
+        caselle = g.LEGGICREAQUADROSX(d(), &esistevano);
+    }
     EXPECT_TRUE(esistevano);
     EXPECT_EQ(a.conta(q("QUADROSX")), 31);
     EXPECT_EQ(testoDi(caselle, 2), q("7,00"));

@@ -2,6 +2,7 @@
 // files: each kind over three companies, and a run killed midway that
 // leaves the archive exactly as it was.
 #include "testsupport/fotografia.h"
+#include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
 #include "testsupport/paginepdf.h"
 
@@ -177,6 +178,9 @@ TEST_F(ProcessoQuadratura, UccisaAMetaNonCambiaLArchivio)
         f.write("clic|cmdseltutti\nclic|Option5_1\nclic|cmdstampa_0\n");
     }
     p.archivio().db().close();
+    // Held as the third company's set is being totalled (two sets are jobs
+    // the run has ended), and killed there.
+    test::FermoAlPasso fermo(q("ETICHETTA|Label7_0|Modulo in totalizzazione n.1 di 10"), 3);
     QProcess pr;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(q("KV770_REGISTRO"), p.fileRegistro());
@@ -187,19 +191,15 @@ TEST_F(ProcessoQuadratura, UccisaAMetaNonCambiaLArchivio)
     pr.setStandardErrorFile(QProcess::nullDevice());
     pr.start(q(KV_PROGRAM_DIR "/KVPRTSUM"), {q("OK1.02")});
     ASSERT_TRUE(pr.waitForStarted(30000));
-    QElapsedTimer tempo;
-    tempo.start();
-    // Killed once the third company's set is being totalled: two sets are
-    // jobs the run has ended.
+    ASSERT_TRUE(fermo.attendi(p.fileRegistro(), pr)) << "no print reached its third set";
     const auto totalizzate = [&] {
         QFile f(p.fileRegistro());
         if (!f.open(QIODevice::ReadOnly))
             return 0;
         return int(QString::fromUtf8(f.readAll()).count(q("ETICHETTA|Label7_0|Modulo in totalizzazione n.1 di 10")));
     };
-    while (totalizzate() < 3 && tempo.elapsed() < 120000 && pr.state() == QProcess::Running)
-        pr.waitForFinished(5);
-    ASSERT_GE(totalizzate(), 3) << "no print reached its third set";
+    // The three lines, and the held one named again by the pause.
+    ASSERT_EQ(totalizzate(), 4);
     ASSERT_EQ(pr.state(), QProcess::Running) << "the run ended before it could be killed";
     pr.kill();
     ASSERT_TRUE(pr.waitForFinished(30000));

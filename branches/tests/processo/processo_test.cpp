@@ -195,22 +195,14 @@ TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBef
     ASSERT_TRUE(tabelle.contains(q("QUADROLDIP1")));
     const QStringList prima = fotografia(p.archivio().db(), tabelle);
 
+    // The run holds itself as the sixth company starts, inside its one
+    // transaction, and is killed there.
+    FermoAlPasso fermo(QStringLiteral("PANNELLO2|Accorpamento azienda %1 (6 di 10)").arg(codice(7)));
     std::unique_ptr<QProcess> processo = p.avvia(QStringLiteral("KVBRANCH"), azioniAccorpamento(kFiliali), QStringLiteral("Yes"));
     ASSERT_TRUE(processo) << p.errore();
     QProcess &proc = *processo;
-    const pid_t pid = pid_t(proc.processId());
-    // The program runs freely up to the fifth company, then in short steps
-    // with its log read while it is stopped, so that the kill lands as the
-    // sixth company starts however loaded the machine is.
-    const QString quinta = QStringLiteral("PANNELLO2|Accorpamento azienda %1 (5 di 10)").arg(codice(6));
-    const QString oltreMeta = QStringLiteral("PANNELLO2|Accorpamento azienda %1 (6 di 10)").arg(codice(7));
-    QElapsedTimer t;
-    t.start();
-    while (!p.contiene(quinta) && proc.state() != QProcess::NotRunning && t.elapsed() < 180000)
-        proc.waitForFinished(5);
-    const bool raggiunto = fermaQuando(pid, [&] { return p.contiene(oltreMeta); });
-    ::kill(pid, SIGKILL);
-    ::kill(pid, SIGCONT);
+    const bool raggiunto = fermo.attendi(p.fileRegistro(), proc);
+    ::kill(pid_t(proc.processId()), SIGKILL);
     ASSERT_TRUE(raggiunto) << p.registro().join('\n');
     ASSERT_TRUE(proc.waitForFinished(30000));
     EXPECT_EQ(proc.exitStatus(), QProcess::CrashExit);

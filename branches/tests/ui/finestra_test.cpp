@@ -41,8 +41,10 @@ protected:
         EXPECT_EQ(w->List2->count(), 0);
         EXPECT_TRUE(w->Conferma->isHidden());
         EXPECT_TRUE(w->cmdselprec->isHidden());
-        EXPECT_EQ(w->Label4->text(), FinestraFiliali::kSuggerimento1);
-        EXPECT_EQ(w->Label3->text(), FinestraFiliali::kSpiegazione);
+        EXPECT_EQ(w->Label4->text(), q("Doppio click del mouse per selezionare azienda accorpatrice"));
+        // Two blanks after "nella".
+        EXPECT_EQ(w->Label3->text(), q("Questo programma permette di far confluire le dichiarazioni di una o piu' aziende "
+                                       "nella  dichiarazione dell'azienda accorpatrice selezionata"));
     }
     // Absorbing company line 0, then the lines of List2 selected.
     void scegli(std::initializer_list<int> righe)
@@ -76,7 +78,7 @@ TEST_F(FinestraAccorpamento, TwoStatesAndTheirExactLines)
     EXPECT_TRUE(w->List2->selectedItems().isEmpty());
     EXPECT_FALSE(w->Conferma->isHidden());
     EXPECT_FALSE(w->cmdselprec->isHidden());
-    EXPECT_EQ(w->Label4->text(), FinestraFiliali::kSuggerimento2);
+    EXPECT_EQ(w->Label4->text(), q("Evidenziare con un click del mouse le aziende che si intendono accorpare"));
     EXPECT_EQ(w->Label2[1]->text(), q(" 001 RSSMRA70A01H501S ALFA SPA"));
 
     // Back to the first state: nothing selected, the company last chosen
@@ -122,7 +124,7 @@ TEST_F(FinestraAccorpamento, MergeRunEndsInTheFirstStateAndRefusesTheCloseBox)
     w->Conferma->click();
     EXPECT_TRUE(tentata);
     EXPECT_FALSE(chiusa);
-    EXPECT_EQ(attesa, FinestraFiliali::kAttesa);
+    EXPECT_EQ(attesa, q("Attendere prego......Elaborazione in corso"));
     EXPECT_EQ(avanzamento, q("Accorpamento azienda 002 (1 di 2): percettori"));
     EXPECT_TRUE(finestra->isVisible());
     EXPECT_FALSE(w->inCorso());

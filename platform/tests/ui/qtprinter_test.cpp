@@ -1,6 +1,7 @@
 #include "platform/ui/qtprinter.h"
 
 #include "applicazione.h"
+#include "testsupport/gancio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 using kv::PaperSize;
 using kv::PrinterError;
 using kv::QtPrinter;
+using kv::test::GancioDiProva;
 
 namespace {
 
@@ -382,11 +384,6 @@ TEST_F(QtPrinterPdf, AFolderWithoutLinksGetsTheWholeFileByARename)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         std::vector<std::string> chiamate;
-        QtPrinter::refusedCall = [&](const char *call) {
-            chiamate.emplace_back(call);
-            const auto it = c.rifiutate.find(call);
-            return it == c.rifiutate.end() ? 0 : it->second;
-        };
         const QString file = dir.filePath("Modello 770.pdf");
         {
             QFile gia(file);
@@ -394,14 +391,20 @@ TEST_F(QtPrinterPdf, AFolderWithoutLinksGetsTheWholeFileByARename)
             gia.write("gia' presente");
         }
         auto p = QtPrinter::pdf(dir.filePath("stampante.pdf"));
-        p->beginRun(file);
-        p->print("pagina 1");
-        p->newPage();
-        p->print("pagina 2");
-        p->endDoc();
-        p->print("pagina 3");
-        p->endRun();
-        QtPrinter::refusedCall = nullptr;
+        {
+            GancioDiProva rifiuta(QtPrinter::refusedCall, [&](const char *call) {
+                chiamate.emplace_back(call);
+                const auto it = c.rifiutate.find(call);
+                return it == c.rifiutate.end() ? 0 : it->second;
+            });
+            p->beginRun(file);
+            p->print("pagina 1");
+            p->newPage();
+            p->print("pagina 2");
+            p->endDoc();
+            p->print("pagina 3");
+            p->endRun();
+        }
 
         const QString secondo = dir.filePath("Modello 770-2.pdf");
         EXPECT_EQ(p->writtenFiles(), QStringList{secondo});
@@ -424,11 +427,13 @@ TEST_F(QtPrinterPdf, AFolderWithoutLinksGetsTheWholeFileByARename)
 // still a printer failure, and leaves no file.
 TEST_F(QtPrinterPdf, ALinkFailingForAnotherReasonIsAPrinterFailure)
 {
-    QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "link" ? EIO : 0; };
     auto p = QtPrinter::pdf(path("stampante.pdf"));
-    p->print("uno");
-    EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrPrinterUnavailable);
-    QtPrinter::refusedCall = nullptr;
+    {
+        GancioDiProva rifiuta(QtPrinter::refusedCall,
+                              [](const char *call) { return std::string_view(call) == "link" ? EIO : 0; });
+        p->print("uno");
+        EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrPrinterUnavailable);
+    }
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(p->writtenFiles().isEmpty());
 }

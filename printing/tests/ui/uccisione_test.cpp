@@ -4,6 +4,7 @@
 // the archive passes its integrity check and is as it was.
 #include "../archiviostampa.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/passoapasso.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,23 +34,22 @@ TEST(Uccisione, DopoIlTerzoLavoro)
     CHIUDIARCHIVIO(a.archivio);
 
     QTemporaryDir cartella;
+    // Held as the fourth certification starts (the cover and three
+    // certifications are jobs the run has ended), and killed there.
+    const QString registro = cartella.filePath(q("registro.txt"));
+    FermoAlPasso fermo(q("Modulo in stampa n.4 "));
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("KV770_REGISTRO"), registro);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(KV_STAMPAPROCESSO), {a.percorso(), cartella.path()});
     ASSERT_TRUE(p.waitForStarted(30000));
-    QElapsedTimer t;
-    t.start();
-    // Killed once the fourth certification starts: the cover and three
-    // certifications are jobs the run has ended.
-    QString uscita;
-    while (!uscita.contains(q("Modulo in stampa n.4 ")) && t.elapsed() < 120000 && p.state() == QProcess::Running) {
-        p.waitForReadyRead(50);
-        uscita += QString::fromUtf8(p.readAllStandardOutput());
-    }
-    ASSERT_TRUE(uscita.contains(q("Modulo in stampa n.4 "))) << uscita.toStdString();
+    ASSERT_TRUE(fermo.attendi(registro, p)) << QString::fromUtf8(p.readAllStandardOutput()).toStdString();
     ASSERT_EQ(p.state(), QProcess::Running) << "the run ended before it could be killed";
     p.kill();
     ASSERT_TRUE(p.waitForFinished(30000));
 
+    QFile::remove(registro);
     EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).join(q(", ")).toStdString();
     auto db = db::Database::open(a.percorso());

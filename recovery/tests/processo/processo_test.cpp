@@ -284,12 +284,9 @@ TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
 }
 
 // 5,000 fee payees with every field filled, a tenth already in the archive:
-// killed once the progress shows more than half of them done, the archive
-// is as it was and passes its integrity check.
-// One attempt: a copy of 5,000 fee payees killed just past half. `mancata`
-// is set, and nothing checked, when the copy ran past half and on within one
-// step (a heavily loaded machine) and this is not the last attempt.
-void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
+// killed as the copy passes half of them, the archive is as it was and
+// passes its integrity check.
+TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchiveAsBefore)
 {
     test::ProcessoDiProva p;
     constexpr int kPercettori = 5000;
@@ -327,40 +324,15 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
 
     QTemporaryDir pdf;
     qputenv("KV770_PDF", QFile::encodeName(pdf.path()));
+    // The copy holds itself as it passes half of its rows, inside its
+    // transaction, and is killed there.
+    test::FermoAlPasso fermo(q("OLTRE LA META|COPIA"));
     std::unique_ptr<QProcess> processo = p.avvia(q("KVFEEOLD"), {q("spunta|Check1"), q("clic|CmdImporta")});
     qunsetenv("KV770_PDF");
     ASSERT_TRUE(processo) << p.errore();
     QProcess &proc = *processo;
-    const pid_t pid = pid_t(proc.processId());
-    // "AVANZAMENTO|done|total|copied|skipped", written as the labels repaint.
-    auto oltreMeta = [&] {
-        for (const QString &l : p.registro()) {
-            const QStringList c = l.split('|');
-            if (c.size() == 5 && c[0] == q("AVANZAMENTO") && c[1].toInt() > kPercettori / 2)
-                return true;
-        }
-        return false;
-    };
-    QElapsedTimer t;
-    t.start();
-    while (!p.contiene(q("AZIONE|1|")) && proc.state() != QProcess::NotRunning && t.elapsed() < 180000)
-        proc.waitForFinished(5);
-    // The copy lasts a fraction of a second: from the click on, the program
-    // runs in short steps and the log is read while it is stopped, so the
-    // kill lands just past half however loaded the machine is. The steps are
-    // short against the 100 ms between two progress lines, or a fast copy
-    // ends between the first line and the next.
-    test::fermaQuando(pid, oltreMeta, 180000, 200);
-    if (!ultimo && (!oltreMeta() || p.contiene(q("FINE|")))) {
-        mancata = true;
-        ::kill(pid, SIGKILL);
-        ::kill(pid, SIGCONT);
-        proc.waitForFinished(30000);
-        return;
-    }
-    ASSERT_TRUE(oltreMeta()) << p.registro().join('\n');
-    ::kill(pid, SIGKILL);
-    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(fermo.attendi(p.fileRegistro(), proc)) << p.registro().join('\n');
+    ::kill(pid_t(proc.processId()), SIGKILL);
     ASSERT_TRUE(proc.waitForFinished(30000));
     EXPECT_EQ(proc.exitStatus(), QProcess::CrashExit);
     // The run had not ended: no closing message.
@@ -378,17 +350,6 @@ void copiaUccisaOltreMeta(bool ultimo, bool &mancata)
     EXPECT_TRUE(dopo == prima);
     // The previous year's archive, only ever read, is untouched by the kill.
     EXPECT_EQ(byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)), primaDelPrecedente);
-}
-
-TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchiveAsBefore)
-{
-    constexpr int kTentativi = 5;
-    for (int n = 1; n <= kTentativi; ++n) {
-        bool mancata = false;
-        copiaUccisaOltreMeta(n == kTentativi, mancata);
-        if (!mancata)
-            return;
-    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "reload/tests/archiviocompleto.h"
 #include "reload/tests/filediprova.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -71,54 +72,19 @@ TEST(ProcessoRicarica, LeggereUnFileGeneratoERicaricareUnaDichiarazione)
     EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO")), 1);   // the company's stays to acquire
 }
 
-// Starts the program with the actions and kills it (SIGKILL) as soon as a
-// line of its log satisfies `quando`; false when that never happened.
-bool uccidiQuando(ProcessoDiProva &p, const QStringList &azioni, const std::function<bool(const QString &)> &quando)
+// Starts the program with the actions, holds it at the step `passo`
+// (test::FermoAlPasso) and kills it (SIGKILL) there; false when the run
+// never reached the step.
+bool uccidiAlPasso(ProcessoDiProva &p, const QStringList &azioni, const QString &passo)
 {
-    QFile::remove(p.fileRegistro());
-    const QString fileAzioni = p.cartellaArchivi() + QStringLiteral("/../azioni-uccidi.txt");
-    {
-        QFile f(fileAzioni);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write((azioni.join('\n') + '\n').toUtf8());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV770_REGISTRO"), p.fileRegistro());
-    env.insert(QStringLiteral("KV770_AZIONI"), fileAzioni);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
-    proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVRELOAD"), {QStringLiteral("OK1.02")});
-    if (!proc.waitForStarted(30000))
+    FermoAlPasso fermo(passo);
+    std::unique_ptr<QProcess> proc = p.avvia(QStringLiteral("KVRELOAD"), azioni);
+    if (!proc)
         return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 180000 && proc.state() != QProcess::NotRunning) {
-        for (const QString &l : p.registro()) {
-            if (quando(l)) {
-                ::kill(pid_t(proc.processId()), SIGKILL);
-                proc.waitForFinished(30000);
-                return true;
-            }
-        }
-        proc.waitForFinished(5);
-    }
-    proc.kill();
-    proc.waitForFinished(30000);
-    return false;
-}
-
-// "AVANZAMENTO|n|total" past half of the total, and not at its end.
-bool oltreMeta(const QString &riga)
-{
-    const QStringList c = riga.split('|');
-    if (c.size() != 3 || c[0] != QLatin1String("AVANZAMENTO"))
-        return false;
-    const qint64 n = c[1].toLongLong(), tot = c[2].toLongLong();
-    return tot > 0 && 2 * n > tot && n < tot;
+    const bool tenuto = fermo.attendi(p.fileRegistro(), *proc);
+    ::kill(pid_t(proc->processId()), SIGKILL);
+    proc->waitForFinished(30000);
+    return tenuto;
 }
 
 TEST(ProcessoRicarica, UnaRicaricaUccisaAMetaNonLasciaNulla)
@@ -128,16 +94,14 @@ TEST(ProcessoRicarica, UnaRicaricaUccisaAMetaNonLasciaNulla)
     p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", CFD}, {"FR_3", q("VECCHIA")}});
     p.archivio().aggiungi(q("QUADROST"), {{"CODAZI", q("001")}, {"CFD", CFD}, {"CFS", CFD}, {"SEQ", 1}, {"ST_1", q("200101")}});
     const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
-    // The list is read first; the run starts only once the file is listed.
-    bool visto = false;
-    const bool ucciso = uccidiQuando(p,
-                                     {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0", "doppioclicindice|List1|0",
-                                      "scrivi|Text2|1", "clic|CmdConferma_1"},
-                                     [&](const QString &l) {
-                                         visto = visto || l.startsWith(q("ETICHETTA|Quadro Lav.Dipendente"));
-                                         return visto && oltreMeta(l);
-                                     });
+    // The list is read first; the reload of the declaration is killed past
+    // half of its records.
+    const bool ucciso = uccidiAlPasso(p,
+                                      {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0", "doppioclicindice|List1|0",
+                                       "scrivi|Text2|1", "clic|CmdConferma_1"},
+                                      q("OLTRE LA META|RICARICA"));
     ASSERT_TRUE(ucciso) << p.registro().join('\n').right(2000).toStdString();
+    EXPECT_TRUE(p.contiene(q("ETICHETTA|Quadro Lav.Dipendente"))) << p.registro().join('\n').right(2000).toStdString();
     EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), prima);
     EXPECT_EQ(p.archivio().db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
 }
@@ -147,7 +111,7 @@ TEST(ProcessoRicarica, UnaLetturaUccisaAMetaNonLasciaNulla)
     ProcessoDiProva p;
     fileGrande(p.cartellaArchivi() + QStringLiteral("/MOD77003.001"), 100, 20000);
     const QStringList prima = fotografia(p.archivio().db(), tabelleArchivio());
-    const bool ucciso = uccidiQuando(p, {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0"}, oltreMeta);
+    const bool ucciso = uccidiAlPasso(p, {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0"}, q("OLTRE LA META|LETTURA"));
     ASSERT_TRUE(ucciso) << p.registro().join('\n').right(2000).toStdString();
     EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), prima);
     EXPECT_EQ(p.archivio().db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));

@@ -176,20 +176,14 @@ public:
         }
         return true;
     }
-    // Lets the program run in short steps until its log holds the line, and
-    // leaves it stopped there: a kill that follows lands at that point
-    // however loaded the machine is.
-    bool fermaA(const QString &inizio)
-    {
-        return m_p.state() != QProcess::NotRunning
-               && test::fermaQuando(pid_t(m_p.processId()), [&] { return contiene(inizio); });
-    }
+    // Waits until the program holds at the step its pause names (see
+    // test::FermoAlPasso, set before this workstation started).
+    bool fermaA(test::FermoAlPasso &fermo) { return fermo.attendi(registro(), m_p); }
     // Ends the program at once, as a power cut would.
     void uccidi()
     {
         if (m_p.state() != QProcess::NotRunning) {
             ::kill(pid_t(m_p.processId()), SIGKILL);
-            ::kill(pid_t(m_p.processId()), SIGCONT);
             m_p.waitForFinished(30000);
         }
     }
@@ -284,8 +278,10 @@ TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
     const QString cartella = p.cartellaArchivi();
     const QByteArray prima = impronta(p.percorsoArchivio());
     {
+        // Held as it writes the set's first file, and killed there.
+        test::FermoAlPasso fermo(QStringLiteral("AVANZAMENTO|2|File MOD77003.001"));
         Postazione uno(cartella, pdf.path(), azioniInvio());
-        ASSERT_TRUE(uno.fermaA(QStringLiteral("AVANZAMENTO|2|File MOD77003.001")))
+        ASSERT_TRUE(uno.fermaA(fermo))
             << uno.righe().join(QLatin1Char('\n')).toStdString();
         uno.uccidi();
     }

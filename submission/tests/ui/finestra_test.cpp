@@ -263,8 +263,9 @@ TEST_F(Finestra, MentreSiCodificanoLeDichiarazioniIlProgressoSiRidisegnaAlPiuOgn
         w->mostra(AvanzamentoInvio::Fase, QStringLiteral("fase %1").arg(i));
     // Within 100 ms of the first nothing more is painted (a machine that
     // stalled longer says nothing of it).
-    if (t.elapsed() < 100)
+    if (t.elapsed() < 100) {
         EXPECT_EQ(conta.disegni, primo);
+    }
     EXPECT_EQ(w->Label7->text(), q("fase 49"));
     // At the end of the encoding the last text is painted.
     conta.disegni = 0;
