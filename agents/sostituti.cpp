@@ -293,7 +293,7 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
                            {companyCode(testoDi(testi, as::AziendaCollegata))})
                        .toInt()
                    == 0)
-            rifiuto = Duplicato{CasellaNuovo::Collegata,
+            rifiuto = Duplicato{CasellaInserimentoSostituto::Collegata,
                                 QStringLiteral("Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio")};
         if (!rifiuto) {
             if (!trovato) {

@@ -332,13 +332,13 @@ GestioneFrontespizio::rifiutoInserimento(const ChiaveDichiarazione &chiave, bool
 {
     auto &rs = rsFrontespizio();
     if (coppiaPresente)
-        return RifiutoInserimento{QStringLiteral("Dichiarazione esistente !!!!"), Icon::Critical, CasellaInserimento::Nessuna};
+        return RifiutoInserimento{QStringLiteral("Dichiarazione esistente !!!!"), Icon::Critical, CasellaInserimentoDichiarazione::Nessuna};
     {
         IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECFD"));
         if (rs.seek({fiscalKey(chiave.cfd)}))
             return RifiutoInserimento{QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ")
                                           + trimBlanks(chiave.cfd),
-                                      Icon::Information, CasellaInserimento::CodiceFiscale};
+                                      Icon::Information, CasellaInserimentoDichiarazione::CodiceFiscale};
     }
     {
         IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECODAZI"));
@@ -346,12 +346,12 @@ GestioneFrontespizio::rifiutoInserimento(const ChiaveDichiarazione &chiave, bool
             return RifiutoInserimento{
                 QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale ")
                     + trimBlanks(rs.text(QStringLiteral("CFD"))),
-                Icon::Critical, CasellaInserimento::Azienda};
+                Icon::Critical, CasellaInserimentoDichiarazione::Azienda};
     }
     if (esiste(db(), QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? LIMIT 1"), {chiave.codazi}))
         return RifiutoInserimento{
             QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nelle anagrafiche sostituti"),
-            Icon::Critical, CasellaInserimento::Azienda};
+            Icon::Critical, CasellaInserimentoDichiarazione::Azienda};
     return std::nullopt;
 }
 

@@ -81,7 +81,7 @@ struct EsitoMemorizzazione {
     // Nothing stored: the row to add clashed with what another workstation
     // stored since the insertion was confirmed (the check's message shown).
     bool rifiutato = false;
-    CasellaInserimento segna = CasellaInserimento::Nessuna;
+    CasellaInserimentoDichiarazione segna = CasellaInserimentoDichiarazione::Nessuna;
 };
 
 // The checks of the new fiscal code of a declaration.
@@ -227,7 +227,7 @@ private:
     struct RifiutoInserimento {
         QString messaggio;
         Icon icona;
-        CasellaInserimento casella;
+        CasellaInserimentoDichiarazione casella;
     };
     std::optional<RifiutoInserimento> rifiutoInserimento(const ChiaveDichiarazione &chiave, bool coppiaPresente);
     // Shows a message and marks a box first.

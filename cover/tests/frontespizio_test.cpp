@@ -534,20 +534,20 @@ TEST_F(Frontespizio, LaPrimaMemorizzazioneRifaIControlliDellInserimento)
         QString cf;
         const char *messaggio;
         Icon icona;
-        CasellaInserimento casella;
+        CasellaInserimentoDichiarazione casella;
     };
     const Caso casi[] = {
         {"the same pair", "FRONTESPIZIO", "007", CF1, "Dichiarazione esistente !!!!", Icon::Critical,
-         CasellaInserimento::Nessuna},
+         CasellaInserimentoDichiarazione::Nessuna},
         {"the fiscal code under 008", "FRONTESPIZIO", "008", CF1,
          "Attenzione !!! Frontespizio gia' esistente con codice fiscale RSSMRA70A01H501S", Icon::Information,
-         CasellaInserimento::CodiceFiscale},
+         CasellaInserimentoDichiarazione::CodiceFiscale},
         {"company 007 with another fiscal code", "FRONTESPIZIO", "007", CF2,
          "Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale BNCLRA80A41F205G",
-         Icon::Critical, CasellaInserimento::Azienda},
+         Icon::Critical, CasellaInserimentoDichiarazione::Azienda},
         {"an agent under code 007", "ANAGSOSTITUTI", "007", CF3,
          "Attenzione !!! Il codice azienda inserito e' gia' presente nelle anagrafiche sostituti", Icon::Critical,
-         CasellaInserimento::Azienda},
+         CasellaInserimentoDichiarazione::Azienda},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -555,7 +555,7 @@ TEST_F(Frontespizio, LaPrimaMemorizzazioneRifaIControlliDellInserimento)
         ScriptedMessages mm;
         GestioneFrontespizio gg{b.archivio, mm, kTitolo};
         gg.APRITAB();
-        const EsitoInserimento ins = gg.confermaInserimento({q("7"), CF1, q("ROSSI"), q("MARIO"), QString(), true});
+        const EsitoInserimentoDichiarazione ins = gg.confermaInserimento({q("7"), CF1, q("ROSSI"), q("MARIO"), QString(), true});
         ASSERT_TRUE(ins.confermato) << mm.texts().join('|').toStdString();
         {
             auto altra = db::Database::open(b.percorso());
