@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTranslator>
 
 namespace kv {
 
@@ -133,6 +135,21 @@ void FinestraProgramma::closeEvent(QCloseEvent *e)
 
 // --------------------------------------------------------------- the run
 
+bool installaTraduzioneQt()
+{
+    static QTranslator *traduzione = nullptr;
+    if (traduzione)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(t)) {
+        delete t;
+        return false;
+    }
+    traduzione = t;
+    return true;
+}
+
 void impostaAspetto()
 {
     QFont f(QStringLiteral("Liberation Sans"));
@@ -153,6 +170,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     QApplication app(argc, argv);
     QApplication::setApplicationName(profilo.nome);
     QApplication::setQuitOnLastWindowClosed(false);
+    installaTraduzioneQt();
     impostaAspetto();
     installArchiveWaitCursor();
     installEnterPressesFocusedButton();
