@@ -285,7 +285,7 @@ std::optional<QString> carattereIncollato(const QString &caratteri, const QStrin
     int key = byte ? int(*byte) : KeyNone;
     if (key == KeyNone || key == KeyBackspace || FILTRATASTI(key, caratteri, 1) == KeyNone)
         return std::nullopt;
-    return QString(QChar(char16_t(key)));
+    return QString(*carattereWin1252(static_cast<unsigned char>(key)));
 }
 
 // A paste into a masked box as a line edit takes it: in place of the

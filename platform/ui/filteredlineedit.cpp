@@ -160,11 +160,11 @@ void FilteredLineEdit::typeKey(int key)
         insertCharacter(*c);
 }
 
-// A filtered box holds only what the files can carry: a text with a
-// character of no Windows-1252 byte is refused whole, with a beep.
+// A box holds only what the files can carry: a text with a character of
+// no Windows-1252 byte is refused whole, with a beep.
 bool FilteredLineEdit::refusesOutsideThePage(const QString &text)
 {
-    if (!m_filter)
+    if (m_anyCharacter)
         return false;
     for (QChar c : text) {
         if (!isControl(c) && keyOf(c) < 0) {
@@ -175,10 +175,10 @@ bool FilteredLineEdit::refusesOutsideThePage(const QString &text)
     return false;
 }
 
-// Typed, pasted or composed text, one character at a time. A filtered box
-// refuses a text holding a character outside Windows-1252 (with a beep); an
-// unfiltered box takes any printable character. Control characters (line
-// ends, tabs) are dropped.
+// Typed, pasted or composed text, one character at a time. A text holding
+// a character outside Windows-1252 is refused (with a beep), but by a box
+// open to any character, which takes every printable one. Control
+// characters (line ends, tabs) are dropped.
 void FilteredLineEdit::typeText(const QString &text)
 {
     if (refusesOutsideThePage(text))

@@ -3,8 +3,9 @@
 // typed character and reads a pasted text as one value (or key by key),
 // checks the text its own editing leaves (delete, cut, undo), keeps a maximum
 // length that limits typing only, and shows the invalid mark of a failed
-// check. A filtered box takes the characters of Windows-1252, the code page
-// of the files the suite exchanges, and refuses any other with a beep.
+// check. A box takes the characters of Windows-1252, the code page of the
+// files the suite exchanges, and refuses any other with a beep, unless it
+// is opened to any character (a file name).
 #include "platform/textbox.h"
 
 #include <QLineEdit>
@@ -43,6 +44,9 @@ public:
     // Without a filter typed letters become capitals; false keeps them as typed.
     void setUpperCase(bool upper) { m_upperCase = upper; }
     bool upperCase() const { return m_upperCase; }
+    // True for a box whose text never reaches the archive or a file of the
+    // suite (a file name): it takes any printable character.
+    void setAnyCharacter(bool any) { m_anyCharacter = any; }
 
     // TextBox. setText keeps the caret where it was (moved back to the end of
     // a shorter text) and does nothing for an unchanged text, so a filter
@@ -108,6 +112,7 @@ private:
     PasteFilter m_pasteFilter;
     ValueFilter m_valueFilter;
     bool m_upperCase = true;
+    bool m_anyCharacter = false;
     bool m_marked = false;
     int m_maxLength = 0;
     bool m_inUserEdit = false;

@@ -128,7 +128,7 @@ TEST_F(FilteredLineEditTest, AccentedLettersAndOtherCharacters)
         {false, QChar(0xE9), QString(QChar(0xC9))},   // e acute becomes capital
         {false, QChar(0x20AC), QString(QChar(0x20AC))},// the euro sign is kept
         {false, QChar(0x0153), QString(QChar(0x0152))},// oe becomes its capital
-        {false, QChar(0x0141), QString(QChar(0x0141))},// outside the page, kept unfiltered
+        {false, QChar(0x0141), QString()},            // outside the page: refused
         {true, QChar(0xE9), QString(QChar(0xE9))},    // a Latin-1 key reaches the filter
         {true, QChar(0x20AC), QString(QChar(0x20AC))},// the euro sign reaches it as byte 80
         {true, QChar(0x0141), QString()},             // outside the page: refused
@@ -144,7 +144,7 @@ TEST_F(FilteredLineEditTest, AccentedLettersAndOtherCharacters)
                                      : nullptr);
         typeCharacter(box.get(), r.typed);
         EXPECT_EQ(box->text(), r.text) << int(r.typed.unicode());
-        const bool refused = r.filtered && r.text.isEmpty();
+        const bool refused = r.text.isEmpty();
         EXPECT_EQ(box->beeps, refused ? 1 : 0) << int(r.typed.unicode());
         if (r.filtered && !refused)
             EXPECT_EQ(keys, std::vector<int>{int(*kv::byteWin1252(r.typed))});
@@ -182,30 +182,42 @@ TEST_F(FilteredLineEditTest, EveryCharacterOfTheCodePageIsKept)
     EXPECT_EQ(box->beeps, 0);
 }
 
-// A filtered box refuses with a beep a text holding a character the page
-// lacks, typed, composed or pasted: nothing of it is entered.
+// A box refuses with a beep a text holding a character the page lacks,
+// typed, composed or pasted: nothing of it is entered. A box open to any
+// character (a file name) takes it.
 TEST_F(FilteredLineEditTest, CharacterOutsideTheCodePageIsRefusedWithABeep)
 {
-    box->setKeyFilter(digitsFilter);
+    {
+        CountingBox nome;
+        nome.setAnyCharacter(true);
+        nome.setUpperCase(false);
+        QApplication::clipboard()->setText(QString::fromUtf8("łódź.txt"));
+        QTest::keySequence(&nome, QKeySequence::Paste);
+        EXPECT_EQ(nome.text(), QString::fromUtf8("łódź.txt"));
+        EXPECT_EQ(nome.beeps, 0);
+    }
     const std::vector<QString> texts = {
         QString::fromUtf8("Ł"), QString::fromUtf8("abcŁ"), QString::fromUtf8("a😀b"), QString::fromUtf8("∑"),
     };
-    for (const QString &t : texts) {
-        for (int way = 0; way < 3; ++way) {
-            box->setText("12");
-            box->beeps = 0;
-            if (way == 0) {
-                QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key_unknown, t, Qt::NoModifier);
-            } else if (way == 1) {
-                QInputMethodEvent composed;
-                composed.setCommitString(t);
-                QApplication::sendEvent(box.get(), &composed);
-            } else {
-                QApplication::clipboard()->setText(t);
-                QTest::keySequence(box.get(), QKeySequence::Paste);
+    for (bool filtered : {true, false}) {
+        box->setKeyFilter(filtered ? FilteredLineEdit::KeyFilter(digitsFilter) : nullptr);
+        for (const QString &t : texts) {
+            for (int way = 0; way < 3; ++way) {
+                box->setText("12");
+                box->beeps = 0;
+                if (way == 0) {
+                    QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key_unknown, t, Qt::NoModifier);
+                } else if (way == 1) {
+                    QInputMethodEvent composed;
+                    composed.setCommitString(t);
+                    QApplication::sendEvent(box.get(), &composed);
+                } else {
+                    QApplication::clipboard()->setText(t);
+                    QTest::keySequence(box.get(), QKeySequence::Paste);
+                }
+                EXPECT_EQ(box->text(), "12") << qPrintable(t) << " way " << way << " filtered " << filtered;
+                EXPECT_EQ(box->beeps, 1) << qPrintable(t) << " way " << way << " filtered " << filtered;
             }
-            EXPECT_EQ(box->text(), "12") << qPrintable(t) << " way " << way;
-            EXPECT_EQ(box->beeps, 1) << qPrintable(t) << " way " << way;
         }
     }
 }
