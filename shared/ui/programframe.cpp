@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -137,7 +138,8 @@ void FinestraProgramma::closeEvent(QCloseEvent *e)
 
 bool installaTraduzioneQt()
 {
-    static QTranslator *traduzione = nullptr;
+    // Owned by the application: a new application loads it again.
+    static QPointer<QTranslator> traduzione;
     if (traduzione)
         return true;
     auto *t = new QTranslator(QCoreApplication::instance());
