@@ -16,7 +16,7 @@
 #include "reload/ricarica.h"
 
 #include "platform/archive.h"
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

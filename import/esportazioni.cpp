@@ -1,7 +1,7 @@
 #include "esportazioni.h"
 
 #include "shared/numbers.h"
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <QDir>
 #include <QFile>

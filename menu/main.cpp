@@ -1,6 +1,8 @@
 // KVPORTA: the menu of the suite.
 #include "ui/mdi770.h"
 
+#include "shared/ui/programframe.h"
+
 #include "platform/process.h"
 #include "platform/ui/qtmessages.h"
 #include "platform/ui/enterkey.h"
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVPORTA"));
     QApplication::setQuitOnLastWindowClosed(false);
+    kv::installaTraduzioneQt();
     kv::impostaAspetto();
     kv::installArchiveWaitCursor();
     kv::installEnterPressesFocusedButton();

@@ -3,7 +3,7 @@
 #include "ricarica.h"
 
 #include "shared/numbers.h"
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,6 +2,7 @@
 
 #include "keys.h"
 #include "numbers.h"
+#include "platform/win1252.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -254,10 +255,67 @@ std::optional<CampoNumerico> campoNumerico(const Campo &c)
     }
 }
 
+// The digits of a code stored zero-filled (telephone, fax, postcode, the
+// registries' codes): shown as typed, leading zeros included.
+bool cifreDiCodice(const Campo &c)
+{
+    return c.forma == Forma::Zeri && c.tasti == Tasti::Cifre && c.genere == Genere::DallaForma;
+}
+
+// The keys of a box that holds one character of a set.
+std::optional<QString> caratteriDelCampo(const Campo &c)
+{
+    if (c.tasti == Tasti::Sesso)
+        return QStringLiteral("MmFf ");
+    if (c.tasti == Tasti::Caratteri)
+        return c.caratteri;
+    return std::nullopt;
+}
+
+// A paste into a one-character box: one character of its set, a capital
+// for a small letter, replacing what the box held as a typed key does.
+std::optional<QString> carattereIncollato(const QString &caratteri, const QString &incollato)
+{
+    QString t = incollato.trimmed();
+    if (t.isEmpty() && incollato.contains(QLatin1Char(' ')))
+        t = QStringLiteral(" ");
+    if (t.size() != 1)
+        return std::nullopt;
+    const auto byte = byteWin1252(t[0]);
+    int key = byte ? int(*byte) : KeyNone;
+    if (key == KeyNone || key == KeyBackspace || FILTRATASTI(key, caratteri, 1) == KeyNone)
+        return std::nullopt;
+    return QString(*carattereWin1252(static_cast<unsigned char>(key)));
+}
+
+// A paste into a masked box as a line edit takes it: in place of the
+// selection or at the caret, the empty mask counting as an empty box.
+QString mascheraIncollata(const TextBox &box, const QString &incollato, const QString &maschera)
+{
+    QString testo = box.text();
+    const QString pezzo = incollato.trimmed();
+    if (vuoto(testo) || testo == maschera)
+        return pezzo;
+    return testo.replace(box.selectionStart(), box.selectionLength(), pezzo);
+}
+
+// The text a masked box's own editing left: a box emptied stays empty (the
+// next key starts the mask again, at its first digit), the empty mask
+// stays; any other text must be a whole date (month) as a paste gives it.
+std::optional<QString> mascheraModificata(const QString &testo, const QString &maschera,
+                                          std::optional<QString> (*leggi)(const QString &))
+{
+    if (vuoto(testo) || testo == maschera)
+        return testo;
+    return leggi(testo);
+}
+
 } // namespace
 
 int filtraTasto(const Campo &c, TextBox &box, int key)
 {
+    if (cifreDiCodice(c))
+        return digitaCodice(box, key);
     if (const auto n = campoNumerico(c))
         return DIGITANUMERO(box, key, n->segno, n->decimali, n->cifre, n->cifreDecimali);
     switch (c.tasti) {
@@ -277,28 +335,46 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
     default:
         break;
     }
-    if (key > 0 && key < 256) {
-        const QChar upper = QChar(key).toUpper();
-        if (upper.unicode() < 256)
-            return upper.unicode();
-    }
+    // Capitals as the files' code page has them: "œ" gives "Œ", "ÿ" "Ÿ".
+    if (key > 0 && key < 256)
+        return maiuscolaWin1252(static_cast<unsigned char>(key));
     return key;
 }
 
 bool incollaComeValore(const Campo &c)
 {
-    return campoNumerico(c) || c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno;
+    return controllaModifiche(c) || caratteriDelCampo(c).has_value();
 }
 
 std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const QString &incollato)
 {
+    if (cifreDiCodice(c))
+        return codiceIncollato(box, incollato);
     if (const auto n = campoNumerico(c))
         return numeroIncollato(box, incollato, n->segno, n->decimali, n->cifre, n->cifreDecimali);
     if (c.tasti == Tasti::Data)
-        return dataIncollata(incollato);
+        return dataIncollata(mascheraIncollata(box, incollato, QStringLiteral("00/00/0000")));
     if (c.tasti == Tasti::MeseAnno)
-        return meseAnnoIncollato(incollato);
+        return meseAnnoIncollato(mascheraIncollata(box, incollato, QStringLiteral("00/0000")));
+    if (const auto caratteri = caratteriDelCampo(c))
+        return carattereIncollato(*caratteri, incollato);
     return std::nullopt;
+}
+
+bool controllaModifiche(const Campo &c)
+{
+    return campoNumerico(c) || c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno;
+}
+
+std::optional<QString> valoreModificato(const Campo &c, const QString &testo)
+{
+    if (const auto n = campoNumerico(c))
+        return numeroModificato(testo, c.larghezza, n->segno, n->decimali, n->cifre, n->cifreDecimali);
+    if (c.tasti == Tasti::Data)
+        return mascheraModificata(testo, QStringLiteral("00/00/0000"), dataIncollata);
+    if (c.tasti == Tasti::MeseAnno)
+        return mascheraModificata(testo, QStringLiteral("00/0000"), meseAnnoIncollato);
+    return testo;
 }
 
 bool caretAllInizio(const Campo &c)

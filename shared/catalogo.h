@@ -134,15 +134,22 @@ QString testoPulito(const Campo &c);
 QString daArchivio(const Campo &c, const db::Value &stored);
 // What is stored for a box's text.
 db::Value perArchivio(const Campo &c, const QString &testo);
-// Runs the box's keystroke rule on one typed key (Latin-1 code, 8 Backspace)
+// Runs the box's keystroke rule on one typed key (Windows-1252 byte, 8 Backspace)
 // and returns the key the box is to insert (0 none); may rewrite the box.
 int filtraTasto(const Campo &c, TextBox &box, int key);
-// What the box of a number, date or month entry shows for a pasted text read
-// as one value, nullopt when it refuses the paste (see numeroIncollato);
-// nullopt as well for the other boxes, which take a paste key by key
+// What the box of a number, code, date, month or one-character entry shows
+// for a pasted text, put where a line edit puts it (see numeroIncollato) and
+// taken when the whole text is a value of the box; nullopt when it refuses
+// the paste, and as well for the other boxes, which take a paste key by key
 // (`incollaComeValore` false).
 bool incollaComeValore(const Campo &c);
 std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const QString &incollato);
+// What the box of a number, date or month entry shows for the text its own
+// editing (delete, cut, undo) left: that text as a value of the box, nullopt
+// when it is none and the edit is refused. The other boxes take any such
+// edit (`controllaModifiche` false).
+bool controllaModifiche(const Campo &c);
+std::optional<QString> valoreModificato(const Campo &c, const QString &testo);
 // True for the boxes whose caret goes to the start when they take the focus
 // (the masked date and month boxes, years and two-digit boxes); the others
 // put it at the end.

@@ -1,6 +1,7 @@
 #include "keys.h"
 
 #include "numbers.h"
+#include "platform/win1252.h"
 
 #include <QStringList>
 
@@ -30,6 +31,9 @@ struct NumericField {
     bool decimals;
     int intDigits;
     int decDigits;
+    // The digits of a code (telephone, postcode): a zero the user typed is a
+    // digit like any other, shown and kept.
+    bool code = false;
     // The characters the number may hold: sign place, comma, digits.
     int width() const { return int(sign) + int(decimals) + intDigits + decDigits; }
 };
@@ -49,17 +53,27 @@ bool boxTakesKey(const TextBox &box)
 }
 
 // A box showing no value or a zero ("0", "0,00", ",00", "0.00"...)
-// is emptied before any key is looked at, also before a refused key. Zeros
-// only ("00", "0000", as a zero-filled box is cleared or stored) hold no
-// value either: otherwise the full box would refuse every digit typed.
-void clearZero(TextBox &box, int decDigits)
+// holds no value. Zeros only ("00", "0000", as a zero-filled box is cleared
+// or stored) hold none either: otherwise the full box would refuse every
+// digit typed. In a code box only the zeros the program set hold no value
+// (the cleared "0", a stored "00000", never padded with blanks); zeros the
+// user typed stand right-aligned behind blanks and are digits of the code.
+bool showsNoValue(const QString &text, const NumericField &f)
 {
-    const QString t = trimBlanks(box.text());
-    const QString zeros(qMax(0, decDigits), QLatin1Char('0'));
-    const bool zero = t.isEmpty() || t.count(QLatin1Char('0')) == t.size()
-                      || t == QLatin1String("0,") + zeros || t == QLatin1String("0.") + zeros
-                      || t == QLatin1String(",") + zeros || t == QLatin1String(".") + zeros;
-    if (zero)
+    const QString t = trimBlanks(text);
+    if (f.code)
+        return t.isEmpty() || (!text.contains(QLatin1Char(' ')) && t.count(QLatin1Char('0')) == t.size());
+    const QString zeros(qMax(0, f.decDigits), QLatin1Char('0'));
+    return t.isEmpty() || t.count(QLatin1Char('0')) == t.size() || t == QLatin1String("0,") + zeros
+           || t == QLatin1String("0.") + zeros || t == QLatin1String(",") + zeros
+           || t == QLatin1String(".") + zeros;
+}
+
+// A box holding no value is emptied before any key is looked at, also
+// before a refused key.
+void clearZero(TextBox &box, const NumericField &f)
+{
+    if (showsNoValue(box.text(), f))
         box.setText(QString());
 }
 
@@ -135,9 +149,16 @@ bool refusedOutright(const QString &text, int key, const NumericField &f)
 
 // Backspace leaves a right-aligned 0, which the next key clears. The
 // "0" returned is not inserted by a box already L long; a box that would
-// insert it gets no key instead, so the field never shows "00".
-int resetToZero(TextBox &box, int length)
+// insert it gets no key instead, so the field never shows "00". A code box
+// shows the cleared "0" instead, which holds no value as the blank-padded
+// zero of a typed code would.
+int resetToZero(TextBox &box, int length, const NumericField &f)
 {
+    if (f.code) {
+        box.setText(QStringLiteral("0"));
+        box.setCaret(1);
+        return KeyNone;
+    }
     box.setText(QString(length - 1, QLatin1Char(' ')) + QLatin1Char('0'));
     box.setCaret(int(box.text().size()));
     return boxTakesKey(box) ? KeyNone : '0';
@@ -191,6 +212,8 @@ Measure measure(const QString &x, const NumericField &f)
         const int comma = int(n.indexOf(QLatin1Char(',')));
         m.intCount = comma;
         m.decCount = int(n.size()) - comma - 1;
+    } else if (f.code) {
+        m.intCount = int(n.size());
     } else if (std::any_of(n.cbegin(), n.cend(), [](QChar c) { return isDigitKey(c.unicode()); })) {
         m.intCount = readLeadingNumber(n).integerDigitCount();
     }
@@ -233,7 +256,7 @@ int numericKey(TextBox &box, int key, const NumericField &f, int length)
     const Measure m = measure(x, f);
     if (withoutBlanks(x).size() >= f.width())
         return passThrough(box, key);
-    if (!m.hasComma && !m.hasMinus && readLeadingNumber(x).isZero()
+    if (!f.code && !m.hasComma && !m.hasMinus && readLeadingNumber(x).isZero()
         && x.endsWith(QLatin1Char('0')))
         x.clear();
     if (m.intCount >= f.intDigits && !m.hasComma && key != KeyComma)
@@ -351,18 +374,20 @@ int FILTRATASTI(int &key, const QString &allowed, int upper)
 {
     if (key == KeyBackspace)
         return key;
-    if (key <= 0 || key > 255 || !allowed.contains(QChar(key)))
+    const auto c = key > 0 && key <= 255 ? carattereWin1252(static_cast<unsigned char>(key)) : std::nullopt;
+    if (!c || !allowed.contains(*c))
         key = KeyNone;
     else if (upper != 0 && key >= 'a' && key <= 'z')
         key -= 32;
     return key;
 }
 
-int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits)
+namespace {
+
+int typeNumeric(TextBox &box, int key, const NumericField &f)
 {
-    const NumericField f{sign != 0, decimals != 0, intDigits, decDigits};
     const int length = fieldLength(box, f);
-    clearZero(box, decDigits);
+    clearZero(box, f);
     if (key == '.')
         key = KeyComma;
     if (key != KeyBackspace && (box.selectionLength() > 0 || caretInside(box)))
@@ -370,20 +395,73 @@ int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, i
     if (refusedOutright(box.text(), key, f))
         return KeyNone;
     if (key == KeyBackspace)
-        return resetToZero(box, length);
+        return resetToZero(box, length, f);
     return numericKey(box, key, f, length);
+}
+
+// A whole text of the box as a value of the field: its blanks are the
+// padding of a right-aligned number, the rest must be a number of the field
+// with at least one digit (empty only when `emptyTaken`). The text the box
+// shows for it, right-aligned in `length`.
+std::optional<QString> fieldText(const QString &text, const NumericField &f, int length, bool emptyTaken)
+{
+    const QString number = withoutBlanks(text);
+    if (number.isEmpty())
+        return emptyTaken ? std::optional<QString>(QString()) : std::nullopt;
+    const bool hasDigit = std::any_of(number.cbegin(), number.cend(), [](QChar c) { return isDigitKey(c.unicode()); });
+    if (!hasDigit || number.size() > length || !fieldValue(number, f))
+        return std::nullopt;
+    return QString(length - number.size(), QLatin1Char(' ')) + number;
+}
+
+// A paste into a numeric box as a line edit takes it: the pasted text,
+// trimmed and without the dots grouping its thousands, in place of the
+// selection or at the caret; a box holding no value is empty for it. The
+// result is taken when the whole of it is a value of the field.
+std::optional<QString> pasteNumeric(const TextBox &box, const QString &pasted, const NumericField &f)
+{
+    QString piece = pasted.trimmed();
+    if (piece.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    if (const auto digits = italianNumberDigits(piece))
+        piece = *digits;
+    QString text = box.text();
+    if (showsNoValue(text, f))
+        text = piece;
+    else
+        text.replace(box.selectionStart(), box.selectionLength(), piece);
+    return fieldText(text, f, fieldLength(box, f), false);
+}
+
+} // namespace
+
+int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits)
+{
+    return typeNumeric(box, key, {sign != 0, decimals != 0, intDigits, decDigits});
+}
+
+int digitaCodice(TextBox &box, int key)
+{
+    const int length = qMax(1, box.maxLength());
+    return typeNumeric(box, key, {false, false, length, 0, true});
 }
 
 std::optional<QString> numeroIncollato(const TextBox &box, const QString &pasted, int sign, int decimals,
                                        int intDigits, int decDigits)
 {
+    return pasteNumeric(box, pasted, {sign != 0, decimals != 0, intDigits, decDigits});
+}
+
+std::optional<QString> codiceIncollato(const TextBox &box, const QString &pasted)
+{
+    return pasteNumeric(box, pasted, {false, false, qMax(1, box.maxLength()), 0, true});
+}
+
+std::optional<QString> numeroModificato(const QString &text, int length, int sign, int decimals, int intDigits,
+                                        int decDigits)
+{
     const NumericField f{sign != 0, decimals != 0, intDigits, decDigits};
-    const int length = fieldLength(box, f);
-    const QString t = pasted.trimmed();
-    const auto number = italianNumberDigits(t);
-    if (!number || number->size() > length || !fieldValue(*number, f))
-        return std::nullopt;
-    return QString(length - number->size(), QLatin1Char(' ')) + *number;
+    return fieldText(text, f, qMax(1, length > 0 ? length : f.width()), true);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // Keystroke filters of the entry boxes and the check of a numeric text.
-// A key is a Latin-1 character code 0..255 as the key-press event delivers
-// it; 0 means "insert nothing" and 8 is Backspace. Nothing is carried from one
+// A key is a character code 0..255, the character's byte in Windows-1252
+// (the code page of the files), as the entry box delivers it; 0 means
+// "insert nothing" and 8 is Backspace. Nothing is carried from one
 // key to the next: every call works on the box's current text.
 #include "platform/textbox.h"
 #include "platform/value.h"
@@ -36,14 +37,33 @@ int FILTRATASTI(int &key, const QString &allowed, int upper);
 // or reads as a number within the field's digits.
 int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits);
 
-// A text pasted into a numeric box (parameters as DIGITANUMERO) read as one
-// value: trimmed, then as a number written the Italian way, dots grouping
-// thousands ("28.500,00", "28500,00", "28500", "1.234.567"). The text the box
-// is to show, right-aligned as typing leaves it; nullopt when the text is no
-// value of the field (not a number, a sign or a comma the field does not
-// take, more digits than it holds), and the paste is refused whole.
+// The digits of a code (telephone, fax, postcode) in a box of that many
+// digits: DIGITANUMERO without sign and decimals, except that a zero typed
+// is a digit like any other, so "00186" shows as typed; only the zeros the
+// program set (the cleared "0", a stored "00000") hold no value, and
+// Backspace leaves the cleared "0".
+int digitaCodice(TextBox &box, int key);
+
+// A text pasted into a numeric box (parameters as DIGITANUMERO) as a line
+// edit takes it: trimmed, the dots grouping its thousands dropped when it
+// is a number written the Italian way ("28.500,00", "1.234.567"), in place
+// of the selection or at the caret (a box holding no value, a zero, is
+// empty for it). The text the box is to show, right-aligned as typing
+// leaves it, when the whole of it is a value of the field; nullopt when it
+// is not (not a number, a sign or a comma out of place, more digits than
+// the field holds), and the paste is refused whole.
 std::optional<QString> numeroIncollato(const TextBox &box, const QString &pasted, int sign, int decimals,
                                        int intDigits, int decDigits);
+// The same for a code box of digitaCodice.
+std::optional<QString> codiceIncollato(const TextBox &box, const QString &pasted);
+
+// The text a numeric box's own editing left (a delete, a cut, an undo) read
+// as a value of the field (parameters as DIGITANUMERO, `length` the box's
+// maximum length): right-aligned as typing leaves it, or empty for a text
+// without characters; nullopt when the whole text is no value of the field
+// (more digits than it holds, a sign or a comma out of place, no digit).
+std::optional<QString> numeroModificato(const QString &text, int length, int sign, int decimals, int intDigits,
+                                        int decDigits);
 
 // Masked date field "00/00/0000" overwritten digit by digit at the caret,
 // refusing with a beep a key that is not a digit or a digit that cannot

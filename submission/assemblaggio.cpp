@@ -2,7 +2,7 @@
 
 #include "shared/numbers.h"
 #include "shared/percorsi.h"
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include "platform/ascii.h"
 

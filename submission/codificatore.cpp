@@ -3,7 +3,7 @@
 #include "platform/ascii.h"
 #include "platform/settings.h"
 #include "shared/percorsi.h"
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <charconv>
 

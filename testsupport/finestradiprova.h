@@ -37,6 +37,7 @@ inline void assicuraApplicazione()
         static char nome[] = "kv_ui_tests";
         static char *argv[] = {nome, nullptr};
         new QApplication(argc, argv);
+        installaTraduzioneQt();
         impostaAspetto();
         installArchiveWaitCursor();
     }

@@ -6,9 +6,11 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libsqlite3-dev sqlite3 libgtest-dev googletest
   fonts-liberation fonts-dejavu-core locales poppler-utils xdg-utils
-  xvfb cups cups-daemon cups-client)
+  xvfb cups cups-daemon cups-client qt6-translations-l10n)
 # cups: the tests print on the queues of a private CUPS server of their own
 # (tools/cupsprova.sh), never on the system's. xvfb: the layout test's display.
+# qt6-translations-l10n: Qt's Italian texts (qtbase_it.qm) for the standard
+# context menus and dialogs.
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

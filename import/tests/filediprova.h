@@ -4,7 +4,7 @@
 #include "import/esportazioni.h"
 #include "import/importazione.h"
 
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <QDir>

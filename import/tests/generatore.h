@@ -3,7 +3,7 @@
 // for the benchmark and the tests of whole runs.
 #include "import/tracciati.h"
 
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <QByteArray>
 #include <QString>

@@ -10,19 +10,32 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include "platform/win1252.h"
+
 namespace kv {
 
 namespace {
 
 constexpr int KeyBackspace = 8;
 
-bool isPrintableLatin1(int code)
+// The key of a character: its byte in Windows-1252, -1 when the page has
+// none.
+int keyOf(QChar c)
 {
-    return (code >= 32 && code < 127) || (code >= 160 && code <= 255);
+    const auto byte = byteWin1252(c);
+    return byte ? int(*byte) : -1;
+}
+
+// Line ends, tabs and the other control characters are no text to enter:
+// a paste or a composed text drops them.
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
 }
 
 // The character code a key press delivers, as a key-press handler of the
-// suite receives it; -1 for a key that types no character (arrows, F keys).
+// suite receives it; -1 for a key that types no character (arrows, F keys)
+// or a character outside the code page.
 int characterCode(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -37,9 +50,24 @@ int characterCode(const QKeyEvent *event)
         break;
     }
     const QString text = event->text();
-    if (text.size() == 1 && text[0].unicode() < 256)
-        return text[0].unicode();
+    if (text.size() == 1)
+        return keyOf(text[0]);
     return -1;
+}
+
+// The keys the line edit itself handles by changing the text: the deletes
+// of a character, a word or a line, undo and redo.
+bool editsText(const QKeyEvent *event)
+{
+    static constexpr QKeySequence::StandardKey edits[] = {
+        QKeySequence::Delete,        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine, QKeySequence::Undo,
+        QKeySequence::Redo,
+    };
+    for (const auto key : edits)
+        if (event->matches(key))
+            return true;
+    return event->key() == Qt::Key_Delete;
 }
 
 } // namespace
@@ -123,24 +151,45 @@ void FilteredLineEdit::typeKey(int key)
     if (m_filter)
         result = m_filter(*this, key);
     else if (m_upperCase && key != KeyBackspace)
-        result = QChar(key).toUpper().unicode();
-    if (result == 0)
+        result = maiuscolaWin1252(static_cast<unsigned char>(key));
+    if (result <= 0 || result > 255)
         return;
     if (result == KeyBackspace)
         backspace();
-    else
-        insertCharacter(QChar(result));
+    else if (const auto c = carattereWin1252(static_cast<unsigned char>(result)))
+        insertCharacter(*c);
 }
 
-// Typed, pasted or composed text, one character at a time. Characters that
-// are no Latin-1 key are dropped by a filtered box; an unfiltered box takes
-// any printable character. Control characters (line ends, tabs) are dropped.
+// A box holds only what the files can carry: a text with a character of
+// no Windows-1252 byte is refused whole, with a beep.
+bool FilteredLineEdit::refusesOutsideThePage(const QString &text)
+{
+    if (m_anyCharacter)
+        return false;
+    for (QChar c : text) {
+        if (!isControl(c) && keyOf(c) < 0) {
+            beep();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Typed, pasted or composed text, one character at a time. A text holding
+// a character outside Windows-1252 is refused (with a beep), but by a box
+// open to any character, which takes every printable one. Control
+// characters (line ends, tabs) are dropped.
 void FilteredLineEdit::typeText(const QString &text)
 {
+    if (refusesOutsideThePage(text))
+        return;
     for (QChar c : text) {
-        if (isPrintableLatin1(c.unicode()))
-            typeKey(c.unicode());
-        else if (!m_filter && c.isPrint())
+        if (isControl(c))
+            continue;
+        const int key = keyOf(c);
+        if (key >= 0)
+            typeKey(key);
+        else if (c.isPrint())
             insertCharacter(m_upperCase ? c.toUpper() : c);
     }
 }
@@ -165,15 +214,73 @@ void FilteredLineEdit::pasteFromClipboard(bool selection)
         userEdit([&] { typeText(pasted); });
         return;
     }
+    if (refusesOutsideThePage(pasted))
+        return;
     const std::optional<QString> value = m_pasteFilter(*this, pasted);
     if (!value) {
         beep();
         return;
     }
+    // The caret goes after the pasted text, before what followed it.
+    const QString following = QLineEdit::text().mid(selectionStart() + selectionLength());
+    userEdit([&] { showValue(*value, following); });
+}
+
+void FilteredLineEdit::showValue(const QString &shown, const QString &following)
+{
+    setText(shown);
+    setCaret(int(shown.endsWith(following) ? shown.size() - following.size() : shown.size()));
+}
+
+// One of the line edit's own edits, whose text the value filter reads; a
+// refused edit gives back the text, the caret and the selection it found.
+template <typename Edit> void FilteredLineEdit::checkedEdit(Edit edit)
+{
     userEdit([&] {
-        setText(*value);
-        setCaret(int(value->size()));
+        const QString before = QLineEdit::text();
+        const int caret = cursorPosition();
+        const int from = selectionStart();
+        const int length = selectionLength();
+        edit();
+        const QString edited = QLineEdit::text();
+        if (!m_valueFilter || edited == before)
+            return;
+        if (const std::optional<QString> value = m_valueFilter(edited)) {
+            showValue(*value, edited.mid(cursorPosition()));
+            return;
+        }
+        QLineEdit::setText(before);
+        if (length > 0 && caret == from)
+            setSelection(from + length, -length);
+        else if (length > 0)
+            setSelection(from, length);
+        else
+            setCursorPosition(caret);
+        beep();
     });
+}
+
+// Cut is read before anything reaches the clipboard: a refused cut leaves
+// the clipboard as it was.
+void FilteredLineEdit::cutChecked()
+{
+    if (isReadOnly() || !hasSelectedText())
+        return;
+    if (m_valueFilter && echoMode() == QLineEdit::Normal) {
+        const QString edited = QLineEdit::text().remove(selectionStart(), selectionLength());
+        if (!m_valueFilter(edited)) {
+            beep();
+            return;
+        }
+    }
+    checkedEdit([this] { cut(); });
+}
+
+void FilteredLineEdit::deleteChecked()
+{
+    if (isReadOnly() || !hasSelectedText())
+        return;
+    checkedEdit([this] { del(); });
 }
 
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
@@ -187,6 +294,11 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Cut)) {
+        cutChecked();
+        event->accept();
+        return;
+    }
     const int code = characterCode(event);
     if (code >= 0)
         emit keyTyped(code);
@@ -196,9 +308,17 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && text[0].isPrint()) {
+    // Ctrl with a letter is a shortcut, not a character; AltGr (Ctrl+Alt on
+    // some systems) types characters such as the euro sign.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    if (!text.isEmpty() && !isControl(text[0]) && !shortcut) {
         userEdit([&] { typeText(text); });
         event->accept();
+        return;
+    }
+    if (editsText(event)) {
+        checkedEdit([&] { QLineEdit::keyPressEvent(event); });
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -207,14 +327,27 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
 QMenu *FilteredLineEdit::createFilteredContextMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // The standard entry is known by its (translated) text and shortcut.
-    const QString pasteText = QLineEdit::tr("&Paste");
+    // The standard entries are known by their (translated) texts.
+    const struct {
+        QString text;
+        const char *name;
+        std::function<void()> act;
+    } entries[] = {
+        {QLineEdit::tr("&Undo"), "edit-undo", [this] { checkedEdit([this] { undo(); }); }},
+        {QLineEdit::tr("&Redo"), "edit-redo", [this] { checkedEdit([this] { redo(); }); }},
+        {QLineEdit::tr("Cu&t"), "edit-cut", [this] { cutChecked(); }},
+        {QLineEdit::tr("&Paste"), "edit-paste", [this] { pasteFromClipboard(false); }},
+        {QLineEdit::tr("Delete"), "edit-delete", [this] { deleteChecked(); }},
+    };
     for (QAction *action : menu->actions()) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
-            continue;
-        action->setObjectName(QStringLiteral("edit-paste"));
-        QObject::disconnect(action, nullptr, this, nullptr);
-        connect(action, &QAction::triggered, this, [this] { pasteFromClipboard(false); });
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        for (const auto &entry : entries) {
+            if (text != entry.text)
+                continue;
+            action->setObjectName(QLatin1String(entry.name));
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, entry.act);
+        }
     }
     return menu;
 }

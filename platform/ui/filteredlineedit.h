@@ -1,8 +1,11 @@
 #pragma once
 // The suite's entry box: a line edit that runs a keystroke filter on every
 // typed character and reads a pasted text as one value (or key by key),
-// keeps a maximum length that limits typing only, and shows the invalid mark
-// of a failed check.
+// checks the text its own editing leaves (delete, cut, undo), keeps a maximum
+// length that limits typing only, and shows the invalid mark of a failed
+// check. A box takes the characters of Windows-1252, the code page of the
+// files the suite exchanges, and refuses any other with a beep, unless it
+// is opened to any character (a file name).
 #include "platform/textbox.h"
 
 #include <QLineEdit>
@@ -16,21 +19,33 @@ namespace kv {
 class FilteredLineEdit : public QLineEdit, public TextBox {
     Q_OBJECT
 public:
-    // Receives the box and a Latin-1 key code (8 = Backspace) and returns the
-    // key the box is to insert, 0 for none. It may rewrite the text and caret.
+    // Receives the box and a key code, the character's byte in Windows-1252
+    // (8 = Backspace), and returns the key the box is to insert, 0 for none.
+    // It may rewrite the text and caret.
     using KeyFilter = std::function<int(TextBox &, int key)>;
 
     explicit FilteredLineEdit(QWidget *parent = nullptr);
 
     // Reads a pasted text as one value: the box's new text, or nullopt when
-    // the box refuses the paste whole (with a beep, the text unchanged).
+    // the box refuses the paste whole (with a beep, the text unchanged). The
+    // box is seen as before the paste, its selection included.
     using PasteFilter = std::function<std::optional<QString>(const TextBox &, const QString &pasted)>;
+    // Reads the text the line edit's own editing left (Delete, cut, undo,
+    // redo, the context menu's entries) as a value of the box: the text to
+    // show, or nullopt when the box refuses the edit (with a beep, the text
+    // and the clipboard as they were).
+    using ValueFilter = std::function<std::optional<QString>(const QString &text)>;
 
     void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
     // Without one, a paste is typed key by key through the key filter.
     void setPasteFilter(PasteFilter filter) { m_pasteFilter = std::move(filter); }
+    // Without one, whatever the line edit's editing leaves is kept.
+    void setValueFilter(ValueFilter filter) { m_valueFilter = std::move(filter); }
     // Without a filter typed letters become capitals; false keeps them as typed.
     void setUpperCase(bool upper) { m_upperCase = upper; }
+    // True for a box whose text never reaches the archive or a file of the
+    // suite (a file name): it takes any printable character.
+    void setAnyCharacter(bool any) { m_anyCharacter = any; }
 
     // TextBox. setText keeps the caret where it was (moved back to the end of
     // a shorter text) and does nothing for an unchanged text, so a filter
@@ -57,16 +72,18 @@ public:
     void bringIntoView();
     bool isMarkedInvalid() const { return m_marked; }
 
-    // The standard context menu with its paste entry (object name
-    // "edit-paste") fed through the filters; the caller owns the menu.
+    // The standard context menu with its entries that change the text fed
+    // through the filters (object names "edit-undo", "edit-redo", "edit-cut",
+    // "edit-paste", "edit-delete"); the caller owns the menu.
     QMenu *createFilteredContextMenu();
 
 signals:
     // The user changed the text (typing, pasting, deleting, undoing).
     void edited();
-    // Every character key the user pressed, before any filtering: Latin-1
-    // characters, Backspace (8), Enter (13), Escape (27); also for keys that
-    // are then dropped, so a window can note that the user typed at all.
+    // Every character key the user pressed, before any filtering: the
+    // Windows-1252 byte of a character, Backspace (8), Enter (13), Escape
+    // (27); also for keys that are then dropped, so a window can note that
+    // the user typed at all.
     void keyTyped(int key);
 
 protected:
@@ -81,10 +98,20 @@ private:
     void insertCharacter(QChar c);
     void pasteFromClipboard(bool selection);
     template <typename Edit> void userEdit(Edit edit);
+    template <typename Edit> void checkedEdit(Edit edit);
+    void cutChecked();
+    void deleteChecked();
+    // Shows `shown` in place of `edited`, the text an edit left, with the
+    // caret before the same characters that followed it.
+    void showValue(const QString &edited, const QString &shown);
+    // True when the text holds a character the page lacks, with a beep.
+    bool refusesOutsideThePage(const QString &text);
 
     KeyFilter m_filter;
     PasteFilter m_pasteFilter;
+    ValueFilter m_valueFilter;
     bool m_upperCase = true;
+    bool m_anyCharacter = false;
     bool m_marked = false;
     int m_maxLength = 0;
     bool m_inUserEdit = false;

@@ -2,7 +2,7 @@
 // A submission file made by hand for the reload tests: records A and Z,
 // record B at positions, element records with their 89-character header,
 // written as single-byte Windows-1252 records of 1898 characters and CR LF.
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <QFile>
 #include <QString>

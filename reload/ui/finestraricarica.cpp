@@ -84,6 +84,7 @@ void FinestraRicarica::costruisci()
     Text1->setGeometry(daTwips(5760, 1560, 5745, 315));
     Text1->setMaxLength(40);
     Text1->setUpperCase(true);
+    Text1->setAnyCharacter(true);   // a file name
     Text1->setFont(grassetto(this));
     Label4 = etichettaTwips(FrameRichiesta, QStringLiteral("Label4"),
                             QStringLiteral("Se il ricarico avviene da un'unita' rimovibile (chiavetta o floppy) o dalla "

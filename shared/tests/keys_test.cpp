@@ -561,6 +561,139 @@ TEST(Incolla, NumeroLettoPerIntero)
     }
 }
 
+// A paste over part of a number goes where a line edit puts it: in place
+// of the selection or at the caret, its thousands dots dropped; the result
+// is taken when the whole of it is a value of the field, refused whole
+// otherwise. A box holding no value (a zero) is empty for the paste.
+TEST(Incolla, NumeroSuUnaParteDelValore)
+{
+    struct Row {
+        NumericParams field;
+        QString text;        // as the box shows it
+        int from, length;    // the selection; length 0: the caret at `from`
+        QString pasted;
+        const char *shown;   // right-aligned; null: refused
+    };
+    const QString amount = rightAligned("21,00", 14);   // the digits from 9
+    const std::vector<Row> rows = {
+        {Amount, amount, 12, 2, "50", "21,50"},               // the decimals selected (end)
+        {Amount, amount, 9, 2, "35", "35,00"},                // the integer part (start)
+        {Amount, amount, 10, 1, "9", "29,00"},                // middle
+        {Amount, amount, 9, 5, "1.234,5", "1234,5"},          // the whole number
+        {Amount, amount, 0, 14, "7", "7"},                    // the whole text, blanks too
+        {Amount, amount, 10, 0, "5", "251,00"},               // caret inside
+        {Amount, amount, 14, 0, "5", nullptr},                // at the end: 21,005
+        {Amount, amount, 9, 0, "1.000", "100021,00"},         // thousands dots dropped
+        {Amount, amount, 12, 2, "505", nullptr},              // three decimals
+        {Amount, amount, 11, 1, "5", "21500"},                // the comma replaced
+        {Amount, amount, 11, 0, ",5", nullptr},               // a second comma
+        {Amount, amount, 9, 0, "-", "-21,00"},
+        {Amount, amount, 10, 0, "-", nullptr},                // a minus inside
+        {Amount, amount, 12, 2, "a", nullptr},
+        {Amount, amount, 12, 2, "1 2", nullptr},
+        {Amount, rightAligned("9999999999,99", 14), 11, 0, "9", nullptr},   // eleven digits
+        {Amount, rightAligned("12", 14), 14, 0, "34", "1234"},               // at the end of "12"
+        {Amount, rightAligned("12", 14), 13, 0, "34", "1342"},               // caret inside "12"
+        {Amount, "12", 2, 0, "34", "1234"},                    // a text the program set
+        {Amount, "0,00", 4, 0, "12,5", "12,5"},                // a zero holds no value
+        {Amount, rightAligned("0", 14), 14, 0, "7", "7"},
+        {Percentage, rightAligned("12,50", 6), 1, 2, "99", "99,50"},
+        {Percentage, rightAligned("12,50", 6), 1, 0, "1", "112,50"},
+        {Percentage, rightAligned("12,50", 6), 2, 0, "99", nullptr},        // 19912,50
+        {Year, "2002", 2, 2, "19", "2019"},
+        {Year, "2002", 4, 0, "1", nullptr},
+        {Code3, "0", 1, 0, "007", "007"},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, r.field.length, r.from);
+        if (r.length > 0)
+            box.select(r.from, r.length);
+        const auto got = kv::numeroIncollato(box, r.pasted, r.field.sign, r.field.decimals, r.field.intDigits,
+                                              r.field.decDigits);
+        const QString what = r.text + " [" + QString::number(r.from) + "," + QString::number(r.length) + "] " + r.pasted;
+        if (!r.shown)
+            EXPECT_FALSE(got.has_value()) << qPrintable(what) << " gave " << qPrintable(got.value_or(""));
+        else
+            EXPECT_EQ(got, std::optional<QString>(rightAligned(r.shown, r.field.length))) << qPrintable(what);
+    }
+}
+
+// The text the box's own editing leaves (Delete, cut, undo) is a value of
+// the field or refused: never more digits than the field holds.
+TEST(Modifica, NumeroLettoPerIntero)
+{
+    struct Row {
+        NumericParams field;
+        QString text;
+        const char *shown;   // right-aligned; "" empty; null: refused
+    };
+    const std::vector<Row> rows = {
+        {Amount, "999999999999", nullptr},           // the comma of 9999999999,99 deleted
+        {Amount, "99999999999,99", nullptr},
+        {Amount, "9999999999,9", "9999999999,9"},
+        {Amount, "   21,0", "21,0"},
+        {Amount, "   1,00", "1,00"},
+        {Amount, "2100", "2100"},
+        {Amount, "-", nullptr},
+        {Amount, ",", nullptr},
+        {Amount, "12,", "12,"},
+        {Amount, "", ""},
+        {Amount, "    ", ""},
+        {Amount, "1-2", nullptr},
+        {Percentage, "1250", nullptr},
+        {Percentage, "12,5", "12,5"},
+        {Code3, "0186", nullptr},
+        {Code3, "018", "018"},
+    };
+    for (const Row &r : rows) {
+        const auto got = kv::numeroModificato(r.text, r.field.length, r.field.sign, r.field.decimals,
+                                               r.field.intDigits, r.field.decDigits);
+        if (!r.shown)
+            EXPECT_FALSE(got.has_value()) << qPrintable(r.text) << " gave " << qPrintable(got.value_or(""));
+        else if (!*r.shown)
+            EXPECT_EQ(got, std::optional<QString>(QString())) << qPrintable(r.text);
+        else
+            EXPECT_EQ(got, std::optional<QString>(rightAligned(r.shown, r.field.length))) << qPrintable(r.text);
+    }
+}
+
+// The digits of a code show as typed, leading zeros included; only the
+// zeros the program set (cleared, stored, left by Backspace) hold no value.
+TEST(DigitaCodice, ZeriInizialiComeDigitati)
+{
+    struct Row {
+        QString text;
+        int length;
+        QString keys;
+        QString shown;
+    };
+    const std::vector<Row> rows = {
+        {"0", 12, "06123456", rightAligned("06123456", 12)},
+        {"000000000000", 12, "06123456", rightAligned("06123456", 12)},
+        {"0", 5, "00186", "00186"},
+        {"00000", 5, "00186", "00186"},
+        {"", 5, "0", rightAligned("0", 5)},
+        {"0", 5, "00", rightAligned("00", 5)},
+        {"0", 5, "001861", "00186"},                 // a sixth digit refused
+        {"0", 5, "0a1", rightAligned("01", 5)},
+        {"0", 5, "12", "0"},                       // Backspace: the cleared zero
+        {"0", 5, "1207", rightAligned("07", 5)},
+        {"00186", 5, "2", "00186"},                  // a stored code is a value
+        {"0", 5, "1,", rightAligned("1", 5)},
+    };
+    for (const Row &r : rows) {
+        PlainTextBox box(r.text, r.length);
+        for (QChar c : r.keys)
+            box.insertKey(kv::digitaCodice(box, c.unicode()));
+        EXPECT_EQ(box.text(), r.shown) << qPrintable(r.text + " " + r.keys);
+    }
+    PlainTextBox typed(rightAligned("06", 12), 12);
+    EXPECT_EQ(kv::codiceIncollato(typed, "1"), std::optional<QString>(rightAligned("061", 12)));
+    PlainTextBox cleared(QStringLiteral("0"), 12);
+    EXPECT_EQ(kv::codiceIncollato(cleared, " 0612345678 "), std::optional<QString>(rightAligned("0612345678", 12)));
+    EXPECT_EQ(kv::codiceIncollato(cleared, "0612345678901"), std::nullopt);
+}
+
 TEST(Incolla, DataEMeseAnno)
 {
     struct Row {

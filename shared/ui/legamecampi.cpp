@@ -27,6 +27,9 @@ void filtroNumerico(FilteredLineEdit *box, int segno, int decimali, int cifre, i
     box->setPasteFilter([=](const TextBox &b, const QString &t) {
         return numeroIncollato(b, t, segno, decimali, cifre, cifreDecimali);
     });
+    box->setValueFilter([=](const QString &t) {
+        return numeroModificato(t, box->maxLength(), segno, decimali, cifre, cifreDecimali);
+    });
 }
 
 void grigioDaDisabilitata(FilteredLineEdit *box)
@@ -76,6 +79,8 @@ void LegameCampi::lega(int n, FilteredLineEdit *box)
     box->setKeyFilter([c](TextBox &b, int key) { return filtraTasto(c, b, key); });
     if (incollaComeValore(c))
         box->setPasteFilter([c](const TextBox &b, const QString &t) { return valoreIncollato(c, b, t); });
+    if (controllaModifiche(c))
+        box->setValueFilter([c](const QString &t) { return valoreModificato(c, t); });
     box->installEventFilter(this);
     grigioDaDisabilitata(box);
     connect(box, &FilteredLineEdit::keyTyped, this, [this, n](int key) { emit tastoDigitato(n, key); });

@@ -15,7 +15,8 @@
 namespace kv {
 
 // A numeric box outside a catalogue: its keys through DIGITANUMERO with these
-// parameters, a pasted text read as one value of the field.
+// parameters, a paste, a delete or a cut taken only when the text it leaves
+// is a value of the field.
 void filtroNumerico(FilteredLineEdit *box, int segno, int decimali, int cifre, int cifreDecimali);
 // Gives a box the grey look while it is disabled, kept through every change
 // of its marked or neutral look, so a box that does not count shows so.

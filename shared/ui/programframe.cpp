@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTranslator>
 
 namespace kv {
 
@@ -133,6 +136,22 @@ void FinestraProgramma::closeEvent(QCloseEvent *e)
 
 // --------------------------------------------------------------- the run
 
+bool installaTraduzioneQt()
+{
+    // Owned by the application: a new application loads it again.
+    static QPointer<QTranslator> traduzione;
+    if (traduzione)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(t)) {
+        delete t;
+        return false;
+    }
+    traduzione = t;
+    return true;
+}
+
 void impostaAspetto()
 {
     QFont f(QStringLiteral("Liberation Sans"));
@@ -153,6 +172,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     QApplication app(argc, argv);
     QApplication::setApplicationName(profilo.nome);
     QApplication::setQuitOnLastWindowClosed(false);
+    installaTraduzioneQt();
     impostaAspetto();
     installArchiveWaitCursor();
     installEnterPressesFocusedButton();

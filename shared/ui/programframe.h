@@ -187,6 +187,10 @@ QString testoErroreGenerico(const std::exception &e);
 // The suite's look: the compact sans-serif 8-point font the forms were
 // laid out for, so that menus and boxes fit the 808 by 608 frame.
 void impostaAspetto();
+// Loads Qt's own Italian texts (the entry boxes' context menu, the standard
+// dialogs) from Qt's translations folder, once; every program calls it at
+// its start. Without the file Qt speaks English and nothing is said: false.
+bool installaTraduzioneQt();
 
 // Brings the menu back at a program's end: activates the running KVPORTA or
 // starts it from the program folder without a command line.

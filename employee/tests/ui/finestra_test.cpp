@@ -7,12 +7,16 @@
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kv;
 using namespace kv::test;
@@ -222,6 +226,39 @@ TEST_F(SchermoDipendenti, CaselleDiImmissione)
     QCoreApplication::processEvents();
     EXPECT_EQ(m.texts(), QStringList{q("Data errata")});
     EXPECT_TRUE(w->Text(2, 6)->isMarkedInvalid());
+}
+
+// A paste over the decimals of an amount keeps its integer part, and a
+// Delete or a cut that would leave twelve integer digits is refused: what
+// is stored is what the boxes show, to the cent.
+TEST_F(SchermoDipendenti, IncollaECancellaNelleCaselleDegliImporti)
+{
+    apriPercettore(kP1);
+    apriCertificazione(0);
+    ASSERT_TRUE(fuocoA(w->Text(1, 1)));
+    scriviCasella(1, 16, "21,00");
+    FilteredLineEdit *credito = w->Text(1, 16);
+    credito->setSelection(int(credito->text().size()) - 2, 2);
+    QApplication::clipboard()->setText(q("50"));
+    QTest::keyClick(credito, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(credito->text().trimmed(), q("21,50"));
+
+    scriviCasella(1, 8, "9999999999,99");
+    FilteredLineEdit *addizionale = w->Text(1, 8);
+    const int virgola = int(addizionale->text().indexOf(QLatin1Char(',')));
+    addizionale->setCursorPosition(virgola);
+    QTest::keyClick(addizionale, Qt::Key_Delete);
+    addizionale->setSelection(virgola, 1);
+    QTest::keyClick(addizionale, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(addizionale, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(addizionale->text().trimmed(), q("9999999999,99"));
+
+    w->Text(1, 1)->setFocus();
+    w->cmdmemorizza_Click();
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join(q("|"));
+    const QString dove = q("SEQ = 1");
+    EXPECT_EQ(std::llround(a.campo(q("QUADROLDIP1"), q("LDIP1_16"), dove).toDouble() * 100), 2150);
+    EXPECT_EQ(std::llround(a.campo(q("QUADROLDIP1"), q("LDIP1_8"), dove).toDouble() * 100), 999999999999LL);
 }
 
 TEST_F(SchermoDipendenti, OrdineDelTabEPagine)

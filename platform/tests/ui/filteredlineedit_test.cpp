@@ -1,6 +1,7 @@
 #include "platform/ui/filteredlineedit.h"
 
 #include "applicazione.h"
+#include "platform/win1252.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Failures show texts as text.
@@ -62,15 +64,33 @@ void typeCharacter(QWidget *w, QChar c)
     QApplication::sendEvent(w, &press);
 }
 
+// The box with its beeps counted.
+class CountingBox : public FilteredLineEdit {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// Every character of Windows-1252 that is text: bytes 20 to FF hex but
+// 7F and the five the page leaves undefined.
+QString wholeCodePage()
+{
+    QString page;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (const auto c = kv::carattereWin1252(static_cast<unsigned char>(b)); c && b != 0x7F)
+            page += *c;
+    return page;
+}
+
 class FilteredLineEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureApplication();
-        box = std::make_unique<FilteredLineEdit>();
+        box = std::make_unique<CountingBox>();
         box->show();
     }
-    std::unique_ptr<FilteredLineEdit> box;
+    std::unique_ptr<CountingBox> box;
 };
 
 } // namespace
@@ -107,14 +127,98 @@ TEST_F(FilteredLineEditTest, AccentedLettersAndOtherCharacters)
     const std::vector<Row> rows = {
         {false, QChar(0xE9), QString(QChar(0xC9))},   // e acute becomes capital
         {false, QChar(0x20AC), QString(QChar(0x20AC))},// the euro sign is kept
+        {false, QChar(0x0153), QString(QChar(0x0152))},// oe becomes its capital
+        {false, QChar(0x0141), QString()},            // outside the page: refused
         {true, QChar(0xE9), QString(QChar(0xE9))},    // a Latin-1 key reaches the filter
-        {true, QChar(0x20AC), QString()},             // no Latin-1 key: dropped
+        {true, QChar(0x20AC), QString(QChar(0x20AC))},// the euro sign reaches it as byte 80
+        {true, QChar(0x0141), QString()},             // outside the page: refused
     };
     for (const Row &r : rows) {
         box->clear();
-        box->setKeyFilter(r.filtered ? FilteredLineEdit::KeyFilter(digitsFilter) : nullptr);
+        box->beeps = 0;
+        std::vector<int> keys;
+        box->setKeyFilter(r.filtered ? FilteredLineEdit::KeyFilter([&](TextBox &b, int key) {
+            keys.push_back(key);
+            return digitsFilter(b, key);
+        })
+                                     : nullptr);
         typeCharacter(box.get(), r.typed);
         EXPECT_EQ(box->text(), r.text) << int(r.typed.unicode());
+        const bool refused = r.text.isEmpty();
+        EXPECT_EQ(box->beeps, refused ? 1 : 0) << int(r.typed.unicode());
+        if (r.filtered && !refused)
+            EXPECT_EQ(keys, std::vector<int>{int(*kv::byteWin1252(r.typed))});
+    }
+}
+
+// Every character of the code page the files use, typed one key at a time
+// or pasted whole, reaches the filter as its byte and is kept; the box
+// without a filter upper-cases them as the page has its capitals.
+TEST_F(FilteredLineEditTest, EveryCharacterOfTheCodePageIsKept)
+{
+    const QString page = wholeCodePage();
+    ASSERT_EQ(page.size(), 256 - 32 - 1 - 5);
+    std::vector<int> keys;
+    box->setKeyFilter([&](TextBox &, int key) {
+        keys.push_back(key);
+        return key;
+    });
+    for (QChar c : page) {
+        box->clear();
+        keys.clear();
+        QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(box->text(), QString(c)) << int(c.unicode());
+        EXPECT_EQ(keys, std::vector<int>{int(*kv::byteWin1252(c))}) << int(c.unicode());
+    }
+    box->clear();
+    QApplication::clipboard()->setText(page);
+    QTest::keySequence(box.get(), QKeySequence::Paste);
+    EXPECT_EQ(box->text(), page);
+
+    box->clear();
+    box->setKeyFilter(nullptr);
+    QTest::keySequence(box.get(), QKeySequence::Paste);
+    EXPECT_EQ(box->text(), kv::maiuscoleWin1252(page));
+    EXPECT_EQ(box->beeps, 0);
+}
+
+// A box refuses with a beep a text holding a character the page lacks,
+// typed, composed or pasted: nothing of it is entered. A box open to any
+// character (a file name) takes it.
+TEST_F(FilteredLineEditTest, CharacterOutsideTheCodePageIsRefusedWithABeep)
+{
+    {
+        CountingBox nome;
+        nome.setAnyCharacter(true);
+        nome.setUpperCase(false);
+        QApplication::clipboard()->setText(QString::fromUtf8("łódź.txt"));
+        QTest::keySequence(&nome, QKeySequence::Paste);
+        EXPECT_EQ(nome.text(), QString::fromUtf8("łódź.txt"));
+        EXPECT_EQ(nome.beeps, 0);
+    }
+    const std::vector<QString> texts = {
+        QString::fromUtf8("Ł"), QString::fromUtf8("abcŁ"), QString::fromUtf8("a😀b"), QString::fromUtf8("∑"),
+    };
+    for (bool filtered : {true, false}) {
+        box->setKeyFilter(filtered ? FilteredLineEdit::KeyFilter(digitsFilter) : nullptr);
+        for (const QString &t : texts) {
+            for (int way = 0; way < 3; ++way) {
+                box->setText("12");
+                box->beeps = 0;
+                if (way == 0) {
+                    QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key_unknown, t, Qt::NoModifier);
+                } else if (way == 1) {
+                    QInputMethodEvent composed;
+                    composed.setCommitString(t);
+                    QApplication::sendEvent(box.get(), &composed);
+                } else {
+                    QApplication::clipboard()->setText(t);
+                    QTest::keySequence(box.get(), QKeySequence::Paste);
+                }
+                EXPECT_EQ(box->text(), "12") << qPrintable(t) << " way " << way << " filtered " << filtered;
+                EXPECT_EQ(box->beeps, 1) << qPrintable(t) << " way " << way << " filtered " << filtered;
+            }
+        }
     }
 }
 
@@ -334,4 +438,138 @@ TEST_F(FilteredLineEditTest, ReadOnlyBoxTakesNothing)
     QTest::keySequence(box.get(), QKeySequence::Paste);
     EXPECT_EQ(box->text(), QString());
     EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+// A value filter of the test's own: at most two characters before the
+// comma, shown as they are.
+std::optional<QString> twoBeforeTheComma(const QString &text)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if ((comma < 0 ? text.size() : comma) > 2)
+        return std::nullopt;
+    return text;
+}
+
+QAction *menuEntry(QMenu &menu, const char *name)
+{
+    for (QAction *a : menu.actions())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// Delete, cut and the menu's entries that change the text leave a text the
+// value filter reads: refused, the text, the selection and the clipboard
+// stay as they were (with a beep); taken, the box shows what the filter
+// gives, the caret before what followed the edit.
+TEST_F(FilteredLineEditTest, OwnEditsGoThroughTheValueFilter)
+{
+    enum class Action { DeleteKey, CtrlX, ShiftDel, MenuCut, MenuDelete };
+    struct Row {
+        int from, length;    // the selection; length 0: the caret at `from`
+        Action action;
+        bool refused;
+        QString text;        // the box's text after a taken edit
+        QString clipboard;
+        int caret;           // after a taken edit
+    };
+    const std::vector<Row> rows = {
+        {2, 0, Action::DeleteKey, true},          // "1234"
+        {2, 1, Action::CtrlX, true},
+        {2, 1, Action::ShiftDel, true},
+        {2, 1, Action::MenuCut, true},
+        {2, 1, Action::MenuDelete, true},
+        {1, 2, Action::MenuDelete, true},         // "134"
+        {0, 0, Action::DeleteKey, false, "2,34", "keep", 0},
+        {0, 1, Action::MenuDelete, false, "2,34", "keep", 0},
+        {3, 2, Action::CtrlX, false, "12,", "34", 3},
+        {3, 2, Action::ShiftDel, false, "12,", "34", 3},
+        {3, 2, Action::MenuCut, false, "12,", "34", 3},
+    };
+    int edits = 0;
+    QObject::connect(box.get(), &FilteredLineEdit::edited, [&] { ++edits; });
+    box->setKeyFilter(digitsFilter);
+    box->setValueFilter(twoBeforeTheComma);
+    for (const Row &r : rows) {
+        box->setText("12,34");
+        box->setSelection(r.from, r.length);
+        if (r.length == 0)
+            box->setCursorPosition(r.from);
+        QApplication::clipboard()->setText("keep");
+        box->beeps = 0;
+        edits = 0;
+        switch (r.action) {
+        case Action::DeleteKey:
+            QTest::keyClick(box.get(), Qt::Key_Delete);
+            break;
+        case Action::CtrlX:
+            QTest::keyClick(box.get(), Qt::Key_X, Qt::ControlModifier);
+            break;
+        case Action::ShiftDel:
+            QTest::keyClick(box.get(), Qt::Key_Delete, Qt::ShiftModifier);
+            break;
+        case Action::MenuCut:
+        case Action::MenuDelete: {
+            std::unique_ptr<QMenu> menu(box->createFilteredContextMenu());
+            QAction *a = menuEntry(*menu, r.action == Action::MenuCut ? "edit-cut" : "edit-delete");
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+            break;
+        }
+        }
+        const auto where = [&] { return std::to_string(r.from) + " " + std::to_string(r.length) + " " + std::to_string(int(r.action)); };
+        EXPECT_EQ(box->text(), r.refused ? QStringLiteral("12,34") : r.text) << where();
+        EXPECT_EQ(box->beeps, r.refused ? 1 : 0) << where();
+        EXPECT_EQ(edits, r.refused ? 0 : 1) << where();
+        EXPECT_EQ(QApplication::clipboard()->text(), r.refused ? QStringLiteral("keep") : r.clipboard) << where();
+        if (r.refused) {
+            EXPECT_EQ(box->cursorPosition(), r.from + r.length) << where();
+            EXPECT_EQ(box->selectedText(), QStringLiteral("12,34").mid(r.from, r.length)) << where();
+        } else {
+            EXPECT_EQ(box->cursorPosition(), r.caret) << where();
+        }
+    }
+}
+
+// Undo and redo, by key and by the menu, are read as well: a redo that
+// brings back a text the filter refuses is undone again.
+TEST_F(FilteredLineEditTest, UndoAndRedoGoThroughTheValueFilter)
+{
+    box->setValueFilter(twoBeforeTheComma);
+    for (bool useMenu : {false, true}) {
+        box->setText(QString());
+        QTest::keyClicks(box.get(), "1234");   // typing is the key filter's work
+        ASSERT_EQ(box->text(), "1234");
+        auto act = [&](QKeySequence::StandardKey key, const char *name) {
+            if (!useMenu) {
+                QTest::keySequence(box.get(), key);
+                return;
+            }
+            std::unique_ptr<QMenu> menu(box->createFilteredContextMenu());
+            QAction *a = menuEntry(*menu, name);
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+        };
+        act(QKeySequence::Undo, "edit-undo");
+        EXPECT_EQ(box->text(), QString()) << "menu " << useMenu;
+        box->beeps = 0;
+        act(QKeySequence::Redo, "edit-redo");
+        EXPECT_EQ(box->text(), QString()) << "menu " << useMenu;
+        EXPECT_EQ(box->beeps, 1) << "menu " << useMenu;
+    }
+}
+
+// Without a value filter the box's own edits are kept as the line edit
+// makes them.
+TEST_F(FilteredLineEditTest, WithoutAValueFilterEditsAreKept)
+{
+    box->setText("12,34");
+    box->setCursorPosition(2);
+    QTest::keyClick(box.get(), Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "1234");
+    EXPECT_EQ(box->beeps, 0);
 }

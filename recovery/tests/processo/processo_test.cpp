@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,6 +31,14 @@ using namespace kv;
 using test::q;
 
 namespace {
+
+// The system's reason as Qt words it: in Italian where the program found
+// Qt's Italian translation at its start.
+QString permessoNegato()
+{
+    const bool italiano = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm"));
+    return italiano ? QStringLiteral("Permesso negato") : QStringLiteral("Permission denied");
+}
 
 QString nonLeggibile(const QString &motivo)
 {
@@ -140,7 +149,7 @@ TEST(ProcessiRecupero, UnusablePriorArchiveEndsBeforeTheArchiveIsOpened)
          },
          nonLeggibile(q("Manca il campo APARC_7 nella tabella PERCPARCELLE"))},
         {"senza permesso di lettura", "KVFEEOLD", [](const QString &p) { test::rendiIlleggibile(copiaModello(p)); },
-         nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: Permission denied"))},
+         nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: ") + permessoNegato())},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

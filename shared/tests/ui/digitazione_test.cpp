@@ -9,9 +9,13 @@
 #include "shared/ui/legamecampi.h"
 #include "testsupport/finestradiprova.h"
 
+#include "platform/win1252.h"
+
 #include <QApplication>
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -83,6 +87,21 @@ const Casella kConteggio{"numero comunicazioni", catalogoFrontespizio(), 43};
 const Casella kStato{"stato tab.SA", catalogoFrontespizio(), 26};
 const Casella kSituazione{"situazione tab.SC", catalogoFrontespizio(), 28};
 const Casella kCognome{"cognome", catalogoFrontespizio(), 1};
+const Casella kIndirizzo{"indirizzo", catalogoFrontespizio(), 17};
+const Casella kSesso{"sesso", catalogoFrontespizio(), fr::Sesso};
+const Casella kFax{"fax", catalogoFrontespizio(), 9};
+
+// A key press delivering `testo`, as the keyboard (or its input method)
+// delivers a character QTest cannot name by a key code.
+void premi(QWidget *w, const QString &testo)
+{
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, testo, Qt::NoModifier);
+}
+
+QAction *voce(QMenu &menu, const char *nome)
+{
+    return menu.findChild<QAction *>(QLatin1String(nome));
+}
 
 TEST(Digitazione, CaselleAZeriPrendonoIlValoreDigitato)
 {
@@ -204,8 +223,9 @@ TEST(Digitazione, PiuTastiSuUnaSelezioneSeguonoIlCursore)
 }
 
 // Ctrl+V and the context menu's paste read the pasted text as one value: a
-// number the Italian way, a date in either form; a text that is no value of
-// the box is refused whole. A text box takes the pasted text key by key.
+// number the Italian way, a date in either form, put at the caret (the end
+// of the text here); a text that leaves no value of the box is refused
+// whole. A text box takes the pasted text key by key.
 TEST(Digitazione, UnTestoIncollatoELettoComeUnValore)
 {
     struct Riga {
@@ -219,7 +239,8 @@ TEST(Digitazione, UnTestoIncollatoELettoComeUnValore)
         {kImporto, "0,00", "28500,00", aDestra("28500,00", 14)},
         {kImporto, "0,00", "28500", aDestra("28500", 14)},
         {kImporto, "0,00", "1.234.567", aDestra("1234567", 14)},
-        {kImporto, "150,00", "\t-1.234,56\n", aDestra("-1234,56", 14)},
+        // At the caret after "150,00" the paste would give "150,00-1234,56".
+        {kImporto, "150,00", "\t-1.234,56\n", "150,00"},
         {kImporto, "0,00", "12a", "0,00"},
         {kImporto, "0,00", "1,2,3", "0,00"},
         {kImporto, "0,00", "12345678901", "0,00"},
@@ -251,6 +272,235 @@ TEST(Digitazione, UnTestoIncollatoELettoComeUnValore)
             EXPECT_EQ(d.box->text(), r.atteso) << r.casella.nome << " " << qPrintable(r.incollato) << " menu " << menu;
         }
     }
+}
+
+// Every character of Windows-1252, the files' code page, typed or pasted
+// into a text box is kept, in capitals where the page has them; a character
+// outside the page is refused and the text stays as it was.
+TEST(Digitazione, OgniCarattereDellaCodificaERestaNellaCasella)
+{
+    int provati = 0;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const auto c = carattereWin1252(static_cast<unsigned char>(b));
+        if (!c || b == 0x7F)
+            continue;
+        ++provati;
+        const QString atteso = maiuscoleWin1252(QString(*c));
+        Digitazione battuto(kIndirizzo, QString(), 0, 0);
+        premi(battuto.box, QString(*c));
+        EXPECT_EQ(battuto.box->text(), atteso) << "typed " << b;
+        Digitazione incollato(kIndirizzo, QString(), 0, 0);
+        QApplication::clipboard()->setText(QString(*c));
+        QTest::keyClick(incollato.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(incollato.box->text(), atteso) << "pasted " << b;
+    }
+    EXPECT_EQ(provati, 218);
+
+    struct Riga {
+        Casella casella;
+        const char *testo, *atteso;
+    };
+    const std::vector<Riga> righe = {
+        {kIndirizzo, "via “d’arco” – n. 1 € x", "VIA “D’ARCO” – N. 1 € X"},
+        {kCognome, "D’Angelo", "D’ANGELO"},
+        {kIndirizzo, "œuvre š ž ÿ … — ‘x’ „y“", "ŒUVRE Š Ž Ÿ … — ‘X’ „Y“"},
+    };
+    for (const Riga &r : righe) {
+        const QString testo = QString::fromUtf8(r.testo);
+        Digitazione battuto(r.casella, QString(), 0, 0);
+        for (QChar c : testo)
+            premi(battuto.box, QString(c));
+        EXPECT_EQ(battuto.box->text(), QString::fromUtf8(r.atteso)) << r.testo;
+        Digitazione incollato(r.casella, QString(), 0, 0);
+        QApplication::clipboard()->setText(testo);
+        QTest::keyClick(incollato.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(incollato.box->text(), QString::fromUtf8(r.atteso)) << r.testo;
+    }
+
+    for (const char *fuori : {"Ł", "ROSSI Ł", "ő", "😀"}) {
+        Digitazione battuto(kIndirizzo, QStringLiteral("VIA"), 3, 0);
+        premi(battuto.box, QString::fromUtf8(fuori));
+        EXPECT_EQ(battuto.box->text(), QStringLiteral("VIA")) << fuori;
+        QApplication::clipboard()->setText(QString::fromUtf8(fuori));
+        QTest::keyClick(battuto.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(battuto.box->text(), QStringLiteral("VIA")) << fuori;
+    }
+}
+
+// A paste over part of a value goes where a line edit puts it (in place of
+// the selection, at the caret) and is taken when the whole text is a value
+// of the box; the caret stands after the pasted text. Otherwise the text
+// stays as it was.
+TEST(Digitazione, UnIncollatoSuUnaParteDelValore)
+{
+    struct Riga {
+        Casella casella;
+        QString testo;
+        int da, quanti;   // quanti -1: all of it, 0: the caret at `da`
+        const char *incollato;
+        QString atteso;
+        int cursore;      // -1: the text as it was, caret unchecked
+    };
+    const std::vector<Riga> righe = {
+        {kImporto, "21,00", 3, 2, "50", aDestra("21,50", 14), 14},        // decimals (end)
+        {kImporto, "21,00", 0, 2, "35", aDestra("35,00", 14), 11},        // start
+        {kImporto, "21,00", 1, 1, "9", aDestra("29,00", 14), 11},         // middle
+        {kImporto, "21,00", 1, 0, "5", aDestra("251,00", 14), 10},        // caret inside
+        {kImporto, "12", 2, 0, "34", aDestra("1234", 14), 14},            // caret at the end
+        {kImporto, "12", 1, 0, "34", aDestra("1342", 14), 13},
+        {kImporto, "21,00", 0, 0, "1.000", aDestra("100021,00", 14), 9},  // thousands dots dropped
+        {kImporto, "21,00", 5, 0, "5", "21,00", -1},                      // a third decimal
+        {kImporto, "9999999999,99", 10, 0, "9", "9999999999,99", -1},     // an eleventh digit
+        {kImporto, "21,00", 3, 2, "5,0", "21,00", -1},
+        {kImporto, "21,00", 3, 2, "x", "21,00", -1},
+        {kImporto, "150,00", 0, -1, "\t-1.234,56\n", aDestra("-1234,56", 14), 14},
+        {kPercentuale, "12,50", 3, 2, "75", aDestra("12,75", 6), 6},
+        {kConteggio, "12345", 2, 1, "99", aDestra("129945", 8), 6},
+        {kAnnoLaut, "2002", 2, 2, "19", "2019", 4},
+        {kAnnoLaut, "2002", 4, 0, "1", "2002", -1},
+        {kTelefono, "000612345678", 3, 3, "722", "000722345678", 6},
+        {kCap, "00186", 5, 0, "1", "00186", -1},
+        {kData, "15/03/2002", 3, 2, "04", "15/04/2002", 5},
+        {kData, "15/03/2002", 6, 4, "2003", "15/03/2003", 10},
+        {kData, "15/03/2002", 0, 2, "32", "15/03/2002", -1},
+        {kData, "15/03/2002", 10, 0, "1", "15/03/2002", -1},
+        {kData, "30/01/2002", 3, 2, "02", "30/01/2002", -1},              // 30/02
+        {kMeseAnno, "05/2002", 3, 4, "2003", "05/2003", 7},
+        {kMeseAnno, "05/2002", 0, 2, "13", "05/2002", -1},
+        {kSesso, "M", 0, -1, "f", "F", 1},
+        {kSesso, "M", 1, 0, "F", "F", 1},                                 // one letter: replaces
+        {kSesso, "M", 0, -1, "x", "M", -1},
+        {kSesso, "M", 0, -1, "MF", "M", -1},
+    };
+    for (const Riga &r : righe) {
+        Digitazione d(r.casella, r.testo, r.da, r.quanti);
+        const QString incollato = QString::fromUtf8(r.incollato);
+        QApplication::clipboard()->setText(incollato);
+        QTest::keyClick(d.box, Qt::Key_V, Qt::ControlModifier);
+        const std::string dove = std::string(r.casella.nome) + " " + r.testo.toStdString() + " [" +
+                                 std::to_string(r.da) + "," + std::to_string(r.quanti) + "] " + r.incollato;
+        EXPECT_EQ(d.box->text(), r.atteso) << dove;
+        if (r.cursore >= 0)
+            EXPECT_EQ(d.box->cursorPosition(), r.cursore) << dove;
+    }
+}
+
+// Delete, cut (Ctrl+X, Shift+Del, the menu) and the menu's Delete leave a
+// text the box checks as it checks a paste: an amount box never ends with
+// more than ten integer digits; Backspace keeps clearing the number.
+TEST(Digitazione, CancellareOTagliareNonLasciaUnValoreFuoriCampo)
+{
+    enum class Gesto { Canc, CtrlX, MaiuscCanc, MenuTaglia, MenuElimina, Backspace };
+    struct Riga {
+        Casella casella;
+        QString testo;
+        int da, quanti;
+        Gesto gesto;
+        QString atteso;
+        QString appunti;   // what the clipboard holds after it
+    };
+    const QString pieno = QStringLiteral("9999999999,99");
+    const std::vector<Riga> righe = {
+        {kImporto, pieno, 10, 0, Gesto::Canc, pieno, "prima"},
+        {kImporto, pieno, 10, 1, Gesto::CtrlX, pieno, "prima"},
+        {kImporto, pieno, 10, 1, Gesto::MaiuscCanc, pieno, "prima"},
+        {kImporto, pieno, 10, 1, Gesto::MenuTaglia, pieno, "prima"},
+        {kImporto, pieno, 10, 1, Gesto::MenuElimina, pieno, "prima"},
+        {kImporto, pieno, 9, 2, Gesto::Canc, pieno, "prima"},
+        {kImporto, pieno, 0, 0, Gesto::Canc, aDestra("999999999,99", 14), "prima"},
+        {kImporto, pieno, 10, 3, Gesto::CtrlX, aDestra("9999999999", 14), ",99"},
+        {kImporto, pieno, 0, -1, Gesto::MenuElimina, QString(), "prima"},
+        {kImporto, "21,50", 3, 2, Gesto::Backspace, aDestra("0", 14), "prima"},
+        {kImporto, "-5", 1, 0, Gesto::Canc, "-5", "prima"},                    // a lone minus
+        {kAnnoLaut, "2002", 0, 0, Gesto::Canc, aDestra("002", 4), "prima"},
+        {kData, "15/03/2002", 0, 0, Gesto::Canc, "15/03/2002", "prima"},
+        {kData, "15/03/2002", 2, 1, Gesto::CtrlX, "15/03/2002", "prima"},
+        {kData, "15/03/2002", 0, -1, Gesto::Canc, "", "prima"},             // emptied: typed anew
+        {kMeseAnno, "05/2002", 0, -1, Gesto::MenuTaglia, "", "05/2002"},
+        {kCognome, "ROSSI", 0, 0, Gesto::Canc, "OSSI", "prima"},
+    };
+    for (const Riga &r : righe) {
+        Digitazione d(r.casella, r.testo, r.da, r.quanti);
+        QApplication::clipboard()->setText(QStringLiteral("prima"));
+        switch (r.gesto) {
+        case Gesto::Canc:
+            QTest::keyClick(d.box, Qt::Key_Delete);
+            break;
+        case Gesto::CtrlX:
+            QTest::keyClick(d.box, Qt::Key_X, Qt::ControlModifier);
+            break;
+        case Gesto::MaiuscCanc:
+            QTest::keyClick(d.box, Qt::Key_Delete, Qt::ShiftModifier);
+            break;
+        case Gesto::Backspace:
+            QTest::keyClick(d.box, Qt::Key_Backspace);
+            break;
+        case Gesto::MenuTaglia:
+        case Gesto::MenuElimina: {
+            std::unique_ptr<QMenu> m(d.box->createFilteredContextMenu());
+            QAction *a = voce(*m, r.gesto == Gesto::MenuTaglia ? "edit-cut" : "edit-delete");
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+            break;
+        }
+        }
+        const std::string dove = std::string(r.casella.nome) + " " + r.testo.toStdString() + " [" +
+                                 std::to_string(r.da) + "," + std::to_string(r.quanti) + "] " +
+                                 std::to_string(int(r.gesto));
+        EXPECT_EQ(d.box->text(), r.atteso) << dove;
+        EXPECT_EQ(QApplication::clipboard()->text(), r.appunti) << dove;
+    }
+    // A date box emptied takes a new date typed from its first digit.
+    Digitazione d(kData, QStringLiteral("15/03/2002"), 0, -1);
+    QTest::keyClick(d.box, Qt::Key_Delete);
+    EXPECT_EQ(d.digita("25122002"), QStringLiteral("25/12/2002"));
+}
+
+// Telephone, fax and postcode show the digits as typed, leading zeros
+// included; what is stored is the same as before, zero-filled.
+TEST(Digitazione, CodiciNumericiMostranoGliZeriDigitati)
+{
+    struct Riga {
+        Casella casella;
+        QString testo;
+        const char *tasti;
+        QString mostrato;
+        QString memorizzato;
+    };
+    const std::vector<Riga> righe = {
+        {kTelefono, "0", "06123456", aDestra("06123456", 12), "000006123456"},
+        {kFax, "000000000000", "0612", aDestra("0612", 12), "000000000612"},
+        {kCap, "0", "00186", "00186", "00186"},
+        {kCap, "00000", "00186", "00186", "00186"},
+        {kCap, "0", "0018", aDestra("0018", 5), "00018"},
+        {kTelefono, "0", "6123456", aDestra("6123456", 12), "000006123456"},
+    };
+    for (const Riga &r : righe) {
+        Digitazione d(r.casella, r.testo, int(r.testo.size()), 0);
+        EXPECT_EQ(d.digita(r.tasti), r.mostrato) << r.casella.nome << " " << r.tasti;
+        EXPECT_EQ(perArchivio(r.casella.catalogo[r.casella.numero], d.box->text()).toText(), r.memorizzato)
+            << r.casella.nome << " " << r.tasti;
+    }
+}
+
+// With Qt's Italian translation installed, the entry boxes' context menu
+// speaks Italian, and its entries still go through the box's checks.
+TEST(Digitazione, MenuContestualeInItaliano)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm")))
+        GTEST_SKIP() << "Qt's Italian translation is not installed";
+    Digitazione d(kImporto, QStringLiteral("21,00"), 3, 2);
+    std::unique_ptr<QMenu> m(d.box->createFilteredContextMenu());
+    QStringList testi;
+    for (QAction *a : m->actions())
+        if (!a->isSeparator())
+            testi << a->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(testi, (QStringList{"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla", "Elimina", "Seleziona tutto"}));
+    for (const char *nome : {"edit-undo", "edit-redo", "edit-cut", "edit-paste", "edit-delete"})
+        EXPECT_NE(voce(*m, nome), nullptr) << nome;
+    QApplication::clipboard()->setText(QStringLiteral("50"));
+    voce(*m, "edit-paste")->trigger();
+    EXPECT_EQ(d.box->text(), aDestra("21,50", 14));
 }
 
 } // namespace

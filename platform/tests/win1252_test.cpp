@@ -1,4 +1,4 @@
-#include "shared/win1252.h"
+#include "platform/win1252.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,27 @@ TEST(Win1252, CapitalsKeepTheLengthAndStayInThePage)
     };
     for (const Row &r : rows)
         EXPECT_EQ(maiuscoleWin1252(u(r.in)), u(r.out)) << r.in;
+}
+
+// The capital of one byte is the byte of the capital maiuscoleWin1252 gives,
+// for every byte of the page; the letters beyond Latin-1 included.
+TEST(Win1252, CapitalOfEachByte)
+{
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const auto c = carattereWin1252(byte);
+        const unsigned char expected = c ? *byteWin1252(maiuscoleWin1252(QString(*c))[0]) : byte;
+        EXPECT_EQ(maiuscolaWin1252(byte), expected) << b;
+    }
+    struct Row {
+        unsigned char small, capital;
+    };
+    const std::vector<Row> rows = {
+        {'a', 'A'}, {'z', 'Z'}, {0x9C, 0x8C}, {0x9A, 0x8A}, {0x9E, 0x8E}, {0xFF, 0x9F},
+        {0xE0, 0xC0}, {0xF9, 0xD9}, {0xDF, 0xDF}, {0xB5, 0xB5}, {0x80, 0x80}, {'1', '1'}, {0x81, 0x81},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(maiuscolaWin1252(r.small), r.capital) << int(r.small);
 }
 
 TEST(Win1252, FindsBytesThatCannotStandInARecord)

@@ -119,6 +119,16 @@ QString maiuscoleWin1252(const QString &text)
     return out;
 }
 
+unsigned char maiuscolaWin1252(unsigned char byte)
+{
+    if (byte >= 'a' && byte <= 'z')
+        return static_cast<unsigned char>(byte - 32);
+    const auto c = carattereWin1252(byte);
+    if (!c || byte < 0x80)
+        return byte;
+    return byteWin1252(maiuscoleWin1252(QString(*c))[0]).value_or(byte);
+}
+
 std::optional<int> primoByteNonValido(QByteArrayView record)
 {
     for (qsizetype i = 0; i < record.size(); ++i) {
