@@ -176,6 +176,55 @@ QString tagliaDestra(const QString &v, int n)
     return t;
 }
 
+// The fee payee fields that tell a foreign payee from another: names,
+// birth, the two addresses, the foreign tax code and the state. Two
+// companies of one name in two states are two payees.
+const int kCampiIdentita[] = {1, 2, 4, 5, 7, 10, 11, 12, 13, 14};
+
+// How a field of the identity compares: trimmed, a null as empty, a birth
+// date of zeros as none, the state as its number.
+QString espressioneIdentita(int n)
+{
+    const QString campo = QStringLiteral("TRIM(COALESCE(APARC_%1, ''))").arg(n);
+    if (n == 4)
+        return QStringLiteral("(CASE WHEN %1 = '00000000' THEN '' ELSE %1 END)").arg(campo);
+    if (n == 14)
+        return QStringLiteral("CAST(%1 AS INTEGER)").arg(campo);
+    return campo;
+}
+
+db::Value valoreIdentita(int n, const QString &v)
+{
+    const QString t = trimBlanks(v);
+    if (n == 4)
+        return t == u"00000000" ? QString() : t;
+    if (n == 14)
+        return std::int64_t(leadingNumber(t));
+    return t;
+}
+
+// The identity of a foreign payee from its registry fields, as the
+// condition below binds it.
+template <class Campo>
+db::Params identitaStraniero(Campo campo)
+{
+    db::Params p;
+    for (int n : kCampiIdentita)
+        p.push_back(valoreIdentita(n, campo(QStringLiteral("APARC_%1").arg(n))));
+    return p;
+}
+
+// The registry rows of one identity, foreign payees only: a payee resident
+// in Italy (state 0) is never taken for a foreign one.
+QString condizioneIdentita()
+{
+    QStringList c;
+    for (int n : kCampiIdentita)
+        c << espressioneIdentita(n) + QStringLiteral(" = ?");
+    c << espressioneIdentita(14) + QStringLiteral(" <> 0");
+    return QLatin1Char('(') + c.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
 } // namespace
 
 QString nomeSezione(Sezione s)
@@ -1172,18 +1221,19 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
         }
     };
     auto difettoLaut = [](int i) { return i == 2 ? QStringLiteral("0000") : i >= 4 ? QStringLiteral("0") : QString(); };
-    QString cognome, nome, nascita;   // the foreign identification
+    db::Params identita;   // the foreign identification
     QString CFPCORR;
 
     auto riconcilia = [&](const QString &chiave) {
-        const QString c = trimBlanks(cognome), n = trimBlanks(nome), d = trimBlanks(nascita);
+        if (identita.empty())
+            return;
         // One registry row per person: the one the registry held before the
         // run (the first by key), else the first this run made.
         QString scelta;
         qsizetype primaFatta = -1;
-        auto q = db.openCursor(QStringLiteral("SELECT CFP FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND "
-                                              "TRIM(APARC_2) = ? AND TRIM(APARC_4) = ? ORDER BY CFP"),
-                               {c, n, d});
+        auto q = db.openCursor(QStringLiteral("SELECT CFP FROM PERCPARCELLE WHERE ") + condizioneIdentita() +
+                                   QStringLiteral(" ORDER BY CFP"),
+                               identita);
         while (q->next()) {
             const QString cfp = q->field(0).toText();
             const qsizetype fatta = parcelleNuove.indexOf(fiscalKey(cfp));
@@ -1206,10 +1256,12 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
         db::Params p{scelta};
         p.insert(p.end(), chiaveCert.begin(), chiaveCert.end());
         db.execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = ? AND CODAZI = ? AND CFD = ? AND CFS = ?"), p);
-        if (fiscalKey(scelta) != fiscalKey(chiave))
-            db.execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE TRIM(APARC_1) = ? AND TRIM(APARC_2) = ? AND "
-                                      "TRIM(APARC_4) = ? AND CFP = ?"),
-                       {c, n, d, chiave});
+        if (fiscalKey(scelta) != fiscalKey(chiave)) {
+            db::Params p = identita;
+            p.push_back(chiave);
+            db.execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE ") + condizioneIdentita() + QStringLiteral(" AND CFP = ?"),
+                       p);
+        }
     };
 
     auto concludi = [&] {
@@ -1220,14 +1272,10 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             datiCert = datiCert || trimBlanks(lautv[size_t(i)]) != difettoLaut(i);
         const QString chiave = CFPCORR;
         const bool straniero = chiave.startsWith(kStraniero);
-        if (!straniero) {
-            cognome.clear();
-            nome.clear();
-            nascita.clear();
-        }
+        if (!straniero)
+            identita.clear();
         if (datiPerc) {
-            auto q = db.openQuery(QStringLiteral("SELECT APARC_1, APARC_2, APARC_4 FROM PERCPARCELLE WHERE CFP = ?"),
-                                  {fiscalKey(chiave)});
+            auto q = db.openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(chiave)});
             if (q->eof()) {
                 auto r = parcelle.nuova();
                 auto a = [&](int n, const QString &v) { parcelle.imposta(r, QStringLiteral("APARC_%1").arg(n), v); };
@@ -1252,16 +1300,12 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
                 a(14, padLeftZeros(v[14], 3));
                 parcelle.inserisci(r);
                 parcelleNuove << fiscalKey(chiave);
-                if (straniero) {
-                    cognome = r[size_t(parcelle.indice(QStringLiteral("APARC_1")))].toText();
-                    nome = r[size_t(parcelle.indice(QStringLiteral("APARC_2")))].toText();
-                    nascita = r[size_t(parcelle.indice(QStringLiteral("APARC_4")))].toText();
-                }
+                if (straniero)
+                    identita = identitaStraniero(
+                        [&](const QString &campo) { return r[size_t(parcelle.indice(campo))].toText(); });
             } else if (straniero) {
                 q->moveFirst();
-                cognome = q->text(QStringLiteral("APARC_1"));
-                nome = q->text(QStringLiteral("APARC_2"));
-                nascita = q->text(QStringLiteral("APARC_4"));
+                identita = identitaStraniero([&](const QString &campo) { return q->text(campo); });
             }
         }
         if (datiCert) {

@@ -311,8 +311,19 @@ TEST(AndataERitorno, IlFileSuDueDischiDaLoStessoArchivioOvunqueSiaDiviso)
         QByteArray d1 = record(0), d2 = record(0);
         for (int i = 1; i <= n - 2; ++i)
             (i <= taglio ? d1 : d2) += record(i);
-        d1 += record(n - 1);
-        d2 += record(n - 1);
+        // Each disk's record Z counts that disk's records.
+        const auto recordZ = [&](const QByteArray &disco) {
+            QByteArray z = record(n - 1);
+            for (int k = 0; k < 5; ++k) {
+                int conti = 0;
+                for (qsizetype i = 0; i < disco.size(); i += 1900)
+                    conti += disco.at(i) == "BEFGH"[k] ? 1 : 0;
+                z.replace(15 + 9 * k, 9, QByteArray::number(conti).rightJustified(9, '0'));
+            }
+            return z;
+        };
+        d1 += recordZ(d1);
+        d2 += recordZ(d2);
         for (const auto &[nome, dati] : {std::pair{QStringLiteral("DISCO1"), d1}, std::pair{QStringLiteral("DISCO2"), d2}}) {
             QFile f(cartella.filePath(nome));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

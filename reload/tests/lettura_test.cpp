@@ -128,6 +128,45 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         f.Z();
         return f.bytes();
     };
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    // One declaration twice inside one record A and Z: whole, or without
+    // its record B, the records of another declarant between the two.
+    auto dueVolte = [&](bool conB) {
+        FileDiProva f;
+        f.A();
+        for (const QString &cfd : {CFD, ALTRO, CFD}) {
+            if (conB && cfd == CFD)
+                f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+            f.elementi('E', cfd, 1, QString(), {el("ST002001", "012002")});
+            if (conB && cfd == CFD)
+                f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {num("DB001001", "1000")});
+        }
+        f.Z();
+        return f.bytes();
+    };
+    auto secondoB = [&] {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.Z();
+        return f.bytes();
+    };
+    auto altraFornitura = [&] {
+        FileDiProva f;
+        f.A();
+        f.elementi('E', ALTRO, 1, QString(), {el("ST002001", "012002")});
+        f.Z();
+        return sano + f.bytes();
+    };
+    const QString zSbagliati = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 5 i conteggi del "
+                                              "record Z (%1) non corrispondono ai record letti (B 1, E 1, F 0, G 1, H 0): "
+                                              "copia danneggiata");
+    const qsizetype z = sano.size() - 1900;
+    const QString ripetuta = QStringLiteral("la dichiarazione del dichiarante RSSMRA70A01H501U compare due volte nel file "
+                                            "(dichiarazione ripetuta o file copiato due volte)");
+    const QString tracciato = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: ");
     const QString P = QStringLiteral("BNCLGU80A01F205X");
     const QString ignoto = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 elemento 1: codice ");
     const struct {
@@ -186,6 +225,21 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         {"UTF-8 nel nome", byteA(1900 * 3 + 130, "\xC3\x80"),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 posizione 131: carattere UTF-8 (C3 80 esadecimale): "
          "codifica del file errata"},
+        {"file copiato due volte di seguito", sano + sano, tracciato + "record 6 record A dopo il record Z: " + ripetuta},
+        {"una dichiarazione due volte tra A e Z", dueVolte(true), tracciato + "record 6 " + ripetuta},
+        {"una dichiarazione senza B due volte tra A e Z", dueVolte(false), tracciato + "record 4 " + ripetuta},
+        {"un secondo record B del dichiarante", secondoB(), tracciato + "record 4 " + ripetuta},
+        {"un'altra fornitura dopo il record Z", altraFornitura(),
+         tracciato + "record 6 record A dopo il record Z: il file contiene una seconda fornitura (dichiarante "
+                     "VRDGPP60A01F205Z)"},
+        {"un record A dopo il record Z e nient'altro", sano + sano.left(1900) + sano.right(1900),
+         tracciato + "record 6 record A dopo il record Z"},
+        {"conteggi del record Z sbagliati", byteA(int(z) + 15 + 8, "2"),
+         zSbagliati.arg("B 000000002, E 000000001, F 000000000, G 000000001, H 000000000")},
+        {"conteggio di H nel record Z sbagliato", byteA(int(z) + 15 + 36 + 8, "1"),
+         zSbagliati.arg("B 000000001, E 000000001, F 000000000, G 000000001, H 000000001")},
+        {"record Z senza conteggi", byteA(int(z) + 15, QByteArray(45, ' ')),
+         zSbagliati.arg("B          , E          , F          , G          , H          ")},
         {"continuazione orfana", orfano(),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza l'elemento "
          "che continua"},
