@@ -39,7 +39,7 @@ namespace {
 enum class Confronto {
     Escluso,            // not compared
     InteriSeTroncati,   // an amount: in whole units in the truncated mode
-    Persona,            // a foreign payee's key: as the surname, name and birth date of its row
+    Persona,            // a foreign payee's key: as the names, birth date, foreign code and state of its row
     ComeDipendente,     // "C" compared as "D"
     ComeScritto,        // as the element the writer makes of it (nothing for a value it leaves out)
     SoloPrima,          // compared in the payee's first certification only
@@ -70,7 +70,7 @@ const struct Eccezione {
     {"QUADROSX", "SX_1-7", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
     {"QUADROLAUT", "LAUT_4-13", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
     {"PERCPARCELLE QUADROLAUT", "CFP", Confronto::Persona,
-     "a foreign payee travels without a key and the reload gives it one"},
+     "a foreign payee travels without a key and the reload gives it one, a typed key too"},
     {"PERCETTORI", "PERC_11", Confronto::ComeDipendente, "the reload never registers collaborators"},
     {"QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4", "every field", Confronto::ComeScritto,
      "the file carries the form the writer gives a value, amounts rounded as it rounds them"},
@@ -148,12 +148,15 @@ QString stored(const db::Value &v)
 // truncated mode.
 QStringList contenuto(db::Database &d, const QString &tabella, bool interi = false)
 {
+    // The foreign payees (a state other than 0), by key.
     QHash<QString, QString> persone;
     {
-        auto q = d.openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2, APARC_4 FROM PERCPARCELLE"));
+        auto q = d.openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2, APARC_4, APARC_11, APARC_14 FROM PERCPARCELLE"));
         for (q->moveFirst(); !q->eof(); q->moveNext())
-            persone.insert(q->text("CFP"), q->text("APARC_1") + QLatin1Char('/') + q->text("APARC_2") +
-                                               QLatin1Char('/') + q->text("APARC_4"));
+            if (!readLeadingNumber(q->text("APARC_14")).isZero())
+                persone.insert(q->text("CFP"), QStringList{q->text("APARC_1"), q->text("APARC_2"), q->text("APARC_4"),
+                                                           q->text("APARC_11"), q->text("APARC_14")}
+                                                   .join(QLatin1Char('/')));
     }
     QStringList righe;
     auto q = d.openQuery(QStringLiteral("SELECT * FROM ") + tabella);
@@ -182,7 +185,7 @@ QStringList contenuto(db::Database &d, const QString &tabella, bool interi = fal
                         t = Money::fromCents(m->floorUnits() * 100).format(QStringLiteral("##########0.00"));
                     break;
                 case Confronto::Persona:
-                    if (t.startsWith(QLatin1String("*STRANIERO")))
+                    if (persone.contains(t))
                         t = QStringLiteral("straniero ") + persone.value(t);
                     break;
                 case Confronto::ComeDipendente:
@@ -543,6 +546,14 @@ private:
             const char *codazi;
             QString cfd, cfs;
         } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"004", PG, PG}};
+        // Foreign payees under keys typed in KVFEEPAY: the reload gives
+        // them "*STRANIERO" keys, which sort where these digits do, before
+        // every fiscal code.
+        for (int i = intero(1, 2); i > 0; --i) {
+            const QString cfp = QString::number(intero(1, 9)) + cifre(7);
+            stranieri << cfp;
+            parcella(a, cfp, true);
+        }
         // Each payee is certified at least once: a payee no record names
         // does not travel.
         for (const QString &cfp : italiani + stranieri) {
@@ -554,18 +565,44 @@ private:
                     certificazioneAutonoma(a, proprietari[i].codazi, proprietari[i].cfd, proprietari[i].cfs, cfp);
             }
         }
+        // Foreign payees of one name in two states: two companies (no first
+        // name, no birth date) certified by one owner, two persons of one
+        // birth date certified by one owner and by two, under reload keys
+        // and typed ones; and a payee resident in Italy with the name and
+        // birth date of one of them.
+        const std::array<QString, 3> societa{testo(30), QString(), QString()};
+        const std::array<QString, 3> persona{testo(30), testo(20), data()};
+        int numero = 2 + int(numeri.size());
+        const auto chiaveRicarica = [&] { return QStringLiteral("*STRANIERO") + QString::number(numero++).rightJustified(6, '0'); };
+        const QString s1 = chiaveRicarica(), s2 = QString::number(intero(1, 9)) + cifre(7);
+        const QString p1 = chiaveRicarica(), p2 = QString::number(intero(1, 9)) + cifre(7);
+        const QString italiano = codiceFiscale();
+        const QString statoUno = QString::number(intero(1, 499)), statoDue = QString::number(intero(500, 999));
+        parcella(a, s1, true, societa, statoUno);
+        parcella(a, s2, true, societa, statoDue);
+        parcella(a, p1, true, persona, statoUno);
+        parcella(a, p2, true, persona, statoDue);
+        parcella(a, italiano, false, persona);
+        const int altro = intero(1, 2);
+        for (const auto &[cfp, i] : {std::pair{s1, 0}, std::pair{s2, 0}, std::pair{p1, 0}, std::pair{p2, 0},
+                                     std::pair{p1, altro}, std::pair{italiano, 0}})
+            for (int k = intero(1, 2); k > 0; --k)
+                certificazioneAutonoma(a, proprietari[i].codazi, proprietari[i].cfd, proprietari[i].cfs, cfp);
     }
 
-    void parcella(ArchivioDiProva &a, const QString &cfp, bool straniero)
+    // A fee payee: a new random person, or the given surname, name and
+    // birth date (and state, for a foreign one).
+    void parcella(ArchivioDiProva &a, const QString &cfp, bool straniero,
+                  const std::optional<std::array<QString, 3>> &dato = std::nullopt, const QString &stato = QString())
     {
         QString persona;
         TestiCampi t;
         do {
-            t[aparc::Cognome] = testo(30);
-            t[aparc::Nome] = testo(20);
-            t[aparc::DataNascita] = caso(90) ? data() : QString();
+            t[aparc::Cognome] = dato ? (*dato)[0] : testo(30);
+            t[aparc::Nome] = dato ? (*dato)[1] : testo(20);
+            t[aparc::DataNascita] = dato ? (*dato)[2] : caso(90) ? data() : QString();
             persona = t[aparc::Cognome] + QLatin1Char('|') + t[aparc::Nome] + QLatin1Char('|') + t[aparc::DataNascita];
-        } while (m_persone.contains(persona));
+        } while (!dato && m_persone.contains(persona));
         m_persone << persona;
         t[aparc::Sesso] = caso(50) ? QStringLiteral("M") : QStringLiteral("F");
         t[aparc::ComuneNascita] = testo(40);
@@ -577,7 +614,7 @@ private:
         t[aparc::CodiceEstero] = straniero ? lettere(2) + cifre(intero(5, 28)) : QString();
         t[aparc::LocalitaEstera] = straniero ? testo(40) : QString();
         t[aparc::IndirizzoEstero] = straniero ? testo(35) : QString();
-        t[aparc::Stato] = straniero ? QString::number(intero(1, 999)) : QString();
+        t[aparc::Stato] = !straniero ? QString() : stato.isEmpty() ? QString::number(intero(1, 999)) : stato;
         QStringList nomi{"CFP"};
         db::Params valori{cfp};
         catalogoParcelle().memorizza(t, [&](const QString &f, const db::Value &v) {

@@ -436,6 +436,45 @@ TEST_F(Ricarica, LoStranieroGiaRegistratoTieneLeCertificazioni)
     EXPECT_EQ(a.conta("QUADROLAUT", "CFP = ?", {CF}), 1);
 }
 
+// Two foreign companies of one name in two states, certified by one owner
+// and by two, beside a payee resident in Italy of that name: each keeps its
+// registry row, its state and its certification's amount.
+TEST_F(Ricarica, DueStranieriOmonimiRestanoDueConLeLoroCertificazioni)
+{
+    const auto acme = [](const char *stato, const char *lordo) {
+        return QStringList{el("AU001002", "ACME LTD"), num("AU001015", stato), el("AU001016", "A"), num("AU001019", lordo)};
+    };
+    for (const bool dueProprietari : {false, true}) {
+        SCOPED_TRACE(dueProprietari ? "due proprietari" : "un proprietario");
+        ArchivioDiProva arch;
+        arch.aggiungi("PERCPARCELLE", {{"CFP", PERC}, {"APARC_1", "ACME LTD"}, {"APARC_4", "00000000"}, {"APARC_14", "000"}});
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+        f.elementi('H', CFD, 1, QString(), acme("031", "10000"));
+        f.elementi('H', CFD, 2, QString(),
+                   dueProprietari ? QStringList{el("AU000000", AGENTE)} + acme("040", "5000") : acme("040", "5000"));
+        f.Z();
+        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+        f.scrivi(p);
+        Caricamento c(arch.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(p));
+        OpzioniRicarica o;
+        o.cfd = CFD;
+        o.codazi = QStringLiteral("001");
+        EXPECT_EQ(RicaricaDichiarazione(arch.db(), o).esegui().certificazioni, 2);
+        EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'ACME LTD'"), 3);
+        EXPECT_EQ(arch.conta("QUADROLAUT"), 2);
+        EXPECT_EQ(arch.conta("QUADROLAUT", "CFP = ?", {PERC}), 0);
+        for (const auto &[stato, lordo] : {std::pair{"031", 10000.0}, std::pair{"040", 5000.0}}) {
+            const QString chiave = arch.campo("PERCPARCELLE", "CFP", "APARC_14 = ?", {QString::fromLatin1(stato)}).toText();
+            EXPECT_TRUE(chiave.startsWith("*STRANIERO")) << stato;
+            EXPECT_EQ(arch.campo("QUADROLAUT", "LAUT_4", "CFP = ?", {chiave}).toDouble(), lordo) << stato;
+        }
+    }
+}
+
 // ---- failures -----------------------------------------------------------------------
 
 // A value its field cannot take refuses the declaration, and the archive
