@@ -1,9 +1,162 @@
+// Section ST reloaded from records E, by the layout the writer of records E
+// reads (shared/tracciatost.h).
 #include "statoricarica.h"
 
+#include "shared/tracciatost.h"
 
 namespace kv::ricarica {
 
-// ---- section ST ----------------------------------------------------------------
+namespace {
+
+using tracciatost::Tipo;
+using tracciatost::Voce;
+constexpr size_t kVoci = std::size(tracciatost::kRiga);
+
+// The place in a payment row of an element's colonna; nothing for a colonna
+// the row lacks.
+std::optional<size_t> voceDi(QStringView colonna)
+{
+    for (size_t i = 0; i < kVoci; ++i)
+        if (colonna == QLatin1String(tracciatost::kRiga[i].colonna))
+            return i;
+    return std::nullopt;
+}
+
+// What a value holds until its element comes: 0 for an amount.
+QString difetto(const Voce &v)
+{
+    return v.tipo == Tipo::Importo ? QStringLiteral("0") : QString();
+}
+
+} // namespace
+
+bool codiceST(const QString &codice)
+{
+    const QString colonna = codice.mid(5, 3);
+    // Colonna 000 is taken and never stored.
+    return codice.startsWith(u"ST") && treCifre(codice.mid(2, 3)) && treCifre(colonna) &&
+           (colonna == u"000" || voceDi(colonna).has_value());
+}
+
+// The ST loader of one run: the payment row being gathered from its
+// elements, and its row of QUADROST.
+struct RicaricaDichiarazione::Stato::CaricatoreST {
+    Stato &s;
+    std::array<QString, kVoci> valori;
+    std::array<QString, kVoci> codici;
+    bool aperta = false;
+    std::optional<QString> rigoPrecedente;
+
+    void cancella();
+    void pulisci();
+    bool haValore() const;
+    db::Value valore(size_t i) const;
+    void scrivi();
+    void agente(const QString &el);
+    void elemento(const QString &el);
+    void leggi(const QString &el);
+};
+
+// The owner's stored rows, unless the user appends.
+void RicaricaDichiarazione::Stato::CaricatoreST::cancella()
+{
+    if (!s.o.accodaST)
+        s.db.execute(QStringLiteral("DELETE FROM QUADROST WHERE CFD = ? AND CFS = ? AND CODAZI = ?"),
+                     {s.CFDSOST, s.CFSSOST, s.CODAZISOST});
+}
+
+void RicaricaDichiarazione::Stato::CaricatoreST::pulisci()
+{
+    for (size_t i = 0; i < kVoci; ++i) {
+        valori[i] = difetto(tracciatost::kRiga[i]);
+        codici[i].clear();
+    }
+}
+
+// A text, a flag or an amount other than 0.
+bool RicaricaDichiarazione::Stato::CaricatoreST::haValore() const
+{
+    for (size_t i = 0; i < kVoci; ++i) {
+        if (tracciatost::kRiga[i].tipo != Tipo::Importo ? !tuttoBianco(valori[i])
+                                                         : !s.importo(valori[i], codici[i]).isZero())
+            return true;
+    }
+    return false;
+}
+
+// The stored value of the i-th field: the period as YYYYMM, the amounts as
+// numbers, the treasury flag "1" or "0", texts as they came.
+db::Value RicaricaDichiarazione::Stato::CaricatoreST::valore(size_t i) const
+{
+    const QString &v = valori[i];
+    switch (tracciatost::kRiga[i].tipo) {
+    case Tipo::MeseAnno:
+        return v.isEmpty() ? QStringLiteral("000000") : padLeftZeros(v.mid(2, 4), 4) + padLeftZeros(v.mid(0, 2), 2);
+    case Tipo::Importo: return s.importo(v, codici[i]).toDouble();
+    case Tipo::Flag: return leadingNumber(v) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    default: return v;
+    }
+}
+
+void RicaricaDichiarazione::Stato::CaricatoreST::scrivi()
+{
+    auto r = s.st.nuova();
+    s.st.imposta(r, QStringLiteral("CODAZI"), s.CODAZISOST);
+    s.st.imposta(r, QStringLiteral("CFD"), s.CFDSOST);
+    s.st.imposta(r, QStringLiteral("CFS"), s.CFSSOST);
+    s.st.imposta(r, QStringLiteral("SEQ"), s.prossimo(QStringLiteral("QUADROST")));
+    for (size_t i = 0; i < kVoci; ++i)
+        s.st.imposta(r, QString::fromLatin1(tracciatost::kRiga[i].campo), valore(i));
+    s.st.inserisci(r);
+}
+
+// The agent element: the row in hand is written, and the agent it names
+// owns the rows that follow.
+void RicaricaDichiarazione::Stato::CaricatoreST::agente(const QString &el)
+{
+    if (haValore())
+        scrivi();
+    pulisci();
+    aperta = false;
+    rigoPrecedente.reset();
+    if (s.cambiaSostituto(el.mid(8, 16)))
+        cancella();
+}
+
+// A value element: a new rigo writes the row before it and opens its own.
+void RicaricaDichiarazione::Stato::CaricatoreST::elemento(const QString &el)
+{
+    const QString codice = el.left(8);
+    const QString rigo = el.mid(2, 3);
+    const QString valore = trimBlanks(el.mid(8));
+    if (!codiceST(codice))
+        s.fuoriTracciato(codice, valore);
+    const std::optional<size_t> posto = voceDi(el.mid(5, 3));
+    if (!rigoPrecedente || rigo != *rigoPrecedente) {
+        if (aperta)
+            scrivi();
+        rigoPrecedente = rigo;
+        pulisci();
+        aperta = true;
+    }
+    if (!posto)
+        return;
+    const Voce &v = tracciatost::kRiga[*posto];
+    if (v.tipo == Tipo::Importo)
+        s.importo(valore, codice);
+    valori[*posto] = valore;
+    codici[*posto] = codice;
+}
+
+void RicaricaDichiarazione::Stato::CaricatoreST::leggi(const QString &el)
+{
+    const QString codice = el.left(8);
+    if (codice == QLatin1String(tracciatost::kQuadro) + QStringLiteral("%1").arg(tracciatost::kRigoAgente, 3, 10, QLatin1Char('0')) +
+                       QLatin1String(tracciatost::kAgente.colonna))
+        agente(el);
+    else
+        elemento(el);
+}
 
 void RicaricaDichiarazione::Stato::quadroST()
 {
@@ -12,84 +165,15 @@ void RicaricaDichiarazione::Stato::quadroST()
     if (!haRighe(QLatin1Char('E')))
         return;
     st.prepara(db, QStringLiteral("QUADROST"));
-    auto cancella = [&] {
-        if (!o.accodaST)
-            db.execute(QStringLiteral("DELETE FROM QUADROST WHERE CFD = ? AND CFS = ? AND CODAZI = ?"),
-                       {CFDSOST, CFSSOST, CODAZISOST});
-    };
-    cancella();
+    CaricatoreST caricatore{*this, {}, {}, false, std::nullopt};
+    caricatore.cancella();
     esito.acquisita = true;
-    std::array<QString, 12> v;
-    std::array<QString, 12> codici;
-    auto pulisci = [&] {
-        for (int i = 1; i <= 11; ++i)
-            v[size_t(i)] = i >= 2 && i <= 6 ? QStringLiteral("0") : QString();
-    };
-    auto haValore = [&] {
-        for (int i : {1, 7, 8, 9, 10, 11})
-            if (!tuttoBianco(v[size_t(i)]))
-                return true;
-        for (int i = 2; i <= 6; ++i)
-            if (!importo(v[size_t(i)], codici[size_t(i)]).isZero())
-                return true;
-        return false;
-    };
-    auto scrivi = [&] {
-        auto r = st.nuova();
-        st.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
-        st.imposta(r, QStringLiteral("CFD"), CFDSOST);
-        st.imposta(r, QStringLiteral("CFS"), CFSSOST);
-        st.imposta(r, QStringLiteral("SEQ"), prossimo(QStringLiteral("QUADROST")));
-        const QString &p = v[1];
-        st.imposta(r, QStringLiteral("ST_1"), p.isEmpty() ? QStringLiteral("000000")
-                                                         : padLeftZeros(p.mid(2, 4), 4) + padLeftZeros(p.mid(0, 2), 2));
-        for (int i = 2; i <= 6; ++i)
-            st.imposta(r, QStringLiteral("ST_%1").arg(i), importo(v[size_t(i)], codici[size_t(i)]).toDouble());
-        st.imposta(r, QStringLiteral("ST_7"), v[7]);
-        st.imposta(r, QStringLiteral("ST_8"), v[8]);
-        st.imposta(r, QStringLiteral("ST_10"), v[9]);
-        st.imposta(r, QStringLiteral("ST_12"), leadingNumber(v[10]) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        st.imposta(r, QStringLiteral("ST_13"), v[11]);
-        st.inserisci(r);
-    };
-    pulisci();
-    bool aperta = false;
-    std::optional<QString> rigoPrecedente;
+    caricatore.pulisci();
     auto c = righe(QLatin1Char('E'));
-    while (c->next()) {
-        const QString el = c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' '));
-        const QString codice = el.left(8);
-        if (codice == u"ST001001") {
-            if (haValore())
-                scrivi();
-            pulisci();
-            aperta = false;
-            rigoPrecedente.reset();
-            if (cambiaSostituto(el.mid(8, 16)))
-                cancella();
-            continue;
-        }
-        const QString rigo = el.mid(2, 3);
-        const QString colonna = el.mid(5, 3);
-        const QString valore = trimBlanks(el.mid(8));
-        const std::optional<int> posto = colonnaST(colonna);
-        if (!posto)
-            fuoriTracciato(codice, valore);
-        const int col = *posto;
-        if (!rigoPrecedente || rigo != *rigoPrecedente) {
-            if (aperta)
-                scrivi();
-            rigoPrecedente = rigo;
-            pulisci();
-            aperta = true;
-        }
-        if (col >= 2 && col <= 6)
-            importo(valore, codice);
-        v[size_t(col)] = valore;
-        codici[size_t(col)] = codice;
-    }
-    if (haValore())
-        scrivi();
+    while (c->next())
+        caricatore.leggi(c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' ')));
+    if (caricatore.haValore())
+        caricatore.scrivi();
     aggiornaFrontespizio(QStringLiteral("ST"));
 }
 

@@ -286,7 +286,7 @@ bool elementoPrevisto(QChar tipo, const QString &codice)
         return false;
     const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
     switch (tipo.unicode()) {
-    case 'E': return codice.startsWith(u"ST") && treCifre(rigo) && colonnaST(colonna).has_value();
+    case 'E': return codiceST(codice);
     case 'F': return codice.startsWith(u"SX") && cellaSX(rigo, colonna).has_value();
     case 'G': return codiceG(codice);
     case 'H':

@@ -143,14 +143,6 @@ inline std::optional<std::pair<int, int>> cellaSX(const QString &rigo, const QSt
     return cella;
 }
 
-// The ST colonna an element fills (0 to 11; 0 is never stored).
-inline std::optional<int> colonnaST(const QString &colonna)
-{
-    if (!treCifre(colonna) || colonna.toInt() > 11)
-        return std::nullopt;
-    return colonna.toInt();
-}
-
 // Whether a colonna of quadro AU is a value the loader keeps: the payee's
 // data (002 to 015) or the certification's (016 to 028).
 inline bool colonnaAU(const QString &colonna)
@@ -176,6 +168,12 @@ inline QString tagliaDestra(const QString &v, int n)
 }
 
 // ---------------------------------------------------------------------------
+
+// Whether an element code (in capitals) is one a record E, F or H may
+// carry: one the section's layout places, or its agent element.
+bool codiceST(const QString &codice);
+bool codiceSX(const QString &codice);
+bool codiceAU(const QString &codice);
 
 struct RicaricaDichiarazione::Stato {
     db::Database &db;
@@ -388,6 +386,9 @@ struct RicaricaDichiarazione::Stato {
     }
 
     struct Dipendente;
+    struct CaricatoreST;
+    struct CaricatoreSX;
+    struct Autonomo;
 
     void frontespizioRicaricato();
     void quadroST();
