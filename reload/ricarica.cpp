@@ -287,7 +287,7 @@ bool elementoPrevisto(QChar tipo, const QString &codice)
     const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
     switch (tipo.unicode()) {
     case 'E': return codiceST(codice);
-    case 'F': return codice.startsWith(u"SX") && cellaSX(rigo, colonna).has_value();
+    case 'F': return codiceSX(codice);
     case 'G': return codiceG(codice);
     case 'H':
         return codice == u"AU000000" || codice == u"AU001001" ||

@@ -118,31 +118,6 @@ inline QString padded(const QString &v, int n)
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
 }
 
-// The cell of the SX grid (row 0 to 31, column 0 to 10) an element's rigo
-// and colonna place its value in; nothing for a place the grid lacks. Row 0
-// and column 0 are never stored.
-inline std::optional<std::pair<int, int>> cellaSX(const QString &rigo, const QString &colonna)
-{
-    if (!treCifre(rigo) || !treCifre(colonna))
-        return std::nullopt;
-    const int L = rigo.toInt();
-    const int C = colonna.toInt();
-    if (L == 0 || L == 2 || L > 35)
-        return std::nullopt;
-    std::pair<int, int> cella;
-    if (L == 1)
-        cella = {1, C};
-    else if (L == 35)
-        cella = {1, C + 7};
-    else if (L == 4)
-        cella = {1, C + 1};
-    else
-        cella = {L - 3, C + 1};   // rigo 3 lands in row 0
-    if (cella.second > 10)
-        return std::nullopt;
-    return cella;
-}
-
 // Whether a colonna of quadro AU is a value the loader keeps: the payee's
 // data (002 to 015) or the certification's (016 to 028).
 inline bool colonnaAU(const QString &colonna)
