@@ -284,14 +284,11 @@ bool elementoPrevisto(QChar tipo, const QString &codice)
 {
     if (codice.size() != 8)
         return false;
-    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
     switch (tipo.unicode()) {
     case 'E': return codiceST(codice);
     case 'F': return codiceSX(codice);
     case 'G': return codiceG(codice);
-    case 'H':
-        return codice == u"AU000000" || codice == u"AU001001" ||
-               (codice.startsWith(u"AU") && treCifre(rigo) && colonnaAU(colonna));
+    case 'H': return codiceAU(codice);
     default: return false;
     }
 }

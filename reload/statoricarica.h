@@ -118,13 +118,6 @@ inline QString padded(const QString &v, int n)
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
 }
 
-// Whether a colonna of quadro AU is a value the loader keeps: the payee's
-// data (002 to 015) or the certification's (016 to 028).
-inline bool colonnaAU(const QString &colonna)
-{
-    return treCifre(colonna) && colonna >= u"002" && colonna <= u"028";
-}
-
 // Whether two staged SEQ texts stand for the same number. The staging pads
 // them with zeros to 16, so equal texts settle it without reading either
 // number: the loaders ask it for every element.
