@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <span>
+#include <tuple>
 
 using namespace kv;
 using namespace kv::test;
@@ -288,6 +289,68 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
         EXPECT_EQ(a.size(), b.size());
         for (int i = 0; i < std::min(a.size(), b.size()); ++i)
             EXPECT_EQ(a[i], b[i]);
+    }
+}
+
+// Every field of sections ST and SX and of self-employment at the full
+// width of its element (texts and codes at their length, amounts with as
+// many characters as their field takes, both kinds of payee, a linked
+// company's sixteen-character code), written with cents: the file comes
+// back into the same rows and goes out the same. A layout that cut any
+// field one character short would not.
+TEST(AndataERitorno, OgniCampoAllaSuaLarghezzaTornaUguale)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    originale.aggiungi("QUADROST", {{"CODAZI", "004"}, {"CFD", PG}, {"CFS", PG}, {"SEQ", 900}, {"ST_1", "200212"},
+                                    {"ST_2", 1234567890.12}, {"ST_3", 1234567890.12}, {"ST_4", 1234567890.12},
+                                    {"ST_5", 1234567890.12}, {"ST_6", 1234567890.12}, {"ST_7", "ABCDEKLMNPQ"},
+                                    {"ST_8", "AZ"}, {"ST_10", "1234"}, {"ST_12", "1"}, {"ST_13", "21"}});
+    const QString sx14 = QStringLiteral("12345678901,23");
+    originale.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_1 = ?1, SX_2 = ?1, SX_3 = ?1, SX_4 = ?1, SX_5 = ?1, "
+                                          "SX_6 = ?1, SX_7 = ?1 WHERE SEQ = '001'"),
+                           {sx14});
+    originale.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_2 = ?1, SX_3 = ?1, SX_4 = ?1, SX_5 = ?1, SX_6 = ?1, "
+                                          "SX_7 = ?1 WHERE SEQ = '031'"),
+                           {sx14});
+    const QString cf = QStringLiteral("LRGTST70A01F205X");
+    const QString straniero = QStringLiteral("*STRANIERO000009");
+    for (const auto &[cfp, stato] : {std::pair{cf, "000"}, std::pair{straniero, "999"}})
+        originale.aggiungi("PERCPARCELLE",
+                           {{"CFP", cfp}, {"APARC_1", QString(30, 'C')}, {"APARC_2", QString(20, 'N')}, {"APARC_3", "M"},
+                            {"APARC_4", "19991231"}, {"APARC_5", QString(40, 'L')}, {"APARC_6", "BO"},
+                            {"APARC_7", QString(40, 'D')}, {"APARC_8", "MI"}, {"APARC_9", "21"},
+                            {"APARC_10", QString(35, 'V')}, {"APARC_11", QString(30, '9')}, {"APARC_12", QString(40, 'R')},
+                            {"APARC_13", QString(35, 'S')}, {"APARC_14", stato}});
+    int seq = 900;
+    for (const auto &[codazi, cfd, cfs, cfp] : {std::tuple{"004", PG, PG, cf}, std::tuple{"004", PG, PG, straniero},
+                                                std::tuple{"003", PF, AG2, straniero}}) {
+        const double i14 = 12345678901.23, i15 = 123456789012.34;
+        originale.aggiungi("QUADROLAUT",
+                           {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", ++seq}, {"LAUT_1", "A"},
+                            {"LAUT_2", "2002"}, {"LAUT_3", "1"}, {"LAUT_4", i14}, {"LAUT_5", i14}, {"LAUT_6", i15},
+                            {"LAUT_7", i14}, {"LAUT_8", i14}, {"LAUT_9", i14}, {"LAUT_10", i14}, {"LAUT_11", i14},
+                            {"LAUT_12", i14}, {"LAUT_13", i15}, {"LAUT_14", "N"}});
+    }
+    // The cover pages count the fee payees as the reload does.
+    for (const auto &[codazi, cfd] : {std::pair{QStringLiteral("001"), PF}, std::pair{QStringLiteral("004"), PG}})
+        originale.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ? WHERE CODAZI = ?"),
+                               {QString::number(contaCertificazioniAutonomi(originale.db(), codazi, cfd)), codazi});
+    const QString primo = cartella.filePath("primo");
+    QDir().mkpath(primo);
+    const QByteArray file1 = genera(originale, primo, 1);
+    ASSERT_FALSE(file1.isEmpty());
+    for (const char *pieno : {"ABCDEKLMNPQ", "12345678901,23", "123456789012,34", "BBBBGN70A01H501U"})
+        EXPECT_TRUE(file1.contains(pieno)) << pieno;
+    ArchivioDiProva ricaricato;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
+    const QString secondo = cartella.filePath("secondo");
+    QDir().mkpath(secondo);
+    stessiByte(file1, genera(ricaricato, secondo, 1));
+    for (const char *tabella : {"PERCPARCELLE", "QUADROLAUT", "QUADROST", "QUADROSX"}) {
+        SCOPED_TRACE(tabella);
+        EXPECT_EQ(contenuto(originale.db(), tabella), contenuto(ricaricato.db(), tabella));
     }
 }
 
