@@ -137,9 +137,10 @@ inline QString tagliaDestra(const QString &v, int n)
 
 // ---------------------------------------------------------------------------
 
-// Whether an element code (in capitals) is one a record E, F or H may
+// Whether an element code (in capitals) is one a record E, F, G or H may
 // carry: one the section's layout places, or its agent element.
 bool codiceST(const QString &codice);
+bool codiceG(const QString &codice);
 bool codiceSX(const QString &codice);
 bool codiceAU(const QString &codice);
 
