@@ -11,19 +11,20 @@ namespace kv::ricarica {
 
 namespace {
 
-// The fee payee fields that tell a foreign payee from another: names,
-// birth, the two addresses, the foreign tax code and the state. Two
-// companies of one name in two states are two payees.
-const int kCampiIdentita[] = {1, 2, 4, 5, 7, 10, 11, 12, 13, 14};
+// The fee payee fields that tell a foreign payee from another: every datum
+// the record carries (names, birth, the two addresses, the foreign tax code,
+// the state), as the staging tells the file's payees apart. Two companies
+// of one name in two states are two payees.
+const int kCampiIdentita[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 // How a field of the identity compares: trimmed, a null as empty, a birth
-// date of zeros as none, the state as its number.
+// date of zeros as none, the region and the state as their numbers.
 QString espressioneIdentita(int n)
 {
     const QString campo = QStringLiteral("TRIM(COALESCE(APARC_%1, ''))").arg(n);
     if (n == 4)
         return QStringLiteral("(CASE WHEN %1 = '00000000' THEN '' ELSE %1 END)").arg(campo);
-    if (n == 14)
+    if (n == 9 || n == 14)
         return QStringLiteral("CAST(%1 AS INTEGER)").arg(campo);
     return campo;
 }
@@ -33,7 +34,7 @@ db::Value valoreIdentita(int n, const QString &v)
     const QString t = trimBlanks(v);
     if (n == 4)
         return t == u"00000000" ? QString() : t;
-    if (n == 14)
+    if (n == 9 || n == 14)
         return std::int64_t(leadingNumber(t));
     return t;
 }

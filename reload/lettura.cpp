@@ -5,6 +5,7 @@
 #include "shared/numbers.h"
 #include "shared/win1252.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
@@ -300,6 +301,7 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         return GuastoFile{0, QStringLiteral("il file e' vuoto o piu' corto di un record")};
     QChar ultimoElemento = stato.tipoUltimoElemento;
     DichiarantiLetti dichiaranti = stato.dichiaranti;
+    QCryptographicHash impronta(QCryptographicHash::Sha256);
     std::array<std::int64_t, 5> contati{};
     // A record A after record Z: the record, reported with the declarant
     // that follows it.
@@ -309,6 +311,7 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
     std::int64_t n = 0;
     while (lettore.leggi(r)) {
         ++n;
+        impronta.addData(r);
         if (r.at(kLunghezzaRecord) != '\r' || r.at(kLunghezzaRecord + 1) != '\n')
             return GuastoFile{n, QStringLiteral("non termina con CR LF ai byte 1899-1900 (record spostato o tracciato diverso)")};
         const QByteArrayView dati(r.constData(), kLunghezzaRecord);
@@ -394,6 +397,12 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
     if (precedente != QLatin1Char('Z'))
         return GuastoFile{n, QStringLiteral("il file non termina con il record Z (copia troncata)")};
+    // The same disk given twice would stage its declarations twice.
+    const QByteArray questo = impronta.result();
+    if (dichiaranti.file.contains(questo))
+        return GuastoFile{0, QStringLiteral("il file e' gia' stato letto in questo caricamento (stesso disco inserito due "
+                                            "volte)")};
+    dichiaranti.file.insert(questo);
     if (letti)
         *letti = std::move(dichiaranti);
     return std::nullopt;

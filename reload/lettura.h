@@ -41,6 +41,7 @@ struct DichiarantiLetti {
     QSet<QString> visti;   // every declarant code met
     QSet<QString> conB;    // those whose record B was met
     QString ultimo;        // the declarant of the last data record
+    QSet<QByteArray> file; // the fingerprint of each disk's file read
 };
 
 // What one reading of a file (all its disks) remembers from a record to the

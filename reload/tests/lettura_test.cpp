@@ -446,4 +446,61 @@ TEST_F(Lettura, UnSecondoDiscoGuastoNonLasciaNullaInAttesa)
     }
 }
 
+// A declaration read twice over two disks: the same disk given again, or a
+// declarant met again on the second disk after another's records. A
+// declaration that goes on from one disk to the next is read once.
+TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
+{
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    FileDiProva d1;
+    d1.A();
+    d1.B(CFD, {{113, "ROSSI"}});
+    d1.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+    d1.B(ALTRO, {{113, "VERDI"}});
+    d1.Z();
+    FileDiProva d2;
+    d2.A();
+    d2.elementi('E', ALTRO, 1, QString(), {el("ST003001", "022002")});
+    d2.elementi('E', CFD, 1, QString(), {el("ST003001", "022002")});
+    d2.Z();
+    FileDiProva d3;
+    d3.A();
+    d3.elementi('E', ALTRO, 1, QString(), {el("ST003001", "022002")});
+    d3.Z();
+    d1.scrivi(percorso("DISCO1"));
+    d2.scrivi(percorso("DISCO2"));
+    d3.scrivi(percorso("DISCO3"));
+    // After DISCO1, the disks given in turn; the last one's message.
+    const struct {
+        const char *caso;
+        QStringList seguenti;
+        QString atteso;
+    } casi[] = {
+        {"lo stesso disco due volte", {"DISCO3", "DISCO3"},
+         "Il file DISCO3 non e' nel tracciato ministeriale: il file e' gia' stato letto in questo caricamento (stesso "
+         "disco inserito due volte)"},
+        {"il dichiarante di prima dopo un altro", {"DISCO2"},
+         "Il file DISCO2 non e' nel tracciato ministeriale: record 3 la dichiarazione del dichiarante RSSMRA70A01H501U "
+         "compare due volte nel file (dichiarazione ripetuta o file copiato due volte)"},
+        {"la dichiarazione continua", {"DISCO3"}, QString()},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        Caricamento c(a.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO1")));
+        std::optional<GuastoFile> g;
+        for (const QString &disco : k.seguenti)
+            g = c.caricaFile(percorso(disco));
+        if (k.atteso.isEmpty()) {
+            EXPECT_FALSE(g.has_value());
+            EXPECT_EQ(righe(), 4);
+            continue;
+        }
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(messaggioGuasto(k.seguenti.last(), *g), k.atteso);
+        EXPECT_EQ(righe(), 0);
+    }
+}
+
 } // namespace
