@@ -47,7 +47,21 @@ QString el(const QString &codice, const QString &valore, bool numero = false)
 class Scrittore {
 public:
     explicit Scrittore(const QString &p) : m_f(p) { m_f.open(QIODevice::WriteOnly | QIODevice::Truncate); }
-    void record(const QString &r) { m_f.write(*codificaWin1252(r.leftJustified(1898, ' ')) + "\r\n"); ++m_n; }
+    void record(const QString &r)
+    {
+        m_f.write(*codificaWin1252(r.leftJustified(1898, ' ')) + "\r\n");
+        ++m_n;
+        if (const qsizetype k = QStringLiteral("BEFGH").indexOf(r.left(1)); k >= 0)
+            ++m_conti[k];
+    }
+    // Record Z with the counts of the records written.
+    void Z()
+    {
+        QString z = QStringLiteral("Z") + QString(14, ' ');
+        for (int c : m_conti)
+            z += QString::number(c).rightJustified(9, '0');
+        record(z);
+    }
     void elementi(QChar tipo, int modulo, const QString &cfp, const QStringList &e)
     {
         record(QString(tipo) + CFD + QString::number(modulo).rightJustified(8, '0') + "    " + cfp.leftJustified(16, ' ') +
@@ -58,6 +72,7 @@ public:
 private:
     QFile m_f;
     int m_n = 0;
+    int m_conti[5] = {0, 0, 0, 0, 0};
 };
 
 // The first points of rigo 001 of quadro DB the layout of records G defines.
@@ -86,7 +101,7 @@ void fileG(const QString &p, int records, int elementi = 75)
             e << el(puntiDB().at(k % puntiDB().size()), QString::number(k + 1), true);
         s.elementi('G', i + 1, QStringLiteral("PRC%1X").arg(i, 12, 10, QChar('0')), e);
     }
-    s.record("Z");
+    s.Z();
 }
 
 // A declaration of 2,000 employee-income certifications (two per payee),
@@ -130,7 +145,7 @@ void fileDichiarazione(const QString &p)
                    {el("AU001002", "COGNOME"), el("AU001003", "NOME"), el("AU001016", "A"), el("AU001017", "2002", true),
                     el("AU001019", "1500", true), el("AU001022", "1500", true), el("AU001023", "300", true)});
     }
-    s.record("Z");
+    s.Z();
 }
 
 // Rows of the archive's tables, read back as they are stored.

@@ -5,6 +5,7 @@
 #include "shared/numbers.h"
 #include "platform/win1252.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
@@ -139,10 +140,13 @@ std::vector<int> ordineComune(int n, const std::vector<std::vector<int>> &gruppi
 // come in the order the file lists them. The records H of a company list
 // its payees in key order, so a payee keeps its place in every company
 // whatever order the declarations are reloaded in, and the next file lists
-// them as this one did. A payee is one person by surname, name and birth
-// date, the data the reload reconciles the registry on; a key whose records
-// carry none of them stays a payee of its own. The keys take the numbers
-// the reading gave, lowest first, so they stay clear of every other key.
+// them as this one did. Two keys are one person only when every payee datum
+// their records carry agrees (names, birth, addresses, foreign tax code and
+// state): two companies of one name in two states stay two. A key whose
+// records carry none stays a payee of its own. Each payee header keeps its
+// own certifications whatever key it ends with (the staging numbers them
+// apart). The keys take the numbers the reading gave, lowest first, so they
+// stay clear of every other key.
 void numeraStranieri(db::Database &db, StatoLettura &stato)
 {
     struct Chiave {
@@ -153,7 +157,8 @@ void numeraStranieri(db::Database &db, StatoLettura &stato)
     QStringList ordine;   // keys by first appearance
     QHash<QString, QStringList> gruppi;   // each company's keys in file order
     std::vector<std::pair<std::int64_t, QString>> righe;
-    QHash<QString, std::array<QString, 3>> dati;
+    // The payee's data, colonne 002 to 015 of its records.
+    QHash<QString, std::array<QString, 14>> dati;
     auto c = db.openCursor(QStringLiteral("SELECT rowid, CFD, CFS, CFP, CAMPO FROM SUPPMAGNETICO WHERE substr(CAMPO, 1, 1) = "
                                           "'H' AND substr(CFP, 1, 10) = ? ORDER BY rowid"),
                            {kStraniero});
@@ -168,7 +173,8 @@ void numeraStranieri(db::Database &db, StatoLettura &stato)
         if (gruppo.isEmpty() || gruppo.last() != chiave)
             gruppo << chiave;
         const QString campo = c->field(4).toText();
-        const int posto = campo.mid(6, 3) == u"002" ? 0 : campo.mid(6, 3) == u"003" ? 1 : campo.mid(6, 3) == u"005" ? 2 : -1;
+        const int colonna = campo.mid(6, 3).toInt();
+        const int posto = colonna >= 2 && colonna <= 15 ? colonna - 2 : -1;
         if (posto >= 0 && campo.mid(1, 8) != u"AU000000") {
             QString &d = dati[chiave][size_t(posto)];
             if (d.isEmpty())
@@ -182,9 +188,13 @@ void numeraStranieri(db::Database &db, StatoLettura &stato)
     std::vector<QString> persone;
     for (const QString &chiave : ordine) {
         const auto it = dati.constFind(chiave);
-        QString persona = it == dati.cend() ? QStringLiteral("#") + chiave
-                                            : QStringLiteral("=") + (*it)[0].left(30).trimmed() + QLatin1Char('|') +
-                                                  (*it)[1].left(20).trimmed() + QLatin1Char('|') + (*it)[2];
+        QString persona = QStringLiteral("#") + chiave;
+        if (it != dati.cend()) {
+            QStringList d;
+            for (const QString &v : *it)
+                d << v;
+            persona = QStringLiteral("=") + d.join(QLatin1Char('|'));
+        }
         chiavi[chiave].persona = persona;
         if (!indice.contains(persona)) {
             indice.insert(persona, int(persone.size()));
@@ -229,7 +239,60 @@ QString messaggioGuasto(const QString &nomeFile, const GuastoFile &g)
     return t + g.descrizione;
 }
 
-std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato)
+namespace {
+
+// The record kinds record Z counts, in the order it counts them.
+const QString kTipiContati = QStringLiteral("BEFGH");
+
+// Record Z's five counts (positions 16-60, nine digits each) against the
+// records read since record A: a copy that lost or gained records says so
+// here, and a count that is not a number is no count.
+std::optional<QString> conteggiZ(QByteArrayView z, const std::array<std::int64_t, 5> &letti)
+{
+    QStringList scritti, contati;
+    bool uguali = true;
+    for (int k = 0; k < 5; ++k) {
+        const QByteArrayView campo = z.sliced(15 + 9 * k, 9);
+        bool cifre = true;
+        for (char c : campo)
+            cifre = cifre && c >= '0' && c <= '9';
+        const QString tipo(kTipiContati.at(k));
+        scritti << tipo + QLatin1Char(' ') + QString::fromLatin1(campo);
+        contati << tipo + QLatin1Char(' ') + QString::number(letti[size_t(k)]);
+        uguali = uguali && cifre && QByteArray(campo.data(), campo.size()).toLongLong() == letti[size_t(k)];
+    }
+    if (uguali)
+        return std::nullopt;
+    return QStringLiteral("i conteggi del record Z (%1) non corrispondono ai record letti (%2): copia danneggiata")
+        .arg(scritti.join(QStringLiteral(", ")), contati.join(QStringLiteral(", ")));
+}
+
+// A declaration met a second time: a second record B of one declarant, or
+// a declarant's records again after another's.
+bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
+{
+    if (tipo == QLatin1Char('B')) {
+        if (d.conB.contains(cfd))
+            return true;
+        d.conB.insert(cfd);
+    }
+    if (cfd != d.ultimo && d.visti.contains(cfd))
+        return true;
+    d.visti.insert(cfd);
+    d.ultimo = cfd;
+    return false;
+}
+
+QString messaggioRipetuta(const QString &cfd)
+{
+    return QStringLiteral("la dichiarazione del dichiarante %1 compare due volte nel file (dichiarazione ripetuta o file "
+                          "copiato due volte)")
+        .arg(trimBlanks(cfd));
+}
+
+} // namespace
+
+std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti)
 {
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
@@ -237,11 +300,18 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
     if (lettore.totale() == 0)
         return GuastoFile{0, QStringLiteral("il file e' vuoto o piu' corto di un record")};
     QChar ultimoElemento = stato.tipoUltimoElemento;
+    DichiarantiLetti dichiaranti = stato.dichiaranti;
+    QCryptographicHash impronta(QCryptographicHash::Sha256);
+    std::array<std::int64_t, 5> contati{};
+    // A record A after record Z: the record, reported with the declarant
+    // that follows it.
+    std::int64_t secondaA = 0;
     QChar precedente;
     QByteArray r;
     std::int64_t n = 0;
     while (lettore.leggi(r)) {
         ++n;
+        impronta.addData(r);
         if (r.at(kLunghezzaRecord) != '\r' || r.at(kLunghezzaRecord + 1) != '\n')
             return GuastoFile{n, QStringLiteral("non termina con CR LF ai byte 1899-1900 (record spostato o tracciato diverso)")};
         const QByteArrayView dati(r.constData(), kLunghezzaRecord);
@@ -255,15 +325,42 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         if (n > 1 && precedente == QLatin1Char('Z') && tipo != QLatin1Char('A'))
             return GuastoFile{n, QStringLiteral("record %1 dopo il record Z").arg(tipo)};
         precedente = tipo;
-        if (tipo == QLatin1Char('A') || tipo == QLatin1Char('Z'))
+        // Every file holds one supply: a record A after record Z is a file
+        // copied after itself or two files joined, whose declarations would
+        // be read twice or merged.
+        if (n > 1 && tipo == QLatin1Char('A')) {
+            secondaA = n;
             continue;
+        }
+        if (tipo == QLatin1Char('A'))
+            continue;
+        if (tipo == QLatin1Char('Z')) {
+            if (secondaA > 0)
+                return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
+            if (const auto m = conteggiZ(dati, contati))
+                return GuastoFile{n, *m};
+            continue;
+        }
         // A kind the file format does not define would be staged and then
         // read by no one: its data lost while the reload reports success.
-        if (!QStringLiteral("BEFGH").contains(tipo))
+        if (!kTipiContati.contains(tipo))
             return GuastoFile{n, QStringLiteral("tipo record \"%1\" non previsto").arg(tipo)};
+        ++contati[size_t(kTipiContati.indexOf(tipo))];
         // Rows of a blank declarant would belong to no declaration.
-        if (tipo != QLatin1Char('B') && tuttoBianco(decodificaWin1252(dati.sliced(1, 16))))
+        const QString cfd = decodificaWin1252(dati.sliced(1, 16)).toUpper();
+        if (tipo != QLatin1Char('B') && tuttoBianco(cfd))
             return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
+        if (secondaA > 0) {
+            if (dichiaranti.visti.contains(cfd))
+                return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z: ") + messaggioRipetuta(cfd)};
+            return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z: il file contiene una seconda fornitura "
+                                                       "(dichiarante %1)")
+                                            .arg(trimBlanks(cfd))};
+        }
+        // Its rows would be staged twice under one declarant and the
+        // reload would store every certification twice.
+        if (dichiarazioneRipetuta(dichiaranti, tipo, cfd))
+            return GuastoFile{n, messaggioRipetuta(cfd)};
         if (tipo == QLatin1Char('B')) {
             ultimoElemento = QChar();
             continue;
@@ -296,8 +393,18 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
     }
     if (lettore.errore())
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
+    if (secondaA > 0)
+        return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
     if (precedente != QLatin1Char('Z'))
         return GuastoFile{n, QStringLiteral("il file non termina con il record Z (copia troncata)")};
+    // The same disk given twice would stage its declarations twice.
+    const QByteArray questo = impronta.result();
+    if (dichiaranti.file.contains(questo))
+        return GuastoFile{0, QStringLiteral("il file e' gia' stato letto in questo caricamento (stesso disco inserito due "
+                                            "volte)")};
+    dichiaranti.file.insert(questo);
+    if (letti)
+        *letti = std::move(dichiaranti);
     return std::nullopt;
 }
 
@@ -392,8 +499,13 @@ void percipienteDellaTesta(StatoLettura &s, const QString &rec, const QString &c
         const bool primoContinua = rec.at(kInizioElementi - 1 + 8) == QLatin1Char('+');
         const bool continua = s.percipiente.startsWith(kStraniero) && s.ultimaTestaSenzaPercipiente &&
                               s.ultimoDichiaranteTesta == cfdRecord && (s.ultimoModulo == modulo || primoContinua);
-        if (!continua)
+        if (!continua) {
             s.percipiente = kStraniero + zeri(s.contatoreStranieri++, 6);
+            // A new payee header opens a certification of its own, also when
+            // its first rigo repeats the last one of the payee before: two
+            // payees may end with one key once the file is read whole.
+            s.rigo.clear();
+        }
     } else if (cfpTesta != s.percipiente) {
         s.percipiente = cfpTesta;
     }
@@ -508,7 +620,7 @@ void Caricamento::rifiuta()
 
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
 {
-    if (auto g = controllaFile(percorso, m_stato)) {
+    if (auto g = controllaFile(percorso, m_stato, &m_stato.dichiaranti)) {
         // Nothing of a refused reload stays staged.
         rifiuta();
         return g;

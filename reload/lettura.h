@@ -7,6 +7,7 @@
 // the next.
 #include "platform/archive.h"
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -32,9 +33,21 @@ struct GuastoFile {
 // tracciato ministeriale: record 12 ...".
 QString messaggioGuasto(const QString &nomeFile, const GuastoFile &g);
 
+// The declarants the check has met so far in one reading (all its disks):
+// a declaration is read once, its records together, so a declarant met
+// again after another's records, or a second record B of one declarant,
+// is the same declaration a second time.
+struct DichiarantiLetti {
+    QSet<QString> visti;   // every declarant code met
+    QSet<QString> conB;    // those whose record B was met
+    QString ultimo;        // the declarant of the last data record
+    QSet<QByteArray> file; // the fingerprint of each disk's file read
+};
+
 // What one reading of a file (all its disks) remembers from a record to the
 // next, for the check and for the staging alike.
 struct StatoLettura {
+    DichiarantiLetti dichiaranti;
     // The row sequence SERVIZIO and the next "*STRANIERO" number.
     std::int64_t servizio = 0;
     std::int64_t contatoreStranieri = 1;
@@ -59,9 +72,12 @@ struct StatoLettura {
 // page, record A first and record Z last, only the record kinds the format
 // defines, a declarant in every record E, F, G and H, only element codes
 // their record defines (read in capitals), no continuation element without
-// the element it continues. Nullopt when the file is sound; a file that
-// cannot be opened or read is a fault of record 0.
-std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato);
+// the element it continues, record Z's counts equal to the records read,
+// one record A only, and every declaration once. Nullopt when the file is
+// sound, and then `letti` (when given) takes the declarants met up to its
+// end; a file that cannot be opened or read is a fault of record 0.
+std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato,
+                                        DichiarantiLetti *letti = nullptr);
 
 // The first "*STRANIERO" number not yet given: one above the highest such key
 // of PERCPARCELLE and PERCETTORI.

@@ -2,6 +2,8 @@
 
 #include "scritturacomune.h"
 
+#include "shared/tracciatoau.h"
+
 namespace kv::invio::scrittura {
 
 namespace {
@@ -44,6 +46,18 @@ bool estero(const db::Cursor &r)
     return !readLeadingNumber(testo(r, APARC_14)).isZero();
 }
 
+// A field of the walk's row by its name: the certification's LAUT_n, the
+// payee's APARC_n or its key.
+db::Value valoreDi(const db::Cursor &r, const char *campo)
+{
+    const QByteArrayView nome(campo);
+    if (nome.startsWith("LAUT_"))
+        return r.field(int(LAUT_1) + nome.sliced(5).toInt() - 1);
+    if (nome.startsWith("APARC_"))
+        return r.field(int(APARC_1) + nome.sliced(6).toInt() - 1);
+    return r.field(int(P_CFP));
+}
+
 // One certification's elements on the current module (the cursor stands on
 // its work-list row, joined with the certification and the payee).
 void LAVAUT1(Codificatore &c, const db::Cursor &r)
@@ -52,81 +66,31 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
     s.TestoLavoro.clear();
     s.QuadroCorrente = QStringLiteral("AU");
     const std::int64_t rigo = s.RigoCorrente;
-    static const QString kColonne[] = {
-        QStringLiteral("0"),  QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
-        QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
-        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
-        QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"),
-        QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"),
-        QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("27"), QStringLiteral("28")};
     NomeCampo campo;
     campo.quadro = "AU";
+    const auto scrivi = [&](std::int64_t n, const tracciato::Voce &v, const db::Value &valore) {
+        scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo);
+    };
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
             const QString cfs = testo(r, Q_CFS);
             if (trimBlanks(cfs) != trimBlanks(testo(r, Q_CFD))) {
-                QString codice = chiave16(cfs);
+                const QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
-                    campo.elemento(0, 0);
-                    c.CAMPOTESTOFISSO(0, kColonne[0], codice);
-                    s.UltimoCfs = chiave16(cfs);
+                    scrivi(0, tracciatoau::kAgente, codice);
+                    s.UltimoCfs = codice;
                 }
             }
             s.SenzaPercipiente = estero(r) ? 1 : 0;
-            if (rigo == 1) {
-                auto scrivi = [&](int colonna, Colonna k, bool fisso) {
-                    campo.elemento(1, colonna);
-                    QString v = trimBlanks(testo(r, k));
-                    if (fisso)
-                        c.CAMPOTESTOFISSO(1, kColonne[colonna], v);
-                    else
-                        c.CAMPOTESTO(1, kColonne[colonna], v);
-                };
+            if (rigo == tracciatoau::kRigoPercipiente) {
                 if (s.SenzaPercipiente == 0)
-                    scrivi(1, P_CFP, true);
-                scrivi(2, APARC_1, false);
-                scrivi(3, APARC_2, false);
-                scrivi(4, APARC_3, false);
-                campo.elemento(1, 5);
-                s.TestoLavoro = dataGiornoPrima(testo(r, APARC_4));
-                c.CAMPONUMERO(1, kColonne[5], s.TestoLavoro);
-                scrivi(6, APARC_5, false);
-                scrivi(7, APARC_6, true);
-                scrivi(8, APARC_7, false);
-                scrivi(9, APARC_8, true);
-                campo.elemento(1, 10);
-                QString regione = trimBlanks(testo(r, APARC_9));
-                c.CAMPOZERI2(1, kColonne[10], regione);
-                scrivi(11, APARC_10, false);
-                scrivi(12, APARC_11, false);
-                scrivi(13, APARC_12, false);
-                scrivi(14, APARC_13, false);
-                campo.elemento(1, 15);
-                QString stato = trimBlanks(testo(r, APARC_14));
-                c.CAMPOZERI3(1, kColonne[15], stato);
+                    scrivi(rigo, tracciatoau::kCodiceFiscale, valoreDi(r, tracciatoau::kCodiceFiscale.campo));
+                for (const tracciato::Voce &v : tracciatoau::kPercipiente)
+                    scrivi(rigo, v, valoreDi(r, v.campo));
             }
-            campo.elemento(rigo, 16);
-            QString causale = trimBlanks(testo(r, LAUT_1));
-            c.CAMPOTESTO(rigo, kColonne[16], causale);
-            campo.elemento(rigo, 17);
-            QString anno = trimBlanks(testo(r, LAUT_2));
-            c.CAMPONUMERO(rigo, kColonne[17], anno);
-            campo.elemento(rigo, 18);
-            if (trimBlanks(testo(r, LAUT_3)) == QLatin1String("1")) {
-                QString uno = QStringLiteral("1");
-                c.CAMPONUMERO(rigo, kColonne[18], uno);
-            }
-            for (int n = 4; n <= 13; ++n) {
-                const int colonna = n + 15;
-                campo.elemento(rigo, colonna);
-                const std::optional<Money> m = importo(r.field(int(LAUT_4) + n - 4), kTestoLavoroAutonomo, campo);
-                if (!m)
-                    continue;   // a missing amount writes nothing
-                c.CALCIMPORTI(*m, n == 6 || n == 13 ? 15 : 14);
-                QString v = s.ImportoFormattato;
-                c.CAMPOPOSITIVO(rigo, kColonne[colonna], v);
-            }
+            for (const tracciato::Voce &v : tracciatoau::kCertificazione)
+                scrivi(rigo, v, valoreDi(r, v.campo));
         },
         testo(r, P_CFP));
 }

@@ -2,6 +2,8 @@
 
 #include "scritturacomune.h"
 
+#include "shared/tracciatost.h"
+
 namespace kv::invio::scrittura {
 
 void MODQUADROST(Codificatore &c, db::Query &righe)
@@ -14,11 +16,6 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
     std::int64_t rigo = 1;
     NomeCampo campo;
     campo.quadro = "ST";
-    static const QString kImporti[] = {QStringLiteral("ST_2"), QStringLiteral("ST_3"), QStringLiteral("ST_4"),
-                                       QStringLiteral("ST_5"), QStringLiteral("ST_6")};
-    static const QString kColonne[] = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
-
     // Every company starts a module; a linked company's first one opens with
     // its fiscal code at rigo 001.
     auto nuovoModulo = [&] {
@@ -31,49 +28,24 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
         if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
             QString codice = chiave16(cfs);
             if (codice != s.UltimoCfs) {
-                campo.elemento(1, 1);
-                c.CAMPOTESTOFISSO(1, QStringLiteral("1"), codice);
+                scriviVoce(c, campo, tracciatost::kRigoAgente, tracciatost::kAgente, codice, kTestoQuadroST);
                 s.UltimoCfs = chiave16(cfs);
             }
         }
-        rigo = 2;
+        rigo = tracciatost::kPrimoRigo;
     };
 
     passo(kTestoQuadroST, campo, [&] {
         nuovoModulo();
         for (; !righe.eof(); righe.moveNext()) {
-            if (rigo > 13)
+            if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
-            campo.elemento(rigo, 1);
-            s.TestoLavoro = meseAnno(righe.text(QStringLiteral("ST_1")));
-            c.CAMPOZERI6(rigo, QStringLiteral("1"), s.TestoLavoro);
-            for (int n = 2; n <= 6; ++n) {
-                campo.elemento(rigo, n);
-                const std::optional<Money> m = importo(righe.field(kImporti[n - 2]), kTestoQuadroST, campo);
-                if (!m)
-                    continue;   // a missing amount writes nothing
-                c.CALCIMPORTI(*m, 13);
-                QString v = s.ImportoFormattato;
-                c.CAMPOPOSITIVO(rigo, kColonne[n], v);
+            for (const tracciatost::Voce &v : tracciatost::kRiga) {
+                scriviVoce(c, campo, rigo, v, righe.field(QString::fromLatin1(v.campo)), kTestoQuadroST);
+                // The period's work text lasts until the events are written.
+                if (QByteArrayView(v.colonna) == "008")
+                    s.TestoLavoro.clear();
             }
-            campo.elemento(rigo, 7);
-            QString note = trimBlanks(righe.text(QStringLiteral("ST_7")));
-            c.CAMPOTESTO(rigo, QStringLiteral("7"), note);
-            campo.elemento(rigo, 8);
-            QString eventi = trimBlanks(righe.text(QStringLiteral("ST_8")));
-            c.CAMPOTESTO(rigo, QStringLiteral("8"), eventi);
-            s.TestoLavoro.clear();
-            campo.elemento(rigo, 9);
-            QString tributo = trimBlanks(righe.text(QStringLiteral("ST_10")));
-            c.CAMPOTESTO(rigo, QStringLiteral("9"), tributo);
-            campo.elemento(rigo, 10);
-            if (trimBlanks(righe.text(QStringLiteral("ST_12"))) == QLatin1String("1")) {
-                QString uno = QStringLiteral("1");
-                c.CAMPONUMERO(rigo, QStringLiteral("10"), uno);
-            }
-            campo.elemento(rigo, 11);
-            QString regione = trimBlanks(righe.text(QStringLiteral("ST_13")));
-            c.CAMPOZERI2(rigo, QStringLiteral("11"), regione);
             ++rigo;
         }
     });

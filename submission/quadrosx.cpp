@@ -2,6 +2,10 @@
 
 #include "scritturacomune.h"
 
+#include "shared/tracciatosx.h"
+
+#include <array>
+
 namespace kv::invio::scrittura {
 
 int rigoSX(const QString &seq)
@@ -14,12 +18,13 @@ int rigoSX(const QString &seq)
             return 0;
     const int n = t.toInt();
     if (n == 1)
-        return 4;
-    return n >= 2 && n <= 31 ? n + 3 : 0;
+        return tracciatosx::kPrimaRiga[1].rigo;
+    return n >= tracciatosx::kPrimaAltraRiga && n <= tracciatosx::kUltimaRiga ? n + tracciatosx::kScartoRigo : 0;
 }
 
 void MODQUADROSX(Codificatore &c, db::Query &righe)
 {
+    using tracciatosx::kSegni;
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("F");
@@ -28,16 +33,12 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
     s.NumeroModulo = 1;
     NomeCampo campo;
     campo.quadro = "SX";
-    QString va = QStringLiteral("0"), sa = QStringLiteral("0"), si = QStringLiteral("0");
+    // The flags of row "001", written after every row.
+    std::array<db::Value, std::size(kSegni)> segni;
 
-    auto scriviImporto = [&](std::int64_t rigo, int colonna, const QString &nome) {
-        campo.elemento(rigo, colonna);
-        const std::optional<Money> m = importo(righe.field(nome), kTestoQuadroSX, campo);
-        if (!m)
-            return;   // a missing amount writes nothing
-        c.CALCIMPORTI(*m, 14);
-        QString v = s.ImportoFormattato;
-        c.CAMPOPOSITIVO(rigo, QString::number(colonna), v);
+    auto scrivi = [&](std::int64_t rigo, const tracciato::Voce &v, const db::Value &valore) {
+        s.RigoCorrente = rigo;
+        scriviVoce(c, campo, rigo, v, valore, kTestoQuadroSX);
     };
 
     passo(kTestoQuadroSX, campo, [&] {
@@ -46,29 +47,18 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
             const int rigo = rigoSX(righe.text(QStringLiteral("SEQ")));
             if (rigo == 0)
                 continue;
-            if (rigo == 4) {
-                s.RigoCorrente = 1;
-                scriviImporto(1, 1, QStringLiteral("SX_1"));
+            if (rigo != tracciatosx::kPrimaRiga[1].rigo) {
+                for (const tracciato::Voce &v : tracciatosx::kAltreRighe)
+                    scrivi(rigo, v, righe.field(QString::fromLatin1(v.campo)));
+                continue;
             }
-            s.RigoCorrente = rigo;
-            for (int n = 2; n <= 7; ++n)
-                scriviImporto(rigo, n - 1, QStringLiteral("SX_%1").arg(n));
-            if (rigo == 4) {
-                auto segno = [&](const char *nome) {
-                    return trimBlanks(righe.text(QLatin1String(nome))) == QLatin1String("1") ? QStringLiteral("1")
-                                                                                             : QStringLiteral("0");
-                };
-                va = segno("SX_8");
-                sa = segno("SX_9");
-                si = segno("SX_10");
-            }
+            for (const tracciatosx::Posto &p : tracciatosx::kPrimaRiga)
+                scrivi(p.rigo, p.voce, righe.field(QString::fromLatin1(p.voce.campo)));
+            for (size_t k = 0; k < segni.size(); ++k)
+                segni[k] = righe.field(QString::fromLatin1(kSegni[k].voce.campo));
         }
-        campo.elemento(35, 1);
-        c.CAMPONUMERO(35, QStringLiteral("1"), va);
-        campo.elemento(35, 2);
-        c.CAMPONUMERO(35, QStringLiteral("2"), sa);
-        campo.elemento(35, 3);
-        c.CAMPONUMERO(35, QStringLiteral("3"), si);
+        for (size_t k = 0; k < segni.size(); ++k)
+            scrivi(kSegni[k].rigo, kSegni[k].voce, segni[k]);
         c.CHIUDIRECORD();
     });
 }

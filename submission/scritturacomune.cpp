@@ -63,6 +63,63 @@ QString chiave16(const QString &codice)
     return t.size() >= 16 ? t.left(16) : t + QString(16 - t.size(), QLatin1Char(' '));
 }
 
+void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const tracciato::Voce &voce,
+                const db::Value &valore, const QString &testoFisso)
+{
+    using tracciato::Tipo;
+    StatoInvio &s = c.stato();
+    const int numero = QByteArrayView(voce.colonna).toInt();
+    const QString colonna = QString::number(numero);
+    campo.elemento(rigo, numero);
+    // A value wider than its field stops the run rather than go out cut or
+    // spill into the next: the layout and the archive disagree.
+    const auto entro = [&](const QString &t) {
+        if (t.size() > voce.larghezza)
+            throw ErroreCodifica(ErrValoreTroppoLungo,
+                                 QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
+                                 campo.testo());
+    };
+    QString v = trimBlanks(valore.toText());
+    if (voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo)
+        entro(v);
+    switch (voce.tipo) {
+    case Tipo::Testo: c.CAMPOTESTO(rigo, colonna, v); return;
+    case Tipo::Codice: c.CAMPOTESTOFISSO(rigo, colonna, v); return;
+    case Tipo::Numero: c.CAMPONUMERO(rigo, colonna, v); return;
+    case Tipo::Data:
+        s.TestoLavoro = dataGiornoPrima(valore.toText());
+        entro(trimBlanks(s.TestoLavoro));
+        c.CAMPONUMERO(rigo, colonna, s.TestoLavoro);
+        return;
+    case Tipo::MeseAnno:
+        s.TestoLavoro = meseAnno(valore.toText());
+        entro(trimBlanks(s.TestoLavoro));
+        c.CAMPOZERI6(rigo, colonna, s.TestoLavoro);
+        return;
+    case Tipo::Flag:
+        if (v == QLatin1String("1"))
+            c.CAMPONUMERO(rigo, colonna, v);
+        return;
+    case Tipo::Zeri:
+        if (voce.larghezza == 3)
+            c.CAMPOZERI3(rigo, colonna, v);
+        else
+            c.CAMPOZERI2(rigo, colonna, v);
+        return;
+    case Tipo::Importo: {
+        const std::optional<Money> m = importo(valore, testoFisso, campo);
+        if (!m)
+            return;   // a missing amount writes nothing
+        c.CALCIMPORTI(*m, voce.larghezza);
+        QString t = s.ImportoFormattato;
+        if (*m > Money())
+            entro(trimBlanks(t));
+        c.CAMPOPOSITIVO(rigo, colonna, t);
+        return;
+    }
+    }
+}
+
 QString NomeCampo::testo() const
 {
     if (quadro)

@@ -8,6 +8,7 @@
 
 #include "platform/value.h"
 #include "shared/numbers.h"
+#include "shared/tracciatoelementi.h"
 
 #include <QString>
 #include <functional>
@@ -54,6 +55,13 @@ QString meseAnno(const QString &aaaamm);
 
 // A fiscal code as the keys compare it: trimmed, blank-padded to 16.
 QString chiave16(const QString &codice);
+
+// One field of a layout of records E, F or H into its element at `rigo`:
+// the value formed as its kind says and handed to its field writer with
+// the colonna as a number ("7"). A Null amount writes nothing; a failure
+// names `campo`, set here to the element.
+void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const tracciato::Voce &voce,
+                const db::Value &valore, const QString &testoFisso);
 
 // Runs one step of a writer: an encoder failure or an archive error becomes
 // the writer's own failure with its fixed text, the field (the encoder's, or

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <span>
+#include <tuple>
 
 using namespace kv;
 using namespace kv::test;
@@ -39,7 +40,7 @@ namespace {
 enum class Confronto {
     Escluso,            // not compared
     InteriSeTroncati,   // an amount: in whole units in the truncated mode
-    Persona,            // a foreign payee's key: as the surname, name and birth date of its row
+    Persona,            // a foreign payee's key: as the names, birth date, foreign code and state of its row
     ComeDipendente,     // "C" compared as "D"
     ComeScritto,        // as the element the writer makes of it (nothing for a value it leaves out)
     SoloPrima,          // compared in the payee's first certification only
@@ -70,7 +71,7 @@ const struct Eccezione {
     {"QUADROSX", "SX_1-7", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
     {"QUADROLAUT", "LAUT_4-13", Confronto::InteriSeTroncati, "the truncated mode writes whole units"},
     {"PERCPARCELLE QUADROLAUT", "CFP", Confronto::Persona,
-     "a foreign payee travels without a key and the reload gives it one"},
+     "a foreign payee travels without a key and the reload gives it one, a typed key too"},
     {"PERCETTORI", "PERC_11", Confronto::ComeDipendente, "the reload never registers collaborators"},
     {"QUADROLDIP1 QUADROLDIP2 QUADROLDIP3 QUADROLDIP4", "every field", Confronto::ComeScritto,
      "the file carries the form the writer gives a value, amounts rounded as it rounds them"},
@@ -148,12 +149,15 @@ QString stored(const db::Value &v)
 // truncated mode.
 QStringList contenuto(db::Database &d, const QString &tabella, bool interi = false)
 {
+    // The foreign payees (a state other than 0), by key.
     QHash<QString, QString> persone;
     {
-        auto q = d.openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2, APARC_4 FROM PERCPARCELLE"));
+        auto q = d.openQuery(QStringLiteral("SELECT CFP, APARC_1, APARC_2, APARC_4, APARC_11, APARC_14 FROM PERCPARCELLE"));
         for (q->moveFirst(); !q->eof(); q->moveNext())
-            persone.insert(q->text("CFP"), q->text("APARC_1") + QLatin1Char('/') + q->text("APARC_2") +
-                                               QLatin1Char('/') + q->text("APARC_4"));
+            if (!readLeadingNumber(q->text("APARC_14")).isZero())
+                persone.insert(q->text("CFP"), QStringList{q->text("APARC_1"), q->text("APARC_2"), q->text("APARC_4"),
+                                                           q->text("APARC_11"), q->text("APARC_14")}
+                                                   .join(QLatin1Char('/')));
     }
     QStringList righe;
     auto q = d.openQuery(QStringLiteral("SELECT * FROM ") + tabella);
@@ -182,7 +186,7 @@ QStringList contenuto(db::Database &d, const QString &tabella, bool interi = fal
                         t = Money::fromCents(m->floorUnits() * 100).format(QStringLiteral("##########0.00"));
                     break;
                 case Confronto::Persona:
-                    if (t.startsWith(QLatin1String("*STRANIERO")))
+                    if (persone.contains(t))
                         t = QStringLiteral("straniero ") + persone.value(t);
                     break;
                 case Confronto::ComeDipendente:
@@ -288,6 +292,68 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
     }
 }
 
+// Every field of sections ST and SX and of self-employment at the full
+// width of its element (texts and codes at their length, amounts with as
+// many characters as their field takes, both kinds of payee, a linked
+// company's sixteen-character code), written with cents: the file comes
+// back into the same rows and goes out the same. A layout that cut any
+// field one character short would not.
+TEST(AndataERitorno, OgniCampoAllaSuaLarghezzaTornaUguale)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    originale.aggiungi("QUADROST", {{"CODAZI", "004"}, {"CFD", PG}, {"CFS", PG}, {"SEQ", 900}, {"ST_1", "200212"},
+                                    {"ST_2", 1234567890.12}, {"ST_3", 1234567890.12}, {"ST_4", 1234567890.12},
+                                    {"ST_5", 1234567890.12}, {"ST_6", 1234567890.12}, {"ST_7", "ABCDEKLMNPQ"},
+                                    {"ST_8", "AZ"}, {"ST_10", "1234"}, {"ST_12", "1"}, {"ST_13", "21"}});
+    const QString sx14 = QStringLiteral("12345678901,23");
+    originale.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_1 = ?1, SX_2 = ?1, SX_3 = ?1, SX_4 = ?1, SX_5 = ?1, "
+                                          "SX_6 = ?1, SX_7 = ?1 WHERE SEQ = '001'"),
+                           {sx14});
+    originale.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_2 = ?1, SX_3 = ?1, SX_4 = ?1, SX_5 = ?1, SX_6 = ?1, "
+                                          "SX_7 = ?1 WHERE SEQ = '031'"),
+                           {sx14});
+    const QString cf = QStringLiteral("LRGTST70A01F205X");
+    const QString straniero = QStringLiteral("*STRANIERO000009");
+    for (const auto &[cfp, stato] : {std::pair{cf, "000"}, std::pair{straniero, "999"}})
+        originale.aggiungi("PERCPARCELLE",
+                           {{"CFP", cfp}, {"APARC_1", QString(30, 'C')}, {"APARC_2", QString(20, 'N')}, {"APARC_3", "M"},
+                            {"APARC_4", "19991231"}, {"APARC_5", QString(40, 'L')}, {"APARC_6", "BO"},
+                            {"APARC_7", QString(40, 'D')}, {"APARC_8", "MI"}, {"APARC_9", "21"},
+                            {"APARC_10", QString(35, 'V')}, {"APARC_11", QString(30, '9')}, {"APARC_12", QString(40, 'R')},
+                            {"APARC_13", QString(35, 'S')}, {"APARC_14", stato}});
+    int seq = 900;
+    for (const auto &[codazi, cfd, cfs, cfp] : {std::tuple{"004", PG, PG, cf}, std::tuple{"004", PG, PG, straniero},
+                                                std::tuple{"003", PF, AG2, straniero}}) {
+        const double i14 = 12345678901.23, i15 = 123456789012.34;
+        originale.aggiungi("QUADROLAUT",
+                           {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", ++seq}, {"LAUT_1", "A"},
+                            {"LAUT_2", "2002"}, {"LAUT_3", "1"}, {"LAUT_4", i14}, {"LAUT_5", i14}, {"LAUT_6", i15},
+                            {"LAUT_7", i14}, {"LAUT_8", i14}, {"LAUT_9", i14}, {"LAUT_10", i14}, {"LAUT_11", i14},
+                            {"LAUT_12", i14}, {"LAUT_13", i15}, {"LAUT_14", "N"}});
+    }
+    // The cover pages count the fee payees as the reload does.
+    for (const auto &[codazi, cfd] : {std::pair{QStringLiteral("001"), PF}, std::pair{QStringLiteral("004"), PG}})
+        originale.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = ? WHERE CODAZI = ?"),
+                               {QString::number(contaCertificazioniAutonomi(originale.db(), codazi, cfd)), codazi});
+    const QString primo = cartella.filePath("primo");
+    QDir().mkpath(primo);
+    const QByteArray file1 = genera(originale, primo, 1);
+    ASSERT_FALSE(file1.isEmpty());
+    for (const char *pieno : {"ABCDEKLMNPQ", "12345678901,23", "123456789012,34", "BBBBGN70A01H501U"})
+        EXPECT_TRUE(file1.contains(pieno)) << pieno;
+    ArchivioDiProva ricaricato;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
+    const QString secondo = cartella.filePath("secondo");
+    QDir().mkpath(secondo);
+    stessiByte(file1, genera(ricaricato, secondo, 1));
+    for (const char *tabella : {"PERCPARCELLE", "QUADROLAUT", "QUADROST", "QUADROSX"}) {
+        SCOPED_TRACE(tabella);
+        EXPECT_EQ(contenuto(originale.db(), tabella), contenuto(ricaricato.db(), tabella));
+    }
+}
+
 // The same file spread over two disks, cut after each of its records in
 // turn (each disk with its own records A and Z), gives the archive the
 // whole file gives: payee groups, continued texts and the foreign payee's
@@ -311,8 +377,19 @@ TEST(AndataERitorno, IlFileSuDueDischiDaLoStessoArchivioOvunqueSiaDiviso)
         QByteArray d1 = record(0), d2 = record(0);
         for (int i = 1; i <= n - 2; ++i)
             (i <= taglio ? d1 : d2) += record(i);
-        d1 += record(n - 1);
-        d2 += record(n - 1);
+        // Each disk's record Z counts that disk's records.
+        const auto recordZ = [&](const QByteArray &disco) {
+            QByteArray z = record(n - 1);
+            for (int k = 0; k < 5; ++k) {
+                int conti = 0;
+                for (qsizetype i = 0; i < disco.size(); i += 1900)
+                    conti += disco.at(i) == "BEFGH"[k] ? 1 : 0;
+                z.replace(15 + 9 * k, 9, QByteArray::number(conti).rightJustified(9, '0'));
+            }
+            return z;
+        };
+        d1 += recordZ(d1);
+        d2 += recordZ(d2);
         for (const auto &[nome, dati] : {std::pair{QStringLiteral("DISCO1"), d1}, std::pair{QStringLiteral("DISCO2"), d2}}) {
             QFile f(cartella.filePath(nome));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -532,6 +609,14 @@ private:
             const char *codazi;
             QString cfd, cfs;
         } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"004", PG, PG}};
+        // Foreign payees under keys typed in KVFEEPAY: the reload gives
+        // them "*STRANIERO" keys, which sort where these digits do, before
+        // every fiscal code.
+        for (int i = intero(1, 2); i > 0; --i) {
+            const QString cfp = QString::number(intero(1, 9)) + cifre(7);
+            stranieri << cfp;
+            parcella(a, cfp, true);
+        }
         // Each payee is certified at least once: a payee no record names
         // does not travel.
         for (const QString &cfp : italiani + stranieri) {
@@ -543,18 +628,44 @@ private:
                     certificazioneAutonoma(a, proprietari[i].codazi, proprietari[i].cfd, proprietari[i].cfs, cfp);
             }
         }
+        // Foreign payees of one name in two states: two companies (no first
+        // name, no birth date) certified by one owner, two persons of one
+        // birth date certified by one owner and by two, under reload keys
+        // and typed ones; and a payee resident in Italy with the name and
+        // birth date of one of them.
+        const std::array<QString, 3> societa{testo(30), QString(), QString()};
+        const std::array<QString, 3> persona{testo(30), testo(20), data()};
+        int numero = 2 + int(numeri.size());
+        const auto chiaveRicarica = [&] { return QStringLiteral("*STRANIERO") + QString::number(numero++).rightJustified(6, '0'); };
+        const QString s1 = chiaveRicarica(), s2 = QString::number(intero(1, 9)) + cifre(7);
+        const QString p1 = chiaveRicarica(), p2 = QString::number(intero(1, 9)) + cifre(7);
+        const QString italiano = codiceFiscale();
+        const QString statoUno = QString::number(intero(1, 499)), statoDue = QString::number(intero(500, 999));
+        parcella(a, s1, true, societa, statoUno);
+        parcella(a, s2, true, societa, statoDue);
+        parcella(a, p1, true, persona, statoUno);
+        parcella(a, p2, true, persona, statoDue);
+        parcella(a, italiano, false, persona);
+        const int altro = intero(1, 2);
+        for (const auto &[cfp, i] : {std::pair{s1, 0}, std::pair{s2, 0}, std::pair{p1, 0}, std::pair{p2, 0},
+                                     std::pair{p1, altro}, std::pair{italiano, 0}})
+            for (int k = intero(1, 2); k > 0; --k)
+                certificazioneAutonoma(a, proprietari[i].codazi, proprietari[i].cfd, proprietari[i].cfs, cfp);
     }
 
-    void parcella(ArchivioDiProva &a, const QString &cfp, bool straniero)
+    // A fee payee: a new random person, or the given surname, name and
+    // birth date (and state, for a foreign one).
+    void parcella(ArchivioDiProva &a, const QString &cfp, bool straniero,
+                  const std::optional<std::array<QString, 3>> &dato = std::nullopt, const QString &stato = QString())
     {
         QString persona;
         TestiCampi t;
         do {
-            t[aparc::Cognome] = testo(30);
-            t[aparc::Nome] = testo(20);
-            t[aparc::DataNascita] = caso(90) ? data() : QString();
+            t[aparc::Cognome] = dato ? (*dato)[0] : testo(30);
+            t[aparc::Nome] = dato ? (*dato)[1] : testo(20);
+            t[aparc::DataNascita] = dato ? (*dato)[2] : caso(90) ? data() : QString();
             persona = t[aparc::Cognome] + QLatin1Char('|') + t[aparc::Nome] + QLatin1Char('|') + t[aparc::DataNascita];
-        } while (m_persone.contains(persona));
+        } while (!dato && m_persone.contains(persona));
         m_persone << persona;
         t[aparc::Sesso] = caso(50) ? QStringLiteral("M") : QStringLiteral("F");
         t[aparc::ComuneNascita] = testo(40);
@@ -566,7 +677,7 @@ private:
         t[aparc::CodiceEstero] = straniero ? lettere(2) + cifre(intero(5, 28)) : QString();
         t[aparc::LocalitaEstera] = straniero ? testo(40) : QString();
         t[aparc::IndirizzoEstero] = straniero ? testo(35) : QString();
-        t[aparc::Stato] = straniero ? QString::number(intero(1, 999)) : QString();
+        t[aparc::Stato] = !straniero ? QString() : stato.isEmpty() ? QString::number(intero(1, 999)) : stato;
         QStringList nomi{"CFP"};
         db::Params valori{cfp};
         catalogoParcelle().memorizza(t, [&](const QString &f, const db::Value &v) {

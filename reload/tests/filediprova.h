@@ -25,7 +25,19 @@ inline QString num(const QString &codice, const QString &valore)
 class FileDiProva {
 public:
     void A() { record(QStringLiteral("A")); }
-    void Z() { record(QStringLiteral("Z")); }
+    // Record Z with the counts of the records B, E, F, G and H since the
+    // last record A.
+    void Z()
+    {
+        int conti[5] = {0, 0, 0, 0, 0};
+        for (qsizetype i = m_record.size() - 1; i >= 0 && !m_record[i].startsWith(QLatin1Char('A')); --i)
+            if (const qsizetype k = QStringLiteral("BEFGH").indexOf(m_record[i].left(1).toUpper()); k >= 0)
+                ++conti[k];
+        QString z = QStringLiteral("Z") + QString(14, QLatin1Char(' '));
+        for (int c : conti)
+            z += QString::number(c).rightJustified(9, QLatin1Char('0'));
+        record(z);
+    }
     // Record B: the declarant at 2-17 and texts at their positions.
     void B(const QString &cfd, const std::map<int, QString> &posizioni = {})
     {

@@ -128,6 +128,45 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         f.Z();
         return f.bytes();
     };
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    // One declaration twice inside one record A and Z: whole, or without
+    // its record B, the records of another declarant between the two.
+    auto dueVolte = [&](bool conB) {
+        FileDiProva f;
+        f.A();
+        for (const QString &cfd : {CFD, ALTRO, CFD}) {
+            if (conB && cfd == CFD)
+                f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+            f.elementi('E', cfd, 1, QString(), {el("ST002001", "012002")});
+            if (conB && cfd == CFD)
+                f.elementi('G', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {num("DB001001", "1000")});
+        }
+        f.Z();
+        return f.bytes();
+    };
+    auto secondoB = [&] {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.Z();
+        return f.bytes();
+    };
+    auto altraFornitura = [&] {
+        FileDiProva f;
+        f.A();
+        f.elementi('E', ALTRO, 1, QString(), {el("ST002001", "012002")});
+        f.Z();
+        return sano + f.bytes();
+    };
+    const QString zSbagliati = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 5 i conteggi del "
+                                              "record Z (%1) non corrispondono ai record letti (B 1, E 1, F 0, G 1, H 0): "
+                                              "copia danneggiata");
+    const qsizetype z = sano.size() - 1900;
+    const QString ripetuta = QStringLiteral("la dichiarazione del dichiarante RSSMRA70A01H501U compare due volte nel file "
+                                            "(dichiarazione ripetuta o file copiato due volte)");
+    const QString tracciato = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: ");
     const QString P = QStringLiteral("BNCLGU80A01F205X");
     const QString ignoto = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 elemento 1: codice ");
     const struct {
@@ -186,6 +225,21 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         {"UTF-8 nel nome", byteA(1900 * 3 + 130, "\xC3\x80"),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 posizione 131: carattere UTF-8 (C3 80 esadecimale): "
          "codifica del file errata"},
+        {"file copiato due volte di seguito", sano + sano, tracciato + "record 6 record A dopo il record Z: " + ripetuta},
+        {"una dichiarazione due volte tra A e Z", dueVolte(true), tracciato + "record 6 " + ripetuta},
+        {"una dichiarazione senza B due volte tra A e Z", dueVolte(false), tracciato + "record 4 " + ripetuta},
+        {"un secondo record B del dichiarante", secondoB(), tracciato + "record 4 " + ripetuta},
+        {"un'altra fornitura dopo il record Z", altraFornitura(),
+         tracciato + "record 6 record A dopo il record Z: il file contiene una seconda fornitura (dichiarante "
+                     "VRDGPP60A01F205Z)"},
+        {"un record A dopo il record Z e nient'altro", sano + sano.left(1900) + sano.right(1900),
+         tracciato + "record 6 record A dopo il record Z"},
+        {"conteggi del record Z sbagliati", byteA(int(z) + 15 + 8, "2"),
+         zSbagliati.arg("B 000000002, E 000000001, F 000000000, G 000000001, H 000000000")},
+        {"conteggio di H nel record Z sbagliato", byteA(int(z) + 15 + 36 + 8, "1"),
+         zSbagliati.arg("B 000000001, E 000000001, F 000000000, G 000000001, H 000000001")},
+        {"record Z senza conteggi", byteA(int(z) + 15, QByteArray(45, ' ')),
+         zSbagliati.arg("B          , E          , F          , G          , H          ")},
         {"continuazione orfana", orfano(),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza l'elemento "
          "che continua"},
@@ -389,6 +443,63 @@ TEST_F(Lettura, UnSecondoDiscoGuastoNonLasciaNullaInAttesa)
                   QStringLiteral("Il file DISCO2 non e' nel tracciato ministeriale: ") + k.atteso);
         EXPECT_EQ(righe(), 0);
         EXPECT_FALSE(c.datiCaricati());
+    }
+}
+
+// A declaration read twice over two disks: the same disk given again, or a
+// declarant met again on the second disk after another's records. A
+// declaration that goes on from one disk to the next is read once.
+TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
+{
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    FileDiProva d1;
+    d1.A();
+    d1.B(CFD, {{113, "ROSSI"}});
+    d1.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+    d1.B(ALTRO, {{113, "VERDI"}});
+    d1.Z();
+    FileDiProva d2;
+    d2.A();
+    d2.elementi('E', ALTRO, 1, QString(), {el("ST003001", "022002")});
+    d2.elementi('E', CFD, 1, QString(), {el("ST003001", "022002")});
+    d2.Z();
+    FileDiProva d3;
+    d3.A();
+    d3.elementi('E', ALTRO, 1, QString(), {el("ST003001", "022002")});
+    d3.Z();
+    d1.scrivi(percorso("DISCO1"));
+    d2.scrivi(percorso("DISCO2"));
+    d3.scrivi(percorso("DISCO3"));
+    // After DISCO1, the disks given in turn; the last one's message.
+    const struct {
+        const char *caso;
+        QStringList seguenti;
+        QString atteso;
+    } casi[] = {
+        {"lo stesso disco due volte", {"DISCO3", "DISCO3"},
+         "Il file DISCO3 non e' nel tracciato ministeriale: il file e' gia' stato letto in questo caricamento (stesso "
+         "disco inserito due volte)"},
+        {"il dichiarante di prima dopo un altro", {"DISCO2"},
+         "Il file DISCO2 non e' nel tracciato ministeriale: record 3 la dichiarazione del dichiarante RSSMRA70A01H501U "
+         "compare due volte nel file (dichiarazione ripetuta o file copiato due volte)"},
+        {"la dichiarazione continua", {"DISCO3"}, QString()},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        Caricamento c(a.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO1")));
+        std::optional<GuastoFile> g;
+        for (const QString &disco : k.seguenti)
+            g = c.caricaFile(percorso(disco));
+        if (k.atteso.isEmpty()) {
+            EXPECT_FALSE(g.has_value());
+            EXPECT_EQ(righe(), 4);
+            continue;
+        }
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(messaggioGuasto(k.seguenti.last(), *g), k.atteso);
+        EXPECT_EQ(righe(), 0);
     }
 }
 

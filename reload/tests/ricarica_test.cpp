@@ -349,7 +349,8 @@ TEST_F(Ricarica, IlConteggioDeiPercipientiInAccodamentoEQuelloDiTutti)
 TEST_F(Ricarica, IlPercipienteStranieroSiRiconciliaConQuelloGiaRegistrato)
 {
     frontespizio();
-    a.aggiungi("PERCPARCELLE", {{"CFP", "*STRANIERO000001"}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}});
+    a.aggiungi("PERCPARCELLE", {{"CFP", "*STRANIERO000001"}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"},
+                                {"APARC_14", "039"}});
     carica([](FileDiProva &f) {
         f.elementi('H', CFD, 1, QString(),
                    {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001015", "039"),
@@ -423,7 +424,8 @@ TEST_F(Ricarica, LoStranieroGiaRegistratoTieneLeCertificazioni)
 {
     frontespizio();
     const QString CF = QStringLiteral("SMTJHN60A01Z114X");
-    a.aggiungi("PERCPARCELLE", {{"CFP", CF}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}});
+    a.aggiungi("PERCPARCELLE",
+               {{"CFP", CF}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}, {"APARC_14", "039"}});
     carica([](FileDiProva &f) {
         f.elementi('H', CFD, 1, QString(),
                    {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001015", "39"),
@@ -432,6 +434,45 @@ TEST_F(Ricarica, LoStranieroGiaRegistratoTieneLeCertificazioni)
     ricarica();
     EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
     EXPECT_EQ(a.conta("QUADROLAUT", "CFP = ?", {CF}), 1);
+}
+
+// Two foreign companies of one name in two states, certified by one owner
+// and by two, beside a payee resident in Italy of that name: each keeps its
+// registry row, its state and its certification's amount.
+TEST_F(Ricarica, DueStranieriOmonimiRestanoDueConLeLoroCertificazioni)
+{
+    const auto acme = [](const char *stato, const char *lordo) {
+        return QStringList{el("AU001002", "ACME LTD"), num("AU001015", stato), el("AU001016", "A"), num("AU001019", lordo)};
+    };
+    for (const bool dueProprietari : {false, true}) {
+        SCOPED_TRACE(dueProprietari ? "due proprietari" : "un proprietario");
+        ArchivioDiProva arch;
+        arch.aggiungi("PERCPARCELLE", {{"CFP", PERC}, {"APARC_1", "ACME LTD"}, {"APARC_4", "00000000"}, {"APARC_14", "000"}});
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+        f.elementi('H', CFD, 1, QString(), acme("031", "10000"));
+        f.elementi('H', CFD, 2, QString(),
+                   dueProprietari ? QStringList{el("AU000000", AGENTE)} + acme("040", "5000") : acme("040", "5000"));
+        f.Z();
+        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+        f.scrivi(p);
+        Caricamento c(arch.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(p));
+        OpzioniRicarica o;
+        o.cfd = CFD;
+        o.codazi = QStringLiteral("001");
+        EXPECT_EQ(RicaricaDichiarazione(arch.db(), o).esegui().certificazioni, 2);
+        EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'ACME LTD'"), 3);
+        EXPECT_EQ(arch.conta("QUADROLAUT"), 2);
+        EXPECT_EQ(arch.conta("QUADROLAUT", "CFP = ?", {PERC}), 0);
+        for (const auto &[stato, lordo] : {std::pair{"031", 10000.0}, std::pair{"040", 5000.0}}) {
+            const QString chiave = arch.campo("PERCPARCELLE", "CFP", "APARC_14 = ?", {QString::fromLatin1(stato)}).toText();
+            EXPECT_TRUE(chiave.startsWith("*STRANIERO")) << stato;
+            EXPECT_EQ(arch.campo("QUADROLAUT", "LAUT_4", "CFP = ?", {chiave}).toDouble(), lordo) << stato;
+        }
+    }
 }
 
 // ---- failures -----------------------------------------------------------------------
@@ -711,20 +752,22 @@ TEST_F(Ricarica, ICodiciInMinuscoloSonoLettiInMaiuscolo)
 }
 
 // Where the archive holds more than one candidate the first by key is taken:
-// the linked agent by company code, the foreign payee by its key (the older
-// "*STRANIERO" first) and record B by its place in the file.
+// the linked agent by company code and the foreign payee by its key (the
+// older "*STRANIERO" first). A second record B of one declarant refuses the
+// file (the reading's table of damaged files).
 TEST_F(Ricarica, FraPiuRigheLaPrimaPerChiave)
 {
     frontespizio();
     a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "007"}, {"CFS", AGENTE}, {"ASOST_10", "001"}});
     a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", AGENTE}, {"ASOST_10", "001"}});
     for (const char *chiave : {"*STRANIERO000005", "*STRANIERO000002"})
-        a.aggiungi("PERCPARCELLE", {{"CFP", chiave}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}});
+        a.aggiungi("PERCPARCELLE",
+                   {{"CFP", chiave}, {"APARC_1", "SMITH"}, {"APARC_2", "JOHN"}, {"APARC_4", "19600101"}, {"APARC_14", "039"}});
     carica([](FileDiProva &f) {
         f.B(CFD, {{157, "PRIMA SOCIETA"}});
-        f.B(CFD, {{157, "SECONDA SOCIETA"}});
         f.elementi('H', CFD, 1, QString(),
-                   {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001019", "10")});
+                   {el("AU001002", "SMITH"), el("AU001003", "JOHN"), num("AU001005", "01011960"), num("AU001015", "039"),
+                    num("AU001019", "10")});
         f.elementi('H', CFD, 2, PERC, {el("AU000000", AGENTE), el("AU001002", "ROSSI"), num("AU001019", "20")});
     });
     ricarica();
@@ -743,7 +786,8 @@ TEST_F(Ricarica, UnApostrofoNeiNomiArrivaComeE)
         f.B(CFD, {{113, "D'ANGELO"}, {137, "MARIO"}, {420, "M"}, {426, "SANT'AGATA"}});
         f.elementi('G', CFD, 1, PERC, {el("DA001002", "D'AMICO"), num("DB001001", "10")});
         f.elementi('H', CFD, 1, QString(),
-                   {el("AU001002", "O'BRIEN"), el("AU001003", "SEAN"), num("AU001005", "01011960"), num("AU001019", "10")});
+                   {el("AU001002", "O'BRIEN"), el("AU001003", "SEAN"), num("AU001005", "01011960"), num("AU001015", "36"),
+                    num("AU001019", "10")});
     });
     EXPECT_TRUE(LISTADARICARICARE(a.db()).value(0).contains("D'ANGELO"));
     ricarica();
@@ -754,7 +798,8 @@ TEST_F(Ricarica, UnApostrofoNeiNomiArrivaComeE)
     // A second reload finds the same foreign payee and registers no other.
     carica([](FileDiProva &f) {
         f.elementi('H', CFD, 1, QString(),
-                   {el("AU001002", "O'BRIEN"), el("AU001003", "SEAN"), num("AU001005", "01011960"), num("AU001019", "10")});
+                   {el("AU001002", "O'BRIEN"), el("AU001003", "SEAN"), num("AU001005", "01011960"), num("AU001015", "36"),
+                    num("AU001019", "10")});
     });
     ricarica();
     EXPECT_EQ(a.conta("PERCPARCELLE"), 1);

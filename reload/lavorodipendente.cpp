@@ -1,0 +1,480 @@
+// Employee income reloaded from records G, by the layout the writer of
+// records G reads (shared/tracciatog.h).
+#include "statoricarica.h"
+
+#include "shared/tracciatog.h"
+
+#include <span>
+#include <unordered_map>
+
+namespace kv::ricarica {
+
+// ---- employee income -------------------------------------------------------------
+
+namespace {
+
+using tracciatog::Lettura;
+
+// One field of QUADROLDIP1 to QUADROLDIP4 that an element of record G
+// fills, as the layout of records G gives it.
+struct CampoG {
+    int tabella = 0;        // 0 for QUADROLDIP1 ... 3 for QUADROLDIP4
+    QString nome;           // "LDIP2_8"; empty for a value no field holds
+    Lettura lettura = Lettura::Testo;
+    int altraMeta = -1;     // AnniMesi: the other half of the period
+    int carattere = 0;      // Carattere: its position in LDIP3_1
+};
+
+// The layout of records G as the reload reads it: every field an element
+// fills, the element codes (quadro and colonna, "DB001", "DBA69") that fill
+// them and the rows of section 2 of DC.
+struct LetturaG {
+    std::vector<CampoG> campi;
+    QHash<QString, int> perCodice;
+    std::array<std::array<int, 9>, 4> sezione2{};
+    int tuttiMesi = -1, mesi = -1, competenze = -1, altreCompetenze = -1, defunto = -1;
+
+    int aggiungi(CampoG c)
+    {
+        campi.push_back(std::move(c));
+        return int(campi.size()) - 1;
+    }
+    void tabella(const char *quadro, int k, std::span<const tracciatog::Voce> voci)
+    {
+        for (const tracciatog::Voce &v : voci) {
+            CampoG c;
+            c.tabella = k;
+            c.nome = v.campo ? QString::fromLatin1(v.campo) : QString();
+            c.lettura = tracciatog::letturaDi(v.tipo, v.campo);
+            c.carattere = v.tipo == tracciatog::Tipo::Carattere2 ? 1 : v.tipo == tracciatog::Tipo::Carattere3 ? 2 : 0;
+            const QString colonna = QString::fromLatin1(v.colonna);
+            const int i = aggiungi(c);
+            perCodice.insert(QString::fromLatin1(quadro) + (colonna.at(0).isDigit() ? padLeftZeros(colonna, 3) : colonna), i);
+        }
+    }
+    int indice(const QString &nome) const
+    {
+        for (size_t i = 0; i < campi.size(); ++i)
+            if (campi[i].nome == nome)
+                return int(i);
+        return -1;
+    }
+};
+
+const LetturaG &letturaG()
+{
+    static const LetturaG t = [] {
+        LetturaG l;
+        l.tabella("DB", 0, tracciatog::kDB1);
+        l.tabella("DB", 1, tracciatog::kDB2);
+        l.tabella("DC", 2, tracciatog::kDC1a);
+        for (const auto &m : tracciatog::kDCMesi) {
+            const int i = l.aggiungi({2, QString::fromLatin1(m.campo), m.lettura});
+            l.perCodice.insert(QStringLiteral("DC") + padLeftZeros(QString::fromLatin1(m.colonna), 3), i);
+        }
+        l.tabella("DC", 2, tracciatog::kDC1b);
+        l.tabella("DC", 2, tracciatog::kDC3);
+        l.tabella("DC", 2, tracciatog::kDC4);
+        l.tabella("DC", 2, tracciatog::kDCInpdap);
+        l.tabella("DC", 2, tracciatog::kDCInail);
+        l.tabella("DD", 3, tracciatog::kDD);
+        for (int k = 0; k < 4; ++k)
+            for (size_t c = 0; c < std::size(tracciatog::kDC2); ++c) {
+                const tracciatog::VoceSezione2 &v = tracciatog::kDC2[c];
+                const QString nome = QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k);
+                l.sezione2[size_t(k)][c] = l.aggiungi({2, nome, tracciatog::letturaDi(v.tipo, "LDIP3_")});
+            }
+        // The two halves of each period know each other.
+        for (size_t i = 0; i < l.campi.size(); ++i)
+            if (l.campi[i].lettura == Lettura::AnniMesi)
+                for (size_t j = 0; j < l.campi.size(); ++j)
+                    if (j != i && l.campi[j].lettura == Lettura::AnniMesi) {
+                        const QString a = l.perCodice.key(int(i)), b = l.perCodice.key(int(j));
+                        if (a.mid(3) == b.mid(3))
+                            l.campi[i].altraMeta = int(j);
+                    }
+        l.tuttiMesi = l.indice(QStringLiteral("LDIP3_13"));
+        l.mesi = l.indice(QStringLiteral("LDIP3_14"));
+        l.competenze = l.indice(QStringLiteral("LDIP3_9"));
+        l.altreCompetenze = l.indice(QStringLiteral("LDIP3_10"));
+        l.defunto = l.indice(QStringLiteral("LDIP2_71"));
+        return l;
+    }();
+    return t;
+}
+
+// One gathered certification: the payee's registry data of quadro DA, and
+// the value of every field of the layout with the element it came from.
+struct Certificazione {
+    std::array<QString, 12> DA;
+    std::vector<QString> valori;
+    std::vector<QString> elementi;
+    bool dati = false;
+
+    void pulisci()
+    {
+        DA.fill({});
+        valori.assign(letturaG().campi.size(), QString());
+        elementi.assign(letturaG().campi.size(), QString());
+        dati = false;
+    }
+    bool presente(int i) const { return i >= 0 && !valori[size_t(i)].isEmpty(); }
+    bool datiPercettore() const
+    {
+        for (size_t i = 1; i <= 11; ++i)
+            if (!DA[i].isEmpty())
+                return true;
+        return false;
+    }
+    bool datiCertificato() const { return dati; }
+};
+
+} // namespace
+
+// Whether an element code of a record G names a place of the layout: the
+// agent element, a point of quadro DA, a row of section 2 of DC, or a
+// point that fills a field (or is computed from others).
+bool codiceG(const QString &codice)
+{
+    if (codice == u"DA000000")
+        return true;
+    const QString quadro = codice.left(2);
+    if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
+        return false;
+    if (!treCifre(codice.mid(2, 3)))
+        return false;
+    const QString colonna = codice.mid(5, 3);
+    if (formaAB(colonna))
+        return letturaG().perCodice.contains(quadro + colonna);
+    if (!treCifre(colonna))
+        return false;
+    const int c = colonna.toInt();
+    if (quadro == u"DA")
+        return c >= 1 && c <= 12;
+    if (quadro == u"DC" && c >= 28 && c <= 36)
+        return true;
+    return letturaG().perCodice.contains(quadro + colonna);
+}
+
+struct RicaricaDichiarazione::Stato::Dipendente {
+    Stato &s;
+    const LetturaG &layout = letturaG();
+    Certificazione cert;
+    std::unique_ptr<db::Statement> cercaPercettore;
+    struct DatiPercettore {
+        std::array<QString, 12> DA;
+        QString defunto;
+    };
+    // Node-based: a payee's thirteen texts are not moved as the map grows.
+    std::unordered_map<QString, DatiPercettore> datiPercettori;
+    QString CFPCORR;
+    std::int64_t numeroRaccolto = 0;   // the open certification's SEQ as a number
+
+    explicit Dipendente(Stato &stato) : s(stato) { cert.pulisci(); }
+
+    void prepara();
+    void cancella();
+    std::optional<db::Value> valore(size_t i) const;
+    std::optional<db::Value> valoreTesto(size_t i) const;
+    db::Value valoreMesi(const QString &slot) const;
+    db::Value valoreCarattere(size_t i) const;
+    std::optional<DatiPercettore> datiDelPercettore(const QString &chiave);
+    void registraPercettore(const DatiPercettore &dati);
+    void scriviRighe();
+    void concludi();
+    void decodifica(const QString &cc);
+};
+
+// The four tables and the payee registry, prepared once a run.
+void RicaricaDichiarazione::Stato::Dipendente::prepara()
+{
+    if (s.preparatoLdip)
+        return;
+    for (int k = 0; k < 4; ++k)
+        s.ldip[size_t(k)].prepara(s.db, QStringLiteral("QUADROLDIP%1").arg(k + 1));
+    s.percettori.prepara(s.db, QStringLiteral("PERCETTORI"));
+    for (const CampoG &c : layout.campi)
+        s.posizioniG.push_back(c.nome.isEmpty() ? -1 : s.ldip[size_t(c.tabella)].indice(c.nome));
+    s.preparatoLdip = true;
+}
+
+// The current owner's certifications, unless the user appends.
+void RicaricaDichiarazione::Stato::Dipendente::cancella()
+{
+    if (s.o.accodaDip)
+        return;
+    for (int k = 1; k <= 4; ++k)
+        s.db.execute(QStringLiteral("DELETE FROM QUADROLDIP%1 WHERE CFD = ? AND CFS = ? AND CODAZI = ?").arg(k),
+                     {s.CFDSOST, s.CFSSOST, s.CODAZISOST});
+}
+
+// The value field i takes, by its reading kind, or nothing when it keeps
+// its new-row value.
+std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valore(size_t i) const
+{
+    const CampoG &c = layout.campi[i];
+    const QString &slot = cert.valori[i];
+    const QString t = trimBlanks(slot);
+    const bool presente = !t.isEmpty();
+    switch (c.lettura) {
+    case Lettura::Importo:
+        if (!presente)
+            return std::nullopt;
+        return db::Value(s.importo(t, cert.elementi[i]).toDouble());
+    case Lettura::ContaSePresente:
+        if (!presente)
+            return std::nullopt;
+        return CONTROLLANUMERO(slot);
+    case Lettura::ContaSempre: return CONTROLLANUMERO(slot);
+    case Lettura::Flag: return db::Value(t == u"1" ? QStringLiteral("1") : QStringLiteral("0"));
+    case Lettura::FlagNonZero: return db::Value(leadingNumber(slot) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    case Lettura::Testo:
+    case Lettura::TestoSePresente: return valoreTesto(i);
+    case Lettura::DataSempre: return db::Value(rovescia(t));
+    case Lettura::Data: return db::Value(leadingNumber(slot) == 0 ? QStringLiteral("00000000") : rovescia(slot));
+    case Lettura::GiornoMese:
+        if (!presente || leadingNumber(t) == 0)
+            return db::Value(QStringLiteral("0000"));
+        return db::Value(slot.mid(2, 2) + slot.mid(0, 2));
+    case Lettura::DueCifre: return db::Value(padLeftZeros(t, 2).right(2));
+    case Lettura::AnniMesi:
+        // Years and months apart: a period of months only keeps its
+        // months, with the years as an empty box stores them.
+        if (presente)
+            return db::Value((QStringLiteral("00") + t).right(2));
+        if (cert.presente(c.altraMeta))
+            return db::Value(QStringLiteral("00"));
+        return std::nullopt;
+    case Lettura::Mesi: return valoreMesi(slot);
+    case Lettura::Carattere:
+        if (c.carattere != 0)
+            return std::nullopt;
+        return valoreCarattere(i);
+    case Lettura::Nessuna: break;
+    }
+    return std::nullopt;
+}
+
+// A text field, or a number field the layout sends as text: a number field
+// takes a whole number, blank as 0.
+std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valoreTesto(size_t i) const
+{
+    const CampoG &c = layout.campi[i];
+    const QString t = trimBlanks(cert.valori[i]);
+    const bool presente = !t.isEmpty();
+    if (c.lettura == Lettura::TestoSePresente && !presente)
+        return std::nullopt;
+    if (!s.ldip[size_t(c.tabella)].numerica[size_t(s.posizioniG[i])])
+        return db::Value(t);
+    if (!presente)
+        return db::Value(0);
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        s.rifiuta(ErrTipo, QStringLiteral("Valore non numerico nell'elemento %1 per il campo %2: \"%3\"")
+                               .arg(cert.elementi[i], c.nome, t));
+    return db::Value(std::int64_t(n));
+}
+
+// The paid months: the file marks the months not paid; no DC016 beside the
+// pay means every month paid.
+db::Value RicaricaDichiarazione::Stato::Dipendente::valoreMesi(const QString &slot) const
+{
+    static const QString tuttiUno(12, QLatin1Char('1'));
+    static const QString tuttiZero(12, QLatin1Char('0'));
+    const QString t = trimBlanks(slot);
+    if (!t.isEmpty()) {
+        if (leadingNumber(t) == 0)
+            return db::Value(tuttiUno);
+        QString m;
+        for (QChar ch : slot)
+            m += ch == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        return db::Value(trimBlanks(m));
+    }
+    const bool pagato = cert.presente(layout.competenze) || cert.presente(layout.altreCompetenze);
+    return db::Value(!cert.presente(layout.tuttiMesi) && pagato ? tuttiUno : tuttiZero);
+}
+
+// LDIP3_1 rebuilt by position from the three elements that carry it: a
+// blank holds the place of a missing character; three positions, as the
+// certification editor stores them.
+db::Value RicaricaDichiarazione::Stato::Dipendente::valoreCarattere(size_t i) const
+{
+    QString codice;
+    bool qualcuno = false;
+    for (size_t j = i; j < i + 3; ++j) {
+        const QString p = trimBlanks(cert.valori[j]);
+        qualcuno = qualcuno || !p.isEmpty();
+        codice += p.isEmpty() ? QStringLiteral(" ") : p;
+    }
+    return db::Value(qualcuno ? codice : QString());
+}
+
+// The payee's data as its group carried them (the file sends them with the
+// payee's first certification only); nothing when the payee is not to be
+// registered from this certification.
+std::optional<RicaricaDichiarazione::Stato::Dipendente::DatiPercettore>
+RicaricaDichiarazione::Stato::Dipendente::datiDelPercettore(const QString &chiave)
+{
+    if (cert.datiPercettore()) {
+        DatiPercettore dati{cert.DA, trimBlanks(cert.valori[size_t(layout.defunto)])};
+        datiPercettori.insert_or_assign(chiave, dati);
+        return dati;
+    }
+    // A certification of a linked agent inside the payee's group: without
+    // the payee under the agent's code it would be lost at the next
+    // generation, so the payee is registered from its group.
+    if (const auto it = datiPercettori.find(chiave); cert.datiCertificato() && it != datiPercettori.end())
+        return it->second;
+    return std::nullopt;
+}
+
+// A PERCETTORI row for the payee under the current owner, and the link of
+// an heir to the deceased payee.
+void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPercettore &dati)
+{
+    Scrittura &percettori = s.percettori;
+    const auto &DA = dati.DA;
+    auto r = percettori.nuova();
+    auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
+    p("CFP", CFPCORR);
+    p("CODAZI", s.CODAZISOST);
+    // Quadro DA as the layout of records G sends it: DA00n in slot n - 1,
+    // each field cut to its width; the town and province of residence
+    // blank-filled to it.
+    QString categoria;
+    for (const tracciatog::Voce &v : tracciatog::kDA) {
+        const QString campo = QString::fromLatin1(v.campo);
+        if (campo == u"CFP")
+            continue;
+        const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
+        QString valore;
+        if (v.tipo == tracciatog::Tipo::Data)
+            valore = rovescia(trimBlanks(slot));
+        else if (campo == u"PERC_8" || campo == u"PERC_9")
+            valore = padded(slot, v.larghezza);
+        else
+            valore = cut(slot, v.larghezza);
+        if (campo == u"PERC_7")
+            categoria = valore;
+        percettori.imposta(r, campo, valore);
+    }
+    const bool erede = categoria == u"Z";
+    const QString defunto = erede ? dati.defunto : QString();
+    p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
+    p("PERC_13", defunto);
+    p("PERC_12", s.CODAZISOST);
+    percettori.inserisci(r);
+    if (erede)
+        s.db.execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ?, PERC_11 = 'X' WHERE CFP = ? AND CODAZI = ?"),
+                     {CFPCORR, defunto, s.CODAZISOST});
+}
+
+// The four rows of the gathered certification.
+void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
+{
+    const std::int64_t seq = s.prossimo(QStringLiteral("QUADROLDIP1"));
+    std::array<std::vector<db::Value>, 4> righe;
+    for (int k = 0; k < 4; ++k) {
+        Scrittura &t = s.ldip[size_t(k)];
+        auto &r = righe[size_t(k)];
+        r = t.nuova();
+        t.imposta(r, QStringLiteral("CODAZI"), s.CODAZISOST);
+        t.imposta(r, QStringLiteral("CFD"), s.CFDSOST);
+        t.imposta(r, QStringLiteral("CFS"), s.CFSSOST);
+        t.imposta(r, QStringLiteral("CFP"), CFPCORR);
+        t.imposta(r, QStringLiteral("SEQ"), seq);
+    }
+    // Not yet printed.
+    s.ldip[0].imposta(righe[0], QStringLiteral("LDIP1_57"), QStringLiteral("N"));
+    for (size_t i = 0; i < layout.campi.size(); ++i) {
+        if (s.posizioniG[i] < 0)
+            continue;
+        if (const auto v = valore(i))
+            righe[size_t(layout.campi[i].tabella)][size_t(s.posizioniG[i])] = *v;
+    }
+    for (int k = 0; k < 4; ++k)
+        s.ldip[size_t(k)].inserisci(righe[size_t(k)]);
+    s.certificazioneScritta();
+}
+
+// The gathered certification finished: its payee registered when new
+// under the owner, its rows written when it holds data.
+void RicaricaDichiarazione::Stato::Dipendente::concludi()
+{
+    if (!cercaPercettore)
+        cercaPercettore = s.db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
+    const QString chiave = fiscalKey(CFPCORR);
+    const std::optional<DatiPercettore> dati = datiDelPercettore(chiave);
+    if (dati && cercaPercettore->scalar({s.CODAZISOST, chiave}).isNull())
+        registraPercettore(*dati);
+    if (cert.datiCertificato())
+        scriviRighe();
+}
+
+// One element into the gathered certification: quadro DA into the payee's
+// data, the rows of section 2 of DC by their place in the certification's
+// four, any other point into its field.
+void RicaricaDichiarazione::Stato::Dipendente::decodifica(const QString &cc)
+{
+    const QString quadro = cc.left(2);
+    if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
+        return;   // another quadro: ignored
+    const QString colonna = cc.mid(5, 3);
+    const QString v = trimBlanks(cc.mid(8));
+    const QString codice = cc.left(8);
+    auto metti = [&](int i) {
+        if (i < 0)
+            return;
+        cert.valori[size_t(i)] = v;
+        cert.elementi[size_t(i)] = codice;
+        cert.dati = true;
+    };
+    if (formaAB(colonna)) {
+        if (quadro == u"DB")
+            metti(layout.perCodice.value(quadro + colonna, -1));
+        return;
+    }
+    if (!treCifre(colonna))
+        s.fuoriTracciato(codice, v);
+    const int c = colonna.toInt();
+    if (quadro == u"DA") {
+        if (c >= 1 && c <= 12)
+            cert.DA[size_t(c - 1)] = v;
+    } else if (quadro == u"DC" && c >= 28 && c <= 36) {
+        // Four rows a certification: the n-th of a payee has rows 4n-3 to
+        // 4n.
+        const std::int64_t base = 4 * (std::max<std::int64_t>(numeroRaccolto, 1) - 1) + 1;
+        const std::int64_t riga = std::int64_t(leadingNumber(cc.mid(2, 3)));
+        const std::int64_t k = riga - base;
+        if (k >= 0 && k <= 3)
+            metti(layout.sezione2[size_t(k)][size_t(c - 28)]);
+    } else {
+        metti(layout.perCodice.value(quadro + colonna, -1));
+    }
+}
+
+void RicaricaDichiarazione::Stato::lavoroDipendente()
+{
+    mostra(Sezione::LavDipendente);
+    proprietarioDichiarante();
+    if (!haRighe(QLatin1Char('G')))
+        return;
+    Dipendente d(*this);
+    d.prepara();
+    d.cancella();
+    esito.acquisita = true;
+    certificazioni(
+        QLatin1Char('G'), u"DA000000", [&] { d.cancella(); }, [&] { d.concludi(); }, [&] { d.cert.pulisci(); },
+        [&](const QString &seq) {
+            d.numeroRaccolto = std::int64_t(leadingNumber(seq));
+            d.cert.pulisci();
+        },
+        [&](const QString &cc, const QString &cfp) {
+            d.CFPCORR = cfp;
+            d.decodifica(cc);
+        });
+    aggiornaFrontespizio(QStringLiteral("LDIP"));
+}
+
+} // namespace kv::ricarica

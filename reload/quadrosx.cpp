@@ -1,0 +1,134 @@
+// Section SX reloaded from record F, by the layout the writer of record F
+// reads (shared/tracciatosx.h): the 31 rows of QUADROSX, every one written.
+#include "statoricarica.h"
+
+#include "shared/catalogoquadrosx.h"
+#include "shared/tracciatosx.h"
+
+#include <span>
+
+namespace kv::ricarica {
+
+namespace {
+
+using tracciatosx::Tipo;
+using tracciatosx::Voce;
+
+// Where an element's value goes: the QUADROSX row ("001" is 1) and the
+// layout entry of its field.
+struct PostoSX {
+    int riga = 0;
+    const Voce *voce = nullptr;
+};
+
+// The place the layout gives an element's rigo and colonna; nothing for a
+// place it lacks.
+std::optional<PostoSX> postoDi(int rigo, QStringView colonna)
+{
+    for (std::span<const tracciatosx::Posto> tabella : {std::span<const tracciatosx::Posto>(tracciatosx::kPrimaRiga),
+                                                         std::span<const tracciatosx::Posto>(tracciatosx::kSegni)})
+        for (const tracciatosx::Posto &p : tabella)
+            if (p.rigo == rigo && colonna == QLatin1String(p.voce.colonna))
+                return PostoSX{1, &p.voce};
+    const int riga = rigo - tracciatosx::kScartoRigo;
+    if (riga >= tracciatosx::kPrimaAltraRiga && riga <= tracciatosx::kUltimaRiga)
+        for (const Voce &v : tracciatosx::kAltreRighe)
+            if (colonna == QLatin1String(v.colonna))
+                return PostoSX{riga, &v};
+    return std::nullopt;
+}
+
+// Rigo 003 names no line of the section: its elements are taken and never
+// stored.
+constexpr int kRigoMaiMemorizzato = 3;
+
+// The field number of "SX_n".
+int numeroCampo(const Voce &v)
+{
+    return QByteArrayView(v.campo).sliced(3).toInt();
+}
+
+} // namespace
+
+bool codiceSX(const QString &codice)
+{
+    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
+    if (!codice.startsWith(u"SX") || !treCifre(rigo) || !treCifre(colonna))
+        return false;
+    if (rigo.toInt() == kRigoMaiMemorizzato)
+        return colonna.toInt() >= 1 && colonna.toInt() <= 9;
+    return postoDi(rigo.toInt(), colonna).has_value();
+}
+
+// The SX loader of one run: the grid of the section's 31 rows, filled from
+// the elements and written whole.
+struct RicaricaDichiarazione::Stato::CaricatoreSX {
+    Stato &s;
+    // Row 1 to 31, field SX_1 to SX_10; "0" until an element fills it.
+    std::array<std::array<QString, 11>, 32> griglia;
+
+    void pulisci();
+    void leggi(const QString &el);
+    void scriviRiga(int riga);
+};
+
+void RicaricaDichiarazione::Stato::CaricatoreSX::pulisci()
+{
+    for (auto &riga : griglia)
+        riga.fill(QStringLiteral("0"));
+}
+
+void RicaricaDichiarazione::Stato::CaricatoreSX::leggi(const QString &el)
+{
+    const QString codice = el.left(8);
+    const QString valore = trimBlanks(el.mid(8));
+    if (!codiceSX(codice))
+        s.fuoriTracciato(codice, valore);
+    const std::optional<PostoSX> posto = postoDi(el.mid(2, 3).toInt(), el.mid(5, 3));
+    if (!posto)
+        return;
+    if (posto->voce->tipo == Tipo::Importo)
+        s.importo(valore, codice);
+    griglia[size_t(posto->riga)][size_t(numeroCampo(*posto->voce))] = valore;
+}
+
+// Amounts as the entry screen stores them; SX_1 of a line, which no box
+// shows, holds "0" as the screen creates it; flags "1" for anything but 0.
+void RicaricaDichiarazione::Stato::CaricatoreSX::scriviRiga(int riga)
+{
+    const auto &g = griglia[size_t(riga)];
+    auto r = s.sx.nuova();
+    s.sx.imposta(r, QStringLiteral("CODAZI"), s.CODAZISOST);
+    s.sx.imposta(r, QStringLiteral("CFD"), s.CFDSOST);
+    s.sx.imposta(r, QStringLiteral("SEQ"), zeri(riga, 3));
+    for (int k = 1; k <= 7; ++k) {
+        const Money m = s.importo(g[size_t(k)], QStringLiteral("SX"));
+        s.sx.imposta(r, QStringLiteral("SX_%1").arg(k),
+                     riga > 1 && k == 1 && m.isZero() ? QStringLiteral("0") : testoImportoSX(m));
+    }
+    for (int k = 8; k <= 10; ++k)
+        s.sx.imposta(r, QStringLiteral("SX_%1").arg(k),
+                     trimBlanks(g[size_t(k)]) != u"0" ? QStringLiteral("1") : QStringLiteral("0"));
+    s.sx.inserisci(r);
+}
+
+void RicaricaDichiarazione::Stato::quadroSX()
+{
+    mostra(Sezione::SX);
+    proprietarioDichiarante();
+    if (!haRighe(QLatin1Char('F')))
+        return;
+    sx.prepara(db, QStringLiteral("QUADROSX"));
+    db.execute(QStringLiteral("DELETE FROM QUADROSX WHERE CFD = ? AND CODAZI = ?"), {CFDSOST, CODAZISOST});
+    esito.acquisita = true;
+    CaricatoreSX caricatore{*this, {}};
+    caricatore.pulisci();
+    auto c = righe(QLatin1Char('F'));
+    while (c->next())
+        caricatore.leggi(c->field(3).toText().mid(1).leftJustified(kLunghezzaElemento, QLatin1Char(' ')));
+    for (int riga = 1; riga <= tracciatosx::kUltimaRiga; ++riga)
+        caricatore.scriviRiga(riga);
+    aggiornaFrontespizio(QStringLiteral("SX"));
+}
+
+} // namespace kv::ricarica

@@ -1,0 +1,369 @@
+#pragma once
+// What the loaders of a reload run share (the cover page, sections ST and
+// SX, employee income and self-employment, one file each): the run's state,
+// the tables it adds rows to, and the small readings of element texts.
+// Private to the reload.
+#include "ricarica.h"
+
+#include "lettura.h"
+
+#include "shared/conteggi.h"
+#include "shared/keys.h"
+#include "shared/numbers.h"
+
+#include <QHash>
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kv::ricarica {
+
+inline const QString CR = QStringLiteral("\r");
+inline const QString kStraniero = QStringLiteral("*STRANIERO");
+
+// One table the run adds rows to: its columns, the values a new row starts
+// with (the table's defaults) and one prepared insert.
+struct Scrittura {
+    QStringList colonne;
+    std::vector<db::Value> predefiniti;
+    std::vector<bool> numerica;
+    QHash<QString, int> posizione;
+    std::unique_ptr<db::Statement> inserimento;
+
+    void prepara(db::Database &db, const QString &tabella)
+    {
+        const db::TableInfo &info = db.tableInfo(tabella);
+        auto q = db.openQuery(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid"), {tabella});
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            const QString nome = q->text(QStringLiteral("name"));
+            const db::Value d = q->field(QStringLiteral("dflt_value"));
+            db::Value v;
+            if (!d.isNull()) {
+                const QString t = d.toText();
+                if (t.startsWith(QLatin1Char('\'')))
+                    v = db::Value(t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
+                else if (t.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) != 0)
+                    v = db::Value(std::int64_t(t.toLongLong()));
+            }
+            posizione.insert(nome.toUpper(), int(colonne.size()));
+            colonne << nome;
+            predefiniti.push_back(v);
+            const int i = info.columnIndex(nome);
+            numerica.push_back(i >= 0 && !info.columns[size_t(i)].isText);
+        }
+        inserimento = db.prepareInsert(tabella, colonne);
+    }
+    std::vector<db::Value> nuova() const { return predefiniti; }
+    int indice(const QString &colonna) const { return posizione.value(colonna.toUpper(), -1); }
+    void imposta(std::vector<db::Value> &riga, const QString &colonna, const db::Value &v) const
+    {
+        riga[size_t(indice(colonna))] = v;
+    }
+    void inserisci(const std::vector<db::Value> &riga) { inserimento->execute(riga); }
+};
+
+inline QString zeri(std::int64_t n, int larghezza)
+{
+    return QString::number(n).rightJustified(larghezza, QLatin1Char('0'), true);
+}
+
+// Sixteen characters, blank-filled, as the element carries a fiscal code.
+inline QString sedici(const QString &t)
+{
+    return t.left(16).leftJustified(16, QLatin1Char(' '));
+}
+
+inline bool treCifre(const QString &t)
+{
+    if (t.size() != 3)
+        return false;
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+inline bool formaAB(const QString &t)
+{
+    return t.size() == 3 && (t.at(0) == QLatin1Char('A') || t.at(0) == QLatin1Char('B')) && t.at(1).isDigit() &&
+           t.at(2).isDigit() && t.at(1).unicode() < 128 && t.at(2).unicode() < 128;
+}
+
+inline bool tuttoBianco(const QString &t)
+{
+    return trimBlanks(t).isEmpty();
+}
+
+// "YYYYMMDD" from "DDMMYYYY", each part padded with zeros.
+inline QString dataArchivio(const QString &ddmmyyyy)
+{
+    return padLeftZeros(ddmmyyyy.mid(4, 4), 4) + padLeftZeros(ddmmyyyy.mid(2, 2), 2) + padLeftZeros(ddmmyyyy.mid(0, 2), 2);
+}
+
+// Characters 5-8, 3-4 and 1-2 of a text, as they stand.
+inline QString rovescia(const QString &t)
+{
+    return t.mid(4, 4) + t.mid(2, 2) + t.mid(0, 2);
+}
+
+inline QString cut(const QString &v, int n)
+{
+    return trimBlanks(trimBlanks(v).left(n));
+}
+
+inline QString padded(const QString &v, int n)
+{
+    return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
+}
+
+// Whether two staged SEQ texts stand for the same number. The staging pads
+// them with zeros to 16, so equal texts settle it without reading either
+// number: the loaders ask it for every element.
+inline bool stessoNumero(const QString &a, const QString &b)
+{
+    return a == b || std::int64_t(leadingNumber(a)) == std::int64_t(leadingNumber(b));
+}
+
+// The text cut to n characters, trailing blanks removed (fee payee fields).
+inline QString tagliaDestra(const QString &v, int n)
+{
+    QString t = v.left(n);
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+
+// Whether an element code (in capitals) is one a record E, F, G or H may
+// carry: one the section's layout places, or its agent element.
+bool codiceST(const QString &codice);
+bool codiceG(const QString &codice);
+bool codiceSX(const QString &codice);
+bool codiceAU(const QString &codice);
+
+struct RicaricaDichiarazione::Stato {
+    db::Database &db;
+    const OpzioniRicarica &o;
+    RicaricaDichiarazione &run;
+    Sezione sezione = Sezione::Frontespizio;
+    EsitoRicarica esito;
+    int totaleCertificazioni = 0;
+
+    // The owner of the rows being written.
+    QString CODAZISOST, CFDSOST, CFSSOST, SOSTITUTOCORR;
+
+    Scrittura frontespizio, st, sx, sostituti, percettori, parcelle, laut;
+    // The fee payees this run registered, in the order it made them.
+    QStringList parcelleNuove;
+    std::array<Scrittura, 4> ldip;
+    // Where each field of the layout of records G stands in its table's row.
+    std::vector<int> posizioniG;
+    bool preparatoLdip = false, preparatoLaut = false;
+
+    Stato(db::Database &d, const OpzioniRicarica &op, RicaricaDichiarazione &r) : db(d), o(op), run(r) {}
+
+    [[noreturn]] void rifiuta(int numero, const QString &testo) const { throw ErroreRicarica(numero, testo, sezione); }
+    [[noreturn]] void fuoriTracciato(const QString &codice, const QString &valore) const
+    {
+        rifiuta(ErrIndice, QStringLiteral("Elemento %1 (valore \"%2\") non previsto dal tracciato").arg(codice, valore));
+    }
+    Money importo(const QString &testo, const QString &codice) const
+    {
+        const QString t = trimBlanks(testo);
+        if (t.isEmpty())
+            return Money();
+        const auto m = Money::fromText(t);
+        if (!m)
+            rifiuta(ErrTipo, QStringLiteral("Importo non valido nell'elemento %1: \"%2\"").arg(codice, t));
+        return *m;
+    }
+
+    void mostra(Sezione s)
+    {
+        sezione = s;
+        if (run.etichetta)
+            run.etichetta(nomeSezione(s) + QStringLiteral(" in caricamento - ") + o.descrizione + QStringLiteral(" -"));
+    }
+    void certificazioneScritta()
+    {
+        ++esito.certificazioni;
+        if (run.avanzamento)
+            run.avanzamento(esito.certificazioni, std::max(totaleCertificazioni, esito.certificazioni));
+    }
+
+    // The staged rows of one record type for the declaration, in file order.
+    // The staging adds the rows in the order of SERVIZIO, so the private
+    // table's own order is that order, with no sort.
+    std::unique_ptr<db::Cursor> righe(QChar tipo)
+    {
+        return db.openCursor(QStringLiteral("SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? AND "
+                                            "substr(CAMPO, 1, 1) = ? ORDER BY rowid"),
+                             {o.cfd, QString(tipo)});
+    }
+    bool haRighe(QChar tipo)
+    {
+        return !db.scalar(QStringLiteral("SELECT 1 FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) = ? LIMIT 1"),
+                          {o.cfd, QString(tipo)})
+                    .isNull();
+    }
+
+    // The auto-numbers: the first taken from the archive, the next ones
+    // counted here (the run holds the archive's write lock from its first
+    // store), the last written back before the commit.
+    QHash<QString, std::int64_t> contatori;
+    std::int64_t prossimo(const QString &tabella)
+    {
+        auto it = contatori.find(tabella);
+        if (it == contatori.end())
+            return *contatori.insert(tabella, db.nextCounter(tabella, QStringLiteral("SEQ")));
+        return ++*it;
+    }
+    void chiudiContatori()
+    {
+        if (!db.tableExists(QStringLiteral("KV_CONTATORI")))
+            return;
+        for (auto it = contatori.cbegin(); it != contatori.cend(); ++it)
+            db.execute(QStringLiteral("UPDATE KV_CONTATORI SET ULTIMO = max(ULTIMO, ?) WHERE TABELLA = ? AND CAMPO = 'SEQ'"),
+                       {it.value(), it.key().toUpper()});
+    }
+
+    void proprietarioDichiarante()
+    {
+        CODAZISOST = o.codazi;
+        CFDSOST = o.cfd;
+        CFSSOST = o.cfd;
+        SOSTITUTOCORR.clear();
+    }
+
+    // AGGIORNAFRONTESPIZIO.
+    void aggiornaFrontespizio(const QString &tipo)
+    {
+        QString campo, valore;
+        if (tipo == u"ST") {
+            campo = QStringLiteral("FR_45");
+            valore = QStringLiteral("1");
+        } else if (tipo == u"SX") {
+            campo = QStringLiteral("FR_46");
+            valore = QStringLiteral("1");
+        } else if (tipo == u"LDIP") {
+            // The payees with certifications, counted once per company as
+            // every other writer of the cover page counts them.
+            campo = QStringLiteral("FR_43");
+            valore = QString::number(contaCertificazioniDipendenti(db, o.codazi, o.cfd));
+        } else {
+            campo = QStringLiteral("FR_44");
+            valore = QString::number(contaCertificazioniAutonomi(db, o.codazi, o.cfd));
+        }
+        db.execute(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ? WHERE CODAZI = ? AND CFD = ?").arg(campo),
+                   {valore, o.codazi, o.cfd});
+    }
+
+    // CERCA_SOSTITUTO: the agent of the element becomes the owner, found
+    // among the companies linked to the declaration or created under the
+    // first free company code.
+    void cercaSostituto(const QString &valore)
+    {
+        CFSSOST = sedici(valore);
+        const db::Value trovato = db.scalar(
+            QStringLiteral("SELECT CODAZI FROM ANAGSOSTITUTI WHERE CFS = ? AND ASOST_10 = ? ORDER BY CODAZI LIMIT 1"),
+            {CFSSOST, o.codazi});
+        if (!trovato.isNull()) {
+            CODAZISOST = trovato.toText();
+            return;
+        }
+        std::set<int> usati;
+        for (const QString &tabella : {QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("FRONTESPIZIO")}) {
+            auto q = db.openQuery(QStringLiteral("SELECT DISTINCT CODAZI FROM %1").arg(tabella));
+            for (q->moveFirst(); !q->eof(); q->moveNext()) {
+                const QString c = q->text(QStringLiteral("CODAZI"));
+                if (treCifre(c))
+                    usati.insert(c.toInt());
+            }
+        }
+        int libero = 0;
+        for (int c = 1; c <= 999 && !libero; ++c)
+            if (!usati.count(c))
+                libero = c;
+        if (!libero)
+            rifiuta(ErrCodiciEsauriti, QStringLiteral("Codici azienda/sostituti esauriti CONTATTARE ZAREROVIVURI"));
+        CODAZISOST = zeri(libero, 3);
+        if (!sostituti.inserimento)
+            sostituti.prepara(db, QStringLiteral("ANAGSOSTITUTI"));
+        auto r = sostituti.nuova();
+        sostituti.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
+        sostituti.imposta(r, QStringLiteral("CFS"), CFSSOST);
+        for (int i = 1; i <= 9; ++i)
+            sostituti.imposta(r, QStringLiteral("ASOST_%1").arg(i), i == 4 ? QStringLiteral("00000000") : QString());
+        sostituti.imposta(r, QStringLiteral("ASOST_10"), o.codazi);
+        sostituti.inserisci(r);
+    }
+
+    // An agent element: when it names another agent, that agent owns the
+    // rows that follow and the caller clears the agent's earlier rows.
+    bool cambiaSostituto(const QString &valore)
+    {
+        const QString agente = sedici(valore);
+        if (agente == SOSTITUTOCORR)
+            return false;
+        SOSTITUTOCORR = agente;
+        cercaSostituto(valore);
+        return true;
+    }
+
+    // The staged elements of one certification section in file order. An
+    // element coded codiceAgente closes the open certification, calls
+    // svuota() and may change the owner; any other element of another payee
+    // or number closes the open one and opens the next with apri(seq), then
+    // goes to elemento(cc, cfp). chiudi() writes the open certification.
+    template <class Cancella, class Chiudi, class Svuota, class Apri, class Elemento>
+    void certificazioni(QChar tipo, QStringView codiceAgente, Cancella cancella, Chiudi chiudi, Svuota svuota, Apri apri,
+                        Elemento elemento)
+    {
+        bool inCorso = false;
+        QString seqRaccolto, CFPPREC;
+        auto c = righe(tipo);
+        while (c->next()) {
+            const QString cc = trimBlanks(c->field(3).toText().mid(1));
+            const QString cfp = c->field(1).toText();
+            const QString seq = c->field(2).toText();
+            if (QStringView(cc).left(8) == codiceAgente) {
+                if (inCorso)
+                    chiudi();
+                svuota();
+                if (cambiaSostituto(cc.mid(8, 16)))
+                    cancella();
+                seqRaccolto.clear();
+                CFPPREC.clear();
+                inCorso = false;
+                continue;
+            }
+            if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
+                if (inCorso)
+                    chiudi();
+                seqRaccolto = seq;
+                apri(seq);
+                inCorso = true;
+            }
+            CFPPREC = cfp;
+            elemento(cc, cfp);
+        }
+        if (inCorso)
+            chiudi();
+    }
+
+    struct Dipendente;
+    struct CaricatoreST;
+    struct CaricatoreSX;
+    struct Autonomo;
+
+    void frontespizioRicaricato();
+    void quadroST();
+    void quadroSX();
+    void lavoroDipendente();
+    void lavoroAutonomo();
+};
+
+} // namespace kv::ricarica
