@@ -1,5 +1,6 @@
 #include "tracciati.h"
 
+#include "shared/controllovalori.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 
@@ -764,6 +765,45 @@ bool convertibile(QStringView record, const Campo &c, ErroreCampo *errore)
         return true;
     if (errore)
         *errore = e;
+    return false;
+}
+
+QString tabellaDi(const Tracciato &t)
+{
+    if (&t == &tracciatoFronte())
+        return QStringLiteral("FRONTESPIZIO");
+    if (&t == &tracciatoSostituti())
+        return QStringLiteral("ANAGSOSTITUTI");
+    if (&t == &tracciatoPercettori())
+        return QStringLiteral("PERCETTORI");
+    if (&t == &tracciatoPercipientiParcelle())
+        return QStringLiteral("PERCPARCELLE");
+    if (&t == &tracciatoQuadip1())
+        return QStringLiteral("QUADROLDIP1");
+    if (&t == &tracciatoQuadip2())
+        return QStringLiteral("QUADROLDIP2");
+    if (&t == &tracciatoQuadip3())
+        return QStringLiteral("QUADROLDIP3");
+    if (&t == &tracciatoQuadip4())
+        return QStringLiteral("QUADROLDIP4");
+    if (&t == &tracciatoParcelle())
+        return QStringLiteral("QUADROLAUT");
+    if (&t == &tracciatoQuadst())
+        return QStringLiteral("QUADROST");
+    return QString();
+}
+
+bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
+{
+    if (!convertibile(record, c, errore))
+        return false;
+    if (c.posizione == 0)
+        return true;
+    const auto motivo = valoreErrato(tabellaDi(t), QString::fromLatin1(c.nome), taglia(record, c));
+    if (!motivo)
+        return true;
+    if (errore)
+        errore->motivo = *motivo;
     return false;
 }
 
