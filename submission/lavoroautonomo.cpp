@@ -38,6 +38,16 @@ QString testo(const db::Cursor &r, Colonna k)
     return r.field(int(k)).toText();
 }
 
+// The archive field of a column of the payee or of the certification.
+QString nomeDi(Colonna k)
+{
+    if (k >= APARC_1 && k <= APARC_14)
+        return QStringLiteral("APARC_%1").arg(int(k) - int(APARC_1) + 1);
+    if (k >= LAUT_1 && k <= LAUT_13)
+        return QStringLiteral("LAUT_%1").arg(int(k) - int(LAUT_1) + 1);
+    return QString();
+}
+
 // A payee is foreign when its state code reads as a number other than 0.
 bool estero(const db::Cursor &r)
 {
@@ -77,6 +87,7 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
             if (rigo == 1) {
                 auto scrivi = [&](int colonna, Colonna k, bool fisso) {
                     campo.elemento(1, colonna);
+                    controllaValore(nomeDi(k), r.field(int(k)), campo.testo());
                     QString v = trimBlanks(testo(r, k));
                     if (fisso)
                         c.CAMPOTESTOFISSO(1, kColonne[colonna], v);
@@ -89,13 +100,15 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
                 scrivi(3, APARC_2, false);
                 scrivi(4, APARC_3, false);
                 campo.elemento(1, 5);
+                controllaValore(nomeDi(APARC_4), r.field(int(APARC_4)), campo.testo());
                 s.TestoLavoro = dataGiornoPrima(testo(r, APARC_4));
-                c.CAMPONUMERO(1, kColonne[5], s.TestoLavoro);
+                c.CAMPODATA(1, kColonne[5], s.TestoLavoro);
                 scrivi(6, APARC_5, false);
                 scrivi(7, APARC_6, true);
                 scrivi(8, APARC_7, false);
                 scrivi(9, APARC_8, true);
                 campo.elemento(1, 10);
+                controllaValore(nomeDi(APARC_9), r.field(int(APARC_9)), campo.testo());
                 QString regione = trimBlanks(testo(r, APARC_9));
                 c.CAMPOZERI2(1, kColonne[10], regione);
                 scrivi(11, APARC_10, false);
@@ -103,15 +116,18 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
                 scrivi(13, APARC_12, false);
                 scrivi(14, APARC_13, false);
                 campo.elemento(1, 15);
+                controllaValore(nomeDi(APARC_14), r.field(int(APARC_14)), campo.testo());
                 QString stato = trimBlanks(testo(r, APARC_14));
                 c.CAMPOZERI3(1, kColonne[15], stato);
             }
             campo.elemento(rigo, 16);
+            controllaValore(nomeDi(LAUT_1), r.field(int(LAUT_1)), campo.testo());
             QString causale = trimBlanks(testo(r, LAUT_1));
             c.CAMPOTESTO(rigo, kColonne[16], causale);
             campo.elemento(rigo, 17);
+            controllaValore(nomeDi(LAUT_2), r.field(int(LAUT_2)), campo.testo());
             QString anno = trimBlanks(testo(r, LAUT_2));
-            c.CAMPONUMERO(rigo, kColonne[17], anno);
+            c.CAMPOANNO(rigo, kColonne[17], anno);
             campo.elemento(rigo, 18);
             if (trimBlanks(testo(r, LAUT_3)) == QLatin1String("1")) {
                 QString uno = QStringLiteral("1");

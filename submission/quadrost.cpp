@@ -45,8 +45,9 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
             if (rigo > 13)
                 nuovoModulo();
             campo.elemento(rigo, 1);
+            controllaValore(QStringLiteral("ST_1"), righe.field(QStringLiteral("ST_1")), campo.testo());
             s.TestoLavoro = meseAnno(righe.text(QStringLiteral("ST_1")));
-            c.CAMPOZERI6(rigo, QStringLiteral("1"), s.TestoLavoro);
+            c.CAMPOMESEANNO(rigo, QStringLiteral("1"), s.TestoLavoro);
             for (int n = 2; n <= 6; ++n) {
                 campo.elemento(rigo, n);
                 const std::optional<Money> m = importo(righe.field(kImporti[n - 2]), kTestoQuadroST, campo);
@@ -57,13 +58,16 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
                 c.CAMPOPOSITIVO(rigo, kColonne[n], v);
             }
             campo.elemento(rigo, 7);
+            controllaValore(QStringLiteral("ST_7"), righe.field(QStringLiteral("ST_7")), campo.testo());
             QString note = trimBlanks(righe.text(QStringLiteral("ST_7")));
             c.CAMPOTESTO(rigo, QStringLiteral("7"), note);
             campo.elemento(rigo, 8);
+            controllaValore(QStringLiteral("ST_8"), righe.field(QStringLiteral("ST_8")), campo.testo());
             QString eventi = trimBlanks(righe.text(QStringLiteral("ST_8")));
             c.CAMPOTESTO(rigo, QStringLiteral("8"), eventi);
             s.TestoLavoro.clear();
             campo.elemento(rigo, 9);
+            controllaValore(QStringLiteral("ST_10"), righe.field(QStringLiteral("ST_10")), campo.testo());
             QString tributo = trimBlanks(righe.text(QStringLiteral("ST_10")));
             c.CAMPOTESTO(rigo, QStringLiteral("9"), tributo);
             campo.elemento(rigo, 10);
@@ -72,6 +76,7 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
                 c.CAMPONUMERO(rigo, QStringLiteral("10"), uno);
             }
             campo.elemento(rigo, 11);
+            controllaValore(QStringLiteral("ST_13"), righe.field(QStringLiteral("ST_13")), campo.testo());
             QString regione = trimBlanks(righe.text(QStringLiteral("ST_13")));
             c.CAMPOZERI2(rigo, QStringLiteral("11"), regione);
             ++rigo;

@@ -8,6 +8,7 @@
 #include "reload/ricarica.h"
 
 #include "reload/tests/archiviocompleto.h"
+#include "shared/catalogoquadrost.h"
 #include "shared/catalogoparcelle.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/catalogoquadroldip.h"
@@ -474,7 +475,7 @@ private:
                             {"ST_1", QString::number(intero(1995, 2002)) + QString::number(intero(1, 12)).rightJustified(2, '0')},
                             {"ST_2", soldi()}, {"ST_3", soldi()}, {"ST_4", soldi()}, {"ST_5", soldi()}, {"ST_6", soldi()},
                             {"ST_7", caso(50) ? lettere(intero(1, 11)) : QString()},
-                            {"ST_8", caso(30) ? lettere(1) : QString()}, {"ST_10", cifre(4)},
+                            {"ST_8", caso(30) ? QString(kCodiciEventiST.at(intero(0, int(kCodiciEventiST.size()) - 1))) : QString()}, {"ST_10", cifre(4)},
                             {"ST_12", caso(50) ? "1" : "0"},
                             {"ST_13", caso(30) ? QString() : QString::number(intero(1, 21)).rightJustified(2, '0')}});
             }
@@ -683,6 +684,13 @@ private:
                         t = QString::number(intero(1, 5000)) + QStringLiteral(",50");
                     }
                     testi[c.numero] = t;
+                    // A day goes with its month, as the screen takes them.
+                    if (c.genere == Genere::GiornoMese) {
+                        if (c.parteDi)
+                            testi[c.parteDi] = QString::number(intero(1, 28));
+                        else
+                            testi[c.altre.at(0)] = QString::number(intero(1, 12));
+                    }
                 }
                 if (r == 3 && collaboratore)
                     testi[84] = QString::number(intero(1, 5000)) + QStringLiteral(",00");
