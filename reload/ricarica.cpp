@@ -5,6 +5,7 @@
 
 #include "shared/catalogoquadrosx.h"
 #include "shared/conteggi.h"
+#include "shared/controllovalori.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/tracciatog.h"
@@ -24,9 +25,16 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QString kStraniero = QStringLiteral("*STRANIERO");
 
+// A value a field's entry box would refuse, met while a row is stored.
+struct ValoreNonAmmesso : std::runtime_error {
+    explicit ValoreNonAmmesso(const QString &d) : std::runtime_error(d.toStdString()), descrizione(d) {}
+    QString descrizione;
+};
+
 // One table the run adds rows to: its columns, the values a new row starts
 // with (the table's defaults) and one prepared insert.
 struct Scrittura {
+    QString tabella;
     QStringList colonne;
     std::vector<db::Value> predefiniti;
     std::vector<bool> numerica;
@@ -35,6 +43,7 @@ struct Scrittura {
 
     void prepara(db::Database &db, const QString &tabella)
     {
+        this->tabella = tabella;
         const db::TableInfo &info = db.tableInfo(tabella);
         auto q = db.openQuery(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid"), {tabella});
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
@@ -58,11 +67,38 @@ struct Scrittura {
     }
     std::vector<db::Value> nuova() const { return predefiniti; }
     int indice(const QString &colonna) const { return posizione.value(colonna.toUpper(), -1); }
-    void imposta(std::vector<db::Value> &riga, const QString &colonna, const db::Value &v) const
+    // The value is stored as the entry screens store it: capitals where
+    // their boxes turn keys to capitals. `elemento` is the file's element
+    // it came from, named if the value is refused.
+    void imposta(std::vector<db::Value> &riga, const QString &colonna, const db::Value &v,
+                 const QString &elemento = QString()) const
     {
-        riga[size_t(indice(colonna))] = v;
+        const int i = indice(colonna);
+        riga[size_t(i)] = comeLoMemorizzaLoSchermo(tabella, colonna, v);
+        if (!elemento.isEmpty())
+            elementi.insert(i, elemento);
     }
-    void inserisci(const std::vector<db::Value> &riga) { inserimento->execute(riga); }
+    // The row goes in only when every value is one its entry box takes: a
+    // date that is none, a year or a code that is not one refuses the file
+    // (the run's transaction then leaves the archive as it was).
+    void inserisci(const std::vector<db::Value> &riga)
+    {
+        inserimento->execute(riga);
+        controlla(riga);
+    }
+    void controlla(const std::vector<db::Value> &riga) const
+    {
+        for (size_t i = 0; i < riga.size(); ++i)
+            if (const std::optional<QString> motivo = valoreErrato(tabella, colonne[qsizetype(i)], riga[i])) {
+                const QString elemento = elementi.value(int(i));
+                const QString dove = elemento.isEmpty() ? QString() : QStringLiteral(" (elemento %1)").arg(elemento);
+                throw ValoreNonAmmesso(QStringLiteral("Valore non ammesso nel campo %1%2: \"%3\" %4")
+                                           .arg(colonne[qsizetype(i)], dove, trimBlanks(riga[i].toText()), *motivo));
+            }
+        elementi.clear();
+    }
+    // The elements the values of the row being built came from, by column.
+    mutable QHash<int, QString> elementi;
 };
 
 QString zeri(std::int64_t n, int larghezza)
@@ -510,6 +546,7 @@ void RicaricaDichiarazione::Stato::frontespizioRicaricato()
     }
     valori.push_back(rowid);
     db.prepareUpdate(QStringLiteral("FRONTESPIZIO"), campi)->execute(valori);
+    frontespizio.controlla(r);
 }
 
 // ---- section ST ----------------------------------------------------------------
@@ -1017,7 +1054,7 @@ void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPerc
             valore = cut(slot, v.larghezza);
         if (campo == u"PERC_7")
             categoria = valore;
-        percettori.imposta(r, campo, valore);
+        percettori.imposta(r, campo, valore, QStringLiteral("DA001") + padLeftZeros(QString::fromLatin1(v.colonna), 3));
     }
     const bool erede = categoria == u"Z";
     const QString defunto = erede ? dati.defunto : QString();
@@ -1230,7 +1267,9 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
                                   {fiscalKey(chiave)});
             if (q->eof()) {
                 auto r = parcelle.nuova();
-                auto a = [&](int n, const QString &v) { parcelle.imposta(r, QStringLiteral("APARC_%1").arg(n), v); };
+                auto a = [&](int n, const QString &v) {
+                    parcelle.imposta(r, QStringLiteral("APARC_%1").arg(n), v, QStringLiteral("AU001%1").arg(n + 1, 3, 10, QLatin1Char('0')));
+                };
                 parcelle.imposta(r, QStringLiteral("CFP"), chiave);
                 const auto &v = aparc;
                 a(1, tagliaDestra(v[1], 30));
@@ -1271,8 +1310,8 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
             laut.imposta(r, QStringLiteral("CFS"), CFSSOST);
             laut.imposta(r, QStringLiteral("CFP"), chiave);
             laut.imposta(r, QStringLiteral("SEQ"), prossimo(QStringLiteral("QUADROLAUT")));
-            laut.imposta(r, QStringLiteral("LAUT_1"), tagliaDestra(lautv[1], 1));
-            laut.imposta(r, QStringLiteral("LAUT_2"), tagliaDestra(lautv[2], 4));
+            laut.imposta(r, QStringLiteral("LAUT_1"), tagliaDestra(lautv[1], 1), codiciLaut[1]);
+            laut.imposta(r, QStringLiteral("LAUT_2"), tagliaDestra(lautv[2], 4), codiciLaut[2]);
             laut.imposta(r, QStringLiteral("LAUT_3"), tuttoBianco(lautv[3]) ? QStringLiteral("0") : QStringLiteral("1"));
             for (int i = 4; i <= 13; ++i)
                 laut.imposta(r, QStringLiteral("LAUT_%1").arg(i), importo(lautv[size_t(i)], codiciLaut[size_t(i)]).toDouble());
@@ -1336,6 +1375,8 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         t.commit();
     } catch (const ErroreRicarica &) {
         throw;
+    } catch (const ValoreNonAmmesso &e) {
+        throw ErroreRicarica(ErrTipo, e.descrizione, s.sezione);
     } catch (const db::DbError &e) {
         throw ErroreRicarica(e.code(), e.description(), s.sezione);
     } catch (const std::exception &e) {
