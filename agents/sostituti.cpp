@@ -267,6 +267,8 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
     e.testi = testi;
     if (errore)
         return e;
+    if (dopoIControlli)
+        dopoIControlli();
 
     const QString codice = companyCode(corrente.codazi);
     const QString cf = trimBlanks(corrente.cfs);
@@ -284,6 +286,15 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
             // A new row: the code and the fiscal code must still be free.
             rifiuto = duplicato(codice, cf);
         }
+        // The linked company was checked with the page: another workstation
+        // may have deleted its declaration since.
+        if (!rifiuto
+            && db().scalar(QStringLiteral("SELECT COUNT(*) FROM FRONTESPIZIO WHERE CODAZI = ?"),
+                           {companyCode(testoDi(testi, as::AziendaCollegata))})
+                       .toInt()
+                   == 0)
+            rifiuto = Duplicato{CasellaNuovo::Collegata,
+                                QStringLiteral("Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio")};
         if (!rifiuto) {
             if (!trovato) {
                 rs.setIndex(QStringLiteral("CHIAVE"));

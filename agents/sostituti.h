@@ -102,6 +102,9 @@ public:
     // Runs after the first table of a cascade or store is written, inside
     // its transaction; tests use it to stop a process there.
     static inline std::function<void(const QString &tabella)> dopoPrimaTabella;
+    // Runs between the checks of a store and its transaction; tests act
+    // there as another workstation.
+    static inline std::function<void()> dopoIControlli;
 
     // ---- tables ------------------------------------------------------------
     // Opens FRONTESPIZIO, ANAGSOSTITUTI and TABMIN_PROV on CHIAVE.

@@ -181,6 +181,23 @@ EsitoAccorpamento GestioneAccorpamento::accorpa(const AziendaAccorpamento &accor
             m_messaggio = QStringLiteral("La dichiarazione dell'azienda accorpatrice non e' piu' presente in archivio");
             return EsitoAccorpamento::AccorpatriceMancante;
         }
+        // An absorbed company whose code now carries another fiscal code than
+        // the list showed was changed meanwhile: the moves below find payees
+        // by company code and certifications by fiscal code, so it would be
+        // moved only halfway. One with no cover page at all is merged as the
+        // list showed it (nothing of it is deleted).
+        for (const AziendaAccorpamento &a : assorbite) {
+            if (a.codazi == accorpatrice.codazi
+                || db().scalar(QStringLiteral("SELECT COUNT(*) FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD <> ?"),
+                               {a.codazi, a.cfd})
+                           .toInt()
+                       > 0) {
+                m_messaggio = QStringLiteral("La dichiarazione dell'azienda %1 da accorpare non e' piu' presente in "
+                                             "archivio con il codice fiscale mostrato")
+                                  .arg(a.codazi);
+                return EsitoAccorpamento::AssorbitaMancante;
+            }
+        }
 
         for (auto &riga : m_somme)
             riga.fill(Money());

@@ -35,7 +35,7 @@ QString nomeFase(FaseAccorpamento fase);
 // SX_7, rows 2 to 31 SX_2 to SX_7 (index 0 of each row is SX_1).
 using SommeSX = std::array<std::array<Money, 7>, 31>;
 
-enum class EsitoAccorpamento { Eseguito, AccorpatriceMancante, Fallito };
+enum class EsitoAccorpamento { Eseguito, AccorpatriceMancante, AssorbitaMancante, Fallito };
 
 class GestioneAccorpamento {
 public:
@@ -75,7 +75,8 @@ public:
     using Avanzamento = std::function<void(const QString &codazi, int n, int totale, FaseAccorpamento fase)>;
 
     // Merges the companies, in the order given, into the absorbing one. On
-    // a failure or when the absorbing cover page is gone nothing is changed
+    // a failure, when the absorbing cover page is gone or an absorbed one is
+    // gone or holds another fiscal code than its line showed, nothing is changed
     // and messaggio() tells why. Nothing is shown here: the caller leaves
     // its wait state first, then calls avvisaEsito().
     EsitoAccorpamento accorpa(const AziendaAccorpamento &accorpatrice, const std::vector<AziendaAccorpamento> &assorbite,

@@ -327,15 +327,53 @@ void GestioneFrontespizio::svuotaAltroTipo(TestiCampi &testi, bool pf)
     }
 }
 
-EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &corrente, TestiCampi testi, bool pf)
+std::optional<GestioneFrontespizio::RifiutoInserimento>
+GestioneFrontespizio::rifiutoInserimento(const ChiaveDichiarazione &chiave, bool coppiaPresente)
+{
+    auto &rs = rsFrontespizio();
+    if (coppiaPresente)
+        return RifiutoInserimento{QStringLiteral("Dichiarazione esistente !!!!"), Icon::Critical, CasellaInserimento::Nessuna};
+    {
+        IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECFD"));
+        if (rs.seek({fiscalKey(chiave.cfd)}))
+            return RifiutoInserimento{QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ")
+                                          + trimBlanks(chiave.cfd),
+                                      Icon::Information, CasellaInserimento::CodiceFiscale};
+    }
+    {
+        IndiceTemporaneo ix(rs, QStringLiteral("CHIAVECODAZI"));
+        if (rs.seek({chiave.codazi}))
+            return RifiutoInserimento{
+                QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale ")
+                    + trimBlanks(rs.text(QStringLiteral("CFD"))),
+                Icon::Critical, CasellaInserimento::Azienda};
+    }
+    if (esiste(db(), QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? LIMIT 1"), {chiave.codazi}))
+        return RifiutoInserimento{
+            QStringLiteral("Attenzione !!! Il codice azienda inserito e' gia' presente nelle anagrafiche sostituti"),
+            Icon::Critical, CasellaInserimento::Azienda};
+    return std::nullopt;
+}
+
+EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &corrente, TestiCampi testi, bool pf,
+                                                    bool nuova)
 {
     const Catalogo &cat = catalogoFrontespizio();
     svuotaAltroTipo(testi, pf);
     auto &rs = rsFrontespizio();
+    std::optional<RifiutoInserimento> rifiuto;
     {
         db::Transaction tr(db());
         try {
-            if (!cerca(corrente)) {
+            const bool trovata = cerca(corrente);
+            // A row to add is checked again here, on what this transaction
+            // sees: another workstation may have stored a declaration under
+            // this code or fiscal code since the insertion was confirmed.
+            if (nuova || !trovata)
+                rifiuto = rifiutoInserimento(corrente, trovata);
+            if (rifiuto) {
+                // Nothing written; the message waits for the rollback.
+            } else if (!trovata) {
                 rs.addNew();
                 rs.setField(QStringLiteral("CODAZI"), corrente.codazi);
                 rs.setField(QStringLiteral("CFD"), corrente.cfd);
@@ -346,19 +384,29 @@ EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &c
             } else {
                 rs.edit();
             }
-            cat.memorizza(testi, rs);
-            // The other kind's fields hold nothing, not even zero-filled codes.
-            for (const auto &[n, valore] : campiSvuotati(pf))
-                rs.setField(cat[n].nome, valore);
-            rs.update();
+            if (!rifiuto) {
+                cat.memorizza(testi, rs);
+                // The other kind's fields hold nothing, not even zero-filled codes.
+                for (const auto &[n, valore] : campiSvuotati(pf))
+                    rs.setField(cat[n].nome, valore);
+                rs.update();
+            }
         } catch (...) {
             rs.cancelUpdate();
             throw;
         }
-        tr.commit();
+        if (!rifiuto)
+            tr.commit();
     }
 
     EsitoMemorizzazione e;
+    if (rifiuto) {
+        m_messaggi.show(rifiuto->messaggio, m_titolo, rifiuto->icona);
+        e.rifiutato = true;
+        e.segna = rifiuto->casella;
+        e.chiave = corrente;
+        return e;
+    }
     if (cerca(corrente)) {
         e.ritrovato = true;
         e.testata = IMPOSTATESTATA(e.chiave);

@@ -80,6 +80,10 @@ struct EsitoMemorizzazione {
     Testata testata;
     TestiCampi testi;           // what the screen shows from now on
     bool personaFisica = false;
+    // Nothing stored: the row to add clashed with what another workstation
+    // stored since the insertion was confirmed (the check's message shown).
+    bool rifiutato = false;
+    CasellaInserimento segna = CasellaInserimento::Nessuna;
 };
 
 // The checks of the new fiscal code of a declaration.
@@ -156,8 +160,14 @@ public:
     // Stores the boxes (already checked) under `corrente`: adds the row when
     // missing, blanks the other kind's boxes, writes every field, then reads
     // the row back. When another workstation deleted it meanwhile, the key
-    // held before stays and the screen keeps what was stored.
-    EsitoMemorizzazione memorizza(const ChiaveDichiarazione &corrente, TestiCampi testi, bool personaFisica);
+    // held before stays and the screen keeps what was stored. `nuova` for the
+    // first store of an inserted declaration. Whenever a row is to be added,
+    // the look-ups of the insertion's checks are made again inside the
+    // store's transaction (the pair, the fiscal code, the company code of a
+    // declaration or of an agent): a clash is refused with the check's
+    // message after the rollback, nothing stored.
+    EsitoMemorizzazione memorizza(const ChiaveDichiarazione &corrente, TestiCampi testi, bool personaFisica,
+                                  bool nuova = false);
 
     // ---- insertion ---------------------------------------------------------
     // The confirmation of a new declaration: duplicates, the form of the
@@ -213,6 +223,15 @@ public:
 private:
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rsFrontespizio();
+    // The look-ups of the insertion's checks on what the open transaction
+    // sees, for the row about to be added under `chiave`; the refusal's
+    // message, icon and box, or nothing when the row may be added.
+    struct RifiutoInserimento {
+        QString messaggio;
+        Icon icona;
+        CasellaInserimento casella;
+    };
+    std::optional<RifiutoInserimento> rifiutoInserimento(const ChiaveDichiarazione &chiave, bool coppiaPresente);
     // Shows a message and marks a box first.
     void segnalaErrore(const Segnala &segnala, int casella, const QString &messaggio);
 

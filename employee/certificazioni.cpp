@@ -12,6 +12,7 @@ namespace kv {
 
 const QString GestioneDipendenti::kRigaNuova = QStringLiteral("------- INSERIMENTO NUOVA CERTIFICAZIONE -------");
 const QString GestioneDipendenti::kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
+const QString GestioneDipendenti::kPercettoreNonTrovato = QStringLiteral("Percettore non trovato in archivio");
 
 namespace {
 
@@ -398,11 +399,21 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
 
     ChiaveCertificazione scritta = chiave;
     bool sparita = false;   // told once the transaction is rolled back
+    bool senzaPercettore = false;
     {
         db::Transaction t(db());
         db::Recordset &r1 = rs(1);
         bool prima = false;
-        if (nuova) {
+        // The payee was chosen when the row was opened: another workstation
+        // may have deleted it since, and a certification is never stored
+        // for a payee the company no longer registers.
+        if (nuova
+            && db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
+                           {companyCode(chiave.codazi), fiscalKey(chiave.cfp)})
+                       .toInt()
+                   == 0) {
+            senzaPercettore = true;
+        } else if (nuova) {
             prima = certificazioniPercettore(chiave) == 0;
             r1.addNew();
             r1.setField(QStringLiteral("CODAZI"), chiave.codazi);
@@ -415,7 +426,7 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
         } else {
             sparita = true;
         }
-        if (!sparita) {
+        if (!sparita && !senzaPercettore) {
             catalogoQuadroLdip(1).memorizza(c[1], r1);
             r1.update();
             for (int r = 2; r <= 4; ++r) {
@@ -444,6 +455,10 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
     }
     if (sparita) {
         messaggio(kNonTrovata);
+        return esito;
+    }
+    if (senzaPercettore) {
+        messaggio(kPercettoreNonTrovato);
         return esito;
     }
     esito.memorizzato = true;

@@ -196,6 +196,7 @@ public:
     int certificazioniPercettore(const ChiaveCertificazione &chiave);
 
     static const QString kNonTrovata;   // "Certificazione non trovata in archivio"
+    static const QString kPercettoreNonTrovato;   // "Percettore non trovato in archivio"
     // The year the day counts and the day-month dates belong to.
     static constexpr int kAnnoRedditi = 2002;
 

@@ -63,7 +63,7 @@ LettoreRecord::LettoreRecord(const FileExport &f)
     // The steps read the files again after the check: what they store must
     // be what was checked.
     if (m_file.size() != f.dimensione || QFileInfo(m_file).lastModified() != f.modificato)
-        throw ErroreFile(QStringLiteral("Il file %1 e' stato modificato dopo il controllo: ripetere l'importazione.").arg(QDir::toNativeSeparators(f.percorso)));
+        throw ErroreFileModificato(f.nome);
     m_blocco.resize(std::max<qsizetype>(1, kBlocco / m_lunghezza) * m_lunghezza);
 }
 

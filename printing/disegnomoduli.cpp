@@ -1,5 +1,8 @@
 #include "printing/disegnomoduli.h"
+#include "printing/generi.h"
+#include "printing/importi.h"
 #include "printing/posizioniriepilogo.h"
+#include "shared/catalogoquadrosx.h"
 
 #include <QFont>
 #include <QHash>
@@ -21,6 +24,37 @@ double lineaCm(double corpo)
     return 2320.0 / 2048.0 * corpo / 72.0 * 2.54;
 }
 
+int caratteriImportoMassimi()
+{
+    // What the formatters print for the archive's widest amounts, in whole
+    // units and with decimals: -9999999999,99 is "-10000000000" and
+    // "-9999999999,99"; a whole-unit amount (social security, never below
+    // zero) 9999999999,99 is "10000000000" and "10000000000,00".
+    static const int massimi = [] {
+        int r = 0;
+        for (int troncato : {0, 1}) {
+            StatoStampa s;
+            s.SW_TRONCATO = troncato;
+            for (const Money m : {kImportoMassimo, -kImportoMassimo})
+                r = std::max<int>(r, int(trimBlanks(CALCIMPORTI(s, m, 1)).size()));
+            r = std::max<int>(r, int(trimBlanks(importoUnita(s, kImportoMassimo, 1)).size()));
+        }
+        return r;
+    }();
+    return massimi;
+}
+
+QRectF rettangoloVoce(const Voce &v, double riga, const LarghezzaCampo &larghezza)
+{
+    const double cella = cellaCm(v.corpo);
+    const double w = caratteriVoce(v, larghezza) * cella;
+    // A right-aligned text ends where its n characters end; a wider one
+    // starts left of the column.
+    const int n = larghezzaVoce(v);
+    const double sinistra = n > 0 ? v.colonna + n * cella - w : v.colonna;
+    return QRectF(sinistra, riga, w, lineaCm(v.corpo));
+}
+
 int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
 {
     switch (v.genere) {
@@ -34,11 +68,12 @@ int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
         const int spazio = int((kOrigineModuloCm + kLarghezzaModuloCm - v.colonna) / cellaCm(v.corpo));
         return std::clamp(w > 0 ? w : 2, 1, std::max(1, std::min(40, spazio)));
     }
-    case GenereStampa::TestoN:
-    case GenereStampa::TestoRifilatoN:
     case GenereStampa::Importo:
     case GenereStampa::ImportoVal:
     case GenereStampa::ImportoUnita:
+        return std::max(v.n, caratteriImportoMassimi());
+    case GenereStampa::TestoN:
+    case GenereStampa::TestoRifilatoN:
     case GenereStampa::NumeroConvertitoN:
     case GenereStampa::Contatore:
         return v.n;
@@ -75,6 +110,22 @@ int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
 
 namespace {
 
+bool stessaRigaDi(const Casella &a, const Casella &b)
+{
+    return std::abs(a.rettangolo.top() - b.rettangolo.top()) < 0.1;
+}
+
+// Whether the heading of each box stands in its row band: its run of the
+// heading begins on its row.
+std::vector<bool> intestateNellaFascia(const std::vector<Casella> &caselle)
+{
+    const std::vector<int> inizi = iniziDelleSezioni(caselle);
+    std::vector<bool> r(caselle.size(), false);
+    for (size_t i = 0; i < caselle.size(); ++i)
+        r[i] = inizi[i] >= 0 && stessaRigaDi(caselle[size_t(inizi[i])], caselle[i]);
+    return r;
+}
+
 // A field in several boxes of one row (a date, the month marks) is named
 // once, at its first box; a box under a box of the same caption in the same
 // column, a row or two below it (the block rows of employment page 3), is
@@ -84,6 +135,9 @@ void unaDidascaliaPerColonna(std::vector<Casella> &caselle)
     // A column of boxes a row apart is named once, however long it runs:
     // each box is weighed against the captions as they came.
     const std::vector<Casella> date = caselle;
+    // Boxes under other headings a row below share the column's caption
+    // when each row's heading stands beside them.
+    const std::vector<bool> intestate = intestateNellaFascia(caselle);
     for (size_t i = 0; i < caselle.size(); ++i) {
         Casella &c = caselle[i];
         if (c.etichetta.isEmpty())
@@ -94,7 +148,8 @@ void unaDidascaliaPerColonna(std::vector<Casella> &caselle)
                 && std::abs(prima.rettangolo.top() - c.rettangolo.top()) < 1e-6;
             const double sotto = c.rettangolo.top() - prima.rettangolo.top();
             const bool stessaColonna = prima.etichetta == c.etichetta
-                && std::abs(prima.rettangolo.left() - c.rettangolo.left()) < 1e-6 && sotto > 0 && sotto < 1.3;
+                && std::abs(prima.rettangolo.left() - c.rettangolo.left()) < 1e-6 && sotto > 0 && sotto < 1.3
+                && (prima.sezione == c.sezione || (intestate[j] && intestate[i]));
             if (stessaRiga || stessaColonna) {
                 c.etichetta.clear();
                 break;
@@ -159,6 +214,16 @@ void didascalieDistinte(std::vector<Casella> &caselle)
             c.seguito = true;
         }
     }
+    const std::vector<bool> intestate = intestateNellaFascia(caselle);
+    const auto nominaColonna = [&](size_t i) {
+        for (size_t k = 0; k < caselle.size(); ++k) {
+            const double sotto = caselle[k].rettangolo.top() - caselle[i].rettangolo.top();
+            if (caselle[k].etichetta.isEmpty() && intestate[k] && caselle[k].sezione != caselle[i].sezione
+                && std::abs(caselle[k].rettangolo.left() - caselle[i].rettangolo.left()) < 1e-6 && sotto > 0.1 && sotto < 4)
+                return true;
+        }
+        return false;
+    };
     QHash<QString, std::vector<size_t>> uguali;
     for (size_t i : ordine)
         if (!caselle[i].etichetta.isEmpty())
@@ -169,6 +234,7 @@ void didascalieDistinte(std::vector<Casella> &caselle)
         QHash<QString, int> perSezione;
         for (size_t i : gruppo)
             ++perSezione[caselle[i].sezione];
+
         const bool sezioniDiverse = perSezione.size() > 1;
         // A heading is named by its first words that tell it from the other
         // headings of the group, past the words they all begin with: "CIG",
@@ -184,7 +250,10 @@ void didascalieDistinte(std::vector<Casella> &caselle)
             const QStringList parole = sezione.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(comuni);
             for (qsizetype n = 1; n < parole.size(); ++n) {
                 const QStringList inizio = parole.mid(0, n);
-                bool unico = parole[n - 1].size() >= 4;
+                // A word of four letters or more, or a number ("SEZIONE 4").
+                bool numero = false;
+                parole[n - 1].toInt(&numero);
+                bool unico = parole[n - 1].size() >= 4 || numero;
                 for (const QStringList &p : tutte)
                     unico = unico && (p.mid(comuni) == parole || p.mid(comuni, n) != inizio);
                 if (unico)
@@ -195,6 +264,12 @@ void didascalieDistinte(std::vector<Casella> &caselle)
         QHash<QString, int> visti;
         for (size_t i : gruppo) {
             Casella &c = caselle[i];
+            // A caption that also names its column's boxes under other
+            // headings below, each heading in its row band, stays plain: it
+            // names the column, the headings the rows ("Importo non
+            // rimborsato" under "SALDO IRPEF 2001" and the kinds below).
+            if (intestate[i] && nominaColonna(i))
+                continue;
             QString testo = c.etichetta;
             // The first keeps the plain caption.
             if (sezioniDiverse && !c.sezione.isEmpty() && c.sezione != caselle[gruppo.front()].sezione)
@@ -209,6 +284,44 @@ void didascalieDistinte(std::vector<Casella> &caselle)
 
 } // namespace
 
+// How far below its last row a heading's boxes may come back and still
+// stand under the heading written for them.
+constexpr double kRipresaSezione = 1.3;
+
+std::vector<int> iniziDelleSezioni(const std::vector<Casella> &caselle)
+{
+    std::vector<size_t> ordine(caselle.size());
+    for (size_t i = 0; i < ordine.size(); ++i)
+        ordine[i] = i;
+    std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) {
+        if (!stessaRigaDi(caselle[a], caselle[b]))
+            return caselle[a].rettangolo.top() < caselle[b].rettangolo.top();
+        return caselle[a].rettangolo.left() < caselle[b].rettangolo.left();
+    });
+    std::vector<int> inizi(caselle.size(), -1);
+    // A heading's run and the row its last box stands on.
+    QHash<QString, std::pair<int, double>> corse;
+    QString corrente;
+    int inizio = -1;
+    for (size_t i : ordine) {
+        const QString &s = caselle[i].sezione;
+        if (s.isEmpty())
+            continue;
+        const double riga = caselle[i].rettangolo.top();
+        if (s != corrente) {
+            corrente = s;
+            // Back after a heading of its own boxes inside it, a row on (the
+            // insurance schemes inside the public employees' block): the
+            // same run, its heading already above.
+            const auto c = corse.constFind(s);
+            inizio = c != corse.cend() && riga - c->second < kRipresaSezione ? c->first : int(i);
+        }
+        inizi[i] = inizio;
+        corse.insert(s, {inizio, riga});
+    }
+    return inizi;
+}
+
 std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
                              const std::function<QString(const Voce &)> &etichetta,
                              const std::function<QString(const Voce &)> &sezione)
@@ -216,8 +329,7 @@ std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
     std::vector<Casella> r;
     const auto aggiungi = [&](const Voce &v, double riga, bool conEtichetta) {
         Casella c;
-        const double w = caratteriVoce(v, larghezza) * cellaCm(v.corpo);
-        c.rettangolo = QRectF(v.colonna, riga, w, lineaCm(v.corpo));
+        c.rettangolo = rettangoloVoce(v, riga, larghezza);
         c.etichetta = conEtichetta ? etichetta(v) : QString();
         c.corpo = v.corpo;
         c.campo = v.campo;
@@ -239,6 +351,7 @@ std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
                 if (v.linea == Linea::T2Segno)
                     riga = t2 + (t2 >= 15.5 ? 0.06 : 0.08);
                 aggiungi(v, riga, i == 0);
+                r.back().riga = QStringLiteral("ST%1").arg(i + 1);
                 t1 += i == 0 ? righe::kPassoPrimaST : righe::kPassoST;
                 t2 += righe::kPassoST;
             }
@@ -248,6 +361,8 @@ std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
             double riga = righe::kPrimaSX;
             for (int i = 0; i < righe::kRigheSX; ++i) {
                 aggiungi(v, riga, i == 0);
+                // Named as the screen names its lines ("SX5 ERARIO").
+                r.back().riga = righiQuadroSX()[size_t(i)].etichetta.simplified();
                 riga += riga < righe::kSogliaSX ? righe::kPassoSX : righe::kPassoSXBasso;
             }
             break;
@@ -264,18 +379,27 @@ void allargaCaselle(std::vector<Casella> &caselle, const std::vector<Voce> &altr
                     const std::function<QString(const Voce &)> &etichetta)
 {
     for (const Voce &v : altre) {
-        const QRectF r(v.colonna, v.riga, caratteriVoce(v, larghezza) * cellaCm(v.corpo), lineaCm(v.corpo));
-        bool unita = false;
+        const QRectF r = rettangoloVoce(v, v.riga, larghezza);
+        // The box of the same field, else the one it overlaps most: an
+        // amount's box reaching left over a date's last box is not that
+        // date's.
+        Casella *scelta = nullptr;
+        double sovrapposta = 0;
         for (Casella &c : caselle) {
             if (std::abs(c.rettangolo.top() - r.top()) > 0.001 || c.rettangolo.right() <= r.left()
                 || r.right() <= c.rettangolo.left())
                 continue;
-            c.rettangolo = c.rettangolo.united(r);
-            unita = true;
-            break;
+            const double w = c.campo == v.campo ? 1e9 : c.rettangolo.intersected(r).width();
+            if (w > sovrapposta) {
+                scelta = &c;
+                sovrapposta = w;
+            }
         }
+        if (scelta)
+            scelta->rettangolo = scelta->rettangolo.united(r);
+        const bool unita = scelta != nullptr;
         if (!unita)
-            caselle.push_back({r, etichetta(v), v.corpo, v.campo, QString(), v.gruppo, false});
+            caselle.push_back({r, etichetta(v), v.corpo, v.campo, QString(), v.gruppo, false, QString()});
     }
     didascalieDistinte(caselle);
 }
@@ -294,8 +418,8 @@ namespace {
 
 constexpr double kPxCm = kDpiModuli / 2.54;
 constexpr double kStacco = 0.03;       // between a caption and its box
+constexpr double kTraTesti = 0.07;     // between two texts side by side: more than a blank
 constexpr double kMargineDestro = kOrigineModuloCm + kLarghezzaModuloCm;
-constexpr double kRigaPiede = 26.95;      // the foot of the page, over the model's name
 constexpr double kRigaModello = 27.3;       // the model's name and the page's title
 
 // The letters' size of a kind of text (cm), and the smallest a caption or
@@ -305,6 +429,7 @@ double altezzaDi(Scritta::Tipo tipo)
     switch (tipo) {
     case Scritta::Tipo::Etichetta:
     case Scritta::Tipo::NumeroModulo:
+    case Scritta::Tipo::NomeRiga:
         return 0.16;
     case Scritta::Tipo::Intestazione:
         return 0.17;
@@ -328,6 +453,9 @@ QFont fontScritta(Scritta::Tipo tipo, double altezza = 0)
 class Spazio {
 public:
     void occupa(const QRectF &r) { m_occupati.push_back(r); }
+    // A text keeps a blank's room from the next text on its line, so two
+    // captions never read as one.
+    void occupaTesto(const QRectF &r) { m_occupati.push_back(r.adjusted(-kTraTesti / 2, 0, kTraTesti / 2, 0)); }
     bool libero(const QRectF &r) const
     {
         if (r.left() < kOrigineModuloCm || r.right() > kMargineDestro || r.top() < kOrigineModuloCm
@@ -411,7 +539,8 @@ QStringList righeDi(const QString &testo, int righe, const QFontMetricsF &fm)
 // allows it is the text cut short in the roomiest spot; false when even
 // that leaves less than `minimo`.
 bool colloca(Spazio &spazio, std::vector<Scritta> &scritte, Scritta::Tipo tipo, const QString &testo,
-             const std::vector<Posto> &posti, double minimo, bool tagliare = true, bool primaIlPosto = false)
+             const std::vector<Posto> &posti, double minimo, bool tagliare = true, bool primaIlPosto = false,
+             int casella = -1)
 {
     // Either every size in the first spot before the next spot (a heading
     // keeps to its box), or every spot at one size before a smaller one.
@@ -437,9 +566,9 @@ bool colloca(Spazio &spazio, std::vector<Scritta> &scritte, Scritta::Tipo tipo, 
                 if (libero < w)
                     continue;
                 const QRectF r(p.aSinistra ? p.x - w : p.x, alto, w, righe * h);
-                spazio.occupa(r);
+                spazio.occupaTesto(r);
                 scritte.push_back({tipo, r, linee.join(QLatin1Char('\n')),
-                                   std::abs(altezza - altezzaDi(tipo)) < 1e-9 ? 0.0 : altezza});
+                                   std::abs(altezza - altezzaDi(tipo)) < 1e-9 ? 0.0 : altezza, casella});
                 return true;
             }
         }
@@ -466,8 +595,8 @@ bool colloca(Spazio &spazio, std::vector<Scritta> &scritte, Scritta::Tipo tipo, 
     const double w = fm.horizontalAdvance(t) / kPxCm;
     const double alto = migliore->accanto ? migliore->y - h / 2 : migliore->y - h;
     const QRectF r(migliore->aSinistra ? migliore->x - w : migliore->x, alto, w, h);
-    spazio.occupa(r);
-    scritte.push_back({tipo, r, t, kAltezzaMinima});
+    spazio.occupaTesto(r);
+    scritte.push_back({tipo, r, t, kAltezzaMinima, casella});
     return true;
 }
 
@@ -487,7 +616,7 @@ double cimaDellaFascia(const std::vector<Casella> &caselle, const QRectF &r)
     return cima;
 }
 
-std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle, QRectF *moduloAggiunto)
+std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle)
 {
     std::vector<Scritta> scritte;
     Spazio spazio;
@@ -504,92 +633,118 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
         scritte.push_back({Scritta::Tipo::Modello, r, testo});
     }
 
-    // The module number box: the page's own, else one of ours where the
-    // page has room for it (top right, top left, foot right).
-    std::vector<Casella> tutte = caselle;
-    const bool haNumero = std::any_of(caselle.begin(), caselle.end(), [](const Casella &c) { return numeroDelModulo(c.campo); });
-    if (moduloAggiunto)
-        *moduloAggiunto = QRectF();
-    if (!haNumero) {
-        const double w = 16 * cellaCm(9), h = lineaCm(9);
-        const QFontMetricsF fm(fontScritta(Scritta::Tipo::NumeroModulo));
-        const double etichetta = fm.horizontalAdvance(QStringLiteral("Mod. N.")) / kPxCm + 2 * kStacco;
-        for (const QPointF &p : {QPointF(kMargineDestro - 0.15 - w, 0.2), QPointF(kOrigineModuloCm + 0.15 + etichetta, 0.2),
-                                 QPointF(kMargineDestro - 0.15 - w, kRigaPiede)}) {
-            const QRectF r(p, QSizeF(w, h));
-            if (!spazio.libero(r.adjusted(-etichetta, -kStacco, kStacco, kStacco)))
-                continue;
-            spazio.occupa(r);
-            Casella c;
-            c.rettangolo = r;
-            c.etichetta = QStringLiteral("Mod. N.");
-            c.campo = QStringLiteral("ncomunicaz");
-            tutte.push_back(c);
-            if (moduloAggiunto)
-                *moduloAggiunto = r;
-            break;
-        }
-    }
-
     const double hE = QFontMetricsF(fontScritta(Scritta::Tipo::Etichetta)).height() / kPxCm;
     // The section headings first, each in the row band of the first box it
     // heads: over the box's caption, from the box or from the page's left
     // edge, else beside the row on its left; in smaller letters or two
     // lines where the band is narrow, never on another row.
-    QStringList viste;
-    for (const Casella &c : caselle) {
-        if (c.sezione.isEmpty() || viste.contains(c.sezione))
-            continue;
-        viste << c.sezione;
+    const std::vector<int> inizi = iniziDelleSezioni(caselle);
+    std::vector<size_t> daIntestare;
+    for (size_t i = 0; i < caselle.size(); ++i)
+        if (inizi[i] == int(i))
+            daIntestare.push_back(i);
+    std::stable_sort(daIntestare.begin(), daIntestare.end(), [&](size_t a, size_t b) {
+        if (!stessaRigaDi(caselle[a], caselle[b]))
+            return caselle[a].rettangolo.top() < caselle[b].rettangolo.top();
+        return caselle[a].rettangolo.left() < caselle[b].rettangolo.left();
+    });
+    const double hI = QFontMetricsF(fontScritta(Scritta::Tipo::Intestazione)).height() / kPxCm;
+    // A heading followed by others on its row stands a line higher, over
+    // them (the outstanding adjustments over their eight kinds), and takes
+    // its place after them.
+    std::vector<bool> sopraAltre(daIntestare.size(), false);
+    const QFontMetricsF fmI(fontScritta(Scritta::Tipo::Intestazione));
+    for (size_t k = 0; k + 1 < daIntestare.size(); ++k) {
+        const Casella &c = caselle[daIntestare[k]], &dopo = caselle[daIntestare[k + 1]];
+        sopraAltre[k] = stessaRigaDi(dopo, c)
+            && fmI.horizontalAdvance(c.sezione) / kPxCm > dopo.rettangolo.left() - c.rettangolo.left();
+    }
+    std::vector<size_t> ordineIntestazioni(daIntestare.size());
+    for (size_t k = 0; k < ordineIntestazioni.size(); ++k)
+        ordineIntestazioni[k] = k;
+    std::stable_partition(ordineIntestazioni.begin(), ordineIntestazioni.end(), [&](size_t k) { return !sopraAltre[k]; });
+    for (size_t k : ordineIntestazioni) {
+        const Casella &c = caselle[daIntestare[k]];
         const QRectF &r = c.rettangolo;
-        // Over the line the box's caption takes.
-        const double sopra = r.top() - 2 * kStacco - hE;
-        const double primaADestra = [&] {
-            double x = r.left();
-            for (const Casella &d : caselle)
-                if (std::abs(d.rettangolo.top() - r.top()) < 0.1)
-                    x = std::min(x, d.rettangolo.left());
-            return x;
-        }();
+        const double sopra = r.top() - 2 * kStacco - hE - (sopraAltre[k] ? hI + kStacco : 0);
+        const Casella *prima = &c;
+        for (const Casella &d : caselle)
+            if (std::abs(d.rettangolo.top() - r.top()) < 0.1 && d.rettangolo.left() < prima->rettangolo.left())
+                prima = &d;
+        const double primaADestra = prima->rettangolo.left();
+        // Beside the row, the heading leaves the first box's caption its
+        // place on the box's left where it has none above the box: the
+        // caption then stands between the heading and its box, never on the
+        // box's far side.
+        double riserva = 0;
+        if (!prima->etichetta.isEmpty()
+            && prima->rettangolo.top() - cimaDellaFascia(caselle, prima->rettangolo) < hE + 2 * kStacco)
+            riserva = QFontMetricsF(fontScritta(Scritta::Tipo::Etichetta)).horizontalAdvance(prima->etichetta) / kPxCm
+                + 2 * kStacco + kTraTesti;
         const double cima = cimaDellaFascia(caselle, r);
         colloca(spazio, scritte, Scritta::Tipo::Intestazione, c.sezione,
                 {{r.left(), sopra, false, 1e9, false, cima},
                  {kOrigineModuloCm + 0.1, sopra, false, 1e9, false, cima},
-                 {primaADestra - kStacco, r.center().y(), true, 1e9, true},
+                 {primaADestra - kStacco - riserva, r.center().y(), true, 1e9, true},
                  {r.left(), r.top() - kStacco, false, 1e9, false, cima}},
-                1.0, true, true);
+                1.0, true, true, int(daIntestare[k]));
+    }
+    // The names of the repeated rows, left of the first box of each of a
+    // row's lines: an ST row's second line stands as near the next row as
+    // its own.
+    std::vector<size_t> lineeNominate;
+    for (size_t i = 0; i < caselle.size(); ++i) {
+        const Casella &c = caselle[i];
+        if (c.riga.isEmpty() || std::any_of(lineeNominate.begin(), lineeNominate.end(), [&](size_t k) {
+                return caselle[k].riga == c.riga && stessaRigaDi(caselle[k], c);
+            }))
+            continue;
+        lineeNominate.push_back(i);
+        size_t prima = i;
+        for (size_t j = 0; j < caselle.size(); ++j)
+            if (caselle[j].riga == c.riga && stessaRigaDi(caselle[j], c)
+                && caselle[j].rettangolo.left() < caselle[prima].rettangolo.left())
+                prima = j;
+        const QRectF &r = caselle[prima].rettangolo;
+        colloca(spazio, scritte, Scritta::Tipo::NomeRiga, c.riga, {{r.left() - kStacco, r.center().y(), true, 1e9, true}},
+                0.5, true, false, int(prima));
     }
     // Each box's caption: above it, as far as the next captioned box of its
     // row, else right of it or left of it; never below it, where it would
     // read as the caption of the box underneath. Only when none of those
     // has room, even in smaller letters, above it over the next box's place.
-    std::vector<const Casella *> senzaPosto;
-    for (const Casella &c : tutte) {
+    std::vector<size_t> senzaPosto;
+    for (size_t i = 0; i < caselle.size(); ++i) {
+        const Casella &c = caselle[i];
         if (c.etichetta.isEmpty())
             continue;
         const QRectF &r = c.rettangolo;
         double prossima = 1e9;
-        for (const Casella &d : tutte)
+        for (const Casella &d : caselle)
             if (!d.etichetta.isEmpty() && std::abs(d.rettangolo.top() - r.top()) < 1e-6 && d.rettangolo.left() > r.left())
-                prossima = std::min(prossima, d.rettangolo.left() - r.left() - kStacco);
+                prossima = std::min(prossima, d.rettangolo.left() - r.left() - kTraTesti);
         const double mezzo = r.center().y();
         const Scritta::Tipo tipo = numeroDelModulo(c.campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
         const double sopra = r.top() - kStacco;
+        // Left of the box before right of it: a caption on its right reads
+        // as the caption of what follows.
         if (!colloca(spazio, scritte, tipo, c.etichetta,
                      {{r.left(), sopra, false, prossima},
-                      {r.right() + kStacco, mezzo, false, 1e9, true},
-                      {r.left() - kStacco, mezzo, true, 1e9, true}},
-                     0.5, false))
-            senzaPosto.push_back(&c);
+                      {r.left() - kStacco, mezzo, true, 1e9, true},
+                      {r.right() + kStacco, mezzo, false, 1e9, true}},
+                     0.5, false, false, int(i)))
+            senzaPosto.push_back(i);
     }
     // Those that found no room, once every other caption has its own: above
     // the box ending over its right edge, else running on over the place
     // of the box beside.
-    for (const Casella *c : senzaPosto) {
-        const QRectF &r = c->rettangolo;
-        const Scritta::Tipo tipo = numeroDelModulo(c->campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
-        if (!colloca(spazio, scritte, tipo, c->etichetta, {{r.right(), r.top() - kStacco, true, r.width() + 0.6}}, 0.5, false))
-            colloca(spazio, scritte, tipo, c->etichetta, {{r.left(), r.top() - kStacco, false}}, 0.5);
+    for (size_t i : senzaPosto) {
+        const QRectF &r = caselle[i].rettangolo;
+        const Scritta::Tipo tipo = numeroDelModulo(caselle[i].campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
+        if (!colloca(spazio, scritte, tipo, caselle[i].etichetta, {{r.right(), r.top() - kStacco, true, r.width() + 0.6}},
+                     0.5, false, false, int(i)))
+            colloca(spazio, scritte, tipo, caselle[i].etichetta, {{r.left(), r.top() - kStacco, false}}, 0.5, true, false,
+                    int(i));
     }
 
     return scritte;
@@ -612,15 +767,9 @@ QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
             return QRectF((r.left() - kOrigineModuloCm) * kPxCm, (r.top() - kOrigineModuloCm) * kPxCm, r.width() * kPxCm,
                           r.height() * kPxCm);
         };
-        QRectF modulo;
-        const std::vector<Scritta> scritte = scritteModulo(m, caselle, &modulo);
-        std::vector<QRectF> riquadri;
+        const std::vector<Scritta> scritte = scritteModulo(m, caselle);
         for (const Casella &c : caselle)
-            riquadri.push_back(c.rettangolo);
-        if (!modulo.isNull())
-            riquadri.push_back(modulo);
-        for (const QRectF &r : riquadri)
-            p.drawRect(inPixel(r).toAlignedRect().adjusted(0, 0, -1, -1));
+            p.drawRect(inPixel(c.rettangolo).toAlignedRect().adjusted(0, 0, -1, -1));
         for (const Scritta &s : scritte) {
             const QFont f = fontScritta(s.tipo, s.altezza);
             p.setFont(f);

@@ -3,10 +3,11 @@
 // as wide as the widest text the position prints at its font size, with its
 // Italian caption in small type where it meets no box (above it, else beside
 // it), the headings of the sections the page holds, the model's name and
-// the page's title, and the module number box. An image stands
+// the page's title. An image stands
 // for the 20 x 28 cm the pages paint it on, from 0.1, 0.1 cm of the printable
 // area; at 200 dots an inch, one bit a dot.
 #include "printing/posizioni.h"
+#include "shared/numbers.h"
 
 #include <QImage>
 #include <QRectF>
@@ -31,6 +32,7 @@ struct Casella {
     // A further box of a caption's group on its row (boxes side by side
     // under one caption), named by the caption of the box before it.
     bool seguito = false;
+    QString riga;        // the name of the repeated row it stands in ("SX5 ERARIO"); "" none
 };
 
 // The model's name as every page shows it.
@@ -39,19 +41,25 @@ inline const QString kNomeModello = QStringLiteral("Modello 770/2003 Semplificat
 // A text of our page image other than a box: where it stands (cm of the
 // printable area, as the boxes) and what it says.
 struct Scritta {
-    enum class Tipo { Etichetta, Intestazione, Modello, NumeroModulo };
+    enum class Tipo { Etichetta, Intestazione, Modello, NumeroModulo, NomeRiga };
     Tipo tipo = Tipo::Etichetta;
     QRectF rettangolo;
     QString testo;          // its lines, parted by "\n"
     double altezza = 0;     // the letters' size (cm) where it was made smaller; 0 its kind's own
+    int casella = -1;       // the box it was written for (its caption, heading or row name); -1 none
 };
 
+// The boxes that begin a run of one heading, read row by row from the left:
+// a heading stands in the row band of each, so a heading that comes back
+// after others (the outstanding adjustments of employment page 4) is
+// written again. For every box, the box its run begins with (-1 none).
+std::vector<int> iniziDelleSezioni(const std::vector<Casella> &caselle);
+
 // What a page image shows besides its boxes: each box's caption, the
-// section headings, the model's name and title and the module number
-// caption; `moduloAggiunto` receives the module number box of a page that
-// has no module number of its own (null when it has one). No text overlaps
-// a box or another text.
-std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle, QRectF *moduloAggiunto = nullptr);
+// section headings, the row names of the repeated rows, the model's name
+// and title and the module number caption of a page that prints one. No
+// text overlaps a box or another text.
+std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &caselle);
 
 // The row band of a box: from the foot of the boxes above it (at most
 // kFasciaMassima higher) down to its own foot. Its heading stands in it.
@@ -62,8 +70,16 @@ double cimaDellaFascia(const std::vector<Casella> &caselle, const QRectF &r);
 // the field's width in the archive.
 using LarghezzaCampo = std::function<int(Fonte fonte, const QString &campo)>;
 
-// The characters the entry can print at most.
+// The widest amount the archive holds, either sign, and the characters its
+// text takes at most in either amount mode.
+inline constexpr Money kImportoMassimo = Money::fromCents(999999999999);
+int caratteriImportoMassimi();
+// The characters the entry can print at most: an amount its box's width or
+// the widest amount's text, whichever is wider.
 int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza);
+// The box of an entry printed at `riga`: as wide as its widest text; a
+// right-aligned one ends where its text ends.
+QRectF rettangoloVoce(const Voce &v, double riga, const LarghezzaCampo &larghezza);
 // A character cell and a line of Courier New at `corpo` points, in cm.
 double cellaCm(double corpo);
 double lineaCm(double corpo);

@@ -140,6 +140,12 @@ QString etichettaVoce(const Voce &v)
     // fields printed as one box the caption of the group, never the names.
     if (v.genere == GenereStampa::SottoUno)
         return didascalieDeiGruppi().value(v.campo.section(QLatin1Char(','), 0, 0));
+    // Each month mark says its month; their heading says what they mark.
+    if (v.genere == GenereStampa::MeseNonSpuntato) {
+        static const char *const mesi[] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu",
+                                           "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+        return v.n >= 1 && v.n <= 12 ? QString::fromLatin1(mesi[v.n - 1]) : QString();
+    }
     static const QHash<QString, QString> didascalie = dalleSchermate(didascaliaDellaSchermata);
     const QString d = didascalie.contains(v.campo) ? didascalie.value(v.campo) : didascalieDelModello().value(v.campo);
     // A mark on a letter: each of its boxes says its letter, from those
@@ -158,6 +164,10 @@ QString sezioneVoce(const Voce &v)
     // A group's box (the below-one mark) stands beside its row, not at the
     // head of a section.
     static const QHash<QString, QString> sezioni = dalleSchermate([](const Campo &c) { return c.sezione.simplified(); });
+    // The month marks fall on the months the screen left unticked: on
+    // paper they say so, whatever the screen's boxes say.
+    if (v.genere == GenereStampa::MeseNonSpuntato)
+        return kDidascaliaMesiNonLavorati;
     return v.genere == GenereStampa::SottoUno ? QString() : sezioni.value(v.campo);
 }
 

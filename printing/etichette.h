@@ -13,6 +13,8 @@ namespace kv {
 QString tabellaDelCampo(const QString &campo);
 LarghezzaCampo larghezzaDaArchivio(db::Database &db);
 QString etichettaVoce(const Voce &v);
+// The heading of the month marks, which fall on the months not worked.
+inline const QString kDidascaliaMesiNonLavorati = QStringLiteral("Mesi non lavorati");
 QString sezioneVoce(const Voce &v);
 
 } // namespace kv

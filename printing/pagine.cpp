@@ -265,7 +265,7 @@ std::vector<RigaDati> StampaPagine::righeInAppoggio()
 void StampaPagine::testataDipendente(const Modulo &m, const Fonti &f)
 {
     for (const Voce &v : m.voci) {
-        if (v.riga != 0.9)
+        if (!nellaTestataDipendente(v))
             continue;
         if (v.gruppo == QStringLiteral("percettore") && !f.percettore)
             continue;
@@ -365,7 +365,7 @@ bool StampaPagine::stampalavdip2(const RigaDati &appoggio, const RigaDati &ldip2
         const Modulo &m = modulo(Pagina::Dipendente2);
         testataDipendente(m, f);
         for (const Voce &v : m.voci) {
-            if (v.riga == 0.9)
+            if (nellaTestataDipendente(v))
                 continue;
             // A box that fails is reported and stays empty; the page goes on.
             try {
@@ -406,7 +406,7 @@ bool StampaPagine::stampalavdip3(const RigaDati &appoggio, const RigaDati &ldip3
             }
         }
         for (const Voce &v : m.voci) {
-            if (v.riga == 0.9)
+            if (nellaTestataDipendente(v))
                 continue;
             if ((v.gruppo == QStringLiteral("inps") || v.gruppo == QStringLiteral("inpdap")) && !blocchi)
                 continue;
@@ -429,7 +429,7 @@ bool StampaPagine::stampalavdip4(const RigaDati &appoggio, const RigaDati &ldip4
         testataDipendente(m, f);
         m_stato.SW_REGCOM = 0;
         for (const Voce &v : m.voci) {
-            if (v.riga == 0.9)
+            if (nellaTestataDipendente(v))
                 continue;
             if (v.genere == GenereStampa::SottoUno) {
                 int sottoUno = 0;

@@ -122,8 +122,8 @@ std::vector<Voce> frontespizio2()
 // The header of employment pages 2 to 4.
 void testataDipendente(Tabella &t)
 {
-    t.corpo(9).fonte(Fonte::Percettore).gruppo("percettore").a(0.9, 4.8, "CFP", G::Testo);
-    t.fonte(Fonte::Stato).gruppo("").a(0.9, 12.75, "NCERTIF", G::Contatore, 12);
+    t.corpo(9).fonte(Fonte::Percettore).gruppo("percettore").a(kRigaTestataDipendente, 4.8, "CFP", G::Testo);
+    t.fonte(Fonte::Stato).gruppo("").a(kRigaTestataDipendente, 12.75, "NCERTIF", G::Contatore, 12);
     t.fonte(Fonte::Riga);
 }
 

@@ -71,6 +71,14 @@ struct Voce {
     Linea linea = Linea::Fissa;
 };
 
+// The row of the header employment pages 2 to 4 begin with (the payee's
+// code and the certification number); the page printers print it first.
+inline constexpr double kRigaTestataDipendente = 0.9;
+inline bool nellaTestataDipendente(const Voce &v)
+{
+    return v.linea == Linea::Fissa && v.riga == kRigaTestataDipendente;
+}
+
 // The nine model pages, in the order of their holders.
 enum class Pagina {
     Frontespizio1, Frontespizio2, Dipendente1, Dipendente2, Dipendente3, Dipendente4,

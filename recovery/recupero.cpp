@@ -38,6 +38,34 @@ QString nonLeggibile(const QString &motivo)
            + kCR + QStringLiteral("Impossibile continuare con l'importazione");
 }
 
+// A row the archive refuses for its own values; any other error is the
+// archive's (held, full, damaged) and ends the run.
+bool rigaRifiutata(const db::DbError &e)
+{
+    switch (e.code()) {
+    case db::ErrFieldTooSmall:
+    case db::ErrConversion:
+    case db::ErrDuplicateKey:
+        return true;
+    }
+    return (e.code() & 0xff) == 19; // SQLITE_CONSTRAINT: a NOT NULL or CHECK of the table
+}
+
+// The message names at most this many refused rows; the printed list names
+// every one.
+constexpr int kRifiutiNelMessaggio = 10;
+
+void rifiuta(EsitoCopia &esito, const QString &voce, const QString &motivo)
+{
+    ++esito.rifiutate;
+    esito.rifiutati << voce + QStringLiteral(" - ") + motivo;
+    if (esito.rifiutate <= kRifiutiNelMessaggio) {
+        if (!esito.errore.isEmpty())
+            esito.errore += kCR + kCR;
+        esito.errore += motivo + kCR + kCR + QStringLiteral("Anagrafica non importata: ") + voce;
+    }
+}
+
 } // namespace
 
 const DescrizioneRecupero &descrizioneRecupero(TipoRecupero tipo)
@@ -184,6 +212,7 @@ QString GestioneRecupero::rigaPercettore(const QString &cfp, const QString &apar
 QStringList GestioneRecupero::lista(int ordine)
 {
     QStringList righe;
+    m_chiaviLista.clear();
     if (m_tipo == TipoRecupero::Fornitori) {
         auto q = m_precedente.openCursor(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE"));
         while (q->next()) {
@@ -191,17 +220,27 @@ QStringList GestioneRecupero::lista(int ordine)
                                             q->text(QStringLiteral("FORN_2")), q->text(QStringLiteral("FORN_3")),
                                             q->text(QStringLiteral("FORN_12")), q->text(QStringLiteral("FORN_21")),
                                             q->text(QStringLiteral("FORN_23")));
-            if (!r.isEmpty())
+            if (!r.isEmpty()) {
                 righe << r;
+                m_chiaviLista.insert(r, q->text(QStringLiteral("CODFORNITORE")));
+            }
         }
     } else {
         auto q = m_precedente.openCursor(ordine == 0 ? QStringLiteral("SELECT * FROM PERCPARCELLE  order by cfp")
                                                      : QStringLiteral("SELECT * FROM PERCPARCELLE  order by APARC_1,APARC_2"));
-        while (q->next())
+        while (q->next()) {
             righe << rigaPercettore(q->text(QStringLiteral("CFP")), q->text(QStringLiteral("APARC_1")),
                                     q->text(QStringLiteral("APARC_2")));
+            m_chiaviLista.insert(righe.constLast(), q->text(QStringLiteral("CFP")));
+        }
     }
     return righe;
+}
+
+QString GestioneRecupero::chiaveMemorizzata(const QString &riga) const
+{
+    const auto k = m_chiaviLista.constFind(riga);
+    return k != m_chiaviLista.constEnd() ? *k : chiaveDaRiga(riga);
 }
 
 void GestioneRecupero::avvisaNessunaSelezione()
@@ -257,7 +296,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
     int fatte = 0;
     for (const QString &riga : selezionate) {
         ++fatte;
-        const QString chiave = chiaveDaRiga(riga);
+        const QString chiave = chiaveMemorizzata(riga);
         const auto trovato = precedenti.constFind(senzaBlanchiFinali(chiave));
         if (trovato == precedenti.constEnd())
             continue;
@@ -273,8 +312,9 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             esito.scartati << nuova + QLatin1Char(' ') + nomi + QStringLiteral(" - valore non ammesso: ") + *motivo;
             ++esito.scartate;
         } else {
-            // Each row alone: one the archive refuses is undone by itself and
-            // ends the run, the rows before it stay.
+            // Each row alone: one the archive refuses is undone by itself,
+            // listed, and the run goes on; a failure of the archive itself
+            // ends the run and the outer transaction undoes it.
             db.begin();
             try {
                 rs.addNew();
@@ -283,22 +323,26 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
                     rs.setField(d.campi[c], campi[size_t(c)]);
                 rs.update();
                 db.commit();
+                ++esito.copiate;
             } catch (const db::DbError &e) {
                 try {
                     rs.cancelUpdate();
                 } catch (...) {
                 }
                 db.rollback();
-                esito.errore = QStringLiteral("Errore N.:%1 %2").arg(e.code()).arg(e.description()) + kCR + kCR
-                               + QStringLiteral("Anagrafica non importata: ") + trimBlanks(riga);
-                break;
+                if (!rigaRifiutata(e))
+                    throw;
+                rifiuta(esito, trimBlanks(riga), QStringLiteral("Errore N.:%1 %2").arg(e.code()).arg(e.description()));
             }
-            ++esito.copiate;
         }
         if (avanzamento)
             avanzamento(nomi, fatte, esito.copiate, esito.scartate);
     }
     tr.commit();
+    if (esito.rifiutate > kRifiutiNelMessaggio)
+        esito.errore += kCR + kCR
+                        + QStringLiteral("Altre %1 anagrafiche non importate: sono nella lista stampata.")
+                              .arg(esito.rifiutate - kRifiutiNelMessaggio);
     return esito;
 }
 
@@ -306,17 +350,23 @@ void GestioneRecupero::avvisaFine(const EsitoCopia &esito)
 {
     if (!esito.errore.isEmpty())
         m_messaggi.show(esito.errore, m_titolo, Icon::Critical);
-    int daStampare = 0;
-    for (const QString &s : esito.scartati)
-        if (!trimBlanks(s).isEmpty())
-            ++daStampare;
-    m_messaggi.show(daStampare > 0 ? QStringLiteral("Importazione Completata. Verrà stampata una lista delle Anagrafiche "
-                                                    "non importate")
-                                   : QStringLiteral("Importazione Completata"),
+    m_messaggi.show(daStampare(esito) ? QStringLiteral("Importazione Completata. Verrà stampata una lista delle Anagrafiche "
+                                                       "non importate")
+                                      : QStringLiteral("Importazione Completata"),
                     m_titolo, Icon::Information);
 }
 
-void GestioneRecupero::stampaScartati(Printer &p, const QStringList &scartati)
+bool GestioneRecupero::daStampare(const EsitoCopia &esito)
+{
+    if (!esito.rifiutati.isEmpty())
+        return true;
+    for (const QString &s : esito.scartati)
+        if (!trimBlanks(s).isEmpty())
+            return true;
+    return false;
+}
+
+void GestioneRecupero::stampaScartati(Printer &p, const QStringList &scartati, const QStringList &rifiutati)
 {
     const QString trattini(80, QLatin1Char('-'));
     p.setFontName(QStringLiteral("Courier New"));
@@ -334,6 +384,20 @@ void GestioneRecupero::stampaScartati(Printer &p, const QStringList &scartati)
     p.setFontBold(true);
     p.print(trattini);
     p.setFontBold(false);
+    if (!rifiutati.isEmpty()) {
+        p.print(QString());
+        p.setFontBold(true);
+        p.print(QStringLiteral("Anagrafiche non importate per errore"));
+        p.print(trattini);
+        p.setFontBold(false);
+        p.setFontSize(10);
+        for (const QString &s : rifiutati)
+            p.print(s);
+        p.setFontSize(12);
+        p.setFontBold(true);
+        p.print(trattini);
+        p.setFontBold(false);
+    }
     p.endDoc();
 }
 

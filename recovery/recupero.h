@@ -7,7 +7,8 @@
 // The previous year's archive is an archive of this suite (normally last
 // campaign's SKVPORTA.MDB copied as SKVPRIOR.MDB into the archive folder),
 // opened read-only: nothing is ever written to it. Its keys are compared
-// without their trailing blanks, whatever its own collation.
+// as they are stored, without their trailing blanks only, whatever its own
+// collation: a key with leading blanks is found again as the list shows it.
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
@@ -64,7 +65,9 @@ struct EsitoCopia {
     int copiate = 0;
     int scartate = 0;
     QStringList scartati;     // the texts of the skipped entries, in list order
-    QString errore;           // a row the archive refused: the message naming it
+    int rifiutate = 0;
+    QStringList rifiutati;    // rows the archive refused: entry and reason, in list order
+    QString errore;           // the message naming the refused rows (empty when none)
 };
 
 class GestioneRecupero {
@@ -88,6 +91,9 @@ public:
     static QString rigaPercettore(const QString &cfp, const QString &aparc1, const QString &aparc2);
     // The key a line carries, as it stands (trailing blanks included).
     QString chiaveDaRiga(const QString &riga) const { return riga.left(m_descrizione.lunghezzaChiave); }
+    // The key as stored in the previous year's archive of a line the last
+    // listing gave (the line shows it trimmed); other lines, their own key.
+    QString chiaveMemorizzata(const QString &riga) const;
 
     // "Nessun fornitore/percettore selezionato per l'esportazione".
     void avvisaNessunaSelezione();
@@ -97,16 +103,19 @@ public:
     using Avanzamento = std::function<void(const QString &etichetta, int fatte, int copiate, int scartate)>;
     // Copies the entries of `selezionate` (whole list lines, in list order)
     // whose key is not in the current archive, in one transaction. A row the
-    // archive refuses is undone alone and ends the run; the rows copied
-    // before it stay.
+    // archive refuses (a value its field does not take) is undone alone,
+    // listed with its reason, and the run goes on with the next; a failure
+    // of the archive itself (held, full, damaged) throws and undoes the run.
     EsitoCopia copia(const QStringList &selezionate, const Avanzamento &avanzamento = {});
 
-    // The closing messages: the refusal first when there was one, then
-    // "Importazione Completata" (with the announcement of the print when
-    // some were skipped).
+    // The closing messages: the refused rows first when there were some,
+    // then "Importazione Completata" (with the announcement of the print
+    // when some were skipped or refused).
     void avvisaFine(const EsitoCopia &esito);
-    // The list of those skipped, one job on the printer given.
-    static void stampaScartati(Printer &stampante, const QStringList &scartati);
+    static bool daStampare(const EsitoCopia &esito);
+    // The list of those skipped, then of those refused, one job on the
+    // printer given.
+    static void stampaScartati(Printer &stampante, const QStringList &scartati, const QStringList &rifiutati = {});
     static QString testoErroreStampa(const PrinterError &e);
 
 private:
@@ -119,6 +128,7 @@ private:
     TipoRecupero m_tipo;
     const DescrizioneRecupero &m_descrizione;
     QString m_titolo;
+    QHash<QString, QString> m_chiaviLista; // list line -> key as stored
 };
 
 } // namespace kv

@@ -14,6 +14,7 @@ namespace kv {
 namespace {
 
 const QString kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
+const QString kPercettoreNonTrovato = QStringLiteral("Percettore non trovato in archivio");
 const QString kContatore = QStringLiteral("FR_44");
 
 // A code as the archive's keys compare it: trailing blanks aside.
@@ -319,8 +320,15 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
     const QString cfs = fiscalKey(chiave.cfs);
     const QString cfp = fiscalKey(chiave.cfp);
     db::Recordset &rs = rsLavoroAutonomo();
+    bool senzaPercettore = false;
     const bool scritta = inTransazione(db(), [&] {
         if (seq == 0) {
+            // The payee chosen in the list may have been deleted by another
+            // workstation since: no certification without its payee.
+            if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCPARCELLE WHERE CFP = ?"), {cfp}).toInt() == 0) {
+                senzaPercettore = true;
+                return false;
+            }
             // The payee's first certification under this company in the
             // return is told by what the archive holds, not by the list.
             const bool prima = certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0;
@@ -346,6 +354,10 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
         rs.update();
         return true;
     });
+    if (senzaPercettore) {
+        messaggio(kPercettoreNonTrovato);
+        return esito;
+    }
     if (!scritta) {
         avvisaNonTrovata();
         esito.nonTrovata = true;

@@ -294,25 +294,31 @@ int AssemblaggioFile::NFILELIBERO()
         const QString nome = percorsoFileInvio(m_cartella, i);
         if (QFileInfo::exists(nome) || occupati.contains(i))
             continue;
-        // Created exclusively: a name another workstation took meanwhile
-        // is simply the next one taken.
-        QFile f(nome);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            const int errore = erroreDi(f);
-            if (QFileInfo::exists(nome))
-                continue;
-            throw ErroreFileInvio::daSistema(errore, nome);
-        }
-        f.close();
-        m_riservati << nome;
-        // Marks the reservation as this process's: should the run be killed,
-        // the next run on this workstation can give the number back.
+        // The hidden file comes before the reservation and goes after it: a
+        // reservation of a run always has the run's hidden file beside it,
+        // under the run's marker, so a run cut at any point leaves nothing a
+        // tidying cannot tell as its own.
         const QString temporaneo = temporaneoDi(nome);
         QFile t(temporaneo);
         if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ErroreFileInvio::daSistema(erroreDi(t), nome);
         t.close();
         m_temporanei << temporaneo;
+        if (passo)
+            passo(QStringLiteral("nascosto ") + tre(i));
+        // Created exclusively: a name another workstation took meanwhile
+        // is simply the next one taken.
+        QFile f(nome);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int errore = erroreDi(f);
+            QFile::remove(temporaneo);
+            m_temporanei.removeAll(temporaneo);
+            if (QFileInfo::exists(nome))
+                continue;
+            throw ErroreFileInvio::daSistema(errore, nome);
+        }
+        f.close();
+        m_riservati << nome;
         m_ultimoRiservato = i;
         return i;
     }
@@ -552,6 +558,38 @@ struct Descrittore {
     }
 };
 
+// Deletes the empty reservation of number `numero` when no hidden file of
+// another run than the one of `nascosto` stands beside it: a run keeps its
+// hidden file for as long as it holds a reservation.
+bool rimuoviRiservazioneVuota(const QDir &d, const QString &numero, const QString &nascosto)
+{
+    const QFileInfo r(d.filePath(kPrefissoFile + QLatin1Char('.') + numero));
+    if (!r.exists() || !r.isFile() || r.size() != 0)
+        return false;
+    for (const QString &altro : d.entryList({QStringLiteral(".MOD77003.") + numero + QStringLiteral(".*.tmp")},
+                                            QDir::Files | QDir::Hidden | QDir::System))
+        if (altro != nascosto)
+            return false;
+    return QFile::remove(r.filePath());
+}
+
+// Takes the lock of the file at `percorso` when free and the file is still
+// the one at that name: the descriptor holding it, else -1.
+int bloccaSeLibero(const QString &percorso)
+{
+    const QByteArray p = QFile::encodeName(percorso);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat aperto {}, ora {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &aperto) != 0 || ::stat(p.constData(), &ora) != 0 ||
+        aperto.st_ino != ora.st_ino || aperto.st_dev != ora.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The set of the run whose marker is `nome`, of any workstation, when that
 // run is gone: its lock can be taken. Every step can be cut and done again
 // by the next tidying: the renamed files are taken back under their hidden
@@ -598,10 +636,10 @@ void riordinaSerie(const QDir &d, const QString &nome)
     const QString fine = QLatin1Char('.') + postazione + QLatin1Char('.') + pid + QStringLiteral(".tmp");
     for (const QString &n : d.entryList({QStringLiteral(".MOD77003.???") + fine}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString numero = n.mid(kPrefissoFile.size() + 2, 3);
-        // While the hidden file stands, the number's reservation is the
-        // run's and no other run takes the number.
-        const QFileInfo r(d.filePath(kPrefissoFile + QLatin1Char('.') + numero));
-        if (r.exists() && r.isFile() && r.size() == 0 && QFile::remove(r.filePath()))
+        // While the hidden file stands no other run takes the number; the
+        // reservation goes first, unless the run never got it (another run
+        // holds it, and keeps its own hidden file beside it).
+        if (rimuoviRiservazioneVuota(d, numero, n))
             passoRiordino(QStringLiteral("riservazione ") + numero);
         if (QFile::remove(d.filePath(n)))
             passoRiordino(QStringLiteral("nascosto ") + numero);
@@ -618,16 +656,26 @@ void rimuoviTemporaneiOrfani(const QString &cartella)
     QDir d(cartella);
     const QString io = identitaPostazione();
     const qint64 mio = QCoreApplication::applicationPid();
+    // Markers still under their private name: a run that made one and never
+    // took its lock, or that is gone.
+    for (const QString &nome : d.entryList({QStringLiteral(".MOD77003.*.nuovo")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        Descrittore m{bloccaSeLibero(d.filePath(nome))};
+        if (m.fd >= 0)
+            ::unlink(QFile::encodeName(d.filePath(nome)).constData());
+    }
     // The sets of runs that are gone, whichever workstation ran them.
     for (const QString &nome : d.entryList({QStringLiteral(".MOD77003.*.set")}, QDir::Files | QDir::Hidden | QDir::System))
         riordinaSerie(d, nome);
-    // Hidden files with no marker: left by a run of an earlier version of
-    // the suite on this workstation.
+    // Hidden files with no marker, of any workstation: a run holds its
+    // marker from before its first hidden file until after its last, so
+    // their run is gone (or its tidying was cut). A hidden file written
+    // without a marker (a disk export) is held under its own lock while
+    // written; one of a process of this workstation still running is left.
     const QStringList nomi = d.entryList({QStringLiteral(".MOD77003.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &nome : nomi) {
         // "", "MOD77003", NNN, workstation, pid, "tmp"
         const QStringList parti = nome.split(QLatin1Char('.'));
-        if (parti.size() != 6 || parti[2].size() != 3 || parti[3] != io)
+        if (parti.size() != 6 || parti[2].size() != 3)
             continue;
         if (QFileInfo::exists(d.filePath(QStringLiteral(".%1.%2.%3.set").arg(kPrefissoFile, parti[3], parti[4]))))
             continue;
@@ -636,37 +684,37 @@ void rimuoviTemporaneiOrfani(const QString &cartella)
         if (!ok || numero < 1)
             continue;
         const qint64 pid = parti[4].toLongLong(&ok);
-        if (!ok || !processoFinito(pid))
+        if (!ok || (parti[3] == io && !processoFinito(pid)))
+            continue;
+        Descrittore bloccato{bloccaSeLibero(d.filePath(nome))};
+        if (bloccato.fd < 0)
             continue;
         // Taken over in one step: another run tidying now finds it gone.
         const QString riservato = percorsoFileInvio(cartella, numero);
         const QString preso = temporaneoDi(riservato, mio);
         if (QFileInfo::exists(preso) || !rinomina(d.filePath(nome), preso))
             continue;
-        // The hidden file goes first: a reservation without one is never
-        // taken over, so no one else can act on it meanwhile.
+        // The reservation before the hidden file, as a run gives one back.
+        rimuoviRiservazioneVuota(d, parti[2], QFileInfo(preso).fileName());
         QFile::remove(preso);
-        const QFileInfo r(riservato);
-        if (r.exists() && r.isFile() && r.size() == 0)
-            QFile::remove(riservato);
     }
 }
 
 void AssemblaggioFile::rilascia(const QString &riservato)
 {
-    // The hidden file before the reservation, as in rimuoviTemporaneiOrfani.
+    // The reservation before its hidden file, which stands for it.
+    QFile::remove(riservato);
+    m_riservati.removeAll(riservato);
     const QString temporaneo = temporaneoDi(riservato);
     QFile::remove(temporaneo);
     m_temporanei.removeAll(temporaneo);
-    QFile::remove(riservato);
-    m_riservati.removeAll(riservato);
 }
 
 void AssemblaggioFile::pulisci()
 {
-    for (const QString &f : m_temporanei)
-        QFile::remove(f);
     for (const QString &f : m_scritti + m_riservati)
+        QFile::remove(f);
+    for (const QString &f : m_temporanei)
         QFile::remove(f);
     // The marker last: it stands for the files until they are gone.
     rilasciaMarcatore();
@@ -676,23 +724,50 @@ void AssemblaggioFile::pulisci()
     m_riservati.clear();
 }
 
+namespace {
+
+int creaMarcatoreBloccato(const QString &percorso)
+{
+    // Made and locked under a private name, then linked to its own: the
+    // marker never stands under its name unlocked, where a tidying could
+    // take it for a gone run's. A tidying may delete the private file before
+    // its lock is taken: the link then fails and the marker is made again.
+    const QString privato = percorso.left(percorso.size() - 4) + QStringLiteral(".nuovo");
+    const QByteArray p = QFile::encodeName(percorso), pp = QFile::encodeName(privato);
+    for (int tentativo = 0;; ++tentativo) {
+        errno = 0;
+        const int fd = ::open(pp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw ErroreFileInvio::daSistema(errno, percorso);
+        if (AssemblaggioFile::passo)
+            AssemblaggioFile::passo(QStringLiteral("marcatore creato"));
+        // Waits out a tidying holding it for the moment it takes to delete it.
+        if (::flock(fd, LOCK_EX) != 0) {
+            const int errore = errno;
+            ::unlink(pp.constData());
+            ::close(fd);
+            throw ErroreFileInvio::daSistema(errore, percorso);
+        }
+        if (::link(pp.constData(), p.constData()) == 0) {
+            ::unlink(pp.constData());
+            return fd;
+        }
+        const int errore = errno;
+        ::close(fd);
+        if (errore != ENOENT || tentativo >= 8) {
+            ::unlink(pp.constData());
+            throw ErroreFileInvio::daSistema(errore, percorso);
+        }
+    }
+}
+
+} // namespace
+
 void AssemblaggioFile::prendiMarcatore()
 {
-    m_marcatore.percorso = marcatoreDi(m_cartella, QCoreApplication::applicationPid());
-    const QByteArray p = QFile::encodeName(m_marcatore.percorso);
-    errno = 0;
-    m_marcatore.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (m_marcatore.fd < 0) {
-        const int errore = errno;
-        m_marcatore.percorso.clear();
-        throw ErroreFileInvio::daSistema(errore, marcatoreDi(m_cartella, QCoreApplication::applicationPid()));
-    }
-    // Held while the run runs: a run that can take it knows this one gone.
-    if (::flock(m_marcatore.fd, LOCK_EX | LOCK_NB) != 0) {
-        const int errore = errno;
-        rilasciaMarcatore();
-        throw ErroreFileInvio::daSistema(errore, marcatoreDi(m_cartella, QCoreApplication::applicationPid()));
-    }
+    const QString percorso = marcatoreDi(m_cartella, QCoreApplication::applicationPid());
+    m_marcatore.fd = creaMarcatoreBloccato(percorso);
+    m_marcatore.percorso = percorso;
     sincronizzaCartella(m_cartella);
 }
 

@@ -5,9 +5,12 @@
 // lines (records A and Z included), and the writing of each file.
 //
 // A run holds a hidden marker under an advisory lock from its start to its
-// end. A number is reserved by creating its file exclusively (a name taken
+// end: made under a private name and locked there, then linked to its name,
+// so it never stands under its name unlocked. A number is reserved by
+// creating its hidden file, then its file exclusively (a name taken
 // meanwhile by another workstation passes to the next number, and so does
-// a number some run keeps a hidden file for). Each file is written under a
+// a number some run keeps a hidden file for); a reservation is given back
+// before its hidden file. Each file is written under a
 // hidden temporary name in the same folder; once the last one is written,
 // all are flushed to the disk, the marker is made to name them and the
 // files are renamed over their reservations, then the marker names none
@@ -138,22 +141,23 @@ int primoNumeroLibero(const QString &cartella);
 // start of its machine id, letters, digits and "-" only.
 QString identitaPostazione();
 // The hidden file this process writes number `numero` under, in the folder:
-// ".MOD77003.NNN.<workstation>.<pid>.tmp". While it exists, the number's
-// reservation exists too and is this process's (it is created just after
+// ".MOD77003.NNN.<workstation>.<pid>.tmp". A reservation of a run always has
+// the run's hidden file beside it: the hidden file is created just before
 // the reservation, renamed over it when the file is whole, and deleted
-// before an unused reservation is).
+// after an unused reservation is.
 QString percorsoTemporaneo(const QString &cartella, int numero);
-// Tidies what a killed run left in the folder. First the set of each run
-// of any workstation whose marker's lock can be taken (the run is gone):
-// the files the marker names that were renamed already are taken back
-// under their hidden names, the marker is emptied, each hidden file's
-// reservation is deleted when still empty, then the hidden file, then the
-// marker; a tidying cut at any step is finished by the next. Then hidden
-// files with no marker, left by a process of this workstation that no
-// longer exists: taken over by renaming (of two runs tidying at once, one
-// only goes on), deleted, then the reservation when still empty. Hidden
-// files of other workstations with no marker, or of processes still
-// running, are left alone: their reservations may be in use.
+// Tidies what a killed run left in the folder, whichever workstation ran
+// it. First markers still under their private name whose lock can be taken.
+// Then the set of each run whose marker's lock can be taken (the run is
+// gone): the files the marker names that were renamed already are taken
+// back under their hidden names, the marker is emptied, each hidden file's
+// reservation is deleted when still empty and no other run keeps a hidden
+// file for its number, then the hidden file, then the marker; a tidying cut
+// at any step is finished by the next. Then hidden files with no marker
+// whose lock can be taken (a run's tidying was cut, or a disk export was
+// killed), but those of processes of this workstation still running: taken
+// over by renaming (of two runs tidying at once, one only goes on), the
+// reservation deleted when still empty, then the hidden file.
 void rimuoviTemporaneiOrfani(const QString &cartella);
 
 // The work list, sorted: by count, then CODAZI, then CFD.
@@ -169,9 +173,12 @@ class AssemblaggioFile {
 public:
     AssemblaggioFile(db::Database &db, Messages &messaggi, QString titolo, AvanzamentoInvio *avanzamento = nullptr);
 
-    // Runs at each step of ending the run's files: "scritto NNN" once a
-    // file is whole under its hidden name, "marcatore" once the marker is on
-    // the disk, "rinominato NNN" after each rename. Tests stop a process there.
+    // Runs at each step of the run's files: "marcatore creato" once the
+    // marker exists under its private name, before its lock, "nascosto NNN"
+    // once a number's hidden file exists, before its reservation, "scritto
+    // NNN" once a file is whole under its hidden name, "marcatore" once the
+    // marker is on the disk, "rinominato NNN" after each rename. Tests stop
+    // a process there.
     static inline std::function<void(const QString &passo)> passo;
     // Runs at each step of tidying a set cut by a run that is gone:
     // "ripreso NNN" once a renamed file is back under its hidden name,

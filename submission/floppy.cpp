@@ -7,12 +7,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kv::invio {
 
 namespace {
 
 const QString CR = QStringLiteral("\r");
+
+// A lock on a file held on a descriptor of its own, let go with the scope.
+struct Blocco {
+    int fd;
+    explicit Blocco(const QString &percorso) : fd(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
+    }
+    ~Blocco()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Blocco(const Blocco &) = delete;
+    Blocco &operator=(const Blocco &) = delete;
+};
 
 } // namespace
 
@@ -91,6 +111,9 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             QFile f(temporaneo);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw ErroreFileInvio::daSistema(errno, destinazione);
+            // Locked until it has its name: a tidying of any workstation
+            // leaves a hidden file alone while its lock is taken.
+            Blocco blocco(temporaneo);
             ContatoriRecord contatori;
             scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
             auto righe = m_db.openCursor(

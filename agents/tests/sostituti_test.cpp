@@ -5,6 +5,7 @@
 #include "archiviosostituti.h"
 #include "shared/numbers.h"
 #include "testsupport/figliointerrotto.h"
+#include "testsupport/fotografia.h"
 #include "testsupport/messaggiconazione.h"
 #include "testsupport/secondoprocesso.h"
 
@@ -792,4 +793,35 @@ TEST_F(Sostituti, CambioRifiutatoDentroLaTransazioneSenzaDichiarazione)
     EXPECT_EQ(esito, EsitoCambio::Rifiutato);
     EXPECT_EQ(mm.texts().last(), q("Attenzione !!! Non esiste il frontespizio del dichiarante "));
     EXPECT_EQ(a.istantanea(), prima);
+}
+
+// Between the checks of the page and the store another workstation deletes
+// declaration 001, the agent's linked company: the store is refused with
+// the check's message, nothing stored, for a new agent and for one stored.
+TEST_F(Sostituti, CollegataCancellataTraIControlliELaMemorizzazione)
+{
+    for (bool nuovo : {true, false}) {
+        SCOPED_TRACE(nuovo);
+        test::ArchivioSostituti b;
+        b.riempi();
+        if (!nuovo)
+            b.sostituto(q("040"), CFLIBERO, q("001"));
+        ScriptedMessages mm;
+        GestioneSostituti gg(b.archivio, mm, kTitolo);
+        gg.APRITAB();
+        QStringList dopo;
+        GestioneSostituti::dopoIControlli = [&] {
+            auto altra = db::Database::open(b.percorso());
+            altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
+            dopo = fotografia(*altra, tabelleArchivio());
+        };
+        const auto e = gg.MEMORIZZADATI({q("040"), CFLIBERO}, personaValida(), nuovo, {});
+        GestioneSostituti::dopoIControlli = nullptr;
+        gg.CHIUDITAB();
+        EXPECT_FALSE(e.memorizzato);
+        EXPECT_EQ(mm.texts(),
+                  QStringList{q("Attenzione !!! Il codice azienda collegata inserito non è presente nel frontespizio")});
+        ASSERT_FALSE(dopo.isEmpty());
+        EXPECT_EQ(fotografia(b.db(), tabelleArchivio()), dopo);
+    }
 }

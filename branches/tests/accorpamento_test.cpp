@@ -462,6 +462,68 @@ TEST_F(Accorpamento, AbsorbingCoverPageDeletedByAnotherWorkstation)
     EXPECT_TRUE(fasi.empty());
 }
 
+// Between the lists and the merge another workstation changes an absorbed
+// declaration: its fiscal code, or the whole declaration gone. The merge
+// would find some of its rows by company and others by fiscal code; it is
+// refused with the archive as it was.
+TEST_F(Accorpamento, AbsorbedDeclarationChangedByAnotherWorkstation)
+{
+    // What another workstation did after the lists were read. A company
+    // code now under another fiscal code is refused; a company with no
+    // cover page any more is merged as the list showed it.
+    struct Caso {
+        const char *nome;
+        const char *sql;
+        const char *rifiutata; // the company named by the refusal, or null
+    };
+    const Caso casi[] = {
+        {"fiscal code of 002 changed", "UPDATE FRONTESPIZIO SET CFD = 'NWCFDX80A41F205G' WHERE CODAZI = '002'", "002"},
+        {"003 deleted and its code taken by another declaration",
+         "UPDATE FRONTESPIZIO SET CFD = 'NWCFDX80A41F205G' WHERE CODAZI = '003'", "003"},
+        {"declaration 003 deleted", "DELETE FROM FRONTESPIZIO WHERE CODAZI = '003'", nullptr},
+        {"003 renumbered 005", "UPDATE FRONTESPIZIO SET CODAZI = '005' WHERE CODAZI = '003'", nullptr},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::ArchivioAccorpamento b;
+        b.societa("001", CFA, "ALFA SPA", {{"FR_43", "7"}});
+        b.societa("002", CFB, "BETA SRL", {{"FR_43", "3"}});
+        b.societa("003", CFC, "GAMMA SNC", {{"FR_43", "4"}});
+        b.percettore("002", P2);
+        b.certificazioneDip("002", CFB, CFB, P2);
+        b.percettore("003", P4);
+        b.certificazioneAut("003", CFC, CFC, P4);
+        b.rigoSX("002", CFB, "001", {{"SX_1", "1,00"}});
+        ScriptedMessages mm;
+        GestioneAccorpamento gg{b.archivio, mm, kTitolo};
+        gg.APRITAB();
+        {
+            auto altra = db::Database::open(b.percorso());
+            altra->execute(QString::fromLatin1(c.sql));
+        }
+        const QStringList prima = test::fotografia(b.db(), test::tabelleArchivio());
+        const EsitoAccorpamento e = gg.accorpa({"001", CFA}, {{"002", CFB}, {"003", CFC}});
+        if (c.rifiutata) {
+            EXPECT_EQ(e, EsitoAccorpamento::AssorbitaMancante);
+            gg.avvisaEsito(e, QString());
+            ASSERT_EQ(mm.shown().size(), 1u);
+            EXPECT_EQ(mm.shown()[0].text, QStringLiteral("La dichiarazione dell'azienda %1 da accorpare non e' piu' presente "
+                                                         "in archivio con il codice fiscale mostrato")
+                                              .arg(QLatin1String(c.rifiutata)));
+            EXPECT_EQ(mm.shown()[0].icon, Icon::Critical);
+            EXPECT_EQ(test::fotografia(b.db(), test::tabelleArchivio()), prima);
+        } else {
+            EXPECT_EQ(e, EsitoAccorpamento::Eseguito);
+            // Both companies' payees and certifications are the absorbing one's.
+            EXPECT_EQ(b.conta("PERCETTORI", "CODAZI = '001'"), 2);
+            EXPECT_EQ(b.conta("QUADROLDIP1", "CODAZI = '001' AND CFD = ?", {CFA}), 1);
+            EXPECT_EQ(b.conta("QUADROLAUT", "CODAZI = '001' AND CFD = ?", {CFA}), 1);
+            EXPECT_EQ(b.conta("FRONTESPIZIO", "CODAZI IN ('002', '003')"), 0);
+        }
+        gg.CHIUDITAB();
+    }
+}
+
 TEST_F(Accorpamento, FailureInTheFourthPhaseOfTheSecondCompanyChangesNothing)
 {
     popola();

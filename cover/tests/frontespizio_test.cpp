@@ -4,6 +4,7 @@
 #include "archiviofrontespizi.h"
 #include "cover/frontespizio.h"
 #include "shared/numbers.h"
+#include "testsupport/fotografia.h"
 #include "testsupport/messaggiconazione.h"
 #include "testsupport/secondoprocesso.h"
 
@@ -518,6 +519,76 @@ TEST_F(Frontespizio, InserimentoConfermato)
     ASSERT_TRUE(g.memorizza(e.chiave, altroSoggettoValido(), false).ritrovato);
     EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CODAZI = ? AND CFD = ?"), {q("008"), q("12345678901")}), 1);
     EXPECT_EQ(a.db().scalar(q("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ?"), {q("008")}).toText(), q("12345678901"));
+}
+
+// Between "Conferma inserimento" and the first store another workstation
+// stores what the checks would have refused: the store makes the same
+// look-ups again inside its transaction and refuses with their message,
+// nothing stored.
+TEST_F(Frontespizio, LaPrimaMemorizzazioneRifaIControlliDellInserimento)
+{
+    struct Caso {
+        const char *nome;
+        const char *tabella;
+        const char *codazi;
+        QString cf;
+        const char *messaggio;
+        Icon icona;
+        CasellaInserimento casella;
+    };
+    const Caso casi[] = {
+        {"the same pair", "FRONTESPIZIO", "007", CF1, "Dichiarazione esistente !!!!", Icon::Critical,
+         CasellaInserimento::Nessuna},
+        {"the fiscal code under 008", "FRONTESPIZIO", "008", CF1,
+         "Attenzione !!! Frontespizio gia' esistente con codice fiscale RSSMRA70A01H501S", Icon::Information,
+         CasellaInserimento::CodiceFiscale},
+        {"company 007 with another fiscal code", "FRONTESPIZIO", "007", CF2,
+         "Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale BNCLRA80A41F205G",
+         Icon::Critical, CasellaInserimento::Azienda},
+        {"an agent under code 007", "ANAGSOSTITUTI", "007", CF3,
+         "Attenzione !!! Il codice azienda inserito e' gia' presente nelle anagrafiche sostituti", Icon::Critical,
+         CasellaInserimento::Azienda},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::ArchivioFrontespizi b;
+        ScriptedMessages mm;
+        GestioneFrontespizio gg{b.archivio, mm, kTitolo};
+        gg.APRITAB();
+        const EsitoInserimento ins = gg.confermaInserimento({q("7"), CF1, q("ROSSI"), q("MARIO"), QString(), true});
+        ASSERT_TRUE(ins.confermato) << mm.texts().join('|').toStdString();
+        {
+            auto altra = db::Database::open(b.percorso());
+            const QString campoCf = QString::fromLatin1(c.tabella) == q("ANAGSOSTITUTI") ? q("CFS") : q("CFD");
+            altra->execute(QStringLiteral("INSERT INTO %1 (CODAZI, %2) VALUES (?, ?)").arg(QLatin1String(c.tabella), campoCf),
+                           {q(c.codazi), c.cf});
+        }
+        const QStringList prima = test::fotografia(b.db(), test::tabelleArchivio());
+        const EsitoMemorizzazione e = gg.memorizza(ins.chiave, personaFisicaValida(), true, true);
+        EXPECT_TRUE(e.rifiutato);
+        EXPECT_FALSE(e.ritrovato);
+        EXPECT_EQ(e.segna, c.casella);
+        ASSERT_EQ(mm.shown().size(), 1u);
+        EXPECT_EQ(mm.shown()[0].text, q(c.messaggio));
+        EXPECT_EQ(mm.shown()[0].icon, c.icona);
+        EXPECT_EQ(test::fotografia(b.db(), test::tabelleArchivio()), prima);
+        EXPECT_EQ(b.db().transactionDepth(), 0);
+        gg.CHIUDITAB();
+    }
+}
+
+// A declaration whose fiscal code another workstation changed is not
+// added again under the old one: its company code is taken.
+TEST_F(Frontespizio, UnaDichiarazioneCambiataAltroveNonSiRiaggiunge)
+{
+    a.frontespizio(q("001"), CF1, {{"FR_1", "ROSSI"}});
+    a.db().execute(q("UPDATE FRONTESPIZIO SET CFD = ? WHERE CODAZI = '001'"), {CF2});
+    const EsitoMemorizzazione e = g.memorizza({q("001"), CF1}, personaFisicaValida(), true);
+    EXPECT_TRUE(e.rifiutato);
+    EXPECT_EQ(m.texts().last(),
+              q("Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale "
+                "BNCLRA80A41F205G"));
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
 }
 
 // ---- a return with two agents ------------------------------------------------------------

@@ -878,7 +878,7 @@ void FinestraFrontespizio::MEMORIZZADATI()
         return;
     EsitoMemorizzazione e;
     try {
-        e = gestione().memorizza(corrente, testi, personaFisica == 1);
+        e = gestione().memorizza(corrente, testi, personaFisica == 1, nuovaDichiarazione == 1);
     } catch (const db::DbError &err) {
         if (err.code() == db::ErrDataChanged) {
             // Another workstation stored this cover page meanwhile: the
@@ -889,6 +889,9 @@ void FinestraFrontespizio::MEMORIZZADATI()
         }
         throw;
     }
+    // Refused with its message: the page keeps what was typed, not stored.
+    if (e.rifiutato)
+        return;
     stato.errore = 0;
     stato.variato = 0;
     if (nuovaDichiarazione == 1) {

@@ -3,6 +3,7 @@
 #include "employee/certificazioni.h"
 #include "employee/tests/archiviodipendenti.h"
 #include "shared/numbers.h"
+#include "testsupport/fotografia.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -404,4 +405,32 @@ TEST_F(Dipendenti, ListeDeiCodici)
     ASSERT_GE(roma, 0);
     EXPECT_EQ(codiceDaRiga(c, roma, GestioneDipendenti::posizioneCodice(comuni)), q("H501"));
     EXPECT_EQ(g.righeListaCodici(*GestioneDipendenti::listaCodici(40)).size(), 21);
+}
+
+// Between the checks and the store another workstation deletes the payee
+// the new certification is for: nothing stored, FR_43 as it was, and the
+// message says why. An update of a stored certification is not concerned.
+TEST_F(Dipendenti, PercettoreCancellatoTraIControlliELaMemorizzazione)
+{
+    Certificazione c = GestioneDipendenti::PULISCICAMPI();
+    c[1][1] = q("100");
+    QStringList dopo;
+    auto altra = db::Database::open(a.percorso());
+    const EsitoMemorizzazioneDip e =
+        g.MEMORIZZADATI(chiave(q("001"), kDch, kP1), q("001"), c, true, segnala, [&] {
+            altra->execute(q("DELETE FROM PERCETTORI WHERE CODAZI = '001' AND CFP = ?"), {kP1});
+            dopo = fotografia(*altra, tabelleArchivio());
+        });
+    EXPECT_FALSE(e.memorizzato);
+    EXPECT_FALSE(e.nuova);
+    ASSERT_FALSE(m.texts().isEmpty());
+    EXPECT_EQ(m.texts().last(), q("Percettore non trovato in archivio"));
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), dopo);
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        EXPECT_EQ(a.conta(t), 0) << t;
+    EXPECT_EQ(a.fr43(), q("0"));
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+
+    // The payee of company 002 with the same fiscal code does not stand in.
+    EXPECT_EQ(a.conta(q("PERCETTORI"), q("CODAZI = '002' AND CFP = ?"), {kP1}), 1);
 }

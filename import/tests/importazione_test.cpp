@@ -450,7 +450,8 @@ TEST_F(Importa, AFileRewrittenAfterTheCheckIsRefused)
     Importazione imp(a.db(), a.cartella(), &o);
     const EsitoImport e = imp.esegui();
     EXPECT_FALSE(e.riuscito);
-    EXPECT_TRUE(e.messaggio.contains("PARCELLE.TXT e' stato modificato dopo il controllo")) << e.messaggio;
+    EXPECT_TRUE(e.messaggio.startsWith("Il file PARCELLE.TXT e' stato modificato durante l'importazione: ripetere "
+                                       "l'importazione.")) << e.messaggio;
     EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
     EXPECT_EQ(e.stati[5], StatoPasso::NonEseguita);
 }

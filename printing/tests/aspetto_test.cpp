@@ -7,6 +7,7 @@
 #include "contenimento.h"
 #include "printing/disegnomoduli.h"
 #include "printing/etichette.h"
+#include "printing/posizioniriepilogo.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/print.h"
 
@@ -19,14 +20,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <gtest/gtest-spi.h>
+#include <memory>
 
 using namespace kv;
 using namespace kv::test;
 
 namespace {
 
-// The widest value of a field for the kind of one of its entries.
-db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza)
+// The widest value of a field for the kind of one of its entries; with
+// `importiDellArchivio` an amount is the archive's widest, -9999999999,99,
+// whose text is the widest in either amount mode.
+db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza, bool importiDellArchivio = false)
 {
     const int n = caratteriVoce(v, larghezza);
     const auto nove = [](int k) { return QString(std::min(k, 15), QLatin1Char('9')); };
@@ -43,7 +48,11 @@ db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza)
     case GenereStampa::Importo:
     case GenereStampa::ImportoVal:
     case GenereStampa::ImportoUnita:
-        return db::Value(nove(n).toDouble());
+        // The whole-unit amounts (social security) are never below zero.
+        if (importiDellArchivio)
+            return db::Value(v.genere == GenereStampa::ImportoUnita ? QStringLiteral("9999999999,99")
+                                                                    : QStringLiteral("-9999999999,99"));
+        return db::Value(nove(v.n).toDouble());
     case GenereStampa::Numero:
     case GenereStampa::NumeroConvertito:
         return db::Value(9999);
@@ -87,7 +96,7 @@ struct Fixture {
     RigaDati riga, percettore, appoggio;
 };
 
-Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza)
+Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza, bool importiDellArchivio = false)
 {
     Fixture f;
     for (const Voce &v : m.voci) {
@@ -98,7 +107,7 @@ Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza)
         }
         RigaDati &r = v.fonte == Fonte::Percettore ? f.percettore : v.fonte == Fonte::Appoggio ? f.appoggio : f.riga;
         if (r(v.campo).isNull())
-            r.imposta(v.campo, valorePiuLargo(v, larghezza));
+            r.imposta(v.campo, valorePiuLargo(v, larghezza, importiDellArchivio));
     }
     f.riga.imposta(QStringLiteral("SEQ"), db::Value("001"));
     f.riga.imposta(QStringLiteral("CFS"), db::Value(CFS1));
@@ -126,9 +135,13 @@ protected:
     // Prints every page with its widest fixture: the cover of a natural
     // person and of an other subject, the employment pages (page 3 with and
     // without its blocks), self-employment, ST and SX.
-    void stampaTutto(Printer &p)
+    void stampaTutto(Printer &p, int troncato = 0, bool importiDellArchivio = false)
     {
         StatoStampa stato;
+        stato.SW_TRONCATO = troncato;
+        const auto fixturePiuLarga = [&](const Modulo &m, const LarghezzaCampo &l) {
+            return ::fixturePiuLarga(m, l, importiDellArchivio);
+        };
         ScriptedMessages messaggi;
         StampaPagine pagine(p, stato, immagini, messaggi, a.db(), QStringLiteral("Titolo"));
         Fixture fr = fixturePiuLarga(modulo(Pagina::Frontespizio2), larghezza);
@@ -194,6 +207,13 @@ protected:
     CaselleModuli scatole;
 };
 
+QString cartellaUscita()
+{
+    const QString d = QDir::current().filePath(QStringLiteral("aspetto_pagine"));
+    QDir().mkpath(d);
+    return d;
+}
+
 TEST_F(Aspetto, OgniTestoNellaSuaCasella)
 {
     RecordingPrinter p;
@@ -201,11 +221,72 @@ TEST_F(Aspetto, OgniTestoNellaSuaCasella)
     EXPECT_GT(controllaCaselle(p, scatole), 600);
 }
 
-QString cartellaUscita()
+// The archive's widest amount, -9999999999,99, prints "-10000000000" in
+// whole units and "-9999999999,99" with decimals: inside its box either way,
+// on the boxes the program folder's images draw (the balancing print's
+// widths too).
+TEST_F(Aspetto, ImportiPiuLarghiNelleCaselleInEntrambiIModi)
 {
-    const QString d = QDir::current().filePath(QStringLiteral("aspetto_pagine"));
-    QDir().mkpath(d);
-    return d;
+    EXPECT_EQ(caratteriImportoMassimi(), 14);
+    CaselleModuli immagine;
+    ImmaginiModuli disegni; // the program folder's images: headings and the balancing print's widths
+    for (const Modulo &m : moduli()) {
+        immagine[size_t(m.pagina)] = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        disegni.immagini[size_t(m.pagina)] = disegnaModulo(m, immagine[size_t(m.pagina)]);
+        disegni.immagini[size_t(m.pagina)].setText(QStringLiteral("nome"), m.file);
+    }
+    for (int troncato : {0, 1}) {
+        RecordingPrinter p;
+        stampaTutto(p, troncato, true);
+        int importi = 0;
+        for (const auto &i : p.items())
+            importi += i.kind == RecordingPrinter::Item::Kind::Text
+                && i.text.trimmed() == (troncato == 1 ? QStringLiteral("-9999999999,99") : QStringLiteral("-10000000000"));
+        EXPECT_GT(importi, 150) << troncato;
+        EXPECT_GT(controllaCaselle(p, scatole), 600) << troncato;
+        EXPECT_GT(controllaCaselle(p, immagine), 600) << troncato;
+        // The same pages on paper, kept for a reviewer to look at.
+        const QString nome = QDir(cartellaUscita()).filePath(troncato == 1 ? QStringLiteral("decimali.pdf") : QStringLiteral("interi.pdf"));
+        auto pdf = QtPrinter::pdf(nome);
+        std::swap(immagini, disegni);
+        stampaTutto(*pdf, troncato, true);
+        std::swap(immagini, disegni);
+        EXPECT_EQ(pdf->writtenFiles().size(), 6) << troncato;
+    }
+}
+
+// The check fails on an amount that leaves its box: a 14-character amount
+// in a box of the twelve characters the position's own width gives, and
+// a 15-character text in the widened box.
+TEST_F(Aspetto, UnImportoFuoriDallaSuaCasellaNonPassa)
+{
+    const Modulo &m = modulo(Pagina::QuadroSX);
+    const auto voce = std::find_if(m.voci.begin(), m.voci.end(), [](const Voce &v) {
+        return v.campo == QStringLiteral("SX_2") && v.linea == Linea::Fissa;
+    });
+    ASSERT_NE(voce, m.voci.end());
+    const Voce dodici = *voce;
+    ASSERT_EQ(dodici.n, 12);
+    const auto stampa = [&](const QString &testo) {
+        auto p = std::make_unique<RecordingPrinter>();
+        STAMPAIMMAGINE(*p, immagini[Pagina::QuadroSX], 0.1, 0.1, 20, 28);
+        carattereModulo(*p, dodici.corpo);
+        scriviInCasella(*p, dodici.riga, dodici.colonna, dodici.n, testo);
+        return p;
+    };
+    CaselleModuli strette = scatole;
+    for (Casella &c : strette[size_t(Pagina::QuadroSX)])
+        if (std::abs(c.rettangolo.top() - dodici.riga) < 1e-6)
+            c.rettangolo.setLeft(c.rettangolo.right() - 12 * cellaCm(c.corpo));
+    {
+        const auto p = stampa(QStringLiteral("-9999999999,99"));
+        EXPECT_EQ(controllaCaselle(*p, scatole), 1);
+        EXPECT_NONFATAL_FAILURE(controllaCaselle(*p, strette), "QUASX03.bmp");
+    }
+    {
+        const auto p = stampa(QStringLiteral("-99999999999,99"));
+        EXPECT_NONFATAL_FAILURE(controllaCaselle(*p, scatole), "QUASX03.bmp");
+    }
 }
 
 TEST_F(Aspetto, PdfComeLaStampanteDiProva)
@@ -337,9 +418,10 @@ protected:
 };
 
 // An accountant never reads a database name on a printed return: every box
-// of every page carries a caption (its repeated rows one per column), none
-// is a column name of the archive or shaped like one, alone or joined with
-// others ("LDIP4_2,LDIP4_3"), and no two captions of a page are the same.
+// of every page is told apart from the others by what stands beside it (its
+// caption, or its column's with the heading of its row band or the name of
+// its row), no caption is a column name of the archive or shaped like one,
+// alone or joined with others ("LDIP4_2,LDIP4_3").
 TEST_F(ImmaginiDeiModuli, OgniCasellaHaUnaDidascaliaItaliana)
 {
     // A name: letters with digits or underscores, no blank ("LDIP4_2", "FR_14").
@@ -357,59 +439,189 @@ TEST_F(ImmaginiDeiModuli, OgniCasellaHaUnaDidascaliaItaliana)
         EXPECT_TRUE(nomeDiCampo(QString::fromLatin1(nome))) << nome;
     for (const char *didascalia : {"Importo inferiore all'unità di euro", "Sett. 1", "Art. 4, 3° comma", "C.a.p."})
         EXPECT_FALSE(nomeDiCampo(QString::fromUtf8(didascalia))) << didascalia;
-    int viste = 0;
+    int viste = 0, descritte = 0;
     for (const Modulo &m : moduli()) {
         const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
-        QHash<QString, QString> didascalie; // caption -> the field it names
-        for (size_t i = 0; i < cas.size(); ++i) {
-            const Casella &c = cas[i];
-            if (c.etichetta.isEmpty()) {
-                // Only a field's further boxes on its row and the repeated
-                // rows go without: a box of the field before them on their
-                // row, or a box in their column above them.
-                // Or a box side by side with the box before it under one
-                // caption (the group's).
-                bool nominata = c.seguito;
-                for (size_t j = 0; j < i && !nominata; ++j)
-                    nominata = ((cas[j].campo == c.campo && std::abs(cas[j].rettangolo.top() - c.rettangolo.top()) < 1e-6)
-                            || (std::abs(cas[j].rettangolo.left() - c.rettangolo.left()) < 1e-6
-                                && cas[j].rettangolo.top() < c.rettangolo.top()));
-                EXPECT_TRUE(nominata) << m.file.toStdString() << ": " << c.campo.toStdString();
+        for (const Casella &c : cas) {
+            if (c.etichetta.isEmpty())
                 continue;
-            }
             ++viste;
             EXPECT_FALSE(nomeDiCampo(c.etichetta)) << m.file.toStdString() << ": " << c.etichetta.toStdString();
-            EXPECT_FALSE(didascalie.contains(c.etichetta))
-                << m.file.toStdString() << ": \"" << c.etichetta.toStdString() << "\" due volte (" << c.campo.toStdString()
-                << ", " << didascalie.value(c.etichetta).toStdString() << ")";
-            didascalie.insert(c.etichetta, c.campo);
         }
+        descritte += controllaDescrizioni(m.file.toStdString(), cas, scritteModulo(m, cas));
     }
     EXPECT_GT(viste, 400);
+    EXPECT_GT(descritte, 800);
 }
 
-// Every page says what it is: the model's name with the page's title, the
-// headings of its entry screens and a module number box; and no caption
-// or heading lies over a box or over another text.
+// Employment page 4's outstanding adjustments: sixteen amounts, two for
+// each of eight kinds, on four rows; each row names its kinds with their
+// headings, the first row's captions name the columns. The same page
+// carries the balancing print's totals.
+TEST_F(ImmaginiDeiModuli, ConguagliNonEffettuatiTuttiDistinti)
+{
+    const Modulo &m = modulo(Pagina::Dipendente4);
+    const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+    const std::vector<Scritta> scritte = scritteModulo(m, cas);
+    const std::vector<QString> d = descrizioniCaselle(cas, scritte);
+    const auto descrizione = [&](int n) {
+        for (size_t i = 0; i < cas.size(); ++i)
+            if (cas[i].campo == QStringLiteral("LDIP4_%1").arg(n))
+                return d[i];
+        return QString();
+    };
+    const char *const tipi[] = {"SALDO IRPEF 2001", "PRIMA RATA ACCONTO IRPEF PER IL 2002",
+                                "ADDIZIONALE REGIONALE 2001 DICHIARANTE", "ADDIZIONALE REGIONALE 2001 CONIUGE",
+                                "ADDIZIONALE COMUNALE 2001 DICHIARANTE", "ADDIZIONALE COMUNALE 2001 CONIUGE",
+                                "ACCONTO TASSAZIONE SEPARATA", "SECONDA RATA ACCONTO IRPEF PER IL 2002"};
+    for (int g = 0; g < 8; ++g) {
+        const QString rimborsato = descrizione(47 + 2 * g), trattenuto = descrizione(48 + 2 * g);
+        EXPECT_TRUE(rimborsato.startsWith(QString::fromLatin1(tipi[g]) + QStringLiteral(" |"))) << rimborsato.toStdString();
+        EXPECT_TRUE(rimborsato.endsWith(QStringLiteral("| Importo non rimborsato"))) << rimborsato.toStdString();
+        EXPECT_TRUE(trattenuto.startsWith(QString::fromLatin1(tipi[g]) + QStringLiteral(" |"))) << trattenuto.toStdString();
+        EXPECT_TRUE(trattenuto.endsWith(QStringLiteral("| Importo non trattenuto"))) << trattenuto.toStdString();
+    }
+}
+
+// Two texts side by side keep more than a blank between them, so that no
+// caption reads on into the next ("...detrazioniTotale ritenute"); a caption
+// stands on its box's side: never right of a box whose row's heading ends
+// just left of it, where it would read as the caption of what follows.
+TEST_F(ImmaginiDeiModuli, DidascalieStaccateEDalLatoDellaLoroCasella)
+{
+    const double blank = 0.05;
+    int coppie = 0;
+    for (const Modulo &m : moduli()) {
+        const std::string pagina = m.file.toStdString();
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        const std::vector<Scritta> scritte = scritteModulo(m, cas);
+        for (size_t i = 0; i < scritte.size(); ++i)
+            for (size_t j = 0; j < scritte.size(); ++j) {
+                const QRectF &a = scritte[i].rettangolo, &b = scritte[j].rettangolo;
+                if (i == j || a.bottom() <= b.top() + 0.02 || b.bottom() <= a.top() + 0.02 || a.left() > b.left())
+                    continue;
+                ++coppie;
+                EXPECT_GE(b.left() - a.right(), blank) << pagina << ": \"" << scritte[i].testo.toStdString() << "\" attaccata a \""
+                                                        << scritte[j].testo.toStdString() << "\"";
+            }
+        for (const Scritta &s : scritte) {
+            if (s.tipo != Scritta::Tipo::Etichetta || s.casella < 0)
+                continue;
+            const QRectF &b = cas[size_t(s.casella)].rettangolo;
+            if (s.rettangolo.left() < b.right())
+                continue;
+            for (const Scritta &h : scritte)
+                EXPECT_FALSE(h.tipo == Scritta::Tipo::Intestazione && h.rettangolo.right() <= b.left()
+                             && h.rettangolo.right() > b.left() - 0.3 && h.rettangolo.top() < b.bottom()
+                             && h.rettangolo.bottom() > b.top())
+                    << pagina << ": \"" << s.testo.toStdString() << "\" a destra della casella dopo \"" << h.testo.toStdString()
+                    << "\"";
+        }
+    }
+    EXPECT_GT(coppie, 300);
+}
+
+// The balancing print's totals widen the boxes of their own places only: an
+// amount's box reaching left over the last box of a date (employment page
+// 3's collaborations, page 4's month) leaves that box as it is.
+TEST_F(ImmaginiDeiModuli, ITotaliAllarganoLeCaselleDeiLoroCampi)
+{
+    int viste = 0;
+    for (const Modulo &riepilogo : moduliRiepilogo()) {
+        const Modulo &m = modulo(riepilogo.pagina);
+        const std::vector<Casella> proprie = caselle(m, larghezza, etichettaVoce, sezioneVoce);
+        const std::vector<Casella> immagine = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        ASSERT_GE(immagine.size(), proprie.size());
+        for (size_t i = 0; i < proprie.size(); ++i) {
+            // A total of this box's field, or printed in its place: on its row, at its left or right edge.
+            const bool totale = std::any_of(riepilogo.voci.begin(), riepilogo.voci.end(), [&](const Voce &v) {
+                const QRectF r = rettangoloVoce(v, v.riga, larghezza);
+                const QRectF &b = proprie[i].rettangolo;
+                return std::abs(r.top() - b.top()) < 0.001
+                    && (v.campo == proprie[i].campo || std::abs(r.left() - b.left()) < 0.001
+                        || std::abs(r.right() - b.right()) < 0.001);
+            });
+            ASSERT_EQ(immagine[i].campo, proprie[i].campo);
+            if (!totale) {
+                EXPECT_EQ(immagine[i].rettangolo, proprie[i].rettangolo) << m.file.toStdString() << ": " << proprie[i].campo.toStdString();
+                ++viste;
+            }
+        }
+    }
+    EXPECT_GT(viste, 100);
+}
+
+// Employment page 3's month marks fall on the months left unticked: on
+// paper they stand under "Mesi non lavorati", each box says its month, and
+// nothing on the page says "Mesi lavorati".
+TEST_F(ImmaginiDeiModuli, MesiNonLavoratiSopraISegniDeiMesi)
+{
+    const Modulo &m = modulo(Pagina::Dipendente3);
+    const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+    const std::vector<Scritta> scritte = scritteModulo(m, cas);
+    const std::vector<QString> d = descrizioniCaselle(cas, scritte);
+    const QStringList mesi = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+    int segni = 0;
+    for (size_t i = 0; i < cas.size(); ++i) {
+        if (cas[i].campo != QStringLiteral("LDIP3_14"))
+            continue;
+        EXPECT_EQ(d[i], QStringLiteral("Mesi non lavorati |  | ") + mesi.value(segni)) << segni;
+        ++segni;
+    }
+    EXPECT_EQ(segni, 12);
+    for (const Scritta &s : scritte)
+        EXPECT_FALSE(s.testo.contains(QStringLiteral("Mesi lavorati"))) << s.testo.toStdString();
+}
+
+// The check fails on a box nothing names, and on a box under another's
+// caption, a row below, with no heading or row name of its own.
+TEST_F(ImmaginiDeiModuli, UnaCasellaSenzaDidascaliaNonPassa)
+{
+    const Modulo &m = modulo(Pagina::Dipendente4);
+    std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+    const std::vector<Casella> buone = cas;
+    Casella sola;
+    sola.rettangolo = QRectF(10, 25.5, 14 * cellaCm(9), lineaCm(9));
+    sola.campo = QStringLiteral("PROVA");
+    cas.push_back(sola);
+    EXPECT_NONFATAL_FAILURE(controllaDescrizioni("LADIP403.bmp", cas, scritteModulo(m, cas)), "senza didascalia");
+    // Under the CAF's code, a row below, in its column.
+    cas = buone;
+    const auto caf = std::find_if(cas.begin(), cas.end(), [](const Casella &c) { return c.campo == QStringLiteral("LDIP4_63"); });
+    ASSERT_NE(caf, cas.end());
+    Casella sotto = *caf;
+    sotto.rettangolo.moveTop(caf->rettangolo.top() + 1.2);
+    sotto.etichetta.clear();
+    sotto.campo = QStringLiteral("PROVA");
+    cas.push_back(sotto);
+    EXPECT_NONFATAL_FAILURE(controllaDescrizioni("LADIP403.bmp", cas, scritteModulo(m, cas)), "senza didascalia");
+}
+
+// Every page says what it is: the model's name with the page's title and
+// the headings of its entry screens; a page that prints a module number has
+// its box, captioned, and no other page shows an empty one; no caption or
+// heading lies over a box or over another text.
 TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
 {
     for (const Modulo &m : moduli()) {
         const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
-        QRectF aggiunto;
-        const std::vector<Scritta> scritte = scritteModulo(m, cas, &aggiunto);
+        const std::vector<Scritta> scritte = scritteModulo(m, cas);
         const std::string pagina = m.file.toStdString();
         std::vector<QRectF> riquadri;
         QStringList sezioni;
-        bool numero = !aggiunto.isNull();
+        bool numero = false;
         for (const Casella &c : cas) {
             riquadri.push_back(c.rettangolo);
             if (!c.sezione.isEmpty() && !sezioni.contains(c.sezione))
                 sezioni << c.sezione;
             numero = numero || c.campo == QStringLiteral("ncomunicaz") || c.campo == QStringLiteral("NPROGRMODULO");
         }
-        if (!aggiunto.isNull())
-            riquadri.push_back(aggiunto);
-        EXPECT_TRUE(numero) << pagina << ": nessuna casella del numero del modulo";
+        const bool stampaIlNumero = std::any_of(m.voci.begin(), m.voci.end(), [](const Voce &v) {
+            return v.campo == QStringLiteral("ncomunicaz") || v.campo == QStringLiteral("NPROGRMODULO");
+        });
+        EXPECT_EQ(numero, stampaIlNumero) << pagina;
+        const bool modN = std::any_of(scritte.begin(), scritte.end(), [](const Scritta &s) { return s.testo == QStringLiteral("Mod. N."); });
+        EXPECT_EQ(modN, stampaIlNumero) << pagina;
 
         QString intestazioni;
         int etichette = 0;
@@ -435,7 +647,7 @@ TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
         EXPECT_TRUE(nome) << pagina;
         // Every caption found room (cut short at worst) and every heading
         // shows whole by its boxes.
-        int conEtichetta = numero && !aggiunto.isNull() ? 1 : 0;
+        int conEtichetta = 0;
         for (const Casella &c : cas) {
             if (c.etichetta.isEmpty())
                 continue;

@@ -9,6 +9,7 @@
 #include "testsupport/paginepdf.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -77,6 +78,110 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
         EXPECT_LE(y1, 56 + 15876) << dove;
     }
     return testi;
+}
+
+// How a reader tells each box of a page from the others by what the page
+// shows beside it: the heading standing in its row band (the nearest on its
+// left), the name of its row, and its own caption or, where it has none,
+// the caption of the nearest box above it in its column. A field's further
+// boxes on its row (a date's month and year, the month marks) and the boxes
+// side by side under one caption read with the first, numbered after it.
+// Empty where nothing names the box.
+inline std::vector<QString> descrizioniCaselle(const std::vector<Casella> &cas, const std::vector<Scritta> &scritte)
+{
+    const auto testo = [](const Scritta &s) { return QString(s.testo).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    std::vector<QString> didascalia(cas.size()), riga(cas.size());
+    for (const Scritta &s : scritte) {
+        if (s.casella < 0 || size_t(s.casella) >= cas.size())
+            continue;
+        if (s.tipo == Scritta::Tipo::Etichetta || s.tipo == Scritta::Tipo::NumeroModulo)
+            didascalia[size_t(s.casella)] = testo(s);
+    }
+    for (size_t i = 0; i < cas.size(); ++i)
+        for (const Scritta &s : scritte)
+            if (s.tipo == Scritta::Tipo::NomeRiga && !cas[i].riga.isEmpty() && testo(s) == cas[i].riga)
+                riga[i] = testo(s);
+    // The first box of a field or a caption's group on its row.
+    std::vector<size_t> primo(cas.size());
+    std::vector<int> posto(cas.size(), 1);
+    for (size_t i = 0; i < cas.size(); ++i) {
+        primo[i] = i;
+        for (size_t j = 0; j < cas.size(); ++j) {
+            const bool aSinistra = std::abs(cas[j].rettangolo.top() - cas[i].rettangolo.top()) < 0.1
+                && cas[j].rettangolo.left() < cas[i].rettangolo.left() - 1e-6;
+            if (aSinistra && didascalia[i].isEmpty()
+                && (cas[j].campo == cas[i].campo || (cas[i].seguito && !cas[j].seguito))
+                && cas[j].rettangolo.left() < cas[primo[i]].rettangolo.left())
+                primo[i] = j;
+        }
+        if (primo[i] != i)
+            for (size_t j = 0; j < cas.size(); ++j)
+                posto[i] += std::abs(cas[j].rettangolo.top() - cas[i].rettangolo.top()) < 0.1
+                    && cas[j].rettangolo.left() >= cas[primo[i]].rettangolo.left() - 1e-6
+                    && cas[j].rettangolo.left() < cas[i].rettangolo.left() - 1e-6;
+    }
+    std::vector<QString> r(cas.size());
+    for (size_t i = 0; i < cas.size(); ++i) {
+        const size_t k = primo[i];
+        const Casella &c = cas[k];
+        // The heading of its row band, the nearest on its left.
+        const double cima = cimaDellaFascia(cas, c.rettangolo);
+        QString intestazione;
+        double sinistra = -1e9;
+        for (const Scritta &s : scritte)
+            if (s.tipo == Scritta::Tipo::Intestazione && s.rettangolo.top() >= cima - 1e-6
+                && s.rettangolo.bottom() <= c.rettangolo.bottom() + 1e-6 && s.rettangolo.left() < c.rettangolo.right()
+                && s.rettangolo.left() > sinistra) {
+                sinistra = s.rettangolo.left();
+                intestazione = testo(s);
+            }
+        QString nome = didascalia[k];
+        if (nome.isEmpty()) {
+            // The caption of its column, the nearest captioned box above,
+            // names it with its own heading or row name; or straight under
+            // that box, a line below, it is that box's second line.
+            double sopra = -1e9;
+            size_t colonna = cas.size();
+            for (size_t j = 0; j < cas.size(); ++j)
+                if (!didascalia[j].isEmpty() && std::abs(cas[j].rettangolo.left() - c.rettangolo.left()) < 1e-6
+                    && cas[j].rettangolo.top() < c.rettangolo.top() - 0.1 && cas[j].rettangolo.top() > sopra) {
+                    sopra = cas[j].rettangolo.top();
+                    colonna = j;
+                }
+            if (colonna < cas.size()) {
+                if (!intestazione.isEmpty() || !riga[k].isEmpty())
+                    nome = didascalia[colonna];
+                else if (c.rettangolo.top() - sopra < 0.45 && std::abs(cas[colonna].rettangolo.width() - c.rettangolo.width()) < 1e-6)
+                    nome = didascalia[colonna] + QStringLiteral(" (seconda riga)");
+            }
+        }
+        if (nome.isEmpty())
+            continue;
+        r[i] = intestazione + QStringLiteral(" | ") + riga[k] + QStringLiteral(" | ") + nome;
+        if (k != i)
+            r[i] += QStringLiteral(" #%1").arg(posto[i]);
+    }
+    return r;
+}
+
+// Every box of a page described, and no two alike; returns how many.
+inline int controllaDescrizioni(const std::string &pagina, const std::vector<Casella> &cas,
+                                const std::vector<Scritta> &scritte)
+{
+    const std::vector<QString> d = descrizioniCaselle(cas, scritte);
+    QHash<QString, QString> viste; // description -> the field it names
+    for (size_t i = 0; i < cas.size(); ++i) {
+        const std::string dove = pagina + ": " + cas[i].campo.toStdString() + " (" + std::to_string(cas[i].rettangolo.top())
+            + ", " + std::to_string(cas[i].rettangolo.left()) + ")";
+        if (d[i].isEmpty()) {
+            ADD_FAILURE() << dove << " senza didascalia";
+            continue;
+        }
+        EXPECT_FALSE(viste.contains(d[i])) << dove << " descritta come " << viste.value(d[i]).toStdString() << ": \""
+                                           << d[i].toStdString() << "\"";
+        viste.insert(d[i], cas[i].campo);
+    }
+    return int(viste.size());
 }
 
 // Compares the words of the PDF files of a print with the texts the same

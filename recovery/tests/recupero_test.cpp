@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace kv;
@@ -331,38 +332,114 @@ TEST_F(Recupero, FieldsCopiedFieldForField)
     EXPECT_EQ(senzaRowid(test::fotografia(a.db(), tabelle)), senzaRowid(test::fotografia(*precedente, tabelle)));
 }
 
-TEST_F(Recupero, RefusedRowInTheMiddleKeepsTheRowsBeforeIt)
+TEST_F(Recupero, RefusedRowsAreListedAndTheRunGoesOnWithTheNext)
 {
     // In code order: CF2, then CF1, too long for the current archive's
-    // APARC_7 (40 characters), then CF3.
+    // APARC_7 (40 characters), then CF3, then a second refused row.
+    const QString CF4 = q("ZZZZZZ99Z99Z999Z");
     a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
     a.percettorePrecedente(CF1, "ROSSI", "MARIO", {{"APARC_7", QString(50, 'X')}});
     a.percettorePrecedente(CF3, "VERDI", "GIUSEPPE");
+    a.percettorePrecedente(CF4, "ULTIMO", "", {{"APARC_1", QString(61, 'U')}});
     const QByteArray prima = a.byteDelPrecedente();
     apri(TipoRecupero::Percettori);
     const QStringList lista = g->lista(0);
+    ASSERT_EQ(lista.size(), 4);
     ASSERT_TRUE(lista[1].startsWith(CF1));
 
     const EsitoCopia e = g->copia(lista);
-    EXPECT_EQ(e.copiate, 1);
+    // Every row was tried: the refused ones are listed, the others copied.
+    EXPECT_EQ(e.copiate, 2);
+    EXPECT_EQ(e.scartate, 0);
+    EXPECT_EQ(e.rifiutate, 2);
     EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF2}), 1);
-    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF3}), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 2);
+    ASSERT_EQ(e.rifiutati.size(), 2);
+    EXPECT_TRUE(e.rifiutati[0].startsWith(lista[1].trimmed() + q(" - Errore N.:3163 "))) << e.rifiutati[0];
+    EXPECT_TRUE(e.rifiutati[1].startsWith(lista[3].trimmed() + q(" - Errore N.:3163 "))) << e.rifiutati[1];
     EXPECT_TRUE(e.errore.startsWith(q("Errore N.:3163 "))) << e.errore;
-    EXPECT_TRUE(e.errore.endsWith(q("\r\rAnagrafica non importata: ") + lista[1].trimmed())) << e.errore;
+    EXPECT_TRUE(e.errore.contains(q("\r\rAnagrafica non importata: ") + lista[1].trimmed())) << e.errore;
+    EXPECT_TRUE(e.errore.endsWith(q("\r\rAnagrafica non importata: ") + lista[3].trimmed())) << e.errore;
     EXPECT_EQ(a.db().transactionDepth(), 0);
     g->avvisaFine(e);
     ASSERT_EQ(m.shown().size(), 2u);
     EXPECT_EQ(m.shown()[0].text, e.errore);
     EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
-    EXPECT_EQ(m.shown()[1].text, q("Importazione Completata"));
+    // The refused rows are printed: the closing message announces the list.
+    EXPECT_EQ(m.shown()[1].text, q("Importazione Completata. Verrà stampata una lista delle Anagrafiche non importate"));
+    RecordingPrinter p;
+    GestioneRecupero::stampaScartati(p, e.scartati, e.rifiutati);
+    const QStringList stampate = p.textStrings();
+    EXPECT_TRUE(stampate.contains(e.rifiutati[0]));
+    EXPECT_TRUE(stampate.contains(e.rifiutati[1]));
+    EXPECT_EQ(p.jobsEnded(), 1);
 
-    // A second run skips what the first copied and stops at the same row.
+    // A second run skips what the first copied and refuses the same rows.
     const EsitoCopia e2 = g->copia(lista);
     EXPECT_EQ(e2.copiate, 0);
-    EXPECT_EQ(e2.scartate, 1);
-    EXPECT_FALSE(e2.errore.isEmpty());
+    EXPECT_EQ(e2.scartate, 2);
+    EXPECT_EQ(e2.rifiutate, 2);
     esito.archivio->close();
     EXPECT_EQ(a.byteDelPrecedente(), prima);
+}
+
+TEST_F(Recupero, ManyRefusedRowsTheMessageStaysShortThePrintNamesEvery)
+{
+    QStringList codici;
+    for (int i = 0; i < 14; ++i) {
+        const QString cf = q("RFS%1A01H501S").arg(i, 5, 10, QLatin1Char('0'));
+        codici << cf;
+        a.percettorePrecedente(cf, "LUNGO", "", {{"APARC_7", QString(50, 'X')}});
+    }
+    apri(TipoRecupero::Percettori);
+    const EsitoCopia e = g->copia(g->lista(0));
+    EXPECT_EQ(e.copiate, 0);
+    EXPECT_EQ(e.rifiutate, 14);
+    EXPECT_EQ(e.rifiutati.size(), 14);
+    EXPECT_EQ(e.errore.count(q("Anagrafica non importata: ")), 10);
+    EXPECT_TRUE(e.errore.endsWith(q("Altre 4 anagrafiche non importate: sono nella lista stampata."))) << e.errore;
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 0);
+}
+
+TEST_F(Recupero, KeysWithLeadingBlanksAreFoundAsListed)
+{
+    // Keys as the previous year's archive stores them: leading blanks too.
+    a.percettorePrecedente(q(" ") + CF1.left(15), "ROSSI", "MARIO", {{"APARC_7", "ROMA"}});
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    a.fornitorePrecedente(q(" 7"), "2", {{"FORN_12", "STUDIO BLU"}});
+    apri(TipoRecupero::Percettori);
+    const QStringList lista = g->lista(0);
+    ASSERT_EQ(lista.size(), 2);
+    const EsitoCopia e = g->copia(lista);
+    EXPECT_EQ(e.copiate, 2);
+    EXPECT_EQ(e.rifiutate, 0) << e.errore;
+    // Copied under the trimmed key, with its fields.
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_7", "CFP = ?", {CF1.left(15)}).toText(), q("ROMA"));
+
+    apri(TipoRecupero::Fornitori);
+    const QStringList fornitori = g->lista(0);
+    ASSERT_EQ(fornitori.size(), 1);
+    const EsitoCopia f = g->copia(fornitori);
+    EXPECT_EQ(f.copiate, 1);
+    EXPECT_EQ(a.conta("ANAFORNMAGNETICO", "CODFORNITORE = ?", {q("7")}), 1);
+}
+
+TEST_F(Recupero, AnArchiveHeldByAnotherWorkstationUndoesTheWholeRun)
+{
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO");
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    apri(TipoRecupero::Percettori);
+    const QStringList lista = g->lista(0);
+    const QStringList prima = test::fotografia(a.db(), {q("PERCPARCELLE")});
+    // Another workstation writes and holds the archive.
+    auto altra = db::Database::open(a.percorso());
+    altra->begin(true);
+    sqlite3_busy_timeout(a.db().handle(), 0); // refused at once, not after the wait
+    EXPECT_THROW(g->copia(lista), db::DbError);
+    altra->rollback();
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+    EXPECT_EQ(test::fotografia(a.db(), {q("PERCPARCELLE")}), prima);
 }
 
 } // namespace

@@ -357,21 +357,18 @@ void FinestraRecupero::CmdImporta_Click()
     List2->imposta(esito.scartati);
 
     g.avvisaFine(esito);
-    bool daStampare = false;
-    for (const QString &s : esito.scartati)
-        daStampare = daStampare || !s.trimmed().isEmpty();
-    if (daStampare)
-        stampa(esito.scartati);
+    if (GestioneRecupero::daStampare(esito))
+        stampa(esito.scartati, esito.rifiutati);
     CHIUDIDBKVPRIOR();
     cmduscita_Click(1);
 }
 
-void FinestraRecupero::stampa(const QStringList &scartati)
+void FinestraRecupero::stampa(const QStringList &scartati, const QStringList &rifiutati)
 {
     std::unique_ptr<Printer> &p = m_stampante;
     try {
         p = creaStampante();
-        GestioneRecupero::stampaScartati(*p, scartati);
+        GestioneRecupero::stampaScartati(*p, scartati, rifiutati);
     } catch (const PrinterError &e) {
         // The copied rows stay: only the print is lost.
         if (p)

@@ -78,7 +78,7 @@ public:
 private:
     void costruisci();
     void collega();
-    void stampa(const QStringList &scartati);
+    void stampa(const QStringList &scartati, const QStringList &rifiutati);
 
     const DescrizioneRecupero &m_descrizione;
     std::unique_ptr<db::Database> m_precedente;

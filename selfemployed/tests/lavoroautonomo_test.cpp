@@ -4,6 +4,7 @@
 
 #include "shared/conteggi.h"
 #include "testsupport/fotografia.h"
+#include "testsupport/messaggiconazione.h"
 
 #include "shared/righecertificazioni.h"
 #include <set>
@@ -408,3 +409,35 @@ TEST_F(LavoroAutonomo, ConfermaDellaCancellazione)
 }
 
 } // namespace
+
+// While a warning of the checks waits for its answer another workstation
+// deletes the fee payee the certification is for: the store is refused,
+// nothing written, FR_44 as it was.
+TEST(LavoroAutonomoAltraPostazione, PercettoreCancellatoPrimaDellaMemorizzazione)
+{
+    ArchivioLavoroAutonomo a;
+    MessaggiConAzione m;
+    GestioneLavoroAutonomo g(a.archivio, m, QStringLiteral("KVSELFEM"));
+    g.APRITAB();
+    // An amount that asks "Vuoi continuare ugualmente?".
+    TestiCampi t = paginaValida();
+    t[laut::Addizionale] = q("10,00");
+    QStringList dopo;
+    m.quando = q("Vuoi continuare ugualmente?");
+    m.durante = [&] {
+        auto altra = db::Database::open(a.percorso());
+        altra->execute(q("DELETE FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(kRossi)});
+        dopo = fotografia(*altra, tabelleArchivio());
+    };
+    m.answer(Answer::Yes);
+    const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(ArchivioLavoroAutonomo::dichiarante(kRossi), 0, t);
+    EXPECT_FALSE(e.memorizzato);
+    EXPECT_FALSE(e.nuova);
+    EXPECT_EQ(m.texts().last(), q("Percettore non trovato in archivio"));
+    EXPECT_EQ(a.righe(kRossi), 0);
+    EXPECT_EQ(a.fr44(), q(""));
+    EXPECT_EQ(a.conta(q("QUADROLAUT")), 0);
+    EXPECT_EQ(a.conta(q("PERCPARCELLE"), q("CFP = ?"), {fiscalKey(kRossi)}), 0);
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), dopo);
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+}

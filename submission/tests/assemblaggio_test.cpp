@@ -240,7 +240,8 @@ TEST_F(Assemblaggio, LaPrenotazioneVuotaDiUnaGenerazioneUccisaSuQuestaPostazione
     const Caso casi[] = {
         {"processo finito", io, QString::number(finito), {}, true},
         {"processo in corso", io, vivo, {}, false},
-        {"altra postazione", QStringLiteral("altra-postazione"), QString::number(finito), {}, false},
+        // No marker and its lock free: whichever workstation left it.
+        {"altra postazione", QStringLiteral("altra-postazione"), QString::number(finito), {}, true},
         {"senza file nascosto", {}, {}, {}, false},
         {"file gia intero", io, QString::number(finito), "intero", false},
     };
@@ -642,4 +643,137 @@ TEST_F(SerieTagliata, UnRiordinoUccisoLoFinisceIlProssimo)
         EXPECT_TRUE(fileNellaCartella().contains(QStringLiteral(".MOD77003.altra-postazione.4242.set")));
         ogniDichiarazioneUnaVolta();
     }
+}
+
+namespace {
+
+// Waits, in a forked child, until `file` exists (two minutes at most).
+void attendiFile(const QString &file)
+{
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i)
+        QThread::msleep(20);
+}
+
+} // namespace
+
+// A run's marker is tidied by another workstation in the moment between its
+// making and its lock; then the run is cut after the first of its three
+// renames. The marker was never the tidying's to take: the run keeps its
+// set under a marker, and the next run takes the cut set back whole. Each
+// declaration is once in the folder and no hidden file is left.
+TEST_F(SerieTagliata, UnRiordinoTraLaCreazioneDelMarcatoreEIlSuoBloccoNonLoPrende)
+{
+    for (const QString &f : fileNellaCartella())
+        QFile::remove(QDir(cartella).filePath(f));
+    QTemporaryDir segnali;
+    const QString creato = segnali.filePath(QStringLiteral("creato"));
+    const QString via = segnali.filePath(QStringLiteral("via"));
+    const QString tagliato = segnali.filePath(QStringLiteral("tagliato"));
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        bool primo = true;
+        AssemblaggioFile::passo = [&](const QString &p) {
+            if (p == QLatin1String("marcatore creato") && primo) {
+                primo = false;
+                QFile f(creato);
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("1");
+                f.close();
+                attendiFile(via);
+            }
+            if (p == QLatin1String("rinominato 001"))
+                test::segnalaEAttendi(tagliato);
+        };
+        try {
+            assembla(12);
+        } catch (...) {
+        }
+        ::_exit(3);
+    }
+    ASSERT_GT(figlio, 0);
+    bool inAttesa = false;
+    for (int i = 0; i < 6000 && !(inAttesa = QFile::exists(creato)); ++i)
+        QThread::msleep(20);
+    if (!inAttesa) {
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        FAIL() << "the run never made its marker";
+    }
+    // The gap held: no marker stands under its name, and a tidying (the
+    // produced-file list of another workstation) runs now.
+    EXPECT_TRUE(fileNellaCartella().filter(QStringLiteral(".set")).isEmpty()) << fileNellaCartella().join(' ').toStdString();
+    EXPECT_TRUE(fileProdotti(cartella, 0).empty());
+    QFile(via).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(test::interrompiFiglioAlSegnale(figlio, tagliato)) << "the run never reached its first rename";
+    // Cut: the set stands under its marker.
+    const QStringList lasciati = fileNellaCartella();
+    EXPECT_EQ(lasciati.filter(QStringLiteral(".set")).size(), 1) << lasciati.join(' ').toStdString();
+    EXPECT_TRUE(lasciati.contains(QStringLiteral("MOD77003.001"))) << lasciati.join(' ').toStdString();
+
+    // The next tidying, by the list of any workstation: nothing of the set.
+    EXPECT_TRUE(fileProdotti(cartella, 0).empty());
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+    ogniDichiarazioneUnaVolta();
+}
+
+// A run cut between a number's hidden file and its reservation, at the
+// first and at the second number: the next run leaves no empty
+// reservation, no hidden file, each declaration once.
+TEST_F(SerieTagliata, UnaGenerazioneTagliataPrimaDellaRiservazioneNonLasciaFileVuoti)
+{
+    QTemporaryDir segnali;
+    const QString segnale = segnali.filePath(QStringLiteral("fermo"));
+    for (const char *punto : {"nascosto 001", "nascosto 002"}) {
+        SCOPED_TRACE(punto);
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        QFile::remove(segnale);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            AssemblaggioFile::passo = [&](const QString &p) {
+                if (p == QLatin1String(punto))
+                    test::segnalaEAttendi(segnale);
+            };
+            try {
+                assembla(12);
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        ASSERT_GT(figlio, 0);
+        ASSERT_TRUE(test::interrompiFiglioAlSegnale(figlio, segnale)) << "the run never reached its step";
+        EXPECT_TRUE(fileProdotti(cartella, 0).empty());
+        EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+        ogniDichiarazioneUnaVolta();
+    }
+}
+
+// A hidden file of another workstation whose reservation another live run
+// holds: the dead run never got the number (its reservation failed), and
+// the live run's reservation is left to it.
+TEST_F(SerieTagliata, LaRiservazioneDiUnaGenerazioneVivaNonSiToglie)
+{
+    for (const QString &f : fileNellaCartella())
+        QFile::remove(QDir(cartella).filePath(f));
+    auto crea = [&](const QString &nome) {
+        QFile f(QDir(cartella).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    // The live run: its marker locked, its hidden file and reservation 001.
+    crea(QStringLiteral(".MOD77003.viva.77.set"));
+    crea(QStringLiteral(".MOD77003.001.viva.77.tmp"));
+    crea(QStringLiteral("MOD77003.001"));
+    const int fd = ::open(QFile::encodeName(QDir(cartella).filePath(QStringLiteral(".MOD77003.viva.77.set"))).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    // The dead run: cut after its hidden file for 001, with and without its marker.
+    for (bool conMarcatore : {true, false}) {
+        SCOPED_TRACE(conMarcatore);
+        if (conMarcatore)
+            crea(QStringLiteral(".MOD77003.morta.88.set"));
+        crea(QStringLiteral(".MOD77003.001.morta.88.tmp"));
+        rimuoviTemporaneiOrfani(cartella);
+        EXPECT_EQ(fileNellaCartella(), (QStringList{".MOD77003.001.viva.77.tmp", ".MOD77003.viva.77.set", "MOD77003.001"}));
+    }
+    ::close(fd);
 }

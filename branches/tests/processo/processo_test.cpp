@@ -5,6 +5,7 @@
 // leave every table as it was.
 #include "testsupport/fotografia.h"
 #include "testsupport/passoapasso.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,45 @@ TEST(ProcessoAccorpamento, MergeFromTheMenuEndsWithItsMessageAndTheMenuBack)
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_43 || '|' || FR_45 || '|' || FR_46"), q("CODAZI = '001'")).toText(),
               q("6|1|1"));
     EXPECT_EQ(a.db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+}
+
+// While KVBRANCH waits at its question another workstation changes the
+// fiscal code of absorbed declaration 002: the merge is refused with its
+// reason and the archive keeps what the other workstation stored.
+TEST(ProcessoAccorpamento, AbsorbedFiscalCodeChangedAtTheQuestionIsRefused)
+{
+    ProcessoDiProva p;
+    {
+        db::Database &d = p.archivio().db();
+        db::Transaction t(d);
+        std::int64_t seq = 0;
+        azienda(d, 1, 2, 0, 0, seq);
+        azienda(d, 2, 3, 2, 1, seq);
+        azienda(d, 3, 1, 1, 0, seq);
+        t.commit();
+    }
+    const QString nuovo = QStringLiteral("NWCFDX80A41F205G");
+    QStringList dopo;
+    AltraPostazioneInPausa altra(p, QStringLiteral("Sei sicuro della variazione ?"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        for (const char *tab : {"FRONTESPIZIO", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT",
+                                "QUADROST", "QUADROSX"})
+            d->execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CFD = ?").arg(QLatin1String(tab)),
+                       {nuovo, cf("DITTA", 2)});
+        t.commit();
+        dopo = fotografia(*d, tabelleArchivio());
+    });
+    const bool ok = p.esegui(QStringLiteral("KVBRANCH"), azioniAccorpamento(2), QStringLiteral("Yes,Ok"));
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 2) << m.join('\n').toStdString();
+    EXPECT_EQ(m[1], kTitolo + q("|La dichiarazione dell'azienda 002 da accorpare non e' piu' presente in archivio con il "
+                                "codice fiscale mostrato"));
+    EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), dopo);
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO")), 3);
+    EXPECT_EQ(p.archivio().conta(q("PERCETTORI"), q("CODAZI = '002'")), 3);
 }
 
 // Every table of the archive, for the snapshot of a killed run.

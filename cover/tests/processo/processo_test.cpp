@@ -193,3 +193,114 @@ TEST(ProcessoFrontespizi, CambioVersoUnCodiceMemorizzatoNelFrattempo)
     EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO"), q("CODAZI = '001' AND CFD = ?"), {cf}), 1);
     EXPECT_EQ(p.archivio().conta(q("QUADROST"), q("CODAZI = '001' AND CFD = ?"), {cf}), 1);
 }
+
+// Between "Conferma inserimento" and "Memorizza" another workstation stores
+// company 007 under another fiscal code and company 008 under the fiscal
+// code typed: the store is refused with the insertion's own message, and so
+// is the store offered on leaving; the archive holds only the other
+// workstation's two declarations.
+TEST(ProcessoFrontespizi, InserimentoMemorizzatoDopoCheUnAltraPostazioneHaPresoCodici)
+{
+    test::ProcessoDiProva p;
+    const QString cf = q("RSSMRA70A01H501S");
+    const QString altro = q("VRDGPP75C15L219H");
+    test::AltraPostazioneAlPasso altra(p, q("AZIONE|7|clic|CmdInserimento_0|OK"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        d->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('007', ?, 'ALTRA SRL')"), {altro});
+        d->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_1, FR_2, FR_14) VALUES ('008', ?, 'ROSSI', 'MARIO', 'M')"),
+                   {cf});
+        t.commit();
+    });
+    const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
+                             {
+                                 "doppioclic|List1|-------------- INSERIMENTO",
+                                 "scrivi|TEXTAZI|7",
+                                 "scrivi|TEXTCF|rssmra70a01h501s",
+                                 "spunta|Check_PFINS",
+                                 "scrivi|TextCOGNO|rossi",
+                                 "scrivi|TextNOME|mario",
+                                 "clic|CmdInserimento_0",
+                                 test::AltraPostazioneAlPasso::attesa(),
+                                 "scrivi|Text1_11|roma",
+                                 "scrivi|Text1_12|rm",
+                                 "scrivi|Text1_13|01011970",
+                                 "scrivi|Text1_14|m",
+                                 "scrivi|Text1_15|roma",
+                                 "scrivi|Text1_16|rm",
+                                 "scrivi|Text1_17|via roma 1",
+                                 "scrivi|Text1_18|186",
+                                 "clic|cmdmemorizza",
+                                 // Leaving offers the store again: Yes, refused
+                                 // again, the page stays.
+                                 "clic|cmdselprec",
+                             },
+                             q("Ok,Yes,Ok,No"));
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QString rifiuto = q("|Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + cf;
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 4) << m.join('\n').toStdString();
+    EXPECT_TRUE(m[0].endsWith(rifiuto)) << m[0].toStdString();
+    EXPECT_TRUE(m[2].endsWith(rifiuto)) << m[2].toStdString();
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO")), 2);
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO"), q("CODAZI = '007'")), 1);
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO"), q("CFD = ?"), {cf}), 1);
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("CFD"), q("CODAZI = '007'")).toText(), altro);
+}
+
+// Another workstation holds the archive when "Memorizza" stores a new
+// declaration, and stores company 007 while the busy message is on the
+// screen: the store on leaving, minutes later, is refused and company 007
+// keeps one declaration, the other workstation's.
+TEST(ProcessoFrontespizi, DopoLArchivioOccupatoLaMemorizzazioneUscendoNonDuplicaLAzienda)
+{
+    test::ProcessoDiProva p;
+    const QString cf = q("RSSMRA70A01H501S");
+    const QString altro = q("VRDGPP75C15L219H");
+    std::unique_ptr<db::Database> tenuta;
+    test::AltraPostazioneAlPasso presa(p, q("AZIONE|7|clic|CmdInserimento_0|OK"), [&] {
+        tenuta = db::Database::open(p.percorsoArchivio());
+        tenuta->markAsOtherWorkstation();
+        tenuta->execute(q("BEGIN IMMEDIATE"));
+    });
+    test::AltraPostazioneInPausa altra(p, q("occupato da un'altra postazione"), [&] {
+        tenuta->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('007', ?, 'IMPORTATA SRL')"), {altro});
+        tenuta->execute(q("COMMIT"));
+        tenuta.reset();
+    });
+    const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
+                             {
+                                 "doppioclic|List1|-------------- INSERIMENTO",
+                                 "scrivi|TEXTAZI|7",
+                                 "scrivi|TEXTCF|rssmra70a01h501s",
+                                 "spunta|Check_PFINS",
+                                 "scrivi|TextCOGNO|rossi",
+                                 "scrivi|TextNOME|mario",
+                                 "clic|CmdInserimento_0",
+                                 test::AltraPostazioneAlPasso::attesa(),
+                                 "scrivi|Text1_11|roma",
+                                 "scrivi|Text1_12|rm",
+                                 "scrivi|Text1_13|01011970",
+                                 "scrivi|Text1_14|m",
+                                 "scrivi|Text1_15|roma",
+                                 "scrivi|Text1_16|rm",
+                                 "scrivi|Text1_17|via roma 1",
+                                 "scrivi|Text1_18|186",
+                                 "clic|cmdmemorizza",
+                                 "clic|cmdselprec",
+                             },
+                             q("Ok,Yes,Ok,No"));
+    ASSERT_TRUE(presa.attendi());
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 4) << m.join('\n').toStdString();
+    EXPECT_TRUE(m[0].contains(q("occupato da un'altra postazione"))) << m[0].toStdString();
+    EXPECT_TRUE(m[2].endsWith(q("|Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice "
+                                "fiscale ")
+                              + altro))
+        << m[2].toStdString();
+    EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO")), 1);
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("CFD"), q("CODAZI = '007'")).toText(), altro);
+}

@@ -2,6 +2,7 @@
 // a payee opened, a new certification typed and stored; the start-up guard
 // on an archive without cover pages and the refusal of a command line that
 // does not come from the menu.
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <QProcess>
@@ -50,6 +51,36 @@ TEST(ProcessoDipendenti, NuovaCertificazioneMemorizzata)
     EXPECT_DOUBLE_EQ(p.archivio().campo(q("QUADROLDIP1"), q("LDIP1_18"), q("CFP = 'VRDLGU80A01F205X'")).toDouble(), 10.0);
     EXPECT_EQ(p.archivio().conta(q("QUADROLDIP4")), 1);
     EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+// The payee deleted by another workstation while the new certification is
+// typed: "Memorizza" refuses it, nothing stored, FR_43 still 0.
+TEST(ProcessoDipendenti, PercettoreCancellatoMentreSiScriveLaCertificazione)
+{
+    test::ProcessoDiProva p;
+    ritorno(p);
+    test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|0|OK"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        d->execute(q("DELETE FROM PERCETTORI WHERE CODAZI = '001' AND CFP = 'VRDLGU80A01F205X'"));
+    });
+    const bool ok = p.esegui(QStringLiteral("KVEMPLOY"),
+                             {
+                                 "doppioclicindice|List1|0",
+                                 "scegli|List2|001 VRDLGU80A01F205X",
+                                 "doppioclicindice|List3|0",
+                                 test::AltraPostazioneAlPasso::attesa(),
+                                 "scrivi|Text1_1|1234,56",
+                                 "clic|cmdmemorizza",
+                             },
+                             q("Ok,No"));
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_TRUE(m[0].endsWith(q("|Percettore non trovato in archivio"))) << m.join('\n').toStdString();
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        EXPECT_EQ(p.archivio().conta(q(t)), 0) << t;
+    EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("0"));
 }
 
 // A stored certification opened again: the integer part of two amounts

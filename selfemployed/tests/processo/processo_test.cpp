@@ -1,6 +1,7 @@
 // KVSELFEM as a real process, driven by unattended actions: the start with
 // its caption, status bar and guards, the refusal of a wrong command line,
 // and a certification entered and stored.
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <QProcess>
@@ -71,6 +72,38 @@ TEST(ProcessoLavoroAutonomo, CertificazioneMemorizzata)
     // The year box, cleared to "0000", takes the year typed.
     EXPECT_EQ(a.campo(q("QUADROLAUT"), q("LAUT_2"), q("1 = 1")).toText(), q("2002"));
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+// The fee payee deleted by another workstation while the new certification
+// is typed: "Memorizza" refuses it, nothing stored, FR_44 unchanged.
+TEST(ProcessoLavoroAutonomo, PercettoreCancellatoMentreSiScriveLaCertificazione)
+{
+    test::ProcessoDiProva p;
+    dichiarazione(p);
+    p.archivio().aggiungi(q("PERCPARCELLE"), {{"CFP", "RSSGNN80A01H501U"}, {"APARC_1", "ROSSI"}, {"APARC_2", "GIOVANNI"}});
+    test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|0|OK"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        d->execute(q("DELETE FROM PERCPARCELLE WHERE CFP = 'RSSGNN80A01H501U'"));
+    });
+    const bool ok = p.esegui(q("KVSELFEM"),
+                             {
+                                 "doppioclicindice|List1|0",
+                                 "scegliindice|List2|0",
+                                 "doppioclicindice|List3|0",
+                                 test::AltraPostazioneAlPasso::attesa(),
+                                 "scrivi|Text1_1|a",
+                                 "scrivi|Text1_2|2002",
+                                 "scrivi|Text1_4|1234,5",
+                                 "clic|cmdmemorizza",
+                             },
+                             q("Ok,No"));
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore().toStdString();
+    const QStringList m = p.messaggi();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_EQ(m[0], kTitolo + q("|Percettore non trovato in archivio")) << m.join('\n').toStdString();
+    EXPECT_EQ(p.archivio().conta(q("QUADROLAUT")), 0);
+    EXPECT_NE(p.archivio().campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
 }
 
 // A stored certification opened again: the first two digits of the year
