@@ -308,9 +308,8 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             ++esito.scartate;
         } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, campi)) {
             // Refused as the entry screen would refuse it, and listed with
-            // the entries not copied.
-            esito.scartati << nuova + QLatin1Char(' ') + nomi + QStringLiteral(" - valore non ammesso: ") + *motivo;
-            ++esito.scartate;
+            // the other rows not copied, with its reason.
+            rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: ") + *motivo);
         } else {
             // Each row alone: one the archive refuses is undone by itself,
             // listed, and the run goes on; a failure of the archive itself

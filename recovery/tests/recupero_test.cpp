@@ -225,8 +225,7 @@ TEST_F(Recupero, ThreeSelectedOneExisting)
 }
 
 // A row holding a value the entry screen refuses is not copied: it is
-// listed with the entries not copied, with its field and why; the others go
-// on.
+// listed with the rows not copied, with its field and why; the others go on.
 TEST_F(Recupero, RowsWithValuesTheScreenRefusesAreListedNotCopied)
 {
     a.percettorePrecedente(CF1, "ROSSI", "MARIO", {{"APARC_4", "19700431"}});
@@ -235,14 +234,17 @@ TEST_F(Recupero, RowsWithValuesTheScreenRefusesAreListedNotCopied)
     apri(TipoRecupero::Percettori);
     const EsitoCopia e = g->copia(g->lista(0));
     EXPECT_EQ(e.copiate, 1);
-    EXPECT_EQ(e.scartate, 2);
-    EXPECT_TRUE(e.errore.isEmpty());
+    EXPECT_EQ(e.rifiutate, 2);
     EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
     EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF2}), 1);
-    EXPECT_TRUE(e.scartati.contains(CF1 + q(" ROSSI MARIO - valore non ammesso: APARC_4 '19700431' non e' una data")))
-        << e.scartati.join('|').toStdString();
-    EXPECT_TRUE(e.scartati.contains(CF3 + q(" VERDI GIUSEPPE - valore non ammesso: APARC_3 'X' non e' un sesso (M o F)")))
-        << e.scartati.join('|').toStdString();
+    ASSERT_EQ(e.rifiutati.size(), 2);
+    const QString rifiutati = e.rifiutati.join('|');
+    EXPECT_TRUE(rifiutati.contains(CF1)) << rifiutati.toStdString();
+    EXPECT_TRUE(rifiutati.contains(q("ROSSI MARIO - Valore non ammesso: APARC_4 '19700431' non e' una data")))
+        << rifiutati.toStdString();
+    EXPECT_TRUE(rifiutati.contains(q("VERDI GIUSEPPE - Valore non ammesso: APARC_3 'X' non e' un sesso (M o F)")))
+        << rifiutati.toStdString();
+    EXPECT_TRUE(e.errore.contains(q("Valore non ammesso: APARC_4 '19700431' non e' una data"))) << e.errore.toStdString();
     esito.archivio->close();
 }
 
@@ -252,10 +254,9 @@ TEST_F(Recupero, SendersWithADateThatIsNoneAreListedNotCopied)
     apri(TipoRecupero::Fornitori);
     const EsitoCopia e = g->copia(g->lista());
     EXPECT_EQ(e.copiate, 0);
-    EXPECT_EQ(e.scartate, 1);
+    EXPECT_EQ(e.rifiutate, 1);
     EXPECT_EQ(a.conta("ANAFORNMAGNETICO"), 0);
-    ASSERT_EQ(e.scartati.size(), 1);
-    EXPECT_TRUE(e.scartati[0].endsWith(q("valore non ammesso: FORN_5 '20030229' non e' una data"))) << e.scartati[0].toStdString();
+    EXPECT_EQ(e.rifiutati, QStringList{q("007 ROSSI MARIO - Valore non ammesso: FORN_5 '20030229' non e' una data")});
     esito.archivio->close();
 }
 
