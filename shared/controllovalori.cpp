@@ -10,7 +10,9 @@
 #include "catalogoquadrosx.h"
 #include "numbers.h"
 
+#include <deque>
 #include <map>
+#include <vector>
 #include <utility>
 
 namespace kv {
@@ -198,15 +200,28 @@ using Indice = std::map<std::pair<QString, QString>, const Campo *>;
 
 void indicizza(Indice &indice, const Catalogo &cat)
 {
-    // A field shown in two boxes of its own (the month and the year of
-    // ST_1) is no one box's kind: it is left to the checks of its writers.
-    std::map<QString, int> volte;
+    // A field shown in two boxes of its own, a month of two digits and a
+    // year of four (the period of ST_1), is stored "YYYYMM": it is checked
+    // as a month. Any other field of several boxes is no one box's kind.
+    static std::deque<Campo> mesi;
+    std::map<QString, std::vector<const Campo *>> caselle;
     for (const Campo &c : cat.campi())
         if (!c.nome.isEmpty() && c.parteDi == 0)
-            ++volte[c.nome.toUpper()];
-    for (const Campo &c : cat.campi())
-        if (!c.nome.isEmpty() && c.parteDi == 0 && volte[c.nome.toUpper()] == 1)
-            indice.emplace(std::pair(cat.tabella().toUpper(), c.nome.toUpper()), &c);
+            caselle[c.nome.toUpper()].push_back(&c);
+    for (const auto &[nome, cc] : caselle) {
+        const auto chiave = std::pair(cat.tabella().toUpper(), nome);
+        if (cc.size() == 1) {
+            indice.emplace(chiave, cc.front());
+        } else if (cc.size() == 2 && cc[0]->forma == Forma::Zeri && cc[1]->forma == Forma::Zeri
+                   && cc[0]->larghezza + cc[1]->larghezza == 6) {
+            Campo m = *cc[0];
+            m.forma = Forma::MeseAnno;
+            m.larghezza = 7;
+            m.tasti = Tasti::MeseAnno;
+            mesi.push_back(m);
+            indice.emplace(chiave, &mesi.back());
+        }
+    }
 }
 
 const Indice &indiceCampi()

@@ -94,6 +94,11 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
              f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU").metti("PERC_3", "X");
          },
          "ANAGPERC.TXT, record 1, campo PERC_3 (posizioni 64-64): 'X' non e' un sesso (M o F)"},
+        {"a period of month 13",
+         [](Files &f, ArchivioDiProva &) {
+             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA").metti("ST_1", "200213");
+         },
+         "QUADST.TXT, record 1, campo ST_1 (posizioni 40-45): '200213' non e' un mese/anno"},
         {"QUADIP2 one record short",
          [](Files &f, ArchivioDiProva &) { f["QUADIP2.TXT"].chop(928); },
          "QUADIP2.TXT, record 2: manca (QUADIP1.TXT ha 2 record, QUADIP2.TXT ne ha 1)"},

@@ -125,6 +125,10 @@ TEST(ControlloValori, CampiDeiCataloghi)
         {"QUADROLDIP3", "LDIP3_18", Value(QStringLiteral("0229")), true},
         {"QUADROLDIP3", "LDIP3_18", Value(QStringLiteral("0228")), false},
         {"QUADROLDIP3", "LDIP3_18", Value(QStringLiteral("0000")), false},
+        // The period of ST: a month box and a year box, stored "YYYYMM".
+        {"QUADROST", "ST_1", Value(QStringLiteral("200212")), false},
+        {"QUADROST", "ST_1", Value(QStringLiteral("200213")), true},
+        {"QUADROST", "ST_1", Value(QStringLiteral("000000")), false},
         // A field no screen describes is not checked here.
         {"PERCETTORI", "NONESISTE", Value(QStringLiteral("??")), false},
     };
