@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace kv::import {
 
@@ -793,13 +794,35 @@ QString tabellaDi(const Tracciato &t)
     return QString();
 }
 
+namespace {
+
+// The entry box of each field of the layouts, looked up once: every field of
+// every record passes here.
+const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
+{
+    static const std::unordered_map<const Campo *, const kv::Campo *> caselle = [] {
+        std::unordered_map<const Campo *, const kv::Campo *> m;
+        for (const Tracciato *tr : tuttiITracciati())
+            for (const Campo &k : tr->campi)
+                m.emplace(&k, campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(k.nome)));
+        return m;
+    }();
+    const auto it = caselle.find(&c);
+    return it != caselle.end() ? it->second : campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
+}
+
+} // namespace
+
 bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
 {
     if (!convertibile(record, c, errore))
         return false;
     if (c.posizione == 0)
         return true;
-    const auto motivo = valoreErrato(tabellaDi(t), QString::fromLatin1(c.nome), taglia(record, c));
+    const kv::Campo *casella = casellaDi(t, c);
+    if (!casella)
+        return true;
+    const auto motivo = valoreErrato(*casella, taglia(record, c));
     if (!motivo)
         return true;
     if (errore)
