@@ -1,6 +1,7 @@
 #include "employee/certificazioni.h"
 
 #include "shared/conteggi.h"
+#include "shared/controllovalori.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
 
@@ -314,7 +315,7 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
             return true;
         const QString data = padLeftZeros(g, 2) + QLatin1Char('/') + padLeftZeros(m, 2) + QLatin1Char('/')
             + QString::number(kAnnoRedditi);
-        if (!isValidDate(data))
+        if (!dataValida(data))
             return rifiuta(pagina, record, {giorno, meseBox}, testo);
         return true;
     };

@@ -263,7 +263,7 @@ std::optional<QString> controllaFile(const FileExport &f)
             if (c.posizione == 0)
                 continue;
             ErroreCampo e;
-            if (!convertibile(r, c, &e))
+            if (!ammesso(t, r, c, &e))
                 return luogoCampo(t, i + 1, c) + QStringLiteral(": '%1' ").arg(trimBlanks(pezzo(r, c).toString())) + e.motivo;
         }
     }

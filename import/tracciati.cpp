@@ -1,10 +1,12 @@
 #include "tracciati.h"
 
+#include "shared/controllovalori.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace kv::import {
 
@@ -764,6 +766,67 @@ bool convertibile(QStringView record, const Campo &c, ErroreCampo *errore)
         return true;
     if (errore)
         *errore = e;
+    return false;
+}
+
+QString tabellaDi(const Tracciato &t)
+{
+    if (&t == &tracciatoFronte())
+        return QStringLiteral("FRONTESPIZIO");
+    if (&t == &tracciatoSostituti())
+        return QStringLiteral("ANAGSOSTITUTI");
+    if (&t == &tracciatoPercettori())
+        return QStringLiteral("PERCETTORI");
+    if (&t == &tracciatoPercipientiParcelle())
+        return QStringLiteral("PERCPARCELLE");
+    if (&t == &tracciatoQuadip1())
+        return QStringLiteral("QUADROLDIP1");
+    if (&t == &tracciatoQuadip2())
+        return QStringLiteral("QUADROLDIP2");
+    if (&t == &tracciatoQuadip3())
+        return QStringLiteral("QUADROLDIP3");
+    if (&t == &tracciatoQuadip4())
+        return QStringLiteral("QUADROLDIP4");
+    if (&t == &tracciatoParcelle())
+        return QStringLiteral("QUADROLAUT");
+    if (&t == &tracciatoQuadst())
+        return QStringLiteral("QUADROST");
+    return QString();
+}
+
+namespace {
+
+// The entry box of each field of the layouts, looked up once: every field of
+// every record passes here.
+const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
+{
+    static const std::unordered_map<const Campo *, const kv::Campo *> caselle = [] {
+        std::unordered_map<const Campo *, const kv::Campo *> m;
+        for (const Tracciato *tr : tuttiITracciati())
+            for (const Campo &k : tr->campi)
+                m.emplace(&k, campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(k.nome)));
+        return m;
+    }();
+    const auto it = caselle.find(&c);
+    return it != caselle.end() ? it->second : campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
+}
+
+} // namespace
+
+bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
+{
+    if (!convertibile(record, c, errore))
+        return false;
+    if (c.posizione == 0)
+        return true;
+    const kv::Campo *casella = casellaDi(t, c);
+    if (!casella)
+        return true;
+    const auto motivo = valoreErrato(*casella, taglia(record, c));
+    if (!motivo)
+        return true;
+    if (errore)
+        errore->motivo = *motivo;
     return false;
 }
 

@@ -79,6 +79,13 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore = nullp
 // True when the field's piece converts (taglia without the value).
 bool convertibile(QStringView record, const Campo &c, ErroreCampo *errore = nullptr);
 
+// The archive table a layout fills ("PERCETTORI").
+QString tabellaDi(const Tracciato &t);
+// The field's piece converts and its value is one the field's entry box
+// takes (a real date, a year, digits, a code of its list), as the screens
+// check it; otherwise `errore` says why ("non e' una data").
+bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore = nullptr);
+
 // The field of a layout by name; nullptr when absent.
 const Campo *campo(const Tracciato &t, const char *nome);
 // The field covering a 1-based position; nullptr for a position no field reads.

@@ -1,12 +1,21 @@
 #include "printing/generi.h"
 
+#include "shared/controllovalori.h"
+
 namespace kv {
 
 namespace {
 
-QString pezzo(const QString &testo, int da, int quanti)
+// A piece of a stored date, month or day-month: hidden only when it is
+// digits reading 0 (an empty date). A piece that is no number is printed as
+// stored, so a damaged date shows whole instead of losing its month.
+QString pezzoData(const QString &testo, int da, int quanti)
 {
     const QString p = testo.mid(da, quanti);
+    if (trimBlanks(p).isEmpty())
+        return QString();
+    if (!soloCifre(p))
+        return p;
     return leggeNonZero(p) ? p : QString();
 }
 
@@ -103,25 +112,25 @@ QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, boo
         r = !trimBlanks(testo).isEmpty() && testo != voce.lettera ? QStringLiteral("X") : QStringLiteral(" ");
         break;
     case GenereStampa::Giorno:
-        r = pezzo(testo, 6, 2);
+        r = pezzoData(testo, 6, 2);
         break;
     case GenereStampa::Mese:
-        r = pezzo(testo, 4, 2);
+        r = pezzoData(testo, 4, 2);
         break;
     case GenereStampa::Anno:
-        r = pezzo(testo, 0, 4);
+        r = pezzoData(testo, 0, 4);
         break;
     case GenereStampa::MeseMA:
-        r = pezzo(testo, 4, 2);
+        r = pezzoData(testo, 4, 2);
         break;
     case GenereStampa::AnnoMA:
-        r = pezzo(testo, 0, 4);
+        r = pezzoData(testo, 0, 4);
         break;
     case GenereStampa::GiornoGM:
-        r = pezzo(testo, 2, 2);
+        r = pezzoData(testo, 2, 2);
         break;
     case GenereStampa::MeseGM:
-        r = pezzo(testo, 0, 2);
+        r = pezzoData(testo, 0, 2);
         break;
     case GenereStampa::Carattere:
         r = testo.mid(voce.n - 1, 1);

@@ -1,10 +1,12 @@
 #include "recupero.h"
 
+#include "shared/controllovalori.h"
 #include "shared/numbers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace kv {
 
@@ -246,6 +248,21 @@ void GestioneRecupero::avvisaNessunaSelezione()
     m_messaggi.show(m_descrizione.nessunaSelezione, m_titolo, Icon::Information);
 }
 
+namespace {
+
+// Why last year's row is not copied: a value its entry box refuses (a date
+// that is none, a code not of its list), named with its field; nullopt for
+// a row every value of which the screens take.
+std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::vector<db::Value> &campi)
+{
+    for (int c = 0; c < int(d.campi.size()); ++c)
+        if (const std::optional<QString> motivo = valoreErrato(d.tabella, d.campi[c], campi[size_t(c)]))
+            return QStringLiteral("%1 '%2' %3").arg(d.campi[c], trimBlanks(campi[size_t(c)].toText()), *motivo);
+    return std::nullopt;
+}
+
+} // namespace
+
 EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzamento &avanzamento)
 {
     const DescrizioneRecupero &d = m_descrizione;
@@ -289,6 +306,10 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         if (db.scalar(esiste, {nuova}).toInt() > 0) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
+        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, campi)) {
+            // Refused as the entry screen would refuse it, and listed with
+            // the other rows not copied, with its reason.
+            rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: ") + *motivo);
         } else {
             // Each row alone: one the archive refuses is undone by itself,
             // listed, and the run goes on; a failure of the archive itself

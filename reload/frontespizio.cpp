@@ -92,6 +92,7 @@ void RicaricaDichiarazione::Stato::frontespizioRicaricato()
         valori.push_back(r[size_t(frontespizio.indice(fr(n)))]);
     }
     valori.push_back(rowid);
+    frontespizio.controlla(r);
     db.prepareUpdate(QStringLiteral("FRONTESPIZIO"), campi)->execute(valori);
 }
 

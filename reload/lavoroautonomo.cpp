@@ -86,7 +86,8 @@ QString difetto(const Voce &v)
 {
     switch (v.tipo) {
     case Tipo::Data: return QStringLiteral("00000000");
-    case Tipo::Numero: return QStringLiteral("0000");
+    case Tipo::Numero:
+    case Tipo::Anno: return QStringLiteral("0000");
     case Tipo::Zeri:
     case Tipo::Importo: return QStringLiteral("0");
     default: return QString();
@@ -191,13 +192,18 @@ void RicaricaDichiarazione::Stato::Autonomo::registraParcella(const QString &chi
 {
     const Catalogo &catalogo = catalogoParcelle();
     TestiCampi testi;
+    QHash<QString, QString> elementi; // field -> the element it came from
     for (size_t i = 0; i < kVociPercipiente; ++i) {
         const int box = QByteArrayView(tracciatoau::kPercipiente[i].campo).sliced(6).toInt();
         testi[box] = testoDelBox(catalogo[box], percipiente[i]);
+        elementi.insert(QString::fromLatin1(tracciatoau::kPercipiente[i].campo),
+                        QStringLiteral("AU001") + QString::fromLatin1(tracciatoau::kPercipiente[i].colonna));
     }
     auto r = s.parcelle.nuova();
     s.parcelle.imposta(r, QStringLiteral("CFP"), chiave);
-    catalogo.memorizza(testi, [&](const QString &campo, const db::Value &v) { s.parcelle.imposta(r, campo, v); });
+    catalogo.memorizza(testi, [&](const QString &campo, const db::Value &v) {
+        s.parcelle.imposta(r, campo, v, elementi.value(campo));
+    });
     s.parcelle.inserisci(r);
     s.parcelleNuove << fiscalKey(chiave);
     if (chiave.startsWith(kStraniero))
@@ -221,7 +227,7 @@ void RicaricaDichiarazione::Stato::Autonomo::scriviCertificazione(const QString 
         case Tipo::Importo: valore = s.importo(t, codici[i]).toDouble(); break;
         default: valore = tagliaDestra(t, v.larghezza); break;
         }
-        s.laut.imposta(r, QString::fromLatin1(v.campo), valore);
+        s.laut.imposta(r, QString::fromLatin1(v.campo), valore, codici[i]);
     }
     s.laut.inserisci(r);
     s.certificazioneScritta();

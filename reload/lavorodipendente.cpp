@@ -357,7 +357,7 @@ void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPerc
             valore = cut(slot, v.larghezza);
         if (campo == u"PERC_7")
             categoria = valore;
-        percettori.imposta(r, campo, valore);
+        percettori.imposta(r, campo, valore, QStringLiteral("DA001") + padLeftZeros(QString::fromLatin1(v.colonna), 3));
     }
     const bool erede = categoria == u"Z";
     const QString defunto = erede ? dati.defunto : QString();

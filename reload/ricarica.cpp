@@ -75,6 +75,8 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         t.commit();
     } catch (const ErroreRicarica &) {
         throw;
+    } catch (const ValoreNonAmmesso &e) {
+        throw ErroreRicarica(ErrTipo, e.descrizione, s.sezione);
     } catch (const db::DbError &e) {
         throw ErroreRicarica(e.code(), e.description(), s.sezione);
     } catch (const std::exception &e) {

@@ -8,6 +8,7 @@
 #include "lettura.h"
 
 #include "shared/conteggi.h"
+#include "shared/controllovalori.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace kv::ricarica {
@@ -23,17 +25,27 @@ namespace kv::ricarica {
 inline const QString CR = QStringLiteral("\r");
 inline const QString kStraniero = QStringLiteral("*STRANIERO");
 
+// A value a field's entry box would refuse, met while a row is stored.
+struct ValoreNonAmmesso : std::runtime_error {
+    explicit ValoreNonAmmesso(const QString &d) : std::runtime_error(d.toStdString()), descrizione(d) {}
+    QString descrizione;
+};
+
 // One table the run adds rows to: its columns, the values a new row starts
 // with (the table's defaults) and one prepared insert.
 struct Scrittura {
+    QString tabella;
     QStringList colonne;
     std::vector<db::Value> predefiniti;
     std::vector<bool> numerica;
     QHash<QString, int> posizione;
     std::unique_ptr<db::Statement> inserimento;
+    // The elements the values of the row being built came from, by column.
+    mutable QHash<int, QString> elementi;
 
     void prepara(db::Database &db, const QString &tabella)
     {
+        this->tabella = tabella;
         const db::TableInfo &info = db.tableInfo(tabella);
         auto q = db.openQuery(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid"), {tabella});
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
@@ -57,11 +69,36 @@ struct Scrittura {
     }
     std::vector<db::Value> nuova() const { return predefiniti; }
     int indice(const QString &colonna) const { return posizione.value(colonna.toUpper(), -1); }
-    void imposta(std::vector<db::Value> &riga, const QString &colonna, const db::Value &v) const
+    // The value is stored as the entry screens store it: capitals where
+    // their boxes turn keys to capitals. `elemento` is the file's element
+    // it came from, named if the value is refused.
+    void imposta(std::vector<db::Value> &riga, const QString &colonna, const db::Value &v,
+                 const QString &elemento = QString()) const
     {
-        riga[size_t(indice(colonna))] = v;
+        const int i = indice(colonna);
+        riga[size_t(i)] = comeLoMemorizzaLoSchermo(tabella, colonna, v);
+        if (!elemento.isEmpty())
+            elementi.insert(i, elemento);
     }
-    void inserisci(const std::vector<db::Value> &riga) { inserimento->execute(riga); }
+    // The row goes in only when every value is one its entry box takes: a
+    // date that is none, a year or a code that is not one refuses the file
+    // (the run's transaction then leaves the archive as it was).
+    void inserisci(const std::vector<db::Value> &riga)
+    {
+        inserimento->execute(riga);
+        controlla(riga);
+    }
+    void controlla(const std::vector<db::Value> &riga) const
+    {
+        for (size_t i = 0; i < riga.size(); ++i)
+            if (const std::optional<QString> motivo = valoreErrato(tabella, colonne[qsizetype(i)], riga[i])) {
+                const QString elemento = elementi.value(int(i));
+                const QString dove = elemento.isEmpty() ? QString() : QStringLiteral(" (elemento %1)").arg(elemento);
+                throw ValoreNonAmmesso(QStringLiteral("Valore non ammesso nel campo %1%2: \"%3\" %4")
+                                           .arg(colonne[qsizetype(i)], dove, trimBlanks(riga[i].toText()), *motivo));
+            }
+        elementi.clear();
+    }
 };
 
 inline QString zeri(std::int64_t n, int larghezza)

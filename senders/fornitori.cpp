@@ -1,5 +1,6 @@
 #include "fornitori.h"
 
+#include "shared/controllovalori.h"
 #include "shared/modulo.h"
 #include "shared/province.h"
 #include "shared/numbers.h"
@@ -251,7 +252,7 @@ int GestioneFornitori::CONTROLLOCAMPI(const TestiCampi &testi, TipoFornitore tip
     // The group of the kind chosen must be complete.
     if (const GruppoFornitore *g = gruppo(tipo)) {
         for (int n = g->primo; n <= g->ultimo; ++n) {
-            const bool manca = n == forn::DataNascita ? !isValidDate(t(n)) : casellaCap(n) ? valoreZero(t(n)) : vuoto(t(n));
+            const bool manca = n == forn::DataNascita ? !dataValida(t(n)) : casellaCap(n) ? valoreZero(t(n)) : vuoto(t(n));
             if (manca)
                 return fallisce(n, catalogoFornitori()[n].etichetta + QStringLiteral(" - Dato obbligatorio"));
         }

@@ -9,7 +9,7 @@
 // mark before its message is shown. A store or a delete runs in one
 // transaction; an archive error reaches the caller as db::DbError after the
 // rollback.
-#include "catalogofornitori.h"
+#include "shared/catalogofornitori.h"
 
 #include "platform/messages.h"
 #include "shared/archivio.h"

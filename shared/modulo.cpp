@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "fiscal.h"
+#include "controllovalori.h"
 #include "numbers.h"
 
 namespace kv {
@@ -90,14 +91,14 @@ bool dataErrata(const QString &testo)
 {
     if (trimBlanks(testo) == QLatin1String("00/00/0000"))
         return false;
-    return testo.right(4) == QLatin1String("0000") || !isValidDate(testo);
+    return testo.right(4) == QLatin1String("0000") || !dataValida(testo);
 }
 
 bool meseAnnoErrato(const QString &testo)
 {
     if (trimBlanks(testo) == QLatin1String("00/0000"))
         return false;
-    return testo.right(4) == QLatin1String("0000") || !isValidDate(QStringLiteral("01/") + testo);
+    return testo.right(4) == QLatin1String("0000") || !meseAnnoValido(trimBlanks(testo));
 }
 
 bool spostaAlVicino(db::Recordset &rs, bool trovato, bool avanti, const QString &chiave,

@@ -42,7 +42,7 @@ inline constexpr Voce kPercipiente[] = {
 // The certification (QUADROLAUT), at the module's rigo.
 inline constexpr Voce kCertificazione[] = {
     {"016", "LAUT_1", Tipo::Testo, 1},
-    {"017", "LAUT_2", Tipo::Numero, 4},
+    {"017", "LAUT_2", Tipo::Anno, 4},
     {"018", "LAUT_3", Tipo::Flag, 1},
     {"019", "LAUT_4", Tipo::Importo, 14},
     {"020", "LAUT_5", Tipo::Importo, 14},

@@ -11,9 +11,10 @@ namespace kv::tracciato {
 enum class Tipo {
     Testo,      // trimmed; CAMPOTESTO, longer texts continued in "+" elements
     Codice,     // trimmed; CAMPOTESTOFISSO, left-aligned in 16
-    Data,       // YYYYMMDD written DDMMYYYY; CAMPONUMERO
-    MeseAnno,   // YYYYMM written MMYYYY; CAMPOZERI6
+    Data,       // YYYYMMDD written DDMMYYYY; CAMPODATA
+    MeseAnno,   // YYYYMM written MMYYYY; CAMPOMESEANNO
     Numero,     // trimmed; CAMPONUMERO, right-aligned in 16
+    Anno,       // a year, four digits; CAMPOANNO, right-aligned in 16
     Flag,       // "1" written only when the field is "1"; CAMPONUMERO
     Zeri,       // trimmed, zero-padded to its width; CAMPOZERI2 / CAMPOZERI3
     Importo,    // CALCIMPORTI of its width; CAMPOPOSITIVO, only above 0

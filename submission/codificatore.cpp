@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/settings.h"
+#include "shared/controllovalori.h"
 #include "shared/percorsi.h"
 #include "platform/win1252.h"
 
@@ -174,6 +175,30 @@ QString campoProduttore(const QString &codice)
     return sinistra(codice, 11) + QString(5, QLatin1Char(' '));
 }
 
+void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo)
+{
+    const Campo *c = campoDellArchivio(nomeCampo);
+    if (!c)
+        return;
+    const std::optional<QString> motivo = valoreErrato(*c, v);
+    if (!motivo)
+        return;
+    // Letters in a box of digits are a value that is not a number where one
+    // is due, as every number writer calls it.
+    // Boxes of digits are left to the number writers, which read them as
+    // they always have (error 13 for a text that is no number, 94 for one
+    // too wide); a code of a list of digits holding a letter is no number
+    // either.
+    if (campoDiCifre(*c))
+        return;
+    const bool codiceDiCifre = c->tasti == Tasti::Caratteri && soloCifre(trimBlanks(QStringView(c->caratteri)));
+    if (codiceDiCifre && !soloCifre(trimBlanks(QStringView(v.toText()))))
+        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo);
+    throw ErroreCodifica(ErrValoreNonAmmesso,
+                         QStringLiteral("Il valore '%1' del campo %2 %3").arg(trimBlanks(v.toText()), nomeCampo, *motivo),
+                         campo);
+}
+
 QString testoPerFile(const QString &testo, const QString &campo)
 {
     // Printable ASCII without small letters, the bulk of every record,
@@ -303,6 +328,46 @@ void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QSt
                              codice.testo());
     valore = rightAligned(testo, kLunghezzaValore);
     AGGIUNGIELEMENTO(codice, valore);
+}
+
+void Codificatore::nonAmmesso(std::int64_t rigo, const QString &colonna, QStringView testo, const QString &cosa) const
+{
+    throw ErroreCodifica(ErrValoreNonAmmesso, QStringLiteral("Il valore %1 non e' %2").arg(testo, cosa),
+                         codiceCampo(rigo, colonna).testo());
+}
+
+void Codificatore::CAMPODATA(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    const QStringView t = trimBlanks(QStringView(valore));
+    if (!t.isEmpty() && !numeroInizialeZero(t) && !dataGiornoPrimaValida(t))
+        nonAmmesso(rigo, colonna, t, QStringLiteral("una data (GGMMAAAA)"));
+    CAMPONUMERO(rigo, colonna, valore);
+}
+
+void Codificatore::CAMPOGIORNOMESE(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    const QStringView t = trimBlanks(QStringView(valore));
+    if (!t.isEmpty() && !numeroInizialeZero(t)
+        && !(t.size() == 4 && giornoMeseArchivioValido(QStringLiteral("%1%2").arg(t.mid(2, 2), t.mid(0, 2)))))
+        nonAmmesso(rigo, colonna, t, QStringLiteral("un giorno e mese del %1 (GGMM)").arg(kAnnoDeiRedditi));
+    CAMPONUMERO(rigo, colonna, valore);
+}
+
+void Codificatore::CAMPOMESEANNO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    const QStringView t = trimBlanks(QStringView(valore));
+    if (!t.isEmpty() && !numeroInizialeZero(t)
+        && !(t.size() == 6 && meseAnnoArchivioValido(QStringLiteral("%1%2").arg(t.mid(2, 4), t.mid(0, 2)))))
+        nonAmmesso(rigo, colonna, t, QStringLiteral("un mese (MMAAAA)"));
+    CAMPOZERI6(rigo, colonna, valore);
+}
+
+void Codificatore::CAMPOANNO(std::int64_t rigo, const QString &colonna, QString &valore)
+{
+    const QStringView t = trimBlanks(QStringView(valore));
+    if (!t.isEmpty() && !numeroInizialeZero(t) && !annoValido(t))
+        nonAmmesso(rigo, colonna, t, QStringLiteral("un anno (AAAA)"));
+    CAMPONUMERO(rigo, colonna, valore);
 }
 
 void Codificatore::CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore)

@@ -19,6 +19,7 @@
 // that would have to lose characters to fit its 16 positions raises it too.
 #include "shared/archivio.h"
 #include "shared/numbers.h"
+#include "platform/value.h"
 
 #include <QString>
 #include <array>
@@ -44,6 +45,7 @@ enum NumeroErroreCodifica {
     ErrCarattereNonAmmesso = 93,     // a character the file cannot hold
     ErrValoreTroppoLungo = 94,       // a value wider than its positions
     ErrTestoConPiu = 95,             // a text that would read back as a continuation
+    ErrValoreNonAmmesso = 96,        // a value its field does not take (a date that is none, ...)
 };
 
 // A failure of the encoder: its number, its Italian description and the
@@ -213,6 +215,14 @@ public:
     void CAMPOZERI5(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 5); }
     void CAMPOZERI6(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 6); }
     void CAMPOZERI10(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 10); }
+    // The writers of the elements of a kind: the value is checked as that
+    // kind before it is written (DDMMYYYY a real date, DDMM a day of the
+    // income year, MMYYYY a month, four digits a year); no value (blanks or
+    // zeros) writes nothing. Anything else raises ErrValoreNonAmmesso.
+    void CAMPODATA(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPOGIORNOMESE(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPOMESEANNO(std::int64_t rigo, const QString &colonna, QString &valore);
+    void CAMPOANNO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPONONZERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QString &valore);
@@ -257,6 +267,7 @@ private:
     };
 
     void campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri);
+    [[noreturn]] void nonAmmesso(std::int64_t rigo, const QString &colonna, QStringView testo, const QString &cosa) const;
     // Reads valore as a number the Italian way; conversion failure is error 13
     // for the field code of rigo and colonna.
     struct Lettura { bool positivo; bool zero; };
@@ -289,6 +300,13 @@ private:
     QString m_record;
     int m_contaElementi = 0;
 };
+
+// The value of archive field `nomeCampo` checked as the entry screens check
+// it (shared/controllovalori.h): one they refuse raises ErrValoreNonAmmesso
+// for `campo` (the element or position it was to fill). Boxes of digits are
+// left to the number writers; a letter in a code of a list of digits raises
+// ErrTipoNonCorrispondente, as those writers do for a text that is no number.
+void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

@@ -94,14 +94,14 @@ void data(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::
 {
     QString valore = unione(v.toText(), {{6, 2}, {4, 2}, {0, 4}});   // YYYYMMDD as DDMMYYYY
     c.stato().TestoLavoro = valore;
-    c.CAMPONUMERO(rigo, colonna, valore);
+    c.CAMPODATA(rigo, colonna, valore);
 }
 
 void giornoMese(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = unione(v.toText(), {{2, 2}, {0, 2}});   // MMDD as DDMM
     c.stato().TestoLavoro = valore;
-    c.CAMPONUMERO(rigo, colonna, valore);
+    c.CAMPOGIORNOMESE(rigo, colonna, valore);
 }
 
 // A zero amount is never written and leaves no formatted amount, as its
@@ -168,7 +168,7 @@ void numero3(Codificatore &c, std::int64_t rigo, const QString &colonna, const d
 void anno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = numeroIniziale(v);
-    c.CAMPONUMERO(rigo, colonna, valore);
+    c.CAMPOANNO(rigo, colonna, valore);
 }
 
 void numero2(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
@@ -320,6 +320,9 @@ bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
         return false;
     if (zeroNumerico(v) && zeroPassato(c, tipo))
         return false;
+    // The value is one its entry box takes, or nothing is written.
+    if (!campo.isEmpty())
+        controllaValore(campo, v, campo);
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

@@ -26,6 +26,19 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int
     StatoInvio &s = c.stato();
     const QString campo = k.campo ? QString::fromLatin1(k.campo) : QString();
     switch (k.regola) {
+    case Regola::Testo:
+    case Regola::TestoTagliato:
+    case Regola::Cifre:
+    case Regola::Codice:
+    case Regola::Data:
+    case Regola::Mese:
+        // The value is one its entry box takes, or the record is not made.
+        controllaValore(campo, fr.field(campo), campo);
+        break;
+    default:
+        break;
+    }
+    switch (k.regola) {
     case Regola::Riempitivo: return QString();
     case Regola::Costante: return campo;
     case Regola::Dichiarante: return trimBlanks(s.DichiaranteCorrente);

@@ -79,6 +79,10 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const trac
                                  QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
                                  campo.testo());
     };
+    // A value the field's entry box refuses (a date that is none, a code
+    // not of its list) never goes out.
+    if (voce.tipo != Tipo::Importo && voce.tipo != Tipo::Flag)
+        controllaValore(QString::fromLatin1(voce.campo), valore, campo.testo());
     QString v = trimBlanks(valore.toText());
     if (voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo)
         entro(v);
@@ -86,15 +90,16 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const trac
     case Tipo::Testo: c.CAMPOTESTO(rigo, colonna, v); return;
     case Tipo::Codice: c.CAMPOTESTOFISSO(rigo, colonna, v); return;
     case Tipo::Numero: c.CAMPONUMERO(rigo, colonna, v); return;
+    case Tipo::Anno: c.CAMPOANNO(rigo, colonna, v); return;
     case Tipo::Data:
         s.TestoLavoro = dataGiornoPrima(valore.toText());
         entro(trimBlanks(s.TestoLavoro));
-        c.CAMPONUMERO(rigo, colonna, s.TestoLavoro);
+        c.CAMPODATA(rigo, colonna, s.TestoLavoro);
         return;
     case Tipo::MeseAnno:
         s.TestoLavoro = meseAnno(valore.toText());
         entro(trimBlanks(s.TestoLavoro));
-        c.CAMPOZERI6(rigo, colonna, s.TestoLavoro);
+        c.CAMPOMESEANNO(rigo, colonna, s.TestoLavoro);
         return;
     case Tipo::Flag:
         if (v == QLatin1String("1"))

@@ -62,6 +62,43 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
              f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).mettiDestra("LAUT_4", "12.50");
          },
          "PARCELLE.TXT, record 1, campo LAUT_4 (posizioni 62-75): '12.50' non e' un importo"},
+        // Values the entry screens refuse ("Data errata", a year or a code
+        // not of its list) refuse the run as a malformed amount does.
+        {"a fee payee born on 31 April",
+         [](Files &f, ArchivioDiProva &) {
+             f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "PRCPRC").metti("APARC_4", "19700431");
+         },
+         "ANAGPARC.TXT, record 1, campo APARC_4 (posizioni 68-75): '19700431' non e' una data"},
+        {"a payee's birth date with letters",
+         [](Files &f, ArchivioDiProva &) {
+             f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU").metti("PERC_4", "1970AB01");
+         },
+         "ANAGPERC.TXT, record 1, campo PERC_4 (posizioni 65-72): '1970AB01' non e' una data"},
+        {"29 February of a year that has none",
+         [](Files &f, ArchivioDiProva &) {
+             f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU").metti("PERC_4", "20030229");
+         },
+         "ANAGPERC.TXT, record 1, campo PERC_4 (posizioni 65-72): '20030229' non e' una data"},
+        {"letters in a fee's year",
+         [](Files &f, ArchivioDiProva &) {
+             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("LAUT_1", "A").metti("LAUT_2", "20AB");
+         },
+         "PARCELLE.TXT, record 1, campo LAUT_2 (posizioni 57-60): '20AB' non e' un anno"},
+        {"a causale not of its list",
+         [](Files &f, ArchivioDiProva &) {
+             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("LAUT_1", "J").metti("LAUT_2", "2002");
+         },
+         "PARCELLE.TXT, record 1, campo LAUT_1 (posizioni 56-56): 'J' non e' un codice ammesso"},
+        {"a payee's sex that is neither M nor F",
+         [](Files &f, ArchivioDiProva &) {
+             f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU").metti("PERC_3", "X");
+         },
+         "ANAGPERC.TXT, record 1, campo PERC_3 (posizioni 64-64): 'X' non e' un sesso (M o F)"},
+        {"a period of month 13",
+         [](Files &f, ArchivioDiProva &) {
+             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA").metti("ST_1", "200213");
+         },
+         "QUADST.TXT, record 1, campo ST_1 (posizioni 40-45): '200213' non e' un mese/anno"},
         {"QUADIP2 one record short",
          [](Files &f, ArchivioDiProva &) { f["QUADIP2.TXT"].chop(928); },
          "QUADIP2.TXT, record 2: manca (QUADIP1.TXT ha 2 record, QUADIP2.TXT ne ha 1)"},

@@ -4,6 +4,7 @@
 #include "filediprova.h"
 
 #include "testsupport/fotografia.h"
+#include "shared/controllovalori.h"
 
 #include <cmath>
 #include <sqlite3.h>
@@ -22,7 +23,7 @@ struct Valore {
     db::Value atteso;
 };
 
-Valore valoreDi(const Campo &c, int k)
+Valore valoreDi(const kv::import::Campo &c, int k)
 {
     using C = Conversione;
     const QString lettere = QString(QChar('a' + k % 26)) + QChar('a' + (k / 26) % 26) + QChar('a' + (k / 676) % 26);
@@ -65,12 +66,41 @@ Valore valoreDi(const Campo &c, int k)
     return {};
 }
 
+// The value of a field whose entry box refuses the one above: a value of
+// its kind (a date, digits, a code of its list), read back as written.
+Valore valoreAmmesso(const Tracciato &t, const kv::import::Campo &c, int k)
+{
+    Valore v = valoreDi(c, k);
+    const kv::Campo *box = kv::campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
+    if (!box || !kv::valoreErrato(*box, v.atteso))
+        return v;
+    QString scritto;
+    if (box->forma == kv::Forma::Data || box->genere == kv::Genere::Data)
+        scritto = QStringLiteral("200201%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->forma == kv::Forma::MeseAnno)
+        scritto = QStringLiteral("2002%1").arg(k % 12 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->forma == kv::Forma::GiornoMese)
+        scritto = QStringLiteral("01%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->tasti == kv::Tasti::Sesso)
+        scritto = QStringLiteral("F");
+    else if (box->tasti == kv::Tasti::Caratteri)
+        scritto = QString(box->caratteri.toUpper().remove(QLatin1Char(' ')).at(k % 2));
+    else
+        scritto = QString::number(k % 9 + 1).left(c.lunghezza);
+    QString atteso = scritto;
+    if (c.conversione == Conversione::Grezzo)
+        atteso = scritto.leftJustified(c.lunghezza, QLatin1Char(' '));
+    else if (c.conversione == Conversione::Codice)
+        atteso = scritto.rightJustified(c.lunghezza, QLatin1Char('0'));
+    return {scritto, false, db::Value(atteso)};
+}
+
 RecordDiProva recordCompleto(const Tracciato &t, int base)
 {
     RecordDiProva r(t);
     int k = base;
-    for (const Campo &c : t.campi) {
-        const Valore v = valoreDi(c, ++k);
+    for (const kv::import::Campo &c : t.campi) {
+        const Valore v = valoreAmmesso(t, c, ++k);
         if (c.posizione == 0 || v.scritto.isEmpty())
             continue;
         if (v.aDestra)
@@ -87,8 +117,8 @@ void confronta(ArchivioDiProva &a, const Tracciato &t, const QString &tabella, i
     ASSERT_EQ(q->recordCount(), 1) << tabella.toStdString();
     q->moveFirst();
     int k = base;
-    for (const Campo &c : t.campi) {
-        const Valore v = valoreDi(c, ++k);
+    for (const kv::import::Campo &c : t.campi) {
+        const Valore v = valoreAmmesso(t, c, ++k);
         if (salta.contains(QLatin1String(c.nome)))
             continue;
         const db::Value s = q->field(QString::fromLatin1(c.nome));
@@ -146,7 +176,7 @@ TEST_F(Importa, RecordEdgeCases)
     // 1000 bytes: one record, the rest ignored.
     f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("FR_1", q("strauß àè")).dati() +
                       QByteArray(72, 'Z');
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "morto").metti("PERC_11", "N").dati() +
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "morto").metti("PERC_11", "D").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "erede").metti("PERC_11", "e").metti("PERC_13", "morto").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "morto").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").dati();   // no fiscal code: skipped
@@ -214,7 +244,7 @@ TEST_F(Importa, FourthRecordEndRules)
         certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
         RecordDiProva r4(tracciatoQuadip4());
         for (const auto &[nome, valore] : c.campi) {
-            const Campo *cp = campo(tracciatoQuadip4(), nome);
+            const kv::import::Campo *cp = campo(tracciatoQuadip4(), nome);
             if (cp->conversione == Conversione::Importo)
                 r4.mettiDestra(nome, QString::fromLatin1(valore));
             else

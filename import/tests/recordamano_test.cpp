@@ -6,7 +6,10 @@
 // asserted. Unread positions hold '#', which no field may take.
 #include "filediprova.h"
 
+#include "shared/controllovalori.h"
+
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 
 using namespace kv;
@@ -43,7 +46,7 @@ db::Value n(double d)
 // Amounts are written the Italian way, texts with a blank in front where
 // there is room (stored trimmed), codes short of their width (stored with
 // zeros in front), fiscal codes short of sixteen characters.
-const std::vector<RecordAMano> &recordAMano()
+const std::vector<RecordAMano> &recordAManoScritti()
 {
     static const std::vector<RecordAMano> r{
         {"FRONTE.TXT", 928, "FRONTESPIZIO", {
@@ -576,6 +579,55 @@ const std::vector<RecordAMano> &recordAMano()
             {136, 2, "ST_13", "za", t("ZA")},
         }},
     };
+    return r;
+}
+
+// A field whose entry box refuses the value above (letters in a box of
+// digits, a date that is none, a code not of its list) is written with a
+// value of its kind instead, told apart by its position.
+CampoScritto ammesso(const char *tabella, const CampoScritto &c)
+{
+    if (!c.campo || c.posizione == 0)
+        return c;
+    const kv::Campo *box = kv::campoDellArchivio(QString::fromLatin1(tabella), QString::fromLatin1(c.campo));
+    if (!box || !kv::valoreErrato(*box, c.atteso))
+        return c;
+    static std::deque<QByteArray> testi;
+    const int k = c.posizione;
+    QString v;
+    if (box->forma == kv::Forma::Data || box->genere == kv::Genere::Data)
+        v = QStringLiteral("200201%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->forma == kv::Forma::MeseAnno)
+        v = QStringLiteral("2002%1").arg(k % 12 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->forma == kv::Forma::GiornoMese)
+        v = QStringLiteral("01%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->tasti == kv::Tasti::Sesso)
+        v = QStringLiteral("F");
+    else if (box->tasti == kv::Tasti::Caratteri)
+        v = QString(box->caratteri.toUpper().remove(QLatin1Char(' ')).at(k % 2));
+    else
+    {
+        v = QString::number(k).right(std::min(c.lunghezza, box->larghezza > 0 ? box->larghezza : c.lunghezza));
+        if (v.startsWith(QLatin1Char('0')))
+            v[0] = QLatin1Char('1');
+    }
+    CampoScritto n = c;
+    testi.push_back(v.toLower().toLatin1());
+    n.scritto = testi.back().constData();
+    const bool zeri = c.atteso.isText() && c.atteso.toText().size() == c.lunghezza && c.atteso.toText().startsWith(QLatin1Char('0'));
+    n.atteso = db::Value(zeri ? v.rightJustified(c.lunghezza, QLatin1Char('0')) : v);
+    return n;
+}
+
+const std::vector<RecordAMano> &recordAMano()
+{
+    static const std::vector<RecordAMano> r = [] {
+        std::vector<RecordAMano> v = recordAManoScritti();
+        for (RecordAMano &rec : v)
+            for (CampoScritto &c : rec.campi)
+                c = ammesso(rec.tabella, c);
+        return v;
+    }();
     return r;
 }
 

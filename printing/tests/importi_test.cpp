@@ -141,6 +141,12 @@ TEST(Generi, TestoPerOgniGenere)
         {voce(GenereStampa::Anno), db::Value("20020315"), "2002"},
         {voce(GenereStampa::Giorno), db::Value("20020300"), ""},
         {voce(GenereStampa::Anno), db::Value("00000000"), ""},
+        // A damaged date prints whole, its month included.
+        {voce(GenereStampa::Giorno), db::Value("1970AB01"), "01"},
+        {voce(GenereStampa::Mese), db::Value("1970AB01"), "AB"},
+        {voce(GenereStampa::Anno), db::Value("1970AB01"), "1970"},
+        {voce(GenereStampa::MeseMA), db::Value("2003 1"), " 1"},
+        {voce(GenereStampa::MeseGM), db::Value("A415"), "A4"},
         {voce(GenereStampa::MeseMA), db::Value("200301"), "01"},
         {voce(GenereStampa::AnnoMA), db::Value("200300"), "2003"},
         {voce(GenereStampa::MeseMA), db::Value("200300"), ""},

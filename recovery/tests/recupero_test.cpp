@@ -224,6 +224,42 @@ TEST_F(Recupero, ThreeSelectedOneExisting)
     EXPECT_FALSE(p.fontBold());
 }
 
+// A row holding a value the entry screen refuses is not copied: it is
+// listed with the rows not copied, with its field and why; the others go on.
+TEST_F(Recupero, RowsWithValuesTheScreenRefusesAreListedNotCopied)
+{
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO", {{"APARC_4", "19700431"}});
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA", {{"APARC_4", "20040229"}});
+    a.percettorePrecedente(CF3, "VERDI", "GIUSEPPE", {{"APARC_3", "X"}});
+    apri(TipoRecupero::Percettori);
+    const EsitoCopia e = g->copia(g->lista(0));
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(e.rifiutate, 2);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF2}), 1);
+    ASSERT_EQ(e.rifiutati.size(), 2);
+    const QString rifiutati = e.rifiutati.join('|');
+    EXPECT_TRUE(rifiutati.contains(CF1)) << rifiutati.toStdString();
+    EXPECT_TRUE(rifiutati.contains(q("ROSSI MARIO - Valore non ammesso: APARC_4 '19700431' non e' una data")))
+        << rifiutati.toStdString();
+    EXPECT_TRUE(rifiutati.contains(q("VERDI GIUSEPPE - Valore non ammesso: APARC_3 'X' non e' un sesso (M o F)")))
+        << rifiutati.toStdString();
+    EXPECT_TRUE(e.errore.contains(q("Valore non ammesso: APARC_4 '19700431' non e' una data"))) << e.errore.toStdString();
+    esito.archivio->close();
+}
+
+TEST_F(Recupero, SendersWithADateThatIsNoneAreListedNotCopied)
+{
+    a.fornitorePrecedente(q("007"), q("1"), {{"FORN_2", "ROSSI"}, {"FORN_3", "MARIO"}, {"FORN_5", "20030229"}});
+    apri(TipoRecupero::Fornitori);
+    const EsitoCopia e = g->copia(g->lista());
+    EXPECT_EQ(e.copiate, 0);
+    EXPECT_EQ(e.rifiutate, 1);
+    EXPECT_EQ(a.conta("ANAFORNMAGNETICO"), 0);
+    EXPECT_EQ(e.rifiutati, QStringList{q("007 ROSSI MARIO - Valore non ammesso: FORN_5 '20030229' non e' una data")});
+    esito.archivio->close();
+}
+
 TEST_F(Recupero, AllNewNothingToPrintAndUnselectedOrUnknownEntriesPassedOver)
 {
     a.percettorePrecedente(CF1, "ROSSI", "MARIO");

@@ -8,6 +8,7 @@
 #include "reload/ricarica.h"
 
 #include "reload/tests/archiviocompleto.h"
+#include "shared/catalogoquadrost.h"
 #include "shared/catalogoparcelle.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/catalogoquadroldip.h"
@@ -306,7 +307,7 @@ TEST(AndataERitorno, OgniCampoAllaSuaLarghezzaTornaUguale)
     originale.aggiungi("QUADROST", {{"CODAZI", "004"}, {"CFD", PG}, {"CFS", PG}, {"SEQ", 900}, {"ST_1", "200212"},
                                     {"ST_2", 1234567890.12}, {"ST_3", 1234567890.12}, {"ST_4", 1234567890.12},
                                     {"ST_5", 1234567890.12}, {"ST_6", 1234567890.12}, {"ST_7", "ABCDEKLMNPQ"},
-                                    {"ST_8", "AZ"}, {"ST_10", "1234"}, {"ST_12", "1"}, {"ST_13", "21"}});
+                                    {"ST_8", "Z"}, {"ST_10", "1234"}, {"ST_12", "1"}, {"ST_13", "21"}});
     const QString sx14 = QStringLiteral("12345678901,23");
     originale.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_1 = ?1, SX_2 = ?1, SX_3 = ?1, SX_4 = ?1, SX_5 = ?1, "
                                           "SX_6 = ?1, SX_7 = ?1 WHERE SEQ = '001'"),
@@ -551,7 +552,7 @@ private:
                             {"ST_1", QString::number(intero(1995, 2002)) + QString::number(intero(1, 12)).rightJustified(2, '0')},
                             {"ST_2", soldi()}, {"ST_3", soldi()}, {"ST_4", soldi()}, {"ST_5", soldi()}, {"ST_6", soldi()},
                             {"ST_7", caso(50) ? lettere(intero(1, 11)) : QString()},
-                            {"ST_8", caso(30) ? lettere(1) : QString()}, {"ST_10", cifre(4)},
+                            {"ST_8", caso(30) ? QString(kCodiciEventiST.at(intero(0, int(kCodiciEventiST.size()) - 1))) : QString()}, {"ST_10", cifre(4)},
                             {"ST_12", caso(50) ? "1" : "0"},
                             {"ST_13", caso(30) ? QString() : QString::number(intero(1, 21)).rightJustified(2, '0')}});
             }
@@ -794,6 +795,13 @@ private:
                         t = QString::number(intero(1, 5000)) + QStringLiteral(",50");
                     }
                     testi[c.numero] = t;
+                    // A day goes with its month, as the screen takes them.
+                    if (c.genere == Genere::GiornoMese) {
+                        if (c.parteDi)
+                            testi[c.parteDi] = QString::number(intero(1, 28));
+                        else
+                            testi[c.altre.at(0)] = QString::number(intero(1, 12));
+                    }
                 }
                 if (r == 3 && collaboratore)
                     testi[84] = QString::number(intero(1, 5000)) + QStringLiteral(",00");

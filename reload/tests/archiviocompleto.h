@@ -122,7 +122,7 @@ inline void dichiarazioni(ArchivioDiProva &a)
                     {"LDIP2_17", "1"}, {"LDIP2_71", deceduto}});
         a.aggiungi("QUADROLDIP3", chiave,
                    {{"LDIP3_1", "A B"}, {"LDIP3_5", "1"}, {"LDIP3_9", 1000.0}, {"LDIP3_10", 200.0},
-                    {"LDIP3_14", "011111111111"}, {"LDIP3_18", "3112"}, {"LDIP3_26", "1"}, {"LDIP3_27", "20020101"},
+                    {"LDIP3_14", "011111111111"}, {"LDIP3_18", "1231"}, {"LDIP3_26", "1"}, {"LDIP3_27", "20020101"},
                     {"LDIP3_28", "20021231"}, {"LDIP3_29", 500.0}, {"LDIP3_30", 1}, {"LDIP3_34", 100.0},
                     {"LDIP3_35", "2"}, {"LDIP3_38", 400.0}});
         if (prima)

@@ -223,7 +223,7 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
                     el("DA001009", "Z"), el("DA001010", "ROMA"), num("DB001001", "1500,00"), num("DB001003", "1"),
                     num("DB001061", "2002"), el("DB001125", "DFNTUO40A01H501X"), num("DB001A69", "5"),
                     num("DB001B69", "12"), el("DC001001", "A"), el("DC001003", "C"), num("DC001016", "011111111111"),
-                    num("DC001020", "1231"), num("DC003030", "01012002"), num("DC001013", "1A"),
+                    num("DC001020", "3112"), num("DC003030", "01012002"), num("DC001013", "1A"),
                     num("DD001001", "7"), num("DD001072", "0304"), num("DD001036", "2"),
                     num("DB002001", "200"), num("DC005031", "55"), num("DC002031", "44")});
     });
@@ -250,7 +250,7 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
     EXPECT_EQ(ld(2, 71, seq).toText(), "DFNTUO40A01H501X");
     EXPECT_EQ(ld(3, 1, seq).toText(), "A C");
     EXPECT_EQ(ld(3, 14, seq).toText(), "100000000000");
-    EXPECT_EQ(ld(3, 18, seq).toText(), "3112");
+    EXPECT_EQ(ld(3, 18, seq).toText(), "1231");
     EXPECT_EQ(ld(3, 46, seq).toText(), "20020101");   // DC030 on the block's third row
     EXPECT_EQ(ld(3, 11, seq).toInt(), 0);
     EXPECT_EQ(ld(3, 29, seq).toDouble(), 0);
@@ -804,6 +804,78 @@ TEST_F(Ricarica, UnApostrofoNeiNomiArrivaComeE)
     ricarica();
     EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
     EXPECT_EQ(a.conta("QUADROLAUT"), 1);
+}
+
+// A value the entry screens refuse ("Data errata", a year or a code not of
+// its list) refuses the declaration, naming the field and the element: the
+// archive stays as it was.
+TEST_F(Ricarica, UnValoreCheLoSchermoRifiutaRifiutaLaDichiarazione)
+{
+    frontespizio();
+    const struct {
+        const char *caso;
+        QChar tipo;
+        QString cfp;
+        QString elemento;
+        Sezione sezione;
+        QString descrizione;
+    } casi[] = {
+        {"31 aprile", 'H', QString(), num("AU001005", "31042002"), Sezione::LavAutonomo,
+         "Valore non ammesso nel campo APARC_4 (elemento AU001005): \"20020431\" non e' una data"},
+        {"29 febbraio 2003", 'H', QString(), num("AU001005", "29022003"), Sezione::LavAutonomo,
+         "Valore non ammesso nel campo APARC_4 (elemento AU001005): \"20030229\" non e' una data"},
+        {"lettere nell'anno", 'H', QString(), el("AU001017", "20AB"), Sezione::LavAutonomo,
+         "Valore non ammesso nel campo LAUT_2 (elemento AU001017): \"20AB\" non e' un anno"},
+        {"causale fuori elenco", 'H', QString(), el("AU001016", "J"), Sezione::LavAutonomo,
+         "Valore non ammesso nel campo LAUT_1 (elemento AU001016): \"J\" non e' un codice ammesso (ABCDEFGHILMNPQRSTUVWZ)"},
+        {"nascita del percipiente", 'G', PERC, num("DA001005", "01AB1970"), Sezione::LavDipendente,
+         "Valore non ammesso nel campo PERC_4 (elemento DA001005): \"1970AB01\" non e' una data"},
+        {"sesso del percipiente", 'G', PERC, el("DA001004", "X"), Sezione::LavDipendente,
+         "Valore non ammesso nel campo PERC_3 (elemento DA001004): \"X\" non e' un sesso (M o F)"},
+    };
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        carica([&](FileDiProva &f) {
+            f.B(CFD, {{157, "NUOVA SOCIETA"}});
+            if (k.tipo == 'H' && k.elemento.startsWith(QStringLiteral("AU001016")))
+                f.elementi('H', CFD, 1, QString(), {el("AU001002", "ROSSI"), k.elemento, num("AU001019", "10")});
+            else if (k.tipo == 'H')
+                f.elementi('H', CFD, 1, QString(), {el("AU001002", "ROSSI"), el("AU001016", "A"), k.elemento, num("AU001019", "10")});
+            else
+                f.elementi('G', CFD, 1, k.cfp, {el("DA001002", "BIANCHI"), k.elemento, num("DB001001", "10")});
+        });
+        try {
+            ricarica();
+            ADD_FAILURE() << "accettata";
+        } catch (const ErroreRicarica &e) {
+            EXPECT_EQ(e.sezione, k.sezione);
+            EXPECT_EQ(e.numero, ErrTipo);
+            EXPECT_EQ(e.descrizione, k.descrizione);
+        }
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
+}
+
+// Values typed in lower case in a file edited by hand are stored as the
+// entry programs store them: in capitals.
+TEST_F(Ricarica, IValoriInMinuscoloSonoMemorizzatiComeDagliSchermi)
+{
+    carica([](FileDiProva &f) {
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+        f.elementi('G', CFD, 1, PERC,
+                   {el("DA001002", "bianchi"), el("DA001004", "m"), el("DA001007", "fi"), num("DB001001", "10")});
+        f.elementi('H', CFD, 1, QStringLiteral("FPRPLA70A01F205K"),
+                   {el("AU001002", "ferrari"), el("AU001004", "f"), el("AU001007", "mi"), el("AU001016", "i"),
+                    num("AU001019", "10")});
+    });
+    ricarica();
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CFP = ?", {PERC}).toText(), "BIANCHI");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_3", "CFP = ?", {PERC}).toText(), "M");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_6", "CFP = ?", {PERC}).toText(), "FI");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_3", "CFP = 'FPRPLA70A01F205K'").toText(), "F");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_6", "CFP = 'FPRPLA70A01F205K'").toText(), "MI");
+    EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_1", "CFP = 'FPRPLA70A01F205K'").toText(), "I");
 }
 
 // Province codes are stored as the file gives them, "EE" (abroad) too: no

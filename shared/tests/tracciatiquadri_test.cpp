@@ -24,6 +24,7 @@ QString tipo(tracciato::Tipo t)
     case T::Data: return QStringLiteral("data");
     case T::MeseAnno: return QStringLiteral("mese-anno");
     case T::Numero: return QStringLiteral("numero");
+    case T::Anno: return QStringLiteral("anno");
     case T::Flag: return QStringLiteral("flag");
     case T::Zeri: return QStringLiteral("zeri");
     case T::Importo: return QStringLiteral("importo");
@@ -128,7 +129,7 @@ TEST(TracciatiQuadri, IlRecordHComeIlTracciato)
                      "AU001014 APARC_13 testo 35",
                      "AU001015 APARC_14 zeri 3",
                      "AUrrr016 LAUT_1 testo 1",
-                     "AUrrr017 LAUT_2 numero 4",
+                     "AUrrr017 LAUT_2 anno 4",
                      "AUrrr018 LAUT_3 flag 1",
                      "AUrrr019 LAUT_4 importo 14",
                      "AUrrr020 LAUT_5 importo 14",

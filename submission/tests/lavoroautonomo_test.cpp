@@ -200,4 +200,47 @@ TEST_F(RecordH, ImportoIllegibileNominaIlPercipiente)
     EXPECT_TRUE(deposito.righe.empty());
 }
 
+// A value the entry screens refuse stops the run, naming the element and the
+// payee, before its record is stored.
+TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
+{
+    using Campi = kv::test::ArchivioDiProva::Campi;
+    auto prova = [&](const char *nome, Campi perc, Campi cert, const char *elemento) {
+        SCOPED_TRACE(nome);
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        deposito.righe.clear();
+        percipiente(P1, perc);
+        certificazione("001", CFD, P1, 1, cert);
+        try {
+            sezione();
+            ADD_FAILURE() << "no failure";
+        } catch (const ErroreScrittore &e) {
+            EXPECT_EQ(e.numero, ErrValoreNonAmmesso) << e.descrizione.toStdString();
+            EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi"));
+            EXPECT_EQ(e.campo, QString::fromLatin1(elemento));
+            EXPECT_EQ(trimBlanks(e.percipiente), P1);
+        }
+        EXPECT_TRUE(deposito.righe.empty());
+    };
+    prova("31 aprile", {{"APARC_1", "BIANCHI"}, {"APARC_4", "19700431"}}, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}}, "AU001005");
+    prova("29 febbraio 2003", {{"APARC_1", "BIANCHI"}, {"APARC_4", "20030229"}}, {{"LAUT_1", "A"}}, "AU001005");
+    prova("lettere nella data", {{"APARC_1", "BIANCHI"}, {"APARC_4", "1970AB01"}}, {{"LAUT_1", "A"}}, "AU001005");
+    prova("lettere nell'anno", {{"APARC_1", "BIANCHI"}, {"APARC_4", "19700430"}}, {{"LAUT_1", "A"}, {"LAUT_2", "20AB"}},
+          "AU001017");
+    prova("causale fuori elenco", {{"APARC_1", "BIANCHI"}}, {{"LAUT_1", "J"}}, "AU001016");
+    prova("sesso", {{"APARC_1", "BIANCHI"}, {"APARC_3", "X"}}, {{"LAUT_1", "A"}}, "AU001004");
+}
+
+// The same values the screens take go out as before.
+TEST_F(RecordH, DateEAnniValidiScritti)
+{
+    percipiente(P1, {{"APARC_1", "BIANCHI"}, {"APARC_4", "20040229"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}});
+    sezione();
+    ASSERT_FALSE(deposito.righe.empty());
+    EXPECT_TRUE(deposito.righe[0].campo.contains(QStringLiteral("AU001005        29022004")));
+    EXPECT_TRUE(deposito.righe[0].campo.contains(QStringLiteral("AU001017            2002")));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 // month MMGG, codes as text).
 #include "submission/lavorodipendente.h"
 #include "submission/quadrilavdip.h"
+#include "shared/controllovalori.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -285,7 +286,7 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"giorni 365", {{"1.LDIP1_4", 365}}, {{"DB001005", "365"}}},
         {"giorni 5", {{"1.LDIP1_4", 5}}, {{"DB001005", "005"}}},
         {"giorni 0", {{"1.LDIP1_4", 0}}, {{"DB001005", nullptr}}},
-        {"causa 12", {{"1.LDIP1_38", "12"}}, {{"DB001043", "2"}}},
+        {"causa 2", {{"1.LDIP1_38", "2"}}, {{"DB001043", "2"}}},
         {"causa 0", {{"1.LDIP1_38", "0"}}, {{"DB001043", nullptr}}},
         {"maggiore ritenuta", {{"1.LDIP1_6", "1"}, {"1.LDIP1_30", " 1"}}, {{"DB001003", "1"}, {"DB001035", "1"}}},
         {"flag non 1", {{"1.LDIP1_6", "S"}}, {{"DB001003", nullptr}}},
@@ -307,7 +308,7 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"percentuale con decimali", {{"2.LDIP2_5", 50.0}}, {{"DB001066", "50,00"}}, 1},
         {"percentuale negativa", {{"2.LDIP2_14", -2.5}}, {{"DB001086", "-2,50"}}},
         {"data di inizio", {{"2.LDIP2_6", "19950102"}}, {{"DB001067", "02011995"}}},
-        {"codice del titolo", {{"2.LDIP2_19", "ab"}}, {{"DB001075", "AB"}}},
+        {"codice del titolo", {{"2.LDIP2_19", "B"}}, {{"DB001075", "B"}}},
         {"tempo determinato", {{"2.LDIP2_17", "1"}}, {{"DB001073", "1"}}},
         {"punto 71 larghezza 10", {{"2.LDIP2_15", 99.0}}, {{"DB001071", "99"}}},
         // DC: day and month turned round, zeros, characters of the
@@ -667,8 +668,16 @@ TEST(GruppiLavoroDipendente, ListaVuotaEGruppoOltre75Elementi)
     f.propria(CFPA, 1);
     for (int n = 1; n <= 26; ++n)
         f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_%1 = %1").arg(n));
-    for (int n = 1; n <= 50; ++n)
-        f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET LDIP2_%1 = %1").arg(n));
+    for (int n = 1; n <= 50; ++n) {
+        // Each field holds its number, or a value of its kind where the
+        // number is none (a date, a code of its list).
+        const QString nome = QStringLiteral("LDIP2_%1").arg(n);
+        db::Value v(std::int64_t{n});
+        if (const kv::Campo *k = kv::campoDellArchivio(nome); k && kv::valoreErrato(*k, v))
+            v = k->genere == kv::Genere::Data ? db::Value(QStringLiteral("20020101"))
+                                              : db::Value(QString(k->caratteri.toUpper().at(0)));
+        f.ar.db().execute(QStringLiteral("UPDATE QUADROLDIP2 SET %1 = ?").arg(nome), {v});
+    }
     f.genera();
     ASSERT_EQ(f.deposito.record.size(), 2u);
     const QString &r1 = f.deposito.record[0].campo;
@@ -788,7 +797,7 @@ public:
         f.propria(CFP_C, 4, {}, {},
                   {{"LDIP3_82", "20020101"}, {"LDIP3_83", "20021231"}, {"LDIP3_84", 12000.0}, {"LDIP3_85", 1200.4},
                    {"LDIP3_86", 400.0}, {"LDIP3_87", 1200.4}, {"LDIP3_9", 800.0}, {"LDIP3_88", "80000000000"},
-                   {"LDIP3_118", "1"}});
+                   {"LDIP3_118", "A"}});
         f.propria(CFP_D, 5, {{"LDIP1_1", 500.0}, {"LDIP1_37", "11111111111"}});
         f.propria(CFP_E, 6, {{"LDIP1_1", 100.0}, {"LDIP1_37", "22222222222"}}, {}, {},
                   {{"LDIP4_17", 20.0}, {"LDIP4_19", "h501"}});
@@ -894,7 +903,7 @@ public:
         a << recordG(3, CFP_C,
                      {t("DA001001", CFP_C), n("DC001057", "01012002"), n("DC001058", "31122002"),
                       n("DC001059", imp("12000", "12000,00")), n("DC001060", imp("1200", "1200,40")),
-                      n("DC001061", imp("400", "400,00")), n("DC001062", imp("1200", "1200,40")), t("DC001101", "1")});
+                      n("DC001061", imp("400", "400,00")), n("DC001062", imp("1200", "1200,40")), t("DC001101", "A")});
         // Module 4: the deceased payee gets point 42.
         a << recordG(4, CFP_D, {t("DA001001", CFP_D), n("DB001001", imp("500", "500,00")), t("DB001042", "11111111111")});
         // Module 5: the heir never gets point 42; the municipal surtax with
@@ -1046,6 +1055,38 @@ TEST_F(GenerazioneG, CampoMancanteNellArchivioFermaLaGenerazione)
             fx.ar.db().execute(QString::fromLatin1(caso.ripristino));
     }
     // The run is usable again afterwards.
+    confronta(recordDelFile(0), attesi(false));
+}
+
+// A value the entry screens refuse stops the run with the writer's text, the
+// declaration, the field and the payee: no file, the archive as it was.
+TEST_F(GenerazioneG, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
+{
+    struct Caso {
+        const char *aggiorna;
+        const char *ripristina;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"UPDATE PERCETTORI SET PERC_4 = '1970AB01' WHERE CFP = 'AAAAAA80A01H501A'",
+         "UPDATE PERCETTORI SET PERC_4 = '19800315' WHERE CFP = 'AAAAAA80A01H501A'",
+         "96 Il valore '1970AB01' del campo PERC_4 non e' una data\rCreazione lavoro dipendente parte 1 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo PERC_4 (DA001005), percipiente AAAAAA80A01H501A"},
+        {"UPDATE PERCETTORI SET PERC_4 = '19800431' WHERE CFP = 'AAAAAA80A01H501A'",
+         "UPDATE PERCETTORI SET PERC_4 = '19800315' WHERE CFP = 'AAAAAA80A01H501A'",
+         "96 Il valore '19800431' del campo PERC_4 non e' una data\rCreazione lavoro dipendente parte 1 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo PERC_4 (DA001005), percipiente AAAAAA80A01H501A"},
+        {"UPDATE QUADROLDIP3 SET LDIP3_82 = '20030229' WHERE SEQ = 4",
+         "UPDATE QUADROLDIP3 SET LDIP3_82 = '20020101' WHERE SEQ = 4",
+         "96 Il valore '20030229' del campo LDIP3_82 non e' una data\rCreazione lavoro dipendente parte 3 - Contattare Trevalon servizi"
+         "\rDichiarazione 001 01234567890, campo LDIP3_82 (DC001057), percipiente CCCCCC80A01H501C"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.aggiorna);
+        fx.ar.db().execute(QString::fromLatin1(caso.aggiorna));
+        falliscePulita(QString::fromLatin1(caso.messaggio));
+        fx.ar.db().execute(QString::fromLatin1(caso.ripristina));
+    }
     confronta(recordDelFile(0), attesi(false));
 }
 

@@ -20,12 +20,13 @@ protected:
     {
         a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", codazi}, {"CFS", cfs}, {"ASOST_10", "001"}});
     }
-    // One ST row; `n` orders the rows (period 2002 month n, tax code n).
+    // One ST row; `n` orders the rows (period: the n-th month from January
+    // 2002, tax code n).
     void riga(const char *codazi, const QString &cfs, int n, kv::test::ArchivioDiProva::Campi campi = {})
     {
         a.aggiungi(QStringLiteral("QUADROST"),
                    {{"CODAZI", codazi}, {"CFD", CFD}, {"CFS", cfs}, {"SEQ", n},
-                    {"ST_1", QStringLiteral("2002%1").arg(n, 2, 10, QLatin1Char('0'))},
+                    {"ST_1", QStringLiteral("%1%2").arg(2002 + (n - 1) / 12).arg((n - 1) % 12 + 1, 2, 10, QLatin1Char('0'))},
                     {"ST_10", QStringLiteral("1%1").arg(n, 3, 10, QLatin1Char('0'))}});
         for (const auto &[nome, valore] : campi)
             db().execute(QStringLiteral("UPDATE QUADROST SET %1 = ?1 WHERE SEQ = ?2").arg(QString::fromLatin1(nome)),
@@ -79,7 +80,7 @@ TEST_F(RecordE, DichiaranteEDueSostitutiInEntrambiIModi)
 {
     riga("001", CFD, 1,
          {{"ST_2", 1234.56}, {"ST_3", 0.0}, {"ST_4", db::Value()}, {"ST_5", 1234.56}, {"ST_6", -5.0},
-          {"ST_7", "acconto irp"}, {"ST_8", "01"}, {"ST_12", "1"}, {"ST_13", "5"}});
+          {"ST_7", "acconto irp"}, {"ST_8", "A"}, {"ST_12", "1"}, {"ST_13", "5"}});
     riga("001", CFD, 2, {{"ST_2", 99.99}});
     agente("002", AG1);
     agente("003", AG2);
@@ -97,7 +98,7 @@ TEST_F(RecordE, DichiaranteEDueSostitutiInEntrambiIModi)
             recordAtteso(testa(QStringLiteral("E"), 1, false),
                          {{"ST002001", R16("012002")}, {"ST002002", imp("1234", "1234,56")},
                           {"ST002005", imp("1234", "1234,56")}, {"ST002007", L16("ACCONTO IRP")},
-                          {"ST002008", L16("01")}, {"ST002009", L16("1001")}, {"ST002010", R16("1")},
+                          {"ST002008", L16("A")}, {"ST002009", L16("1001")}, {"ST002010", R16("1")},
                           {"ST002011", R16("05")},
                           // row 2 at rigo 003: 99,99 truncated is 99.
                           {"ST003001", R16("022002")}, {"ST003002", imp("99", "99,99")}, {"ST003009", L16("1002")}}),

@@ -270,7 +270,7 @@ TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
                                   {"BNCLRA80A41F205G", "ALFA", "BRUNO"},
                                   {"12345678903     ", "BETA SRL", ""}};
         for (const auto &r : righe)
-            d->execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_14) VALUES (?, ?, ?, 'Z')"),
+            d->execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_14) VALUES (?, ?, ?, '029')"),
                        {q(r[0]), q(r[1]), q(r[2])});
     }
     const QByteArray primaDelPrecedente = byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente));
@@ -286,7 +286,7 @@ TEST(ProcessiRecupero, FeePayeesChosenInNameOrderCopiedFromTheMenu)
     EXPECT_TRUE(messaggi[0].endsWith(q("|Importazione Completata"))) << messaggi[0];
     test::ArchivioDiProva &a = p.archivio();
     EXPECT_EQ(a.conta(q("PERCPARCELLE")), 2);
-    EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1 || APARC_14"), q("CFP = 'BNCLRA80A41F205G'")).toText(), q("ALFAZ"));
+    EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1 || APARC_14"), q("CFP = 'BNCLRA80A41F205G'")).toText(), q("ALFA029"));
     // The VAT number found under its padded key, stored trimmed.
     EXPECT_EQ(a.campo(q("PERCPARCELLE"), q("APARC_1"), q("CFP = '12345678903'")).toText(), q("BETA SRL"));
     EXPECT_EQ(byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)), primaDelPrecedente);
@@ -312,8 +312,11 @@ TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchive
         const int larghezze[] = {30, 20, 1, 8, 40, 2, 40, 2, 2, 35, 30, 40, 35, 3};
         for (int i = 0; i < kPercettori; ++i) {
             db::Params v{q("PRC%1").arg(i, 13, 10, QLatin1Char('0'))};
+            // The sex and the date of birth as the entry screen takes them.
             for (int c = 1; c <= 14; ++c)
-                v.push_back(q("%1%2").arg(i).arg(c).repeated(20).left(larghezze[c - 1]));
+                v.push_back(c == 3   ? q("M")
+                            : c == 4 ? q("19700101")
+                                     : q("%1%2").arg(i).arg(c).repeated(20).left(larghezze[c - 1]));
             d->execute(sql, v);
         }
         t.commit();

@@ -1,4 +1,4 @@
-#include "catalogofornitori.h"
+#include "shared/catalogofornitori.h"
 
 namespace kv {
 

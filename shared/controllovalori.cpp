@@ -1,0 +1,318 @@
+#include "controllovalori.h"
+
+#include "catalogofornitori.h"
+#include "catalogofrontespizio.h"
+#include "catalogolavoroautonomo.h"
+#include "catalogoparcelle.h"
+#include "catalogopercettori.h"
+#include "catalogoquadroldip.h"
+#include "catalogoquadrost.h"
+#include "catalogoquadrosx.h"
+#include "numbers.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+bool cifra(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool tuttiZeri(QStringView t)
+{
+    for (QChar c : t)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+// No value: blanks only, or the zeros an empty date, month or day-month is
+// stored as.
+bool nessunValore(QStringView t)
+{
+    const QStringView s = trimBlanks(t);
+    return s.isEmpty() || tuttiZeri(s);
+}
+
+} // namespace
+
+// ---- one check a kind ----------------------------------------------------------
+
+bool dataValida(const QString &ddmmyyyy)
+{
+    // The calendar itself lives in one place (isValidDate): the boxes'
+    // "Data errata", the stored dates and the file's dates all go through it.
+    return isValidDate(ddmmyyyy);
+}
+
+bool meseAnnoValido(const QString &mmyyyy)
+{
+    return isValidMonthYear(mmyyyy);
+}
+
+bool dataArchivioValida(QStringView yyyymmdd)
+{
+    if (yyyymmdd.size() != 8 || !soloCifre(yyyymmdd))
+        return false;
+    return dataValida(QStringLiteral("%1/%2/%3").arg(yyyymmdd.mid(6, 2), yyyymmdd.mid(4, 2), yyyymmdd.mid(0, 4)));
+}
+
+bool dataGiornoPrimaValida(QStringView ddmmyyyy)
+{
+    if (ddmmyyyy.size() != 8 || !soloCifre(ddmmyyyy))
+        return false;
+    return dataValida(QStringLiteral("%1/%2/%3").arg(ddmmyyyy.mid(0, 2), ddmmyyyy.mid(2, 2), ddmmyyyy.mid(4, 4)));
+}
+
+bool meseAnnoArchivioValido(QStringView yyyymm)
+{
+    if (yyyymm.size() != 6 || !soloCifre(yyyymm))
+        return false;
+    return meseAnnoValido(QStringLiteral("%1/%2").arg(yyyymm.mid(4, 2), yyyymm.mid(0, 4)));
+}
+
+bool giornoMeseArchivioValido(QStringView mmdd, int anno)
+{
+    if (mmdd.size() != 4 || !soloCifre(mmdd))
+        return false;
+    return dataValida(QStringLiteral("%1/%2/").arg(mmdd.mid(2, 2), mmdd.mid(0, 2))
+                      + QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0')));
+}
+
+bool annoValido(QStringView anno)
+{
+    return anno.size() == 4 && soloCifre(anno);
+}
+
+bool soloCifre(QStringView testo, int larghezza)
+{
+    if (testo.isEmpty() || (larghezza > 0 && testo.size() > larghezza))
+        return false;
+    for (QChar c : testo)
+        if (!cifra(c))
+            return false;
+    return true;
+}
+
+bool codiceAmmesso(QStringView testo, const QString &codici)
+{
+    const QStringView t = trimBlanks(testo);
+    if (t.isEmpty())
+        return true;
+    if (t.size() != 1)
+        return false;
+    const QChar c = t.front();
+    return codici.contains(c) && c.toUpper() == c;
+}
+
+// ---- a field of a catalogue --------------------------------------------------
+
+bool campoDiCifre(const Campo &c)
+{
+    if (c.genere == Genere::Anno || c.genere == Genere::Data || c.forma == Forma::Data || c.forma == Forma::MeseAnno
+        || c.forma == Forma::GiornoMese)
+        return false;
+    return c.genere == Genere::Numero || c.genere == Genere::DueCifre || c.forma == Forma::Zeri
+        || c.forma == Forma::Conteggio || (c.genere == Genere::DallaForma && c.tasti == Tasti::Cifre);
+}
+
+std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
+{
+    if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto || v.isNull())
+        return std::nullopt;
+    const QString testo = v.toText();
+    const QStringView t = trimBlanks(QStringView(testo));
+    // A number stored as a number is digits; a real with decimals is not.
+    auto cifre = [&](int larghezza) -> bool {
+        if (v.isReal() && v.toDouble() != double(v.toInt()))
+            return false;
+        // Zeros on the left that the width cannot hold are no digit lost:
+        // the file drops them as well.
+        QStringView d = t;
+        while (larghezza > 0 && d.size() > larghezza && d.startsWith(QLatin1Char('0')))
+            d = d.sliced(1);
+        return t.isEmpty() || soloCifre(d, larghezza);
+    };
+    switch (c.forma) {
+    case Forma::Data:
+        if (!nessunValore(t) && !dataArchivioValida(t))
+            return QStringLiteral("non e' una data");
+        return std::nullopt;
+    case Forma::MeseAnno:
+        if (!nessunValore(t) && !meseAnnoArchivioValido(t))
+            return QStringLiteral("non e' un mese/anno");
+        return std::nullopt;
+    case Forma::GiornoMese:
+        if (!nessunValore(t) && !giornoMeseArchivioValido(t))
+            return QStringLiteral("non e' un giorno e mese del %1").arg(kAnnoDeiRedditi);
+        return std::nullopt;
+    default:
+        break;
+    }
+    if (c.genere == Genere::Data) {
+        if (!nessunValore(t) && !dataArchivioValida(t))
+            return QStringLiteral("non e' una data");
+        return std::nullopt;
+    }
+    if (c.genere == Genere::Anno) {
+        if (!cifre(4))
+            return QStringLiteral("non e' un anno");
+        return std::nullopt;
+    }
+    if (campoDiCifre(c)) {
+        if (!cifre(c.larghezza))
+            return c.larghezza > 0 ? QStringLiteral("non e' un numero di %1 cifre al massimo").arg(c.larghezza)
+                                   : QStringLiteral("non e' un numero");
+        return std::nullopt;
+    }
+    if (c.tasti == Tasti::Sesso) {
+        if (!codiceAmmesso(t, QStringLiteral("MF")))
+            return QStringLiteral("non e' un sesso (M o F)");
+        return std::nullopt;
+    }
+    if (c.tasti == Tasti::Caratteri && (c.genere == Genere::DallaForma || c.genere == Genere::Codice)) {
+        // A code kept as a number, or one of a list of digits, is 0 when
+        // none was chosen.
+        const bool nessuno = (c.forma == Forma::Numero || soloCifre(trimBlanks(QStringView(c.caratteri))))
+            && (t.isEmpty() || (v.isNumber() && v.toDouble() == 0) || t == QLatin1String("0"));
+        if (!nessuno && !codiceAmmesso(t, c.caratteri))
+        {
+            QString ammessi;
+            for (QChar ch : c.caratteri.toUpper())
+                if (ch != QLatin1Char(' ') && !ammessi.contains(ch))
+                    ammessi += ch;
+            return QStringLiteral("non e' un codice ammesso (%1)").arg(ammessi);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+using Indice = std::map<std::pair<QString, QString>, const Campo *>;
+
+void indicizza(Indice &indice, const Catalogo &cat)
+{
+    // A field shown in two boxes of its own, a month of two digits and a
+    // year of four (the period of ST_1), is stored "YYYYMM": it is checked
+    // as a month. Any other field of several boxes is no one box's kind.
+    static std::deque<Campo> mesi;
+    std::map<QString, std::vector<const Campo *>> caselle;
+    for (const Campo &c : cat.campi())
+        if (!c.nome.isEmpty() && c.parteDi == 0)
+            caselle[c.nome.toUpper()].push_back(&c);
+    for (const auto &[nome, cc] : caselle) {
+        const auto chiave = std::pair(cat.tabella().toUpper(), nome);
+        if (cc.size() == 1) {
+            indice.emplace(chiave, cc.front());
+        } else if (cc.size() == 2 && cc[0]->forma == Forma::Zeri && cc[1]->forma == Forma::Zeri
+                   && cc[0]->larghezza + cc[1]->larghezza == 6) {
+            Campo m = *cc[0];
+            m.forma = Forma::MeseAnno;
+            m.larghezza = 7;
+            m.tasti = Tasti::MeseAnno;
+            mesi.push_back(m);
+            indice.emplace(chiave, &mesi.back());
+        }
+    }
+}
+
+const Indice &indiceCampi()
+{
+    static const Indice indice = [] {
+        Indice i;
+        indicizza(i, catalogoFrontespizio());
+        indicizza(i, catalogoFornitori());
+        indicizza(i, catalogoPercettori());
+        indicizza(i, catalogoParcelle());
+        indicizza(i, catalogoLavoroAutonomo());
+        for (int r = 1; r <= 4; ++r)
+            indicizza(i, catalogoQuadroLdip(r));
+        indicizza(i, catalogoQuadroST());
+        indicizza(i, catalogoQuadroSX());
+        return i;
+    }();
+    return indice;
+}
+
+QString maiuscole(const QString &t)
+{
+    // As the boxes turn a typed key: a letter whose capital the code page
+    // lacks as one character stays as it is.
+    QString u = t;
+    for (QChar &ch : u) {
+        const QChar up = ch.toUpper();
+        if (up.unicode() < 256)
+            ch = up;
+    }
+    return u;
+}
+
+} // namespace
+
+const Campo *campoDellArchivio(const QString &tabella, const QString &nome)
+{
+    const Indice &i = indiceCampi();
+    const auto it = i.find(std::pair(tabella.toUpper(), nome.toUpper()));
+    return it == i.end() ? nullptr : it->second;
+}
+
+std::optional<QString> valoreErrato(const QString &tabella, const QString &nome, const db::Value &v)
+{
+    const Campo *c = campoDellArchivio(tabella, nome);
+    return c ? valoreErrato(*c, v) : std::nullopt;
+}
+
+namespace {
+
+std::map<QString, const Campo *> indicePerNome()
+{
+    std::map<QString, const Campo *> i;
+    for (const auto &[chiave, c] : indiceCampi())
+        i.emplace(chiave.second, c);
+    return i;
+}
+
+} // namespace
+
+const Campo *campoDellArchivio(const QString &nome)
+{
+    static const std::map<QString, const Campo *> indice = indicePerNome();
+    const auto it = indice.find(nome.toUpper());
+    return it == indice.end() ? nullptr : it->second;
+}
+
+std::optional<QString> valoreErrato(const QString &nome, const db::Value &v)
+{
+    const Campo *c = campoDellArchivio(nome);
+    return c ? valoreErrato(*c, v) : std::nullopt;
+}
+
+db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v)
+{
+    if (!v.isText() || c.casella() || c.nascosto())
+        return v;
+    switch (c.tasti) {
+    case Tasti::Liberi:
+    case Tasti::Sesso:
+    case Tasti::Caratteri:
+        return db::Value(maiuscole(v.toText()));
+    default:
+        return v;
+    }
+}
+
+db::Value comeLoMemorizzaLoSchermo(const QString &tabella, const QString &nome, const db::Value &v)
+{
+    const Campo *c = campoDellArchivio(tabella, nome);
+    return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
+}
+
+} // namespace kv

@@ -1,0 +1,79 @@
+#pragma once
+// The checks of a stored value by the kind of its field, kept once beside
+// the field catalogues: the entry screens refuse the same values ("Data
+// errata"), and every other door that fills a table (the payroll import,
+// the recoveries, the reload, the merge) and the generation of the
+// submission file use these, so a value no screen takes never reaches the
+// archive or the file.
+//
+// Values are checked as the archive stores them: dates "YYYYMMDD", months
+// "YYYYMM", day-months "MMDD"; an empty value ("00000000", "000000",
+// "0000" or blanks) is no value and passes.
+#include "platform/value.h"
+#include "shared/catalogo.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace kv {
+
+// The year of the income the return declares (day-month boxes belong to it).
+inline constexpr int kAnnoDeiRedditi = 2002;
+
+// ---- one check a kind ----------------------------------------------------------
+
+// A real calendar date "DD/MM/YYYY" as the date boxes show it (year 0001 to
+// 9999, 29/02 only in leap years). The empty mask is not one.
+bool dataValida(const QString &ddmmyyyy);
+// "MM/YYYY" with month 01 to 12 and a year from 0001.
+bool meseAnnoValido(const QString &mmyyyy);
+// A stored date: eight digits "YYYYMMDD" of a real calendar date.
+bool dataArchivioValida(QStringView yyyymmdd);
+// A date as the submission file writes it: eight digits "DDMMYYYY".
+bool dataGiornoPrimaValida(QStringView ddmmyyyy);
+// A stored month: six digits "YYYYMM", month 01 to 12, year from 0001.
+bool meseAnnoArchivioValido(QStringView yyyymm);
+// A stored day-month "MMDD": a real day of `anno`.
+bool giornoMeseArchivioValido(QStringView mmdd, int anno = kAnnoDeiRedditi);
+// Four digits.
+bool annoValido(QStringView anno);
+// Digits only, at least one, at most `larghezza` of them (0: any number).
+bool soloCifre(QStringView testo, int larghezza = 0);
+// One character of `codici`, in capitals when it is a letter (the boxes
+// store capitals); blanks are no code and pass.
+bool codiceAmmesso(QStringView testo, const QString &codici);
+
+// ---- a field of a catalogue --------------------------------------------------
+
+// Why a stored value is not one the field's box takes, in Italian ("non e'
+// una data"); nullopt when it is one. Amounts, flags, fiscal codes and
+// fields the screens do not write are not checked here.
+std::optional<QString> valoreErrato(const Campo &c, const db::Value &v);
+
+// The catalogue entry of an archive field (CODAZI-style keys and fields no
+// screen shows give null), looked up across the screens' catalogues.
+const Campo *campoDellArchivio(const QString &tabella, const QString &nome);
+
+// The same looked up by the field's name alone (null for a name no screen
+// shows in one box of its own).
+const Campo *campoDellArchivio(const QString &nome);
+// True for a box of digits (counts, codes of digits, two-digit boxes): a
+// value of another kind refused there is not a number where one is due.
+bool campoDiCifre(const Campo &c);
+
+// valoreErrato of the field `nome` of `tabella`; nullopt for a field no
+// catalogue describes.
+std::optional<QString> valoreErrato(const QString &tabella, const QString &nome, const db::Value &v);
+
+// The same for a field named alone: the field names of the screens'
+// tables ("PERC_4", "LDIP2_6", "FR_13") name one field each.
+std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
+
+// The value as the entry screens store a typed text: capitals for the boxes
+// whose keys become capitals (free text, sex, one-character codes); other
+// values unchanged.
+db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v);
+db::Value comeLoMemorizzaLoSchermo(const QString &tabella, const QString &nome, const db::Value &v);
+
+} // namespace kv

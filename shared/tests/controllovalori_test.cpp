@@ -1,0 +1,156 @@
+// The checks of a stored value by its field's kind, shared by the screens and
+// every other door that fills a table.
+#include "shared/catalogolavoroautonomo.h"
+#include "shared/catalogopercettori.h"
+#include "shared/catalogoquadroldip.h"
+#include "shared/controllovalori.h"
+#include "shared/modulo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using kv::db::Value;
+
+TEST(ControlloValori, DateDelleCaselleEDellArchivio)
+{
+    struct Caso {
+        const char *giornoPrima; // DD/MM/YYYY
+        bool valida;
+    };
+    const std::vector<Caso> casi = {
+        {"29/02/2003", false}, {"29/02/2004", true},  {"29/02/2000", true},  {"29/02/1900", false},
+        {"31/04/1970", false}, {"30/04/1970", true},  {"31/12/2002", true},  {"01/01/2002", true},
+        {"00/01/2002", false}, {"32/01/2002", false}, {"01/00/2002", false}, {"01/13/2002", false},
+        {"01/01/0000", false}, {"AB/01/1970", false}, {"01/AB/1970", false}, {"15/03/197A", false},
+    };
+    for (const Caso &c : casi) {
+        const QString t = QString::fromLatin1(c.giornoPrima);
+        EXPECT_EQ(kv::dataValida(t), c.valida) << c.giornoPrima;
+        // The same date as the archive stores it and as the file writes it.
+        const QString archivio = t.mid(6, 4) + t.mid(3, 2) + t.mid(0, 2);
+        const QString file = t.mid(0, 2) + t.mid(3, 2) + t.mid(6, 4);
+        EXPECT_EQ(kv::dataArchivioValida(archivio), c.valida) << c.giornoPrima;
+        EXPECT_EQ(kv::dataGiornoPrimaValida(file), c.valida) << c.giornoPrima;
+        // The screens' "Data errata" says the same.
+        EXPECT_EQ(kv::dataErrata(t), !c.valida) << c.giornoPrima;
+    }
+    // Shapes that are no date at all.
+    for (const char *s : {"2002013", "200201011", "", "2002-1-1", "20020 01"})
+        EXPECT_FALSE(kv::dataArchivioValida(QString::fromLatin1(s))) << s;
+    EXPECT_FALSE(kv::dataGiornoPrimaValida(u"01AB1970"));
+    EXPECT_FALSE(kv::dataGiornoPrimaValida(u"31041970"));
+    EXPECT_TRUE(kv::dataGiornoPrimaValida(u"30041970"));
+}
+
+TEST(ControlloValori, AnniMesiGiorniCifreCodici)
+{
+    EXPECT_TRUE(kv::annoValido(u"2002"));
+    EXPECT_TRUE(kv::annoValido(u"0000"));
+    for (const char *s : {"20AB", "200", "20021", " 200", ""})
+        EXPECT_FALSE(kv::annoValido(QString::fromLatin1(s))) << s;
+
+    struct Caso {
+        const char *aaaamm;
+        bool valido;
+    };
+    for (const Caso &c : std::vector<Caso>{{"200201", true}, {"200212", true}, {"200213", false},
+                                           {"200200", false}, {"000001", false}, {"2002A1", false},
+                                           {"20021", false}}) {
+        EXPECT_EQ(kv::meseAnnoArchivioValido(QString::fromLatin1(c.aaaamm)), c.valido) << c.aaaamm;
+        const QString box = QString::fromLatin1(c.aaaamm).mid(4, 2) + QLatin1Char('/') + QString::fromLatin1(c.aaaamm).left(4);
+        if (QString::fromLatin1(c.aaaamm).size() == 6) {
+            EXPECT_EQ(kv::meseAnnoErrato(box), !c.valido) << c.aaaamm;
+        }
+    }
+
+    // Day and month of the income year 2002, which has no 29 February.
+    EXPECT_TRUE(kv::giornoMeseArchivioValido(u"0228"));
+    EXPECT_FALSE(kv::giornoMeseArchivioValido(u"0229"));
+    EXPECT_TRUE(kv::giornoMeseArchivioValido(u"0229", 2004));
+    EXPECT_FALSE(kv::giornoMeseArchivioValido(u"0431"));
+    EXPECT_FALSE(kv::giornoMeseArchivioValido(u"1301"));
+
+    EXPECT_TRUE(kv::soloCifre(u"0612345678"));
+    EXPECT_TRUE(kv::soloCifre(u"00186", 5));
+    EXPECT_FALSE(kv::soloCifre(u"001860", 5));
+    EXPECT_FALSE(kv::soloCifre(u"12A"));
+    EXPECT_FALSE(kv::soloCifre(u"-12"));
+    EXPECT_FALSE(kv::soloCifre(u"1,5"));
+    EXPECT_FALSE(kv::soloCifre(u""));
+
+    EXPECT_TRUE(kv::codiceAmmesso(u"D", QStringLiteral("DdEeCcXx ")));
+    EXPECT_TRUE(kv::codiceAmmesso(u" ", QStringLiteral("DdEeCcXx ")));
+    EXPECT_FALSE(kv::codiceAmmesso(u"d", QStringLiteral("DdEeCcXx ")));
+    EXPECT_FALSE(kv::codiceAmmesso(u"Z", QStringLiteral("DdEeCcXx ")));
+    EXPECT_FALSE(kv::codiceAmmesso(u"DE", QStringLiteral("DdEeCcXx ")));
+}
+
+TEST(ControlloValori, CampiDeiCataloghi)
+{
+    struct Caso {
+        const char *tabella;
+        const char *campo;
+        Value valore;
+        bool errato;
+    };
+    const std::vector<Caso> casi = {
+        {"PERCETTORI", "PERC_4", Value(QStringLiteral("19700430")), false},
+        {"PERCETTORI", "PERC_4", Value(QStringLiteral("19700431")), true},
+        {"PERCETTORI", "PERC_4", Value(QStringLiteral("1970AB01")), true},
+        {"PERCETTORI", "PERC_4", Value(QStringLiteral("00000000")), false},
+        {"PERCETTORI", "PERC_4", Value(QStringLiteral("")), false},
+        {"PERCETTORI", "PERC_3", Value(QStringLiteral("M")), false},
+        {"PERCETTORI", "PERC_3", Value(QStringLiteral("m")), true},
+        {"PERCETTORI", "PERC_3", Value(QStringLiteral("X")), true},
+        {"PERCETTORI", "PERC_11", Value(QStringLiteral("E")), false},
+        {"PERCETTORI", "PERC_11", Value(QStringLiteral("Q")), true},
+        {"PERCETTORI", "PERC_1", Value(QStringLiteral("D'ANGELO")), false},
+        {"PERCPARCELLE", "APARC_4", Value(QStringLiteral("19700431")), true},
+        {"PERCPARCELLE", "APARC_4", Value(QStringLiteral("20040229")), false},
+        {"PERCPARCELLE", "APARC_4", Value(QStringLiteral("20030229")), true},
+        {"QUADROLAUT", "LAUT_2", Value(QStringLiteral("2002")), false},
+        {"QUADROLAUT", "LAUT_2", Value(QStringLiteral("20AB")), true},
+        {"QUADROLAUT", "LAUT_1", Value(QStringLiteral("A")), false},
+        {"QUADROLAUT", "LAUT_1", Value(QStringLiteral("J")), true},
+        {"FRONTESPIZIO", "FR_18", Value(QStringLiteral("00186")), false},
+        {"FRONTESPIZIO", "FR_18", Value(QStringLiteral("0018A")), true},
+        {"FRONTESPIZIO", "FR_20", Value(QStringLiteral("200213")), true},
+        {"FRONTESPIZIO", "FR_20", Value(QStringLiteral("200212")), false},
+        {"FRONTESPIZIO", "FR_13", Value(QStringLiteral("19700229")), true},
+        {"QUADROLDIP2", "LDIP2_6", Value(QStringLiteral("20020431")), true},
+        {"QUADROLDIP2", "LDIP2_6", Value(QStringLiteral("20020430")), false},
+        {"QUADROLDIP3", "LDIP3_18", Value(QStringLiteral("0229")), true},
+        {"QUADROLDIP3", "LDIP3_18", Value(QStringLiteral("0228")), false},
+        {"QUADROLDIP3", "LDIP3_18", Value(QStringLiteral("0000")), false},
+        // The period of ST: a month box and a year box, stored "YYYYMM".
+        {"QUADROST", "ST_1", Value(QStringLiteral("200212")), false},
+        {"QUADROST", "ST_1", Value(QStringLiteral("200213")), true},
+        {"QUADROST", "ST_1", Value(QStringLiteral("000000")), false},
+        // A field no screen describes is not checked here.
+        {"PERCETTORI", "NONESISTE", Value(QStringLiteral("??")), false},
+    };
+    for (const Caso &c : casi) {
+        const auto e = kv::valoreErrato(QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), c.valore);
+        EXPECT_EQ(e.has_value(), c.errato) << c.tabella << " " << c.campo << " " << qPrintable(c.valore.toText());
+    }
+    EXPECT_EQ(kv::valoreErrato(QStringLiteral("PERCETTORI"), QStringLiteral("PERC_4"), Value(QStringLiteral("19700431"))),
+              QStringLiteral("non e' una data"));
+}
+
+TEST(ControlloValori, MaiuscoleComeLeCaselle)
+{
+    auto comeSchermo = [](const char *t, const char *c, const char *v) {
+        return kv::comeLoMemorizzaLoSchermo(QString::fromLatin1(t), QString::fromLatin1(c), Value(QString::fromLatin1(v)))
+            .toText();
+    };
+    EXPECT_EQ(comeSchermo("PERCETTORI", "PERC_3", "m"), "M");
+    EXPECT_EQ(comeSchermo("PERCETTORI", "PERC_6", "fi"), "FI");
+    EXPECT_EQ(comeSchermo("QUADROLAUT", "LAUT_1", "i"), "I");
+    EXPECT_EQ(comeSchermo("PERCETTORI", "PERC_1", "d'angelo"), "D'ANGELO");
+    EXPECT_EQ(comeSchermo("PERCETTORI", "PERC_4", "19700430"), "19700430");
+}
+
+} // namespace
