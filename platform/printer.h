@@ -154,6 +154,9 @@ public:
     virtual QStringList writtenFiles() const { return {}; }
     // True for a printer that writes files (a PDF printer).
     virtual bool writesFiles() const { return false; }
+    // The folder a printer that writes files writes to, as deviceName()
+    // shows it; empty for a printer on paper.
+    virtual QString outputFolder() const { return {}; }
 
 protected:
     struct Font {

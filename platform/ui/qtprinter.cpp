@@ -131,11 +131,18 @@ QtPrinter::~QtPrinter()
     discardJobFile();
 }
 
+QString QtPrinter::outputFolder() const
+{
+    if (m_pdfPath.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(QFileInfo(m_pdfPath).absolutePath());
+}
+
 QString QtPrinter::deviceName() const
 {
     if (!m_pdfPath.isEmpty())
         // The folder: each run names its own file when it ends.
-        return QStringLiteral("File PDF (cartella %1)").arg(QDir::toNativeSeparators(QFileInfo(m_pdfPath).absolutePath()));
+        return QStringLiteral("File PDF (cartella %1)").arg(outputFolder());
     return m_printer->printerName();
 }
 

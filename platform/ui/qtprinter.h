@@ -88,6 +88,7 @@ public:
 
     QStringList writtenFiles() const override { return m_written; }
     bool writesFiles() const override { return !m_pdfPath.isEmpty(); }
+    QString outputFolder() const override;
     bool holdsJobsUntilRunEnds() const override { return runOpen() && !m_pdfPath.isEmpty(); }
 
 protected:
