@@ -1,4 +1,5 @@
 #include "percorsi.h"
+#include "platform/oserrors.h"
 
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -52,7 +53,7 @@ QString creaArchivioDaModello(const QString &modello, const QString &archivio)
     QFile::remove(temp);
     QFile src(modello);
     if (!src.copy(temp)) {
-        const QString err = src.errorString();
+        const QString err = descrizioneErroreDisco(errno);
         QFile::remove(temp);
         return err;
     }
@@ -62,7 +63,7 @@ QString creaArchivioDaModello(const QString &modello, const QString &archivio)
         // A file system without hard links: rename, having tested that no
         // archive appeared meanwhile.
         if (!QFileInfo::exists(archivio) && ::rename(t.constData(), a.constData()) != 0)
-            err = QString::fromLocal8Bit(std::strerror(errno));
+            err = descrizioneErroreDisco(errno);
     }
     QFile::remove(temp);
     return err;
