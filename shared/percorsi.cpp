@@ -76,8 +76,16 @@ EsitoAvvio IMPOSTAPERCORSI(Percorsi &p, Messages &messages, const QString &capti
     if (e != EsitoAvvio::Ok)
         return e;
     if (p.RegistroArchivi.isEmpty()) {
+        // No settings file at all: the suite was never set up on this
+        // account; the message says where the file is looked for and how
+        // it is made.
+        const QString file = Settings::filePath();
+        const QString comeFare = QFileInfo::exists(file)
+            ? QString()
+            : QStringLiteral("\r\rFile delle impostazioni non trovato: ") + file
+                + QStringLiteral("\rAvviare la procedura con ./run.sh, che lo prepara");
         messages.show(QStringLiteral("Non trovata procedura ") + QStringLiteral("lumPaghe") + QStringLiteral("\r\r") +
-                          QStringLiteral("Contattare Trevalon Servizi"),
+                          QStringLiteral("Contattare Trevalon Servizi") + comeFare,
                       QStringLiteral("Controllo procedura 770/2003 Semplificato"), Icon::Critical);
         return EsitoAvvio::ProceduraMancante;
     }
