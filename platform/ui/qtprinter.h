@@ -58,9 +58,9 @@ public:
     // gets the finished file by a rename that never replaces a file.
     // Every write of the file is checked and the whole file flushed to the
     // disk before it takes its name: a write that fails (a full disk) or a
-    // flush that fails leaves no file under the name and is
-    // ErrPrinterUnavailable, described in the system's words and naming the
-    // file's folder.
+    // flush that fails leaves no file under the name and is ErrDiskFull
+    // for a full disk, ErrPrinterUnavailable otherwise, described in the
+    // system's words and naming the file's folder.
     static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
 
     // Tests stand in for a folder that refuses a call of the file's

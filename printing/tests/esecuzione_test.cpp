@@ -404,7 +404,7 @@ TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
         QtPrinter::writeSeam = nullptr;
         QtPrinter::refusedCall = nullptr;
         ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join(q(" | ")).toStdString();
-        EXPECT_EQ(messaggi.texts()[0], q("Errore N.484\rIl disco è pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
+        EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco è pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
                                          "non è stato scritto nella cartella \"")
                                            + cartella.path() + q("\""));
         EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

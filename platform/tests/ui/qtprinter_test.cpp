@@ -524,7 +524,7 @@ TEST_F(QtPrinterPdf, AWriteOrFlushThatFailsLeavesNoFileAndSaysWhy)
             }
             QtPrinter::writeSeam = nullptr;
             QtPrinter::refusedCall = nullptr;
-            EXPECT_EQ(numero, kv::ErrPrinterUnavailable);
+            EXPECT_EQ(numero, c.errore == ENOSPC || c.errore == EDQUOT ? kv::ErrDiskFull : kv::ErrPrinterUnavailable);
             EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.descrizione))) << descrizione.toStdString();
             EXPECT_TRUE(descrizione.contains(QStringLiteral("\"Modello 770.pdf\""))) << descrizione.toStdString();
             EXPECT_TRUE(descrizione.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(dir.path()))))
@@ -557,7 +557,7 @@ TEST_F(QtPrinterPdf, AFullDiskOnAFolderWithoutUnnamedFilesLeavesNoHiddenFile)
     QtPrinter::writeSeam = [](qint64) -> qint64 { return -ENOSPC; };
     auto p = QtPrinter::pdf(path("pieno.pdf"));
     p->print("uno");
-    EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrPrinterUnavailable);
+    EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrDiskFull);
     QtPrinter::writeSeam = nullptr;
     QtPrinter::refusedCall = nullptr;
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

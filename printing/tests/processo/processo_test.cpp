@@ -271,7 +271,7 @@ TEST_F(ProcessoStampa, FiglioDiscoPieno)
     // The error, naming the folder; no "Stampa terminata", no file named.
     const QStringList m = p.messaggi();
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
-    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.484\\rIl disco è pieno: il file \""))) << m[0];
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.61\\rIl disco è pieno: il file \""))) << m[0];
     EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + piena + QStringLiteral("\"")))
         << m[0];
     EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
