@@ -739,6 +739,10 @@ void QtPrinter::applyPaperSize(PaperSize size)
         if (p.size == size) {
             if (!m_printer->setPageSize(QPageSize(p.id)))
                 throw unavailable(QStringLiteral("Formato carta non disponibile sulla stampante"));
+            // Between the jobs of a run: the run's file takes the paper
+            // from its next page on.
+            if (m_writer)
+                m_writer->setPageSize(QPageSize(p.id));
             return;
         }
     }

@@ -584,3 +584,32 @@ TEST_F(QtPrinterPdf, TextStandsWhereItWasPlaced)
     EXPECT_NEAR(m.captured(1).toDouble(), 12 + 72, 1.5);
     EXPECT_NEAR(m.captured(2).toDouble(), 12 + 144, 3);
 }
+
+// Paper changed between the jobs of a run: the run's file takes it from the
+// next job's first page.
+TEST_F(QtPrinterPdf, PaperChangedBetweenTheJobsOfARun)
+{
+    auto p = QtPrinter::pdf(path("stampante.pdf"));
+    const QString file = path("carte.pdf");
+    p->beginRun(file);
+    p->print("A4");
+    p->endDoc();
+    p->setPaperSize(PaperSize::A3);
+    p->print("A3");
+    p->endRun();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("2"), file});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    static const QRegularExpression dim(QStringLiteral("Page\\s+(\\d) size:\\s+([\\d.]+) x ([\\d.]+)"));
+    std::map<int, std::pair<double, double>> pagine;
+    for (auto it = dim.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        pagine[m.captured(1).toInt()] = {m.captured(2).toDouble(), m.captured(3).toDouble()};
+    }
+    ASSERT_EQ(pagine.size(), 2u) << out.toStdString();
+    EXPECT_NEAR(pagine[1].first, 595, 1);
+    EXPECT_NEAR(pagine[2].first, 842, 1);
+    EXPECT_NEAR(pagine[2].second, 1191, 1);
+}
