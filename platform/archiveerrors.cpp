@@ -5,6 +5,8 @@
 #include "archiveinternal.h"
 #include "messages.h"
 
+#include <QRegularExpression>
+
 namespace kv::db {
 
 using namespace detail;
@@ -87,6 +89,10 @@ QString engineDescription(int rc, const QString &engineText)
     case SQLITE_TOOBIG:
         return QStringLiteral("Dati troppo grandi per l'archivio.");
     case SQLITE_CONSTRAINT:
+        // A rule of the archive that refuses the row says why in its own
+        // words (RAISE); the engine's own checks only in the log.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER && !engineText.isEmpty())
+            return QStringLiteral("Il valore non e' ammesso dall'archivio: %1").arg(engineText);
         return QStringLiteral("Il valore non e' ammesso dall'archivio.");
     case SQLITE_MISMATCH:
         return QStringLiteral("Errore di conversione del tipo di dati.");
@@ -95,6 +101,15 @@ QString engineDescription(int rc, const QString &engineText)
     case SQLITE_INTERRUPT:
     case SQLITE_ABORT:
         return QStringLiteral("Operazione sull'archivio interrotta.");
+    case SQLITE_ERROR: {
+        // A table or field the archive lacks (an older or damaged archive):
+        // named as our own layer names it.
+        static const QRegularExpression manca(QStringLiteral("^no such (table|column): (?:main\\.)?(\\S+)$"));
+        const QRegularExpressionMatch m = manca.match(engineText);
+        if (m.hasMatch())
+            return ourMessage(m.captured(1) == QLatin1String("table") ? ErrNoSuchTable : ErrNoSuchField, m.captured(2));
+        return QStringLiteral("Errore nell'uso dell'archivio.");
+    }
     default:
         return QStringLiteral("Errore dell'archivio (codice %1).").arg(rc);
     }

@@ -1126,6 +1126,16 @@ TEST_F(ArchiveTest, EngineFailuresAreDescribedInItalianAndTheEnginesTextIsLogged
          },
          "Le modifiche richieste non sono state apportate perche' creerebbero valori duplicati nell'indice FRONT.CODAZI, FRONT.CFD.",
          "UNIQUE"},
+        {"tabella mancante", [&] { db->execute("SELECT * FROM NESSUNA"); }, "Impossibile trovare la tabella 'NESSUNA'.",
+         "no such table"},
+        {"campo mancante", [&] { db->execute("SELECT NIENTE FROM WORK"); }, "Campo NIENTE non trovato.", "no such column"},
+        {"errore di sintassi", [&] { db->execute("SELEZIONA"); }, "Errore nell'uso dell'archivio.", "syntax"},
+        {"regola dell'archivio",
+         [&] {
+             db->execute("CREATE TRIGGER rifiuta BEFORE INSERT ON WORK BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+             db->execute("INSERT INTO WORK (RIGA) VALUES ('x')");
+         },
+         "Il valore non e' ammesso dall'archivio: riga rifiutata", "riga rifiutata"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -140,7 +140,7 @@ TEST(ProcessiRecupero, UnusablePriorArchiveEndsBeforeTheArchiveIsOpened)
          },
          nonLeggibile(q("Manca il campo APARC_7 nella tabella PERCPARCELLE"))},
         {"senza permesso di lettura", "KVFEEOLD", [](const QString &p) { test::rendiIlleggibile(copiaModello(p)); },
-         nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: Permission denied"))},
+         nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: Accesso negato"))},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
