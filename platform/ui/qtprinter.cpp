@@ -273,9 +273,10 @@ PrinterError writeFailure(int err, const QString &target)
 {
     const QFileInfo fi(target);
     // A full disk is not a missing printer: it is told as what it is.
-    return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrPrinterUnavailable, QStringLiteral("%1: il file \"%2\" non è stato scritto nella cartella \"%3\"")
-                           .arg(descrizioneErroreDisco(err), fi.fileName(),
-                                QDir::toNativeSeparators(fi.absolutePath())));
+    return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrPrinterUnavailable,
+                        QStringLiteral("%1: il file \"%2\" non è stato scritto nella cartella \"%3\"")
+                            .arg(descrizioneErroreDisco(err), fi.fileName(),
+                                 QDir::toNativeSeparators(fi.absolutePath())));
 }
 
 } // namespace
