@@ -41,7 +41,7 @@ bool candidatoRimovibile(const QString &radice)
 
 QString tabellaDelSistema()
 {
-    QFile f(QStringLiteral("/proc/self/mountinfo"));
+    QFile f(fontiUnita().fileMontaggi);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     // A file of the proc file system: its size is unknown until read.

@@ -35,9 +35,10 @@ bool cartellaVuota(const QString &cartella);
 // each in a thread of its own: a volume that does not answer within
 // `attesaMs` (a stick pulled out, a share whose server went away) is left
 // out, and the window's thread never waits on it longer. Tests put their
-// own table and question here; empty functions are the system's own
-// (/proc/self/mountinfo and statvfs).
+// own table (or its file) and question here; empty functions are the
+// system's own (the file's text and statvfs).
 struct FontiUnita {
+    QString fileMontaggi = QStringLiteral("/proc/self/mountinfo"); // read when tabellaMontaggi is empty
     std::function<QString()> tabellaMontaggi; // text in the /proc/self/mountinfo format
     std::function<bool(const QString &radice)> volumePronto;
     int attesaMs = 1000;

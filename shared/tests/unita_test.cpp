@@ -82,6 +82,25 @@ TEST(Unita, IPuntiDiMontaggioDallaTabella)
                                                         QStringLiteral("/run/media/anna/tab\tx")}));
 }
 
+// The table read from its file: a stick that answers is listed, one that
+// is not ready is not.
+TEST(Unita, LaTabellaDalSuoFile)
+{
+    FontiDiProva ripristino;
+    QTemporaryDir d;
+    QFile f(d.filePath(QStringLiteral("mountinfo")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tabella({QStringLiteral("/"), QStringLiteral("/media/mario/VIVA"), QStringLiteral("/media/mario/ASSENTE")})
+                .toUtf8());
+    f.close();
+    fontiUnita().fileMontaggi = f.fileName();
+    fontiUnita().volumePronto = [](const QString &radice) { return radice == QStringLiteral("/media/mario/VIVA"); };
+    const std::vector<Unita> u = elencoUnita();
+    ASSERT_EQ(u.size(), 3u);
+    EXPECT_EQ(u[2].radice, QStringLiteral("/media/mario/VIVA"));
+    EXPECT_TRUE(u[2].rimovibile);
+}
+
 // A volume that does not answer (a dead network share, a stopped FUSE
 // daemon) never holds the list: only the removable candidates are asked,
 // each within the time limit; the one that does not answer is left out.
