@@ -5,6 +5,8 @@
 #include "archiveinternal.h"
 #include "messages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace kv::db {
@@ -69,7 +71,7 @@ QString engineDescription(int rc, const QString &engineText)
     case SQLITE_PROTOCOL:
         return QStringLiteral("L'archivio e' occupato da un'altra postazione; riprovare.");
     case SQLITE_FULL:
-        return QStringLiteral("Il disco è pieno: l'archivio non puo' essere aggiornato.");
+        return QStringLiteral("Il disco è pieno.");
     case SQLITE_CORRUPT:
         return QStringLiteral("L'archivio e' danneggiato.");
     case SQLITE_NOTADB:
@@ -135,6 +137,8 @@ void Database::check(int rc, const char *what) const
         raise(ErrNotUpdatable);
     }
     QString msg = m_db ? engineDescription(rc, engine) : QStringLiteral("L'archivio non e' aperto.");
+    if (m_db && primary == SQLITE_FULL && !m_path.isEmpty())
+        msg = QStringLiteral("Il disco è pieno (cartella %1).").arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
     if (what)
         msg = QString::fromUtf8(what) + QStringLiteral(": ") + msg;
     throw DbError(rc, msg);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string_view>
 
 using namespace kv::db;
 
@@ -1155,6 +1156,8 @@ TEST_F(ArchiveTest, EngineFailuresAreDescribedInItalianAndTheEnginesTextIsLogged
         }
         EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.attesa))) << descrizione.toStdString();
         EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
+        if (std::string_view(c.nome) == "disco pieno")
+            EXPECT_EQ(descrizione, QString::fromUtf8("Il disco è pieno (cartella %1).").arg(dir.path()));
         EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const QString &l) {
             return l.startsWith("MOTORE|") && l.contains(QLatin1String(c.motore), Qt::CaseInsensitive);
         })) << registro.join('\n').toStdString();
