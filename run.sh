@@ -5,8 +5,18 @@
 #   PROGRAMMI  program folder   (default ~/Modello770/programmi)
 #   ARCHIVI    archive folder   (default ~/Modello770/archivi)
 # A folder given is written into the settings file, also when the file
-# exists; a folder not given is the one the settings file names.
+# exists; a folder not given is the one the settings file names. A folder
+# given relative is taken from the folder run.sh is started from.
 set -euo pipefail
+# A folder given relative (ARCHIVI=archivi2) is the one under the folder
+# run.sh is started from: made absolute before the settings file keeps it,
+# as the programs start from elsewhere.
+for var in PROGRAMMI ARCHIVI; do
+  if [ -n "${!var:-}" ] && [ "${!var#/}" = "${!var}" ]; then
+    printf -v "$var" '%s' "$(realpath -ms -- "$PWD/${!var}")"
+    export "${var?}"
+  fi
+done
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 

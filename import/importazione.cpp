@@ -1,9 +1,11 @@
 #include "importazione.h"
+#include "platform/oserrors.h"
 
 #include "shared/archivio.h"
 #include "shared/conteggi.h"
 #include "shared/numbers.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <cstring>
@@ -692,7 +694,8 @@ QStringList Importazione::eliminaFiles()
     for (const FileExport &f : m_files->tutti()) {
         QFile file(f.percorso);
         if (file.exists() && !file.remove())
-            falliti << QDir::toNativeSeparators(f.percorso) + QStringLiteral(" (") + file.errorString() + QStringLiteral(")");
+            falliti << QDir::toNativeSeparators(f.percorso) + QStringLiteral(" (") + descrizioneErroreDisco(errno)
+                    + QStringLiteral(")");
     }
     m_files.reset();
     return falliti;

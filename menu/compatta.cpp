@@ -1,7 +1,9 @@
 #include "compatta.h"
+#include "platform/oserrors.h"
 
 #include "platform/archive.h"
 #include "platform/lockfile.h"
+#include "platform/messages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ namespace {
 
 [[noreturn]] void erroreFile(const QString &cosa)
 {
-    throw db::DbError(75, QStringLiteral("Errore di accesso al percorso/file: %1 (%2)").arg(cosa, QString::fromLocal8Bit(std::strerror(errno))));
+    throw db::DbError(75, QStringLiteral("Errore di accesso al percorso/file: %1 (%2)").arg(cosa, descrizioneErroreDisco(errno)));
 }
 
 void rimuovi(const QString &f)
@@ -58,8 +60,11 @@ EsitoCompattazione compattaArchivio(const Percorsi &p)
             auto check = db::Database::open(lavoro, db::OpenMode::Exclusive);
             const QString ok = check->scalar(QStringLiteral("PRAGMA integrity_check")).toText();
             check->close();
-            if (ok != QLatin1String("ok"))
-                throw db::DbError(3049, QStringLiteral("La copia compattata non e' integra: %1").arg(ok));
+            if (ok != QLatin1String("ok")) {
+                // The engine's list of faults is English: the log keeps it.
+                logEvent(QStringLiteral("COMPATTA|integrita'|") + ok);
+                throw db::DbError(3049, QStringLiteral("La copia compattata non e' integra."));
+            }
         }
         const QByteArray a = QFile::encodeName(p.NomeArchivio), l = QFile::encodeName(lavoro);
         // The compacted archive is the old one's for every account that

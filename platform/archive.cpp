@@ -189,7 +189,7 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close(h);
-        throw DbError(rc, QStringLiteral("Impossibile aprire l'archivio %1: %2").arg(path, msg));
+        throw DbError(rc, QStringLiteral("Impossibile aprire l'archivio %1: %2").arg(path, engineDescription(rc, msg)));
     }
     db->m_db = h;
     // The engine opened the file the path named before and after its open.

@@ -3,6 +3,11 @@
 // key, a read-only archive, an archive held by another workstation), so a
 // program sees one kind of error whichever layer found the fault.
 #include "archiveinternal.h"
+#include "messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kv::db {
 
@@ -55,20 +60,85 @@ namespace detail {
     throw DbError(code, ourMessage(code, arg));
 }
 
+QString engineDescription(int rc, const QString &engineText)
+{
+    // The engine's own words are English: they go to the log, for whoever
+    // looks into the fault, and the user reads ours.
+    logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engineText));
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("L'archivio e' occupato da un'altra postazione; riprovare.");
+    case SQLITE_FULL:
+        return QStringLiteral("Il disco è pieno.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("L'archivio e' danneggiato.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("Il file non e' un archivio.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Errore di lettura o scrittura sul disco dell'archivio.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Impossibile aprire il file dell'archivio.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Accesso all'archivio negato.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Memoria insufficiente.");
+    case SQLITE_NOLFS:
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Dati troppo grandi per l'archivio.");
+    case SQLITE_CONSTRAINT:
+        // A rule of the archive that refuses the row says why in its own
+        // words (RAISE); the engine's own checks only in the log.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER && !engineText.isEmpty())
+            return QStringLiteral("Il valore non e' ammesso dall'archivio: %1").arg(engineText);
+        return QStringLiteral("Il valore non e' ammesso dall'archivio.");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("Errore di conversione del tipo di dati.");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("La struttura dell'archivio e' cambiata durante l'operazione; riprovare.");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("Operazione sull'archivio interrotta.");
+    case SQLITE_ERROR: {
+        // A table or field the archive lacks (an older or damaged archive):
+        // named as our own layer names it.
+        static const QRegularExpression manca(QStringLiteral("^no such (table|column): (?:main\\.)?(\\S+)$"));
+        const QRegularExpressionMatch m = manca.match(engineText);
+        if (m.hasMatch())
+            return ourMessage(m.captured(1) == QLatin1String("table") ? ErrNoSuchTable : ErrNoSuchField, m.captured(2));
+        return QStringLiteral("Errore nell'uso dell'archivio.");
+    }
+    default:
+        return QStringLiteral("Errore dell'archivio (codice %1).").arg(rc);
+    }
+}
+
 } // namespace detail
 
 void Database::check(int rc, const char *what) const
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("archivio chiuso");
+    const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("archivio chiuso");
     const int primary = rc & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        msg = QStringLiteral("L'archivio e' occupato da un'altra postazione; riprovare. (%1)").arg(msg);
-    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-        raise(ErrDuplicateKey, msg);
-    if (primary == SQLITE_READONLY)
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // "UNIQUE constraint failed: TABLE.FIELD, ...": the fields name the
+        // index in the message; the rest of the text only goes to the log.
+        const qsizetype colon = engine.indexOf(QLatin1Char(':'));
+        logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engine));
+        raise(ErrDuplicateKey, colon >= 0 ? engine.mid(colon + 1).trimmed() : QString());
+    }
+    if (primary == SQLITE_READONLY) {
+        logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engine));
         raise(ErrNotUpdatable);
+    }
+    QString msg = m_db ? engineDescription(rc, engine) : QStringLiteral("L'archivio non e' aperto.");
+    if (m_db && primary == SQLITE_FULL && !m_path.isEmpty())
+        msg = QStringLiteral("Il disco è pieno (cartella %1).").arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
     if (what)
         msg = QString::fromUtf8(what) + QStringLiteral(": ") + msg;
     throw DbError(rc, msg);

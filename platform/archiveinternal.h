@@ -18,6 +18,10 @@ QString quoted(const QString &identifier);
 // a table, an index, a path).
 [[noreturn]] void raise(int code, const QString &arg = QString());
 
+// The engine's result code `rc` described in Italian; `engineText`, the
+// engine's own English words, goes to the log only.
+QString engineDescription(int rc, const QString &engineText);
+
 void bindValue(sqlite3_stmt *st, int i, const Value &v);
 Value columnValue(sqlite3_stmt *st, int i);
 

@@ -38,7 +38,8 @@ enum PrinterErrorNumber {
     ErrInvalidPropertyValue = 380,
     ErrSetWithinPage = 396,     // paper changed while a job is open
     ErrInvalidPicture = 481,    // an empty picture
-    ErrPrinterUnavailable = 484 // no printer, or one that cannot be used
+    ErrPrinterUnavailable = 484, // no printer, or one that cannot be used
+    ErrDiskFull = 61            // the disk a printer writes its file to is full
 };
 
 // Paper sizes numbered as the Windows printer numbers them, so that "A4"
@@ -152,6 +153,9 @@ public:
     virtual QStringList writtenFiles() const { return {}; }
     // True for a printer that writes files (a PDF printer).
     virtual bool writesFiles() const { return false; }
+    // The folder a printer that writes files writes to, as deviceName()
+    // shows it; empty for a printer on paper.
+    virtual QString outputFolder() const { return {}; }
 
 protected:
     struct Font {

@@ -42,10 +42,15 @@ QString avvisoSegni(const std::vector<SegnoStampato> &segni)
     QString testo = QStringLiteral("Certificazioni segnate come stampate: %1").arg(segni.size());
     for (size_t i = 0; i < std::min(segni.size(), kElencate); ++i) {
         const SegnoStampato &s = segni[i];
-        // The key: CODAZI, CFD, CFS, CFP, SEQ.
+        // The key: CODAZI, CFD, CFS, CFP, SEQ. A payee without a fiscal
+        // code (a foreigner's key made up as "*STRANIERO000001") is named
+        // by the person instead.
+        QString chi = trimBlanks(s.chiave.at(3).toText());
+        if (chi.startsWith(QLatin1Char('*')) && !s.nome.isEmpty())
+            chi = s.nome;
         testo += QStringLiteral("\r") + (s.tabella == QStringLiteral("QUADROLAUT") ? QStringLiteral("lavoro autonomo ")
                                                                                    : QStringLiteral("lavoro dipendente "))
-            + trimBlanks(s.chiave.at(3).toText()) + QStringLiteral(" n. ") + trimBlanks(s.chiave.at(4).toText());
+            + chi + QStringLiteral(" n. ") + trimBlanks(s.chiave.at(4).toText());
     }
     if (segni.size() > kElencate)
         testo += QStringLiteral("\re altre %1").arg(segni.size() - kElencate);
@@ -55,7 +60,14 @@ QString avvisoSegni(const std::vector<SegnoStampato> &segni)
 QString descriviStampante(const Printer &stampante, StatoStampa &stato)
 {
     stato.PORTA = stampante.isNetworkPrinter() ? QStringLiteral("(Stampante di rete)") : QStringLiteral("(Stampante locale)");
-    stato.NOMESTAMPANTE = stampante.deviceName().toUpper() + QLatin1Char(' ') + stato.PORTA;
+    // The printer's name in capitals; a folder stays as it is, as names
+    // are case-sensitive here and an upper-cased folder does not exist.
+    QString nome = stampante.deviceName();
+    const QString cartella = stampante.outputFolder();
+    const qsizetype at = cartella.isEmpty() ? -1 : nome.indexOf(cartella);
+    nome = at < 0 ? nome.toUpper()
+                  : nome.left(at).toUpper() + cartella + nome.mid(at + cartella.size()).toUpper();
+    stato.NOMESTAMPANTE = nome + QLatin1Char(' ') + stato.PORTA;
     return stato.NOMESTAMPANTE;
 }
 
@@ -120,8 +132,10 @@ bool EsecuzioneStampa::esegui(Printer &stampante, StampaPagine &pagine, const st
         pagine.segniDellEsecuzione().clear();
         throw;
     } catch (const std::exception &e) {
-        // What was printed before the failure stays printed, as on paper.
-        annullaLavoro(stampante, pagine);
+        // What was printed before the failure stays printed, as on paper;
+        // the job it cut short is cancelled once, by the end of the run,
+        // and its marks dropped.
+        pagine.segniInAttesa().clear();
         try {
             concludiEsecuzione(esecuzione, pagine);
         } catch (const std::exception &) {

@@ -301,6 +301,11 @@ void StampaPagine::consegnaSegni()
     m_segni.clear();
 }
 
+QString nomeDelPercettore(const QString &cognome, const QString &nome)
+{
+    return (trimBlanks(cognome) + QLatin1Char(' ') + trimBlanks(nome)).trimmed();
+}
+
 void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
 {
     if (segni.empty())
@@ -352,7 +357,10 @@ bool StampaPagine::stampalavdip1(const RigaDati &appoggio, const RigaDati &ldip1
         // The mark is written once the job holding this page has ended.
         m_segni.push_back({QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"),
                            {ldip1(QStringLiteral("CODAZI")), ldip1(QStringLiteral("CFD")), ldip1(QStringLiteral("CFS")),
-                            ldip1(QStringLiteral("CFP")), ldip1(QStringLiteral("SEQ"))}});
+                            ldip1(QStringLiteral("CFP")), ldip1(QStringLiteral("SEQ"))},
+                           percettore ? nomeDelPercettore(percettore->testo(QStringLiteral("PERC_1")),
+                                                          percettore->testo(QStringLiteral("PERC_2")))
+                                      : QString()});
         m_printer.newPage();
     });
 }
@@ -553,7 +561,10 @@ void StampaPagine::STAMPACERTIFAUT()
             m_segni.push_back({QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14"),
                                {(*cert)(QStringLiteral("CODAZI")), (*cert)(QStringLiteral("CFD")),
                                 (*cert)(QStringLiteral("CFS")), (*cert)(QStringLiteral("CFP")),
-                                (*cert)(QStringLiteral("SEQ"))}});
+                                (*cert)(QStringLiteral("SEQ"))},
+                               percettore ? nomeDelPercettore(percettore->testo(QStringLiteral("APARC_1")),
+                                                              percettore->testo(QStringLiteral("APARC_2")))
+                                          : QString()});
             if (aggiorna)
                 aggiorna();
         }

@@ -57,12 +57,15 @@ struct ImmaginiModuli {
 
 // The keys of the printed marks waiting for their job to end.
 struct SegnoStampato;
+// A payee's surname and name as the messages show them.
+QString nomeDelPercettore(const QString &cognome, const QString &nome);
 // Stores "S" in every waiting mark, in one transaction, and forgets them.
 void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni);
 struct SegnoStampato {
     QString tabella;   // QUADROLDIP1 or QUADROLAUT
     QString campo;     // LDIP1_57 or LAUT_14
     db::Params chiave; // CODAZI, CFD, CFS, CFP, SEQ
+    QString nome;      // the payee's surname and name, for the messages
 };
 
 class StampaPagine {

@@ -1,8 +1,10 @@
 #include "recupero.h"
+#include "platform/oserrors.h"
 
 #include "shared/controllovalori.h"
 #include "shared/numbers.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,7 +135,8 @@ ControlloPrecedente controlloKVPRIOR(const QString &cartellaArchivi, TipoRecuper
         if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
             esito.messaggio = nonLeggibile(QStringLiteral("Impossibile leggere il file %1: %2")
                                                .arg(kArchivioPrecedente,
-                                                    info.isFile() ? f.errorString() : QStringLiteral("non e' un file")));
+                                                    info.isFile() ? descrizioneErroreDisco(errno)
+                                                                  : QStringLiteral("non e' un file")));
             return esito;
         }
     }

@@ -1,4 +1,5 @@
 #include "percorsi.h"
+#include "platform/oserrors.h"
 
 #include "platform/process.h"
 #include "platform/settings.h"
@@ -51,7 +52,7 @@ QString creaArchivioDaModello(const QString &modello, const QString &archivio)
     QFile::remove(temp);
     QFile src(modello);
     if (!src.copy(temp)) {
-        const QString err = src.errorString();
+        const QString err = descrizioneErroreDisco(errno);
         QFile::remove(temp);
         return err;
     }
@@ -61,7 +62,7 @@ QString creaArchivioDaModello(const QString &modello, const QString &archivio)
         // A file system without hard links: rename, having tested that no
         // archive appeared meanwhile.
         if (!QFileInfo::exists(archivio) && ::rename(t.constData(), a.constData()) != 0)
-            err = QString::fromLocal8Bit(std::strerror(errno));
+            err = descrizioneErroreDisco(errno);
     }
     QFile::remove(temp);
     return err;
@@ -74,8 +75,16 @@ EsitoAvvio IMPOSTAPERCORSI(Percorsi &p, Messages &messages, const QString &capti
     if (e != EsitoAvvio::Ok)
         return e;
     if (p.RegistroArchivi.isEmpty()) {
+        // No settings file at all: the suite was never set up on this
+        // account; the message says where the file is looked for and how
+        // it is made.
+        const QString file = Settings::filePath();
+        const QString comeFare = QFileInfo::exists(file)
+            ? QString()
+            : QStringLiteral("\r\rFile delle impostazioni non trovato: ") + file
+                + QStringLiteral("\rAvviare la procedura con ./run.sh, che lo prepara");
         messages.show(QStringLiteral("Non trovata procedura ") + QStringLiteral("lumPaghe") + QStringLiteral("\r\r") +
-                          QStringLiteral("Contattare Trevalon Servizi"),
+                          QStringLiteral("Contattare Trevalon Servizi") + comeFare,
                       QStringLiteral("Controllo procedura 770/2003 Semplificato"), Icon::Critical);
         return EsitoAvvio::ProceduraMancante;
     }

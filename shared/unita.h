@@ -5,6 +5,7 @@
 // FLOPPY, plays the part the floppy drives A: and B: played: one disk of an
 // export at a time, checked for emptiness before it is written.
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace kv {
@@ -28,5 +29,24 @@ bool suUnitaRimovibile(const QString &percorso);
 
 // True when the folder holds no entry at all, folders included.
 bool cartellaVuota(const QString &cartella);
+
+// Where the drive list learns the mounts: the mount table, read first and
+// filtered by path, and a question put only to the removable candidates,
+// each in a thread of its own: a volume that does not answer within
+// `attesaMs` (a stick pulled out, a share whose server went away) is left
+// out, and the window's thread never waits on it longer. Tests put their
+// own table (or its file) and question here; empty functions are the
+// system's own (the file's text and statvfs).
+struct FontiUnita {
+    QString fileMontaggi = QStringLiteral("/proc/self/mountinfo"); // read when tabellaMontaggi is empty
+    std::function<QString()> tabellaMontaggi; // text in the /proc/self/mountinfo format
+    std::function<bool(const QString &radice)> volumePronto;
+    int attesaMs = 1000;
+};
+FontiUnita &fontiUnita();
+
+// The mount points of a mount table in /proc/self/mountinfo format, in
+// their order, with their escapes ("\040" for a blank) undone.
+std::vector<QString> puntiDiMontaggio(const QString &tabella);
 
 } // namespace kv

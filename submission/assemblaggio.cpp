@@ -128,37 +128,6 @@ bool rinomina(const QString &da, const QString &a)
 
 } // namespace
 
-QString descrizioneErroreDisco(int errore)
-{
-    switch (errore) {
-    case ENOSPC:
-        return QStringLiteral("Il disco è pieno");
-    case EDQUOT:
-        return QStringLiteral("Lo spazio su disco concesso all'utente è esaurito");
-    case EFBIG:
-        return QStringLiteral("Il file supera la dimensione massima consentita");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Accesso negato");
-    case EROFS:
-        return QStringLiteral("Il disco è protetto da scrittura");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Cartella inesistente");
-    case EIO:
-        return QStringLiteral("Errore di lettura o scrittura sul disco");
-    case EEXIST:
-        return QStringLiteral("Il file esiste già");
-    case ENAMETOOLONG:
-        return QStringLiteral("Nome del file troppo lungo");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Troppi file aperti");
-    default:
-        return QStringLiteral("Errore del disco (codice %1)").arg(errore);
-    }
-}
-
 ErroreFileInvio ErroreFileInvio::daSistema(int errore, const QString &file)
 {
     ErroreFileInvio e(errore == ENOSPC || errore == EDQUOT ? 61 : 75, descrizioneErroreDisco(errore));

@@ -23,6 +23,7 @@
 #include "formato.h"
 
 #include "platform/messages.h"
+#include "platform/oserrors.h"
 
 #include <QFile>
 #include <QString>
@@ -88,10 +89,6 @@ public:
     // showing its texts; false when that ends (the texts after it are few).
     virtual void codificaInCorso(bool) {}
 };
-
-// The failure of a system call on a file in Italian: "Il disco è pieno" for
-// ENOSPC, and so on.
-QString descrizioneErroreDisco(int errore);
 
 // Writes one record as a line of the file (capitals, Windows-1252, CR LF)
 // and returns its kind as written. A record not of 1898 characters or

@@ -12,6 +12,13 @@
 #   impostazioni.sh scrivi   also writes them (once the programs are installed)
 set -euo pipefail
 SCRIVI=0
+# A folder given relative is made absolute from the current folder: the
+# settings file must name the same folder wherever a program starts.
+for var in PROGRAMMI ARCHIVI; do
+  if [ -n "${!var:-}" ] && [ "${!var#/}" = "${!var}" ]; then
+    printf -v "$var" '%s' "$(realpath -ms -- "$PWD/${!var}")"
+  fi
+done
 [ "${1:-}" = scrivi ] && SCRIVI=1
 
 SETTINGS=${KV770_SETTINGS:-${XDG_CONFIG_HOME:-$HOME/.config}/TREVALON/LUMPAGHE.ini}

@@ -290,6 +290,52 @@ TEST_F(LaunchTest, CompactionWindowRefusesWhileInUseThenCompacts)
     EXPECT_EQ(terminato, 0);
 }
 
+// An archive the menu cannot read (cut short, empty, garbage): the error in
+// Italian with its number, the menu ends, the file is left as it was.
+TEST_F(LaunchTest, DamagedArchiveIsShownAndEndsTheMenu)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    QFile modello(archivi + "/SKVBLANK.MDB");
+    ASSERT_TRUE(modello.open(QIODevice::ReadOnly));
+    const QByteArray intero = modello.readAll();
+    ASSERT_GT(intero.size(), 8192);
+    QByteArray spazzatura(65536, '\0');
+    for (int i = 0; i < spazzatura.size(); ++i)
+        spazzatura[i] = char((i * 7919 + 13) % 251);
+    const struct {
+        const char *nome;
+        QByteArray contenuto;
+    } casi[] = {
+        {"troncato", intero.left(intero.size() / 2)},
+        {"vuoto", QByteArray()},
+        {"spazzatura", spazzatura},
+        {"intestazione giusta, pagine rovinate", intero.left(100) + spazzatura.left(intero.size() - 100)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(archivio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.contenuto);
+        }
+        ScriptedMessages msg;
+        int terminato = 0;
+        MDI770 menu(msg, [&] { ++terminato; });
+        EXPECT_FALSE(menu.avvio(nullptr));
+        EXPECT_EQ(terminato, 1);
+        ASSERT_EQ(msg.shown().size(), 1u) << msg.texts().join("|").toStdString();
+        const QString testo = msg.shown()[0].text;
+        EXPECT_TRUE(testo.startsWith("Errore di run-time '")) << testo.toStdString();
+        EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
+        for (const char *inglese : {"malformed", "not a database", "disk image", "no such", "file is"})
+            EXPECT_FALSE(testo.contains(QLatin1String(inglese))) << testo.toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.contenuto) << "the archive untouched";
+    }
+}
+
 TEST_F(LaunchTest, TemplateMissingStopsTheMenu)
 {
     QFile::remove(archivi + "/SKVBLANK.MDB");

@@ -8,6 +8,7 @@
 #include "platform/ui/screen.h"
 
 #include <QApplication>
+#include <optional>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPixmap>
@@ -50,6 +51,16 @@ const Voce kVoci[] = {
 };
 
 const QString kTitoloMenu = QStringLiteral("Gestione modello 770/2003 (Semplificato)");
+
+// A failure of the upgrade that a later start may not meet: the archive
+// held by another workstation, or one this workstation may only read.
+bool rinviabile(const db::DbError &e)
+{
+    const int primario = e.code() & 0xff;
+    if (e.code() < 1000)
+        return primario == 5 || primario == 6 || primario == 8; // busy, locked, read-only
+    return e.code() == db::ErrLocked || e.code() == db::ErrNotUpdatable;
+}
 
 } // namespace
 
@@ -175,17 +186,28 @@ bool MDI770::avvio(Instance *istanza)
     caricaSfondo();
     impostaPannello(1, QStringLiteral("Release ") + kRilascio);
     impostaPannello(2, QStringLiteral(" Attendere prego ... verifica versione Archivio 770"));
-    // The upgrade never stops the menu: whatever it could not do (a
-    // read-only archive, an archive held elsewhere) is done at a later start.
+    // What the upgrade could not do on a read-only archive or one held
+    // elsewhere is done at a later start; an archive that cannot be read
+    // (damaged, cut short, not an archive) is shown and ends the menu.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<db::DbError> guasto;
     try {
         APRIARCHIVIO(m_archivio, m_percorsi);
         AGGIORNARELEASE(m_archivio.db());
     } catch (const db::DbError &e) {
         logEvent(QStringLiteral("RILASCIO|%1 %2").arg(e.code()).arg(e.description()));
+        if (!rinviabile(e))
+            guasto = e;
     }
     CHIUDIARCHIVIO(m_archivio);
     QApplication::restoreOverrideCursor();
+    if (guasto) {
+        m_messaggi.show(QStringLiteral("Errore di run-time '%1':").arg(guasto->code()) + QStringLiteral("\r\r")
+                            + guasto->description(),
+                        QStringLiteral("KVPORTA"), Icon::Critical);
+        m_termina();
+        return false;
+    }
     impostaPannello(2, QStringLiteral(" Archivio ") + m_percorsi.NomeArchivio);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string_view>
 
 using namespace kv::db;
 
@@ -1055,4 +1056,149 @@ TEST(NameIndex, FindsWhatASearchOneByOneFinds)
             ASSERT_EQ(indice.find(cercato), atteso) << nomi.join('|').toStdString() << " / " << cercato.toStdString();
         }
     }
+}
+
+namespace {
+
+// True when the text holds words of the engine's own English messages.
+bool haTestoDelMotore(const QString &t)
+{
+    for (const char *inglese : {"is locked", "disk image", "or disk", "malformed", "constraint", "unable to",
+                                "file is not", "not a database", "out of memory", "failed"})
+        if (t.contains(QLatin1String(inglese), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The lines of the unattended log written while `f` runs.
+QStringList registroDi(const std::function<void()> &f)
+{
+    QTemporaryDir d;
+    const QString file = d.filePath("registro.txt");
+    const QByteArray prima = qgetenv("KV770_REGISTRO");
+    qputenv("KV770_REGISTRO", QFile::encodeName(file));
+    f();
+    if (prima.isNull())
+        qunsetenv("KV770_REGISTRO");
+    else
+        qputenv("KV770_REGISTRO", prima);
+    QFile r(file);
+    if (!r.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(r.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The engine's failures reach the user in Italian: a full disk, a damaged
+// archive, an archive held by another workstation, a duplicate key, a file
+// that is not an archive. The engine's English words go to the log only.
+TEST_F(ArchiveTest, EngineFailuresAreDescribedInItalianAndTheEnginesTextIsLogged)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void()> guasto;
+        const char *attesa;  // the start of the description
+        const char *motore;  // a word of the engine's text in the log
+    };
+    std::unique_ptr<Database> holder;
+    const Caso casi[] = {
+        {"disco pieno",
+         [&] {
+             const qint64 pagine = db->scalar("PRAGMA page_count").toInt();
+             db->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine));
+             db->begin();
+             for (int i = 0; i < 2000; ++i)
+                 db->execute("INSERT INTO WORK (RIGA) VALUES (?)", {QStringLiteral("riga %1 ....").arg(i)});
+         },
+         "Il disco è pieno", "full"},
+        {"occupato",
+         [&] {
+             holder = Database::open(path);
+             holder->begin();
+             holder->execute("INSERT INTO WORK (RIGA) VALUES ('di B')");
+             db->execute("INSERT INTO WORK (RIGA) VALUES ('di A')");
+         },
+         "L'archivio e' occupato da un'altra postazione; riprovare.", "locked"},
+        {"chiave doppia",
+         [&] {
+             addFront("001", "A", "x");
+             addFront("001", "A", "y");
+         },
+         "Le modifiche richieste non sono state apportate perche' creerebbero valori duplicati nell'indice FRONT.CODAZI, FRONT.CFD.",
+         "UNIQUE"},
+        {"tabella mancante", [&] { db->execute("SELECT * FROM NESSUNA"); }, "Impossibile trovare la tabella 'NESSUNA'.",
+         "no such table"},
+        {"campo mancante", [&] { db->execute("SELECT NIENTE FROM WORK"); }, "Campo NIENTE non trovato.", "no such column"},
+        {"errore di sintassi", [&] { db->execute("SELEZIONA"); }, "Errore nell'uso dell'archivio.", "syntax"},
+        {"regola dell'archivio",
+         [&] {
+             db->execute("CREATE TRIGGER rifiuta BEFORE INSERT ON WORK BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+             db->execute("INSERT INTO WORK (RIGA) VALUES ('x')");
+         },
+         "Il valore non e' ammesso dall'archivio: riga rifiutata", "riga rifiutata"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QString descrizione;
+        const QStringList registro = registroDi([&] {
+            try {
+                c.guasto();
+            } catch (const DbError &e) {
+                descrizione = e.description();
+            }
+        });
+        while (db->transactionDepth() > 0)
+            db->rollback();
+        if (holder) {
+            holder->rollback();
+            holder.reset();
+        }
+        EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.attesa))) << descrizione.toStdString();
+        EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
+        if (std::string_view(c.nome) == "disco pieno")
+            EXPECT_EQ(descrizione, QString::fromUtf8("Il disco è pieno (cartella %1).").arg(dir.path()));
+        EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const QString &l) {
+            return l.startsWith("MOTORE|") && l.contains(QLatin1String(c.motore), Qt::CaseInsensitive);
+        })) << registro.join('\n').toStdString();
+    }
+}
+
+// A damaged archive (pages overwritten with garbage after its header) and a
+// file that is no archive at all: Italian descriptions.
+TEST_F(ArchiveTest, ADamagedArchiveIsDescribedInItalian)
+{
+    for (int i = 0; i < 200; ++i)
+        db->execute("INSERT INTO WORK (RIGA) VALUES (?)", {QStringLiteral("riga %1").arg(i)});
+    db.reset();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 n = f.size();
+        ASSERT_GT(n, 4096);
+        f.seek(1024);
+        f.write(QByteArray(int(n - 1024), '\x5a'));
+    }
+    QString descrizione;
+    try {
+        auto d = Database::open(path);
+        d->scalar("SELECT count(*) FROM WORK");
+    } catch (const DbError &e) {
+        descrizione = e.description();
+    }
+    EXPECT_FALSE(descrizione.isEmpty());
+    EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    descrizione.clear();
+    try {
+        Database::open(path);
+    } catch (const DbError &e) {
+        descrizione = e.description();
+    }
+    EXPECT_FALSE(descrizione.isEmpty());
+    EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
 }

@@ -1,5 +1,7 @@
 #include "qtprinter.h"
 
+#include "platform/oserrors.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSysInfo>
@@ -122,16 +125,24 @@ QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath)
 
 QtPrinter::~QtPrinter()
 {
-    if (m_painter && m_painter->isActive())
+    if (m_painter && m_painter->isActive() && !m_writer)
         m_painter->end();
+    dropOutput();
     discardJobFile();
+}
+
+QString QtPrinter::outputFolder() const
+{
+    if (m_pdfPath.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(QFileInfo(m_pdfPath).absolutePath());
 }
 
 QString QtPrinter::deviceName() const
 {
     if (!m_pdfPath.isEmpty())
         // The folder: each run names its own file when it ends.
-        return QStringLiteral("File PDF (cartella %1)").arg(QDir::toNativeSeparators(QFileInfo(m_pdfPath).absolutePath()));
+        return QStringLiteral("File PDF (cartella %1)").arg(outputFolder());
     return m_printer->printerName();
 }
 
@@ -199,7 +210,78 @@ QString descriptorPath(int fd)
 
 } // namespace
 
-QString QtPrinter::openJobFile()
+// The device the PDF writer writes the file through: each write goes to
+// the disk's file at once and is checked; the first failure is kept and
+// every later write refused, so a file cut by a full disk is never taken
+// for a whole one.
+class QtPrinter::CheckedFile : public QIODevice {
+public:
+    explicit CheckedFile(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    // The error number of the first failed write; 0 when none failed.
+    int failure() const { return m_failure; }
+    // Writes from now on are dropped, not written: the file is being
+    // thrown away.
+    void discard() { m_discard = true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (m_discard)
+            return len;
+        if (m_failure)
+            return -1;
+        qint64 done = 0;
+        while (done < len) {
+            qint64 asked = len - done;
+            if (QtPrinter::writeSeam) {
+                const qint64 allowed = QtPrinter::writeSeam(asked);
+                if (allowed < 0) {
+                    m_failure = int(-allowed);
+                    return -1;
+                }
+                if (allowed == 0) {
+                    m_failure = EIO;
+                    return -1;
+                }
+                asked = std::min(asked, allowed);
+            }
+            const ssize_t w = ::write(m_fd, data + done, size_t(asked));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                // A write that takes nothing without saying why: the disk
+                // is full (the next write would say so).
+                m_failure = w < 0 ? errno : ENOSPC;
+                return -1;
+            }
+            done += w;
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+    int m_failure = 0;
+    bool m_discard = false;
+};
+
+namespace {
+
+PrinterError writeFailure(int err, const QString &target)
+{
+    const QFileInfo fi(target);
+    // A full disk is not a missing printer: it is told as what it is.
+    return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrPrinterUnavailable,
+                        QStringLiteral("%1: il file \"%2\" non è stato scritto nella cartella \"%3\"")
+                            .arg(descrizioneErroreDisco(err), fi.fileName(),
+                                 QDir::toNativeSeparators(fi.absolutePath())));
+}
+
+} // namespace
+
+void QtPrinter::openJobFile()
 {
     // The job is written into an unnamed file of the PDF's folder, which the
     // system drops with the process however it ends, and given its name
@@ -211,14 +293,20 @@ QString QtPrinter::openJobFile()
     if (fd >= 0) {
         if (::access(QFile::encodeName(descriptorPath(fd)).constData(), W_OK) == 0) {
             m_jobFd = fd;
-            return descriptorPath(fd);
+            m_jobFile.clear();
+            return;
         }
         ::close(fd);
     }
     // A folder that cannot (a network share): a hidden name in the same
     // folder, so that the rename never crosses a file system; those a
     // killed job left are cleared at the start of every job.
-    return fi.dir().filePath(partialName(fi, QCoreApplication::applicationPid()));
+    const QString hidden = fi.dir().filePath(partialName(fi, QCoreApplication::applicationPid()));
+    const int named = ::open(QFile::encodeName(hidden).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (named < 0)
+        throw writeFailure(errno, targetPath());
+    m_jobFd = named;
+    m_jobFile = hidden;
 }
 
 void QtPrinter::discardJobFile()
@@ -226,10 +314,54 @@ void QtPrinter::discardJobFile()
     if (m_jobFd >= 0) {
         ::close(m_jobFd);
         m_jobFd = -1;
-    } else if (!m_jobFile.isEmpty()) {
-        QFile::remove(m_jobFile);
     }
+    if (!m_jobFile.isEmpty())
+        QFile::remove(m_jobFile);
     m_jobFile.clear();
+}
+
+void QtPrinter::dropOutput()
+{
+    if (m_out)
+        m_out->discard();
+    if (m_painter && m_painter->isActive() && m_writer)
+        m_painter->end();
+    if (m_writer)
+        m_painter.reset();
+    m_writer.reset();
+    m_out.reset();
+}
+
+QPagedPaintDevice &QtPrinter::pages() const
+{
+    if (m_writer)
+        return *m_writer;
+    return *m_printer;
+}
+
+void QtPrinter::endPdfFile()
+{
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    const int failed = m_out ? m_out->failure() : 0;
+    m_writer.reset();
+    m_out.reset();
+    if (failed != 0) {
+        discardJobFile();
+        throw writeFailure(failed, targetPath());
+    }
+    if (!ended) {
+        discardJobFile();
+        throw unavailable(QStringLiteral("La stampa non è stata completata"));
+    }
+    // On the disk before it has a name: a name never stands for a file
+    // the disk may still lose.
+    if (fileCall("fsync", [&] { return ::fsync(m_jobFd); }) != 0) {
+        const int err = errno;
+        discardJobFile();
+        throw writeFailure(err, targetPath());
+    }
+    m_written << publishJobFile();
 }
 
 namespace {
@@ -288,10 +420,18 @@ QString QtPrinter::publishJobFile()
     auto nameNo = [&](int n) {
         return n == 1 ? target : fi.dir().filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
     };
-    QByteArray from = QFile::encodeName(m_jobFile);
+    QByteArray from = QFile::encodeName(m_jobFile.isEmpty() ? descriptorPath(m_jobFd) : m_jobFile);
     auto published = [&](const QString &name) {
+        if (!m_jobFile.isEmpty())
+            ::unlink(from.constData());
         m_jobFile.clear();
         discardJobFile();
+        // The new name on the disk as well.
+        const int dirFd = ::open(QFile::encodeName(fi.dir().path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
         return name;
     };
     constexpr int kNames = 100000;
@@ -302,11 +442,8 @@ QString QtPrinter::publishJobFile()
         const QByteArray to = QFile::encodeName(nameNo(n));
         if (fileCall("link", [&] {
                 return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
-            }) == 0) {
-            if (m_jobFd < 0)
-                ::unlink(from.constData());
+            }) == 0)
             return published(nameNo(n));
-        }
         if (errno != EEXIST)
             break;
     }
@@ -314,7 +451,7 @@ QString QtPrinter::publishJobFile()
         // No links on this folder: the finished file takes its name by a
         // rename, which leaves either the hidden file or the whole file. An
         // unnamed file first gets a hidden name to be renamed from.
-        if (m_jobFd >= 0) {
+        if (m_jobFile.isEmpty()) {
             const QByteArray hidden =
                 QFile::encodeName(fi.dir().filePath(partialName(fi, QCoreApplication::applicationPid())));
             if (copyDescriptor(m_jobFd, hidden)) {
@@ -379,13 +516,24 @@ QFont qtFont(const QString &name, double size, bool bold, bool italic, bool unde
 
 void QtPrinter::openPainter()
 {
+    QPaintDevice *device = m_printer.get();
     if (!m_pdfPath.isEmpty()) {
+        dropOutput();
         discardJobFile();
-        m_jobFile = openJobFile();
-        m_printer->setOutputFileName(m_jobFile);
+        openJobFile();
+        // The PDF goes through a device of ours, so that no write is lost
+        // unseen; the page, margins and resolution are the printer's.
+        m_out = std::make_unique<CheckedFile>(m_jobFd);
+        m_writer = std::make_unique<QPdfWriter>(m_out.get());
+        m_writer->setResolution(m_printer->resolution());
+        m_writer->setPageLayout(m_printer->pageLayout());
+        m_writer->setTitle(m_printer->docName());
+        m_writer->setCreator(m_printer->creator());
+        device = m_writer.get();
     }
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(m_printer.get())) {
+    if (!painter->begin(device)) {
+        dropOutput();
         discardJobFile();
         if (!m_pdfPath.isEmpty())
             throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"")
@@ -418,19 +566,19 @@ void QtPrinter::beginPage()
         m_held.push_back(Held{Held::Kind::Page, {}, {}, {}, {}, {}});
         return;
     }
-    if (!m_printer->newPage())
+    if (!pages().newPage())
         throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
 }
 
 void QtPrinter::replayHeld()
 {
     // Each job of the run starts on a page of its own.
-    if (m_runJobs > 0 && !m_printer->newPage())
+    if (m_runJobs > 0 && !pages().newPage())
         throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
     for (const Held &h : m_held) {
         switch (h.kind) {
         case Held::Kind::Page:
-            if (!m_printer->newPage())
+            if (!pages().newPage())
                 throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
             break;
         case Held::Kind::Text:
@@ -452,14 +600,14 @@ void QtPrinter::finishJob()
         replayHeld();
         return;
     }
+    if (!m_pdfPath.isEmpty()) {
+        endPdfFile();
+        return;
+    }
     const bool ended = m_painter->end();
     m_painter.reset();
-    if (!ended || m_printer->printerState() == QPrinter::Error) {
-        discardJobFile();
+    if (!ended || m_printer->printerState() == QPrinter::Error)
         throw unavailable(QStringLiteral("La stampa non è stata completata"));
-    }
-    if (!m_pdfPath.isEmpty())
-        m_written << publishJobFile();
 }
 
 void QtPrinter::abortJob()
@@ -468,10 +616,14 @@ void QtPrinter::abortJob()
         m_held.clear();
         return;
     }
-    m_printer->abort();
-    if (m_painter->isActive())
-        m_painter->end();
-    m_painter.reset();
+    if (m_writer) {
+        dropOutput();
+    } else {
+        m_printer->abort();
+        if (m_painter->isActive())
+            m_painter->end();
+        m_painter.reset();
+    }
     discardJobFile();
 }
 
@@ -499,29 +651,19 @@ void QtPrinter::finishRun()
     } clear{this};
     if (!m_painter)
         return; // no job was drawn: no file
-    const bool ended = m_painter->end();
-    m_painter.reset();
-    if (!ended || m_printer->printerState() == QPrinter::Error) {
-        discardJobFile();
-        throw unavailable(QStringLiteral("La stampa non è stata completata"));
-    }
     if (m_runJobs == 0) {
-        discardJobFile(); // every job was cancelled
+        dropOutput(); // every job was cancelled
+        discardJobFile();
         return;
     }
-    m_written << publishJobFile();
+    endPdfFile();
 }
 
 void QtPrinter::abortRun()
 {
     if (!holding())
         return;
-    if (m_painter) {
-        m_printer->abort();
-        if (m_painter->isActive())
-            m_painter->end();
-        m_painter.reset();
-    }
+    dropOutput();
     discardJobFile();
     m_runPath.clear();
     m_held.clear();
@@ -598,6 +740,10 @@ void QtPrinter::applyPaperSize(PaperSize size)
         if (p.size == size) {
             if (!m_printer->setPageSize(QPageSize(p.id)))
                 throw unavailable(QStringLiteral("Formato carta non disponibile sulla stampante"));
+            // Between the jobs of a run: the run's file takes the paper
+            // from its next page on.
+            if (m_writer)
+                m_writer->setPageSize(QPageSize(p.id));
             return;
         }
     }

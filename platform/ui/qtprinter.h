@@ -17,6 +17,8 @@
 #include <vector>
 
 class QPainter;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace kv {
@@ -54,12 +56,23 @@ public:
     // page, a cancelled or killed run no file.
     // A folder that refuses hard links (a FAT stick, a share without them)
     // gets the finished file by a rename that never replaces a file.
+    // Every write of the file is checked and the whole file flushed to the
+    // disk before it takes its name: a write that fails (a full disk) or a
+    // flush that fails leaves no file under the name and is ErrDiskFull
+    // for a full disk, ErrPrinterUnavailable otherwise, described in the
+    // system's words and naming the file's folder.
     static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
 
     // Tests stand in for a folder that refuses a call of the file's
-    // publishing ("unnamed", "link", "renameat2", "rename"): a result other
-    // than 0 is the error number the call fails with.
+    // publishing ("unnamed", "link", "renameat2", "rename") or its
+    // flushing to the disk ("fsync"): a result other than 0 is the error
+    // number the call fails with.
     static inline std::function<int(const char *call)> refusedCall;
+    // Tests stand in for a disk that fails a write of a PDF file: called
+    // before each write with the bytes asked, it returns how many the write
+    // takes (fewer: a short write; 0 is a failure too) or, below 0, the
+    // error number the write fails with, negated.
+    static inline std::function<qint64(qint64 bytes)> writeSeam;
 
     // An open job is sent, as the Windows printer sent it when its program
     // ended.
@@ -75,6 +88,7 @@ public:
 
     QStringList writtenFiles() const override { return m_written; }
     bool writesFiles() const override { return !m_pdfPath.isEmpty(); }
+    QString outputFolder() const override;
     bool holdsJobsUntilRunEnds() const override { return runOpen() && !m_pdfPath.isEmpty(); }
 
 protected:
@@ -112,17 +126,30 @@ private:
     void openPainter();
     void replayHeld();
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
-    // The file name Qt writes the job to; discardJobFile() drops it.
-    QString openJobFile();
+    // Opens the file the job or run is written to (m_jobFd, and m_jobFile
+    // when it has a hidden name); discardJobFile() drops it.
+    void openJobFile();
     void discardJobFile();
+    // Ends the painter of a PDF file: its writes checked, the file flushed
+    // to the disk, then published under its name.
+    void endPdfFile();
     QString publishJobFile();
+    // Drops the painter, the PDF writer and its device (nothing more is
+    // written into the file).
+    void dropOutput();
+    // The device pages are turned on: the PDF writer of the open file, or
+    // the printer.
+    QPagedPaintDevice &pages() const;
     double toDevice(double twips) const;
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_pdfPath; // empty for a system printer
-    QString m_jobFile; // the PDF file of the open job
-    int m_jobFd = -1;  // its descriptor when it has no name yet
+    QString m_jobFile; // the hidden name of the open job's PDF file; empty when unnamed
+    int m_jobFd = -1;  // its descriptor
+    class CheckedFile;
+    std::unique_ptr<CheckedFile> m_out;    // writes the PDF file, checking each write
+    std::unique_ptr<QPdfWriter> m_writer;  // the PDF of the open file, on m_out
     QStringList m_written;
     QString m_runPath;         // the open run's file (PDF only)
     int m_runJobs = 0;         // jobs of the run already in its file

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <iterator>
 #include <map>
+#include <string_view>
+#include <cerrno>
 
 using namespace kv;
 using namespace kv::test;
@@ -343,6 +345,75 @@ TEST_F(EsecuzioneDipendenti, SuFilePdfISegniAttendonoLaFineDellEsecuzione)
         EXPECT_EQ(segno(seq), q("N")) << seq;
 }
 
+// A printer that holds the run's jobs and notes, when it writes the run's
+// file, which certifications the archive already marks as printed.
+class StampanteCheGuardaISegni : public StampanteCheTiene {
+public:
+    explicit StampanteCheGuardaISegni(ArchivioStampa &a) : m_a(a) {}
+    int segnateAllaPubblicazione = -1;
+
+protected:
+    void finishRun() override
+    {
+        segnateAllaPubblicazione = int(m_a.db().scalar(q("SELECT count(*) FROM QUADROLDIP1 WHERE LDIP1_57 = 'S'")).toInt());
+        StampanteCheTiene::finishRun();
+    }
+
+private:
+    ArchivioStampa &m_a;
+};
+
+// The marks of a run are stored after its file is written, never before.
+TEST_F(EsecuzioneDipendenti, ISegniDopoLaScritturaDelFile)
+{
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    StampanteCheGuardaISegni prova(a);
+    run.STAMPATUTTI(prova, {riga1()}, {false, true, false, false, false});
+    EXPECT_EQ(prova.runsEnded(), 1);
+    EXPECT_EQ(prova.segnateAllaPubblicazione, 0);
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("S")) << seq;
+}
+
+// A PDF file the disk cannot take (full at the end of the file, or in its
+// middle): no file, no certification marked, the error shown with the
+// folder and no "Stampa terminata".
+TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
+{
+    applicazione();
+    for (const bool allaFine : {true, false}) {
+        SCOPED_TRACE(allaFine ? "alla fine" : "a meta'");
+        a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+        messaggi.clear();
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
+        auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+        run.fileEsecuzione = [&] { return file; };
+        qint64 scritti = 0;
+        QtPrinter::writeSeam = [&](qint64 n) -> qint64 {
+            // The end of the file: its trailer, after every page; the
+            // middle: after the first few kilobytes.
+            if (!allaFine && scritti > 4096)
+                return -ENOSPC;
+            scritti += n;
+            return n;
+        };
+        if (allaFine)
+            QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "fsync" ? ENOSPC : 0; };
+        run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
+        QtPrinter::writeSeam = nullptr;
+        QtPrinter::refusedCall = nullptr;
+        ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join(q(" | ")).toStdString();
+        EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco è pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
+                                         "non è stato scritto nella cartella \"")
+                                           + cartella.path() + q("\""));
+        EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+        for (int seq : {1, 2, 3})
+            EXPECT_EQ(segno(seq), q("N")) << seq;
+    }
+}
+
 // With no printer the whole run is one PDF file: its jobs in order, each
 // from a new page, named after the run; the closing message names it.
 TEST_F(Esecuzione, SuPdfUnaEsecuzioneEUnSoloFile)
@@ -560,4 +631,21 @@ TEST(AvvisoSegni, NessunoDieciEAltri)
     EXPECT_EQ(righe[1], q("lavoro dipendente ") + CFP1 + q(" n. 1"));
     EXPECT_EQ(righe[2], q("lavoro autonomo ") + CFP1 + q(" n. 2"));
     EXPECT_EQ(righe[11], q("e altre 2"));
+}
+
+// A payee without a fiscal code (a foreigner's made-up key) is named by the
+// person; the others by their fiscal code.
+TEST(AvvisoSegni, IlPercettoreSenzaCodiceFiscalePerNome)
+{
+    const std::vector<SegnoStampato> segni = {
+        {q("QUADROLAUT"), q("LAUT_14"),
+         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(q("*STRANIERO000001")), db::Value(4)},
+         q("MULLER HANS")},
+        {q("QUADROLAUT"), q("LAUT_14"),
+         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(CFP1), db::Value(5)}, q("BIANCHI LAURA")},
+    };
+    const QStringList righe = avvisoSegni(segni).split(QLatin1Char('\r'));
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_EQ(righe[1], q("lavoro autonomo MULLER HANS n. 4"));
+    EXPECT_EQ(righe[2], q("lavoro autonomo ") + CFP1 + q(" n. 5"));
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -43,6 +44,23 @@ protected:
     QString archivi;
     ScriptedMessages msg;
 };
+
+// No settings file at all: the message names the file looked for and the
+// script that makes it.
+TEST_F(PercorsiTest, MissingSettingsFileIsNamedInTheProcedureMessage)
+{
+    const QString file = Settings::filePath();
+    QFile::remove(file);
+    ASSERT_FALSE(QFileInfo::exists(file));
+    Percorsi p;
+    EXPECT_EQ(IMPOSTAPERCORSI(p, msg, "KVCOVERS", nullptr), EsitoAvvio::ProceduraMancante);
+    ASSERT_EQ(msg.shown().size(), 1u);
+    EXPECT_EQ(msg.shown()[0].text, "Non trovata procedura lumPaghe\r\rContattare Trevalon Servizi\r\r"
+                                    "File delle impostazioni non trovato: " + file +
+                                    "\rAvviare la procedura con ./run.sh, che lo prepara");
+    EXPECT_EQ(msg.shown()[0].title, "Controllo procedura 770/2003 Semplificato");
+    EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
+}
 
 TEST_F(PercorsiTest, MissingArchiveValueStopsWithTheProcedureMessage)
 {

@@ -93,5 +93,20 @@ PERCORSOPROGRAMMI=/p
 [ALTRO]
 X=1' "$(cat "$file")"
 
+# Folders given relative are those under the current folder, written whole:
+# the programs start from another folder.
+lavoro=$casa/lavoro
+mkdir -p "$lavoro/sotto"
+uscita=$(cd "$lavoro/sotto" && PROGRAMMI=../prog2 ARCHIVI='archivi 2/./x' "$script" scrivi 2>/dev/null)
+verifica "relative folders: printed absolute" "$lavoro/prog2
+$lavoro/sotto/archivi 2/x" "$uscita"
+verifica "relative folders: written absolute" "PERCORSOARCHIVI=$lavoro/sotto/archivi 2/x" \
+  "$(grep -F "PERCORSOARCHIVI=" "$file")"
+verifica "relative folders: programs written absolute" "PERCORSOPROGRAMMI=$lavoro/prog2" \
+  "$(grep -F "PERCORSOPROGRAMMI=" "$file")"
+rm -f "$file"
+(cd "$lavoro" && ARCHIVI=archivi2 "$script" scrivi >/dev/null 2>&1)
+verifica "relative folder on the first run" "PERCORSOARCHIVI=$lavoro/archivi2" "$(grep -F "PERCORSOARCHIVI=" "$file")"
+
 echo "$passati passed, $falliti failed"
 [ "$falliti" -eq 0 ]

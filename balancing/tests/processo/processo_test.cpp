@@ -133,6 +133,58 @@ TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
     EXPECT_TRUE(testo.contains(q("3001,50"))) << testo.toStdString();
 }
 
+// The child of the full-disk test: both kinds into a PDF folder on a small
+// tmpfs.
+TEST_F(ProcessoQuadratura, FiglioDiscoPieno)
+{
+    const QString piena = qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+    if (piena.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    qputenv("KV770_PDF", QFile::encodeName(piena));
+    riempi(p.archivio());
+    ASSERT_TRUE(p.esegui(q("KVPRTSUM"), {"clic|cmdseltutti", "clic|Option5_1", "clic|Option2_1", "clic|cmdstampa_0",
+                                         "clic|cmdseltutti", "clic|Option5_2", "clic|cmdstampa_0"}))
+        << p.errore();
+    // Each run: the full disk told with the folder, no "Stampa terminata",
+    // no file left, whole or cut.
+    const QStringList msg = p.messaggi();
+    ASSERT_EQ(msg.size(), 2) << p.registro().join("\n");
+    for (const QString &m : msg) {
+        EXPECT_TRUE(m.contains(q("|Errore N.61\\rIl disco è pieno: il file \"Quadratura 770 "))) << m;
+        EXPECT_TRUE(m.contains(q("\" non è stato scritto nella cartella \"") + piena + q("\""))) << m;
+        EXPECT_FALSE(m.contains(q("Stampa terminata"))) << m;
+    }
+    EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        << QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ');
+}
+
+// Both kinds on a real full disk (a 64 KB tmpfs in a namespace of its own,
+// where the system allows one).
+TEST_F(ProcessoQuadratura, DiscoPienoNessunFile)
+{
+    QProcess prova;
+    prova.start(q("unshare"), {q("-rm"), q("true")});
+    if (!prova.waitForFinished(60000) || prova.exitStatus() != QProcess::NormalExit || prova.exitCode() != 0)
+        GTEST_SKIP() << "il sistema non concede un tmpfs in un namespace proprio (unshare -rm)";
+    QTemporaryDir montaggio;
+    QProcess figlio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("KV_FIGLIO_CARTELLA"), montaggio.path());
+    for (const QString &k : env.keys())
+        if (k.startsWith(q("GTEST_")))
+            env.remove(k);
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(q("unshare"), {q("-rm"), q("sh"), q("-c"),
+                                q("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
+                                  "--gtest_filter=ProcessoQuadratura.FiglioDiscoPieno"),
+                                QFile::symLinkTarget(q("/proc/self/exe"))});
+    ASSERT_TRUE(figlio.waitForFinished(240000));
+    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+    EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(q("[  PASSED  ] 1 test"))) << uscita.toStdString();
+}
+
 // An archive that does not open: one message from the launch frame and the
 // program ends, its window never shown.
 TEST_F(ProcessoQuadratura, ArchivioCheNonSiApreFinisceIlProgramma)

@@ -437,3 +437,184 @@ TEST_F(QtPrinterPdf, ALinkFailingForAnotherReasonIsAPrinterFailure)
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(p->writtenFiles().isEmpty());
 }
+
+// A disk that fails a write of the file (full, or cut short) or its flush:
+// at the end of the file or in its middle, for a job's own file and for a
+// run's. No file is left under the name nor hidden, nothing is reported as
+// written, the failure names the folder in the system's words, and the
+// printer writes the next file whole once the disk is back.
+TEST_F(QtPrinterPdf, AWriteOrFlushThatFailsLeavesNoFileAndSaysWhy)
+{
+    auto disegna = [](QtPrinter &p) {
+        p.paintPicture(modelPage(), 0, 0, 5000, 7000);
+        p.print("pagina 1");
+        p.newPage();
+        p.print("pagina 2");
+    };
+    // The writes a whole file takes, counted on a disk that fails nothing.
+    int scritture = 0;
+    {
+        QTemporaryDir conta;
+        QtPrinter::writeSeam = [&](qint64 n) {
+            ++scritture;
+            return n;
+        };
+        auto p = QtPrinter::pdf(QDir(conta.path()).filePath("conta.pdf"));
+        disegna(*p);
+        p->endDoc();
+        QtPrinter::writeSeam = nullptr;
+    }
+    ASSERT_GT(scritture, 3);
+
+    enum class Guasto { Errore, Corta, CortaSenzaErrore, Flush };
+    struct Caso {
+        const char *nome;
+        Guasto guasto;
+        int alla;      // the write that fails (1 = the first)
+        int errore;
+        const char *descrizione;
+    };
+    const Caso casi[] = {
+        {"disco pieno all'ultima scrittura", Guasto::Errore, scritture, ENOSPC, "Il disco è pieno"},
+        {"disco pieno a meta'", Guasto::Errore, scritture / 2, ENOSPC, "Il disco è pieno"},
+        {"errore di scrittura alla prima", Guasto::Errore, 1, EIO, "Errore di lettura o scrittura sul disco"},
+        {"scrittura corta poi disco pieno, alla fine", Guasto::Corta, scritture, ENOSPC, "Il disco è pieno"},
+        {"scrittura corta poi disco pieno, a meta'", Guasto::Corta, scritture / 2, ENOSPC, "Il disco è pieno"},
+        {"scrittura che non scrive nulla", Guasto::CortaSenzaErrore, scritture / 2, 0,
+         "Errore di lettura o scrittura sul disco"},
+        {"quota esaurita", Guasto::Errore, scritture - 1, EDQUOT, "Lo spazio su disco concesso all'utente"},
+        {"flush rifiutato", Guasto::Flush, 0, EIO, "Errore di lettura o scrittura sul disco"},
+        {"flush: disco pieno", Guasto::Flush, 0, ENOSPC, "Il disco è pieno"},
+    };
+    for (const bool esecuzione : {false, true}) {
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (esecuzione ? " (esecuzione)" : " (lavoro)"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            int n = 0;
+            QtPrinter::writeSeam = [&](qint64 bytes) -> qint64 {
+                ++n;
+                if (c.guasto == Guasto::Flush)
+                    return bytes;
+                if (c.guasto == Guasto::Errore)
+                    return n >= c.alla ? -c.errore : bytes;
+                // A short write: half of the bytes, then the error.
+                if (n < c.alla)
+                    return bytes;
+                if (n == c.alla && bytes > 1)
+                    return bytes / 2;
+                return c.guasto == Guasto::Corta ? -c.errore : 0;
+            };
+            QtPrinter::refusedCall = [&](const char *call) {
+                return c.guasto == Guasto::Flush && std::string_view(call) == "fsync" ? c.errore : 0;
+            };
+            const QString file = dir.filePath("Modello 770.pdf");
+            auto p = QtPrinter::pdf(esecuzione ? dir.filePath("stampante.pdf") : file);
+            QString descrizione;
+            int numero = 0;
+            try {
+                if (esecuzione) {
+                    p->beginRun(file);
+                    disegna(*p);
+                    p->endDoc();
+                    p->print("secondo lavoro");
+                    p->endRun();
+                } else {
+                    disegna(*p);
+                    p->endDoc();
+                }
+            } catch (const PrinterError &e) {
+                numero = e.number();
+                descrizione = e.description();
+            }
+            QtPrinter::writeSeam = nullptr;
+            QtPrinter::refusedCall = nullptr;
+            EXPECT_EQ(numero, c.errore == ENOSPC || c.errore == EDQUOT ? kv::ErrDiskFull : kv::ErrPrinterUnavailable);
+            EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.descrizione))) << descrizione.toStdString();
+            EXPECT_TRUE(descrizione.contains(QStringLiteral("\"Modello 770.pdf\""))) << descrizione.toStdString();
+            EXPECT_TRUE(descrizione.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(dir.path()))))
+                << descrizione.toStdString();
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+            EXPECT_TRUE(p->writtenFiles().isEmpty());
+            EXPECT_FALSE(p->jobOpen());
+            EXPECT_FALSE(p->runOpen());
+
+            // The disk back: the same printer writes a whole file.
+            if (esecuzione)
+                p->beginRun(file);
+            disegna(*p);
+            p->endDoc();
+            if (esecuzione)
+                p->endRun();
+            EXPECT_EQ(p->writtenFiles(), QStringList{file});
+            EXPECT_EQ(pdfPageCount(file), 2);
+            EXPECT_EQ(pdfPageText(file, 2), "pagina 2");
+        }
+    }
+}
+
+// A file whose name was taken by the hidden name's fallback (no unnamed
+// files on the folder) fails the same way and leaves no hidden file.
+TEST_F(QtPrinterPdf, AFullDiskOnAFolderWithoutUnnamedFilesLeavesNoHiddenFile)
+{
+    QtPrinter::refusedCall = [](const char *call) { return std::string_view(call) == "unnamed" ? EOPNOTSUPP : 0; };
+    QtPrinter::writeSeam = [](qint64) -> qint64 { return -ENOSPC; };
+    auto p = QtPrinter::pdf(path("pieno.pdf"));
+    p->print("uno");
+    EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrDiskFull);
+    QtPrinter::writeSeam = nullptr;
+    QtPrinter::refusedCall = nullptr;
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(p->writtenFiles().isEmpty());
+}
+
+// Text stands where it was placed: the origin is the corner of the
+// printable area, 12 points inside the sheet's edges.
+TEST_F(QtPrinterPdf, TextStandsWhereItWasPlaced)
+{
+    const QString file = path("posto.pdf");
+    auto p = QtPrinter::pdf(file);
+    p->setCurrentX(1440); // one inch: 72 points
+    p->setCurrentY(2880);
+    p->print("QUI");
+    p->endDoc();
+    QProcess pt;
+    pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pt.waitForFinished(30000));
+    const QString out = QString::fromUtf8(pt.readAllStandardOutput());
+    static const QRegularExpression parola(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>QUI<"));
+    const auto m = parola.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 12 + 72, 1.5);
+    EXPECT_NEAR(m.captured(2).toDouble(), 12 + 144, 3);
+}
+
+// Paper changed between the jobs of a run: the run's file takes it from the
+// next job's first page.
+TEST_F(QtPrinterPdf, PaperChangedBetweenTheJobsOfARun)
+{
+    auto p = QtPrinter::pdf(path("stampante.pdf"));
+    const QString file = path("carte.pdf");
+    p->beginRun(file);
+    p->print("A4");
+    p->endDoc();
+    p->setPaperSize(PaperSize::A3);
+    p->print("A3");
+    p->endRun();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("2"), file});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    static const QRegularExpression dim(QStringLiteral("Page\\s+(\\d) size:\\s+([\\d.]+) x ([\\d.]+)"));
+    std::map<int, std::pair<double, double>> pagine;
+    for (auto it = dim.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        pagine[m.captured(1).toInt()] = {m.captured(2).toDouble(), m.captured(3).toDouble()};
+    }
+    ASSERT_EQ(pagine.size(), 2u) << out.toStdString();
+    EXPECT_NEAR(pagine[1].first, 595, 1);
+    EXPECT_NEAR(pagine[2].first, 842, 1);
+    EXPECT_NEAR(pagine[2].second, 1191, 1);
+}

@@ -130,6 +130,8 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnSoloFile)
     EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
     EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF (CARTELLA "))) << p.azione(2);
     EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(") (Stampante locale)"))) << p.azione(2);
+    // The folder as it is: an upper-cased one does not exist.
+    EXPECT_TRUE(p.azione(2).contains(QStringLiteral("(CARTELLA ") + pdf.path() + QStringLiteral(") "))) << p.azione(2);
     // The window back to its choices: nothing chosen, no section ticked.
     EXPECT_EQ(p.azione(7), QStringLiteral("leggi|List2|OK|"));
     EXPECT_EQ(p.azione(8), QStringLiteral("leggi|Check1_4|OK|0"));
@@ -247,6 +249,65 @@ TEST_F(ProcessoStampa, CartellaPdfNonScrivibileChiudeIlProgramma)
     EXPECT_TRUE(p.contiene(QStringLiteral("PRONTO|KVPORTA")));
     EXPECT_EQ(stampati(), QStringList{QStringLiteral("file")});
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+}
+
+// The child of the full-disk test: the single-return run of three
+// employment certifications into a PDF folder on a small tmpfs.
+TEST_F(ProcessoStampa, FiglioDiscoPieno)
+{
+    const QString piena = qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+    if (piena.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    qputenv("KV770_PDF", QFile::encodeName(piena));
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 2, 200);
+    certificatoDip("001", CFD1, "VRDGPP75C15L219H", 3, 300);
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
+                                                      "spunta|Check2", "clic|cmdstampa_1"}))
+        << p.errore();
+    // The error, naming the folder; no "Stampa terminata", no file named.
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.61\\rIl disco è pieno: il file \""))) << m[0];
+    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + piena + QStringLiteral("\"")))
+        << m[0];
+    EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        << QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ');
+    // Nothing marked as printed.
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+}
+
+// A run on a real full disk (a 64 KB tmpfs in a namespace of its own, where
+// the system allows one): the cut file is never published nor announced,
+// and its certifications are not marked.
+TEST_F(ProcessoStampa, DiscoPienoNessunFileNessunSegno)
+{
+    QProcess prova;
+    prova.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
+    if (!prova.waitForFinished(60000) || prova.exitStatus() != QProcess::NormalExit || prova.exitCode() != 0)
+        GTEST_SKIP() << "il sistema non concede un tmpfs in un namespace proprio (unshare -rm)";
+    QTemporaryDir montaggio;
+    QProcess figlio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_FIGLIO_CARTELLA"), montaggio.path());
+    for (const QString &k : env.keys())
+        if (k.startsWith(QStringLiteral("GTEST_")))
+            env.remove(k);
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(QStringLiteral("unshare"),
+                 {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
+                                 "--gtest_filter=ProcessoStampa.FiglioDiscoPieno"),
+                  QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
+    ASSERT_TRUE(figlio.waitForFinished(240000));
+    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+    EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
 }
 
 // Text of one page of a PDF, as pdftotext reads it.

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -31,14 +30,6 @@ using namespace kv;
 using test::q;
 
 namespace {
-
-// The system's reason as Qt words it: in Italian where the program found
-// Qt's Italian translation at its start.
-QString permessoNegato()
-{
-    const bool italiano = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm"));
-    return italiano ? QStringLiteral("Permesso negato") : QStringLiteral("Permission denied");
-}
 
 QString nonLeggibile(const QString &motivo)
 {
@@ -149,7 +140,7 @@ TEST(ProcessiRecupero, UnusablePriorArchiveEndsBeforeTheArchiveIsOpened)
          },
          nonLeggibile(q("Manca il campo APARC_7 nella tabella PERCPARCELLE"))},
         {"senza permesso di lettura", "KVFEEOLD", [](const QString &p) { test::rendiIlleggibile(copiaModello(p)); },
-         nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: ") + permessoNegato())},
+         nonLeggibile(q("Impossibile leggere il file SKVPRIOR.MDB: Accesso negato"))},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
