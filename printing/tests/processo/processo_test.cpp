@@ -130,8 +130,18 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniOgniQuadroUnSoloFile)
     EXPECT_EQ(p.messaggi(), QStringList{fineStampa()}) << p.registro().join('\n');
     EXPECT_TRUE(p.azione(2).startsWith(QStringLiteral("leggi|Label6|OK|FILE PDF (CARTELLA "))) << p.azione(2);
     EXPECT_TRUE(p.azione(2).endsWith(QStringLiteral(") (Stampante locale)"))) << p.azione(2);
-    // The folder as it is: an upper-cased one does not exist.
-    EXPECT_TRUE(p.azione(2).contains(QStringLiteral("(CARTELLA ") + pdf.path() + QStringLiteral(") "))) << p.azione(2);
+    // The folder as it is (an upper-cased one does not exist), shortened in
+    // the middle when the label is too narrow for it.
+    {
+        const QString etichetta = p.azione(2);
+        const qsizetype inizio = etichetta.indexOf(QStringLiteral("(CARTELLA ")) + 10;
+        const QString cartella = etichetta.mid(inizio, etichetta.lastIndexOf(QStringLiteral(") (Stampante")) - inizio);
+        const QStringList parti = cartella.split(QChar(0x2026));
+        ASSERT_LE(parti.size(), 2) << etichetta;
+        EXPECT_TRUE(pdf.path().startsWith(parti.first())) << etichetta;
+        EXPECT_TRUE(pdf.path().endsWith(parti.last())) << etichetta;
+        EXPECT_GE(parti.first().size(), 5) << etichetta;
+    }
     // The window back to its choices: nothing chosen, no section ticked.
     EXPECT_EQ(p.azione(7), QStringLiteral("leggi|List2|OK|"));
     EXPECT_EQ(p.azione(8), QStringLiteral("leggi|Check1_4|OK|0"));
