@@ -295,7 +295,7 @@ int AssemblaggioFile::NFILELIBERO()
     const QString cr = QStringLiteral("\r");
     m_messaggi.info(QStringLiteral("Attenzione !!!") + cr + cr +
                         QStringLiteral("Numerazione esaurita per nomi file 770/2003 presenti nella cartella:") + cr + cr +
-                        trimBlanks(m_cartella).toUpper() + cr + cr +
+                        trimBlanks(m_cartella) + cr + cr +
                         QStringLiteral("Verranno creati solo i file 'MOD77003.NNN' con eventuali sequenze") + cr +
                         QStringLiteral("libere comprese tra ") + tre(m_primoLibero) + QStringLiteral(" e ") +
                         tre(m_ultimoRiservato) + cr + cr +

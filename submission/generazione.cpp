@@ -80,7 +80,7 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
     if (primoNumeroLibero(o.PercorsoScarico) == 0) {
         m_messaggi.info(QStringLiteral("Attenzione !!!") + CR + CR +
                             QStringLiteral("Numerazione esaurita per nomi file 770/2003 presenti nella cartella:") + CR +
-                            CR + trimBlanks(o.PercorsoScarico).toUpper() + CR + CR +
+                            CR + trimBlanks(o.PercorsoScarico) + CR + CR +
                             QStringLiteral("Procedere alla cancellazione dei file non utilizzati oppure spostarli in un'altra cartella") +
                             CR,
                         m_titolo);

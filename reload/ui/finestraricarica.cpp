@@ -315,7 +315,7 @@ void FinestraRicarica::CARICAFILE()
     }
     QString percorso = fileScelto();
     if (percorso.isEmpty()) {
-        m.info(QStringLiteral("Il file ") + (PercorsoImport + trimBlanks(Text1->text())).toUpper() + CR + CR +
+        m.info(QStringLiteral("Il file ") + (PercorsoImport + trimBlanks(Text1->text())) + CR + CR +
                    QStringLiteral("Non esiste...inserire nome file corretto"),
                titolo);
         Text1->setText(QString());
@@ -359,7 +359,7 @@ void FinestraRicarica::CARICAFILE()
                     prossimo = true;
                     break;
                 }
-                if (m.show(QStringLiteral("Il file ") + (PercorsoImport + trimBlanks(Text1->text())).toUpper() + CR + CR +
+                if (m.show(QStringLiteral("Il file ") + (PercorsoImport + trimBlanks(Text1->text())) + CR + CR +
                                QStringLiteral("Non esiste...inserire floppy corretto"),
                            titolo, Icon::Information, Buttons::OkCancel) != Answer::Ok)
                     break;

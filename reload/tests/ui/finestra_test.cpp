@@ -71,7 +71,7 @@ TEST_F(Finestra, NomeMancanteFileInesistenteEFileGuasto)
     const QStringList t = m.texts();
     ASSERT_EQ(t.size(), 3);
     EXPECT_EQ(t[0], "Inserire nome file da importare");
-    EXPECT_EQ(t[1], "Il file " + (a.cartella() + "/manca.001").toUpper() + "\r\rNon esiste...inserire nome file corretto");
+    EXPECT_EQ(t[1], "Il file " + (a.cartella() + "/manca.001") + "\r\rNon esiste...inserire nome file corretto");
     EXPECT_EQ(t[2], "Il file ROTTO.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza "
                     "l'elemento che continua");
     EXPECT_EQ(m.shown()[2].icon, Icon::Critical);
