@@ -4,9 +4,9 @@
 //    elements, against reading the file in 1900-byte blocks plus as many
 //    plain inserts into a temporary table in one transaction;
 //  - reloading a declaration of 2,000 employee-income and 500
-//    self-employment certifications and 24 ST rows, against the same rows
-//    (the ones the reload wrote, read back) inserted plainly in one
-//    transaction;
+//    self-employment certifications and 24 ST rows, against reading the
+//    declaration's staged rows once plus the same rows (the ones the reload
+//    wrote, read back) inserted plainly in one transaction;
 //  - and the peak memory of the process while a file of 50,000 records is
 //    staged (five elements a record, 250,000 rows).
 //
@@ -266,11 +266,18 @@ int main(int argc, char **argv)
                                        "QUADROLDIP3", "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"});
         return t;
     };
-    // The floor: the very rows the reload wrote, inserted plainly in one
-    // transaction.
+    // The floor: the declaration's staged rows read once through a forward
+    // cursor, as the reload reads them, and the very rows the reload wrote
+    // inserted plainly in one transaction.
     const auto baseRicarica = [&] {
         auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
+        ricarica::Caricamento c(*db2);
+        c.inizia();
+        c.caricaFile(fileDich);
         return bench::misura([&] {
+            if (bench::leggiRighe(*db2, "SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid",
+                                  {CFD}) == 0)
+                std::exit(1);
             db::Transaction t(*db2);
             for (const RigheTabella &r : scritte) {
                 auto ins = db2->prepareInsert(r.tabella, r.colonne);
@@ -285,7 +292,8 @@ int main(int argc, char **argv)
     std::printf("reload of 2000 + 500 certifications and 24 ST rows: %.0f certifications/s, baseline %.0f "
                 "certifications/s (medians)\n",
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
-    std::printf("baseline: the rows the reload wrote, inserted plainly in one transaction\n");
+    std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
+                "transaction\n");
     bench::riepiloga("reload", cr, 2);
     return 0;
 }
