@@ -356,6 +356,7 @@ void Caricamento::inizia()
     m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     m_stato = StatoLettura();
     m_ultimoRowid.reset();
+    m_stranieri = false;
     m_stato.contatoreStranieri = primoStraniero(m_db);
 }
 
@@ -372,8 +373,8 @@ public:
         bool cfsCfp = false;
     };
 
-    Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid)
-        : m_stato(stato), m_ultimoRowid(ultimoRowid),
+    Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid, bool &stranieri)
+        : m_stato(stato), m_ultimoRowid(ultimoRowid), m_stranieri(stranieri),
           m_inserisci(db.prepareStatement(QStringLiteral(
               "INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
           m_aggiorna(db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?")))
@@ -418,6 +419,8 @@ public:
         if (!m_inSospeso)
             return;
         Riga &r = *m_inSospeso;
+        if (r.cfsCfp && r.campo.startsWith(QLatin1Char('H')) && r.cfp.startsWith(kStraniero))
+            m_stranieri = true;
         // The values' list is kept from row to row: only its fields change.
         m_valori.resize(7);
         m_valori[0] = QString();
@@ -448,6 +451,7 @@ private:
 
     StatoLettura &m_stato;
     std::optional<std::int64_t> &m_ultimoRowid;
+    bool &m_stranieri;
     std::unique_ptr<db::Statement> m_inserisci, m_aggiorna;
     std::optional<Riga> m_inSospeso;
     db::Params m_valori;
@@ -590,6 +594,7 @@ void Caricamento::rifiuta()
 {
     m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
     m_stato.datiCaricati = false;
+    m_stranieri = false;
 }
 
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
@@ -603,7 +608,7 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
     if (!lettore.apri())
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
     db::Transaction t(m_db);
-    Deposito deposito(m_db, m_stato, m_ultimoRowid);
+    Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
     QByteArray bytes;
     std::int64_t n = 0;
     while (lettore.leggi(bytes)) {
@@ -619,7 +624,8 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         t.commit();
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
     }
-    numeraStranieri(m_db, m_stato);
+    if (m_stranieri)
+        numeraStranieri(m_db, m_stato);
     t.commit();
     // The list and the reload look the rows up by declarant and record type,
     // once for each declaration of the file: without this every look-up
