@@ -32,21 +32,49 @@ std::vector<int> intervalli(std::initializer_list<std::pair<int, int>> da)
     return r;
 }
 
+// Leaves a walk where it can be run again (and the archive no longer
+// held) however the reading of its rows ends, an error included.
+struct FineCammino {
+    db::Cursor &c;
+    ~FineCammino() { c.stop(); }
+};
+
+} // namespace
+
+db::Cursor &Quadratura::cursore(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &valori)
+{
+    if (c)
+        c->rerun(valori);
+    else
+        c = m_db.openCursor(sql, valori);
+    return *c;
+}
+
 // Calls `societa` with the code and the CFS of each company of a set: the
 // declarant itself (CFS = CFD), or its linked companies in order of CFS.
-void perSocieta(db::Database &db, const QString &codazi, const QString &cfd, Insieme insieme,
-                const std::function<void(const QString &, const QString &)> &societa)
+template<typename F>
+void perSocieta(db::Database &db, std::unique_ptr<db::Cursor> &cursore, const QString &codazi, const QString &cfd,
+                Insieme insieme, const F &societa)
 {
     if (insieme == Insieme::Dichiarante) {
         societa(codazi, cfd);
         return;
     }
-    auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY CFS"), {codazi});
-    for (; !q->eof(); q->moveNext())
-        societa(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS")));
+    // The companies are read whole first: each one's walks run in between.
+    std::vector<std::pair<QString, QString>> elenco;
+    {
+        const QString sql = QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY CFS");
+        if (cursore)
+            cursore->rerun({codazi});
+        else
+            cursore = db.openCursor(sql, {codazi});
+        FineCammino fine{*cursore};
+        while (cursore->next())
+            elenco.emplace_back(cursore->field(0).toText(), cursore->field(1).toText());
+    }
+    for (const auto &[codaziSocieta, cfs] : elenco)
+        societa(codaziSocieta, cfs);
 }
-
-} // namespace
 
 Quadratura::Quadratura(db::Database &db) : m_db(db)
 {
@@ -99,10 +127,11 @@ void Quadratura::memorizza(const std::vector<Riga> &righe)
 {
     db::Transaction t(m_db);
     m_db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    auto ins = m_db.prepareStatement(QStringLiteral(
-        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!m_inserisci && !righe.empty())
+        m_inserisci = m_db.prepareStatement(QStringLiteral(
+            "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const Riga &r : righe)
-        ins->execute({db::Value(r.ncomunicaz), r.codazi, r.cfd, r.cfs, r.cfp, r.seq, r.stampato});
+        m_inserisci->execute({db::Value(r.ncomunicaz), r.codazi, r.cfd, r.cfs, r.cfp, r.seq, r.stampato});
     t.commit();
 }
 
@@ -114,35 +143,43 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
     // certifications share one number in set 1; every other one takes its own.
     const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
         QHash<QString, std::vector<Riga>> certificati;
-        auto c = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 "
-                                               "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
-                                {codaziSocieta, cfd, cfs});
-        for (; !c->eof(); c->moveNext()) {
-            Riga r;
-            r.codazi = c->field(QStringLiteral("CODAZI"));
-            r.cfd = c->field(QStringLiteral("CFD"));
-            r.cfs = c->field(QStringLiteral("CFS"));
-            r.cfp = c->field(QStringLiteral("CFP"));
-            r.seq = c->field(QStringLiteral("SEQ"));
-            r.stampato = segnoStampato(c->field(QStringLiteral("LDIP1_57")));
-            certificati[chiave(r.cfp.toText())].push_back(r);
+        {
+            db::Cursor &c = cursore(m_certificatiDip,
+                                    QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 "
+                                                   "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
+                                    {codaziSocieta, cfd, cfs});
+            FineCammino fine{c};
+            while (c.next()) {
+                Riga r;
+                r.codazi = c.field(0);
+                r.cfd = c.field(1);
+                r.cfs = c.field(2);
+                r.cfp = c.field(3);
+                r.seq = c.field(4);
+                r.stampato = segnoStampato(c.field(5));
+                certificati[chiave(r.cfp.toText())].push_back(r);
+            }
         }
         if (certificati.isEmpty())
             return;
         std::vector<QString> percettori;
         QHash<QString, std::vector<QString>> eredi;
-        auto p = m_db.openQuery(QStringLiteral("SELECT CFP, PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ? "
-                                               "ORDER BY CODAZI, CFP"),
-                                {codaziSocieta});
-        for (; !p->eof(); p->moveNext()) {
-            const db::Value tipo = p->field(QStringLiteral("PERC_11"));
-            const QString cfp = chiave(p->text(QStringLiteral("CFP")));
-            if (tipo.isNull())
-                continue; // neither a payee "<> 'E'" nor an heir
-            if (chiave(tipo.toText()) == QStringLiteral("E"))
-                eredi[chiave(p->text(QStringLiteral("PERC_13")))].push_back(cfp);
-            else
-                percettori.push_back(cfp);
+        {
+            db::Cursor &p = cursore(m_percettori,
+                                    QStringLiteral("SELECT CFP, PERC_11, PERC_13 FROM PERCETTORI WHERE CODAZI = ? "
+                                                   "ORDER BY CODAZI, CFP"),
+                                    {codaziSocieta});
+            FineCammino fine{p};
+            while (p.next()) {
+                const db::Value tipo = p.field(1);
+                if (tipo.isNull())
+                    continue; // neither a payee "<> 'E'" nor an heir
+                const QString cfp = chiave(p.field(0).toText());
+                if (chiave(tipo.toText()) == QStringLiteral("E"))
+                    eredi[chiave(p.field(2).toText())].push_back(cfp);
+                else
+                    percettori.push_back(cfp);
+            }
         }
         const auto aggiungi = [&](const QString &cfp, bool unNumero) {
             const auto it = certificati.constFind(cfp);
@@ -163,7 +200,7 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
                 aggiungi(erede, false);
         }
     };
-    perSocieta(m_db, codazi, cfd, insieme, societa);
+    perSocieta(m_db, m_societa, codazi, cfd, insieme, societa);
     memorizza(righe);
     return double(n);
 }
@@ -172,22 +209,24 @@ double Quadratura::preparaAutonomo(const QString &codazi, const QString &cfd, In
 {
     std::vector<Riga> righe;
     const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
-        auto c = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
+        db::Cursor &c = cursore(m_certificatiAut,
+                                QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
                                                "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
                                 {codaziSocieta, cfd, cfs});
-        for (; !c->eof(); c->moveNext()) {
+        FineCammino fine{c};
+        while (c.next()) {
             Riga r;
             r.ncomunicaz = std::int64_t(righe.size()) + 1;
-            r.codazi = c->field(QStringLiteral("CODAZI"));
-            r.cfd = c->field(QStringLiteral("CFD"));
-            r.cfs = c->field(QStringLiteral("CFS"));
-            r.cfp = c->field(QStringLiteral("CFP"));
-            r.seq = c->field(QStringLiteral("SEQ"));
-            r.stampato = segnoStampato(c->field(QStringLiteral("LAUT_14")));
+            r.codazi = c.field(0);
+            r.cfd = c.field(1);
+            r.cfs = c.field(2);
+            r.cfp = c.field(3);
+            r.seq = c.field(4);
+            r.stampato = segnoStampato(c.field(5));
             righe.push_back(r);
         }
     };
-    perSocieta(m_db, codazi, cfd, insieme, societa);
+    perSocieta(m_db, m_societa, codazi, cfd, insieme, societa);
     memorizza(righe);
     return double(righe.size());
 }
@@ -215,23 +254,32 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         return t; // nothing staged: the set has nothing to print
     // The staged rows in their order with the added fields of their four
     // records: one read instead of four seeks a row.
-    QStringList colonne;
-    std::vector<QString> nomi;
-    for (int k = 1; k <= 4; ++k)
-        for (int i : campiSommati(k)) {
-            nomi.push_back(QStringLiteral("LDIP%1_%2").arg(k).arg(i));
-            colonne << QStringLiteral("r%1.%2").arg(k).arg(nomi.back());
-        }
-    QString sql = QStringLiteral("SELECT t.CFD, t.CFS, t.CFP, (r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
-                                 "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato, ")
-        + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM TABAPPOSTAMPA t");
-    for (int k = 1; k <= 4; ++k)
-        sql += QStringLiteral(" LEFT JOIN QUADROLDIP%1 r%1 ON r%1.CODAZI = t.CODAZI AND r%1.CFD = t.CFD AND "
-                              "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
-                   .arg(k);
-    sql += QStringLiteral(" ORDER BY t.rowid");
+    static const std::vector<QString> nomi = [] {
+        std::vector<QString> n;
+        for (int k = 1; k <= 4; ++k)
+            for (int i : campiSommati(k))
+                n.push_back(QStringLiteral("LDIP%1_%2").arg(k).arg(i));
+        return n;
+    }();
+    if (!m_totaliDip) {
+        QStringList colonne;
+        for (const QString &nome : nomi)
+            colonne << QStringLiteral("r%1.%2").arg(nome.at(4)).arg(nome);
+        QString sql = QStringLiteral("SELECT t.CFD, t.CFS, t.CFP, (r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
+                                     "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato, ")
+            + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM TABAPPOSTAMPA t");
+        for (int k = 1; k <= 4; ++k)
+            sql += QStringLiteral(" LEFT JOIN QUADROLDIP%1 r%1 ON r%1.CODAZI = t.CODAZI AND r%1.CFD = t.CFD AND "
+                                  "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
+                       .arg(k);
+        sql += QStringLiteral(" ORDER BY t.rowid");
+        m_totaliDip = m_db.openCursor(sql);
+    } else {
+        m_totaliDip->rerun();
+    }
     // Read row by row: a company's rows are never held all at once.
-    auto q = m_db.openCursor(sql);
+    db::Cursor *q = m_totaliDip.get();
+    FineCammino fine{*q};
     QString ultimo;
     bool primo = true;
     while (q->next()) {
@@ -251,7 +299,15 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         for (int k = 1; k <= 4; ++k) {
             std::vector<Money> &arr = t.TOTLDIP[size_t(k - 1)];
             for (int i : campiSommati(k)) {
-                somma(arr[size_t(i)], q->field(colonna), nomi[size_t(colonna - 4)]);
+                // A stored number is added straight; anything else (text,
+                // null, an amount past the cents) goes the long way, which
+                // reads text and refuses what is no amount.
+                const std::optional<double> d = q->number(colonna);
+                const std::optional<Money> m = d ? Money::tryFromDouble(*d) : std::nullopt;
+                if (m)
+                    arr[size_t(i)] += *m;
+                else
+                    somma(arr[size_t(i)], q->field(colonna), nomi[size_t(colonna - 4)]);
                 ++colonna;
             }
         }
@@ -266,13 +322,20 @@ Totali Quadratura::totalizzaAutonomo(double nmodulotot)
     t.nmodulotot = nmodulotot;
     if (nmodulotot == 0)
         return t;
-    QStringList colonne;
-    for (int i = 4; i <= kUltimoCampoAut; ++i)
-        colonne << QStringLiteral("r.LAUT_%1").arg(i);
-    auto q = m_db.openCursor(QStringLiteral("SELECT t.CFD, t.CFS, r.rowid IS NOT NULL AS trovato, ") + colonne.join(QStringLiteral(", "))
-                             + QStringLiteral(" FROM TABAPPOSTAMPA t LEFT JOIN QUADROLAUT r ON r.CODAZI = t.CODAZI AND "
-                                              "r.CFD = t.CFD AND r.CFS = t.CFS AND r.CFP = t.CFP AND r.SEQ = t.SEQ "
-                                              "ORDER BY t.rowid"));
+    if (!m_totaliAut) {
+        QStringList colonne;
+        for (int i = 4; i <= kUltimoCampoAut; ++i)
+            colonne << QStringLiteral("r.LAUT_%1").arg(i);
+        m_totaliAut = m_db.openCursor(
+            QStringLiteral("SELECT t.CFD, t.CFS, r.rowid IS NOT NULL AS trovato, ") + colonne.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM TABAPPOSTAMPA t LEFT JOIN QUADROLAUT r ON r.CODAZI = t.CODAZI AND "
+                           "r.CFD = t.CFD AND r.CFS = t.CFS AND r.CFP = t.CFP AND r.SEQ = t.SEQ "
+                           "ORDER BY t.rowid"));
+    } else {
+        m_totaliAut->rerun();
+    }
+    db::Cursor *q = m_totaliAut.get();
+    FineCammino fine{*q};
     while (q->next()) {
         t.CFDINSTAMPA = q->field(0).toText();
         t.CFSINSTAMPA = q->field(1).toText();
@@ -283,9 +346,21 @@ Totali Quadratura::totalizzaAutonomo(double nmodulotot)
             avanzamento(QStringLiteral("Modulo in totalizzazione  n.%1 di %2").arg(numero(t.NPROGRMODULO), numero(nmodulotot)));
         // A certification is added whole or not at all: a field without a
         // value stops the set before any of it counts.
+        static const std::array<QString, kUltimoCampoAut + 1> nomi = [] {
+            std::array<QString, kUltimoCampoAut + 1> n;
+            for (int i = 4; i <= kUltimoCampoAut; ++i)
+                n[size_t(i)] = QStringLiteral("LAUT_%1").arg(i);
+            return n;
+        }();
         std::array<Money, kUltimoCampoAut + 1> riga{};
-        for (int i = 4; i <= kUltimoCampoAut; ++i)
-            somma(riga[size_t(i)], q->field(i - 1), QStringLiteral("LAUT_%1").arg(i));
+        for (int i = 4; i <= kUltimoCampoAut; ++i) {
+            const std::optional<double> d = q->number(i - 1);
+            const std::optional<Money> m = d ? Money::tryFromDouble(*d) : std::nullopt;
+            if (m)
+                riga[size_t(i)] += *m;
+            else
+                somma(riga[size_t(i)], q->field(i - 1), nomi[size_t(i)]);
+        }
         for (int i = 4; i <= kUltimoCampoAut; ++i)
             t.TOTLAUT[size_t(i)] += riga[size_t(i)];
         t.SWST_SINO = true;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -72,8 +73,14 @@ public:
 private:
     struct Riga;
     void memorizza(const std::vector<Riga> &righe);
+    // A walk prepared on its first use and run again with new values for
+    // every company after: a company's rows are few, preparing them anew
+    // each time cost more than reading them.
+    db::Cursor &cursore(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &valori = {});
 
     db::Database &m_db;
+    std::unique_ptr<db::Cursor> m_certificatiDip, m_certificatiAut, m_percettori, m_societa, m_totaliDip, m_totaliAut;
+    std::unique_ptr<db::Statement> m_inserisci;
 };
 
 } // namespace kv

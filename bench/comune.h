@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <ctime>
 #include <vector>
 
 namespace kv::bench {
@@ -56,11 +57,13 @@ inline long piccoMemoriaKb()
 
 // The processor time the process has used so far (user and system), in
 // seconds: on a busy machine it tells the work done from the waiting.
+// Read from the process's processor clock, exact to the nanosecond, so that
+// runs of a few milliseconds are measured too.
 inline double secondiProcessore()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 inline double mediana(std::vector<double> v)
@@ -88,7 +91,7 @@ inline Tempi misura(const std::function<void()> &lavoro)
 
 // Runs set against their baselines round by round.
 struct Confronto {
-    std::vector<double> run, base, rapporti, rapportiProcessore;
+    std::vector<double> run, base, rapporti, rapportiProcessore, runProcessore, baseProcessore;
     double rapporto() const { return mediana(rapporti); }
     double rapportoProcessore() const { return mediana(rapportiProcessore); }
 };
@@ -108,6 +111,8 @@ inline Confronto confronta(int giri, const std::function<Tempi()> &run, const st
         const double media = (prima.secondi + dopo.secondi) / 2;
         c.run.push_back(r.secondi);
         c.base.push_back(dopo.secondi);
+        c.runProcessore.push_back(r.processore);
+        c.baseProcessore.push_back(dopo.processore);
         c.rapporti.push_back(r.secondi / media);
         c.rapportiProcessore.push_back(r.processore / ((prima.processore + dopo.processore) / 2));
         std::printf("round %d: baseline %.3f s, run %.3f s, baseline %.3f s, ratio %.2f, processor ratio %.2f\n", g + 1,
@@ -116,6 +121,18 @@ inline Confronto confronta(int giri, const std::function<Tempi()> &run, const st
         prima = dopo;
     }
     return c;
+}
+
+// Prints the medians of a comparison, its median ratio and processor-time
+// ratio, and its target, which the processor-time ratio is read against: on
+// a shared machine it tells the work done from the waiting.
+inline void riepiloga(const char *lavoro, const Confronto &c, double obiettivo)
+{
+    std::printf("%s: run %.4f s (processor %.4f s), baseline %.4f s (processor %.4f s); medians of %zu rounds\n", lavoro,
+                mediana(c.run), mediana(c.runProcessore), mediana(c.base), mediana(c.baseProcessore), c.run.size());
+    std::printf("%s: ratio %.2f, processor-time ratio %.2f, target below %.1f%s\n", lavoro, c.rapporto(),
+                c.rapportoProcessore(), obiettivo, c.rapportoProcessore() < obiettivo ? "" : " (ABOVE TARGET)");
+    std::fflush(stdout);
 }
 
 // The floor of a list's reads: every row of `sql` through a forward cursor,

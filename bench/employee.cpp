@@ -2,14 +2,14 @@
 // employee-income certifications each. Measures the payee list with its
 // " - S"/" - N" marks and the check listing of that list on the recording
 // printer, each against a baseline measured in the same run on the same
-// archive: for the list the floor of its work (the company's certified
-// payees, payees and heirs read through forward cursors, a list filled with
-// the same lines), each list between two of them; for the listing one
-// ordered scan of the company's payees plus one indexed lookup per payee.
-// Prints the medians, the ratios (list below 3, listing below 2) and the
-// peak memory of the process (getrusage).
+// archive, in rounds (bench::confronta): for the list the floor of its work
+// (the company's certified payees, payees and heirs read through forward
+// cursors, a list filled with the same lines); for the listing one ordered
+// scan of the company's payees plus one indexed lookup per payee. Prints
+// the medians, the median ratios and the processor-time ratios (list below
+// 3, listing below 2) and the peak memory of the process (getrusage).
 //
-//   bench_employee [runs]        (default 7)
+//   bench_employee [runs]        (default 9)
 #include "comune.h"
 #include "employee/certificazioni.h"
 #include "employee/listacontrollo.h"
@@ -65,10 +65,8 @@ void riempi(db::Database &db)
 
 // One ordered scan of the company's payees and one indexed lookup of each
 // payee's certifications.
-double baseline(db::Database &db)
+void baseline(db::Database &db)
 {
-    QElapsedTimer t;
-    t.start();
     auto c = db.openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
                                           "ORDER BY CODAZI, CFP"),
                            {QStringLiteral("001")});
@@ -79,16 +77,13 @@ double baseline(db::Database &db)
         n += cerca->scalar({c->text(QStringLiteral("CODAZI")), kCfd, kCfd, c->text(QStringLiteral("CFP"))}).toInt();
     if (n != 15000)
         std::fprintf(stderr, "baseline counted %lld certifications\n", static_cast<long long>(n));
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The floor of the list: the company's certified payees, its payees and
 // heirs read once through forward cursors, and a list filled with the
 // lines `righe`.
-double baselineLista(db::Database &db, const QStringList &righe)
+void baselineLista(db::Database &db, const QStringList &righe)
 {
-    QElapsedTimer t;
-    t.start();
     const qsizetype letti =
         bench::leggiRighe(db, QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
                           {QStringLiteral("001"), kCfd, kCfd}) +
@@ -96,7 +91,6 @@ double baselineLista(db::Database &db, const QStringList &righe)
                           {QStringLiteral("001")});
     if (letti == 0 || bench::elenca(righe) != righe.size())
         std::exit(1);
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -104,7 +98,7 @@ double baselineLista(db::Database &db, const QStringList &righe)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int giri = bench::giri(argc, argv, 7);
+    const int giri = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
     Archivio a;
     bench::apriCopia(a, dir);
@@ -122,51 +116,54 @@ int main(int argc, char **argv)
     // where memory handed back and touched again is dear (a loaded virtual
     // machine) that growth costs more than the listing it records.
     RecordingPrinter p;
-    std::vector<double> tempiLista, tempiStampa, base, baseLista, rapportiLista, cpuStampa, cpuBase;
     std::int64_t totale = 0;
+    // Each round builds the list (and its floor) ten times over and the
+    // listing (and its floor) five times, so that a round lasts long enough
+    // to be timed.
+    constexpr int kVolte = 10, kVolteListato = 5;
     const auto elenca = [&] {
         return g.LISTAPERCETTORI(QStringLiteral("001"), kCfd, kCfd, FiltroPercettori::Tutti,
                                  OrdinePercettori::CodiceFiscale, [](int) {});
     };
     QStringList l = elenca();
-    // Each list between two baselines of its floor.
-    double prima = baselineLista(*a.DBArchivio, l);
-    for (int r = 0; r < giri; ++r) {
-        QElapsedTimer t;
-        t.start();
-        l = elenca();
-        tempiLista.push_back(double(t.nsecsElapsed()) / 1e6);
-        const double dopo = baselineLista(*a.DBArchivio, l);
-        baseLista.push_back(dopo);
-        rapportiLista.push_back(tempiLista.back() / ((prima + dopo) / 2));
-        prima = dopo;
-
-        p.clear();
-        double cpu = bench::secondiProcessore();
-        t.restart();
-        lista.stampa(p, l, kCfd, kCfd, intestazione, [](int) {});
-        tempiStampa.push_back(double(t.nsecsElapsed()) / 1e6);
-        cpuStampa.push_back((bench::secondiProcessore() - cpu) * 1e3);
-        totale = lista.totale();
-
-        cpu = bench::secondiProcessore();
-        base.push_back(baseline(*a.DBArchivio));
-        cpuBase.push_back((bench::secondiProcessore() - cpu) * 1e3);
-    }
+    const bench::Confronto elenco = bench::confronta(
+        giri,
+        [&] {
+            return bench::misura([&] {
+                for (int v = 0; v < kVolte; ++v)
+                    l = elenca();
+            });
+        },
+        [&] {
+            return bench::misura([&] {
+                for (int v = 0; v < kVolte; ++v)
+                    baselineLista(*a.DBArchivio, l);
+            });
+        });
+    const bench::Confronto listato = bench::confronta(
+        giri,
+        [&] {
+            return bench::misura([&] {
+                for (int v = 0; v < kVolteListato; ++v) {
+                    p.clear();
+                    lista.stampa(p, l, kCfd, kCfd, intestazione, [](int) {});
+                    totale = lista.totale();
+                }
+            });
+        },
+        [&] {
+            return bench::misura([&] {
+                for (int v = 0; v < kVolteListato; ++v)
+                    baseline(*a.DBArchivio);
+            });
+        });
     g.CHIUDITAB();
-    const double ml = bench::mediana(tempiLista), ms = bench::mediana(tempiStampa), mb = bench::mediana(base);
-    std::printf("payee list: %lld lines; check listing total %lld\n", static_cast<long long>(l.size()),
-                static_cast<long long>(totale));
-    std::printf("payee list      median %.1f ms over %d runs\n", ml, giri);
-    std::printf("list baseline   median %.1f ms (the same rows read through forward cursors, the same lines listed)\n",
-                bench::mediana(baseLista));
-    std::printf("ratio list      %.2f (target below 3; median of the runs' ratios to the mean of the baselines around them)\n",
-                bench::mediana(rapportiLista));
-    std::printf("check listing   median %.1f ms\n", ms);
-    std::printf("baseline        median %.1f ms (ordered scan + one indexed lookup per payee)\n", mb);
-    std::printf("ratio listing   %.2f (target below 2)\n", ms / mb);
-    const double cs = bench::mediana(cpuStampa), cb = bench::mediana(cpuBase);
-    std::printf("processor time  listing %.1f ms, baseline %.1f ms, ratio %.2f (medians)\n", cs, cb, cs / cb);
+    std::printf("payee list: %lld lines; check listing total %lld; %d lists and %d listings a round\n",
+                static_cast<long long>(l.size()), static_cast<long long>(totale), kVolte, kVolteListato);
+    std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
+    bench::riepiloga("payee list", elenco, 3);
+    std::printf("listing baseline: ordered scan + one indexed lookup per payee\n");
+    bench::riepiloga("check listing", listato, 2);
     std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
     return 0;
 }

@@ -3,10 +3,13 @@
 //    ready (its list of declarations filled);
 //  - from closing KVCOVERS to the menu shown and ready (its start-up checks
 //    and the archive's release check done).
-// Each is measured over several runs on the empty template archive and on
-// an archive of 500 declarations; the programs run unattended on the
-// offscreen display and write what they do to a log file, which this
-// program reads.
+// Each is measured over several rounds on the empty template archive and on
+// an archive of 500 declarations, each round between two floors: a bare Qt
+// Widgets program (bench_finestra) started the same way, from its start to
+// its window shown. Prints the medians, the median of the rounds' ratios to
+// the mean of the floors around them and the target (below 3). The programs
+// run unattended on the offscreen display and write what they do to a log
+// file, which this program reads.
 //
 //   bench_handover [runs]        (default 15)
 #include "comune.h"
@@ -33,6 +36,10 @@ using namespace kv;
 namespace {
 
 QString registroFile;
+
+// A hand-over starts a program and opens the archive and fills the
+// program's first list: within three times the bare start.
+constexpr double kObiettivo = 3;
 
 int righe(const QString &riga)
 {
@@ -79,7 +86,18 @@ void misura(int dichiarazioni, int giri)
     Settings::write(kChiaveRegistro, kValoreArchivi, archivi);
     Settings::write(kChiaveRegistro, kValoreProgrammi, QStringLiteral(KV_PROGRAM_DIR));
 
-    std::vector<double> avanti, indietro;
+    // The floor, started as the menu starts a program: a bare Qt Widgets
+    // program from its start to its window shown.
+    int pavimenti = 0;
+    const auto pavimento = [&] {
+        QElapsedTimer t;
+        t.start();
+        if (!activateProgram(QStringLiteral("BENCH_FINESTRA")))
+            startProgram(QStringLiteral(KV_BENCH_FINESTRA), {QStringLiteral("OK1.02")}, WindowState::Normal);
+        return attendi(t, QStringLiteral("PRONTO|BENCH_FINESTRA"), ++pavimenti);
+    };
+    std::vector<double> avanti, indietro, base, rapportiAvanti, rapportiIndietro;
+    double prima = pavimento();
     for (int g = 1; g <= giri; ++g) {
         // The menu's command, in this process: what follows is what the user waits for.
         ScriptedMessages msg;
@@ -99,12 +117,30 @@ void misura(int dichiarazioni, int giri)
         indietro.push_back(attendi(t, QStringLiteral("PRONTO|KVPORTA"), g));
         askProgramToClose(QStringLiteral("KVPORTA"));
         attendi(t, QStringLiteral("FINE|KVPORTA"), g);
+        const double dopo = pavimento();
+        base.push_back(dopo);
+        rapportiAvanti.push_back(avanti.back() / ((prima + dopo) / 2));
+        rapportiIndietro.push_back(indietro.back() / ((prima + dopo) / 2));
+        std::printf("round %d: floor %.1f ms, menu -> program %.1f ms, program -> menu %.1f ms, floor %.1f ms\n", g,
+                    prima, avanti.back(), indietro.back(), dopo);
+        std::fflush(stdout);
+        prima = dopo;
     }
-    std::printf("%4d dichiarazioni: menu -> programma mediana %6.1f ms (min %6.1f, max %6.1f); "
-                "programma -> menu mediana %6.1f ms (min %6.1f, max %6.1f)\n",
+    std::printf("%4d declarations: menu -> program median %6.1f ms (min %6.1f, max %6.1f); "
+                "program -> menu median %6.1f ms (min %6.1f, max %6.1f)\n",
                 dichiarazioni, bench::mediana(avanti), *std::min_element(avanti.begin(), avanti.end()),
                 *std::max_element(avanti.begin(), avanti.end()), bench::mediana(indietro),
                 *std::min_element(indietro.begin(), indietro.end()), *std::max_element(indietro.begin(), indietro.end()));
+    std::printf("%4d declarations: floor (a bare Qt Widgets program started the same way, to its window shown) "
+                "median %6.1f ms\n",
+                dichiarazioni, bench::mediana(base));
+    // Wall time only: the programs run detached, their processor time is
+    // not this process's to read.
+    const double ra = bench::mediana(rapportiAvanti), ri = bench::mediana(rapportiIndietro);
+    std::printf("%4d declarations: ratio menu -> program %.2f, program -> menu %.2f (medians of the rounds' ratios "
+                "to the mean of the floors around them), target below %.1f%s\n",
+                dichiarazioni, ra, ri, kObiettivo, ra < kObiettivo && ri < kObiettivo ? "" : " (ABOVE TARGET)");
+    std::fflush(stdout);
 }
 
 } // namespace

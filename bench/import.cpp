@@ -3,10 +3,11 @@
 // and their payees, checked and imported into an empty archive. It prints
 // records per second and the ratio to a baseline measured in the same run:
 // a plain read of the same files and as many row inserts into the same
-// tables, in one transaction with prepared statements.
+// tables, in one transaction with prepared statements. Rounds, each
+// between two baselines (bench::confronta): the median ratio, the
+// processor-time ratio and the target (below 2).
 //
-//   bench_import [runs]        (default 5; the best run counts, baseline
-//                              and import taking turns to go first)
+//   bench_import [rounds]      (default 7)
 //   bench_import memoria       the peak memory of the check of a file of
 //                              50,000 and of 500,000 records, each in its
 //                              own process: the files are read record by
@@ -184,7 +185,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "memoria") == 0)
         return memoria(QCoreApplication::applicationFilePath());
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     const auto files = test::filesDiEsempio(200, 50, 20, 24);
     qint64 record = 0;
     for (const import::Tracciato *t : import::tuttiITracciati()) {
@@ -192,17 +193,12 @@ int main(int argc, char **argv)
         if (it != files.end())
             record += it->second.size() / t->lunghezza;
     }
-    Tempi migliore, migliorBase;
-    for (int g = 0; g < giri; ++g) {
-        QTemporaryDir dir;
-        const QString cartella = dir.filePath(QStringLiteral("archivi"));
-        QDir().mkpath(cartella);
-        scriviFiles(cartella, files);
-        // Turns about, so that neither always meets the machine as the
-        // other left it.
-        if (g % 2 == 0)
-            migliorBase.minimo(baseline(dir, cartella));
-
+    // The files of the run and of the baseline, written once each.
+    QTemporaryDir dir;
+    const QString cartella = dir.filePath(QStringLiteral("archivi"));
+    QDir().mkpath(cartella);
+    scriviFiles(cartella, files);
+    const auto importa = [&] {
         auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("SKVPORTA.MDB")));
         import::Importazione imp(*db, cartella);
         const Cronometro c;
@@ -210,19 +206,21 @@ int main(int argc, char **argv)
         const Tempi t = c.tempi();
         if (!e.riuscito) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(e.messaggio));
-            return 1;
+            std::exit(1);
         }
-        migliore.minimo(t);
-        if (g % 2 == 1 || giri == 1)
-            migliorBase.minimo(baseline(dir, cartella));
-    }
+        return bench::Tempi{t.parete, t.processore};
+    };
+    const auto base = [&] {
+        const Tempi t = baseline(dir, cartella);
+        return bench::Tempi{t.parete, t.processore};
+    };
+    const bench::Confronto c = bench::confronta(giri, importa, base);
     std::printf("records: %lld (200 returns, 10000 employee and 4000 self-employment certifications, 4800 ST rows, 14000 payees)\n",
                 static_cast<long long>(record));
-    std::printf("import (check and write): %.3f s, %.0f records/s (processor %.3f s)\n", migliore.parete,
-                double(record) / migliore.parete, migliore.processore);
-    std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (processor %.3f s)\n", migliorBase.parete,
-                double(record) / migliorBase.parete, migliorBase.processore);
-    std::printf("ratio: %.2f (target below 2); in processor time %.2f\n", migliore.parete / migliorBase.parete,
-                migliore.processore / migliorBase.processore);
+    std::printf("import (check and write): %.3f s, %.0f records/s (median)\n", bench::mediana(c.run),
+                double(record) / bench::mediana(c.run));
+    std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (median)\n", bench::mediana(c.base),
+                double(record) / bench::mediana(c.base));
+    bench::riepiloga("import", c, 2);
     return 0;
 }

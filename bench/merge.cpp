@@ -3,16 +3,19 @@
 // self-employment certifications, 24 ST rows, 31 SX rows and three linked
 // agents of 100 certifications, merged into one absorbing company in one
 // run. Its rate of rows re-keyed is set against a baseline measured in the
-// same run on a copy of the same archive: as many updates by row id, in one
-// transaction, with nothing else around them. Nine merges, each on a fresh
+// same run on a copy of the same archive, the floor of its writes: the same
+// rows updated by row id with the same values, one prepared statement per
+// table, in one transaction, with nothing else around them. Nine merges, each on a fresh
 // copy of the archive and each between two baselines on copies of their
 // own; a merge is set against the mean of the two, and the median of the
-// merges' ratios is the ratio.
+// merges' ratios is the ratio, printed with the processor-time ratio and
+// its target (below 2).
 //
 //   bench_merge [branches]        (default 10)
 #include "comune.h"
 #include "branches/accorpamento.h"
 #include "platform/archive.h"
+#include "shared/dichiarazione.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,22 +97,66 @@ std::int64_t riempi(const QString &percorso, int filiali)
     return righe;
 }
 
-// The baseline: `n` rows of the same tables updated by row id in one
-// transaction (the row ids read beforehand, untimed).
-bench::Tempi aggiornamentiPerId(const QString &percorso, std::int64_t n)
+// The baseline, the floor of the merge's writes: the rows the merge
+// re-keys (read beforehand, untimed), each updated by row id with the values
+// the merge gives it, through one prepared statement per table and kind of
+// change, in one transaction; nothing else around them.
+bench::Tempi aggiornamentiPerId(const QString &percorso, int filiali, std::int64_t attese)
 {
     auto d = db::Database::open(percorso);
-    std::vector<std::pair<QString, std::int64_t>> ids;
-    for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT",
-                          "QUADROST", "ANAGSOSTITUTI"}) {
-        auto q = d->openQuery(QStringLiteral("SELECT rowid FROM %1").arg(QLatin1String(t)));
-        for (q->moveFirst(); !q->eof() && std::int64_t(ids.size()) < n; q->moveNext())
-            ids.emplace_back(QLatin1String(t), q->field(0).toInt());
+    struct Gruppo {
+        QString sql;
+        std::vector<db::Params> righe;
+    };
+    std::vector<Gruppo> gruppi;
+    const auto raccogli = [&](const QString &sql, const QString &scelta, const db::Params &chiave,
+                              const db::Params &valori) {
+        Gruppo g{sql, {}};
+        auto q = d->openCursor(scelta, chiave);
+        while (q->next()) {
+            db::Params p = valori;
+            p.push_back(q->field(0).toInt());
+            g.righe.push_back(std::move(p));
+        }
+        gruppi.push_back(std::move(g));
+    };
+    const QString accorpatrice = codice(1), cfa = cf("ASSORB", 1);
+    for (int f = 0; f < filiali; ++f) {
+        const QString cod = codice(2 + f), cfd = cf("FILIAL", 2 + f);
+        raccogli(QStringLiteral("UPDATE PERCETTORI SET CODAZI = ? WHERE rowid = ?"),
+                 QStringLiteral("SELECT rowid FROM PERCETTORI WHERE CODAZI = ? ORDER BY rowid"), {cod}, {accorpatrice});
+        for (const char *t : kTabelleQuadri)
+            raccogli(QStringLiteral("UPDATE %1 SET CODAZI = ?, CFD = ?, CFS = ? WHERE rowid = ?").arg(QLatin1String(t)),
+                     QStringLiteral("SELECT rowid FROM %1 WHERE CODAZI = ? AND CFD = ? ORDER BY rowid").arg(QLatin1String(t)),
+                     {cod, cfd}, {accorpatrice, cfa, cfa});
+        raccogli(QStringLiteral("UPDATE ANAGSOSTITUTI SET ASOST_10 = ? WHERE rowid = ?"),
+                 QStringLiteral("SELECT rowid FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY rowid"), {cod}, {accorpatrice});
+        auto s = d->openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ? ORDER BY rowid"), {cod});
+        for (s->moveFirst(); !s->eof(); s->moveNext())
+            for (const char *t : kTabelleQuadri)
+                raccogli(QStringLiteral("UPDATE %1 SET CFD = ? WHERE rowid = ?").arg(QLatin1String(t)),
+                         QStringLiteral("SELECT rowid FROM %1 WHERE CODAZI = ? AND CFS = ? ORDER BY rowid").arg(QLatin1String(t)),
+                         {s->field(0), s->field(1)}, {cfa});
+    }
+    std::int64_t contate = 0;
+    for (const Gruppo &g : gruppi)
+        contate += std::int64_t(g.righe.size());
+    if (contate != attese) {
+        std::fprintf(stderr, "the baseline found %lld rows to update, the merge re-keys %lld\n", (long long)contate,
+                     (long long)attese);
+        std::exit(1);
     }
     return bench::misura([&] {
         db::Transaction t(*d);
-        for (const auto &[tabella, id] : ids)
-            d->execute(QStringLiteral("UPDATE %1 SET CODAZI = ? WHERE rowid = ?").arg(tabella), {codice(1), id});
+        // One statement per table and kind of change, prepared once.
+        std::map<QString, std::unique_ptr<db::Statement>> preparati;
+        for (const Gruppo &g : gruppi) {
+            std::unique_ptr<db::Statement> &st = preparati[g.sql];
+            if (!st)
+                st = d->prepareStatement(g.sql);
+            for (const db::Params &p : g.righe)
+                st->execute(p);
+        }
         t.commit();
     });
 }
@@ -164,16 +211,17 @@ int main(int argc, char **argv)
     const bench::Confronto c = bench::confronta(9, accorpa, [&] {
         QFile::remove(copia);
         QFile::copy(archivio, copia);
-        return aggiornamentiPerId(copia, righe);
+        return aggiornamentiPerId(copia, filiali, righe);
     });
     const double tempo = bench::mediana(c.run), base = bench::mediana(c.base);
     std::printf("merge of %d branches: %lld rows re-keyed in %.3f s (%.0f rows/s; median)\n", filiali, (long long)righe,
                 tempo, double(righe) / tempo);
-    std::printf("baseline, %lld updates by row id in one transaction: %.3f s (%.0f rows/s; median)\n", (long long)righe,
+    std::printf("baseline, %lld updates by row id (one prepared statement per table) in one transaction: %.3f s (%.0f rows/s; median)\n", (long long)righe,
                 base, double(righe) / base);
     for (const auto &[fase, secondi] : fasi)
         std::printf("  phase %-26s %.3f s\n", qPrintable(fase), secondi);
-    std::printf("ratio merge/baseline: %.2f (target below 3; median of the merges' ratios), processor time %.2f\n",
-                c.rapporto(), c.rapportoProcessore());
+    // The floor does the merge's own writes, so the merge keeps within
+    // twice it: a target of 3 would let a merge three times slower pass.
+    bench::riepiloga("merge", c, 2);
     return 0;
 }

@@ -5,10 +5,11 @@
 // same archive, is the floor of that work: the same rows read (the
 // company's payees and heirs, the fields the list shows) through a forward
 // cursor, and a list filled with the same lines. Each run stands between
-// two baselines and is set against their mean; prints the medians and the
-// median of the runs' ratios (target: below 3).
+// two baselines and is set against their mean (bench::confronta); prints
+// the medians, the median ratio and the processor-time ratio (target: below
+// 3).
 //
-//   bench_payees [runs]        (default 7)
+//   bench_payees [runs]        (default 9)
 #include "comune.h"
 #include "payees/percettori.h"
 #include "platform/archive.h"
@@ -63,7 +64,7 @@ void riempi(db::Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int giri = bench::giri(argc, argv, 7);
+    const int giri = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
     Archivio a;
     bench::apriCopia(a, dir);
@@ -73,42 +74,37 @@ int main(int argc, char **argv)
     g.APRITAB();
 
     // The floor: the company's rows read once, the list filled with the
-    // lines the run made.
+    // lines the run made. Each round builds the list (and its floor) twenty
+    // times over, so that a round lasts long enough to be timed.
+    constexpr int kVolte = 20;
     QStringList righeRun;
-    const auto baseline = [&] {
-        QElapsedTimer t;
-        t.start();
-        const qsizetype letti = bench::leggiRighe(
-            *a.DBArchivio, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
-            {QStringLiteral("001")});
-        const qsizetype elencate = bench::elenca(righeRun);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (letti == 0 || elencate != righeRun.size())
-            std::exit(1);
-        return ms;
-    };
-    std::vector<double> lista, base, rapporti;
     int contati = 0;
-    righeRun = g.LISTAPERCETTORI(QStringLiteral("001"), OrdinePercettori::CodiceFiscale, [&](int n) { contati = n; });
-    double prima = baseline();
-    for (int r = 0; r < giri; ++r) {
-        QElapsedTimer t;
-        t.start();
-        righeRun = g.LISTAPERCETTORI(QStringLiteral("001"), OrdinePercettori::CodiceFiscale,
-                                     [&](int n) { contati = n; });
-        lista.push_back(double(t.nsecsElapsed()) / 1e6);
-        const double dopo = baseline();
-        base.push_back(dopo);
-        rapporti.push_back(lista.back() / ((prima + dopo) / 2));
-        prima = dopo;
-    }
+    const auto elenco = [&] {
+        return bench::misura([&] {
+            for (int v = 0; v < kVolte; ++v)
+                righeRun = g.LISTAPERCETTORI(QStringLiteral("001"), OrdinePercettori::CodiceFiscale,
+                                             [&](int n) { contati = n; });
+        });
+    };
+    const auto baseline = [&] {
+        return bench::misura([&] {
+            for (int v = 0; v < kVolte; ++v) {
+                const qsizetype letti = bench::leggiRighe(
+                    *a.DBArchivio,
+                    QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI WHERE CODAZI = ?"),
+                    {QStringLiteral("001")});
+                if (letti == 0 || bench::elenca(righeRun) != righeRun.size())
+                    std::exit(1);
+            }
+        });
+    };
+    elenco(); // the lines the baseline lists
+    const bench::Confronto c = bench::confronta(giri, elenco, baseline);
     const qsizetype righe = righeRun.size();
     g.CHIUDITAB();
-    const double ml = bench::mediana(lista), mb = bench::mediana(base);
-    std::printf("payee list: %lld lines, %d payees counted\n", static_cast<long long>(righe), contati);
-    std::printf("list build  median %.1f ms over %d runs\n", ml, giri);
-    std::printf("baseline    median %.1f ms (the same rows read through a forward cursor, the same lines listed)\n", mb);
-    std::printf("ratio       %.2f (target below 3; median of the runs' ratios to the mean of the baselines around them)\n",
-                bench::mediana(rapporti));
+    std::printf("payee list: %lld lines, %d payees counted; %d lists a round\n", static_cast<long long>(righe), contati,
+                kVolte);
+    std::printf("baseline: the same rows read through a forward cursor, the same lines listed\n");
+    bench::riepiloga("payee list", c, 3);
     return 0;
 }

@@ -3,8 +3,10 @@
 // generated archive, printed to PDF by the all-returns run; against a
 // baseline that draws the same pages (image and texts at the same places,
 // as a recording printer noted them) straight through the PDF printer into
-// as many files. Prints pages per second and the ratio.
-//   ./bench_printing
+// one file. Rounds, each between two baselines (bench::confronta): prints
+// pages per second, the median ratio, the processor-time ratio and the
+// target (below 1.5).
+//   ./bench_printing [rounds]        (default 5)
 // With "quadratura" it runs the balancing print's totals instead
 // (quadratura.cpp).
 #include "archiviostampa.h"
@@ -110,6 +112,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "quadratura")
         return benchQuadratura();
+    const int giri = bench::giri(argc, argv, 5);
     QTemporaryDir dir;
     auto db = bench::archivioDiStampa(dir);
     riempi(*db);
@@ -136,27 +139,39 @@ int main(int argc, char **argv)
 
     QDir(dir.path()).mkpath(QStringLiteral("run"));
     QDir(dir.path()).mkpath(QStringLiteral("base"));
-    QElapsedTimer t;
-    t.start();
-    auto pdf = QtPrinter::pdf(dir.filePath(QStringLiteral("run/Modello 770.pdf")));
-    run.STAMPATUTTI(*pdf, {riga}, {false, true, true, false, false});
-    const double tRun = t.nsecsElapsed() / 1e9;
-    const int fileRun = int(pdf->writtenFiles().size());
-
-    t.restart();
-    auto base = QtPrinter::pdf(dir.filePath(QStringLiteral("base/Modello 770.pdf")));
-    ripeti(registro, *base, immagini);
-    const double tBase = t.nsecsElapsed() / 1e9;
+    int fileRun = 0, fileBase = 0;
+    // Each round writes the same names: the files of the round before go.
+    const auto svuota = [&](const QString &cartella) {
+        QDir d(dir.filePath(cartella));
+        for (const QString &f : d.entryList(QDir::Files))
+            d.remove(f);
+    };
+    const auto stampa = [&] {
+        svuota(QStringLiteral("run"));
+        auto pdf = QtPrinter::pdf(dir.filePath(QStringLiteral("run/Modello 770.pdf")));
+        const bench::Tempi t = bench::misura([&] { run.STAMPATUTTI(*pdf, {riga}, {false, true, true, false, false}); });
+        fileRun = int(pdf->writtenFiles().size());
+        return t;
+    };
+    const auto disegno = [&] {
+        svuota(QStringLiteral("base"));
+        auto base = QtPrinter::pdf(dir.filePath(QStringLiteral("base/Modello 770.pdf")));
+        const bench::Tempi t = bench::misura([&] { ripeti(registro, *base, immagini); });
+        fileBase = int(base->writtenFiles().size());
+        return t;
+    };
+    const bench::Confronto c = bench::confronta(giri, stampa, disegno);
 
     int lavori = 0;
     for (const auto &i : registro.items())
         lavori += i.kind == RecordingPrinter::Item::Kind::EndDoc;
-    std::printf("pagine: %d, lavori: %d, file: %d (linea di base %d)\n", pagine, lavori, fileRun,
-                int(base->writtenFiles().size()));
-    std::printf("stampa:         %.2f s, %.1f pagine/s\n", tRun, pagine / tRun);
-    std::printf("linea di base:  %.2f s, %.1f pagine/s\n", tBase, pagine / tBase);
-    std::printf("rapporto: %.2f\n", tRun / tBase);
+    const double tRun = bench::mediana(c.run), tBase = bench::mediana(c.base);
+    std::printf("pages: %d, jobs: %d, files: %d (baseline %d)\n", pagine, lavori, fileRun, fileBase);
+    std::printf("print:    %.2f s, %.1f pages/s (median)\n", tRun, pagine / tRun);
+    std::printf("baseline: %.2f s, %.1f pages/s (median; the same pages drawn straight through the PDF printer)\n", tBase,
+                pagine / tBase);
+    bench::riepiloga("print", c, 1.5);
     if (!messaggi.shown().empty())
-        std::printf("messaggi: %s\n", qPrintable(messaggi.texts().join(QStringLiteral(" | "))));
+        std::printf("messages: %s\n", qPrintable(messaggi.texts().join(QStringLiteral(" | "))));
     return 0;
 }

@@ -3,7 +3,8 @@
 // up as KVPRTSUM does (both sets of every company), against plain
 // SELECT SUM queries of the same added fields over the same rows. Nine
 // rounds, each between two baselines; the median of the rounds' ratios to
-// the mean of the baselines around them is the ratio.
+// the mean of the baselines around them is the ratio, printed with the
+// processor-time ratio and its target (below 2).
 #include "archiviostampa.h"
 #include "balancing/quadratura.h"
 
@@ -104,11 +105,9 @@ int benchQuadratura()
     };
     const bench::Confronto c = bench::confronta(9, totali, somme);
 
-    std::printf("dichiarazioni: %d, certificazioni totalizzate: %d\n", kDichiarazioni, certificati);
-    std::printf("totali della quadratura: %.3f s (LDIP1_1 complessivo %s; mediana)\n", bench::mediana(c.run),
-                qPrintable(controllo.format(QStringLiteral("##########0.#0"))));
-    std::printf("SELECT SUM:              %.3f s (LDIP1_1 complessivo %.2f; mediana)\n", bench::mediana(c.base), base);
-    std::printf("rapporto: %.2f (mediana dei rapporti dei giri), tempo di processore %.2f\n", c.rapporto(),
-                c.rapportoProcessore());
+    std::printf("declarations: %d, certifications totalled: %d\n", kDichiarazioni, certificati);
+    std::printf("balancing totals: LDIP1_1 overall %s; SELECT SUM: LDIP1_1 overall %.2f\n",
+                qPrintable(controllo.format(QStringLiteral("##########0.#0"))), base);
+    bench::riepiloga("balancing totals", c, 2);
     return 0;
 }

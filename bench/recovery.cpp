@@ -275,8 +275,7 @@ int main(int argc, char **argv)
                 scartate, bench::mediana(c.run), bench::mediana(liste));
     std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s (median)\n", copiate,
                 bench::mediana(c.base));
-    std::printf("ratio recovery/baseline: %.2f (target below 3; median of %d rounds' ratios), processor time %.2f\n",
-                c.rapporto(), giri, c.rapportoProcessore());
+    bench::riepiloga("recovery", c, 3);
 
     // Select all: archives of 10,000 fee payees and 10,000 senders.
     const QString cartellaSel = dir.filePath(QStringLiteral("selezione"));

@@ -4,13 +4,17 @@
 //    elements, against reading the file in 1900-byte blocks plus as many
 //    plain inserts into a temporary table in one transaction;
 //  - reloading a declaration of 2,000 employee-income and 500
-//    self-employment certifications and 24 ST rows, against the same rows
-//    (the ones the reload wrote, read back) inserted plainly in one
-//    transaction;
+//    self-employment certifications and 24 ST rows, against reading the
+//    declaration's staged rows once plus the same rows (the ones the reload
+//    wrote, read back) inserted plainly in one transaction;
 //  - and the peak memory of the process while a file of 50,000 records is
 //    staged (five elements a record, 250,000 rows).
 //
-//   bench_reload [runs]        (default 3; the best run counts)
+// Each comparison runs in rounds, each between two baselines
+// (bench::confronta), and prints the median ratio, the processor-time ratio
+// and its target (below 2).
+//
+//   bench_reload [runs]        (default 9)
 #include "comune.h"
 #include "reload/lettura.h"
 #include "reload/ricarica.h"
@@ -174,14 +178,6 @@ std::vector<RigheTabella> leggiRighe(db::Database &d, const QStringList &tabelle
     return tutte;
 }
 
-double misura(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 long piccoMemoriaKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -199,7 +195,7 @@ int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
 
     // Peak memory first, before anything else has grown the process.
@@ -210,7 +206,7 @@ int main(int argc, char **argv)
         const long prima = piccoMemoriaKb();
         ricarica::Caricamento c(*db);
         c.inizia();
-        const double s = misura([&] { c.caricaFile(p); });
+        const double s = bench::misura([&] { c.caricaFile(p); }).secondi;
         std::printf("staging of 50000 records: %.2f s, peak memory %ld kB (before the staging %ld kB)\n", s,
                     piccoMemoriaKb(), prima);
         QFile::remove(p);
@@ -218,41 +214,53 @@ int main(int argc, char **argv)
 
     const QString fileMassimo = dir.filePath("MOD77003.001");
     fileG(fileMassimo, 7892);
-    double staging = 1e9, base = 1e9;
     std::int64_t righe = 0;
-    for (int r = 0; r < runs; ++r) {
+    const auto staging = [&] {
         auto db = db::Database::open(nuovoArchivio(dir, "STAGE.MDB"));
         ricarica::Caricamento c(*db);
-        staging = std::min(staging, misura([&] {
-                               c.inizia();
-                               c.caricaFile(fileMassimo);
-                           }));
+        const bench::Tempi t = bench::misura([&] {
+            c.inizia();
+            if (c.caricaFile(fileMassimo))
+                std::exit(1);
+        });
         righe = db->scalar("SELECT COUNT(*) FROM SUPPMAGNETICO").toInt();
-        db->execute("CREATE TEMP TABLE PROVA (CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, SERVIZIO TEXT)");
-        base = std::min(base, misura([&] {
-                            QFile f(fileMassimo);
-                            f.open(QIODevice::ReadOnly);
-                            db::Transaction t(*db);
-                            auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?)");
-                            std::int64_t n = 0;
-                            while (n < righe) {
-                                const QByteArray b = f.read(1900);
-                                if (b.isEmpty())
-                                    f.seek(0);
-                                for (int k = 0; k < 75 && n < righe; ++k, ++n)
-                                    ins->execute({CFD, CFD, "PRC", "0000000000000001",
-                                                  QString::fromLatin1(b.mid(89 + 24 * k, 24)), QString::number(n)});
-                            }
-                            t.commit();
-                        }));
-    }
-    std::printf("staging of 7892 records (%lld rows): %.0f records/s, baseline %.0f records/s, ratio %.2f\n",
-                (long long)righe, 7892 / staging, 7892 / base, staging / base);
+        return t;
+    };
+    // The floor: the file read in blocks and as many rows inserted plainly
+    // into a temporary table of the same columns, in one transaction.
+    const auto baseStaging = [&] {
+        auto db = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
+        db->execute("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, "
+                    "SERVIZIO TEXT)");
+        return bench::misura([&] {
+            QFile f(fileMassimo);
+            f.open(QIODevice::ReadOnly);
+            db::Transaction t(*db);
+            auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
+            std::int64_t n = 0;
+            while (n < righe) {
+                const QByteArray b = f.read(1900);
+                if (b.isEmpty())
+                    f.seek(0);
+                for (int k = 0; k < 75 && n < righe; ++k, ++n)
+                    ins->execute({QString(), CFD, CFD, "PRC", "0000000000000001",
+                                  QString::fromLatin1(b.mid(89 + 24 * k, 24)), QString::number(n)});
+            }
+            t.commit();
+        });
+    };
+    staging(); // the rows the baseline inserts
+    std::printf("staging of 7892 records (%lld rows)\n", (long long)righe);
+    const bench::Confronto cs = bench::confronta(runs, staging, baseStaging);
+    std::printf("staging: %.0f records/s, baseline %.0f records/s (medians)\n", 7892 / bench::mediana(cs.run),
+                7892 / bench::mediana(cs.base));
+    std::printf("baseline: the file read in blocks, as many plain inserts into a temporary table\n");
+    bench::riepiloga("staging", cs, 2);
 
     const QString fileDich = dir.filePath("MOD77003.002");
     fileDichiarazione(fileDich);
-    double ricaricaT = 1e9, baseR = 1e9;
-    for (int r = 0; r < runs; ++r) {
+    std::vector<RigheTabella> scritte;
+    const auto ricarica = [&] {
         auto db = db::Database::open(nuovoArchivio(dir, "RELOAD.MDB"));
         ricarica::Caricamento c(*db);
         c.inizia();
@@ -263,26 +271,44 @@ int main(int argc, char **argv)
         o.descrizione = CFD;
         ricarica::RicaricaDichiarazione run(*db, o);
         ricarica::EsitoRicarica e;
-        ricaricaT = std::min(ricaricaT, misura([&] { e = run.esegui(); }));
-        if (e.certificazioni != 2500)
+        const bench::Tempi t = bench::misura([&] { e = run.esegui(); });
+        if (e.certificazioni != 2500) {
             std::printf("unexpected: %d certifications\n", e.certificazioni);
-        // The baseline: the very rows the reload wrote, inserted plainly.
-        const std::vector<RigheTabella> scritte =
-            leggiRighe(*db, {"FRONTESPIZIO", "QUADROST", "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
-                             "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"});
+            std::exit(1);
+        }
+        if (scritte.empty())
+            scritte = leggiRighe(*db, {"FRONTESPIZIO", "QUADROST", "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2",
+                                       "QUADROLDIP3", "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"});
+        return t;
+    };
+    // The floor: the declaration's staged rows read once through a forward
+    // cursor, as the reload reads them, and the very rows the reload wrote
+    // inserted plainly in one transaction.
+    const auto baseRicarica = [&] {
         auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-        baseR = std::min(baseR, misura([&] {
-                             db::Transaction t(*db2);
-                             for (const RigheTabella &r : scritte) {
-                                 auto ins = db2->prepareInsert(r.tabella, r.colonne);
-                                 for (const db::Params &p : r.righe)
-                                     ins->execute(p);
-                             }
-                             t.commit();
-                         }));
-    }
+        ricarica::Caricamento c(*db2);
+        c.inizia();
+        c.caricaFile(fileDich);
+        return bench::misura([&] {
+            if (bench::leggiRighe(*db2, "SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid",
+                                  {CFD}) == 0)
+                std::exit(1);
+            db::Transaction t(*db2);
+            for (const RigheTabella &r : scritte) {
+                auto ins = db2->prepareInsert(r.tabella, r.colonne);
+                for (const db::Params &p : r.righe)
+                    ins->execute(p);
+            }
+            t.commit();
+        });
+    };
+    ricarica(); // the rows the baseline inserts
+    const bench::Confronto cr = bench::confronta(runs, ricarica, baseRicarica);
     std::printf("reload of 2000 + 500 certifications and 24 ST rows: %.0f certifications/s, baseline %.0f "
-                "certifications/s, ratio %.2f\n",
-                2500 / ricaricaT, 2500 / baseR, ricaricaT / baseR);
+                "certifications/s (medians)\n",
+                2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
+    std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
+                "transaction\n");
+    bench::riepiloga("reload", cr, 2);
     return 0;
 }

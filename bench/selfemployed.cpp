@@ -7,11 +7,12 @@
 // between two baselines and is set against their mean. The baseline of the
 // listing is one ordered scan of PERCPARCELLE plus one indexed lookup per
 // payee in QUADROLAUT. The progress callback counts every payee, as the
-// window's labels do. Prints the medians and the ratios (target: below 3),
-// and the listing's ratio to a stricter baseline whose lookup is one
-// prepared statement instead of the table record set's seek.
+// window's labels do. Every comparison runs in rounds (bench::confronta);
+// prints the medians, the median ratios and the processor-time ratios
+// (target: below 3), and the listing's ratios to a stricter baseline whose
+// lookup is one prepared statement instead of the table record set's seek.
 //
-//   bench_selfemployed [runs]        (default 5)
+//   bench_selfemployed [runs]        (default 9)
 #include "comune.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
@@ -99,7 +100,7 @@ int baseStretta(Archivio &a)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int giri = bench::giri(argc, argv, 5);
+    const int giri = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
     Archivio a;
     bench::apriCopia(a, dir);
@@ -111,66 +112,67 @@ int main(int argc, char **argv)
     const ChiaveCertificazioni chiave = GestioneLavoroAutonomo::chiaveDaRiga(riga);
     const TestataDichiarazione testata = testataDichiarazione(*a.DBArchivio, riga);
 
-    std::vector<double> lista, listaBase, rapportiLista, stampa, stampaBase, stretta;
+    // Each round builds the list (and its floor) eight times over, so that
+    // a round lasts long enough to be timed.
+    constexpr int kVolte = 8;
     int contati = 0;
     QStringList righe = g.LISTAPERCETTORI(chiave, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale,
                                           [&](int n) { contati = n; });
-    const auto misuraBaseLista = [&] {
-        QElapsedTimer t;
-        t.start();
-        if (baseLista(a, righe) != righe.size())
-            std::exit(1);
-        return double(t.nsecsElapsed()) / 1e6;
-    };
-    double prima = misuraBaseLista();
+    const bench::Confronto lista = bench::confronta(
+        giri,
+        [&] {
+            return bench::misura([&] {
+                for (int v = 0; v < kVolte; ++v)
+                    righe = g.LISTAPERCETTORI(chiave, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale,
+                                              [&](int n) { contati = n; });
+            });
+        },
+        [&] {
+            return bench::misura([&] {
+                for (int v = 0; v < kVolte; ++v)
+                    if (baseLista(a, righe) != righe.size())
+                        std::exit(1);
+            });
+        });
+
     std::int64_t totale = 0;
     int pagine = 0;
-    for (int r = 0; r < giri; ++r) {
-        QElapsedTimer t;
-        t.start();
-        righe = g.LISTAPERCETTORI(chiave, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale,
-                                  [&](int n) { contati = n; });
-        lista.push_back(double(t.nsecsElapsed()) / 1e6);
-        const double dopo = misuraBaseLista();
-        listaBase.push_back(dopo);
-        rapportiLista.push_back(lista.back() / ((prima + dopo) / 2));
-        prima = dopo;
-
-        RecordingPrinter p;
-        t.restart();
-        const EsitoListaDiControllo e = g.listaDiControllo(p, righe, chiave, testata, [&](int n) { contati = n; });
-        stampa.push_back(double(t.nsecsElapsed()) / 1e6);
-        totale = e.totale;
-        pagine = p.items().empty() ? 0 : p.items().back().page;
-        t.restart();
-        if (base(a) != 2000) {
-            std::fprintf(stderr, "baseline found a different count of payees with certifications\n");
-            return 1;
-        }
-        stampaBase.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        if (baseStretta(a) != 2000) {
-            std::fprintf(stderr, "strict baseline found a different count\n");
-            return 1;
-        }
-        stretta.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    // One recording printer for every run, emptied before each.
+    RecordingPrinter p;
+    const auto stampa = [&] {
+        return bench::misura([&] {
+            p.clear();
+            const EsitoListaDiControllo e = g.listaDiControllo(p, righe, chiave, testata, [&](int n) { contati = n; });
+            totale = e.totale;
+            pagine = p.items().empty() ? 0 : p.items().back().page;
+        });
+    };
+    const bench::Confronto listato = bench::confronta(giri, stampa, [&] {
+        return bench::misura([&] {
+            if (base(a) != 2000) {
+                std::fprintf(stderr, "baseline found a different count of payees with certifications\n");
+                std::exit(1);
+            }
+        });
+    });
+    const bench::Confronto stretto = bench::confronta(giri, stampa, [&] {
+        return bench::misura([&] {
+            if (baseStretta(a) != 2000) {
+                std::fprintf(stderr, "strict baseline found a different count\n");
+                std::exit(1);
+            }
+        });
+    });
     g.CHIUDITAB();
-    const double ml = bench::mediana(lista), mb = bench::mediana(listaBase);
-    const double ms = bench::mediana(stampa), msb = bench::mediana(stampaBase);
     const auto marcati = std::count_if(righe.begin(), righe.end(), [](const QString &l) { return l.endsWith(" - S"); });
-    std::printf("payee list: %lld lines, %lld marked S, %d payees counted\n", static_cast<long long>(righe.size()),
-                static_cast<long long>(marcati), contati);
-    std::printf("list build     median %.1f ms over %d runs\n", ml, giri);
-    std::printf("baseline       median %.1f ms (the same rows read through forward cursors, the same lines listed)\n", mb);
-    std::printf("ratio          %.2f (target below 3; median of the runs' ratios to the mean of the baselines around them)\n",
-                bench::mediana(rapportiLista));
+    std::printf("payee list: %lld lines, %lld marked S, %d payees counted; %d lists a round\n",
+                static_cast<long long>(righe.size()), static_cast<long long>(marcati), contati, kVolte);
+    std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
+    bench::riepiloga("fee payee list", lista, 3);
     std::printf("check listing: %lld certifications, %d pages\n", static_cast<long long>(totale), pagine);
-    std::printf("listing        median %.1f ms\n", ms);
-    std::printf("baseline       median %.1f ms (ordered scan + one seek per payee)\n", msb);
-    std::printf("ratio          %.2f (target below 3)\n", ms / msb);
-    const double mst = bench::mediana(stretta);
-    std::printf("strict baseline median %.1f ms (ordered scan + one prepared lookup per payee)\n", mst);
-    std::printf("listing's ratio to it %.2f\n", ms / mst);
+    std::printf("listing baseline: ordered scan + one seek per payee\n");
+    bench::riepiloga("check listing", listato, 3);
+    std::printf("strict listing baseline: ordered scan + one prepared lookup per payee\n");
+    bench::riepiloga("check listing (strict)", stretto, 3);
     return 0;
 }

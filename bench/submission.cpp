@@ -26,9 +26,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::invio;
@@ -60,12 +65,72 @@ void svuotaCartella(const QString &cartella)
 // on a fresh handle, then the generation once ("run") or the baseline once
 // ("base": the same rows read through a forward cursor and `righe` lines of
 // the same bytes written). Prints "seconds processor-seconds lines".
+// The raw floor of a generation, in a process of its own: the archive
+// opened read-only with the SQLite C interface, every row of the same
+// tables stepped once with each field taken as the engine holds it, then
+// `byte` bytes written once to one file in records of 1900 bytes and synced
+// before it is closed, as the run syncs its files. Returns the bytes read.
+std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(archivio.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::exit(1);
+    std::int64_t letti = 0;
+    for (const char *tabella : kTabelle) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("SELECT * FROM ") + tabella;
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            std::exit(1);
+        const int colonne = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < colonne; ++i)
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: letti += sqlite3_column_int64(st, i) != 0; break;
+                case SQLITE_FLOAT: letti += sqlite3_column_double(st, i) != 0; break;
+                case SQLITE_NULL: break;
+                default: letti += sqlite3_column_text(st, i) ? sqlite3_column_bytes(st, i) : 0; break;
+                }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    const int fd = ::open(file.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        std::exit(1);
+    const QByteArray record = QByteArray(1898, 'X') + "\r\n";
+    for (std::int64_t scritti = 0; scritti < byte;) {
+        const auto n = std::min<std::int64_t>(record.size(), byte - scritti);
+        if (::write(fd, record.constData(), size_t(n)) != n)
+            std::exit(1);
+        scritti += n;
+    }
+    if (::fsync(fd) != 0)
+        std::exit(1);
+    ::close(fd);
+    return letti;
+}
+
+// The bytes of the files a run left in `cartella`.
+std::int64_t byteDeiFile(const QString &cartella)
+{
+    std::int64_t n = 0;
+    for (const QFileInfo &f : QDir(cartella).entryInfoList({kPrefissoFile + QStringLiteral(".*")}, QDir::Files))
+        n += f.size();
+    return n;
+}
+
 int giroIsolato(const QString &tipo, const QString &archivio, const QString &cartella, int dichiarazioni,
                 std::int64_t righe)
 {
     QElapsedTimer orologio;
     const double cpu = bench::secondiProcessore();
     orologio.start();
+    if (tipo == QLatin1String("floor")) {
+        // `righe` carries the bytes the run wrote.
+        pavimento(archivio, QDir(cartella).filePath(QStringLiteral("floor.txt")), righe);
+        const double secondi = orologio.nsecsElapsed() / 1e9;
+        std::printf("%.6f %.6f %lld\n", secondi, bench::secondiProcessore() - cpu, (long long)righe);
+        return 0;
+    }
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
     std::int64_t scritte = 0;
@@ -200,28 +265,40 @@ int main(int argc, char **argv)
     CHIUDIARCHIVIO(a);
     constexpr int giriIsolati = 9;
     std::vector<double> rapportiIsolati, rapportiIsolatiProcessore, runIsolati, baseIsolate, runIsolatiProcessore,
-        baseIsolateProcessore;
+        baseIsolateProcessore, rapportiPavimento, rapportiPavimentoProcessore, pavimenti, pavimentiProcessore;
     svuotaCartella(cartella);
     const std::int64_t righe = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0).righe;
+    const std::int64_t byte = byteDeiFile(cartella);
     Misura primaBase = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
+    Misura primoPavimento = giroInProcesso(QStringLiteral("floor"), archivio, cartella, dichiarazioni, byte);
     for (int giro = 0; giro < giriIsolati; ++giro) {
         svuotaCartella(cartella);
         const Misura r = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0);
         const Misura dopo = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
+        const Misura pavimento = giroInProcesso(QStringLiteral("floor"), archivio, cartella, dichiarazioni, byte);
         const double secondi = (primaBase.secondi + dopo.secondi) / 2;
         const double processore = (primaBase.processore + dopo.processore) / 2;
+        const double secondiP = (primoPavimento.secondi + pavimento.secondi) / 2;
+        const double processoreP = (primoPavimento.processore + pavimento.processore) / 2;
         rapportiIsolati.push_back(r.secondi / secondi);
         rapportiIsolatiProcessore.push_back(r.processore / processore);
+        rapportiPavimento.push_back(r.secondi / secondiP);
+        rapportiPavimentoProcessore.push_back(r.processore / processoreP);
         runIsolati.push_back(r.secondi);
         baseIsolate.push_back(dopo.secondi);
+        pavimenti.push_back(pavimento.secondi);
         runIsolatiProcessore.push_back(r.processore);
         baseIsolateProcessore.push_back(dopo.processore);
-        std::printf("fresh round %d: baseline %.3f s, run %.3f s (processor %.3f s), baseline %.3f s, ratio %.2f, "
-                    "processor ratio %.2f\n",
-                    giro + 1, primaBase.secondi, r.secondi, r.processore, dopo.secondi, r.secondi / secondi,
-                    r.processore / processore);
+        pavimentiProcessore.push_back(pavimento.processore);
+        std::printf("fresh round %d: run %.3f s (processor %.3f s); archive-layer baseline %.3f s, ratio %.2f, "
+                    "processor ratio %.2f; raw floor %.3f s, ratio %.2f, processor ratio %.2f\n",
+                    giro + 1, r.secondi, r.processore, dopo.secondi, r.secondi / secondi, r.processore / processore,
+                    pavimento.secondi, r.secondi / secondiP, r.processore / processoreP);
+        std::fflush(stdout);
         primaBase = dopo;
+        primoPavimento = pavimento;
     }
+    QFile::remove(QDir(cartella).filePath(QStringLiteral("floor.txt")));
     QFile::remove(QDir(cartella).filePath(QStringLiteral("base.txt")));
     a.DBArchivio = db::Database::open(archivio);
 
@@ -286,12 +363,17 @@ int main(int argc, char **argv)
 
     std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
                 (long long)g.esito.file.file.size());
-    std::printf("first run in a fresh process: run %.3f s, baseline %.3f s (medians)\n", bench::mediana(runIsolati),
-                bench::mediana(baseIsolate));
-    std::printf("ratio %.2f (target below 2; median of %d rounds' ratios, each round in a fresh process)\n",
-                bench::mediana(rapportiIsolati), giriIsolati);
-    std::printf("processor time: run %.3f s, baseline %.3f s, ratio %.2f (medians; fresh processes)\n",
-                bench::mediana(runIsolatiProcessore), bench::mediana(baseIsolateProcessore),
+    std::printf("first run in a fresh process: run %.3f s (processor %.3f s; medians of %d rounds)\n",
+                bench::mediana(runIsolati), bench::mediana(runIsolatiProcessore), giriIsolati);
+    std::printf("raw floor (the same rows stepped once with the SQLite C interface, %lld bytes written once and "
+                "synced): %.3f s (processor %.3f s)\n",
+                (long long)byte, bench::mediana(pavimenti), bench::mediana(pavimentiProcessore));
+    std::printf("generation against the raw floor: ratio %.2f, processor-time ratio %.2f, target below 2.0%s\n",
+                bench::mediana(rapportiPavimento), bench::mediana(rapportiPavimentoProcessore),
+                bench::mediana(rapportiPavimentoProcessore) < 2 ? "" : " (ABOVE TARGET)");
+    std::printf("archive-layer baseline (every column read into text through a forward cursor): %.3f s (processor "
+                "%.3f s); ratio %.2f, processor-time ratio %.2f\n",
+                bench::mediana(baseIsolate), bench::mediana(baseIsolateProcessore), bench::mediana(rapportiIsolati),
                 bench::mediana(rapportiIsolatiProcessore));
     std::printf("warm rounds in one process: run %.3f s, %.0f records/s (fastest of %d rounds)\n", secondiRunMinimo,
                 g.record / secondiRunMinimo, giri);

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     std::printf("run %.3f s, %.0f records/s, %.0f certifications/s (median)\n", secondi, g.record / secondi,
                 dichiarazioni * certificazioni / secondi);
     std::printf("baseline %.3f s (%lld characters read; median)\n", bench::mediana(c.base), (long long)letti);
-    std::printf("ratio %.2f (median of the runs' ratios), processor time %.2f\n", c.rapporto(), c.rapportoProcessore());
+    bench::riepiloga("records G", c, 2);
     CHIUDIARCHIVIO(a);
     return 0;
 }

@@ -478,6 +478,11 @@ public:
     // or a real number, -0 too), found without making a Value: for runs
     // that pass over the many zero fields of wide rows. Errors as field().
     bool isZero(int column) const;
+    // The field of the current row as a number when the engine holds one
+    // (whole or real; a whole number as field().toDouble() gives it), found
+    // without making a Value: for runs that add up many fields. Nullopt for
+    // text and null. Errors as field().
+    std::optional<double> number(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
     // The column of a field name (any case), -1 when the selection has none:

@@ -308,6 +308,17 @@ bool Cursor::isZero(int column) const
     }
 }
 
+std::optional<double> Cursor::number(int column) const
+{
+    checkColumn(column);
+    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return std::nullopt;
+    }
+}
+
 Value Cursor::field(const QString &name) const
 {
     checkOpen();

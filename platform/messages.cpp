@@ -3,10 +3,14 @@
 #include "archive.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace kv {
 
@@ -62,20 +66,69 @@ QString unattendedLog()
     return qEnvironmentVariable("KV770_REGISTRO");
 }
 
+namespace {
+
+// The unattended log, opened once and kept open: a run logs every progress
+// text, and opening, appending and closing the file for each was a good
+// part of its time. It is opened again when the log's name changes or the
+// file at that name is no longer the one open (removed or replaced).
+class RegistroAperto {
+public:
+    QFile *file(const QString &nome)
+    {
+        // Still linked (a number of a removed file can be given to the next
+        // one) and still the file the name leads to.
+        struct stat suDisco {}, aperto {};
+        const QByteArray percorso = QFile::encodeName(nome);
+        const bool stesso = m_file && nome == m_nome && ::fstat(m_file->handle(), &aperto) == 0 && aperto.st_nlink > 0 &&
+                            ::stat(percorso.constData(), &suDisco) == 0 && suDisco.st_ino == m_inode &&
+                            suDisco.st_dev == m_disco;
+        if (stesso)
+            return m_file.get();
+        m_file = std::make_unique<QFile>(nome);
+        m_nome = nome;
+        if (!m_file->open(QIODevice::Append | QIODevice::Text)) {
+            m_file.reset();
+            return nullptr;
+        }
+        struct stat nuovo {};
+        if (::fstat(m_file->handle(), &nuovo) == 0) {
+            m_inode = nuovo.st_ino;
+            m_disco = nuovo.st_dev;
+        }
+        return m_file.get();
+    }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    QString m_nome;
+    ino_t m_inode = 0;
+    dev_t m_disco = 0;
+};
+
+} // namespace
+
 void logEvent(const QString &line)
 {
     const QString file = unattendedLog();
     if (file.isEmpty())
         return;
-    QFile f(file);
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QString l = line;
-        l.replace(QChar('\r'), QStringLiteral("\\r"));
-        l.replace(QChar('\n'), QStringLiteral("\\n"));
-        f.write((l + '\n').toUtf8());
-        f.flush();
+    static QMutex guardia;
+    static RegistroAperto registro;
+    {
+        const QMutexLocker bloccato(&guardia);
+        if (QFile *f = registro.file(file)) {
+            QString l = line;
+            l.replace(QChar('\r'), QStringLiteral("\\r"));
+            l.replace(QChar('\n'), QStringLiteral("\\n"));
+            f->write((l + '\n').toUtf8());
+            // Whoever reads the log (a test, the benchmarks) sees each line as
+            // soon as it is logged.
+            f->flush();
+        }
     }
-    // The line is in the file before the run may be held at it.
+    // The line is in the file before the run may be held at it (the hold
+    // logs a line of its own, so the file is not kept locked meanwhile).
     passoDiProva(line);
 }
 

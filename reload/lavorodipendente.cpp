@@ -111,12 +111,33 @@ struct Certificazione {
     std::vector<QString> elementi;
     bool dati = false;
 
+    // The slots given a value since the last pulisci(): a certification
+    // fills a few of its hundreds, and emptying them all for every one
+    // was a good part of a reload.
+    std::vector<size_t> riempiti;
+
     void pulisci()
     {
         DA.fill({});
-        valori.assign(letturaG().campi.size(), QString());
-        elementi.assign(letturaG().campi.size(), QString());
+        const size_t n = letturaG().campi.size();
+        if (valori.size() != n || elementi.size() != n) {
+            valori.assign(n, QString());
+            elementi.assign(n, QString());
+        } else {
+            for (size_t i : riempiti) {
+                valori[i] = QString();
+                elementi[i] = QString();
+            }
+        }
+        riempiti.clear();
         dati = false;
+    }
+    void metti(size_t i, const QString &valore, const QString &elemento)
+    {
+        valori[i] = valore;
+        elementi[i] = elemento;
+        riempiti.push_back(i);
+        dati = true;
     }
     bool presente(int i) const { return i >= 0 && !valori[size_t(i)].isEmpty(); }
     bool datiPercettore() const
@@ -417,26 +438,36 @@ void RicaricaDichiarazione::Stato::Dipendente::concludi()
 // four, any other point into its field.
 void RicaricaDichiarazione::Stato::Dipendente::decodifica(const QString &cc)
 {
-    const QString quadro = cc.left(2);
+    // The quadro and the column read in place, without copies: a reload
+    // reads tens of thousands of elements.
+    const QString quadro = QString::fromRawData(cc.constData(), std::min<qsizetype>(2, cc.size()));
     if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
         return;   // another quadro: ignored
-    const QString colonna = cc.mid(5, 3);
+    const qsizetype inizioColonna = std::min<qsizetype>(5, cc.size());
+    const QString colonna =
+        QString::fromRawData(cc.constData() + inizioColonna, std::min<qsizetype>(3, cc.size() - inizioColonna));
     const QString v = trimBlanks(cc.mid(8));
-    const QString codice = cc.left(8);
+    // The field of quadro and column: the key made on the stack.
+    const auto perCodice = [&] {
+        std::array<QChar, 5> k{};
+        if (colonna.size() != 3)
+            return layout.perCodice.value(quadro + colonna, -1);
+        std::copy(quadro.begin(), quadro.end(), k.begin());
+        std::copy(colonna.begin(), colonna.end(), k.begin() + 2);
+        return layout.perCodice.value(QString::fromRawData(k.data(), qsizetype(k.size())), -1);
+    };
     auto metti = [&](int i) {
         if (i < 0)
             return;
-        cert.valori[size_t(i)] = v;
-        cert.elementi[size_t(i)] = codice;
-        cert.dati = true;
+        cert.metti(size_t(i), v, cc.left(8));
     };
     if (formaAB(colonna)) {
         if (quadro == u"DB")
-            metti(layout.perCodice.value(quadro + colonna, -1));
+            metti(perCodice());
         return;
     }
     if (!treCifre(colonna))
-        s.fuoriTracciato(codice, v);
+        s.fuoriTracciato(cc.left(8), v);
     const int c = colonna.toInt();
     if (quadro == u"DA") {
         if (c >= 1 && c <= 12)
@@ -450,7 +481,7 @@ void RicaricaDichiarazione::Stato::Dipendente::decodifica(const QString &cc)
         if (k >= 0 && k <= 3)
             metti(layout.sezione2[size_t(k)][size_t(c - 28)]);
     } else {
-        metti(layout.perCodice.value(quadro + colonna, -1));
+        metti(perCodice());
     }
 }
 

@@ -58,6 +58,42 @@ QString elementoDi(const QString &record, int k)
     return codiceElemento(el.left(8)) + el.mid(8);
 }
 
+// The k-th element of a record (from 0) as it is staged: behind the
+// record's type letter, its code in capitals. Made in one piece: a file
+// holds hundreds of thousands of elements. A code of plain ASCII letters
+// and digits is put in capitals letter by letter; anything else goes
+// through codiceElemento, which maps the rest of Unicode.
+QString campoDi(QChar tipo, const QString &record, int k)
+{
+    const QStringView el = QStringView(record).mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
+    QString campo;
+    campo.reserve(1 + kLunghezzaElemento);
+    campo.append(tipo);
+    const QStringView codice = el.left(8);
+    for (QChar c : codice) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return QString(tipo) + elementoDi(record, k);
+        campo.append(QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u));
+    }
+    campo.append(el.mid(8));
+    return campo;
+}
+
+// An element's code read from the file's bytes, in capitals, for the check.
+QString codiceDaiByte(QByteArrayView codice)
+{
+    QString c = QString::fromLatin1(codice);
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        const char16_t u = c.at(i).unicode();
+        if (u >= 0x80)
+            return codiceElemento(QString::fromLatin1(codice));
+        if (u >= u'a' && u <= u'z')
+            c[i] = QChar(char16_t(u - (u'a' - u'A')));
+    }
+    return c;
+}
+
 // The record's type letter, read as a capital.
 QChar tipoDi(const QByteArray &record)
 {
@@ -378,7 +414,7 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
             // declaration half read, while the run reports success.
             // A code is ASCII, so it is read as such; the message shows it in
             // the file's own code page.
-            if (!elementoPrevisto(tipo, codiceElemento(QString::fromLatin1(el.sliced(0, 8)))))
+            if (!elementoPrevisto(tipo, codiceDaiByte(el.sliced(0, 8))))
                 return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
                                          .arg(k + 1)
                                          .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo)};
@@ -426,6 +462,7 @@ void Caricamento::inizia()
     m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     m_stato = StatoLettura();
     m_ultimoRowid.reset();
+    m_stranieri = false;
     m_stato.contatoreStranieri = primoStraniero(m_db);
 }
 
@@ -442,8 +479,8 @@ public:
         bool cfsCfp = false;
     };
 
-    Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid)
-        : m_stato(stato), m_ultimoRowid(ultimoRowid),
+    Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid, bool &stranieri)
+        : m_stato(stato), m_ultimoRowid(ultimoRowid), m_stranieri(stranieri),
           m_inserisci(db.prepareStatement(QStringLiteral(
               "INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
           m_aggiorna(db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?")))
@@ -455,6 +492,25 @@ public:
         scrivi();
         ++m_stato.servizio;
         m_inSospeso = std::move(r);
+    }
+    // `n` in 16 digits: the same number over many rows, made once.
+    const QString &sedici(std::int64_t n)
+    {
+        if (n != m_numero || m_sedici.isEmpty()) {
+            m_numero = n;
+            m_sedici = zeri(n, 16);
+        }
+        return m_sedici;
+    }
+    // The number a rigo text stands for: the same rigo over many elements.
+    std::int64_t numero(QStringView rigo)
+    {
+        if (rigo != m_rigo || !m_rigoLetto) {
+            m_rigo = rigo.toString();
+            m_numeroRigo = numeroRigo(m_rigo);
+            m_rigoLetto = true;
+        }
+        return m_numeroRigo;
     }
     void continua(const QString &testo)
     {
@@ -468,19 +524,48 @@ public:
     {
         if (!m_inSospeso)
             return;
-        const Riga &r = *m_inSospeso;
-        m_inserisci->execute({QString(), r.cfd, r.cfsCfp ? db::Value(r.cfs) : db::Value(),
-                              r.cfsCfp ? db::Value(r.cfp) : db::Value(), r.cfsCfp ? db::Value(r.seq) : db::Value(), r.campo,
-                              zeri(m_stato.servizio, 20)});
+        Riga &r = *m_inSospeso;
+        if (r.cfsCfp && r.campo.startsWith(QLatin1Char('H')) && r.cfp.startsWith(kStraniero))
+            m_stranieri = true;
+        // The values' list is kept from row to row: only its fields change.
+        m_valori.resize(7);
+        m_valori[0] = QString();
+        m_valori[1] = std::move(r.cfd);
+        m_valori[2] = r.cfsCfp ? db::Value(std::move(r.cfs)) : db::Value();
+        m_valori[3] = r.cfsCfp ? db::Value(std::move(r.cfp)) : db::Value();
+        m_valori[4] = r.cfsCfp ? db::Value(std::move(r.seq)) : db::Value();
+        m_valori[5] = std::move(r.campo);
+        m_valori[6] = venti(m_stato.servizio);
+        m_inserisci->execute(m_valori);
         m_ultimoRowid = m_inserisci->lastInsertRowid();
         m_inSospeso.reset();
     }
 
 private:
+    // zeri(n, 20) of a sequence number, written digit by digit.
+    static QString venti(std::int64_t n)
+    {
+        if (n < 0)
+            return zeri(n, 20);
+        // A 64-bit number has at most 19 digits: it always fits.
+        QString z(20, QLatin1Char('0'));
+        QChar *d = z.data();
+        for (int i = 19; n > 0; --i, n /= 10)
+            d[i] = QChar(char16_t(u'0' + n % 10));
+        return z;
+    }
+
     StatoLettura &m_stato;
     std::optional<std::int64_t> &m_ultimoRowid;
+    bool &m_stranieri;
     std::unique_ptr<db::Statement> m_inserisci, m_aggiorna;
     std::optional<Riga> m_inSospeso;
+    db::Params m_valori;
+    std::int64_t m_numero = 0;
+    QString m_sedici;
+    QString m_rigo;
+    std::int64_t m_numeroRigo = 0;
+    bool m_rigoLetto = false;
 };
 
 // The payee key of a record G or H from its header: the payee's fiscal
@@ -518,22 +603,25 @@ void percipienteDellaTesta(StatoLettura &s, const QString &rec, const QString &c
 // rigo: in records H each new rigo opens one; in records G the points of
 // rigo 001 go with the first, the rows of section 2 of DC four to a
 // certification, any other point with the certification its rigo numbers.
-void certificazioneDellElemento(StatoLettura &s, QChar tipo, const QString &el)
+void certificazioneDellElemento(Deposito &d, StatoLettura &s, QChar tipo, QStringView el)
 {
-    const QString rigo = el.mid(2, 3).trimmed();
+    const QStringView rigo = el.mid(2, 3).trimmed();
     if (tipo == QLatin1Char('H')) {
         if (rigo != s.rigo) {
-            s.rigo = rigo;
+            s.rigo = rigo.toString();
             ++s.numeroCertificazione;
         }
         return;
     }
-    const QString c5 = el.left(5);
-    const QString quadroColonna = el.left(2) + el.mid(5, 3);
-    const std::int64_t r = numeroRigo(rigo);
+    const QStringView c5 = el.left(5);
+    // The quadro's letters and the column: "DC" and "028" give "DC028".
+    const std::array<char16_t, 5> qc = {el.at(0).unicode(), el.at(1).unicode(), el.at(5).unicode(), el.at(6).unicode(),
+                                        el.at(7).unicode()};
+    const QStringView quadroColonna(qc.data(), qsizetype(qc.size()));
+    const std::int64_t r = d.numero(rigo);
     if (c5 == u"DA001" || c5 == u"DB001" || c5 == u"DC001" || c5 == u"DD001") {
         s.numeroCertificazione = 1;
-    } else if (quadroColonna >= u"DC028" && quadroColonna <= u"DC036") {
+    } else if (quadroColonna.compare(u"DC028") >= 0 && quadroColonna.compare(u"DC036") <= 0) {
         // Four rows a certification: a row past the fourth that belongs to
         // the next one opens it, also when the certification's first rows
         // wrote nothing.
@@ -542,7 +630,8 @@ void certificazioneDellElemento(StatoLettura &s, QChar tipo, const QString &el)
     } else if (r != s.numeroCertificazione) {
         ++s.numeroCertificazione;
     }
-    s.rigo = rigo;
+    if (s.rigo != rigo)
+        s.rigo = rigo.toString();
 }
 
 // The elements of a record G or H: the agent element changes the owner,
@@ -550,24 +639,24 @@ void certificazioneDellElemento(StatoLettura &s, QChar tipo, const QString &el)
 // a "+" element continues the text before it, any other is a value.
 void elementiGH(Deposito &d, StatoLettura &s, QChar tipo, const QString &rec)
 {
-    const QString tipoTesto(tipo);
     for (int k = 0; k < kMassimoElementi; ++k) {
-        const QString el = elementoDi(rec, k);
+        QString campo = campoDi(tipo, rec, k);
+        const QStringView el = QStringView(campo).mid(1);
         if (tuttoBianco(el))
             break;
-        const QStringView codice = QStringView(el).left(8);
+        const QStringView codice = el.left(8);
         s.tipoUltimoElemento = tipo;
         if (elementoSostituto(tipo, codice)) {
-            s.sostituto = el.mid(8, 16);
-            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), tipoTesto + el, true});
+            s.sostituto = el.mid(8, 16).toString();
+            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), std::move(campo), true});
         } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
             s.numeroCertificazione = 1;
         } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
         } else if (el.at(8) == QLatin1Char('+')) {
-            d.continua(el.mid(9, 15));
+            d.continua(el.mid(9, 15).toString());
         } else {
-            certificazioneDellElemento(s, tipo, el);
-            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(s.numeroCertificazione, 16), tipoTesto + el, true});
+            certificazioneDellElemento(d, s, tipo, el);
+            d.nuova({s.dichiarante, s.sostituto, s.percipiente, d.sedici(s.numeroCertificazione), std::move(campo), true});
         }
     }
 }
@@ -598,10 +687,10 @@ void mettiRecord(Deposito &d, StatoLettura &s, const QString &rec)
     }
     if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
         for (int k = 0; k < kMassimoElementi; ++k) {
-            const QString el = elementoDi(rec, k);
-            if (tuttoBianco(el))
+            QString campo = campoDi(tipo, rec, k);
+            if (tuttoBianco(QStringView(campo).mid(1)))
                 break;
-            d.nuova({cfdRecord, {}, {}, {}, tipoTesto + el, false});
+            d.nuova({cfdRecord, {}, {}, {}, std::move(campo), false});
         }
         s.tipoUltimoElemento = QChar();
         return;
@@ -616,6 +705,7 @@ void Caricamento::rifiuta()
 {
     m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
     m_stato.datiCaricati = false;
+    m_stranieri = false;
 }
 
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
@@ -629,7 +719,7 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
     if (!lettore.apri())
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
     db::Transaction t(m_db);
-    Deposito deposito(m_db, m_stato, m_ultimoRowid);
+    Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
     QByteArray bytes;
     std::int64_t n = 0;
     while (lettore.leggi(bytes)) {
@@ -645,7 +735,8 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         t.commit();
         return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
     }
-    numeraStranieri(m_db, m_stato);
+    if (m_stranieri)
+        numeraStranieri(m_db, m_stato);
     t.commit();
     // The list and the reload look the rows up by declarant and record type,
     // once for each declaration of the file: without this every look-up

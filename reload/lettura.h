@@ -108,6 +108,9 @@ private:
     StatoLettura m_stato;
     // The row staged last, which a continuation on the next disk extends.
     std::optional<std::int64_t> m_ultimoRowid;
+    // A row of a record H with a "*STRANIERO" payee key was staged: only
+    // then are the keys numbered again, which reads the whole work table.
+    bool m_stranieri = false;
 };
 
 } // namespace kv::ricarica

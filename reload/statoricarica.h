@@ -68,7 +68,14 @@ struct Scrittura {
         inserimento = db.prepareInsert(tabella, colonne);
     }
     std::vector<db::Value> nuova() const { return predefiniti; }
-    int indice(const QString &colonna) const { return posizione.value(colonna.toUpper(), -1); }
+    // A name already in capitals, as the run's own names are, is found
+    // without making its capitals again.
+    int indice(const QString &colonna) const
+    {
+        if (const auto it = posizione.constFind(colonna); it != posizione.cend())
+            return *it;
+        return posizione.value(colonna.toUpper(), -1);
+    }
     // The value is stored as the entry screens store it: capitals where
     // their boxes turn keys to capitals. `elemento` is the file's element
     // it came from, named if the value is refused.

@@ -147,10 +147,15 @@ std::optional<Money> Money::tryFromDouble(double value)
     // double back, no other decimal of at most two places does (they lie a
     // cent apart), so the shortest decimal is that one. The text path below
     // is for the rest (1.005 is 1,01, though 100 * 1.005 falls below 100,5).
+    // The nearest cent is rounded by hand (below 1e15 adding a half is
+    // exact), not through the library's rounding, which saves and restores
+    // the floating-point state on every call: totals read it for every field.
+    // A tie is never a whole cent, so which way it goes does not matter.
     if (std::fabs(value) < 1.0e13) {
-        const double centesimi = std::nearbyint(value * 100.0);
-        if (centesimi / 100.0 == value)
-            return Money(std::int64_t(centesimi));
+        const double x = value * 100.0;
+        const auto centesimi = std::int64_t(x < 0 ? x - 0.5 : x + 0.5);
+        if (double(centesimi) / 100.0 == value)
+            return Money(centesimi);
     }
     char buffer[64];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, value,

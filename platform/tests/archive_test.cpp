@@ -972,6 +972,29 @@ TEST_F(ArchiveTest, CursorGivesTheBytesOfATextFieldWithoutConvertingOthers)
     }
 }
 
+// The number a field holds agrees with the value field() gives: a whole or
+// real number as toDouble() reads it; text (even "12,5") and null give none.
+TEST_F(ArchiveTest, CursorGivesAStoredNumberWithoutMakingAValue)
+{
+    auto c = db->openCursor("SELECT 12, -3.25, 9007199254740993, '12,5', '', NULL, 0.1");
+    EXPECT_THROW(c->number(0), DbError);   // before the first row
+    ASSERT_TRUE(c->next());
+    for (int i = 0; i < c->columnCount(); ++i) {
+        const Value v = c->field(i);
+        const std::optional<double> n = c->number(i);
+        EXPECT_EQ(n.has_value(), v.isNumber()) << i;
+        if (n)
+            EXPECT_EQ(*n, v.toDouble()) << i;
+    }
+    EXPECT_EQ(c->number(0), 12.0);
+    EXPECT_EQ(c->number(1), -3.25);
+    EXPECT_FALSE(c->number(3));
+    EXPECT_FALSE(c->number(5));
+    EXPECT_THROW(c->number(7), DbError);   // a column beyond the last
+    EXPECT_FALSE(c->next());
+    EXPECT_THROW(c->number(0), DbError);   // after the last row
+}
+
 // The zero test agrees with the value field() gives: only a whole or real
 // number equal to 0 is zero; a text "0", a null, a small amount are not.
 TEST_F(ArchiveTest, CursorTellsAZeroNumberWithoutReadingTheValue)

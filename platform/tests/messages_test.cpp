@@ -158,3 +158,50 @@ TEST_F(Messaggi, IlTrattenimentoDellArchivioSiChiedeAlCollegamento)
         EXPECT_EQ(m.texts(), QStringList{QStringLiteral("Libero")});
     }
 }
+
+namespace {
+
+QStringList righeDi(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The unattended log stays open between lines, yet each line is in the file
+// as soon as it is logged, a log removed or replaced meanwhile is made
+// again, and a new log name takes the lines from then on.
+TEST(Registro, EachLineReachesTheFileNamedNow)
+{
+    QTemporaryDir dir;
+    const QString primo = dir.filePath(QStringLiteral("primo.txt")), secondo = dir.filePath(QStringLiteral("secondo.txt"));
+    const QByteArray prima = qgetenv("KV770_REGISTRO");
+    qputenv("KV770_REGISTRO", primo.toUtf8());
+    logEvent(QStringLiteral("UNO"));
+    logEvent(QStringLiteral("DUE|a\nb"));
+    EXPECT_EQ(righeDi(primo), (QStringList{QStringLiteral("UNO"), QStringLiteral("DUE|a\\nb")}));
+    // Removed by whoever reads it: the next line starts a new file.
+    ASSERT_TRUE(QFile::remove(primo));
+    logEvent(QStringLiteral("TRE"));
+    EXPECT_EQ(righeDi(primo), QStringList{QStringLiteral("TRE")});
+    // Replaced by another file of the same name: the line goes to that one.
+    ASSERT_TRUE(QFile::remove(primo));
+    {
+        QFile f(primo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ALTRO\n");
+    }
+    logEvent(QStringLiteral("QUATTRO"));
+    EXPECT_EQ(righeDi(primo), (QStringList{QStringLiteral("ALTRO"), QStringLiteral("QUATTRO")}));
+    qputenv("KV770_REGISTRO", secondo.toUtf8());
+    logEvent(QStringLiteral("CINQUE"));
+    EXPECT_EQ(righeDi(secondo), QStringList{QStringLiteral("CINQUE")});
+    EXPECT_EQ(righeDi(primo).size(), 2);
+    if (prima.isNull())
+        qunsetenv("KV770_REGISTRO");
+    else
+        qputenv("KV770_REGISTRO", prima);
+}
