@@ -42,6 +42,9 @@ struct Scrittura {
     std::unique_ptr<db::Statement> inserimento;
     // The elements the values of the row being built came from, by column.
     mutable QHash<int, QString> elementi;
+    // Each column's entry box (null where no screen writes the column),
+    // found once: the checks run for every value of every row.
+    std::vector<const Campo *> caselle;
 
     void prepara(db::Database &db, const QString &tabella)
     {
@@ -64,6 +67,7 @@ struct Scrittura {
             predefiniti.push_back(v);
             const int i = info.columnIndex(nome);
             numerica.push_back(i >= 0 && !info.columns[size_t(i)].isText);
+            caselle.push_back(campoDellArchivio(tabella, nome));
         }
         inserimento = db.prepareInsert(tabella, colonne);
     }
@@ -83,7 +87,8 @@ struct Scrittura {
                  const QString &elemento = QString()) const
     {
         const int i = indice(colonna);
-        riga[size_t(i)] = comeLoMemorizzaLoSchermo(tabella, colonna, v);
+        const Campo *casella = caselle[size_t(i)];
+        riga[size_t(i)] = casella ? comeLoMemorizzaLoSchermo(*casella, v) : v;
         if (!elemento.isEmpty())
             elementi.insert(i, elemento);
     }
@@ -97,13 +102,16 @@ struct Scrittura {
     }
     void controlla(const std::vector<db::Value> &riga) const
     {
-        for (size_t i = 0; i < riga.size(); ++i)
-            if (const std::optional<QString> motivo = valoreErrato(tabella, colonne[qsizetype(i)], riga[i])) {
+        for (size_t i = 0; i < riga.size(); ++i) {
+            if (!caselle[i])
+                continue;
+            if (const std::optional<QString> motivo = valoreErrato(*caselle[i], riga[i])) {
                 const QString elemento = elementi.value(int(i));
                 const QString dove = elemento.isEmpty() ? QString() : QStringLiteral(" (elemento %1)").arg(elemento);
                 throw ValoreNonAmmesso(QStringLiteral("Valore non ammesso nel campo %1%2: \"%3\" %4")
                                            .arg(colonne[qsizetype(i)], dove, trimBlanks(riga[i].toText()), *motivo));
             }
+        }
         elementi.clear();
     }
 };
