@@ -10,6 +10,7 @@
 #include "catalogoquadrosx.h"
 #include "numbers.h"
 
+#include <cmath>
 #include <deque>
 #include <map>
 #include <vector>
@@ -122,16 +123,82 @@ bool campoDiCifre(const Campo &c)
         || c.forma == Forma::Conteggio || (c.genere == Genere::DallaForma && c.tasti == Tasti::Cifre);
 }
 
+namespace {
+
+// The check a field's kind calls for, settled from the field alone, so that
+// a value of a kind with none (amounts, free text, flags) is never turned
+// into text: the reload and the import check every value of every row.
+enum class Verifica { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice };
+
+Verifica verificaDelCampo(const Campo &c)
+{
+    if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto)
+        return Verifica::Nessuna;
+    switch (c.forma) {
+    case Forma::Data:
+        return Verifica::Data;
+    case Forma::MeseAnno:
+        return Verifica::MeseAnno;
+    case Forma::GiornoMese:
+        return Verifica::GiornoMese;
+    default:
+        break;
+    }
+    if (c.genere == Genere::Data)
+        return Verifica::Data;
+    if (c.genere == Genere::Anno)
+        return Verifica::Anno;
+    if (campoDiCifre(c))
+        return Verifica::Cifre;
+    if (c.tasti == Tasti::Sesso)
+        return Verifica::Sesso;
+    if (c.tasti == Tasti::Caratteri && (c.genere == Genere::DallaForma || c.genere == Genere::Codice))
+        return Verifica::Codice;
+    return Verifica::Nessuna;
+}
+
+// The whole number a numeric value stands for, when its text is that
+// number's plain digits (toText writes such a value as QString::number of
+// it); nullopt for text, for decimals and for reals too large for that form.
+std::optional<std::int64_t> interoDelValore(const db::Value &v)
+{
+    if (v.isInteger())
+        return v.toInt();
+    if (v.isReal()) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return std::int64_t(d);
+    }
+    return std::nullopt;
+}
+
+int cifreDi(std::int64_t n)
+{
+    int k = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++k;
+    }
+    return k;
+}
+
+} // namespace
+
 std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
 {
-    if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto || v.isNull())
+    const Verifica verifica = verificaDelCampo(c);
+    if (verifica == Verifica::Nessuna || v.isNull())
         return std::nullopt;
-    const QString testo = v.toText();
-    const QStringView t = trimBlanks(QStringView(testo));
     // A number stored as a number is digits; a real with decimals is not.
+    // The text of a whole number is its digits (a minus sign is no digit),
+    // so such a value is checked without writing it.
     auto cifre = [&](int larghezza) -> bool {
         if (v.isReal() && v.toDouble() != double(v.toInt()))
             return false;
+        if (const std::optional<std::int64_t> n = interoDelValore(v))
+            return *n >= 0 && (larghezza <= 0 || cifreDi(*n) <= larghezza);
+        const QString testo = v.toText();
+        const QStringView t = trimBlanks(QStringView(testo));
         // Zeros on the left that the width cannot hold are no digit lost:
         // the file drops them as well.
         QStringView d = t;
@@ -139,44 +206,37 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
             d = d.sliced(1);
         return t.isEmpty() || soloCifre(d, larghezza);
     };
-    switch (c.forma) {
-    case Forma::Data:
-        if (!nessunValore(t) && !dataArchivioValida(t))
-            return QStringLiteral("non e' una data");
-        return std::nullopt;
-    case Forma::MeseAnno:
-        if (!nessunValore(t) && !meseAnnoArchivioValido(t))
-            return QStringLiteral("non e' un mese/anno");
-        return std::nullopt;
-    case Forma::GiornoMese:
-        if (!nessunValore(t) && !giornoMeseArchivioValido(t))
-            return QStringLiteral("non e' un giorno e mese del %1").arg(kAnnoDeiRedditi);
-        return std::nullopt;
-    default:
-        break;
-    }
-    if (c.genere == Genere::Data) {
-        if (!nessunValore(t) && !dataArchivioValida(t))
-            return QStringLiteral("non e' una data");
-        return std::nullopt;
-    }
-    if (c.genere == Genere::Anno) {
+    if (verifica == Verifica::Anno) {
         if (!cifre(4))
             return QStringLiteral("non e' un anno");
         return std::nullopt;
     }
-    if (campoDiCifre(c)) {
+    if (verifica == Verifica::Cifre) {
         if (!cifre(c.larghezza))
             return c.larghezza > 0 ? QStringLiteral("non e' un numero di %1 cifre al massimo").arg(c.larghezza)
                                    : QStringLiteral("non e' un numero");
         return std::nullopt;
     }
-    if (c.tasti == Tasti::Sesso) {
+    const QString testo = v.toText();
+    const QStringView t = trimBlanks(QStringView(testo));
+    switch (verifica) {
+    case Verifica::Data:
+        if (!nessunValore(t) && !dataArchivioValida(t))
+            return QStringLiteral("non e' una data");
+        return std::nullopt;
+    case Verifica::MeseAnno:
+        if (!nessunValore(t) && !meseAnnoArchivioValido(t))
+            return QStringLiteral("non e' un mese/anno");
+        return std::nullopt;
+    case Verifica::GiornoMese:
+        if (!nessunValore(t) && !giornoMeseArchivioValido(t))
+            return QStringLiteral("non e' un giorno e mese del %1").arg(kAnnoDeiRedditi);
+        return std::nullopt;
+    case Verifica::Sesso:
         if (!codiceAmmesso(t, QStringLiteral("MF")))
             return QStringLiteral("non e' un sesso (M o F)");
         return std::nullopt;
-    }
-    if (c.tasti == Tasti::Caratteri && (c.genere == Genere::DallaForma || c.genere == Genere::Codice)) {
+    case Verifica::Codice: {
         // A code kept as a number, or one of a list of digits, is 0 when
         // none was chosen.
         const bool nessuno = (c.forma == Forma::Numero || soloCifre(trimBlanks(QStringView(c.caratteri))))
@@ -191,7 +251,9 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
         }
         return std::nullopt;
     }
-    return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 namespace {

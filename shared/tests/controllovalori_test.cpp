@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -138,6 +141,68 @@ TEST(ControlloValori, CampiDeiCataloghi)
     }
     EXPECT_EQ(kv::valoreErrato(QStringLiteral("PERCETTORI"), QStringLiteral("PERC_4"), Value(QStringLiteral("19700431"))),
               QStringLiteral("non e' una data"));
+}
+
+TEST(ControlloValori, NumeriNelleCaselleDiCifre)
+{
+    // Values stored as numbers, as the reload and the import store them.
+    struct Caso {
+        const char *tabella;
+        const char *campo;
+        Value valore;
+        bool errato;
+    };
+    const std::vector<Caso> casi = {
+        {"QUADROLAUT", "LAUT_2", Value(2002), false},
+        {"QUADROLAUT", "LAUT_2", Value(2002.0), false},
+        {"QUADROLAUT", "LAUT_2", Value(0), false},
+        {"QUADROLAUT", "LAUT_2", Value(20021), true},
+        {"QUADROLAUT", "LAUT_2", Value(-2002), true},
+        {"QUADROLAUT", "LAUT_2", Value(2002.5), true},
+        {"QUADROLAUT", "LAUT_2", Value(-0.0), false},
+        {"FRONTESPIZIO", "FR_18", Value(186), false},
+        {"FRONTESPIZIO", "FR_18", Value(99999), false},
+        {"FRONTESPIZIO", "FR_18", Value(100000), true},
+        {"FRONTESPIZIO", "FR_18", Value(1e16), true},
+        {"FRONTESPIZIO", "FR_18", Value(std::nan("")), true},
+    };
+    for (const Caso &c : casi) {
+        const auto e = kv::valoreErrato(QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), c.valore);
+        EXPECT_EQ(e.has_value(), c.errato) << c.tabella << " " << c.campo << " " << qPrintable(c.valore.toText());
+    }
+    EXPECT_EQ(kv::valoreErrato(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_2"), Value(20021)),
+              QStringLiteral("non e' un anno"));
+    EXPECT_EQ(kv::valoreErrato(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_18"), Value(100000)),
+              QStringLiteral("non e' un numero di 5 cifre al massimo"));
+}
+
+TEST(ControlloValori, UnNumeroSiControllaComeIlSuoTesto)
+{
+    // A whole number stored as a number is refused exactly where its digits
+    // typed in the box are: every field of the certification tables, with
+    // numbers of every width and sign.
+    QRandomGenerator g(770);
+    std::vector<const kv::Campo *> campi;
+    for (int r = 1; r <= 4; ++r)
+        for (const kv::Campo &c : kv::catalogoQuadroLdip(r).campi())
+            campi.push_back(&c);
+    for (const kv::Campo &c : kv::catalogoLavoroAutonomo().campi())
+        campi.push_back(&c);
+    ASSERT_FALSE(campi.empty());
+    int controllati = 0;
+    for (const kv::Campo *c : campi) {
+        for (int k = 0; k < 40; ++k) {
+            const int cifre = int(g.bounded(1, 16));
+            std::int64_t n = std::int64_t(g.generate64() % std::uint64_t(std::pow(10.0, cifre)));
+            if (g.bounded(4) == 0)
+                n = -n;
+            const auto comeTesto = kv::valoreErrato(*c, Value(QString::number(n)));
+            EXPECT_EQ(kv::valoreErrato(*c, Value(n)), comeTesto) << qPrintable(c->nome) << " " << n;
+            EXPECT_EQ(kv::valoreErrato(*c, Value(double(n))), comeTesto) << qPrintable(c->nome) << " " << n;
+            controllati += comeTesto.has_value();
+        }
+    }
+    EXPECT_GT(controllati, 0);
 }
 
 TEST(ControlloValori, MaiuscoleComeLeCaselle)
