@@ -224,7 +224,7 @@ int main(int argc, char **argv)
                 db.execute(QStringLiteral("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_1, ST_2, ST_3, ST_4, ST_7, ST_8, ST_10) "
                                           "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
                            {codazi, cfd, k * 100 + r, QStringLiteral("%1").arg(r % 12 + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("2003"),
-                            1234.56 + r, 100.0 * r, 12.5, QStringLiteral("1001"), QStringLiteral("01"), QStringLiteral("2003")});
+                            1234.56 + r, 100.0 * r, 12.5, QStringLiteral("1001"), QStringLiteral("A"), QStringLiteral("2003")});
             // Section SX: its 31 rows, two amounts each, and a mark.
             for (int r = 1; r <= 31; ++r)
                 db.execute(QStringLiteral("INSERT INTO QUADROSX (CODAZI, CFD, SEQ, SX_1, SX_2, SX_7, SX_9) "

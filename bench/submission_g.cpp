@@ -67,7 +67,7 @@ int main(int argc, char **argv)
                                           "LDIP3_4, LDIP3_5, LDIP3_9, LDIP3_11, LDIP3_12, LDIP3_13, LDIP3_15, LDIP3_17, "
                                           "LDIP3_21, LDIP3_22, LDIP3_78, LDIP3_79, LDIP3_118, LDIP3_119) VALUES (?1, ?2, "
                                           "?2, ?3, ?4, '1  ', '1', '1234567', 'RM', '1', 25000.5, 52, 312, '1', '011', "
-                                          "'3', 52, 1800, 2300, '1', '1', '123456')"),
+                                          "'3', 52, 1800, 2300, '1', 'A', '123456')"),
                            chiave);
                 db.execute(QStringLiteral("INSERT INTO QUADROLDIP4 (CODAZI, CFD, CFS, CFP, SEQ, LDIP4_1, LDIP4_2, LDIP4_9, "
                                           "LDIP4_11, LDIP4_27, LDIP4_63, LDIP4_64, LDIP4_65) VALUES (?1, ?2, ?2, ?3, ?4, "
