@@ -120,7 +120,7 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initi
         ErroreCampo errore;
         v.push_back(taglia(r, f, &errore));
         if (errore.motivo.isEmpty())
-            ammesso(t, r, f, &errore);
+            valoreAmmesso(t, f, v.back(), &errore);
         if (!errore.motivo.isEmpty())
             throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")
                                  .arg(QLatin1String(f.nome))

@@ -813,21 +813,35 @@ const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
 
 } // namespace
 
-bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
+bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore)
 {
-    if (!convertibile(record, c, errore))
-        return false;
     if (c.posizione == 0)
         return true;
     const kv::Campo *casella = casellaDi(t, c);
     if (!casella)
         return true;
-    const auto motivo = valoreErrato(*casella, taglia(record, c));
+    const auto motivo = valoreErrato(*casella, valore);
     if (!motivo)
         return true;
     if (errore)
         errore->motivo = *motivo;
     return false;
+}
+
+bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
+{
+    // A field with no box to check only has to convert; any other is cut
+    // once, and its value checked.
+    if (c.posizione == 0 || !casellaDi(t, c))
+        return convertibile(record, c, errore);
+    ErroreCampo e;
+    const db::Value valore = taglia(record, c, &e);
+    if (!e.motivo.isEmpty()) {
+        if (errore)
+            *errore = e;
+        return false;
+    }
+    return valoreAmmesso(t, c, valore, errore);
 }
 
 const Campo *campo(const Tracciato &t, const char *nome)

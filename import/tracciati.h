@@ -85,6 +85,8 @@ QString tabellaDi(const Tracciato &t);
 // takes (a real date, a year, digits, a code of its list), as the screens
 // check it; otherwise `errore` says why ("non e' una data").
 bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore = nullptr);
+// The same for a value taglia already cut without error from the field.
+bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore = nullptr);
 
 // The field of a layout by name; nullptr when absent.
 const Campo *campo(const Tracciato &t, const char *nome);
