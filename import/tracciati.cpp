@@ -6,7 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <cstdint>
+#include <optional>
 
 namespace kv::import {
 
@@ -796,19 +797,42 @@ QString tabellaDi(const Tracciato &t)
 
 namespace {
 
-// The entry box of each field of the layouts, looked up once: every field of
-// every record passes here.
+// The entry box of each field of the layouts, looked up once and kept by
+// the field's place in its layout: every field of every record passes here,
+// two or three times.
 const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
 {
-    static const std::unordered_map<const Campo *, const kv::Campo *> caselle = [] {
-        std::unordered_map<const Campo *, const kv::Campo *> m;
-        for (const Tracciato *tr : tuttiITracciati())
-            for (const Campo &k : tr->campi)
-                m.emplace(&k, campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(k.nome)));
-        return m;
+    struct Caselle {
+        const Tracciato *tracciato;
+        std::vector<const kv::Campo *> caselle;
+    };
+    static const std::vector<Caselle> tutte = [] {
+        std::vector<Caselle> v;
+        for (const Tracciato *tr : tuttiITracciati()) {
+            Caselle k{tr, {}};
+            for (const Campo &f : tr->campi)
+                k.caselle.push_back(campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome)));
+            v.push_back(std::move(k));
+        }
+        return v;
     }();
-    const auto it = caselle.find(&c);
-    return it != caselle.end() ? it->second : campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
+    // The field's own layout: the one named, as a rule.
+    auto posto = [&](const Caselle &k) -> std::optional<const kv::Campo *> {
+        const std::vector<Campo> &campi = k.tracciato->campi;
+        const auto p = reinterpret_cast<std::uintptr_t>(&c);
+        const auto primo = reinterpret_cast<std::uintptr_t>(campi.data());
+        if (p < primo || p >= primo + campi.size() * sizeof(Campo))
+            return std::nullopt;
+        return k.caselle[(p - primo) / sizeof(Campo)];
+    };
+    for (const Caselle &k : tutte)
+        if (k.tracciato == &t)
+            if (const auto casella = posto(k))
+                return *casella;
+    for (const Caselle &k : tutte)
+        if (const auto casella = posto(k))
+            return *casella;
+    return campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
 }
 
 } // namespace
