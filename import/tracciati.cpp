@@ -835,13 +835,9 @@ const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
     return campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
 }
 
-} // namespace
-
-bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore)
+// The value against the field's box (none: nothing to check).
+bool valoreNellaCasella(const kv::Campo *casella, const db::Value &valore, ErroreCampo *errore)
 {
-    if (c.posizione == 0)
-        return true;
-    const kv::Campo *casella = casellaDi(t, c);
     if (!casella)
         return true;
     const auto motivo = valoreErrato(*casella, valore);
@@ -852,11 +848,19 @@ bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, 
     return false;
 }
 
+} // namespace
+
+bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore)
+{
+    return c.posizione == 0 || valoreNellaCasella(casellaDi(t, c), valore, errore);
+}
+
 bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
 {
     // A field with no box to check only has to convert; any other is cut
     // once, and its value checked.
-    if (c.posizione == 0 || !casellaDi(t, c))
+    const kv::Campo *casella = c.posizione == 0 ? nullptr : casellaDi(t, c);
+    if (!casella)
         return convertibile(record, c, errore);
     ErroreCampo e;
     const db::Value valore = taglia(record, c, &e);
@@ -865,7 +869,7 @@ bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo
             *errore = e;
         return false;
     }
-    return valoreAmmesso(t, c, valore, errore);
+    return valoreNellaCasella(casella, valore, errore);
 }
 
 const Campo *campo(const Tracciato &t, const char *nome)
