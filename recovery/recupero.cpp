@@ -256,12 +256,24 @@ namespace {
 // Why last year's row is not copied: a value its entry box refuses (a date
 // that is none, a code not of its list), named with its field; nullopt for
 // a row every value of which the screens take.
-std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::vector<db::Value> &campi)
+// `caselle` holds each field's entry box (caselleDeiCampi), found once a
+// copy.
+std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::vector<const Campo *> &caselle,
+                                      const std::vector<db::Value> &campi)
 {
     for (int c = 0; c < int(d.campi.size()); ++c)
-        if (const std::optional<QString> motivo = valoreErrato(d.tabella, d.campi[c], campi[size_t(c)]))
+        if (const std::optional<QString> motivo =
+                caselle[size_t(c)] ? valoreErrato(*caselle[size_t(c)], campi[size_t(c)]) : std::nullopt)
             return QStringLiteral("%1 '%2' %3").arg(d.campi[c], trimBlanks(campi[size_t(c)].toText()), *motivo);
     return std::nullopt;
+}
+
+std::vector<const Campo *> caselleDeiCampi(const DescrizioneRecupero &d)
+{
+    std::vector<const Campo *> caselle;
+    for (const QString &campo : d.campi)
+        caselle.push_back(campoDellArchivio(d.tabella, campo));
+    return caselle;
 }
 
 } // namespace
@@ -291,6 +303,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
     // The two fields that name an entry: surname and first name.
     const int nome1 = m_tipo == TipoRecupero::Fornitori ? 1 : 0;
     const int nome2 = nome1 + 1;
+    const std::vector<const Campo *> caselle = caselleDeiCampi(d);
 
     db::Database &db = corrente();
     db::Recordset &rs = tabellaAperta(handle(), d.tabella);
@@ -309,7 +322,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         if (db.scalar(esiste, {nuova}).toInt() > 0) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
-        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, campi)) {
+        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, campi)) {
             // Refused as the entry screen would refuse it, and listed with
             // the other rows not copied, with its reason.
             rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: ") + *motivo);
