@@ -347,7 +347,10 @@ std::map<QString, const Campo *> indicePerNome()
 const Campo *campoDellArchivio(const QString &nome)
 {
     static const std::map<QString, const Campo *> indice = indicePerNome();
-    const auto it = indice.find(nome.toUpper());
+    // The writers name fields in capitals already, as the index keeps them.
+    auto it = indice.find(nome);
+    if (it == indice.end())
+        it = indice.find(nome.toUpper());
     return it == indice.end() ? nullptr : it->second;
 }
 
