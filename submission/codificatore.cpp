@@ -177,6 +177,11 @@ QString campoProduttore(const QString &codice)
 
 void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo)
 {
+    controllaValore(nomeCampo, v, [&] { return campo; });
+}
+
+void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo)
+{
     const Campo *c = campoDellArchivio(nomeCampo);
     if (!c)
         return;
@@ -193,10 +198,10 @@ void controllaValore(const QString &nomeCampo, const db::Value &v, const QString
         return;
     const bool codiceDiCifre = c->tasti == Tasti::Caratteri && soloCifre(trimBlanks(QStringView(c->caratteri)));
     if (codiceDiCifre && !soloCifre(trimBlanks(QStringView(v.toText()))))
-        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo);
+        throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo());
     throw ErroreCodifica(ErrValoreNonAmmesso,
                          QStringLiteral("Il valore '%1' del campo %2 %3").arg(trimBlanks(v.toText()), nomeCampo, *motivo),
-                         campo);
+                         campo());
 }
 
 QString testoPerFile(const QString &testo, const QString &campo)

@@ -307,6 +307,9 @@ private:
 // left to the number writers; a letter in a code of a list of digits raises
 // ErrTipoNonCorrispondente, as those writers do for a text that is no number.
 void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo);
+// The same, `campo` made only for a value that is refused: the writers check
+// every value they write.
+void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

@@ -82,7 +82,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const trac
     // A value the field's entry box refuses (a date that is none, a code
     // not of its list) never goes out.
     if (voce.tipo != Tipo::Importo && voce.tipo != Tipo::Flag)
-        controllaValore(QString::fromLatin1(voce.campo), valore, campo.testo());
+        controllaValore(QString::fromLatin1(voce.campo), valore, [&] { return campo.testo(); });
     QString v = trimBlanks(valore.toText());
     if (voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo)
         entro(v);
