@@ -1,9 +1,29 @@
 #include "value.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
 namespace kv::db {
+
+namespace {
+
+// The fewest significant digits of a decimal that reads back to `d`, as
+// std::to_chars finds its shortest form: no precision below it reads back.
+int cifreSignificativeMinime(double d)
+{
+    char testo[64];
+    const auto r = std::to_chars(testo, testo + sizeof testo, d, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return 1;
+    int cifre = 0;
+    for (const char *c = testo; c < r.ptr && *c != 'e'; ++c)
+        cifre += *c >= '0' && *c <= '9';
+    return cifre;
+}
+
+} // namespace
 
 std::optional<double> parseItalianNumber(const QString &text)
 {
@@ -51,8 +71,11 @@ QString Value::toText() const
         if (std::isfinite(*d) && *d == std::trunc(*d) && std::fabs(*d) < 9.0e15)
             return QString::number(std::int64_t(*d));
         QString s = QString::number(*d, 'g', 17);
-        // Prefer the shortest representation that round-trips.
-        for (int prec = 1; prec <= 17; ++prec) {
+        // Prefer the shortest representation that round-trips. The search
+        // starts one digit short of the fewest that can: amounts with
+        // decimals are written for every value of every row.
+        const int primo = std::isfinite(*d) ? std::max(1, cifreSignificativeMinime(*d) - 1) : 1;
+        for (int prec = primo; prec <= 17; ++prec) {
             const QString c = QString::number(*d, 'g', prec);
             if (c.toDouble() == *d) {
                 s = c;
