@@ -10,6 +10,8 @@
 #include "catalogoquadrosx.h"
 #include "numbers.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <deque>
 #include <map>
@@ -334,11 +336,15 @@ std::optional<QString> valoreErrato(const QString &tabella, const QString &nome,
 
 namespace {
 
-std::map<QString, const Campo *> indicePerNome()
+// Hashed: the generation looks up the field of every value it writes. A
+// name two tables share keeps the first table's field, in the order of the
+// index by table.
+QHash<QString, const Campo *> indicePerNome()
 {
-    std::map<QString, const Campo *> i;
+    QHash<QString, const Campo *> i;
     for (const auto &[chiave, c] : indiceCampi())
-        i.emplace(chiave.second, c);
+        if (!i.contains(chiave.second))
+            i.insert(chiave.second, c);
     return i;
 }
 
@@ -346,12 +352,12 @@ std::map<QString, const Campo *> indicePerNome()
 
 const Campo *campoDellArchivio(const QString &nome)
 {
-    static const std::map<QString, const Campo *> indice = indicePerNome();
+    static const QHash<QString, const Campo *> indice = indicePerNome();
     // The writers name fields in capitals already, as the index keeps them.
-    auto it = indice.find(nome);
-    if (it == indice.end())
-        it = indice.find(nome.toUpper());
-    return it == indice.end() ? nullptr : it->second;
+    auto it = indice.constFind(nome);
+    if (it == indice.cend())
+        it = indice.constFind(nome.toUpper());
+    return it == indice.cend() ? nullptr : *it;
 }
 
 std::optional<QString> valoreErrato(const QString &nome, const db::Value &v)
