@@ -810,8 +810,12 @@ const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
         std::vector<Caselle> v;
         for (const Tracciato *tr : tuttiITracciati()) {
             Caselle k{tr, {}};
-            for (const Campo &f : tr->campi)
-                k.caselle.push_back(campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome)));
+            // A box whose values pass unchecked is kept as none: the field
+            // then only has to convert, and its value is not cut to check it.
+            for (const Campo &f : tr->campi) {
+                const kv::Campo *casella = campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome));
+                k.caselle.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
+            }
             v.push_back(std::move(k));
         }
         return v;

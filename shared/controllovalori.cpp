@@ -186,6 +186,11 @@ int cifreDi(std::int64_t n)
 
 } // namespace
 
+bool valoreVerificato(const Campo &c)
+{
+    return verificaDelCampo(c) != Verifica::Nessuna;
+}
+
 std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
 {
     const Verifica verifica = verificaDelCampo(c);

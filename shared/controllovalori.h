@@ -50,6 +50,9 @@ bool codiceAmmesso(QStringView testo, const QString &codici);
 // una data"); nullopt when it is one. Amounts, flags, fiscal codes and
 // fields the screens do not write are not checked here.
 std::optional<QString> valoreErrato(const Campo &c, const db::Value &v);
+// False for a field whose values valoreErrato passes whatever they are: a
+// door checking many rows can skip them without cutting the value.
+bool valoreVerificato(const Campo &c);
 
 // The catalogue entry of an archive field (CODAZI-style keys and fields no
 // screen shows give null), looked up across the screens' catalogues.
