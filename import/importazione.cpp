@@ -419,9 +419,10 @@ private:
             const Tracciato *ts[] = {&t2, &t3, &t4};
             db::Statement *is[] = {i2.get(), i3.get(), i4.get()};
             const QStringList *cs[] = {&c2, &c3, &c4};
+            static const QString tabelle[] = {QStringLiteral("QUADROLDIP2"), QStringLiteral("QUADROLDIP3"), QStringLiteral("QUADROLDIP4")};
             for (int j = 0; j < 3; ++j) {
                 m_pos.file = fs[j]->nome;
-                m_pos.tabella = QStringLiteral("QUADROLDIP%1").arg(j + 2);
+                m_pos.tabella = tabelle[j];
                 v.assign(k.begin(), k.end());
                 ls[j]->prossimo();   // as many records as the first: checked
                 aggiungiValori(v, *ts[j], ls[j]->record());

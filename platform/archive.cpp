@@ -495,7 +495,23 @@ void Statement::bind(const Params &params)
     sqlite3_clear_bindings(m_st);
     for (size_t i = 0; i < params.size(); ++i) {
         const int c = m_table && i < m_columns.size() ? m_columns[i] : -1;
-        bindValue(m_st, int(i) + 1, c >= 0 ? coerce(m_table->columns[size_t(c)], params[i]) : params[i]);
+        const Value &v = params[i];
+        if (c < 0) {
+            bindValue(m_st, int(i) + 1, v);
+            continue;
+        }
+        // A value already of its field's kind is bound as it is, without the
+        // copy coerce makes (imports bind every field of every row here).
+        const Column &col = m_table->columns[size_t(c)];
+        if (const auto *t = std::get_if<QString>(&v.raw()); t && col.isText) {
+            if (col.width > 0 && t->size() > col.width)
+                raise(ErrFieldTooSmall, col.name);
+            bindValue(m_st, int(i) + 1, v);
+        } else if (v.isNull() || (!col.isText && v.isNumber())) {
+            bindValue(m_st, int(i) + 1, v);
+        } else {
+            bindValue(m_st, int(i) + 1, coerce(col, v));
+        }
     }
 }
 
