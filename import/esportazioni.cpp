@@ -1,4 +1,5 @@
 #include "esportazioni.h"
+#include "caselle.h"
 
 #include "shared/numbers.h"
 #include "platform/win1252.h"
@@ -122,9 +123,29 @@ const QString &LettoreRecord::record()
         // Written into the same text each record: no allocation per record.
         const auto &maiuscole = maiuscoleDeiByte();
         m_record.resize(m_lunghezza);
-        QChar *d = m_record.data();
-        for (char ch : byte())
-            *d++ = QChar(maiuscole[static_cast<unsigned char>(ch)]);
+        char16_t *d = reinterpret_cast<char16_t *>(m_record.data());
+        const auto *b = reinterpret_cast<const unsigned char *>(byte().data());
+        // Blocks of plain ASCII, the bulk of every record, become capitals
+        // with no table look-up a byte (Windows-1252 is ASCII below 0x80);
+        // the rest goes through the table.
+        constexpr qsizetype kBlocco = 32;
+        qsizetype i = 0;
+        for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
+            unsigned alti = 0;
+            for (qsizetype k = 0; k < kBlocco; ++k)
+                alti |= b[i + k];
+            if (alti & 0x80) {
+                for (qsizetype k = 0; k < kBlocco; ++k)
+                    d[i + k] = maiuscole[b[i + k]];
+                continue;
+            }
+            for (qsizetype k = 0; k < kBlocco; ++k) {
+                const unsigned char c = b[i + k];
+                d[i + k] = char16_t(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+            }
+        }
+        for (; i < m_lunghezza; ++i)
+            d[i] = maiuscole[b[i]];
         m_decodificato = true;
     }
     return m_record;
@@ -246,6 +267,7 @@ namespace {
 std::optional<QString> controllaFile(const FileExport &f)
 {
     const Tracciato &t = *f.tracciato;
+    const std::vector<const kv::Campo *> *caselle = caselleDi(t);
     LettoreRecord lettore(f);
     while (lettore.prossimo()) {
         const int i = lettore.numero() - 1;
@@ -259,11 +281,12 @@ std::optional<QString> controllaFile(const FileExport &f)
             return QStringLiteral("%1, record %2, posizione %3 (non letta): %4").arg(QLatin1String(t.file)).arg(i + 1).arg(*pos + 1).arg(cosa);
         }
         const QString &r = lettore.record();
-        for (const Campo &c : t.campi) {
+        for (size_t k = 0; k < t.campi.size(); ++k) {
+            const Campo &c = t.campi[k];
             if (c.posizione == 0)
                 continue;
             ErroreCampo e;
-            if (!ammesso(t, r, c, &e))
+            if (!(caselle ? ammesso(r, c, (*caselle)[k], &e) : ammesso(t, r, c, &e)))
                 return luogoCampo(t, i + 1, c) + QStringLiteral(": '%1' ").arg(trimBlanks(pezzo(r, c).toString())) + e.motivo;
         }
     }

@@ -1,4 +1,5 @@
 #include "importazione.h"
+#include "caselle.h"
 #include "platform/oserrors.h"
 
 #include "shared/archivio.h"
@@ -109,7 +110,9 @@ QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escl
 // costs no allocation of its own.
 void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
 {
-    for (const Campo &f : t.campi) {
+    const std::vector<const kv::Campo *> *caselle = caselleDi(t);
+    for (size_t k = 0; k < t.campi.size(); ++k) {
+        const Campo &f = t.campi[k];
         bool fuori = false;
         for (const char *e : escluse)
             fuori = fuori || std::strcmp(e, f.nome) == 0;
@@ -119,8 +122,12 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initi
         // the file since, and is not stored as nothing.
         ErroreCampo errore;
         v.push_back(taglia(r, f, &errore));
-        if (errore.motivo.isEmpty())
-            valoreAmmesso(t, f, v.back(), &errore);
+        if (errore.motivo.isEmpty()) {
+            if (caselle)
+                valoreAmmesso((*caselle)[k], v.back(), &errore);
+            else
+                valoreAmmesso(t, f, v.back(), &errore);
+        }
         if (!errore.motivo.isEmpty())
             throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")
                                  .arg(QLatin1String(f.nome))

@@ -1,4 +1,5 @@
 #include "tracciati.h"
+#include "caselle.h"
 
 #include "shared/controllovalori.h"
 #include "shared/keys.h"
@@ -800,26 +801,33 @@ namespace {
 // The entry box of each field of the layouts, looked up once and kept by
 // the field's place in its layout: every field of every record passes here,
 // two or three times.
-const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
+struct Caselle {
+    const Tracciato *tracciato;
+    std::vector<const kv::Campo *> caselle;
+};
+
+const std::vector<Caselle> &tutteLeCaselle()
 {
-    struct Caselle {
-        const Tracciato *tracciato;
-        std::vector<const kv::Campo *> caselle;
-    };
     static const std::vector<Caselle> tutte = [] {
         std::vector<Caselle> v;
         for (const Tracciato *tr : tuttiITracciati()) {
             Caselle k{tr, {}};
-            // A box whose values pass unchecked is kept as none: the field
-            // then only has to convert, and its value is not cut to check it.
+            // A fixed field has nothing to check, and a box whose values
+            // pass unchecked is kept as none: the field then only has to
+            // convert, and its value is not cut to check it.
             for (const Campo &f : tr->campi) {
-                const kv::Campo *casella = campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome));
+                const kv::Campo *casella = f.posizione == 0 ? nullptr : campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome));
                 k.caselle.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
             }
             v.push_back(std::move(k));
         }
         return v;
     }();
+    return tutte;
+}
+
+const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
+{
     // The field's own layout: the one named, as a rule.
     auto posto = [&](const Caselle &k) -> std::optional<const kv::Campo *> {
         const std::vector<Campo> &campi = k.tracciato->campi;
@@ -829,6 +837,7 @@ const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
             return std::nullopt;
         return k.caselle[(p - primo) / sizeof(Campo)];
     };
+    const std::vector<Caselle> &tutte = tutteLeCaselle();
     for (const Caselle &k : tutte)
         if (k.tracciato == &t)
             if (const auto casella = posto(k))
@@ -839,8 +848,18 @@ const kv::Campo *casellaDi(const Tracciato &t, const Campo &c)
     return campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
 }
 
+} // namespace
+
+const std::vector<const kv::Campo *> *caselleDi(const Tracciato &t)
+{
+    for (const Caselle &k : tutteLeCaselle())
+        if (k.tracciato == &t)
+            return &k.caselle;
+    return nullptr;
+}
+
 // The value against the field's box (none: nothing to check).
-bool valoreNellaCasella(const kv::Campo *casella, const db::Value &valore, ErroreCampo *errore)
+bool valoreAmmesso(const kv::Campo *casella, const db::Value &valore, ErroreCampo *errore)
 {
     if (!casella)
         return true;
@@ -852,18 +871,15 @@ bool valoreNellaCasella(const kv::Campo *casella, const db::Value &valore, Error
     return false;
 }
 
-} // namespace
-
 bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore)
 {
-    return c.posizione == 0 || valoreNellaCasella(casellaDi(t, c), valore, errore);
+    return c.posizione == 0 || valoreAmmesso(casellaDi(t, c), valore, errore);
 }
 
-bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
+bool ammesso(QStringView record, const Campo &c, const kv::Campo *casella, ErroreCampo *errore)
 {
     // A field with no box to check only has to convert; any other is cut
     // once, and its value checked.
-    const kv::Campo *casella = c.posizione == 0 ? nullptr : casellaDi(t, c);
     if (!casella)
         return convertibile(record, c, errore);
     ErroreCampo e;
@@ -873,7 +889,12 @@ bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo
             *errore = e;
         return false;
     }
-    return valoreNellaCasella(casella, valore, errore);
+    return valoreAmmesso(casella, valore, errore);
+}
+
+bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)
+{
+    return ammesso(record, c, c.posizione == 0 ? nullptr : casellaDi(t, c), errore);
 }
 
 const Campo *campo(const Tracciato &t, const char *nome)

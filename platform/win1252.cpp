@@ -131,7 +131,20 @@ unsigned char maiuscolaWin1252(unsigned char byte)
 
 std::optional<int> primoByteNonValido(QByteArrayView record)
 {
-    for (qsizetype i = 0; i < record.size(); ++i) {
+    // Blocks of printable ASCII, the bulk of every record, are passed with
+    // no branch a byte; the first block holding anything else is read byte
+    // by byte below.
+    const auto *p = reinterpret_cast<const unsigned char *>(record.data());
+    constexpr qsizetype kBlocco = 64;
+    qsizetype inizio = 0;
+    for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
+        unsigned fuori = 0;
+        for (qsizetype k = 0; k < kBlocco; ++k)
+            fuori |= unsigned(static_cast<unsigned char>(p[inizio + k] - 32) >= 95);
+        if (fuori)
+            break;
+    }
+    for (qsizetype i = inizio; i < record.size(); ++i) {
         const auto b = static_cast<unsigned char>(record[i]);
         if (b >= 32 && b < 127)
             continue;   // printable ASCII, the bulk of every record

@@ -1,5 +1,7 @@
 // The layout tables and the cutter.
 #include "import/tracciati.h"
+#include "import/esportazioni.h"
+#include "platform/win1252.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -168,6 +170,36 @@ TEST(Tracciati, AmountsReadAsTheSuitesReadingDoes)
         ASSERT_EQ(letto.has_value(), atteso.has_value()) << p;
         if (letto) {
             ASSERT_EQ(std::memcmp(&*letto, &*atteso, sizeof(double)), 0) << p << ": " << *letto << " " << *atteso;
+        }
+    }
+}
+
+
+// A record is decoded from Windows-1252 and upper-cased as a whole: a
+// lower-case or accented letter, a euro sign or a control byte reads the
+// same wherever it stands, also in a long run of plain ASCII.
+TEST(Tracciati, RecordReadsEveryByteTheSameWhereverItStands)
+{
+    const Tracciato &t = tracciatoQuadst();
+    const QByteArray fondo = QByteArray("rossi mario, Via Roma 12 ").repeated(8).left(t.lunghezza);
+    const char speciali[] = {'a', 'z', '{', '~', '\x01', '\x7F', '\x80', '\x9A', '\x9C', '\xE9', '\xFF'};
+    for (int pos = 0; pos < t.lunghezza; ++pos) {
+        QByteArray dati;
+        for (char b : speciali) {
+            QByteArray r = fondo;
+            r[pos] = b;
+            dati += r;
+        }
+        FileExport f;
+        f.nome = QString::fromLatin1(t.file);
+        f.tracciato = &t;
+        f.dimensione = dati.size();
+        f.inMemoria = dati;
+        LettoreRecord l(f);
+        for (size_t k = 0; k < std::size(speciali); ++k) {
+            ASSERT_TRUE(l.prossimo());
+            EXPECT_EQ(l.record(), maiuscoleWin1252(decodificaWin1252(l.byte()))) << pos << " " << int(k);
+            EXPECT_EQ(l.record()[pos], maiuscoleWin1252(decodificaWin1252(QByteArray(1, speciali[k])))[0]) << pos << " " << int(k);
         }
     }
 }

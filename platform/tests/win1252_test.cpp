@@ -103,3 +103,30 @@ TEST(Win1252, FindsBytesThatCannotStandInARecord)
         }
     }
 }
+
+// A byte no record holds is found wherever it stands in a long record of
+// plain text, the first of two counting.
+TEST(Win1252, FindsABadByteAtAnyPositionOfALongRecord)
+{
+    const QByteArray fondo = QByteArray("ROSSI MARIO 1234,56 ").repeated(20);
+    const char cattivi[] = {'\0', '\r', '\n', '\x7F', '\x81', '\x9D'};
+    for (int pos = 0; pos < fondo.size(); ++pos) {
+        for (char b : cattivi) {
+            QByteArray r = fondo;
+            r[pos] = b;
+            EXPECT_EQ(primoByteNonValido(r).value_or(-1), pos) << pos << " " << int(b);
+            if (pos + 70 < r.size()) {
+                r[pos + 70] = '\r';
+                EXPECT_EQ(primoByteNonValido(r).value_or(-1), pos) << pos << " " << int(b);
+            }
+        }
+        QByteArray utf8 = fondo;
+        if (pos + 1 < utf8.size()) {
+            utf8[pos] = '\xC3';
+            utf8[pos + 1] = '\x80';
+            EXPECT_EQ(primoByteNonValido(utf8).value_or(-1), pos) << pos;
+        }
+    }
+    EXPECT_FALSE(primoByteNonValido(fondo));
+    EXPECT_FALSE(primoByteNonValido(fondo + QByteArray("\xC0\xE8 accentate")));
+}
