@@ -83,8 +83,11 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const trac
     // not of its list) never goes out.
     if (voce.tipo != Tipo::Importo && voce.tipo != Tipo::Flag)
         controllaValore(QString::fromLatin1(voce.campo), valore, [&] { return campo.testo(); });
-    QString v = trimBlanks(valore.toText());
-    if (voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo)
+    // Dates, months and amounts are written from the value itself: their
+    // text is not made (an amount's is the dearest of all).
+    const bool comeTesto = voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo;
+    QString v = comeTesto ? trimBlanks(valore.toText()) : QString();
+    if (comeTesto)
         entro(v);
     switch (voce.tipo) {
     case Tipo::Testo: c.CAMPOTESTO(rigo, colonna, v); return;
