@@ -355,12 +355,25 @@ QHash<QString, const Campo *> indicePerNome()
 
 } // namespace
 
+namespace {
+
+// ASCII with no small letter: a name its capitals leave as it is.
+bool maiuscoleAscii(const QString &nome)
+{
+    for (QChar ch : nome)
+        if (ch.unicode() >= 0x80 || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            return false;
+    return true;
+}
+
+} // namespace
+
 const Campo *campoDellArchivio(const QString &nome)
 {
     static const QHash<QString, const Campo *> indice = indicePerNome();
     // The writers name fields in capitals already, as the index keeps them.
     auto it = indice.constFind(nome);
-    if (it == indice.cend())
+    if (it == indice.cend() && !maiuscoleAscii(nome))
         it = indice.constFind(nome.toUpper());
     return it == indice.cend() ? nullptr : *it;
 }
