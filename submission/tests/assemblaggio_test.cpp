@@ -4,6 +4,7 @@
 #include "submission/assemblaggio.h"
 #include "submission/selezione.h"
 
+#include "testsupport/discopiccolo.h"
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/figliointerrotto.h"
 
@@ -369,7 +370,7 @@ void verificaDiscoPieno(const std::function<EsitoFile()> &assembla, const QStrin
 // The child of the full-disk test: a run in a folder on a small tmpfs.
 TEST_F(Assemblaggio, FiglioSuDiscoPieno)
 {
-    const QString cartellaPiena = qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+    const QString cartellaPiena = test::cartellaDelDiscoPiccolo();
     if (cartellaPiena.isEmpty())
         GTEST_SKIP() << "solo come processo figlio";
     cartella = cartellaPiena;
@@ -381,29 +382,11 @@ TEST_F(Assemblaggio, DiscoPienoDetto)
 {
     // On a real full disk: a 64 KB tmpfs in a namespace of its own, where
     // the system allows it.
-    QProcess prova;
-    prova.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
-    const bool permesso = prova.waitForFinished(60000) && prova.exitStatus() == QProcess::NormalExit && prova.exitCode() == 0;
+    const bool permesso = test::discoPiccoloConcesso();
     RecordProperty("disco", permesso ? "tmpfs" : "/dev/full");
     if (permesso) {
-        QTemporaryDir montaggio;
-        QProcess figlio;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KV_FIGLIO_CARTELLA"), montaggio.path());
-        for (const QString &k : env.keys())
-            if (k.startsWith(QStringLiteral("GTEST_")))
-                env.remove(k);
-        figlio.setProcessEnvironment(env);
-        figlio.setProcessChannelMode(QProcess::MergedChannels);
-        figlio.start(QStringLiteral("unshare"),
-                     {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
-                                     "--gtest_filter=Assemblaggio.FiglioSuDiscoPieno"),
-                      QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
-        ASSERT_TRUE(figlio.waitForFinished(120000));
-        const QString uscita = QString::fromLocal8Bit(figlio.readAll());
-        EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
-        EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+        const test::EsitoFiglio e = test::suDiscoPiccolo(QStringLiteral("Assemblaggio.FiglioSuDiscoPieno"), 120000);
+        EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
     }
     // Everywhere: a hidden file that is the full device, every write to it
     // failing with ENOSPC.

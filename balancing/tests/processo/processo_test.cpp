@@ -1,6 +1,7 @@
 // KVPRTSUM as a real process, driven by unattended actions, printing to PDF
 // files: each kind over three companies, and a run killed midway that
 // leaves the archive exactly as it was.
+#include "testsupport/discopiccolo.h"
 #include "testsupport/fotografia.h"
 #include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
@@ -137,7 +138,7 @@ TEST_F(ProcessoQuadratura, OgniTipoSuTreAziende)
 // tmpfs.
 TEST_F(ProcessoQuadratura, FiglioDiscoPieno)
 {
-    const QString piena = qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+    const QString piena = test::cartellaDelDiscoPiccolo();
     if (piena.isEmpty())
         GTEST_SKIP() << "solo come processo figlio";
     qputenv("KV770_PDF", QFile::encodeName(piena));
@@ -162,27 +163,10 @@ TEST_F(ProcessoQuadratura, FiglioDiscoPieno)
 // where the system allows one).
 TEST_F(ProcessoQuadratura, DiscoPienoNessunFile)
 {
-    QProcess prova;
-    prova.start(q("unshare"), {q("-rm"), q("true")});
-    if (!prova.waitForFinished(60000) || prova.exitStatus() != QProcess::NormalExit || prova.exitCode() != 0)
-        GTEST_SKIP() << "il sistema non concede un tmpfs in un namespace proprio (unshare -rm)";
-    QTemporaryDir montaggio;
-    QProcess figlio;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(q("KV_FIGLIO_CARTELLA"), montaggio.path());
-    for (const QString &k : env.keys())
-        if (k.startsWith(q("GTEST_")))
-            env.remove(k);
-    figlio.setProcessEnvironment(env);
-    figlio.setProcessChannelMode(QProcess::MergedChannels);
-    figlio.start(q("unshare"), {q("-rm"), q("sh"), q("-c"),
-                                q("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
-                                  "--gtest_filter=ProcessoQuadratura.FiglioDiscoPieno"),
-                                QFile::symLinkTarget(q("/proc/self/exe"))});
-    ASSERT_TRUE(figlio.waitForFinished(240000));
-    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
-    EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains(q("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    if (!test::discoPiccoloConcesso())
+        GTEST_SKIP() << test::kDiscoPiccoloNegato;
+    const test::EsitoFiglio e = test::suDiscoPiccolo(q("ProcessoQuadratura.FiglioDiscoPieno"));
+    EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
 }
 
 // An archive that does not open: one message from the launch frame and the

@@ -4,6 +4,7 @@
 // section, the single-return run of three employment certifications, and
 // the bad inputs a user can meet there.
 #include "platform/ui/qtprinter.h"
+#include "testsupport/discopiccolo.h"
 #include "testsupport/casadiprova.h"
 #include "testsupport/codacups.h"
 #include "testsupport/processodiprova.h"
@@ -265,7 +266,7 @@ TEST_F(ProcessoStampa, CartellaPdfNonScrivibileChiudeIlProgramma)
 // employment certifications into a PDF folder on a small tmpfs.
 TEST_F(ProcessoStampa, FiglioDiscoPieno)
 {
-    const QString piena = qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+    const QString piena = test::cartellaDelDiscoPiccolo();
     if (piena.isEmpty())
         GTEST_SKIP() << "solo come processo figlio";
     qputenv("KV770_PDF", QFile::encodeName(piena));
@@ -296,28 +297,10 @@ TEST_F(ProcessoStampa, FiglioDiscoPieno)
 // and its certifications are not marked.
 TEST_F(ProcessoStampa, DiscoPienoNessunFileNessunSegno)
 {
-    QProcess prova;
-    prova.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
-    if (!prova.waitForFinished(60000) || prova.exitStatus() != QProcess::NormalExit || prova.exitCode() != 0)
-        GTEST_SKIP() << "il sistema non concede un tmpfs in un namespace proprio (unshare -rm)";
-    QTemporaryDir montaggio;
-    QProcess figlio;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV_FIGLIO_CARTELLA"), montaggio.path());
-    for (const QString &k : env.keys())
-        if (k.startsWith(QStringLiteral("GTEST_")))
-            env.remove(k);
-    figlio.setProcessEnvironment(env);
-    figlio.setProcessChannelMode(QProcess::MergedChannels);
-    figlio.start(QStringLiteral("unshare"),
-                 {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
-                                 "--gtest_filter=ProcessoStampa.FiglioDiscoPieno"),
-                  QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
-    ASSERT_TRUE(figlio.waitForFinished(240000));
-    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
-    EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    if (!test::discoPiccoloConcesso())
+        GTEST_SKIP() << test::kDiscoPiccoloNegato;
+    const test::EsitoFiglio e = test::suDiscoPiccolo(QStringLiteral("ProcessoStampa.FiglioDiscoPieno"));
+    EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
 }
 
 // Text of one page of a PDF, as pdftotext reads it.

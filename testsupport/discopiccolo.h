@@ -1,0 +1,70 @@
+#pragma once
+// A real full disk for a test: a 64 KB tmpfs mounted in a user and mount
+// namespace of the test's own (unshare -rm), where the system allows one.
+// The test program runs one of its own tests there as a child; that test
+// finds the mounted folder in KV_FIGLIO_CARTELLA.
+//
+//   if (!test::discoPiccoloConcesso()) GTEST_SKIP() << test::kDiscoPiccoloNegato;
+//   const test::EsitoFiglio e = test::suDiscoPiccolo("Suite.FiglioDiscoPieno");
+//   EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kv::test {
+
+inline const char *const kDiscoPiccoloNegato = "il sistema non concede un tmpfs in un namespace proprio (unshare -rm)";
+
+// The folder the child test writes on, inside the small disk.
+inline QString cartellaDelDiscoPiccolo()
+{
+    return qEnvironmentVariable("KV_FIGLIO_CARTELLA");
+}
+
+inline bool discoPiccoloConcesso()
+{
+    QProcess prova;
+    prova.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
+    return prova.waitForFinished(60000) && prova.exitStatus() == QProcess::NormalExit && prova.exitCode() == 0;
+}
+
+struct EsitoFiglio {
+    bool riuscito = false; // ended in time, exit code 0 and its one test passed
+    QString uscita;        // what it wrote
+};
+
+// Runs the test `filtro` of this program on a 64 KB tmpfs.
+inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000)
+{
+    QTemporaryDir montaggio;
+    QProcess figlio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_FIGLIO_CARTELLA"), montaggio.path());
+    for (const QString &k : env.keys())
+        if (k.startsWith(QStringLiteral("GTEST_")))
+            env.remove(k);
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(QStringLiteral("unshare"),
+                 {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
+                                 "--gtest_filter=")
+                      + filtro,
+                  QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
+    EsitoFiglio e;
+    const bool finito = figlio.waitForFinished(attesaMs);
+    e.uscita = QString::fromLocal8Bit(figlio.readAll());
+    if (!finito) {
+        figlio.kill();
+        figlio.waitForFinished();
+        e.uscita += QStringLiteral("\n(il figlio non e' finito in tempo)");
+        return e;
+    }
+    e.riuscito = figlio.exitStatus() == QProcess::NormalExit && figlio.exitCode() == 0
+                 && e.uscita.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    return e;
+}
+
+} // namespace kv::test
