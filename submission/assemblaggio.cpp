@@ -358,6 +358,19 @@ QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()
     return tipo;
 }
 
+QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo)
+{
+    // ASCII reads the same as UTF-8.
+    return scrivi(ascii, campo);
+}
+
+QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
+{
+    const QChar tipo = scriviRecordFile(m_f, record, campo());
+    avviaScrittura();
+    return tipo;
+}
+
 QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo)
 {
     if (const auto byte = righe.textBytes(colonna))
@@ -410,6 +423,15 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());
             // Counted, not asked of the file: a device has no position.
             inizi.emplace_back(qint64(1 + scritti) * (kLunghezzaRecord + 2), dichiarazione);
+            const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
+            if (m_deposito && m_deposito->inMemoria()) {
+                for (const DepositoSuppMagnetico::Record &record : m_deposito->recordDi(v->codazi(), v->cfd())) {
+                    contatori.conta(record.testo ? scrittore.scrivi(*record.testo, campo)
+                                                 : scrittore.scriviAscii(record.ascii, campo));
+                    ++scritti;
+                }
+                continue;
+            }
             // Streamed: a declaration can hold thousands of records.
             const db::Params chiave{v->codazi(), v->cfd()};
             if (righe)
@@ -417,7 +439,6 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             else
                 righe = m_db.openCursor(
                     QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"), chiave);
-            const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
             while (righe->next()) {
                 // Counted as written, so record Z always agrees with the file.
                 contatori.conta(scrittore.scrivi(*righe, 0, campo));

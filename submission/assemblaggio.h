@@ -105,6 +105,8 @@ class ScrittoreRecord {
 public:
     explicit ScrittoreRecord(QFile &f);
     QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
+    QChar scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo);
+    QChar scrivi(const QString &record, const std::function<QString()> &campo);
     // The record in column `colonna` of the cursor's current row.
     QChar scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo);
 
@@ -192,6 +194,9 @@ public:
     // when the run began (for the exhaustion message).
     EsitoFile CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
                              const MittenteInvio &mittente, int primoLibero, int limiteRecord = kLimiteFile);
+    // The run's records are read from `deposito` while it holds them in
+    // memory, from SUPPMAGNETICO otherwise.
+    void recordDa(const DepositoSuppMagnetico &deposito) { m_deposito = &deposito; }
 
 private:
     int NFILELIBERO();
@@ -211,6 +216,7 @@ private:
     Messages &m_messaggi;
     QString m_titolo;
     AvanzamentoInvio *m_avanzamento;
+    const DepositoSuppMagnetico *m_deposito = nullptr;
     QString m_cartella;
     int m_primoLibero = 0;
     int m_ultimoRiservato = 0;

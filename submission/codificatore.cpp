@@ -123,24 +123,87 @@ namespace {
 constexpr size_t kLotto = 500;   // records stored in one transaction
 }
 
-DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db)
+DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db, std::size_t limiteMemoria)
     : m_db(db),
       m_inserisci(db.prepareStatement(
-          QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)")))
+          QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"))),
+      m_limite(limiteMemoria)
 {
-    m_attesa.reserve(kLotto);
 }
 
 DepositoSuppMagnetico::~DepositoSuppMagnetico() = default;
 
+QString DepositoSuppMagnetico::chiave(const QString &codazi, const QString &cfd)
+{
+    // The table's keys compare as their collation has them: trailing
+    // blanks do not count.
+    const auto senzaBlanchi = [](const QString &t) {
+        qsizetype n = t.size();
+        while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return QStringView(t).left(n);
+    };
+    QString k = senzaBlanchi(codazi).toString();
+    k += QChar(0x1f);
+    k += senzaBlanchi(cfd);
+    return k;
+}
+
 void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
+    if (m_inMemoria) {
+        Trattenuto t{r.codazi, r.cfd, r.servizio, QByteArray(r.campo.size(), Qt::Uninitialized), {}};
+        if (!asciiToBytes(r.campo, t.ascii.data())) {
+            t.ascii = QByteArray();
+            t.testo = r.campo;
+        }
+        m_byte += std::size_t(t.testo.isNull() ? t.ascii.size() : 2 * t.testo.size());
+        if (m_byte <= m_limite) {
+            if (!m_ultima || r.codazi != m_ultimaAzienda || r.cfd != m_ultimoDichiarante) {
+                m_ultima = &m_perDichiarazione[chiave(r.codazi, r.cfd)];
+                m_ultimaAzienda = r.codazi;
+                m_ultimoDichiarante = r.cfd;
+            }
+            m_ultima->push_back(m_trattenuti.size());
+            m_trattenuti.push_back(std::move(t));
+            return;
+        }
+        versaNellaTabella();
+    }
     m_attesa.push_back(r);
     if (m_attesa.size() >= kLotto)
-        scarica();
+        completa();
+}
+
+void DepositoSuppMagnetico::versaNellaTabella()
+{
+    // Everything held goes in first, in the order received, so that the
+    // table's rows follow the records as if none had been held.
+    m_inMemoria = false;
+    for (size_t da = 0; da < m_trattenuti.size(); da += kLotto) {
+        TransazioneLavoro t(m_db);
+        const size_t a = std::min(m_trattenuti.size(), da + kLotto);
+        for (size_t i = da; i < a; ++i) {
+            const Trattenuto &r = m_trattenuti[i];
+            m_inserisci->execute({r.codazi, r.cfd, r.testo.isNull() ? QString::fromLatin1(r.ascii) : r.testo, r.servizio});
+        }
+        t.commit();
+    }
+    m_trattenuti.clear();
+    m_trattenuti.shrink_to_fit();
+    m_perDichiarazione.clear();
+    m_ultima = nullptr;
+    m_byte = 0;
 }
 
 void DepositoSuppMagnetico::scarica()
+{
+    if (m_inMemoria)
+        versaNellaTabella();
+    completa();
+}
+
+void DepositoSuppMagnetico::completa()
 {
     if (m_attesa.empty())
         return;
@@ -149,6 +212,26 @@ void DepositoSuppMagnetico::scarica()
         m_inserisci->execute({r.codazi, r.cfd, r.campo, r.servizio});
     t.commit();
     m_attesa.clear();
+}
+
+std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const QString &codazi, const QString &cfd) const
+{
+    std::vector<Record> righe;
+    const auto trovata = m_perDichiarazione.find(chiave(codazi, cfd));
+    if (trovata == m_perDichiarazione.end())
+        return righe;
+    std::vector<std::size_t> indici = trovata->second;
+    // Received in ascending SERVIZIO, unless a declaration was encoded twice
+    // in the run: then the table's order, SERVIZIO and then arrival.
+    std::stable_sort(indici.begin(), indici.end(), [this](std::size_t a, std::size_t b) {
+        return m_trattenuti[a].servizio < m_trattenuti[b].servizio;
+    });
+    righe.reserve(indici.size());
+    for (std::size_t i : indici) {
+        const Trattenuto &t = m_trattenuti[i];
+        righe.push_back(t.testo.isNull() ? Record{t.ascii, nullptr} : Record{{}, &t.testo});
+    }
+    return righe;
 }
 
 QString codiceProduttorePredefinito()

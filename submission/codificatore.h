@@ -28,6 +28,9 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
+#include <QByteArrayView>
 #include <vector>
 
 namespace kv::invio {
@@ -151,21 +154,63 @@ private:
 };
 
 // Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
-// Records are kept and stored a batch at a time, each batch in one
-// transaction of the private table; scarica() stores what is left and must
-// be called before the table is read. Records not yet stored when the run
-// fails are dropped with it.
+// A run's records are first kept in memory, as the bytes the table would
+// hold, while they take no more than `limitePredefinito` bytes: the file
+// assembly reads them from there, which spares storing tens of megabytes
+// in the private table and reading them back. Past the limit every record
+// kept goes into the table, in the order received, and so does each
+// later one, a batch at a time, each batch in one transaction of the
+// private table. scarica() puts into the table whatever is still held and
+// must be called before the table is read; completa() only stores the
+// batch pending when the table is in use. Records not yet stored when the
+// run fails are dropped with it.
 class DepositoSuppMagnetico : public DepositoRecord {
 public:
-    explicit DepositoSuppMagnetico(db::Database &db);
+    explicit DepositoSuppMagnetico(db::Database &db, std::size_t limiteMemoria = limitePredefinito);
     ~DepositoSuppMagnetico() override;
     void memorizza(const RecordMemorizzato &r) override;
     void scarica();
+    void completa();
+
+    // The records of a declaration while all of the run's are held in
+    // memory, as the table gives them (keys compared without trailing
+    // blanks, in ascending SERVIZIO); false once they are in the table.
+    bool inMemoria() const { return m_inMemoria; }
+    struct Record {
+        QByteArrayView ascii;           // the text in ASCII, or
+        const QString *testo = nullptr; // the text as it came
+    };
+    std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
+
+    // About 64 MB: a run of hundreds of declarations stays within it; a
+    // larger one uses the table beyond it rather than ever more memory.
+    static inline std::size_t limitePredefinito = std::size_t(64) << 20;
 
 private:
+    // A record's text as one byte a character when it is plain ASCII
+    // (nearly always: a record is mostly digits, capitals and blanks), else
+    // as it came.
+    struct Trattenuto {
+        QString codazi;
+        QString cfd;
+        QString servizio;
+        QByteArray ascii;
+        QString testo;   // when not plain ASCII
+    };
+    static QString chiave(const QString &codazi, const QString &cfd);
+    void versaNellaTabella();
+
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_inserisci;
     std::vector<RecordMemorizzato> m_attesa;
+    std::size_t m_limite;
+    bool m_inMemoria = true;
+    std::size_t m_byte = 0;
+    std::vector<Trattenuto> m_trattenuti;                      // in the order received
+    std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
+    // The declaration of the last record: the next ones are nearly always its.
+    QString m_ultimaAzienda, m_ultimoDichiarante;
+    std::vector<std::size_t> *m_ultima = nullptr;
 };
 
 // The linked agents of a declaring company (?1), in the order their

@@ -435,11 +435,13 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         DepositoSuppMagnetico deposito(db);
         Codificatore c(m_stato, deposito, &m_archivio);
         codificaTutte(opz, c);
-        deposito.scarica();
+        deposito.completa();
         if (m_stato.RecordGenerati != 1)
             return;
         m_faseCorrente = QStringLiteral("Scrittura dei file");
         if (opz.destinazioneRimovibile) {
+            // The floppy export reads the table in its order of arrival.
+            deposito.scarica();
             EsportazioneFloppy f(db, m_messaggi, m_titolo, m_avanzamento);
             EsitoFloppy ef = f.CREAFILEMOD770FLOPPY(opz.PercorsoScarico, opz.unita, opz.List2, m_stato, opz.mittente);
             esito.suFloppy = true;
@@ -449,6 +451,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
                 esito.file.file = QStringList{percorsoFileInvio(opz.PercorsoScarico, 1)};
         } else {
             AssemblaggioFile a(db, m_messaggi, m_titolo, m_avanzamento);
+            a.recordDa(deposito);
             esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
         }
     });
