@@ -154,9 +154,6 @@ void GenerazioneInvio::preparaTabelle()
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     // The records of one declaration are read back in their stored order.
     db.execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
-    // The writers walk the work list in its numbering, joined with wide rows:
-    // in index order, so that no row is sorted.
-    db.execute(QStringLiteral("CREATE INDEX temp.\"TABAPPOSTAMPA__ORDINE\" ON \"TABAPPOSTAMPA\" (ncomunicaz)"));
 }
 
 void GenerazioneInvio::svuotaTabelle()

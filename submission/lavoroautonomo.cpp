@@ -24,6 +24,8 @@ enum Colonna {
     APARC_13, APARC_14,
 };
 
+// The list is emptied and then numbered as it is stored, so its rows in
+// storing order are in ncomunicaz order: read so, with no index and no sort.
 const QString kElenco = QStringLiteral(
     "SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, q.rowid, q.CFD, q.CFS, q.LAUT_1, q.LAUT_2, q.LAUT_3, q.LAUT_4, q.LAUT_5, "
     "q.LAUT_6, q.LAUT_7, q.LAUT_8, q.LAUT_9, q.LAUT_10, q.LAUT_11, q.LAUT_12, q.LAUT_13, "
@@ -33,7 +35,7 @@ const QString kElenco = QStringLiteral(
     "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS = t.CFS AND q.CFP = t.CFP "
     "AND q.SEQ = t.SEQ "
     "LEFT JOIN PERCPARCELLE p ON p.CFP = t.CFP "
-    "ORDER BY t.ncomunicaz");
+    "ORDER BY t.rowid");
 
 QString testo(const db::Cursor &r, Colonna k)
 {

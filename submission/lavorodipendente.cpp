@@ -295,7 +295,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
 
     // The payee and the four records of every listed certification, found
     // as an equality seek on their keys finds them (trailing blanks do not
-    // count), read in one pass per table in the order of the list. The
+    // count), read in one pass per table in the order of the list (its rows
+    // are numbered as they are stored, so storing order is that order). The
     // selections are prepared once per run and per archive.
     if (!m_letture || m_letture->db != &db ||
         !std::all_of(m_letture->tabelle.begin(), m_letture->tabelle.end(),
@@ -332,7 +333,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
                                                    "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
                                                    "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
-                                                   "ORDER BY t.ncomunicaz, t.rowid")
+                                                   "ORDER BY t.rowid")
                                         .arg(nome, unione));
         }
         const Tabella &ldip3 = letture->tabelle[3];
