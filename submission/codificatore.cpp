@@ -182,7 +182,19 @@ void controllaValore(const QString &nomeCampo, const db::Value &v, const QString
 
 void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo)
 {
+    controllaValore(campoDaControllare(nomeCampo), nomeCampo, v, campo);
+}
+
+const Campo *campoDaControllare(const QString &nomeCampo)
+{
+    // A field whose kind has no check passes every value: no entry to keep.
     const Campo *c = campoDellArchivio(nomeCampo);
+    return c && valoreVerificato(*c) ? c : nullptr;
+}
+
+void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &v,
+                     const std::function<QString()> &campo)
+{
     if (!c)
         return;
     const std::optional<QString> motivo = valoreErrato(*c, v);

@@ -30,6 +30,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kv {
+struct Campo;
+}
+
 namespace kv::invio {
 
 // Fixed widths of the file.
@@ -310,6 +314,12 @@ void controllaValore(const QString &nomeCampo, const db::Value &v, const QString
 // The same, `campo` made only for a value that is refused: the writers check
 // every value they write.
 void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo);
+// The catalogue entry controllaValore checks a field's values by: null for a
+// field with no check. Writers find it once per layout entry, not per value.
+const Campo *campoDaControllare(const QString &nomeCampo);
+// controllaValore of a field whose entry campoDaControllare gave.
+void controllaValore(const Campo *catalogo, const QString &nomeCampo, const db::Value &v,
+                     const std::function<QString()> &campo);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

@@ -93,11 +93,9 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
-    // Most fields of a certification hold 0: passed over without reading
-    // them as values.
-    if (riga.zero(cv) && lavdip::zeroPassato(c, v.tipo))
-        return false;
-    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
+    // The field is read once: most hold 0 or nothing, which scrivi passes
+    // over at once.
+    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome, cv.catalogo);
 }
 
 // The names LDIP3_n of the third record, formed once.
@@ -132,11 +130,6 @@ db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) co
     return valore(campo.indice, campo.nome);
 }
 
-bool ScrittoreLavoroDipendente::Riga::zero(const CampoVoce &campo) const
-{
-    return campo.indice >= 0 && campo.indice < m_righe->columnCount() && m_righe->isZero(campo.indice);
-}
-
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const
 {
     static const char *const nomi[] = {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"};
@@ -159,7 +152,8 @@ struct ScrittoreLavoroDipendente::Tabella {
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
-        return {nomeCampo, colonna, righe->columnIndex(nomeCampo)};
+        return {nomeCampo, colonna, righe->columnIndex(nomeCampo),
+                nomeCampo.isEmpty() ? nullptr : campoDaControllare(nomeCampo)};
     }
 };
 
@@ -557,7 +551,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                     const CampoVoce &cv = *campi++;
                     campo.voce = &cv;
                     campo.rigo = rigo;
-                    scritta = lavdip::scrivi(c, rigo, cv.colonna, r3[cv], v.tipo, 11, cv.nome) || scritta;
+                    scritta = lavdip::scrivi(c, rigo, cv.colonna, r3[cv], v.tipo, 11, cv.nome, cv.catalogo) || scritta;
                 }
                 if (scritta)
                     RIGODC = rigo;

@@ -78,12 +78,14 @@ public:
     static QString testoErrore(int parte);
 
     // A field a layout entry carries, resolved once per walk: its name and
-    // column code as texts and its column in the table's selection (-1 when
-    // the selection lacks it).
+    // column code as texts, its column in the table's selection (-1 when
+    // the selection lacks it) and the catalogue entry its values are
+    // checked by (null: none).
     struct CampoVoce {
         QString nome;
         QString colonna;
         int indice = -1;
+        const Campo *catalogo = nullptr;
     };
 
     // The current row of one of the five tables, read where the walk's
@@ -93,8 +95,6 @@ public:
         Riga(const db::Cursor &righe, const QString &tabella) : m_righe(&righe), m_tabella(&tabella) {}
         db::Value operator[](const QString &nome) const;
         db::Value operator[](const CampoVoce &campo) const;
-        // The field holds the number 0 (false for a field the selection lacks).
-        bool zero(const CampoVoce &campo) const;
 
     private:
         db::Value valore(int indice, const QString &nome) const;

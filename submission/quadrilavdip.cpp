@@ -315,14 +315,20 @@ bool zeroPassato(Codificatore &c, Tipo tipo)
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo)
 {
+    return scrivi(c, rigo, colonna, v, tipo, larghezza, campo, campo.isEmpty() ? nullptr : campoDaControllare(campo));
+}
+
+bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
+            const QString &campo, const Campo *catalogo)
+{
     const Scrittura scrittura = scritturaDi(tipo);
     if (v.isNull() || !scrittura)
         return false;
     if (zeroNumerico(v) && zeroPassato(c, tipo))
         return false;
     // The value is one its entry box takes, or nothing is written.
-    if (!campo.isEmpty())
-        controllaValore(campo, v, campo);
+    if (catalogo)
+        controllaValore(catalogo, campo, v, [&] { return campo; });
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

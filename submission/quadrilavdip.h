@@ -45,5 +45,9 @@ bool zeroPassato(Codificatore &c, Tipo tipo);
 // Null. True when an element was written.
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo);
+// The same for a field whose catalogue entry was found once
+// (campoDaControllare of `campo`).
+bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
+            const QString &campo, const Campo *catalogo);
 
 } // namespace kv::invio::lavdip
