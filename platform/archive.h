@@ -414,6 +414,9 @@ public:
     QString text(const QString &name) const { return field(name).toText(); }
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int i) const { return m_names[size_t(i)]; }
+    // The column of a field name (any case), -1 when the query has none: for
+    // writers that find their fields once and read them by number.
+    int columnIndex(const QString &name) const { return m_index.find(name); }
 
     // Editing (openTableQuery only): Edit, setField, Update; Delete.
     void edit();
