@@ -115,19 +115,18 @@ const QString &nomeLdip3(int n)
 db::Value ScrittoreLavoroDipendente::Riga::valore(int indice, const QString &nome) const
 {
     if (indice < 0 || indice >= m_righe->columnCount())
-        throw db::DbError(db::ErrNoSuchField,
-                          QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
+        mancante(nome);
     return m_righe->field(indice);
+}
+
+void ScrittoreLavoroDipendente::Riga::mancante(const QString &nome) const
+{
+    throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
 }
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 {
     return valore(m_righe->columnIndex(nome), nome);
-}
-
-db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
-{
-    return valore(campo.indice, campo.nome);
 }
 
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const

@@ -94,10 +94,17 @@ public:
     public:
         Riga(const db::Cursor &righe, const QString &tabella) : m_righe(&righe), m_tabella(&tabella) {}
         db::Value operator[](const QString &nome) const;
-        db::Value operator[](const CampoVoce &campo) const;
+        db::Value operator[](const CampoVoce &campo) const
+        {
+            // In line: a certification reads hundreds of fields.
+            if (campo.indice < 0 || campo.indice >= m_righe->columnCount()) [[unlikely]]
+                mancante(campo.nome);
+            return m_righe->field(campo.indice);
+        }
 
     private:
         db::Value valore(int indice, const QString &nome) const;
+        [[noreturn]] void mancante(const QString &nome) const;
         const db::Cursor *m_righe;
         const QString *m_tabella;   // for a message
     };
