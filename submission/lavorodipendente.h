@@ -122,6 +122,7 @@ private:
     struct Tabella;
     struct Letture;
     std::unique_ptr<Letture> m_letture;
+    const Letture &letture() const;
     // The work list's selection and store, likewise.
     struct Lista;
     std::unique_ptr<Lista> m_lista;
