@@ -290,9 +290,9 @@ private:
     void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo);
     // Stores a finished record; posizione is its mark (0-4), -1 for none.
     void memorizza(const QString &campo, int posizione);
-    QString testa(bool conPercipiente) const;
-    // The record under construction becomes the header alone.
-    void iniziaRecord(const QString &testa);
+    // The record under construction becomes the header alone (with the
+    // payee's code, or blanks in its place).
+    void iniziaRecord(bool conPercipiente);
 
     db::Database &archivioAperto() const;
 
