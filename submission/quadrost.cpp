@@ -11,7 +11,7 @@ namespace {
 // The entries of a payment row with their columns in `righe` (-1: none; the
 // field is then asked for by name, which names it in the failure).
 struct VoceST {
-    VoceRisolta voce;
+    const VoceRisolta *voce;
     int indice = -1;
 };
 
@@ -24,7 +24,7 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
     std::vector<VoceST> riga;
     riga.reserve(kRiga.size());
     for (const VoceRisolta &v : kRiga)
-        riga.push_back({v, righe.columnIndex(v.campo)});
+        riga.push_back({&v, righe.columnIndex(v.campo)});
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("E");
@@ -58,10 +58,10 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
             if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
             for (const VoceST &v : riga) {
-                scriviVoce(c, campo, rigo, v.voce,
-                           v.indice >= 0 ? righe.field(v.indice) : righe.field(v.voce.campo), kTestoQuadroST);
+                scriviVoce(c, campo, rigo, *v.voce,
+                           v.indice >= 0 ? righe.field(v.indice) : righe.field(v.voce->campo), kTestoQuadroST);
                 // The period's work text lasts until the events are written.
-                if (QByteArrayView(v.voce.voce->colonna) == "008")
+                if (QByteArrayView(v.voce->voce->colonna) == "008")
                     s.TestoLavoro.clear();
             }
             ++rigo;
