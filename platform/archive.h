@@ -70,6 +70,9 @@ struct Link {
     Database *owner = nullptr;
 };
 struct KeptStmt;
+// A column of the statement's current row as a value (Cursor::field reads
+// it in line: runs read hundreds of thousands of fields).
+Value columnValue(sqlite3_stmt *st, int i);
 
 // Columns found by name the way the engine compares names (any case; of
 // two equal names the first), through a table built once when a record set
@@ -414,6 +417,9 @@ public:
     QString text(const QString &name) const { return field(name).toText(); }
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int i) const { return m_names[size_t(i)]; }
+    // The column of a field name (any case), -1 when the query has none: for
+    // writers that find their fields once and read them by number.
+    int columnIndex(const QString &name) const { return m_index.find(name); }
 
     // Editing (openTableQuery only): Edit, setField, Update; Delete.
     void edit();
@@ -466,7 +472,12 @@ public:
     // Fields of the current row; before the first next() or after the last
     // row there is none (ErrNoCurrentRecord).
     Value field(const QString &name) const;
-    Value field(int column) const;
+    Value field(int column) const
+    {
+        checkColumn(column);
+        // The engine keeps the row's values until the next step.
+        return detail::columnValue(m_st, column);
+    }
     QString text(const QString &name) const { return field(name).toText(); }
     // A text field of the current row as the engine holds it, UTF-8 bytes,
     // without making a QString (field() gives QString::fromUtf8 of the same

@@ -279,13 +279,6 @@ void Cursor::columnFailed(int column) const
     raise(ErrNoCurrentRecord);
 }
 
-Value Cursor::field(int column) const
-{
-    checkColumn(column);
-    // The engine keeps the row's values until the next step.
-    return columnValue(m_st, column);
-}
-
 std::optional<QByteArrayView> Cursor::textBytes(int column) const
 {
     checkColumn(column);

@@ -59,33 +59,46 @@ bool meseAnnoValido(const QString &mmyyyy)
     return isValidMonthYear(mmyyyy);
 }
 
+namespace {
+
+// The number the digits from `da` spell (checked as digits beforehand):
+// the stored dates are checked as numbers, with no text made for them.
+int numeroDi(QStringView cifre, qsizetype da, qsizetype quante)
+{
+    int n = 0;
+    for (QChar c : cifre.mid(da, quante))
+        n = n * 10 + (c.unicode() - u'0');
+    return n;
+}
+
+} // namespace
+
 bool dataArchivioValida(QStringView yyyymmdd)
 {
     if (yyyymmdd.size() != 8 || !soloCifre(yyyymmdd))
         return false;
-    return dataValida(QStringLiteral("%1/%2/%3").arg(yyyymmdd.mid(6, 2), yyyymmdd.mid(4, 2), yyyymmdd.mid(0, 4)));
+    return isValidDate(numeroDi(yyyymmdd, 6, 2), numeroDi(yyyymmdd, 4, 2), numeroDi(yyyymmdd, 0, 4));
 }
 
 bool dataGiornoPrimaValida(QStringView ddmmyyyy)
 {
     if (ddmmyyyy.size() != 8 || !soloCifre(ddmmyyyy))
         return false;
-    return dataValida(QStringLiteral("%1/%2/%3").arg(ddmmyyyy.mid(0, 2), ddmmyyyy.mid(2, 2), ddmmyyyy.mid(4, 4)));
+    return isValidDate(numeroDi(ddmmyyyy, 0, 2), numeroDi(ddmmyyyy, 2, 2), numeroDi(ddmmyyyy, 4, 4));
 }
 
 bool meseAnnoArchivioValido(QStringView yyyymm)
 {
     if (yyyymm.size() != 6 || !soloCifre(yyyymm))
         return false;
-    return meseAnnoValido(QStringLiteral("%1/%2").arg(yyyymm.mid(4, 2), yyyymm.mid(0, 4)));
+    return isValidMonthYear(numeroDi(yyyymm, 4, 2), numeroDi(yyyymm, 0, 4));
 }
 
 bool giornoMeseArchivioValido(QStringView mmdd, int anno)
 {
     if (mmdd.size() != 4 || !soloCifre(mmdd))
         return false;
-    return dataValida(QStringLiteral("%1/%2/").arg(mmdd.mid(2, 2), mmdd.mid(0, 2))
-                      + QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0')));
+    return isValidDate(numeroDi(mmdd, 2, 2), numeroDi(mmdd, 0, 2), anno);
 }
 
 bool annoValido(QStringView anno)

@@ -390,10 +390,12 @@ bool isValidDate(const QString &ddmmyyyy)
     const QString t = trimBlanks(ddmmyyyy);
     if (!hasShape(t, QStringLiteral("99/99/9999")))
         return false;
-    const int day = t.mid(0, 2).toInt();
-    const int month = t.mid(3, 2).toInt();
-    const int year = t.mid(6, 4).toInt();
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(month, year);
+    return isValidDate(t.mid(0, 2).toInt(), t.mid(3, 2).toInt(), t.mid(6, 4).toInt());
+}
+
+bool isValidDate(int day, int month, int year)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(month, year);
 }
 
 bool isValidMonthYear(const QString &mmyyyy)
@@ -401,8 +403,12 @@ bool isValidMonthYear(const QString &mmyyyy)
     const QString t = trimBlanks(mmyyyy);
     if (!hasShape(t, QStringLiteral("99/9999")))
         return false;
-    const int month = t.mid(0, 2).toInt();
-    return month >= 1 && month <= 12 && t.mid(3, 4).toInt() >= 1;
+    return isValidMonthYear(t.mid(0, 2).toInt(), t.mid(3, 4).toInt());
+}
+
+bool isValidMonthYear(int month, int year)
+{
+    return month >= 1 && month <= 12 && year >= 1 && year <= 9999;
 }
 
 std::optional<QString> dateToArchive(const QString &ddmmyyyy)

@@ -143,8 +143,12 @@ QString rightAligned(QStringView text, int width);
 // 0001 to 9999, leap years by the Gregorian rule. The empty mask is not a
 // date: callers test it first.
 bool isValidDate(const QString &ddmmyyyy);
+// The same calendar for a date already read as numbers (year 1 to 9999).
+bool isValidDate(int day, int month, int year);
 // True for "MM/YYYY" with month 01 to 12 and year 0001 to 9999.
 bool isValidMonthYear(const QString &mmyyyy);
+// The same for a month already read as numbers.
+bool isValidMonthYear(int month, int year);
 
 // "DD/MM/YYYY" to "YYYYMMDD"; a blank text or the empty mask gives
 // "00000000". The digits are moved, not checked against the calendar;

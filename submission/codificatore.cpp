@@ -265,7 +265,19 @@ void controllaValore(const QString &nomeCampo, const db::Value &v, const QString
 
 void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo)
 {
+    controllaValore(campoDaControllare(nomeCampo), nomeCampo, v, campo);
+}
+
+const Campo *campoDaControllare(const QString &nomeCampo)
+{
+    // A field whose kind has no check passes every value: no entry to keep.
     const Campo *c = campoDellArchivio(nomeCampo);
+    return c && valoreVerificato(*c) ? c : nullptr;
+}
+
+void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &v,
+                     const std::function<QString()> &campo)
+{
     if (!c)
         return;
     const std::optional<QString> motivo = valoreErrato(*c, v);
@@ -635,42 +647,50 @@ void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &va
     }
 }
 
-QString Codificatore::testa(bool conPercipiente) const
+void Codificatore::iniziaRecord(bool conPercipiente)
 {
-    // Blanks, with each field written over them left-aligned and cut to its
-    // width.
-    QString t(kLunghezzaTesta, QLatin1Char(' '));
+    // The header is formed in place of a text: blanks, with each field
+    // written over them left-aligned and cut to its width.
+    std::array<QChar, kLunghezzaTesta> t;
+    t.fill(QLatin1Char(' '));
     const auto scrivi = [&t](qsizetype da, QStringView campo, qsizetype larghezza) {
         std::copy_n(campo.begin(), std::min(campo.size(), larghezza), t.begin() + da);
     };
     scrivi(0, m_stato.TipoRecord, 1);
     scrivi(1, trimBlanks(QStringView(m_stato.DichiaranteCorrente)), 16);
-    scrivi(17, zeriNumero(m_stato.NumeroModulo, 8), 8);
+    // The module's number: the last eight characters of eight zeros and its digits.
+    char cifre[24];
+    const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), m_stato.NumeroModulo).ptr - cifre;
+    std::fill_n(t.begin() + 17, 8, QLatin1Char('0'));
+    for (qsizetype i = std::max<qsizetype>(0, k - 8); i < k; ++i)
+        t[size_t(17 + 8 - k + i)] = QLatin1Char(cifre[i]);
     if (m_stato.IndicatoreA != 0)
         t[28] = QLatin1Char('A');
     if (conPercipiente && m_stato.SenzaPercipiente == 0)
         scrivi(29, trimBlanks(QStringView(m_stato.PercipienteCorrente)), 16);
-    scrivi(73, campoProduttore(m_stato.CodiceProduttore), 16);
-    return perFile(t, [&] { return QStringLiteral("testata del record %1").arg(m_stato.TipoRecord); });
-}
-
-void Codificatore::iniziaRecord(const QString &testa)
-{
-    // The record keeps its room from one record to the next.
-    m_record.resize(0);
-    m_record.reserve(kLunghezzaRecord);
-    m_record += testa;
+    // The producer's eleven characters; five blanks follow.
+    scrivi(73, m_stato.CodiceProduttore, 11);
+    const QStringView testa(t.data(), t.size());
+    if (printableAsciiCapitals(testa)) {
+        // The record keeps its room from one record to the next.
+        m_record.resize(0);
+        m_record.reserve(kLunghezzaRecord);
+        m_record.append(testa);
+    } else {
+        m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+        m_record.reserve(kLunghezzaRecord);
+    }
     m_contaElementi = 1;
 }
 
 void Codificatore::NUOVORECORD()
 {
-    iniziaRecord(testa(true));
+    iniziaRecord(true);
 }
 
 void Codificatore::NUOVORECORDQUADRO()
 {
-    iniziaRecord(testa(false));
+    iniziaRecord(false);
 }
 
 void Codificatore::memorizza(const QString &campo, int posizione)

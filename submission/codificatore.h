@@ -33,6 +33,10 @@
 #include <QByteArrayView>
 #include <vector>
 
+namespace kv {
+struct Campo;
+}
+
 namespace kv::invio {
 
 // Fixed widths of the file.
@@ -331,9 +335,9 @@ private:
     void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo);
     // Stores a finished record; posizione is its mark (0-4), -1 for none.
     void memorizza(const QString &campo, int posizione);
-    QString testa(bool conPercipiente) const;
-    // The record under construction becomes the header alone.
-    void iniziaRecord(const QString &testa);
+    // The record under construction becomes the header alone (with the
+    // payee's code, or blanks in its place).
+    void iniziaRecord(bool conPercipiente);
 
     db::Database &archivioAperto() const;
 
@@ -355,6 +359,12 @@ void controllaValore(const QString &nomeCampo, const db::Value &v, const QString
 // The same, `campo` made only for a value that is refused: the writers check
 // every value they write.
 void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo);
+// The catalogue entry controllaValore checks a field's values by: null for a
+// field with no check. Writers find it once per layout entry, not per value.
+const Campo *campoDaControllare(const QString &nomeCampo);
+// controllaValore of a field whose entry campoDaControllare gave.
+void controllaValore(const Campo *catalogo, const QString &nomeCampo, const db::Value &v,
+                     const std::function<QString()> &campo);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

@@ -48,16 +48,28 @@ bool estero(const db::Cursor &r)
     return !readLeadingNumber(testo(r, APARC_14)).isZero();
 }
 
-// A field of the walk's row by its name: the certification's LAUT_n, the
-// payee's APARC_n or its key.
-db::Value valoreDi(const db::Cursor &r, const char *campo)
+// The column of a field in the walk's row by its name: the certification's
+// LAUT_n, the payee's APARC_n or its key.
+int colonnaDi(const char *campo)
 {
-    const QByteArrayView nome(campo);
-    if (nome.startsWith("LAUT_"))
-        return r.field(int(LAUT_1) + nome.sliced(5).toInt() - 1);
-    if (nome.startsWith("APARC_"))
-        return r.field(int(APARC_1) + nome.sliced(6).toInt() - 1);
-    return r.field(int(P_CFP));
+    const QString nome = QString::fromLatin1(campo);
+    if (nome.startsWith(QLatin1String("LAUT_")))
+        return int(LAUT_1) + nome.mid(5).toInt() - 1;
+    if (nome.startsWith(QLatin1String("APARC_")))
+        return int(APARC_1) + nome.mid(6).toInt() - 1;
+    return int(P_CFP);
+}
+
+// A layout entry with its column in the walk's row, both found once.
+struct VoceAU {
+    explicit VoceAU(const tracciato::Voce &v) : voce(v), colonna(colonnaDi(v.campo)) {}
+    VoceRisolta voce;
+    int colonna;
+};
+
+std::vector<VoceAU> risolteAU(std::span<const tracciato::Voce> voci)
+{
+    return std::vector<VoceAU>(voci.begin(), voci.end());
 }
 
 // One certification's elements on the current module (the cursor stands on
@@ -70,9 +82,14 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
     const std::int64_t rigo = s.RigoCorrente;
     NomeCampo campo;
     campo.quadro = "AU";
-    const auto scrivi = [&](std::int64_t n, const tracciato::Voce &v, const db::Value &valore) {
+    static const VoceRisolta kAgente(tracciatoau::kAgente);
+    static const VoceAU kCodiceFiscale(tracciatoau::kCodiceFiscale);
+    static const std::vector<VoceAU> kPercipiente = risolteAU(tracciatoau::kPercipiente);
+    static const std::vector<VoceAU> kCertificazione = risolteAU(tracciatoau::kCertificazione);
+    const auto scrivi = [&](std::int64_t n, const VoceRisolta &v, const db::Value &valore) {
         scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo);
     };
+    const auto scriviCampo = [&](std::int64_t n, const VoceAU &v) { scrivi(n, v.voce, r.field(v.colonna)); };
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
@@ -80,19 +97,19 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
             if (trimBlanks(cfs) != trimBlanks(testo(r, Q_CFD))) {
                 const QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
-                    scrivi(0, tracciatoau::kAgente, codice);
+                    scrivi(0, kAgente, codice);
                     s.UltimoCfs = codice;
                 }
             }
             s.SenzaPercipiente = estero(r) ? 1 : 0;
             if (rigo == tracciatoau::kRigoPercipiente) {
                 if (s.SenzaPercipiente == 0)
-                    scrivi(rigo, tracciatoau::kCodiceFiscale, valoreDi(r, tracciatoau::kCodiceFiscale.campo));
-                for (const tracciato::Voce &v : tracciatoau::kPercipiente)
-                    scrivi(rigo, v, valoreDi(r, v.campo));
+                    scriviCampo(rigo, kCodiceFiscale);
+                for (const VoceAU &v : kPercipiente)
+                    scriviCampo(rigo, v);
             }
-            for (const tracciato::Voce &v : tracciatoau::kCertificazione)
-                scrivi(rigo, v, valoreDi(r, v.campo));
+            for (const VoceAU &v : kCertificazione)
+                scriviCampo(rigo, v);
         },
         testo(r, P_CFP));
 }

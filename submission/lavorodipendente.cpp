@@ -93,11 +93,9 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
-    // Most fields of a certification hold 0: passed over without reading
-    // them as values.
-    if (riga.zero(cv) && lavdip::zeroPassato(c, v.tipo))
-        return false;
-    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome);
+    // The field is read once: most hold 0 or nothing, which scrivi passes
+    // over at once.
+    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome, cv.catalogo);
 }
 
 // The names LDIP3_n of the third record, formed once.
@@ -117,24 +115,18 @@ const QString &nomeLdip3(int n)
 db::Value ScrittoreLavoroDipendente::Riga::valore(int indice, const QString &nome) const
 {
     if (indice < 0 || indice >= m_righe->columnCount())
-        throw db::DbError(db::ErrNoSuchField,
-                          QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
+        mancante(nome);
     return m_righe->field(indice);
+}
+
+void ScrittoreLavoroDipendente::Riga::mancante(const QString &nome) const
+{
+    throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
 }
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 {
     return valore(m_righe->columnIndex(nome), nome);
-}
-
-db::Value ScrittoreLavoroDipendente::Riga::operator[](const CampoVoce &campo) const
-{
-    return valore(campo.indice, campo.nome);
-}
-
-bool ScrittoreLavoroDipendente::Riga::zero(const CampoVoce &campo) const
-{
-    return campo.indice >= 0 && campo.indice < m_righe->columnCount() && m_righe->isZero(campo.indice);
 }
 
 const ScrittoreLavoroDipendente::Riga &ScrittoreLavoroDipendente::riga(int k) const
@@ -159,7 +151,8 @@ struct ScrittoreLavoroDipendente::Tabella {
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
-        return {nomeCampo, colonna, righe->columnIndex(nomeCampo)};
+        return {nomeCampo, colonna, righe->columnIndex(nomeCampo),
+                nomeCampo.isEmpty() ? nullptr : campoDaControllare(nomeCampo)};
     }
 };
 
@@ -171,6 +164,10 @@ struct ScrittoreLavoroDipendente::Letture {
     // as the walk reads them for every certification.
     std::vector<CampoVoce> sezione2;
     std::array<CampoVoce, 128> ldip3;
+    // The fields every certification reads outside the layout tables: the
+    // payee's CFP, whether it was found and its PERC_11; the record's CFS
+    // and CFD.
+    CampoVoce cfp, trovata, perc11, cfs, cfd;
     // The fields of each layout table in its table's selection, entry by
     // entry, likewise resolved once: a certification writes hundreds.
     struct Piano {
@@ -181,10 +178,16 @@ struct ScrittoreLavoroDipendente::Letture {
     std::vector<Piano> piani;
 };
 
-const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
+const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() const
 {
     if (!m_letture)
         throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Nessuna lettura delle certificazioni in corso"));
+    return *m_letture;
+}
+
+const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
+{
+    letture();
     for (const Letture::Piano &p : m_letture->piani)
         if (p.voci == voci.data() && p.tabella == k)
             return p.campi.data();
@@ -336,6 +339,12 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                                    "ORDER BY t.rowid")
                                         .arg(nome, unione));
         }
+        const Tabella &percettori = letture->tabelle[0];
+        letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
+        letture->trovata = percettori.campo(QStringLiteral("KV_TROVATA"), QString());
+        letture->perc11 = percettori.campo(QStringLiteral("PERC_11"), QString());
+        letture->cfs = letture->tabelle[1].campo(QStringLiteral("CFS"), QString());
+        letture->cfd = letture->tabelle[1].campo(QStringLiteral("CFD"), QString());
         const Tabella &ldip3 = letture->tabelle[3];
         for (int n = 0; n < int(letture->ldip3.size()); ++n)
             letture->ldip3[size_t(n)] = ldip3.campo(nomeLdip3(n), QString());
@@ -375,7 +384,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                                   lista[QStringLiteral("KV_SEQ")].toText()});
             continue;
         }
-        const QString cfpPercipiente = lista[QStringLiteral("CFP")].toText();
+        const QString cfpPercipiente = lista[m_letture->cfp].toText();
         if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente)) {
             s.PercipienteCorrente = cfpPercipiente;
             ++s.NumeroModulo;
@@ -424,13 +433,14 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         StatoInvio &s = c.stato();
         const Riga &r1 = riga(1);
         const Riga &rp = riga(0);
-        const bool trovato = !rp[QStringLiteral("KV_TROVATA")].isNull();
+        const Letture &l = letture();
+        const bool trovato = !rp[l.trovata].isNull();
 
         s.QuadroCorrente = QStringLiteral("DA");
         // A linked agent's code, once before its first certification.
         campo = {QStringLiteral("CFS"), s.QuadroCorrente, 0, QStringLiteral("0")};
-        const QString cfs = trimBlanks(r1[QStringLiteral("CFS")].toText());
-        if (cfs != trimBlanks(r1[QStringLiteral("CFD")].toText())) {
+        const QString cfs = trimBlanks(r1[l.cfs].toText());
+        if (cfs != trimBlanks(r1[l.cfd].toText())) {
             const QString codice = cfs.leftJustified(16, QLatin1Char(' '), true);
             if (codice != s.UltimoCfs) {
                 QString v = codice;
@@ -439,7 +449,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             }
         }
         const bool erede =
-            trovato && trimBlanks(rp[QStringLiteral("PERC_11")].toText()).toUpper() == QLatin1String("E");
+            trovato && trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
         if (NCERTPERC == 1 && trovato) {
             const std::span<const Voce> da = lavdip::tabellaDA();
             const CampoVoce *cv = campi(da, 0);
@@ -558,7 +568,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                     const CampoVoce &cv = *campi++;
                     campo.voce = &cv;
                     campo.rigo = rigo;
-                    scritta = lavdip::scrivi(c, rigo, cv.colonna, r3[cv], v.tipo, 11, cv.nome) || scritta;
+                    scritta = lavdip::scrivi(c, rigo, cv.colonna, r3[cv], v.tipo, 11, cv.nome, cv.catalogo) || scritta;
                 }
                 if (scritta)
                     RIGODC = rigo;
@@ -585,16 +595,19 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
-        std::vector<const CampoVoce *> importiGruppo;   // the amounts of the group being written
+        // The last three amounts of the group being written, oldest first.
+        std::array<const CampoVoce *, 3> importiGruppo{};
+        size_t importi = 0;
         const std::span<const Voce> dd = lavdip::tabellaDD();
         const CampoVoce *campiDd = campi(dd, 4);
         for (const Voce &v : dd) {
             const CampoVoce &cv = *campiDd++;
             if (v.tipo == Tipo::SottoUnEuro) {
-                const QString colonna = colonnaDi(v.colonna);
+                const QString &colonna = cv.colonna;   // the entry's colonna, as colonnaDi gives it
                 // All three amounts strictly between 0 and 1 euro, in cents.
                 int sotto = 0;
-                for (const CampoVoce *importo : importiGruppo) {
+                for (size_t k = 0; k < importi; ++k) {
+                    const CampoVoce *importo = importiGruppo[k];
                     campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
                     const db::Value val = r4[*importo];
                     if (val.isNull())
@@ -603,7 +616,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                     if (m.cents() > 0 && m.cents() < 100)
                         ++sotto;
                 }
-                importiGruppo.clear();
+                importi = 0;
                 if (sotto == 3) {
                     QString uno = QStringLiteral("1");
                     c.CAMPONUMERO(s.RigoCorrente, colonna, uno);
@@ -614,9 +627,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 continue;
             const bool scritto = scriviVoce(c, campo, r4, v, cv, s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
-                importiGruppo.push_back(&cv);
-                if (importiGruppo.size() > 3)
-                    importiGruppo.erase(importiGruppo.begin());
+                if (importi == importiGruppo.size()) {
+                    std::move(importiGruppo.begin() + 1, importiGruppo.end(), importiGruppo.begin());
+                    --importi;
+                }
+                importiGruppo[importi++] = &cv;
             }
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;

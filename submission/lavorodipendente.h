@@ -78,12 +78,14 @@ public:
     static QString testoErrore(int parte);
 
     // A field a layout entry carries, resolved once per walk: its name and
-    // column code as texts and its column in the table's selection (-1 when
-    // the selection lacks it).
+    // column code as texts, its column in the table's selection (-1 when
+    // the selection lacks it) and the catalogue entry its values are
+    // checked by (null: none).
     struct CampoVoce {
         QString nome;
         QString colonna;
         int indice = -1;
+        const Campo *catalogo = nullptr;
     };
 
     // The current row of one of the five tables, read where the walk's
@@ -92,12 +94,17 @@ public:
     public:
         Riga(const db::Cursor &righe, const QString &tabella) : m_righe(&righe), m_tabella(&tabella) {}
         db::Value operator[](const QString &nome) const;
-        db::Value operator[](const CampoVoce &campo) const;
-        // The field holds the number 0 (false for a field the selection lacks).
-        bool zero(const CampoVoce &campo) const;
+        db::Value operator[](const CampoVoce &campo) const
+        {
+            // In line: a certification reads hundreds of fields.
+            if (campo.indice < 0 || campo.indice >= m_righe->columnCount()) [[unlikely]]
+                mancante(campo.nome);
+            return m_righe->field(campo.indice);
+        }
 
     private:
         db::Value valore(int indice, const QString &nome) const;
+        [[noreturn]] void mancante(const QString &nome) const;
         const db::Cursor *m_righe;
         const QString *m_tabella;   // for a message
     };
@@ -115,6 +122,7 @@ private:
     struct Tabella;
     struct Letture;
     std::unique_ptr<Letture> m_letture;
+    const Letture &letture() const;
     // The work list's selection and store, likewise.
     struct Lista;
     std::unique_ptr<Lista> m_lista;

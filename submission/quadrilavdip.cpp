@@ -270,59 +270,38 @@ Scrittura scritturaDi(Tipo tipo)
 
 } // namespace
 
-namespace {
-
-bool zeroNumerico(const db::Value &v)
-{
-    if (const auto *i = std::get_if<std::int64_t>(&v.raw()))
-        return *i == 0;
-    const auto *d = std::get_if<double>(&v.raw());
-    return d && *d == 0.0;   // exactly zero (and -0): any other amount goes its way
-}
-
-} // namespace
-
 // A stored number zero is the value of most fields of a certification: the
 // numeric kinds write nothing for it, some clearing the formatted amount as
 // their field writer does; the others go their way.
 bool zeroPassato(Codificatore &c, Tipo tipo)
 {
-    switch (tipo) {
-    case Tipo::Importo:
-    case Tipo::ImportoConSegno:
-    case Tipo::ImportoArrotondato:
-    case Tipo::Giorni:
-    case Tipo::Cifra:
-    case Tipo::Cifre:
-    case Tipo::Conteggio:
-    case Tipo::AnniMesi:
+    switch (zeroDi(tipo)) {
+    case Zero::PassatoAzzerando:
         c.stato().ImportoFormattato.clear();
         return true;
-    case Tipo::Aliquota:
-    case Tipo::Numero3:
-    case Tipo::Anno:
-    case Tipo::Numero2:
-    case Tipo::Numero5:
-    case Tipo::Flag:
-    case Tipo::Zeri2:
-    case Tipo::Zeri10:
+    case Zero::Passato:
         return true;
-    default:
-        return false;
+    case Zero::Scritto:
+        break;
     }
+    return false;
 }
 
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo)
 {
+    return scrivi(c, rigo, colonna, v, tipo, larghezza, campo, campo.isEmpty() ? nullptr : campoDaControllare(campo));
+}
+
+bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
+                  int larghezza, const QString &campo, const Campo *catalogo)
+{
     const Scrittura scrittura = scritturaDi(tipo);
-    if (v.isNull() || !scrittura)
-        return false;
-    if (zeroNumerico(v) && zeroPassato(c, tipo))
+    if (!scrittura)
         return false;
     // The value is one its entry box takes, or nothing is written.
-    if (!campo.isEmpty())
-        controllaValore(campo, v, campo);
+    if (catalogo)
+        controllaValore(catalogo, campo, v, [&] { return campo; });
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

@@ -36,6 +36,36 @@ std::span<const VoceSezione2> tabellaDCSezione2();   // one row of section 2 of 
 // number raises ErroreCodifica (13) for `campo`.
 Money importoDi(const db::Value &v, const QString &campo);
 
+// What a kind writes for a stored number zero: an element (its field
+// writer decides), or nothing, some kinds clearing the formatted amount as
+// their field writer does.
+enum class Zero { Scritto, Passato, PassatoAzzerando };
+constexpr Zero zeroDi(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::Importo:
+    case Tipo::ImportoConSegno:
+    case Tipo::ImportoArrotondato:
+    case Tipo::Giorni:
+    case Tipo::Cifra:
+    case Tipo::Cifre:
+    case Tipo::Conteggio:
+    case Tipo::AnniMesi:
+        return Zero::PassatoAzzerando;
+    case Tipo::Aliquota:
+    case Tipo::Numero3:
+    case Tipo::Anno:
+    case Tipo::Numero2:
+    case Tipo::Numero5:
+    case Tipo::Flag:
+    case Tipo::Zeri2:
+    case Tipo::Zeri10:
+        return Zero::Passato;
+    default:
+        return Zero::Scritto;
+    }
+}
+
 // For a stored number zero: true when a kind writes nothing for it (having
 // cleared what its field writer clears), as scrivi() would; false when the
 // kind must be written through scrivi().
@@ -45,5 +75,30 @@ bool zeroPassato(Codificatore &c, Tipo tipo);
 // Null. True when an element was written.
 bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo, int larghezza,
             const QString &campo);
+// scrivi() of a value that is neither Null nor a zero its kind passes over,
+// for a field whose catalogue entry was found once (campoDaControllare of
+// `campo`).
+bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
+                  int larghezza, const QString &campo, const Campo *catalogo);
+// The same as scrivi() for such a field. In line: most fields of a
+// certification hold 0 or nothing, passed over here.
+inline bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
+                   int larghezza, const QString &campo, const Campo *catalogo)
+{
+    if (v.isNull())
+        return false;
+    if (const Zero z = zeroDi(tipo); z != Zero::Scritto) {
+        // Exactly zero (and -0): any other amount goes its way.
+        const auto &raw = v.raw();
+        const std::int64_t *i = std::get_if<std::int64_t>(&raw);
+        const double *d = std::get_if<double>(&raw);
+        if ((i && *i == 0) || (d && *d == 0.0)) {
+            if (z == Zero::PassatoAzzerando)
+                c.stato().ImportoFormattato.clear();
+            return false;
+        }
+    }
+    return scriviValore(c, rigo, colonna, v, tipo, larghezza, campo, catalogo);
+}
 
 } // namespace kv::invio::lavdip

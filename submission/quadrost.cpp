@@ -6,8 +6,25 @@
 
 namespace kv::invio::scrittura {
 
+namespace {
+
+// The entries of a payment row with their columns in `righe` (-1: none; the
+// field is then asked for by name, which names it in the failure).
+struct VoceST {
+    const VoceRisolta *voce;
+    int indice = -1;
+};
+
+} // namespace
+
 void MODQUADROST(Codificatore &c, db::Query &righe)
 {
+    static const VoceRisolta kAgente(tracciatost::kAgente);
+    static const std::vector<VoceRisolta> kRiga = risolte(tracciatost::kRiga);
+    std::vector<VoceST> riga;
+    riga.reserve(kRiga.size());
+    for (const VoceRisolta &v : kRiga)
+        riga.push_back({&v, righe.columnIndex(v.campo)});
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("E");
@@ -28,7 +45,7 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
         if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
             QString codice = chiave16(cfs);
             if (codice != s.UltimoCfs) {
-                scriviVoce(c, campo, tracciatost::kRigoAgente, tracciatost::kAgente, codice, kTestoQuadroST);
+                scriviVoce(c, campo, tracciatost::kRigoAgente, kAgente, codice, kTestoQuadroST);
                 s.UltimoCfs = chiave16(cfs);
             }
         }
@@ -40,10 +57,11 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
         for (; !righe.eof(); righe.moveNext()) {
             if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
-            for (const tracciatost::Voce &v : tracciatost::kRiga) {
-                scriviVoce(c, campo, rigo, v, righe.field(QString::fromLatin1(v.campo)), kTestoQuadroST);
+            for (const VoceST &v : riga) {
+                scriviVoce(c, campo, rigo, *v.voce,
+                           v.indice >= 0 ? righe.field(v.indice) : righe.field(v.voce->campo), kTestoQuadroST);
                 // The period's work text lasts until the events are written.
-                if (QByteArrayView(v.colonna) == "008")
+                if (QByteArrayView(v.voce->voce->colonna) == "008")
                     s.TestoLavoro.clear();
             }
             ++rigo;

@@ -22,9 +22,53 @@ int rigoSX(const QString &seq)
     return n >= tracciatosx::kPrimaAltraRiga && n <= tracciatosx::kUltimaRiga ? n + tracciatosx::kScartoRigo : 0;
 }
 
+namespace {
+
+// An entry of the layout with its rigo (row "001"; 0 for the other rows).
+struct VoceSX {
+    int rigo;
+    VoceRisolta voce;
+};
+
+std::vector<VoceSX> risolte(std::span<const tracciatosx::Posto> posti)
+{
+    std::vector<VoceSX> v;
+    for (const tracciatosx::Posto &p : posti)
+        v.push_back({p.rigo, VoceRisolta(p.voce)});
+    return v;
+}
+
+// The entries' columns in the rows read, found once per walk (-1: none).
+struct Colonne {
+    Colonne(const std::vector<VoceSX> &voci, const db::Query &righe) : voci(voci)
+    {
+        for (const VoceSX &v : voci)
+            indici.push_back(righe.columnIndex(v.voce.campo));
+    }
+    // The field of entry k; one the rows lack is asked for by name, which
+    // names it in the failure.
+    db::Value valore(const db::Query &righe, size_t k) const
+    {
+        return indici[k] >= 0 ? righe.field(indici[k]) : righe.field(voci[k].voce.campo);
+    }
+    const std::vector<VoceSX> &voci;
+    std::vector<int> indici;
+};
+
+} // namespace
+
 void MODQUADROSX(Codificatore &c, db::Query &righe)
 {
     using tracciatosx::kSegni;
+    static const std::vector<VoceSX> kPrimaRiga = risolte(tracciatosx::kPrimaRiga);
+    static const std::vector<VoceSX> kSegniRisolti = risolte(kSegni);
+    static const std::vector<VoceSX> kAltreRighe = [] {
+        std::vector<VoceSX> v;
+        for (const tracciato::Voce &voce : tracciatosx::kAltreRighe)
+            v.push_back({0, VoceRisolta(voce)});
+        return v;
+    }();
+    const Colonne primaRiga(kPrimaRiga, righe), segniRiga(kSegniRisolti, righe), altreRighe(kAltreRighe, righe);
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("F");
@@ -36,7 +80,7 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
     // The flags of row "001", written after every row.
     std::array<db::Value, std::size(kSegni)> segni;
 
-    auto scrivi = [&](std::int64_t rigo, const tracciato::Voce &v, const db::Value &valore) {
+    auto scrivi = [&](std::int64_t rigo, const VoceRisolta &v, const db::Value &valore) {
         s.RigoCorrente = rigo;
         scriviVoce(c, campo, rigo, v, valore, kTestoQuadroSX);
     };
@@ -48,17 +92,17 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
             if (rigo == 0)
                 continue;
             if (rigo != tracciatosx::kPrimaRiga[1].rigo) {
-                for (const tracciato::Voce &v : tracciatosx::kAltreRighe)
-                    scrivi(rigo, v, righe.field(QString::fromLatin1(v.campo)));
+                for (size_t k = 0; k < kAltreRighe.size(); ++k)
+                    scrivi(rigo, kAltreRighe[k].voce, altreRighe.valore(righe, k));
                 continue;
             }
-            for (const tracciatosx::Posto &p : tracciatosx::kPrimaRiga)
-                scrivi(p.rigo, p.voce, righe.field(QString::fromLatin1(p.voce.campo)));
+            for (size_t k = 0; k < kPrimaRiga.size(); ++k)
+                scrivi(kPrimaRiga[k].rigo, kPrimaRiga[k].voce, primaRiga.valore(righe, k));
             for (size_t k = 0; k < segni.size(); ++k)
-                segni[k] = righe.field(QString::fromLatin1(kSegni[k].voce.campo));
+                segni[k] = segniRiga.valore(righe, k);
         }
         for (size_t k = 0; k < segni.size(); ++k)
-            scrivi(kSegni[k].rigo, kSegni[k].voce, segni[k]);
+            scrivi(kSegniRisolti[k].rigo, kSegniRisolti[k].voce, segni[k]);
         c.CHIUDIRECORD();
     });
 }

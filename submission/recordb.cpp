@@ -20,11 +20,16 @@ bool segno(const db::Recordset &fr, const char *campo)
     return trimBlanks(fr.text(QLatin1String(campo))) == QLatin1String("1");
 }
 
-// The value handed to SCRIVIPOSIZIONE for one content.
-QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int lunghezza)
+// A content's field (or constant) named once, with the catalogue entry its
+// values are checked by for the rules that write the field's value.
+struct CampoB {
+    QString campo;
+    const Campo *catalogo = nullptr;
+};
+
+CampoB risolto(const Contenuto &k)
 {
-    StatoInvio &s = c.stato();
-    const QString campo = k.campo ? QString::fromLatin1(k.campo) : QString();
+    CampoB r{k.campo ? QString::fromLatin1(k.campo) : QString()};
     switch (k.regola) {
     case Regola::Testo:
     case Regola::TestoTagliato:
@@ -32,8 +37,48 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int
     case Regola::Codice:
     case Regola::Data:
     case Regola::Mese:
+        r.catalogo = campoDaControllare(r.campo);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+// The contents of every slice of the layout, resolved once: a run writes
+// each of them for every declaration.
+struct FettaRisolta {
+    CampoB si, no;
+};
+const std::vector<FettaRisolta> &fetteRisolte()
+{
+    static const std::vector<FettaRisolta> fette = [] {
+        std::vector<FettaRisolta> v;
+        for (const Fetta &f : kTracciatoB)
+            v.push_back({risolto(f.si), risolto(f.no)});
+        return v;
+    }();
+    return fette;
+}
+
+// The value handed to SCRIVIPOSIZIONE for one content.
+QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const CampoB &r, int lunghezza)
+{
+    StatoInvio &s = c.stato();
+    const QString &campo = r.campo;
+    // The field of the rules that write its value, read once.
+    db::Value v;
+    switch (k.regola) {
+    case Regola::Testo:
+    case Regola::TestoTagliato:
+    case Regola::Cifre:
+    case Regola::Codice:
+    case Regola::Data:
+    case Regola::Mese:
+        v = fr.field(campo);
         // The value is one its entry box takes, or the record is not made.
-        controllaValore(campo, fr.field(campo), campo);
+        if (r.catalogo)
+            controllaValore(r.catalogo, campo, v, [&] { return campo; });
         break;
     default:
         break;
@@ -43,15 +88,15 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, int
     case Regola::Costante: return campo;
     case Regola::Dichiarante: return trimBlanks(s.DichiaranteCorrente);
     case Regola::Produttore: return campoProduttore(s.CodiceProduttore);
-    case Regola::Testo: return trimBlanks(fr.text(campo));
-    case Regola::TestoTagliato: return blankPad(fr.text(campo), lunghezza);
-    case Regola::Cifre: return padLeftZeros(trimBlanks(fr.text(campo)), lunghezza);
-    case Regola::Codice: return trimBlanks(fr.text(campo)).left(lunghezza);
+    case Regola::Testo: return trimBlanks(v.toText());
+    case Regola::TestoTagliato: return blankPad(v.toText(), lunghezza);
+    case Regola::Cifre: return padLeftZeros(trimBlanks(v.toText()), lunghezza);
+    case Regola::Codice: return trimBlanks(v.toText()).left(lunghezza);
     case Regola::Data:
-        s.TestoLavoro = dataGiornoPrima(fr.text(campo));
+        s.TestoLavoro = dataGiornoPrima(v.toText());
         return s.TestoLavoro;
     case Regola::Mese:
-        s.TestoLavoro = meseAnno(fr.text(campo));
+        s.TestoLavoro = meseAnno(v.toText());
         return s.TestoLavoro;
     case Regola::Segno: return segno(fr, k.campo) ? QStringLiteral("1") : QStringLiteral("0");
     case Regola::Eventi: return segno(fr, k.campo) ? QStringLiteral("01") : QStringLiteral("00");
@@ -89,7 +134,11 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
         const bool nascita = !sesso.isNull() && !sesso.toText().isEmpty();
         const bool dueP = dueParti(fr);
         bool protocollo = false;
-        for (const Fetta &f : kTracciatoB) {
+        static const QString kForme[] = {QString(QLatin1Char(char(Forma::Testo))),
+                                         QString(QLatin1Char(char(Forma::Numero)))};
+        const std::vector<FettaRisolta> &risolte = fetteRisolte();
+        for (size_t n = 0; n < std::size(kTracciatoB); ++n) {
+            const Fetta &f = kTracciatoB[n];
             campo.posizione = f.da;
             bool si = true;
             switch (f.condizione) {
@@ -107,9 +156,10 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
             case Condizione::Protocollo4: si = protocollo && s.Check1[4]; break;
             }
             const Contenuto &k = si ? f.si : f.no;
-            const QString tipo(QLatin1Char(char(k.forma)));
+            const CampoB &r = si ? risolte[n].si : risolte[n].no;
+            const QString &tipo = k.forma == Forma::Testo ? kForme[0] : kForme[1];
             for (int i = 0; i < f.volte; ++i) {
-                QString v = valore(c, fr, k, f.lunghezza);
+                QString v = valore(c, fr, k, r, f.lunghezza);
                 c.SCRIVIPOSIZIONE(tipo, f.da + i * f.lunghezza, f.lunghezza, v);
             }
             if (f.da == kProtocolloDa) {

@@ -63,26 +63,39 @@ QString chiave16(const QString &codice)
     return t.size() >= 16 ? t.left(16) : t + QString(16 - t.size(), QLatin1Char(' '));
 }
 
-void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const tracciato::Voce &voce,
+VoceRisolta::VoceRisolta(const tracciato::Voce &v)
+    : voce(&v), numero(QByteArrayView(v.colonna).toInt()), colonna(QString::number(numero)),
+      campo(QString::fromLatin1(v.campo)),
+      // A value the field's entry box refuses (a date that is none, a code
+      // not of its list) never goes out; amounts and flags are the writers'.
+      catalogo(v.tipo != tracciato::Tipo::Importo && v.tipo != tracciato::Tipo::Flag ? campoDaControllare(campo)
+                                                                                     : nullptr)
+{
+}
+
+std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci)
+{
+    return std::vector<VoceRisolta>(voci.begin(), voci.end());
+}
+
+void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta,
                 const db::Value &valore, const QString &testoFisso)
 {
     using tracciato::Tipo;
     StatoInvio &s = c.stato();
-    const int numero = QByteArrayView(voce.colonna).toInt();
-    const QString colonna = QString::number(numero);
-    campo.elemento(rigo, numero);
+    const tracciato::Voce &voce = *risolta.voce;
+    const QString &colonna = risolta.colonna;
+    campo.elemento(rigo, risolta.numero);
     // A value wider than its field stops the run rather than go out cut or
     // spill into the next: the layout and the archive disagree.
-    const auto entro = [&](const QString &t) {
+    const auto entro = [&](QStringView t) {
         if (t.size() > voce.larghezza)
             throw ErroreCodifica(ErrValoreTroppoLungo,
                                  QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
                                  campo.testo());
     };
-    // A value the field's entry box refuses (a date that is none, a code
-    // not of its list) never goes out.
-    if (voce.tipo != Tipo::Importo && voce.tipo != Tipo::Flag)
-        controllaValore(QString::fromLatin1(voce.campo), valore, [&] { return campo.testo(); });
+    if (risolta.catalogo)
+        controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); });
     // Dates, months and amounts are written from the value itself: their
     // text is not made (an amount's is the dearest of all).
     const bool comeTesto = voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo;
@@ -96,12 +109,12 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const trac
     case Tipo::Anno: c.CAMPOANNO(rigo, colonna, v); return;
     case Tipo::Data:
         s.TestoLavoro = dataGiornoPrima(valore.toText());
-        entro(trimBlanks(s.TestoLavoro));
+        entro(trimBlanks(QStringView(s.TestoLavoro)));
         c.CAMPODATA(rigo, colonna, s.TestoLavoro);
         return;
     case Tipo::MeseAnno:
         s.TestoLavoro = meseAnno(valore.toText());
-        entro(trimBlanks(s.TestoLavoro));
+        entro(trimBlanks(QStringView(s.TestoLavoro)));
         c.CAMPOMESEANNO(rigo, colonna, s.TestoLavoro);
         return;
     case Tipo::Flag:
@@ -121,7 +134,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const trac
         c.CALCIMPORTI(*m, voce.larghezza);
         QString t = s.ImportoFormattato;
         if (*m > Money())
-            entro(trimBlanks(t));
+            entro(trimBlanks(QStringView(t)));
         c.CAMPOPOSITIVO(rigo, colonna, t);
         return;
     }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace kv::invio::scrittura {
 
@@ -56,11 +58,27 @@ QString meseAnno(const QString &aaaamm);
 // A fiscal code as the keys compare it: trimmed, blank-padded to 16.
 QString chiave16(const QString &codice);
 
+// A layout entry of records E, F or H with what writing it needs formed
+// once, not per value: its colonna as a number and as the text the field
+// writers take ("7"), the field's name and the catalogue entry its values
+// are checked by (null: none; amounts and flags are not checked).
+struct VoceRisolta {
+    explicit VoceRisolta(const tracciato::Voce &v);
+    const tracciato::Voce *voce;
+    int numero;
+    QString colonna;
+    QString campo;
+    const Campo *catalogo;
+};
+
+// The entries of a layout table, resolved, in its order.
+std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
+
 // One field of a layout of records E, F or H into its element at `rigo`:
 // the value formed as its kind says and handed to its field writer with
 // the colonna as a number ("7"). A Null amount writes nothing; a failure
 // names `campo`, set here to the element.
-void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const tracciato::Voce &voce,
+void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
                 const db::Value &valore, const QString &testoFisso);
 
 // Runs one step of a writer: an encoder failure or an archive error becomes

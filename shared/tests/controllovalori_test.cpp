@@ -5,9 +5,11 @@
 #include "shared/catalogoquadroldip.h"
 #include "shared/controllovalori.h"
 #include "shared/modulo.h"
+#include "shared/numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -46,6 +48,38 @@ TEST(ControlloValori, DateDelleCaselleEDellArchivio)
     EXPECT_FALSE(kv::dataGiornoPrimaValida(u"01AB1970"));
     EXPECT_FALSE(kv::dataGiornoPrimaValida(u"31041970"));
     EXPECT_TRUE(kv::dataGiornoPrimaValida(u"30041970"));
+}
+
+TEST(ControlloValori, DateLetteDalleCifreSeguonoIlCalendario)
+{
+    // Every day number 0-32 of every month number 0-13 of years at the
+    // edges of the leap rules and of the range 0001-9999, in each form a
+    // stored or written date takes; the proleptic Gregorian calendar of
+    // QDate says which are real.
+    for (int anno : {0, 1, 4, 100, 400, 1900, 1999, 2000, 2002, 2004, 2100, 9996, 9999}) {
+        for (int mese = 0; mese <= 13; ++mese) {
+            const bool meseVero = mese >= 1 && mese <= 12 && anno >= 1;
+            const QString aaaa = QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0'));
+            const QString mm = QStringLiteral("%1").arg(mese, 2, 10, QLatin1Char('0'));
+            const std::string mese8 = (aaaa + mm).toStdString();
+            EXPECT_EQ(kv::meseAnnoArchivioValido(aaaa + mm), meseVero) << mese8;
+            EXPECT_EQ(kv::isValidMonthYear(mese, anno), meseVero) << mese8;
+            for (int giorno = 0; giorno <= 32; ++giorno) {
+                const bool vera = anno >= 1 && QDate::isValid(anno, mese, giorno);
+                const QString gg = QStringLiteral("%1").arg(giorno, 2, 10, QLatin1Char('0'));
+                const std::string data = (aaaa + mm + gg).toStdString();
+                EXPECT_EQ(kv::dataArchivioValida(aaaa + mm + gg), vera) << data;
+                EXPECT_EQ(kv::dataGiornoPrimaValida(gg + mm + aaaa), vera) << data;
+                EXPECT_EQ(kv::giornoMeseArchivioValido(mm + gg, anno), vera) << data;
+                EXPECT_EQ(kv::isValidDate(giorno, mese, anno), vera) << data;
+                EXPECT_EQ(kv::dataValida(gg + QLatin1Char('/') + mm + QLatin1Char('/') + aaaa), vera) << data;
+            }
+        }
+    }
+    // A day-month of a year the four digits cannot hold is no day.
+    EXPECT_FALSE(kv::giornoMeseArchivioValido(u"0101", 10000));
+    EXPECT_FALSE(kv::giornoMeseArchivioValido(u"0101", -1));
+    EXPECT_FALSE(kv::isValidDate(1, 1, 10000));
 }
 
 TEST(ControlloValori, AnniMesiGiorniCifreCodici)

@@ -385,6 +385,38 @@ TEST_F(Codifica, LeTesteDeiRecordConESenzaPercipiente)
     EXPECT_EQ(c.RecordCorrente().mid(29, 16), spazi(16));
 }
 
+TEST_F(Codifica, LeTesteTaglianoICampiAllaLoroLarghezzaERifiutanoICaratteriFuoriCodifica)
+{
+    // Positions 18-25 keep the module's last eight digits; 74-89 the
+    // producer's first eleven characters and five blanks.
+    stato.NumeroModulo = 123456789;
+    stato.CodiceProduttore = QStringLiteral("1234567890123");
+    c.NUOVORECORDQUADRO();
+    EXPECT_EQ(c.RecordCorrente().mid(17, 8), QStringLiteral("23456789"));
+    EXPECT_EQ(c.RecordCorrente().mid(73, 16), QStringLiteral("12345678901") + spazi(5));
+    stato.NumeroModulo = 7;
+    stato.CodiceProduttore = QStringLiteral("123");
+    c.NUOVORECORDQUADRO();
+    EXPECT_EQ(c.RecordCorrente().mid(17, 8), QStringLiteral("00000007"));
+    EXPECT_EQ(c.RecordCorrente().mid(73, 16), QStringLiteral("123") + spazi(13));
+
+    // A payee's code the code page cannot hold: no header is made, the
+    // record under construction stays as it was.
+    QString testo = QStringLiteral("ABC");
+    c.CAMPOTESTO(4, QStringLiteral("1"), testo);
+    const QString prima = c.RecordCorrente();
+    stato.TipoRecord = QStringLiteral("G");
+    stato.PercipienteCorrente = q("ŁDZ");
+    try {
+        c.NUOVORECORD();
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreCodifica &e) {
+        EXPECT_EQ(e.numero(), ErrCarattereNonAmmesso);
+        EXPECT_EQ(e.campo(), QStringLiteral("testata del record G"));
+    }
+    EXPECT_EQ(c.RecordCorrente(), prima);
+}
+
 TEST_F(Codifica, ChiudiRecordSenzaCampiNonMemorizzaNullaELasciaUnaTestaNuova)
 {
     c.CHIUDIRECORD();

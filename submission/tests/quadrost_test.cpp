@@ -202,4 +202,24 @@ TEST_F(RecordE, ImportoIllegibileFermaIlQuadro)
     EXPECT_TRUE(deposito.righe.empty());
 }
 
+TEST_F(RecordE, CampoMancanteNelleRigheFermaIlQuadro)
+{
+    // Rows selected without ST_7: the field is named in the failure, the
+    // fields before it were read from their own columns.
+    riga("001", CFD, 1, {{"ST_2", "12"}});
+    auto righe = db().openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS, SEQ, ST_1, ST_2, ST_3, ST_4, ST_5, ST_6, ST_8, "
+                                               "ST_10, ST_12, ST_13 FROM QUADROST"));
+    stato.NumeroModulo = 0;
+    try {
+        scrittura::MODQUADROST(c, *righe);
+        FAIL() << "no failure";
+    } catch (const ErroreScrittore &e) {
+        EXPECT_EQ(e.numero, 3265);
+        EXPECT_EQ(e.descrizione, QStringLiteral("Campo ST_7 non trovato."));
+        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione quadro ST - Contattare Trevalon servizi"));
+    }
+    EXPECT_TRUE(c.RecordCorrente().contains(QStringLiteral("ST002002") + R16("12")));
+    EXPECT_TRUE(deposito.righe.empty());
+}
+
 } // namespace

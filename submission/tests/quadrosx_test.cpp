@@ -118,4 +118,33 @@ TEST_F(RecordF, ImportoIllegibileFermaIlQuadro)
     EXPECT_TRUE(deposito.righe.empty());
 }
 
+TEST_F(RecordF, CampoMancanteNelleRigheFermaIlQuadro)
+{
+    // Rows selected without one field of the layout: the field is named in
+    // the failure, whichever row's entries lack it.
+    struct Caso {
+        const char *seq;
+        const char *colonne;   // the columns selected
+        const char *manca;
+    };
+    const Caso casi[] = {
+        {"001", "SEQ, SX_1, SX_2, SX_3, SX_4, SX_5, SX_6, SX_7, SX_8, SX_10", "SX_9"},
+        {"002", "SEQ, SX_2, SX_3, SX_4, SX_6, SX_7", "SX_5"},
+    };
+    for (const Caso &k : casi) {
+        db().execute(QStringLiteral("DELETE FROM QUADROSX"));
+        riga(k.seq, {{"SX_2", "1"}});
+        auto righe = db().openQuery(QStringLiteral("SELECT %1 FROM QUADROSX").arg(QLatin1String(k.colonne)));
+        try {
+            scrittura::MODQUADROSX(c, *righe);
+            ADD_FAILURE() << "no failure " << k.manca;
+        } catch (const ErroreScrittore &e) {
+            EXPECT_EQ(e.numero, 3265) << k.manca;
+            EXPECT_EQ(e.descrizione, QStringLiteral("Campo %1 non trovato.").arg(QLatin1String(k.manca)));
+            EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione quadro SX -  Trevalon servizi"));
+        }
+    }
+    EXPECT_TRUE(deposito.righe.empty());
+}
+
 } // namespace

@@ -213,6 +213,33 @@ TEST_F(RecordB, ConteggioIllegibileFermaIlFrontespizio)
     EXPECT_TRUE(deposito.righe.empty());
 }
 
+TEST_F(RecordB, DataCheLoSchermoRifiutaFermaIlFrontespizioSoloSeScritta)
+{
+    // A birth date that is no date: refused for a natural person, whose
+    // record carries it; a legal person's record carries zeros there.
+    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}},
+               {{"FR_13", "19701301"}, {"FR_14", "M"}});
+    auto fr = db().openTable(QStringLiteral("FRONTESPIZIO"));
+    ASSERT_TRUE(fr->seek({QStringLiteral("001"), CFD}));
+    try {
+        scrittura::FRONTESPIZIO(c, *fr);
+        FAIL() << "no failure";
+    } catch (const ErroreScrittore &e) {
+        EXPECT_EQ(e.numero, ErrValoreNonAmmesso);
+        EXPECT_EQ(e.descrizione, QStringLiteral("Il valore '19701301' del campo FR_13 non e' una data"));
+        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
+        EXPECT_EQ(e.campo, QStringLiteral("FR_13"));
+    }
+    EXPECT_TRUE(deposito.righe.empty());
+
+    db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_14 = NULL"));
+    auto giuridica = db().openTable(QStringLiteral("FRONTESPIZIO"));
+    ASSERT_TRUE(giuridica->seek({QStringLiteral("001"), CFD}));
+    scrittura::FRONTESPIZIO(c, *giuridica);
+    ASSERT_EQ(deposito.righe.size(), 1u);
+    EXPECT_EQ(deposito.righe[0].campo.mid(411, 8), QStringLiteral("00000000"));
+}
+
 TEST_F(RecordB, CarattereNonAmmessoNominaLaPosizione)
 {
     a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}}, {{"FR_3", q("Łódź srl")}});
