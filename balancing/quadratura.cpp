@@ -23,12 +23,6 @@ QString chiave(const QString &t)
     return t.left(n);
 }
 
-QString segnoStampato(const db::Value &v)
-{
-    const QString t = v.toText();
-    return trimBlanks(t).isEmpty() ? QStringLiteral("N") : t;
-}
-
 std::vector<int> intervalli(std::initializer_list<std::pair<int, int>> da)
 {
     std::vector<int> r;
@@ -122,27 +116,38 @@ const std::vector<int> &Quadratura::campiSommati(int pagina)
     return campi.at(size_t(pagina - 1));
 }
 
-// A staged row: the certification's key, its number in the set and its mark.
+// A staged row: the certification's number in the set and the row of its
+// record, whose key and mark are copied from there.
 struct Quadratura::Riga {
     std::int64_t ncomunicaz = 0;
-    db::Value codazi, cfd, cfs, cfp, seq;
-    QString stampato;
+    std::int64_t rowid = 0;
 };
 
-void Quadratura::memorizza(const std::vector<Riga> &righe)
+// Empties the work table and stages `righe` from `tabella`, whose field
+// `segno` is the printed mark ("N" when empty after trimming). The archive
+// copies the key and the mark itself: read out and bound again they went
+// through text conversions four times a row. Runs inside the staging's
+// transaction, so the rows read are still there as read.
+void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
+                           const std::vector<Riga> &righe)
 {
-    db::Transaction t(m_db);
     m_db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    if (!m_inserisci && !righe.empty())
-        m_inserisci = m_db.prepareStatement(QStringLiteral(
-            "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!copia && !righe.empty())
+        copia = m_db.prepareStatement(
+            QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                           "SELECT ?, CODAZI, CFD, CFS, CFP, SEQ, CASE WHEN trim(ifnull(%2, '')) = '' THEN 'N' ELSE %2 END "
+                           "FROM %1 WHERE rowid = ?")
+                .arg(tabella, segno));
     for (const Riga &r : righe)
-        m_inserisci->execute({db::Value(r.ncomunicaz), r.codazi, r.cfd, r.cfs, r.cfp, r.seq, r.stampato});
-    t.commit();
+        if (copia->execute({db::Value(r.ncomunicaz), db::Value(r.rowid)}) != 1)
+            throw db::DbError(db::ErrRecordDeleted, QStringLiteral("Record eliminato."));
 }
 
 double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, Insieme insieme)
 {
+    // The rows read and the rows staged are one state of the archive; only
+    // the private work table is written.
+    db::Transaction transazione(m_db, db::Transaction::Read);
     std::vector<Riga> righe;
     std::int64_t n = 0;
     // One company's payees, each followed by his heirs: a payee's own
@@ -150,20 +155,17 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
     const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
         QHash<QString, std::vector<Riga>> certificati;
         {
+            // The key's index alone answers: the record itself is read
+            // when the row is staged.
             db::Cursor &c = cursore(m_certificatiDip,
-                                    QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 "
+                                    QStringLiteral("SELECT rowid, CFP FROM QUADROLDIP1 "
                                                    "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
                                     {codaziSocieta, cfd, cfs});
             FineCammino fine{c};
             while (c.next()) {
                 Riga r;
-                r.codazi = c.field(0);
-                r.cfd = c.field(1);
-                r.cfs = c.field(2);
-                r.cfp = c.field(3);
-                r.seq = c.field(4);
-                r.stampato = segnoStampato(c.field(5));
-                certificati[chiave(r.cfp.toText())].push_back(r);
+                r.rowid = c.field(0).toInt();
+                certificati[chiave(c.field(1).toText())].push_back(r);
             }
         }
         if (certificati.isEmpty())
@@ -207,33 +209,31 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
         }
     };
     perSocieta(m_db, m_societa, codazi, cfd, insieme, societa);
-    memorizza(righe);
+    memorizza(m_copiaDip, QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"), righe);
+    transazione.commit();
     return double(n);
 }
 
 double Quadratura::preparaAutonomo(const QString &codazi, const QString &cfd, Insieme insieme)
 {
+    db::Transaction transazione(m_db, db::Transaction::Read);
     std::vector<Riga> righe;
     const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
         db::Cursor &c = cursore(m_certificatiAut,
-                                QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
+                                QStringLiteral("SELECT rowid FROM QUADROLAUT "
                                                "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
                                 {codaziSocieta, cfd, cfs});
         FineCammino fine{c};
         while (c.next()) {
             Riga r;
             r.ncomunicaz = std::int64_t(righe.size()) + 1;
-            r.codazi = c.field(0);
-            r.cfd = c.field(1);
-            r.cfs = c.field(2);
-            r.cfp = c.field(3);
-            r.seq = c.field(4);
-            r.stampato = segnoStampato(c.field(5));
+            r.rowid = c.field(0).toInt();
             righe.push_back(r);
         }
     };
     perSocieta(m_db, m_societa, codazi, cfd, insieme, societa);
-    memorizza(righe);
+    memorizza(m_copiaAut, QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14"), righe);
+    transazione.commit();
     return double(righe.size());
 }
 
