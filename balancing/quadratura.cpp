@@ -126,21 +126,37 @@ struct Quadratura::Riga {
 // Empties the work table and stages `righe` from `tabella`, whose field
 // `segno` is the printed mark ("N" when empty after trimming). The archive
 // copies the key and the mark itself: read out and bound again they went
-// through text conversions four times a row. Runs inside the staging's
-// transaction, so the rows read are still there as read.
+// through text conversions four times a row. The rows go kRigheCopiate at a
+// time (the slots left over hold no row), in their order: one statement a
+// row cost more than the copies. Runs inside the staging's transaction, so
+// the rows read are still there as read.
+constexpr int kRigheCopiate = 32;
+
 void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
                            const std::vector<Riga> &righe)
 {
     m_db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    if (!copia && !righe.empty())
+    if (!copia && !righe.empty()) {
+        QStringList posti;
+        for (int i = 0; i < kRigheCopiate; ++i)
+            posti << QStringLiteral("(%1, ?, ?)").arg(i);
         copia = m_db.prepareStatement(
             QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-                           "SELECT ?, CODAZI, CFD, CFS, CFP, SEQ, CASE WHEN trim(ifnull(%2, '')) = '' THEN 'N' ELSE %2 END "
-                           "FROM %1 WHERE rowid = ?")
-                .arg(tabella, segno));
-    for (const Riga &r : righe)
-        if (copia->execute({db::Value(r.ncomunicaz), db::Value(r.rowid)}) != 1)
+                           "SELECT v.column2, r.CODAZI, r.CFD, r.CFS, r.CFP, r.SEQ, "
+                           "CASE WHEN trim(ifnull(r.%2, '')) = '' THEN 'N' ELSE r.%2 END "
+                           "FROM (VALUES %3) AS v CROSS JOIN %1 AS r ON r.rowid = v.column3 ORDER BY v.column1")
+                .arg(tabella, segno, posti.join(QStringLiteral(", "))));
+    }
+    db::Params valori(size_t(2 * kRigheCopiate));
+    for (size_t primo = 0; primo < righe.size(); primo += kRigheCopiate) {
+        const size_t quante = std::min(righe.size() - primo, size_t(kRigheCopiate));
+        for (size_t i = 0; i < size_t(kRigheCopiate); ++i) {
+            valori[2 * i] = i < quante ? db::Value(righe[primo + i].ncomunicaz) : db::Value();
+            valori[2 * i + 1] = i < quante ? db::Value(righe[primo + i].rowid) : db::Value();
+        }
+        if (copia->execute(valori) != int(quante))
             throw db::DbError(db::ErrRecordDeleted, QStringLiteral("Record eliminato."));
+    }
 }
 
 double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, Insieme insieme)
