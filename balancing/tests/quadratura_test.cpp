@@ -41,6 +41,60 @@ TEST_F(Totalizza, StagingDelDichiarante)
                                      q("5 001 ") + PH2 + q(" 7 N")}));
 }
 
+// Many certifications: their order, numbers and marks, and their totals,
+// hold however many rows the set has.
+TEST_F(Totalizza, MoltiCertificatiInOrdineConNumeriESegni)
+{
+    a.frontespizio(q("001"), CFD1);
+    const auto pagato = [](int i) { return QStringLiteral("PAY%1PRC80A01H50").arg(i, 2, 10, QLatin1Char('0')); };
+    const auto erede = [](int h) { return QStringLiteral("HEI%1ERD70A01H50").arg(h, 2, 10, QLatin1Char('0')); };
+    const QString defunto = q("PAY14ZZZZZZZZZZZ"); // between payees 14 and 15
+    for (int i = 29; i >= 0; --i) {
+        a.percettore(q("001"), pagato(i), {{"PERC_11", "D"}});
+        for (int seq : {101 + 2 * i, 100 + 2 * i})
+            a.certificatoDip(q("001"), CFD1, CFD1, pagato(i), seq);
+    }
+    a.percettore(q("001"), defunto, {{"PERC_11", "X"}});
+    for (int h = 4; h >= 0; --h) {
+        a.percettore(q("001"), erede(h), {{"PERC_11", "E"}, {"PERC_13", defunto}});
+        a.certificatoDip(q("001"), CFD1, CFD1, erede(h), 300 + h);
+    }
+    a.importiDip(q("1 = 1"), 1.25);
+    // The printed mark by SEQ: "S", a blank, or nothing.
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = CASE SEQ % 3 WHEN 0 THEN 'S' WHEN 1 THEN ' ' ELSE NULL END"));
+
+    // Each payee's two certifications share a number, in SEQ order; the
+    // deceased takes none; each heir takes his own, after him.
+    QStringList atteso;
+    const auto riga = [](int n, const QString &cfp, int seq) {
+        return QStringLiteral("%1 001 %2 %3 %4").arg(n).arg(cfp).arg(seq).arg(seq % 3 == 0 ? q("S") : q("N"));
+    };
+    int n = 0;
+    for (int i = 0; i < 30; ++i) {
+        ++n;
+        atteso << riga(n, pagato(i), 100 + 2 * i) << riga(n, pagato(i), 101 + 2 * i);
+        if (i == 14)
+            for (int h = 0; h < 5; ++h)
+                atteso << riga(++n, erede(h), 300 + h);
+    }
+    EXPECT_EQ(quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante), 35);
+    EXPECT_EQ(staged(), atteso);
+
+    // One certification of payee 20, past the first rows, lacks its second
+    // record: it is left out; its payee still counts through the other.
+    a.db().execute(q("DELETE FROM QUADROLDIP2 WHERE SEQ = 141"));
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    const Totali t = quadratura.totalizzaDipendente(35);
+    EXPECT_EQ(passi.size(), 64u);
+    EXPECT_EQ(passi.back(), q("Modulo in totalizzazione n.35 di 35"));
+    EXPECT_EQ(t.NPROGRMODULO, 35);
+    for (int k = 1; k <= 4; ++k)
+        for (int i : Quadratura::campiSommati(k))
+            EXPECT_EQ(t.TOTLDIP[size_t(k - 1)][size_t(i)], Money::fromCents(64 * 125)) << "LDIP" << k << "_" << i;
+    EXPECT_EQ(t.TOTLDIP[0][4], Money());
+}
+
 TEST_F(Totalizza, StagingDelleCollegate)
 {
     a.aziendaCompleta();
