@@ -189,6 +189,33 @@ TEST_F(Totalizza, CampoElencatoSenzaValoreFermaLInsieme)
     EXPECT_NO_THROW(quadratura.totalizzaDipendente(5));
 }
 
+// The first listed field without a value, in the order the fields are
+// added, stops the set after the row's progress line; one in a
+// certification that is not whole stops nothing.
+TEST_F(Totalizza, IlPrimoCampoSenzaValoreFermaLInsieme)
+{
+    a.aziendaCompleta();
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_9 = NULL WHERE SEQ = 5")); // C: third record missing
+    quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante);
+    const Totali t = quadratura.totalizzaDipendente(5);
+    EXPECT_EQ(t.NPROGRMODULO, 4);
+
+    a.db().execute(q("UPDATE QUADROLDIP4 SET LDIP4_2 = NULL WHERE SEQ = 2"));
+    a.db().execute(q("UPDATE QUADROLDIP2 SET LDIP2_20 = NULL, LDIP2_41 = NULL WHERE SEQ = 2"));
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    try {
+        quadratura.totalizzaDipendente(5);
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreValore &e) {
+        EXPECT_EQ(e.numero(), 94);
+        EXPECT_TRUE(e.descrizione().contains(q("LDIP2_20"))) << qPrintable(e.descrizione());
+        EXPECT_FALSE(e.descrizione().contains(q("LDIP2_41")));
+        EXPECT_FALSE(e.descrizione().contains(q("LDIP4_2")));
+    }
+    EXPECT_EQ(passi, std::vector<QString>(2, q("Modulo in totalizzazione n.1 di 5")));
+}
+
 TEST_F(Totalizza, Autonomo)
 {
     a.frontespizio(q("001"), CFD1);
