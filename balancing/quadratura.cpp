@@ -123,15 +123,16 @@ struct Quadratura::Riga {
     std::int64_t rowid = 0;
 };
 
+// The staged rows copied by one statement: one statement a row cost more
+// than the copies.
+constexpr int kRigheCopiate = 32;
+
 // Empties the work table and stages `righe` from `tabella`, whose field
 // `segno` is the printed mark ("N" when empty after trimming). The archive
 // copies the key and the mark itself: read out and bound again they went
 // through text conversions four times a row. The rows go kRigheCopiate at a
-// time (the slots left over hold no row), in their order: one statement a
-// row cost more than the copies. Runs inside the staging's transaction, so
-// the rows read are still there as read.
-constexpr int kRigheCopiate = 32;
-
+// time, in their order; the slots left over hold no row. Runs inside the
+// staging's transaction, so the rows read are still there as read.
 void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
                            const std::vector<Riga> &righe)
 {
@@ -266,10 +267,6 @@ void somma(Money &totale, const db::Value &valore, const QString &campo)
     totale += importoDi(valore, campo);
 }
 
-} // namespace
-
-namespace {
-
 // The added fields of the four records of the row being read, handed over
 // by the archive while it produces the row (campiLetti below): every field
 // read through the cursor one by one cost more than the archive's own
@@ -384,12 +381,16 @@ void dimenticaManiglia(void *h)
 void registraCampiLetti(db::Database &db)
 {
     sqlite3 *h = db.handle();
-    const std::lock_guard<std::mutex> l(g_maniglieMutex);
-    if (g_maniglie.count(h))
-        return;
+    {
+        const std::lock_guard<std::mutex> l(g_maniglieMutex);
+        if (g_maniglie.count(h))
+            return;
+    }
+    // Outside the lock: a failed registration calls dimenticaManiglia.
     db.check(sqlite3_create_function_v2(h, "kv_campi_quadratura", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, h, campiLetti,
                                         nullptr, nullptr, dimenticaManiglia),
              "kv_campi_quadratura");
+    const std::lock_guard<std::mutex> l(g_maniglieMutex);
     g_maniglie.insert(h);
 }
 

@@ -264,6 +264,23 @@ TEST_F(Totalizza, CertificatoScomparsoDopoLoStaging)
     EXPECT_TRUE(t.SWST_SINO);
 }
 
+// The archive is opened, totalled and closed again and again, as the program
+// runs after run: every handle totals alike.
+TEST(TotalizzaDiPiuAperture, OgniManigliaTotalizza)
+{
+    ArchivioQuadratura a(false);
+    a.aziendaCompleta();
+    a.importiDip(q("1 = 1"), 1.25);
+    for (int volta = 0; volta < 3; ++volta) {
+        auto archivio = db::Database::open(a.percorso());
+        Quadratura quadratura{*archivio};
+        const std::array<Totali, 2> t = quadratura.dipendente(q("001"), CFD1);
+        EXPECT_EQ(t[0].TOTLDIP[0][1], Money::fromCents(6 * 125)) << volta; // six whole certifications
+        EXPECT_EQ(t[1].TOTLDIP[3][2], Money::fromCents(2 * 125)) << volta;
+        archivio.reset();
+    }
+}
+
 // Two workstations total at once on one archive, their stagings and sums
 // interleaved; neither handle was given a private work table beforehand.
 TEST(TotalizzaDueStazioni, OgniStazioneIlSuoAppoggioEISuoiTotali)
