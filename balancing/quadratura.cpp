@@ -5,9 +5,6 @@
 #include <QHash>
 
 #include <cmath>
-#include <mutex>
-#include <set>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace kv {
@@ -267,40 +264,6 @@ void somma(Money &totale, const db::Value &valore, const QString &campo)
     totale += importoDi(valore, campo);
 }
 
-// The added fields of the four records of the row being read, handed over
-// by the archive while it produces the row (campiLetti below): every field
-// read through the cursor one by one cost more than the archive's own
-// reading of the records.
-struct CampiDellaRiga {
-    // Element j: the amount of the j-th added field of record k + 1, when
-    // the field holds a number that is an amount (the common case).
-    std::array<std::vector<Money>, 4> importi;
-    std::array<std::vector<char>, 4> letto;
-    // Every other value (text, null, a number past the cents) with its
-    // position, in field order: it goes the long way, which reads text and
-    // refuses what is no amount.
-    std::array<std::vector<std::pair<int, db::Value>>, 4> altri;
-    // Rows handed over for each record: one per row of the walk.
-    std::array<std::uint64_t, 4> righe{};
-};
-
-thread_local CampiDellaRiga *tl_campi = nullptr;
-
-// A value as Cursor::field gives it.
-db::Value valoreDi(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return db::Value(std::int64_t(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return db::Value(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return db::Value();
-    default:
-        return db::Value(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
-    }
-}
-
 // Money::tryFromDouble, its common case (a whole number of cents) worked
 // out here, in line: the totals convert every added field.
 inline std::optional<Money> importo(double v)
@@ -313,93 +276,6 @@ inline std::optional<Money> importo(double v)
     }
     return Money::tryFromDouble(v);
 }
-
-// kv_campi_quadratura(k, fields...): takes the added fields of record k of
-// the row into tl_campi; its result is null. A number is taken as
-// Cursor::number gives it (a whole number as a double).
-void leggiCampi(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    CampiDellaRiga *c = tl_campi;
-    const int k = argc > 0 ? sqlite3_value_int(argv[0]) : 0;
-    if (!c || k < 1 || k > 4 || size_t(argc - 1) != Quadratura::campiSommati(k).size()) {
-        sqlite3_result_error(ctx, "kv_campi_quadratura: chiamata non valida", -1);
-        return;
-    }
-    const size_t p = size_t(k - 1);
-    std::vector<Money> &importi = c->importi[p];
-    std::vector<char> &letto = c->letto[p];
-    std::vector<std::pair<int, db::Value>> &altri = c->altri[p];
-    importi.resize(size_t(argc - 1));
-    letto.resize(size_t(argc - 1));
-    altri.clear();
-    for (int j = 0; j < argc - 1; ++j) {
-        sqlite3_value *v = argv[j + 1];
-        std::optional<Money> m;
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            m = importo(double(sqlite3_value_int64(v)));
-            break;
-        case SQLITE_FLOAT:
-            m = importo(sqlite3_value_double(v));
-            break;
-        default:
-            break;
-        }
-        letto[size_t(j)] = m.has_value();
-        if (m)
-            importi[size_t(j)] = *m;
-        else
-            altri.emplace_back(j, valoreDi(v));
-    }
-    ++c->righe[p];
-}
-
-// No exception may cross the archive engine: one becomes the statement's error.
-void campiLetti(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    try {
-        leggiCampi(ctx, argc, argv);
-    } catch (const std::bad_alloc &) {
-        sqlite3_result_error_nomem(ctx);
-    } catch (const std::exception &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
-// The handles that know kv_campi_quadratura: it is made once per handle
-// (making it again would expire the handle's prepared statements), and the
-// handle leaves the list when it closes.
-std::mutex g_maniglieMutex;
-std::set<sqlite3 *> g_maniglie;
-
-void dimenticaManiglia(void *h)
-{
-    const std::lock_guard<std::mutex> l(g_maniglieMutex);
-    g_maniglie.erase(static_cast<sqlite3 *>(h));
-}
-
-void registraCampiLetti(db::Database &db)
-{
-    sqlite3 *h = db.handle();
-    {
-        const std::lock_guard<std::mutex> l(g_maniglieMutex);
-        if (g_maniglie.count(h))
-            return;
-    }
-    // Outside the lock: a failed registration calls dimenticaManiglia.
-    db.check(sqlite3_create_function_v2(h, "kv_campi_quadratura", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, h, campiLetti,
-                                        nullptr, nullptr, dimenticaManiglia),
-             "kv_campi_quadratura");
-    const std::lock_guard<std::mutex> l(g_maniglieMutex);
-    g_maniglie.insert(h);
-}
-
-// Points tl_campi at a run's fields while its walk lasts.
-struct CampiInUso {
-    CampiDellaRiga *prima;
-    explicit CampiInUso(CampiDellaRiga &c) : prima(tl_campi) { tl_campi = &c; }
-    ~CampiInUso() { tl_campi = prima; }
-};
 
 } // namespace
 
@@ -418,16 +294,17 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
     }();
     // The staged rows in their order with the added fields of their four
     // records: one read instead of four seeks a row. The fields come through
-    // kv_campi_quadratura while the row is made, not as columns.
+    // The added fields of each record come through kv_campi while the row
+    // is made (Database::campiPassati), not as columns: one call a record
+    // instead of one read a field.
     if (!m_totaliDip) {
-        registraCampiLetti(m_db);
         QString sql = QStringLiteral("SELECT t.CFD, t.CFS, t.CFP, (r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
                                      "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato");
         for (int k = 1; k <= 4; ++k) {
             QStringList colonne;
             for (const QString &nome : nomi[size_t(k - 1)])
                 colonne << QStringLiteral("r%1.%2").arg(k).arg(nome);
-            sql += QStringLiteral(", kv_campi_quadratura(%1, %2)").arg(k).arg(colonne.join(QStringLiteral(", ")));
+            sql += QStringLiteral(", kv_campi(%1, %2)").arg(k - 1).arg(colonne.join(QStringLiteral(", ")));
         }
         sql += QStringLiteral(" FROM TABAPPOSTAMPA t");
         for (int k = 1; k <= 4; ++k)
@@ -440,8 +317,12 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         m_totaliDip->rerun();
     }
     // Read row by row: a company's rows are never held all at once.
-    CampiDellaRiga campi;
-    const CampiInUso inUso(campi);
+    std::array<db::Database::CampiPassati *, 4> campi;
+    std::array<std::uint64_t, 4> righeDa{};
+    for (size_t p = 0; p < 4; ++p) {
+        campi[p] = &m_db.campiPassati(int(p));
+        righeDa[p] = campi[p]->righe;
+    }
     db::Cursor *q = m_totaliDip.get();
     FineCammino fine{*q};
     QString ultimo;
@@ -451,9 +332,9 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         // Each row's fields are handed over as it is made: a walk that made
         // its rows ahead (a sort) would hand over others.
         ++righe;
-        for (std::uint64_t r : campi.righe)
-            if (r != righe)
-                throw std::logic_error("kv_campi_quadratura: righe non allineate");
+        for (size_t p = 0; p < 4; ++p)
+            if (campi[p]->righe - righeDa[p] != righe)
+                throw std::logic_error("kv_campi: righe non allineate");
         t.CFDINSTAMPA = q->field(0).toText();
         t.CFSINSTAMPA = q->field(1).toText();
         if (q->field(3).toInt() == 0)
@@ -469,17 +350,23 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         for (size_t p = 0; p < 4; ++p) {
             std::vector<Money> &arr = t.TOTLDIP[p];
             const std::vector<int> &numeri = campiSommati(int(p + 1));
-            const std::vector<Money> &importi = campi.importi[p];
-            const std::vector<char> &letto = campi.letto[p];
-            // In field order: the first that is no amount stops the set.
-            auto altro = campi.altri[p].cbegin();
+            const db::Database::CampiPassati &c = *campi[p];
+            // In field order: the first that is no amount stops the set. A
+            // stored number is added straight; anything else (text, null, an
+            // amount past the cents) goes the long way, which reads text and
+            // refuses what is no amount.
+            auto altro = c.altri.cbegin();
             for (size_t j = 0; j < numeri.size(); ++j) {
-                if (letto[j]) {
-                    arr[size_t(numeri[j])] += importi[j];
-                } else {
-                    somma(arr[size_t(numeri[j])], altro->second, nomi[p][j]);
-                    ++altro;
+                const std::optional<double> &d = c.numeri[j];
+                const std::optional<Money> m = d ? importo(*d) : std::nullopt;
+                if (m) {
+                    arr[size_t(numeri[j])] += *m;
+                    continue;
                 }
+                if (!d)
+                    somma(arr[size_t(numeri[j])], (altro++)->second, nomi[p][j]);
+                else
+                    somma(arr[size_t(numeri[j])], c.numero(j), nomi[p][j]);
             }
         }
         t.SWST_SINO = true;
