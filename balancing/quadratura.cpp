@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace kv {
 
 namespace {
@@ -15,12 +18,6 @@ QString chiave(const QString &t)
     while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
         --n;
     return t.left(n);
-}
-
-QString segnoStampato(const db::Value &v)
-{
-    const QString t = v.toText();
-    return trimBlanks(t).isEmpty() ? QStringLiteral("N") : t;
 }
 
 std::vector<int> intervalli(std::initializer_list<std::pair<int, int>> da)
@@ -116,27 +113,55 @@ const std::vector<int> &Quadratura::campiSommati(int pagina)
     return campi.at(size_t(pagina - 1));
 }
 
-// A staged row: the certification's key, its number in the set and its mark.
+// A staged row: the certification's number in the set and the row of its
+// record, whose key and mark are copied from there.
 struct Quadratura::Riga {
     std::int64_t ncomunicaz = 0;
-    db::Value codazi, cfd, cfs, cfp, seq;
-    QString stampato;
+    std::int64_t rowid = 0;
 };
 
-void Quadratura::memorizza(const std::vector<Riga> &righe)
+// The staged rows copied by one statement: one statement a row cost more
+// than the copies.
+constexpr int kRigheCopiate = 32;
+
+// Empties the work table and stages `righe` from `tabella`, whose field
+// `segno` is the printed mark ("N" when empty after trimming). The archive
+// copies the key and the mark itself: read out and bound again they went
+// through text conversions four times a row. The rows go kRigheCopiate at a
+// time, in their order; the slots left over hold no row. Runs inside the
+// staging's transaction, so the rows read are still there as read.
+void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
+                           const std::vector<Riga> &righe)
 {
-    db::Transaction t(m_db);
     m_db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    if (!m_inserisci && !righe.empty())
-        m_inserisci = m_db.prepareStatement(QStringLiteral(
-            "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const Riga &r : righe)
-        m_inserisci->execute({db::Value(r.ncomunicaz), r.codazi, r.cfd, r.cfs, r.cfp, r.seq, r.stampato});
-    t.commit();
+    if (!copia && !righe.empty()) {
+        QStringList posti;
+        for (int i = 0; i < kRigheCopiate; ++i)
+            posti << QStringLiteral("(%1, ?, ?)").arg(i);
+        copia = m_db.prepareStatement(
+            QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                           "SELECT v.column2, r.CODAZI, r.CFD, r.CFS, r.CFP, r.SEQ, "
+                           "CASE WHEN trim(ifnull(r.%2, '')) = '' THEN 'N' ELSE r.%2 END "
+                           "FROM (VALUES %3) AS v CROSS JOIN %1 AS r ON r.rowid = v.column3 ORDER BY v.column1")
+                .arg(tabella, segno, posti.join(QStringLiteral(", "))));
+    }
+    db::Params valori(size_t(2 * kRigheCopiate));
+    for (size_t primo = 0; primo < righe.size(); primo += kRigheCopiate) {
+        const size_t quante = std::min(righe.size() - primo, size_t(kRigheCopiate));
+        for (size_t i = 0; i < size_t(kRigheCopiate); ++i) {
+            valori[2 * i] = i < quante ? db::Value(righe[primo + i].ncomunicaz) : db::Value();
+            valori[2 * i + 1] = i < quante ? db::Value(righe[primo + i].rowid) : db::Value();
+        }
+        if (copia->execute(valori) != int(quante))
+            throw db::DbError(db::ErrRecordDeleted, QStringLiteral("Record eliminato."));
+    }
 }
 
 double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, Insieme insieme)
 {
+    // The rows read and the rows staged are one state of the archive; only
+    // the private work table is written.
+    db::Transaction transazione(m_db, db::Transaction::Read);
     std::vector<Riga> righe;
     std::int64_t n = 0;
     // One company's payees, each followed by his heirs: a payee's own
@@ -144,20 +169,17 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
     const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
         QHash<QString, std::vector<Riga>> certificati;
         {
+            // The key's index alone answers: the record itself is read
+            // when the row is staged.
             db::Cursor &c = cursore(m_certificatiDip,
-                                    QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57 FROM QUADROLDIP1 "
+                                    QStringLiteral("SELECT rowid, CFP FROM QUADROLDIP1 "
                                                    "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
                                     {codaziSocieta, cfd, cfs});
             FineCammino fine{c};
             while (c.next()) {
                 Riga r;
-                r.codazi = c.field(0);
-                r.cfd = c.field(1);
-                r.cfs = c.field(2);
-                r.cfp = c.field(3);
-                r.seq = c.field(4);
-                r.stampato = segnoStampato(c.field(5));
-                certificati[chiave(r.cfp.toText())].push_back(r);
+                r.rowid = c.field(0).toInt();
+                certificati[chiave(c.field(1).toText())].push_back(r);
             }
         }
         if (certificati.isEmpty())
@@ -201,33 +223,31 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
         }
     };
     perSocieta(m_db, m_societa, codazi, cfd, insieme, societa);
-    memorizza(righe);
+    memorizza(m_copiaDip, QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57"), righe);
+    transazione.commit();
     return double(n);
 }
 
 double Quadratura::preparaAutonomo(const QString &codazi, const QString &cfd, Insieme insieme)
 {
+    db::Transaction transazione(m_db, db::Transaction::Read);
     std::vector<Riga> righe;
     const auto societa = [&](const QString &codaziSocieta, const QString &cfs) {
         db::Cursor &c = cursore(m_certificatiAut,
-                                QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
+                                QStringLiteral("SELECT rowid FROM QUADROLAUT "
                                                "WHERE CODAZI = ? AND CFD = ? AND CFS = ? ORDER BY CFP, SEQ"),
                                 {codaziSocieta, cfd, cfs});
         FineCammino fine{c};
         while (c.next()) {
             Riga r;
             r.ncomunicaz = std::int64_t(righe.size()) + 1;
-            r.codazi = c.field(0);
-            r.cfd = c.field(1);
-            r.cfs = c.field(2);
-            r.cfp = c.field(3);
-            r.seq = c.field(4);
-            r.stampato = segnoStampato(c.field(5));
+            r.rowid = c.field(0).toInt();
             righe.push_back(r);
         }
     };
     perSocieta(m_db, m_societa, codazi, cfd, insieme, societa);
-    memorizza(righe);
+    memorizza(m_copiaAut, QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_14"), righe);
+    transazione.commit();
     return double(righe.size());
 }
 
@@ -244,6 +264,19 @@ void somma(Money &totale, const db::Value &valore, const QString &campo)
     totale += importoDi(valore, campo);
 }
 
+// Money::tryFromDouble, its common case (a whole number of cents) worked
+// out here, in line: the totals convert every added field.
+inline std::optional<Money> importo(double v)
+{
+    if (std::fabs(v) < 1.0e13) {
+        const double x = v * 100.0;
+        const auto centesimi = std::int64_t(x < 0 ? x - 0.5 : x + 0.5);
+        if (double(centesimi) / 100.0 == v)
+            return Money::fromCents(centesimi);
+    }
+    return Money::tryFromDouble(v);
+}
+
 } // namespace
 
 Totali Quadratura::totalizzaDipendente(double nmodulotot)
@@ -252,22 +285,28 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
     t.nmodulotot = nmodulotot;
     if (nmodulotot == 0)
         return t; // nothing staged: the set has nothing to print
-    // The staged rows in their order with the added fields of their four
-    // records: one read instead of four seeks a row.
-    static const std::vector<QString> nomi = [] {
-        std::vector<QString> n;
+    static const std::array<std::vector<QString>, 4> nomi = [] {
+        std::array<std::vector<QString>, 4> n;
         for (int k = 1; k <= 4; ++k)
             for (int i : campiSommati(k))
-                n.push_back(QStringLiteral("LDIP%1_%2").arg(k).arg(i));
+                n[size_t(k - 1)].push_back(QStringLiteral("LDIP%1_%2").arg(k).arg(i));
         return n;
     }();
+    // The staged rows in their order with the added fields of their four
+    // records: one read instead of four seeks a row. The fields come through
+    // The added fields of each record come through kv_campi while the row
+    // is made (Database::campiPassati), not as columns: one call a record
+    // instead of one read a field.
     if (!m_totaliDip) {
-        QStringList colonne;
-        for (const QString &nome : nomi)
-            colonne << QStringLiteral("r%1.%2").arg(nome.at(4)).arg(nome);
         QString sql = QStringLiteral("SELECT t.CFD, t.CFS, t.CFP, (r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
-                                     "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato, ")
-            + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM TABAPPOSTAMPA t");
+                                     "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato");
+        for (int k = 1; k <= 4; ++k) {
+            QStringList colonne;
+            for (const QString &nome : nomi[size_t(k - 1)])
+                colonne << QStringLiteral("r%1.%2").arg(k).arg(nome);
+            sql += QStringLiteral(", kv_campi(%1, %2)").arg(k - 1).arg(colonne.join(QStringLiteral(", ")));
+        }
+        sql += QStringLiteral(" FROM TABAPPOSTAMPA t");
         for (int k = 1; k <= 4; ++k)
             sql += QStringLiteral(" LEFT JOIN QUADROLDIP%1 r%1 ON r%1.CODAZI = t.CODAZI AND r%1.CFD = t.CFD AND "
                                   "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
@@ -278,11 +317,24 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         m_totaliDip->rerun();
     }
     // Read row by row: a company's rows are never held all at once.
+    std::array<db::Database::CampiPassati *, 4> campi;
+    std::array<std::uint64_t, 4> righeDa{};
+    for (size_t p = 0; p < 4; ++p) {
+        campi[p] = &m_db.campiPassati(int(p));
+        righeDa[p] = campi[p]->righe;
+    }
     db::Cursor *q = m_totaliDip.get();
     FineCammino fine{*q};
     QString ultimo;
     bool primo = true;
+    std::uint64_t righe = 0;
     while (q->next()) {
+        // Each row's fields are handed over as it is made: a walk that made
+        // its rows ahead (a sort) would hand over others.
+        ++righe;
+        for (size_t p = 0; p < 4; ++p)
+            if (campi[p]->righe - righeDa[p] != righe)
+                throw std::logic_error("kv_campi: righe non allineate");
         t.CFDINSTAMPA = q->field(0).toText();
         t.CFSINSTAMPA = q->field(1).toText();
         if (q->field(3).toInt() == 0)
@@ -295,20 +347,26 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         }
         if (avanzamento)
             avanzamento(QStringLiteral("Modulo in totalizzazione n.%1 di %2").arg(numero(t.NPROGRMODULO), numero(nmodulotot)));
-        int colonna = 4;
-        for (int k = 1; k <= 4; ++k) {
-            std::vector<Money> &arr = t.TOTLDIP[size_t(k - 1)];
-            for (int i : campiSommati(k)) {
-                // A stored number is added straight; anything else (text,
-                // null, an amount past the cents) goes the long way, which
-                // reads text and refuses what is no amount.
-                const std::optional<double> d = q->number(colonna);
-                const std::optional<Money> m = d ? Money::tryFromDouble(*d) : std::nullopt;
-                if (m)
-                    arr[size_t(i)] += *m;
+        for (size_t p = 0; p < 4; ++p) {
+            std::vector<Money> &arr = t.TOTLDIP[p];
+            const std::vector<int> &numeri = campiSommati(int(p + 1));
+            const db::Database::CampiPassati &c = *campi[p];
+            // In field order: the first that is no amount stops the set. A
+            // stored number is added straight; anything else (text, null, an
+            // amount past the cents) goes the long way, which reads text and
+            // refuses what is no amount.
+            auto altro = c.altri.cbegin();
+            for (size_t j = 0; j < numeri.size(); ++j) {
+                const std::optional<double> &d = c.numeri[j];
+                const std::optional<Money> m = d ? importo(*d) : std::nullopt;
+                if (m) {
+                    arr[size_t(numeri[j])] += *m;
+                    continue;
+                }
+                if (!d)
+                    somma(arr[size_t(numeri[j])], (altro++)->second, nomi[p][j]);
                 else
-                    somma(arr[size_t(i)], q->field(colonna), nomi[size_t(colonna - 4)]);
-                ++colonna;
+                    somma(arr[size_t(numeri[j])], c.numero(j), nomi[p][j]);
             }
         }
         t.SWST_SINO = true;

@@ -72,7 +72,8 @@ public:
 
 private:
     struct Riga;
-    void memorizza(const std::vector<Riga> &righe);
+    void memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
+                   const std::vector<Riga> &righe);
     // A walk prepared on its first use and run again with new values for
     // every company after: a company's rows are few, preparing them anew
     // each time cost more than reading them.
@@ -80,7 +81,7 @@ private:
 
     db::Database &m_db;
     std::unique_ptr<db::Cursor> m_certificatiDip, m_certificatiAut, m_percettori, m_societa, m_totaliDip, m_totaliAut;
-    std::unique_ptr<db::Statement> m_inserisci;
+    std::unique_ptr<db::Statement> m_copiaDip, m_copiaAut;
 };
 
 } // namespace kv

@@ -41,6 +41,60 @@ TEST_F(Totalizza, StagingDelDichiarante)
                                      q("5 001 ") + PH2 + q(" 7 N")}));
 }
 
+// Many certifications: their order, numbers and marks, and their totals,
+// hold however many rows the set has.
+TEST_F(Totalizza, MoltiCertificatiInOrdineConNumeriESegni)
+{
+    a.frontespizio(q("001"), CFD1);
+    const auto pagato = [](int i) { return QStringLiteral("PAY%1PRC80A01H50").arg(i, 2, 10, QLatin1Char('0')); };
+    const auto erede = [](int h) { return QStringLiteral("HEI%1ERD70A01H50").arg(h, 2, 10, QLatin1Char('0')); };
+    const QString defunto = q("PAY14ZZZZZZZZZZZ"); // between payees 14 and 15
+    for (int i = 29; i >= 0; --i) {
+        a.percettore(q("001"), pagato(i), {{"PERC_11", "D"}});
+        for (int seq : {101 + 2 * i, 100 + 2 * i})
+            a.certificatoDip(q("001"), CFD1, CFD1, pagato(i), seq);
+    }
+    a.percettore(q("001"), defunto, {{"PERC_11", "X"}});
+    for (int h = 4; h >= 0; --h) {
+        a.percettore(q("001"), erede(h), {{"PERC_11", "E"}, {"PERC_13", defunto}});
+        a.certificatoDip(q("001"), CFD1, CFD1, erede(h), 300 + h);
+    }
+    a.importiDip(q("1 = 1"), 1.25);
+    // The printed mark by SEQ: "S", a blank, or nothing.
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = CASE SEQ % 3 WHEN 0 THEN 'S' WHEN 1 THEN ' ' ELSE NULL END"));
+
+    // Each payee's two certifications share a number, in SEQ order; the
+    // deceased takes none; each heir takes his own, after him.
+    QStringList atteso;
+    const auto riga = [](int n, const QString &cfp, int seq) {
+        return QStringLiteral("%1 001 %2 %3 %4").arg(n).arg(cfp).arg(seq).arg(seq % 3 == 0 ? q("S") : q("N"));
+    };
+    int n = 0;
+    for (int i = 0; i < 30; ++i) {
+        ++n;
+        atteso << riga(n, pagato(i), 100 + 2 * i) << riga(n, pagato(i), 101 + 2 * i);
+        if (i == 14)
+            for (int h = 0; h < 5; ++h)
+                atteso << riga(++n, erede(h), 300 + h);
+    }
+    EXPECT_EQ(quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante), 35);
+    EXPECT_EQ(staged(), atteso);
+
+    // One certification of payee 20, past the first rows, lacks its second
+    // record: it is left out; its payee still counts through the other.
+    a.db().execute(q("DELETE FROM QUADROLDIP2 WHERE SEQ = 141"));
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    const Totali t = quadratura.totalizzaDipendente(35);
+    EXPECT_EQ(passi.size(), 64u);
+    EXPECT_EQ(passi.back(), q("Modulo in totalizzazione n.35 di 35"));
+    EXPECT_EQ(t.NPROGRMODULO, 35);
+    for (int k = 1; k <= 4; ++k)
+        for (int i : Quadratura::campiSommati(k))
+            EXPECT_EQ(t.TOTLDIP[size_t(k - 1)][size_t(i)], Money::fromCents(64 * 125)) << "LDIP" << k << "_" << i;
+    EXPECT_EQ(t.TOTLDIP[0][4], Money());
+}
+
 TEST_F(Totalizza, StagingDelleCollegate)
 {
     a.aziendaCompleta();
@@ -135,6 +189,33 @@ TEST_F(Totalizza, CampoElencatoSenzaValoreFermaLInsieme)
     EXPECT_NO_THROW(quadratura.totalizzaDipendente(5));
 }
 
+// The first listed field without a value, in the order the fields are
+// added, stops the set after the row's progress line; one in a
+// certification that is not whole stops nothing.
+TEST_F(Totalizza, IlPrimoCampoSenzaValoreFermaLInsieme)
+{
+    a.aziendaCompleta();
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_9 = NULL WHERE SEQ = 5")); // C: third record missing
+    quadratura.preparaDipendente(q("001"), CFD1, Insieme::Dichiarante);
+    const Totali t = quadratura.totalizzaDipendente(5);
+    EXPECT_EQ(t.NPROGRMODULO, 4);
+
+    a.db().execute(q("UPDATE QUADROLDIP4 SET LDIP4_2 = NULL WHERE SEQ = 2"));
+    a.db().execute(q("UPDATE QUADROLDIP2 SET LDIP2_20 = NULL, LDIP2_41 = NULL WHERE SEQ = 2"));
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    try {
+        quadratura.totalizzaDipendente(5);
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreValore &e) {
+        EXPECT_EQ(e.numero(), 94);
+        EXPECT_TRUE(e.descrizione().contains(q("LDIP2_20"))) << qPrintable(e.descrizione());
+        EXPECT_FALSE(e.descrizione().contains(q("LDIP2_41")));
+        EXPECT_FALSE(e.descrizione().contains(q("LDIP4_2")));
+    }
+    EXPECT_EQ(passi, std::vector<QString>(2, q("Modulo in totalizzazione n.1 di 5")));
+}
+
 TEST_F(Totalizza, Autonomo)
 {
     a.frontespizio(q("001"), CFD1);
@@ -181,6 +262,23 @@ TEST_F(Totalizza, CertificatoScomparsoDopoLoStaging)
     EXPECT_EQ(t.NPROGRMODULO, 2);
     EXPECT_EQ(t.nmodulotot, 5);
     EXPECT_TRUE(t.SWST_SINO);
+}
+
+// The archive is opened, totalled and closed again and again, as the program
+// runs after run: every handle totals alike.
+TEST(TotalizzaDiPiuAperture, OgniManigliaTotalizza)
+{
+    ArchivioQuadratura a(false);
+    a.aziendaCompleta();
+    a.importiDip(q("1 = 1"), 1.25);
+    for (int volta = 0; volta < 3; ++volta) {
+        auto archivio = db::Database::open(a.percorso());
+        Quadratura quadratura{*archivio};
+        const std::array<Totali, 2> t = quadratura.dipendente(q("001"), CFD1);
+        EXPECT_EQ(t[0].TOTLDIP[0][1], Money::fromCents(6 * 125)) << volta; // six whole certifications
+        EXPECT_EQ(t[1].TOTLDIP[3][2], Money::fromCents(2 * 125)) << volta;
+        archivio.reset();
+    }
 }
 
 // Two workstations total at once on one archive, their stagings and sums
