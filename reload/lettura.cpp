@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -319,6 +320,30 @@ bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
     return false;
 }
 
+// Whether the element codes of a record type are ones it defines, each
+// code worked out once: a file repeats a few hundred codes over hundreds of
+// thousands of elements.
+class CodiciPrevisti {
+public:
+    bool previsto(QChar tipo, QByteArrayView codice)
+    {
+        const qsizetype t = kTipiContati.indexOf(tipo);
+        if (t < 0 || codice.size() != 8)
+            return elementoPrevisto(tipo, codiceDaiByte(codice));
+        std::uint64_t chiave = 0;
+        std::memcpy(&chiave, codice.data(), 8);
+        QHash<std::uint64_t, bool> &noti = m_noti[size_t(t)];
+        if (const auto it = noti.constFind(chiave); it != noti.cend())
+            return *it;
+        const bool si = elementoPrevisto(tipo, codiceDaiByte(codice));
+        noti.insert(chiave, si);
+        return si;
+    }
+
+private:
+    std::array<QHash<std::uint64_t, bool>, 5> m_noti;
+};
+
 QString messaggioRipetuta(const QString &cfd)
 {
     return QStringLiteral("la dichiarazione del dichiarante %1 compare due volte nel file (dichiarazione ripetuta o file "
@@ -337,7 +362,10 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         return GuastoFile{0, QStringLiteral("il file e' vuoto o piu' corto di un record")};
     QChar ultimoElemento = stato.tipoUltimoElemento;
     DichiarantiLetti dichiaranti = stato.dichiaranti;
-    QCryptographicHash impronta(QCryptographicHash::Sha256);
+    // A fingerprint to tell one disk's file from another's, not a seal:
+    // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
+    QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
+    CodiciPrevisti codici;
     std::array<std::int64_t, 5> contati{};
     // A record A after record Z: the record, reported with the declarant
     // that follows it.
@@ -414,7 +442,7 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
             // declaration half read, while the run reports success.
             // A code is ASCII, so it is read as such; the message shows it in
             // the file's own code page.
-            if (!elementoPrevisto(tipo, codiceDaiByte(el.sliced(0, 8))))
+            if (!codici.previsto(tipo, el.sliced(0, 8)))
                 return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
                                          .arg(k + 1)
                                          .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo)};
