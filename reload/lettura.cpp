@@ -623,7 +623,7 @@ private:
         scrivi();
         ++m_stato.servizio;
         m_inSospeso = true;
-        m_campo.clear();
+        m_campo.resize(0);   // clear() would give the buffer back
     }
     // zeri(n, 20) of a sequence number into m_servizio, digit by digit.
     void venti(std::int64_t n)
