@@ -902,6 +902,35 @@ TEST_F(Ricarica, UnValoreRifiutatoDopoUnoBuonoNelloStessoCampoRifiutaLaDichiaraz
     }
 }
 
+// The progress counts the certifications against the declaration's total,
+// known before the first is written: a certification of several elements
+// counts once.
+TEST_F(Ricarica, IlProgressoContaLeCertificazioniSulTotaleDellaDichiarazione)
+{
+    frontespizio();
+    carica([](FileDiProva &f) {
+        f.elementi('G', CFD, 1, PERC,
+                   {el("DA001002", "BIANCHI"), num("DB001001", "1000"), num("DC001011", "1"), num("DB002001", "2000"),
+                    num("DC002011", "2")});
+        f.elementi('H', CFD, 1, QStringLiteral("FPRPLA70A01F205K"),
+                   {el("AU001002", "FERRARI"), el("AU001016", "A"), num("AU001019", "10")});
+        f.elementi('H', CFD, 2, QStringLiteral("VRDGPP60A01F205Z"),
+                   {el("AU001002", "VERDI"), el("AU001016", "A"), num("AU001019", "20")});
+    });
+    OpzioniRicarica o;
+    o.cfd = CFD;
+    o.codazi = QStringLiteral("001");
+    o.descrizione = CFD + QStringLiteral(" ROSSI");
+    RicaricaDichiarazione r(a.db(), o);
+    std::vector<std::pair<int, int>> passi;
+    r.avanzamento = [&](int fatti, int totale) { passi.emplace_back(fatti, totale); };
+    const EsitoRicarica e = r.esegui();
+    EXPECT_EQ(e.certificazioni, 4);
+    EXPECT_EQ(passi, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(a.conta("QUADROLDIP1"), 2);
+    EXPECT_EQ(a.conta("QUADROLAUT"), 2);
+}
+
 // Values typed in lower case in a file edited by hand are stored as the
 // entry programs store them: in capitals.
 TEST_F(Ricarica, IValoriInMinuscoloSonoMemorizzatiComeDagliSchermi)
