@@ -577,6 +577,38 @@ int Statement::execute(const Params &params)
     return sqlite3_changes(db().handle());
 }
 
+int Statement::executeUtf8(const std::vector<std::optional<QByteArrayView>> &values)
+{
+    if (m_table) {
+        // Values stored as fields go through their fields' checks.
+        Params p;
+        p.reserve(values.size());
+        for (const auto &v : values)
+            p.push_back(v ? Value(QString::fromUtf8(*v)) : Value());
+        return execute(p);
+    }
+    db();
+    sqlite3_reset(m_st);
+    // Every parameter is bound afresh below, so none needs clearing.
+    if (int(values.size()) != sqlite3_bind_parameter_count(m_st))
+        sqlite3_clear_bindings(m_st);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!values[i]) {
+            sqlite3_bind_null(m_st, int(i) + 1);
+            continue;
+        }
+        // An empty text is text, not null: the engine takes a null pointer
+        // for null.
+        const char *b = values[i]->isEmpty() ? "" : values[i]->data();
+        sqlite3_bind_text64(m_st, int(i) + 1, b, sqlite3_uint64(values[i]->size()), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    int rc;
+    while ((rc = db().stepStatement(m_st)) == SQLITE_ROW) {
+    }
+    finish(rc);
+    return sqlite3_changes(db().handle());
+}
+
 Value Statement::scalar(const Params &params)
 {
     bind(params);

@@ -558,6 +558,12 @@ public:
     Statement &operator=(const Statement &) = delete;
     // Runs the statement to its end; returns the rows changed.
     int execute(const Params &params);
+    // The same with every value UTF-8 text, or null where it is nullopt,
+    // handed to the engine without a copy (the bytes need last only the
+    // call): for runs that stage hundreds of thousands of rows whose texts
+    // are bytes already. A statement of prepareInsert or prepareUpdate
+    // stores them as execute() does.
+    int executeUtf8(const std::vector<std::optional<QByteArrayView>> &values);
     // The first column of the first row, or null.
     Value scalar(const Params &params);
     // The rowid of the row the last execute() inserted.

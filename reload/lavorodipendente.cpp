@@ -190,12 +190,17 @@ struct RicaricaDichiarazione::Stato::Dipendente {
     std::unordered_map<QString, DatiPercettore> datiPercettori;
     QString CFPCORR;
     std::int64_t numeroRaccolto = 0;   // the open certification's SEQ as a number
+    // The value each field takes when its element did not come, for the
+    // fields whose value then depends on nothing else: worked out once, as
+    // a certification leaves most of its hundreds of fields without one.
+    std::vector<std::optional<std::optional<db::Value>>> valoriAssenti;
 
     explicit Dipendente(Stato &stato) : s(stato) { cert.pulisci(); }
 
     void prepara();
     void cancella();
     std::optional<db::Value> valore(size_t i) const;
+    std::optional<db::Value> valoreDelCampo(size_t i);
     std::optional<db::Value> valoreTesto(size_t i) const;
     db::Value valoreMesi(const QString &slot) const;
     db::Value valoreCarattere(size_t i) const;
@@ -274,6 +279,24 @@ std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valore(size_t
     case Lettura::Nessuna: break;
     }
     return std::nullopt;
+}
+
+// valore(i), the value of a field left without its element taken from
+// valoriAssenti. A period's half, the paid months and the first character
+// of LDIP3_1 read other fields as well, and are worked out every time.
+std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valoreDelCampo(size_t i)
+{
+    const CampoG &c = layout.campi[i];
+    const bool daAltri = c.lettura == Lettura::AnniMesi || c.lettura == Lettura::Mesi ||
+                         (c.lettura == Lettura::Carattere && c.carattere == 0);
+    if (daAltri || !cert.valori[i].isEmpty())
+        return valore(i);
+    if (valoriAssenti.size() != layout.campi.size())
+        valoriAssenti.assign(layout.campi.size(), std::nullopt);
+    auto &v = valoriAssenti[i];
+    if (!v)
+        v = valore(i);
+    return *v;
 }
 
 // A text field, or a number field the layout sends as text: a number field
@@ -411,7 +434,7 @@ void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
     for (size_t i = 0; i < layout.campi.size(); ++i) {
         if (s.posizioniG[i] < 0)
             continue;
-        if (const auto v = valore(i))
+        if (const auto v = valoreDelCampo(i))
             righe[size_t(layout.campi[i].tabella)][size_t(s.posizioniG[i])] = *v;
     }
     for (int k = 0; k < 4; ++k)

@@ -3,6 +3,7 @@
 #include "ricarica.h"
 
 #include "shared/numbers.h"
+#include "platform/ascii.h"
 #include "platform/win1252.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -59,25 +61,26 @@ QString elementoDi(const QString &record, int k)
 }
 
 // The k-th element of a record (from 0) as it is staged: behind the
-// record's type letter, its code in capitals. Made in one piece: a file
-// holds hundreds of thousands of elements. A code of plain ASCII letters
-// and digits is put in capitals letter by letter; anything else goes
-// through codiceElemento, which maps the rest of Unicode.
-QString campoDi(QChar tipo, const QString &record, int k)
+// record's type letter, its code in capitals. Made in `buffer` with no
+// allocation: a file holds hundreds of thousands of elements. A code of
+// plain ASCII letters and digits is put in capitals letter by letter;
+// anything else goes through codiceElemento, which maps the rest of
+// Unicode, into `altro`.
+using BufferCampo = std::array<char16_t, 1 + kLunghezzaElemento>;
+QStringView campoDi(QChar tipo, const QString &record, int k, BufferCampo &buffer, QString &altro)
 {
     const QStringView el = QStringView(record).mid(kInizioElementi - 1 + k * kLunghezzaElemento, kLunghezzaElemento);
-    QString campo;
-    campo.reserve(1 + kLunghezzaElemento);
-    campo.append(tipo);
-    const QStringView codice = el.left(8);
-    for (QChar c : codice) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return QString(tipo) + elementoDi(record, k);
-        campo.append(QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u));
+    buffer[0] = tipo.unicode();
+    for (qsizetype i = 0; i < 8; ++i) {
+        const char16_t u = el[i].unicode();
+        if (u >= 0x80) {
+            altro = QString(tipo) + elementoDi(record, k);
+            return altro;
+        }
+        buffer[size_t(i) + 1] = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
     }
-    campo.append(el.mid(8));
-    return campo;
+    std::copy(el.utf16() + 8, el.utf16() + kLunghezzaElemento, buffer.begin() + 9);
+    return QStringView(buffer.data(), qsizetype(buffer.size()));
 }
 
 // An element's code read from the file's bytes, in capitals, for the check.
@@ -319,6 +322,30 @@ bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
     return false;
 }
 
+// Whether the element codes of a record type are ones it defines, each
+// code worked out once: a file repeats a few hundred codes over hundreds of
+// thousands of elements.
+class CodiciPrevisti {
+public:
+    bool previsto(QChar tipo, QByteArrayView codice)
+    {
+        const qsizetype t = kTipiContati.indexOf(tipo);
+        if (t < 0 || codice.size() != 8)
+            return elementoPrevisto(tipo, codiceDaiByte(codice));
+        std::uint64_t chiave = 0;
+        std::memcpy(&chiave, codice.data(), 8);
+        QHash<std::uint64_t, bool> &noti = m_noti[size_t(t)];
+        if (const auto it = noti.constFind(chiave); it != noti.cend())
+            return *it;
+        const bool si = elementoPrevisto(tipo, codiceDaiByte(codice));
+        noti.insert(chiave, si);
+        return si;
+    }
+
+private:
+    std::array<QHash<std::uint64_t, bool>, 5> m_noti;
+};
+
 QString messaggioRipetuta(const QString &cfd)
 {
     return QStringLiteral("la dichiarazione del dichiarante %1 compare due volte nel file (dichiarazione ripetuta o file "
@@ -337,7 +364,10 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         return GuastoFile{0, QStringLiteral("il file e' vuoto o piu' corto di un record")};
     QChar ultimoElemento = stato.tipoUltimoElemento;
     DichiarantiLetti dichiaranti = stato.dichiaranti;
-    QCryptographicHash impronta(QCryptographicHash::Sha256);
+    // A fingerprint to tell one disk's file from another's, not a seal:
+    // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
+    QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
+    CodiciPrevisti codici;
     std::array<std::int64_t, 5> contati{};
     // A record A after record Z: the record, reported with the declarant
     // that follows it.
@@ -414,7 +444,7 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
             // declaration half read, while the run reports success.
             // A code is ASCII, so it is read as such; the message shows it in
             // the file's own code page.
-            if (!elementoPrevisto(tipo, codiceDaiByte(el.sliced(0, 8))))
+            if (!codici.previsto(tipo, el.sliced(0, 8)))
                 return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
                                          .arg(k + 1)
                                          .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo)};
@@ -468,30 +498,77 @@ void Caricamento::inizia()
 
 namespace {
 
+// Appends the UTF-8 form of `testo` to `out`: plain ASCII, the bulk of
+// every file, byte by byte without a copy in between.
+void aggiungiUtf8(QByteArray &out, QStringView testo)
+{
+    const qsizetype prima = out.size();
+    out.resize(prima + testo.size());
+    if (!asciiToBytes(testo, out.data() + prima)) {
+        out.truncate(prima);
+        out += testo.toUtf8();
+    }
+}
+
+// A text the staging binds over many rows, kept with its UTF-8 form, which
+// is made again only when the text changes (a declarant, agent or payee
+// holds for hundreds of rows).
+class TestoUtf8 {
+public:
+    void metti(const QString &t)
+    {
+        if (m_pronto && t == m_testo)
+            return;
+        m_testo = t;
+        m_utf8.clear();
+        aggiungiUtf8(m_utf8, t);
+        m_pronto = true;
+    }
+    const QString &testo() const { return m_testo; }
+    QByteArrayView utf8() const { return m_utf8; }
+
+private:
+    QString m_testo;
+    QByteArray m_utf8;
+    bool m_pronto = false;
+};
+
 // The rows of one staging. The row staged last stays in hand until the
 // next one, so that the continuation elements that follow it are joined
 // without a search; a continuation at the head of a disk extends the row
-// the disk before ended with.
+// the disk before ended with. The row in hand is kept as the bytes it is
+// stored as: its declarant, agent, payee and sequence made again only when
+// they change, its text in a buffer that serves every row.
 class Deposito {
 public:
-    struct Riga {
-        QString cfd, cfs, cfp, seq, campo;
-        bool cfsCfp = false;
-    };
-
     Deposito(db::Database &db, StatoLettura &stato, std::optional<std::int64_t> &ultimoRowid, bool &stranieri)
         : m_stato(stato), m_ultimoRowid(ultimoRowid), m_stranieri(stranieri),
           m_inserisci(db.prepareStatement(QStringLiteral(
               "INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CFS, CFP, SEQ, CAMPO, SERVIZIO) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
           m_aggiorna(db.prepareStatement(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = CAMPO || ? WHERE rowid = ?")))
     {
+        m_valori.resize(7);
+        m_campo.reserve(kLunghezzaRecord + 1);
     }
-    // A new row: the one in hand is written and the sequence moves on.
-    void nuova(Riga r)
+    // A new row of a record B, E or F (no agent, payee or sequence): the
+    // one in hand is written and the sequence moves on.
+    void nuova(const QString &cfd, QStringView campo)
     {
-        scrivi();
-        ++m_stato.servizio;
-        m_inSospeso = std::move(r);
+        apri();
+        m_cfd.metti(cfd);
+        m_cfsCfp = false;
+        aggiungiUtf8(m_campo, campo);
+    }
+    // The same for a row of a record G or H.
+    void nuova(const QString &cfd, const QString &cfs, const QString &cfp, const QString &seq, QStringView campo)
+    {
+        apri();
+        m_cfd.metti(cfd);
+        m_cfs.metti(cfs);
+        m_cfp.metti(cfp);
+        m_seq.metti(seq);
+        m_cfsCfp = true;
+        aggiungiUtf8(m_campo, campo);
     }
     // `n` in 16 digits: the same number over many rows, made once.
     const QString &sedici(std::int64_t n)
@@ -512,55 +589,66 @@ public:
         }
         return m_numeroRigo;
     }
-    void continua(const QString &testo)
+    void continua(QStringView testo)
     {
         if (m_inSospeso)
-            m_inSospeso->campo += testo;
+            aggiungiUtf8(m_campo, testo);
         else if (m_ultimoRowid)
-            m_aggiorna->execute({testo, *m_ultimoRowid});
+            m_aggiorna->execute({testo.toString(), *m_ultimoRowid});
     }
     // Writes the row in hand.
     void scrivi()
     {
         if (!m_inSospeso)
             return;
-        Riga &r = *m_inSospeso;
-        if (r.cfsCfp && r.campo.startsWith(QLatin1Char('H')) && r.cfp.startsWith(kStraniero))
+        if (m_cfsCfp && m_campo.startsWith('H') && m_cfp.testo().startsWith(kStraniero))
             m_stranieri = true;
-        // The values' list is kept from row to row: only its fields change.
-        m_valori.resize(7);
-        m_valori[0] = QString();
-        m_valori[1] = std::move(r.cfd);
-        m_valori[2] = r.cfsCfp ? db::Value(std::move(r.cfs)) : db::Value();
-        m_valori[3] = r.cfsCfp ? db::Value(std::move(r.cfp)) : db::Value();
-        m_valori[4] = r.cfsCfp ? db::Value(std::move(r.seq)) : db::Value();
-        m_valori[5] = std::move(r.campo);
-        m_valori[6] = venti(m_stato.servizio);
-        m_inserisci->execute(m_valori);
+        venti(m_stato.servizio);
+        m_valori[0] = QByteArrayView("");
+        m_valori[1] = m_cfd.utf8();
+        m_valori[2] = m_cfsCfp ? std::optional(m_cfs.utf8()) : std::nullopt;
+        m_valori[3] = m_cfsCfp ? std::optional(m_cfp.utf8()) : std::nullopt;
+        m_valori[4] = m_cfsCfp ? std::optional(m_seq.utf8()) : std::nullopt;
+        m_valori[5] = QByteArrayView(m_campo);
+        m_valori[6] = QByteArrayView(m_servizio);
+        m_inserisci->executeUtf8(m_valori);
         m_ultimoRowid = m_inserisci->lastInsertRowid();
-        m_inSospeso.reset();
+        m_inSospeso = false;
     }
 
 private:
-    // zeri(n, 20) of a sequence number, written digit by digit.
-    static QString venti(std::int64_t n)
+    // The row in hand is written and a new one begins.
+    void apri()
     {
-        if (n < 0)
-            return zeri(n, 20);
+        scrivi();
+        ++m_stato.servizio;
+        m_inSospeso = true;
+        m_campo.resize(0);   // clear() would give the buffer back
+    }
+    // zeri(n, 20) of a sequence number into m_servizio, digit by digit.
+    void venti(std::int64_t n)
+    {
+        if (n < 0) {
+            m_servizio = zeri(n, 20).toUtf8();
+            return;
+        }
         // A 64-bit number has at most 19 digits: it always fits.
-        QString z(20, QLatin1Char('0'));
-        QChar *d = z.data();
+        m_servizio.fill('0', 20);
+        char *d = m_servizio.data();
         for (int i = 19; n > 0; --i, n /= 10)
-            d[i] = QChar(char16_t(u'0' + n % 10));
-        return z;
+            d[i] = char('0' + n % 10);
     }
 
     StatoLettura &m_stato;
     std::optional<std::int64_t> &m_ultimoRowid;
     bool &m_stranieri;
     std::unique_ptr<db::Statement> m_inserisci, m_aggiorna;
-    std::optional<Riga> m_inSospeso;
-    db::Params m_valori;
+    bool m_inSospeso = false;
+    TestoUtf8 m_cfd, m_cfs, m_cfp, m_seq;
+    bool m_cfsCfp = false;
+    QByteArray m_campo;
+    QByteArray m_servizio;
+    std::vector<std::optional<QByteArrayView>> m_valori;
     std::int64_t m_numero = 0;
     QString m_sedici;
     QString m_rigo;
@@ -639,24 +727,26 @@ void certificazioneDellElemento(Deposito &d, StatoLettura &s, QChar tipo, QStrin
 // a "+" element continues the text before it, any other is a value.
 void elementiGH(Deposito &d, StatoLettura &s, QChar tipo, const QString &rec)
 {
+    BufferCampo buffer;
+    QString altro;
     for (int k = 0; k < kMassimoElementi; ++k) {
-        QString campo = campoDi(tipo, rec, k);
-        const QStringView el = QStringView(campo).mid(1);
+        const QStringView campo = campoDi(tipo, rec, k, buffer, altro);
+        const QStringView el = campo.mid(1);
         if (tuttoBianco(el))
             break;
         const QStringView codice = el.left(8);
         s.tipoUltimoElemento = tipo;
         if (elementoSostituto(tipo, codice)) {
             s.sostituto = el.mid(8, 16).toString();
-            d.nuova({s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), std::move(campo), true});
+            d.nuova(s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), campo);
         } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
             s.numeroCertificazione = 1;
         } else if (tipo == QLatin1Char('G') && codice == u"DA001001") {
         } else if (el.at(8) == QLatin1Char('+')) {
-            d.continua(el.mid(9, 15).toString());
+            d.continua(el.mid(9, 15));
         } else {
             certificazioneDellElemento(d, s, tipo, el);
-            d.nuova({s.dichiarante, s.sostituto, s.percipiente, d.sedici(s.numeroCertificazione), std::move(campo), true});
+            d.nuova(s.dichiarante, s.sostituto, s.percipiente, d.sedici(s.numeroCertificazione), campo);
         }
     }
 }
@@ -681,16 +771,18 @@ void mettiRecord(Deposito &d, StatoLettura &s, const QString &rec)
     const QString cfdRecord = rec.mid(1, 16).toUpper();
     s.datiCaricati = true;
     if (tipo == QLatin1Char('B')) {
-        d.nuova({cfdRecord, {}, {}, {}, tipoTesto + cfdRecord + rec.mid(17), false});
+        d.nuova(cfdRecord, QString(tipoTesto + cfdRecord + rec.mid(17)));
         s.tipoUltimoElemento = QChar();
         return;
     }
     if (tipo != QLatin1Char('G') && tipo != QLatin1Char('H')) {
+        BufferCampo buffer;
+        QString altro;
         for (int k = 0; k < kMassimoElementi; ++k) {
-            QString campo = campoDi(tipo, rec, k);
-            if (tuttoBianco(QStringView(campo).mid(1)))
+            const QStringView campo = campoDi(tipo, rec, k, buffer, altro);
+            if (tuttoBianco(campo.mid(1)))
                 break;
-            d.nuova({cfdRecord, {}, {}, {}, std::move(campo), false});
+            d.nuova(cfdRecord, campo);
         }
         s.tipoUltimoElemento = QChar();
         return;

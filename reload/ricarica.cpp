@@ -59,12 +59,15 @@ EsitoRicarica RicaricaDichiarazione::esegui()
 {
     Stato s(m_db, m_o, *this);
     try {
-        s.totaleCertificazioni = int(
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE CFD = ? "
-                                       "AND substr(CAMPO, 1, 1) IN ('G', 'H') AND substr(CAMPO, 2, 8) NOT IN "
-                                       "('DA000000', 'AU000000'))"),
-                        {m_o.cfd})
-                .toInt());
+        // The total serves the progress only: a run that shows none does
+        // not read the declaration's rows once more to count it.
+        if (avanzamento)
+            s.totaleCertificazioni = int(
+                m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE "
+                                           "CFD = ? AND substr(CAMPO, 1, 1) IN ('G', 'H') AND substr(CAMPO, 2, 8) NOT IN "
+                                           "('DA000000', 'AU000000'))"),
+                            {m_o.cfd})
+                    .toInt());
         db::Transaction t(m_db);
         s.frontespizioRicaricato();
         s.quadroST();

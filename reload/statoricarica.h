@@ -45,6 +45,12 @@ struct Scrittura {
     // Each column's entry box (null where no screen writes the column),
     // found once: the checks run for every value of every row.
     std::vector<const Campo *> caselle;
+    // The same where valoreErrato checks anything: the rest pass whatever
+    // they hold and are not looked at.
+    std::vector<const Campo *> verificate;
+    // Each column's value last found good: the next row most often holds
+    // the same, which needs no second look.
+    mutable std::vector<std::optional<db::Value>> buoni;
 
     void prepara(db::Database &db, const QString &tabella)
     {
@@ -67,7 +73,9 @@ struct Scrittura {
             predefiniti.push_back(v);
             const int i = info.columnIndex(nome);
             numerica.push_back(i >= 0 && !info.columns[size_t(i)].isText);
-            caselle.push_back(campoDellArchivio(tabella, nome));
+            const Campo *casella = campoDellArchivio(tabella, nome);
+            caselle.push_back(casella);
+            verificate.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
         }
         inserimento = db.prepareInsert(tabella, colonne);
     }
@@ -102,15 +110,18 @@ struct Scrittura {
     }
     void controlla(const std::vector<db::Value> &riga) const
     {
+        if (buoni.size() != riga.size())
+            buoni.assign(riga.size(), std::nullopt);
         for (size_t i = 0; i < riga.size(); ++i) {
-            if (!caselle[i])
+            if (!verificate[i] || (buoni[i] && *buoni[i] == riga[i]))
                 continue;
-            if (const std::optional<QString> motivo = valoreErrato(*caselle[i], riga[i])) {
+            if (const std::optional<QString> motivo = valoreErrato(*verificate[i], riga[i])) {
                 const QString elemento = elementi.value(int(i));
                 const QString dove = elemento.isEmpty() ? QString() : QStringLiteral(" (elemento %1)").arg(elemento);
                 throw ValoreNonAmmesso(QStringLiteral("Valore non ammesso nel campo %1%2: \"%3\" %4")
                                            .arg(colonne[qsizetype(i)], dove, trimBlanks(riga[i].toText()), *motivo));
             }
+            buoni[i] = riga[i];
         }
         elementi.clear();
     }

@@ -62,6 +62,52 @@ TEST_F(StatementTest, InsertStoresValuesAsFieldsAndStaysUsableAfterARefusal)
     EXPECT_THROW(db->prepareInsert("T", {"MANCA"}), DbError);
 }
 
+// Values handed over as UTF-8 bytes: text as given, an empty text stays a
+// text and not null, the bytes are taken before the call returns, and each
+// run binds all its values afresh.
+TEST_F(StatementTest, Utf8ValuesAreStoredAsTheTextsTheyAre)
+{
+    auto ins = db->prepareStatement("INSERT INTO T (K, NOME, IMPORTO) VALUES (?, ?, ?)");
+    QByteArray nome("\xC3\xA8 A");   // "è A"
+    EXPECT_EQ(ins->executeUtf8({QByteArrayView("001"), QByteArrayView(nome), QByteArrayView("")}), 1);
+    nome.fill('X');
+    EXPECT_EQ(ins->executeUtf8({QByteArrayView("002"), std::nullopt, QByteArrayView()}), 1);
+    const struct {
+        const char *k;
+        const char *tipi;
+        QString nome;
+    } attesi[] = {
+        {"001", "text|text|text", QStringLiteral("\u00E8 A")},
+        {"002", "text|null|text", QString()},
+    };
+    for (const auto &a : attesi) {
+        SCOPED_TRACE(a.k);
+        EXPECT_EQ(db->scalar("SELECT typeof(K) || '|' || typeof(NOME) || '|' || typeof(IMPORTO) FROM T WHERE K = ?",
+                             {a.k})
+                      .toText(),
+                  a.tipi);
+        EXPECT_EQ(db->scalar("SELECT NOME FROM T WHERE K = ?", {a.k}).toText(), a.nome);
+        EXPECT_EQ(db->scalar("SELECT length(IMPORTO) FROM T WHERE K = ?", {a.k}).toInt(), 0);
+    }
+    // A duplicate key: the engine's refusal, and the statement runs on.
+    EXPECT_THROW(ins->executeUtf8({QByteArrayView("001"), std::nullopt, std::nullopt}), DbError);
+    EXPECT_EQ(ins->executeUtf8({QByteArrayView("003"), QByteArrayView("AB"), std::nullopt}), 1);
+    EXPECT_EQ(db->scalar("SELECT NOME FROM T WHERE K = '003'").toText(), "AB");
+    EXPECT_TRUE(db->scalar("SELECT IMPORTO FROM T WHERE K = '003'").isNull());
+
+    // A statement of prepareInsert stores them as fields, checks included.
+    auto campi = db->prepareInsert("T", {"K", "NOME", "IMPORTO"});
+    EXPECT_EQ(campi->executeUtf8({QByteArrayView("004"), QByteArrayView("CD"), QByteArrayView("12,50")}), 1);
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT IMPORTO FROM T WHERE K = '004'").toDouble(), 12.5);
+    try {
+        campi->executeUtf8({QByteArrayView("005"), QByteArrayView("ABCDE"), std::nullopt});
+        FAIL() << "a text longer than its field was stored";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrFieldTooSmall);
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM T").toInt(), 4);
+}
+
 TEST_F(StatementTest, RollbackUndoesWhatTheStatementStored)
 {
     auto ins = db->prepareInsert("T", {"K"});

@@ -177,6 +177,11 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         {"colonna ST 12", conElemento('E', {}, el("ST002012", "X")), ignoto + "\"ST002012\" non previsto nel record E"},
         {"colonna ST non numerica", conElemento('E', {}, el("ST0020AB", "X")), ignoto + "\"ST0020AB\" non previsto nel record E"},
         {"quadro SX in un record E", conElemento('E', {}, el("SX002001", "X")), ignoto + "\"SX002001\" non previsto nel record E"},
+        // Record 3 carries the same code in a record E, where it is defined.
+        {"codice ST in un record F dopo un record E", conElemento('F', {}, el("ST002007", "B")),
+         ignoto + "\"ST002007\" non previsto nel record F"},
+        {"codice ST in minuscolo in un record G dopo un record E", conElemento('G', P, el("st002007", "B")),
+         ignoto + "\"ST002007\" non previsto nel record G"},
         {"rigo SX 0", conElemento('F', {}, num("SX000001", "1")), ignoto + "\"SX000001\" non previsto nel record F"},
         {"rigo SX 2", conElemento('F', {}, num("SX002001", "1")), ignoto + "\"SX002001\" non previsto nel record F"},
         {"rigo SX 36", conElemento('F', {}, num("SX036001", "1")), ignoto + "\"SX036001\" non previsto nel record F"},

@@ -857,6 +857,80 @@ TEST_F(Ricarica, UnValoreCheLoSchermoRifiutaRifiutaLaDichiarazione)
     }
 }
 
+// A value refused in a later certification is refused as well when the
+// same field held a good value in the certifications before it.
+TEST_F(Ricarica, UnValoreRifiutatoDopoUnoBuonoNelloStessoCampoRifiutaLaDichiarazione)
+{
+    frontespizio();
+    const QString ALTRO = QStringLiteral("FPRPLA70A01F205K");
+    const struct {
+        const char *caso;
+        QChar tipo;
+        QString buono, cattivo;
+        Sezione sezione;
+        QString descrizione;
+    } casi[] = {
+        {"causale", 'H', el("AU001016", "A"), el("AU001016", "J"), Sezione::LavAutonomo,
+         "Valore non ammesso nel campo LAUT_1 (elemento AU001016): \"J\" non e' un codice ammesso (ABCDEFGHILMNPQRSTUVWZ)"},
+        {"nascita", 'H', num("AU001005", "30042002"), num("AU001005", "31042002"), Sezione::LavAutonomo,
+         "Valore non ammesso nel campo APARC_4 (elemento AU001005): \"20020431\" non e' una data"},
+        {"sesso", 'G', el("DA001004", "M"), el("DA001004", "X"), Sezione::LavDipendente,
+         "Valore non ammesso nel campo PERC_3 (elemento DA001004): \"X\" non e' un sesso (M o F)"},
+    };
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        carica([&](FileDiProva &f) {
+            f.B(CFD, {{157, "NUOVA SOCIETA"}});
+            if (k.tipo == 'H') {
+                f.elementi('H', CFD, 1, PERC, {el("AU001002", "ROSSI"), el("AU001016", "A"), k.buono, num("AU001019", "10")});
+                f.elementi('H', CFD, 2, ALTRO, {el("AU001002", "VERDI"), el("AU001016", "A"), k.cattivo, num("AU001019", "10")});
+            } else {
+                f.elementi('G', CFD, 1, PERC, {el("DA001002", "BIANCHI"), k.buono, num("DB001001", "10")});
+                f.elementi('G', CFD, 2, ALTRO, {el("DA001002", "VERDI"), k.cattivo, num("DB001001", "10")});
+            }
+        });
+        try {
+            ricarica();
+            ADD_FAILURE() << "accettata";
+        } catch (const ErroreRicarica &e) {
+            EXPECT_EQ(e.sezione, k.sezione);
+            EXPECT_EQ(e.numero, ErrTipo);
+            EXPECT_EQ(e.descrizione, k.descrizione);
+        }
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
+}
+
+// The progress counts the certifications against the declaration's total,
+// known before the first is written: a certification of several elements
+// counts once.
+TEST_F(Ricarica, IlProgressoContaLeCertificazioniSulTotaleDellaDichiarazione)
+{
+    frontespizio();
+    carica([](FileDiProva &f) {
+        f.elementi('G', CFD, 1, PERC,
+                   {el("DA001002", "BIANCHI"), num("DB001001", "1000"), num("DC001011", "1"), num("DB002001", "2000"),
+                    num("DC002011", "2")});
+        f.elementi('H', CFD, 1, QStringLiteral("FPRPLA70A01F205K"),
+                   {el("AU001002", "FERRARI"), el("AU001016", "A"), num("AU001019", "10")});
+        f.elementi('H', CFD, 2, QStringLiteral("VRDGPP60A01F205Z"),
+                   {el("AU001002", "VERDI"), el("AU001016", "A"), num("AU001019", "20")});
+    });
+    OpzioniRicarica o;
+    o.cfd = CFD;
+    o.codazi = QStringLiteral("001");
+    o.descrizione = CFD + QStringLiteral(" ROSSI");
+    RicaricaDichiarazione r(a.db(), o);
+    std::vector<std::pair<int, int>> passi;
+    r.avanzamento = [&](int fatti, int totale) { passi.emplace_back(fatti, totale); };
+    const EsitoRicarica e = r.esegui();
+    EXPECT_EQ(e.certificazioni, 4);
+    EXPECT_EQ(passi, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(a.conta("QUADROLDIP1"), 2);
+    EXPECT_EQ(a.conta("QUADROLAUT"), 2);
+}
+
 // Values typed in lower case in a file edited by hand are stored as the
 // entry programs store them: in capitals.
 TEST_F(Ricarica, IValoriInMinuscoloSonoMemorizzatiComeDagliSchermi)
