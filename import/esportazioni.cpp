@@ -82,6 +82,9 @@ void LettoreRecord::leggiBlocco()
         letti += qsizetype(n);
     }
     m_impronta = qHashBits(m_blocco.constData(), size_t(chiesti), m_impronta);
+    const size_t blocco = m_impronteBlocchi.size();
+    m_bloccoControllato = m_f.impronta && blocco < m_f.impronteBlocchi.size() && m_f.impronteBlocchi[blocco] == m_impronta;
+    m_impronteBlocchi.push_back(m_impronta);
     m_inizio = 0;
     m_fineBlocco = chiesti;
 }
@@ -111,9 +114,10 @@ void LettoreRecord::concludi()
     if (m_concluso || m_f.inMemoria || m_numero < m_totale)
         return;
     m_concluso = true;
-    if (!m_f.impronta)
+    if (!m_f.impronta) {
         m_f.impronta = m_impronta;
-    else if (*m_f.impronta != m_impronta)
+        m_f.impronteBlocchi = std::move(m_impronteBlocchi);
+    } else if (*m_f.impronta != m_impronta)
         throw ErroreFileModificato(m_f.nome);
 }
 
@@ -473,8 +477,10 @@ private:
 std::optional<QString> controlla(const FilesExport &files, db::Database *db)
 {
     // The check's readings are the first of the run.
-    for (const FileExport &f : files.tutti())
+    for (const FileExport &f : files.tutti()) {
         f.impronta.reset();
+        f.impronteBlocchi.clear();
+    }
     for (const Tracciato *t : tuttiITracciati()) {
         if (const FileExport *f = files.file(*t)) {
             if (auto e = controllaFile(*f))

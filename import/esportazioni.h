@@ -33,6 +33,9 @@ struct FileExport {
     // that reaches the end of the file (the check) and compared by every
     // later one: what is stored is what was checked.
     mutable std::optional<size_t> impronta;
+    // The same fingerprint as it stood after each block of that reading: a
+    // later reading knows, block by block, that it reads the checked bytes.
+    mutable std::vector<size_t> impronteBlocchi;
 
     // Whole records; a shorter remainder is ignored.
     int numeroRecord() const { return tracciato ? int(dimensione / tracciato->lunghezza) : 0; }
@@ -75,6 +78,11 @@ public:
     int numero() const { return m_numero; }
     QByteArrayView byte() const { return QByteArrayView(m_blocco.constData() + m_inizio, m_lunghezza); }
     const QString &record();
+    // The current record's bytes are those the file's first reading (the
+    // check) read in the same place: its block, and every block before it,
+    // fingerprint as they did then. False at the first reading and for a
+    // file given in memory.
+    bool giaControllato() const { return m_bloccoControllato; }
 
 private:
     void leggiBlocco();
@@ -90,6 +98,8 @@ private:
     QString m_record;
     bool m_decodificato = false;
     size_t m_impronta = 0;
+    std::vector<size_t> m_impronteBlocchi;
+    bool m_bloccoControllato = false;
     bool m_concluso = false;
 };
 

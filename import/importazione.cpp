@@ -107,8 +107,11 @@ QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escl
 }
 
 // Appended to `v`: the steps keep one vector a table, so that a record
-// costs no allocation of its own.
-void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+// costs no allocation of its own. `controllato`: the record's bytes are
+// those the check passed (LettoreRecord::giaControllato), so its values are
+// not checked again.
+void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, bool controllato,
+                    std::initializer_list<const char *> escluse = {})
 {
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
     for (size_t k = 0; k < t.campi.size(); ++k) {
@@ -119,10 +122,11 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initi
         if (fuori)
             continue;
         // The check passed every field; one that fails now was changed in
-        // the file since, and is not stored as nothing.
+        // the file since, and is not stored as nothing. Bytes the check
+        // read as they are cut as they were then.
         ErroreCampo errore;
         v.push_back(taglia(r, f, &errore));
-        if (errore.motivo.isEmpty()) {
+        if (errore.motivo.isEmpty() && !controllato) {
             if (caselle)
                 valoreAmmesso((*caselle)[k], v.back(), &errore);
             else
@@ -137,11 +141,11 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initi
     }
 }
 
-db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
+db::Params valori(const Tracciato &t, QStringView r, bool controllato, std::initializer_list<const char *> escluse = {})
 {
     db::Params v;
     v.reserve(t.campi.size() + 1);
-    aggiungiValori(v, t, r, escluse);
+    aggiungiValori(v, t, r, controllato, escluse);
     return v;
 }
 
@@ -199,6 +203,7 @@ private:
         LettoreRecord lettore(*f);
         while (lettore.prossimo()) {
             m_pos.record = lettore.numero();
+            m_controllato = lettore.giaControllato();
             if (perRecord(lettore.record()))
                 memorizzato = true;
             if (m_oss)
@@ -236,11 +241,11 @@ private:
             const QString cfd = taglia(r, cCfd).toText();
             const db::Value rowid = cerca->scalar({codazi, cfd});
             if (rowid.isNull()) {
-                scrivi(*inserisci, tutte, valori(t, r), t);
+                scrivi(*inserisci, tutte, valori(t, r, m_controllato), t);
             } else {
                 svuotaDichiarazione(codazi, cfd);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
-                db::Params v = valori(t, r, {"CODAZI", "CFD"});
+                db::Params v = valori(t, r, m_controllato, {"CODAZI", "CFD"});
                 v.push_back(rowid);
                 scrivi(*aggiorna, campi, v, t);
             }
@@ -300,9 +305,9 @@ private:
             k.push_back(taglia(r, *campo(t, c)));
         const db::Value rowid = reg.cerca->scalar(k);
         if (rowid.isNull()) {
-            scrivi(*reg.inserisci, reg.tutte, valori(t, r), t);
+            scrivi(*reg.inserisci, reg.tutte, valori(t, r, m_controllato), t);
         } else {
-            db::Params v = valori(t, r, chiave);
+            db::Params v = valori(t, r, m_controllato, chiave);
             v.push_back(rowid);
             scrivi(*reg.aggiorna, reg.campi, v, t);
         }
@@ -417,7 +422,7 @@ private:
                 k.push_back(taglia(r1, *c));
             k.push_back(seq.dai());
             v1.clear();
-            aggiungiValori(v1, t1, r1);
+            aggiungiValori(v1, t1, r1, m_controllato);
             v1.push_back(k[4]);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
@@ -432,7 +437,7 @@ private:
                 m_pos.tabella = tabelle[j];
                 v.assign(k.begin(), k.end());
                 ls[j]->prossimo();   // as many records as the first: checked
-                aggiungiValori(v, *ts[j], ls[j]->record());
+                aggiungiValori(v, *ts[j], ls[j]->record(), ls[j]->giaControllato());
                 if (j == 2)
                     regoleRecord4(col4, v);
                 scrivi(*is[j], *cs[j], v, *ts[j]);
@@ -512,7 +517,7 @@ private:
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 v.clear();
-                aggiungiValori(v, t, r);
+                aggiungiValori(v, t, r, m_controllato);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 return true;
@@ -542,7 +547,7 @@ private:
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
                 v.clear();
-                aggiungiValori(v, t, r);
+                aggiungiValori(v, t, r, m_controllato);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
@@ -563,6 +568,7 @@ private:
     Posizione &m_pos;
     std::array<StatoPasso, kPassi> &m_stati;
     StatoPasso m_esito = StatoPasso::NonEseguita;
+    bool m_controllato = false;   // the record of passo's reader is one the check passed
 };
 
 // The run writes tens of megabytes in one transaction: with the engine's
