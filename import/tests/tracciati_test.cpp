@@ -123,6 +123,23 @@ TEST(Tracciati, CutterConvertsEachKindOfField)
         {C::Mesi, "1 1 11111111", db::Value("101011111111"), nullptr},
         {C::Mesi, "            ", db::Value("000000000000"), nullptr},
         {C::Mesi, "11          ", db::Value("110000000000"), nullptr},
+        // Wide pieces, blanks on either side of whatever length.
+        {C::Testo, "     A  B      X    ", db::Value("A  B      X"), nullptr},
+        {C::Testo, "AB                  ", db::Value("AB"), nullptr},
+        {C::Testo, "                 ABC", db::Value("ABC"), nullptr},
+        {C::Testo, "                    ", db::Value(""), nullptr},
+        {C::Codice, "   1 2   ", db::Value("0000001 2"), nullptr},
+        {C::Codice, "1234", db::Value("1234"), nullptr},
+        {C::Codice, "        ", db::Value("00000000"), nullptr},
+        {C::CodiceFiscale, "  RSSMRA70A01H501U  ", db::Value("RSSMRA70A01H501U"), nullptr},
+        {C::CodiceFiscale, "ABCDEFGHIJKLMNOPQR  ", db::Value("ABCDEFGHIJKLMNOP"), nullptr},
+        {C::CodiceFiscale, "                    ", db::Value("                "), nullptr},
+        {C::Importo, "     1234,56", db::Value(1234.56), nullptr},
+        {C::Importo, "  7          ", db::Value(7.0), nullptr},
+        {C::Intero, "   -12     ", db::Value(std::int64_t(-12)), nullptr},
+        {C::Intero, "     1 2   ", db::Value(), "non e' un numero intero"},
+        {C::FlagX, "       X   ", db::Value("1"), nullptr},
+        {C::FlagX, "     X X   ", db::Value("0"), nullptr},
     };
     for (const CasoTaglio &c : casi) {
         const QString record = QString::fromLatin1(c.pezzo);
