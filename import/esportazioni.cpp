@@ -272,6 +272,7 @@ std::optional<QString> controllaFile(const FileExport &f)
 {
     const Tracciato &t = *f.tracciato;
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
+    const std::vector<CampoVuoto> *vuoti = vuotiDi(t);
     LettoreRecord lettore(f);
     while (lettore.prossimo()) {
         const int i = lettore.numero() - 1;
@@ -290,7 +291,16 @@ std::optional<QString> controllaFile(const FileExport &f)
             if (c.posizione == 0)
                 continue;
             ErroreCampo e;
-            if (!(caselle ? ammesso(r, c, (*caselle)[k], &e) : ammesso(t, r, c, &e)))
+            bool passa;
+            if (vuoti && pezzoVuoto(r, c)) {
+                // A blank piece: judged once for the field.
+                passa = (*vuoti)[k].motivo.isEmpty();
+                if (!passa)
+                    e.motivo = (*vuoti)[k].motivo;
+            } else {
+                passa = caselle ? ammesso(r, c, (*caselle)[k], &e) : ammesso(t, r, c, &e);
+            }
+            if (!passa)
                 return luogoCampo(t, i + 1, c) + QStringLiteral(": '%1' ").arg(trimBlanks(pezzo(r, c).toString())) + e.motivo;
         }
     }

@@ -114,6 +114,7 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, bool contr
                     std::initializer_list<const char *> escluse = {})
 {
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
+    const std::vector<CampoVuoto> *vuoti = vuotiDi(t);
     for (size_t k = 0; k < t.campi.size(); ++k) {
         const Campo &f = t.campi[k];
         bool fuori = false;
@@ -125,12 +126,20 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, bool contr
         // the file since, and is not stored as nothing. Bytes the check
         // read as they are cut as they were then.
         ErroreCampo errore;
-        v.push_back(taglia(r, f, &errore));
-        if (errore.motivo.isEmpty() && !controllato) {
-            if (caselle)
-                valoreAmmesso((*caselle)[k], v.back(), &errore);
-            else
-                valoreAmmesso(t, f, v.back(), &errore);
+        if (vuoti && pezzoVuoto(r, f)) {
+            // A blank piece: the field's value and verdict found once.
+            const CampoVuoto &vuoto = (*vuoti)[k];
+            v.push_back(vuoto.valore);
+            if (!controllato)
+                errore.motivo = vuoto.motivo;
+        } else {
+            v.push_back(taglia(r, f, &errore));
+            if (errore.motivo.isEmpty() && !controllato) {
+                if (caselle)
+                    valoreAmmesso((*caselle)[k], v.back(), &errore);
+                else
+                    valoreAmmesso(t, f, v.back(), &errore);
+            }
         }
         if (!errore.motivo.isEmpty())
             throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")

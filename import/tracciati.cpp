@@ -839,6 +839,7 @@ namespace {
 struct Caselle {
     const Tracciato *tracciato;
     std::vector<const kv::Campo *> caselle;
+    std::vector<CampoVuoto> vuoti;
 };
 
 const std::vector<Caselle> &tutteLeCaselle()
@@ -853,6 +854,17 @@ const std::vector<Caselle> &tutteLeCaselle()
             for (const Campo &f : tr->campi) {
                 const kv::Campo *casella = f.posizione == 0 ? nullptr : campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome));
                 k.caselle.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
+            }
+            // A blank record gives each field what a blank piece gives.
+            const QString blanchi(tr->lunghezza, QLatin1Char(' '));
+            for (size_t i = 0; i < tr->campi.size(); ++i) {
+                CampoVuoto vuoto;
+                ErroreCampo e;
+                vuoto.valore = taglia(blanchi, tr->campi[i], &e);
+                if (e.motivo.isEmpty())
+                    valoreAmmesso(k.caselle[i], vuoto.valore, &e);
+                vuoto.motivo = e.motivo;
+                k.vuoti.push_back(std::move(vuoto));
             }
             v.push_back(std::move(k));
         }
@@ -891,6 +903,19 @@ const std::vector<const kv::Campo *> *caselleDi(const Tracciato &t)
         if (k.tracciato == &t)
             return &k.caselle;
     return nullptr;
+}
+
+const std::vector<CampoVuoto> *vuotiDi(const Tracciato &t)
+{
+    for (const Caselle &k : tutteLeCaselle())
+        if (k.tracciato == &t)
+            return &k.vuoti;
+    return nullptr;
+}
+
+bool pezzoVuoto(QStringView record, const Campo &c)
+{
+    return c.posizione > 0 && senzaBlanchi(pezzo(record, c)).isEmpty();
 }
 
 // The value against the field's box (none: nothing to check).

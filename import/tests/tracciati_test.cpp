@@ -1,5 +1,6 @@
 // The layout tables and the cutter.
 #include "import/tracciati.h"
+#include "import/caselle.h"
 #include "import/esportazioni.h"
 #include "platform/win1252.h"
 
@@ -18,6 +19,9 @@ using namespace kv::import;
 using kv::test::q;
 
 namespace {
+
+// The layouts' field, not the entry box of the screens caselle.h also names.
+using Campo = kv::import::Campo;
 
 struct Copertura {
     const Tracciato &(*tracciato)();
@@ -155,6 +159,72 @@ TEST(Tracciati, CutterConvertsEachKindOfField)
             EXPECT_TRUE(v == c.atteso) << v.toText().toStdString();
             EXPECT_TRUE(convertibile(record, f));
         }
+    }
+}
+
+// A piece of blanks reads as each kind of field reads one: amounts and
+// whole numbers 0, codes zeros to the field's length, fiscal codes sixteen
+// blanks, texts nothing, month flags "0" each; and the check passes it
+// exactly when it passes a blank record's piece of the field.
+TEST(Tracciati, ABlankPieceReadsAsItsKindOfFieldReadsIt)
+{
+    using C = Conversione;
+    for (const Tracciato *t : tuttiITracciati()) {
+        const std::vector<CampoVuoto> *vuoti = vuotiDi(*t);
+        ASSERT_NE(vuoti, nullptr) << t->file;
+        ASSERT_EQ(vuoti->size(), t->campi.size()) << t->file;
+        const QString blanchi(t->lunghezza, QLatin1Char(' '));
+        for (size_t k = 0; k < t->campi.size(); ++k) {
+            const Campo &c = t->campi[k];
+            if (c.posizione == 0)
+                continue;
+            SCOPED_TRACE(std::string(t->file) + " " + c.nome);
+            EXPECT_TRUE(pezzoVuoto(blanchi, c));
+            db::Value atteso;
+            switch (c.conversione) {
+            case C::Grezzo:
+                atteso = db::Value(QString(c.lunghezza, QLatin1Char(' ')));
+                break;
+            case C::Testo:
+                atteso = db::Value(QString());
+                break;
+            case C::Codice:
+                atteso = db::Value(QString(c.lunghezza, QLatin1Char('0')));
+                break;
+            case C::CodiceFiscale:
+                atteso = db::Value(QString(16, QLatin1Char(' ')));
+                break;
+            case C::Importo:
+                atteso = db::Value(0.0);
+                break;
+            case C::Intero:
+            case C::NumeroValidato:
+                atteso = db::Value(std::int64_t(0));
+                break;
+            case C::FlagX:
+                atteso = db::Value("0");
+                break;
+            case C::Mesi:
+                atteso = db::Value(QString(c.lunghezza, QLatin1Char('0')));
+                break;
+            case C::FissoTesto:
+            case C::FissoNumero:
+                ADD_FAILURE() << "a fixed field with a position";
+                break;
+            }
+            EXPECT_TRUE((*vuoti)[k].valore == atteso) << (*vuoti)[k].valore.toText().toStdString();
+            EXPECT_EQ((*vuoti)[k].valore.isText(), atteso.isText());
+            ErroreCampo e;
+            EXPECT_EQ(ammesso(*t, blanchi, c, &e), (*vuoti)[k].motivo.isEmpty());
+            EXPECT_EQ(e.motivo, (*vuoti)[k].motivo);
+        }
+    }
+    // A piece with anything but blanks is not blank, wherever it stands.
+    const Campo f{3, 6, "X", C::Importo};
+    for (int i = 0; i < 8; ++i) {
+        QString r(10, QLatin1Char(' '));
+        r[i] = QLatin1Char('1');
+        EXPECT_EQ(pezzoVuoto(r, f), i < 2 || i > 7) << i;
     }
 }
 
