@@ -23,8 +23,6 @@ struct CampoVuoto {
     QString motivo;
 };
 const std::vector<CampoVuoto> *vuotiDi(const Tracciato &t);
-// The field reads a piece of the record, and the piece is blanks only.
-bool pezzoVuoto(QStringView record, const Campo &c);
 // ammesso and valoreAmmesso with the field's box already found.
 bool ammesso(QStringView record, const Campo &c, const kv::Campo *casella, ErroreCampo *errore = nullptr);
 bool valoreAmmesso(const kv::Campo *casella, const db::Value &valore, ErroreCampo *errore = nullptr);

@@ -9,7 +9,11 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv::import {
 
@@ -106,6 +110,7 @@ bool LettoreRecord::prossimo()
     }
     ++m_numero;
     m_decodificato = false;
+    m_mappato = false;
     return true;
 }
 
@@ -153,6 +158,39 @@ const QString &LettoreRecord::record()
         m_decodificato = true;
     }
     return m_record;
+}
+
+void LettoreRecord::mappa()
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(byte().data());
+    m_pieni.assign(size_t((m_lunghezza + 63) / 64), 0);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: records run to a thousand bytes and more.
+    const __m128i blanchi = _mm_set1_epi8(' ');
+    for (; i + 16 <= m_lunghezza; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const auto pieni = std::uint64_t(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanchi))) & 0xFFFFu);
+        m_pieni[size_t(i / 64)] |= pieni << (i % 64);
+    }
+#endif
+    for (; i < m_lunghezza; ++i)
+        m_pieni[size_t(i / 64)] |= std::uint64_t(b[i] != ' ') << (i % 64);
+    m_mappato = true;
+}
+
+bool LettoreRecord::vuotoLungo(size_t inizio, size_t n) const
+{
+    while (n > 0) {
+        const size_t bit = inizio % 64;
+        const size_t presi = std::min<size_t>(64 - bit, n);
+        const std::uint64_t maschera = (presi == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << presi) - 1)) << bit;
+        if (m_pieni[inizio / 64] & maschera)
+            return false;
+        inizio += presi;
+        n -= presi;
+    }
+    return true;
 }
 
 namespace {
@@ -292,7 +330,7 @@ std::optional<QString> controllaFile(const FileExport &f)
                 continue;
             ErroreCampo e;
             bool passa;
-            if (vuoti && pezzoVuoto(r, c)) {
+            if (vuoti && lettore.vuoto(c)) {
                 // A blank piece: judged once for the field.
                 passa = (*vuoti)[k].motivo.isEmpty();
                 if (!passa)

@@ -106,13 +106,14 @@ QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escl
     return c;
 }
 
-// Appended to `v`: the steps keep one vector a table, so that a record
-// costs no allocation of its own. `controllato`: the record's bytes are
-// those the check passed (LettoreRecord::giaControllato), so its values are
-// not checked again.
-void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, bool controllato,
-                    std::initializer_list<const char *> escluse = {})
+// The values of the current record of `lettore`, appended to `v`: the
+// steps keep one vector a table, so that a record costs no allocation of
+// its own. A record whose bytes are those the check passed
+// (LettoreRecord::giaControllato) has its values not checked again.
+void aggiungiValori(db::Params &v, const Tracciato &t, LettoreRecord &lettore, std::initializer_list<const char *> escluse = {})
 {
+    const QString &r = lettore.record();
+    const bool controllato = lettore.giaControllato();
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
     const std::vector<CampoVuoto> *vuoti = vuotiDi(t);
     for (size_t k = 0; k < t.campi.size(); ++k) {
@@ -126,7 +127,7 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, bool contr
         // the file since, and is not stored as nothing. Bytes the check
         // read as they are cut as they were then.
         ErroreCampo errore;
-        if (vuoti && pezzoVuoto(r, f)) {
+        if (vuoti && lettore.vuoto(f)) {
             // A blank piece: the field's value and verdict found once.
             const CampoVuoto &vuoto = (*vuoti)[k];
             v.push_back(vuoto.valore);
@@ -150,11 +151,11 @@ void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, bool contr
     }
 }
 
-db::Params valori(const Tracciato &t, QStringView r, bool controllato, std::initializer_list<const char *> escluse = {})
+db::Params valori(const Tracciato &t, LettoreRecord &lettore, std::initializer_list<const char *> escluse = {})
 {
     db::Params v;
     v.reserve(t.campi.size() + 1);
-    aggiungiValori(v, t, r, controllato, escluse);
+    aggiungiValori(v, t, lettore, escluse);
     return v;
 }
 
@@ -212,7 +213,7 @@ private:
         LettoreRecord lettore(*f);
         while (lettore.prossimo()) {
             m_pos.record = lettore.numero();
-            m_controllato = lettore.giaControllato();
+            m_lettore = &lettore;
             if (perRecord(lettore.record()))
                 memorizzato = true;
             if (m_oss)
@@ -250,11 +251,11 @@ private:
             const QString cfd = taglia(r, cCfd).toText();
             const db::Value rowid = cerca->scalar({codazi, cfd});
             if (rowid.isNull()) {
-                scrivi(*inserisci, tutte, valori(t, r, m_controllato), t);
+                scrivi(*inserisci, tutte, valori(t, *m_lettore), t);
             } else {
                 svuotaDichiarazione(codazi, cfd);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
-                db::Params v = valori(t, r, m_controllato, {"CODAZI", "CFD"});
+                db::Params v = valori(t, *m_lettore, {"CODAZI", "CFD"});
                 v.push_back(rowid);
                 scrivi(*aggiorna, campi, v, t);
             }
@@ -314,9 +315,9 @@ private:
             k.push_back(taglia(r, *campo(t, c)));
         const db::Value rowid = reg.cerca->scalar(k);
         if (rowid.isNull()) {
-            scrivi(*reg.inserisci, reg.tutte, valori(t, r, m_controllato), t);
+            scrivi(*reg.inserisci, reg.tutte, valori(t, *m_lettore), t);
         } else {
-            db::Params v = valori(t, r, m_controllato, chiave);
+            db::Params v = valori(t, *m_lettore, chiave);
             v.push_back(rowid);
             scrivi(*reg.aggiorna, reg.campi, v, t);
         }
@@ -431,7 +432,7 @@ private:
                 k.push_back(taglia(r1, *c));
             k.push_back(seq.dai());
             v1.clear();
-            aggiungiValori(v1, t1, r1, m_controllato);
+            aggiungiValori(v1, t1, *m_lettore);
             v1.push_back(k[4]);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
@@ -446,7 +447,7 @@ private:
                 m_pos.tabella = tabelle[j];
                 v.assign(k.begin(), k.end());
                 ls[j]->prossimo();   // as many records as the first: checked
-                aggiungiValori(v, *ts[j], ls[j]->record(), ls[j]->giaControllato());
+                aggiungiValori(v, *ts[j], *ls[j]);
                 if (j == 2)
                     regoleRecord4(col4, v);
                 scrivi(*is[j], *cs[j], v, *ts[j]);
@@ -526,7 +527,7 @@ private:
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 v.clear();
-                aggiungiValori(v, t, r, m_controllato);
+                aggiungiValori(v, t, *m_lettore);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 return true;
@@ -556,7 +557,7 @@ private:
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
                 v.clear();
-                aggiungiValori(v, t, r, m_controllato);
+                aggiungiValori(v, t, *m_lettore);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
@@ -577,7 +578,7 @@ private:
     Posizione &m_pos;
     std::array<StatoPasso, kPassi> &m_stati;
     StatoPasso m_esito = StatoPasso::NonEseguita;
-    bool m_controllato = false;   // the record of passo's reader is one the check passed
+    LettoreRecord *m_lettore = nullptr;   // passo's reader, at the record being stored
 };
 
 // The run writes tens of megabytes in one transaction: with the engine's

@@ -847,7 +847,7 @@ const std::vector<Caselle> &tutteLeCaselle()
     static const std::vector<Caselle> tutte = [] {
         std::vector<Caselle> v;
         for (const Tracciato *tr : tuttiITracciati()) {
-            Caselle k{tr, {}};
+            Caselle k{tr, {}, {}};
             // A fixed field has nothing to check, and a box whose values
             // pass unchecked is kept as none: the field then only has to
             // convert, and its value is not cut to check it.
@@ -911,11 +911,6 @@ const std::vector<CampoVuoto> *vuotiDi(const Tracciato &t)
         if (k.tracciato == &t)
             return &k.vuoti;
     return nullptr;
-}
-
-bool pezzoVuoto(QStringView record, const Campo &c)
-{
-    return c.posizione > 0 && senzaBlanchi(pezzo(record, c)).isEmpty();
 }
 
 // The value against the field's box (none: nothing to check).

@@ -174,12 +174,21 @@ TEST(Tracciati, ABlankPieceReadsAsItsKindOfFieldReadsIt)
         ASSERT_NE(vuoti, nullptr) << t->file;
         ASSERT_EQ(vuoti->size(), t->campi.size()) << t->file;
         const QString blanchi(t->lunghezza, QLatin1Char(' '));
+        FileExport f;
+        f.nome = QString::fromLatin1(t->file);
+        f.tracciato = t;
+        f.inMemoria = QByteArray(t->lunghezza, ' ');
+        f.dimensione = t->lunghezza;
+        LettoreRecord lettore(f);
+        ASSERT_TRUE(lettore.prossimo());
         for (size_t k = 0; k < t->campi.size(); ++k) {
             const Campo &c = t->campi[k];
-            if (c.posizione == 0)
+            if (c.posizione == 0) {
+                EXPECT_FALSE(lettore.vuoto(c));
                 continue;
+            }
             SCOPED_TRACE(std::string(t->file) + " " + c.nome);
-            EXPECT_TRUE(pezzoVuoto(blanchi, c));
+            EXPECT_TRUE(lettore.vuoto(c));
             db::Value atteso;
             switch (c.conversione) {
             case C::Grezzo:
@@ -219,12 +228,50 @@ TEST(Tracciati, ABlankPieceReadsAsItsKindOfFieldReadsIt)
             EXPECT_EQ(e.motivo, (*vuoti)[k].motivo);
         }
     }
-    // A piece with anything but blanks is not blank, wherever it stands.
-    const Campo f{3, 6, "X", C::Importo};
-    for (int i = 0; i < 8; ++i) {
-        QString r(10, QLatin1Char(' '));
-        r[i] = QLatin1Char('1');
-        EXPECT_EQ(pezzoVuoto(r, f), i < 2 || i > 7) << i;
+}
+
+// The reader tells a field of blanks only from one with any other byte,
+// wherever in the record the byte and the field stand: records of the
+// longest layout, with a few bytes that are no blank (a tab, a zero, a
+// letter, a byte above 0x7F) at random places, against every field.
+TEST(Tracciati, TheReaderFindsTheFieldsOfBlanksOnly)
+{
+    const Tracciato &t = tracciatoQuadip3();
+    std::mt19937 caso(770);
+    const char altri[] = {'\t', '0', 'A', '\xA0', '\x80', '\0'};
+    QByteArray dati;
+    std::vector<QByteArray> record;
+    for (int n = 0; n < 300; ++n) {
+        QByteArray r(t.lunghezza, ' ');
+        const int quanti = int(caso() % 4);
+        for (int i = 0; i < quanti; ++i)
+            r[int(caso() % unsigned(t.lunghezza))] = altri[caso() % sizeof altri];
+        record.push_back(r);
+        dati += r;
+    }
+    FileExport f;
+    f.nome = QStringLiteral("QUADIP3.TXT");
+    f.tracciato = &t;
+    f.inMemoria = dati;
+    f.dimensione = dati.size();
+    LettoreRecord lettore(f);
+    for (const QByteArray &r : record) {
+        ASSERT_TRUE(lettore.prossimo());
+        for (const Campo &c : t.campi) {
+            if (c.posizione == 0)
+                continue;
+            const QByteArray pezzo = r.mid(c.posizione - 1, c.lunghezza);
+            const bool atteso = pezzo.count(' ') == pezzo.size();
+            ASSERT_EQ(lettore.vuoto(c), atteso) << "record " << lettore.numero() << ", " << c.nome;
+        }
+        // Fields of any width, from every position to the record's end.
+        for (int inizio = 1; inizio <= t.lunghezza; inizio += 7) {
+            for (int lunghezza : {1, 15, 63, 64, 65, 200}) {
+                const Campo c{inizio, lunghezza, "X", Conversione::Testo};
+                const QByteArray pezzo = r.mid(inizio - 1, lunghezza);
+                ASSERT_EQ(lettore.vuoto(c), pezzo.count(' ') == pezzo.size()) << inizio << " " << lunghezza;
+            }
+        }
     }
 }
 
