@@ -23,6 +23,10 @@ struct CampoVuoto {
     QString motivo;
 };
 const std::vector<CampoVuoto> *vuotiDi(const Tracciato &t);
+// By the 0-based position of a byte of a record of one of the ten layouts:
+// the place in the layout of the field that reads it, -1 for none; nullptr
+// for any other layout.
+const std::vector<int> *campiDeiByte(const Tracciato &t);
 // ammesso and valoreAmmesso with the field's box already found.
 bool ammesso(QStringView record, const Campo &c, const kv::Campo *casella, ErroreCampo *errore = nullptr);
 bool valoreAmmesso(const kv::Campo *casella, const db::Value &valore, ErroreCampo *errore = nullptr);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -179,6 +180,23 @@ void LettoreRecord::mappa()
     m_mappato = true;
 }
 
+void LettoreRecord::campiNonVuoti(const std::vector<int> &campoDelByte, std::vector<int> &campi)
+{
+    if (!m_mappato)
+        mappa();
+    int ultimo = -1;
+    for (size_t w = 0; w < m_pieni.size(); ++w) {
+        for (std::uint64_t bit = m_pieni[w]; bit != 0; bit &= bit - 1) {
+            const size_t posizione = w * 64 + size_t(std::countr_zero(bit));
+            const int k = posizione < campoDelByte.size() ? campoDelByte[posizione] : -1;
+            // A field's bytes stand together: it shows up once.
+            if (k >= 0 && k != ultimo)
+                campi.push_back(k);
+            ultimo = k;
+        }
+    }
+}
+
 bool LettoreRecord::vuotoLungo(size_t inizio, size_t n) const
 {
     while (n > 0) {
@@ -311,6 +329,16 @@ std::optional<QString> controllaFile(const FileExport &f)
     const Tracciato &t = *f.tracciato;
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
     const std::vector<CampoVuoto> *vuoti = vuotiDi(t);
+    const std::vector<int> *dalByte = campiDeiByte(t);
+    // The fields the check refuses blank, checked in every record; any
+    // other field is checked only where its piece holds something.
+    std::vector<int> rifiutatiVuoti;
+    if (vuoti) {
+        for (size_t k = 0; k < t.campi.size(); ++k)
+            if (t.campi[k].posizione > 0 && !(*vuoti)[k].motivo.isEmpty())
+                rifiutatiVuoti.push_back(int(k));
+    }
+    std::vector<int> campi;
     LettoreRecord lettore(f);
     while (lettore.prossimo()) {
         const int i = lettore.numero() - 1;
@@ -323,20 +351,35 @@ std::optional<QString> controllaFile(const FileExport &f)
                 return luogoCampo(t, i + 1, *c) + QStringLiteral(": ") + cosa;
             return QStringLiteral("%1, record %2, posizione %3 (non letta): %4").arg(QLatin1String(t.file)).arg(i + 1).arg(*pos + 1).arg(cosa);
         }
+        // The first field in the layout's order that fails names itself.
+        campi.clear();
+        if (vuoti && dalByte) {
+            lettore.campiNonVuoti(*dalByte, campi);
+            campi.insert(campi.end(), rifiutatiVuoti.begin(), rifiutatiVuoti.end());
+            if (!std::is_sorted(campi.begin(), campi.end())) {
+                std::sort(campi.begin(), campi.end());
+                campi.erase(std::unique(campi.begin(), campi.end()), campi.end());
+            }
+        } else {
+            for (size_t k = 0; k < t.campi.size(); ++k)
+                campi.push_back(int(k));
+        }
+        if (campi.empty())
+            continue;
         const QString &r = lettore.record();
-        for (size_t k = 0; k < t.campi.size(); ++k) {
-            const Campo &c = t.campi[k];
+        for (const int k : campi) {
+            const Campo &c = t.campi[size_t(k)];
             if (c.posizione == 0)
                 continue;
             ErroreCampo e;
             bool passa;
             if (vuoti && lettore.vuoto(c)) {
                 // A blank piece: judged once for the field.
-                passa = (*vuoti)[k].motivo.isEmpty();
+                passa = (*vuoti)[size_t(k)].motivo.isEmpty();
                 if (!passa)
-                    e.motivo = (*vuoti)[k].motivo;
+                    e.motivo = (*vuoti)[size_t(k)].motivo;
             } else {
-                passa = caselle ? ammesso(r, c, (*caselle)[k], &e) : ammesso(t, r, c, &e);
+                passa = caselle ? ammesso(r, c, (*caselle)[size_t(k)], &e) : ammesso(t, r, c, &e);
             }
             if (!passa)
                 return luogoCampo(t, i + 1, c) + QStringLiteral(": '%1' ").arg(trimBlanks(pezzo(r, c).toString())) + e.motivo;

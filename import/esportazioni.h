@@ -108,6 +108,11 @@ public:
             return (p[0] & (tutti << bit)) == 0 && (p[1] & (fine == 128 ? tutti : (std::uint64_t(1) << (fine - 64)) - 1)) == 0;
         return vuotoLungo(inizio, n);
     }
+    // Appends to `campi` the fields whose piece of the current record holds
+    // anything but blanks: `campoDelByte` gives, by the 0-based position of
+    // a byte, the place in the layout of the field reading it (-1: none).
+    // In the order of the record's positions, each field once.
+    void campiNonVuoti(const std::vector<int> &campoDelByte, std::vector<int> &campi);
 
 private:
     void leggiBlocco();

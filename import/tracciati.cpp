@@ -840,6 +840,7 @@ struct Caselle {
     const Tracciato *tracciato;
     std::vector<const kv::Campo *> caselle;
     std::vector<CampoVuoto> vuoti;
+    std::vector<int> campoDelByte;
 };
 
 const std::vector<Caselle> &tutteLeCaselle()
@@ -847,7 +848,7 @@ const std::vector<Caselle> &tutteLeCaselle()
     static const std::vector<Caselle> tutte = [] {
         std::vector<Caselle> v;
         for (const Tracciato *tr : tuttiITracciati()) {
-            Caselle k{tr, {}, {}};
+            Caselle k{tr, {}, {}, std::vector<int>(size_t(tr->lunghezza), -1)};
             // A fixed field has nothing to check, and a box whose values
             // pass unchecked is kept as none: the field then only has to
             // convert, and its value is not cut to check it.
@@ -865,6 +866,9 @@ const std::vector<Caselle> &tutteLeCaselle()
                     valoreAmmesso(k.caselle[i], vuoto.valore, &e);
                 vuoto.motivo = e.motivo;
                 k.vuoti.push_back(std::move(vuoto));
+                const Campo &f = tr->campi[i];
+                for (int p = f.posizione - 1; f.posizione > 0 && p < f.posizione - 1 + f.lunghezza && p < tr->lunghezza; ++p)
+                    k.campoDelByte[size_t(p)] = int(i);
             }
             v.push_back(std::move(k));
         }
@@ -910,6 +914,14 @@ const std::vector<CampoVuoto> *vuotiDi(const Tracciato &t)
     for (const Caselle &k : tutteLeCaselle())
         if (k.tracciato == &t)
             return &k.vuoti;
+    return nullptr;
+}
+
+const std::vector<int> *campiDeiByte(const Tracciato &t)
+{
+    for (const Caselle &k : tutteLeCaselle())
+        if (k.tracciato == &t)
+            return &k.campoDelByte;
     return nullptr;
 }
 

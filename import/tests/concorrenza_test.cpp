@@ -204,18 +204,20 @@ TEST_F(Concorrenza, AFileWrittenAgainWithTheSameBytesIsStored)
 // A value the check would refuse, written over a checked record with the
 // size and the time of the file kept: the step checks the changed record
 // again and names it, whether the record's block is the first or one after
-// blocks read unchanged.
+// blocks read unchanged; of two fields at fault, the first of the layout.
 TEST_F(Concorrenza, AValueRefusedAfterTheCheckIsNamedWhereTheFileChanged)
 {
     struct Caso {
         const char *nome;
         int righe;
         int passo;
+        const char *st5;   // also written in the changed record
     };
     const std::vector<Caso> casi{
-        {"one block, rewritten before the steps", 3, -1},
-        {"the last of several blocks, rewritten before the steps", 4000, -1},
-        {"a later block, rewritten after the step's first record", 4000, 6},
+        {"one block, rewritten before the steps", 3, -1, ""},
+        {"the last of several blocks, rewritten before the steps", 4000, -1, ""},
+        {"a later block, rewritten after the step's first record", 4000, 6, ""},
+        {"a second field at fault after the first", 3, -1, "ABC"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -234,7 +236,7 @@ TEST_F(Concorrenza, AValueRefusedAfterTheCheckIsNamedWhereTheFileChanged)
         o.orarioIndietro = true;
         o.dati = righeSt(c.righe - 1, "RSSMRA")
             + RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA")
-                  .metti("ST_1", "200213").mettiDestra("ST_2", "10,00").dati();
+                  .metti("ST_1", "200213").mettiDestra("ST_2", "10,00").mettiDestra("ST_5", QString::fromLatin1(c.st5)).dati();
         ASSERT_EQ(o.dati.size(), f["QUADST.TXT"].size());
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
         EsitoImport e;
