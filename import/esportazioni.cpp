@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv::import {
 
@@ -82,6 +87,9 @@ void LettoreRecord::leggiBlocco()
         letti += qsizetype(n);
     }
     m_impronta = qHashBits(m_blocco.constData(), size_t(chiesti), m_impronta);
+    const size_t blocco = m_impronteBlocchi.size();
+    m_bloccoControllato = m_f.impronta && blocco < m_f.impronteBlocchi.size() && m_f.impronteBlocchi[blocco] == m_impronta;
+    m_impronteBlocchi.push_back(m_impronta);
     m_inizio = 0;
     m_fineBlocco = chiesti;
 }
@@ -103,6 +111,7 @@ bool LettoreRecord::prossimo()
     }
     ++m_numero;
     m_decodificato = false;
+    m_mappato = false;
     return true;
 }
 
@@ -111,9 +120,10 @@ void LettoreRecord::concludi()
     if (m_concluso || m_f.inMemoria || m_numero < m_totale)
         return;
     m_concluso = true;
-    if (!m_f.impronta)
+    if (!m_f.impronta) {
         m_f.impronta = m_impronta;
-    else if (*m_f.impronta != m_impronta)
+        m_f.impronteBlocchi = std::move(m_impronteBlocchi);
+    } else if (*m_f.impronta != m_impronta)
         throw ErroreFileModificato(m_f.nome);
 }
 
@@ -149,6 +159,56 @@ const QString &LettoreRecord::record()
         m_decodificato = true;
     }
     return m_record;
+}
+
+void LettoreRecord::mappa()
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(byte().data());
+    m_pieni.assign(size_t((m_lunghezza + 63) / 64), 0);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: records run to a thousand bytes and more.
+    const __m128i blanchi = _mm_set1_epi8(' ');
+    for (; i + 16 <= m_lunghezza; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const auto pieni = std::uint64_t(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanchi))) & 0xFFFFu);
+        m_pieni[size_t(i / 64)] |= pieni << (i % 64);
+    }
+#endif
+    for (; i < m_lunghezza; ++i)
+        m_pieni[size_t(i / 64)] |= std::uint64_t(b[i] != ' ') << (i % 64);
+    m_mappato = true;
+}
+
+void LettoreRecord::campiNonVuoti(const std::vector<int> &campoDelByte, std::vector<int> &campi)
+{
+    if (!m_mappato)
+        mappa();
+    int ultimo = -1;
+    for (size_t w = 0; w < m_pieni.size(); ++w) {
+        for (std::uint64_t bit = m_pieni[w]; bit != 0; bit &= bit - 1) {
+            const size_t posizione = w * 64 + size_t(std::countr_zero(bit));
+            const int k = posizione < campoDelByte.size() ? campoDelByte[posizione] : -1;
+            // A field's bytes stand together: it shows up once.
+            if (k >= 0 && k != ultimo)
+                campi.push_back(k);
+            ultimo = k;
+        }
+    }
+}
+
+bool LettoreRecord::vuotoLungo(size_t inizio, size_t n) const
+{
+    while (n > 0) {
+        const size_t bit = inizio % 64;
+        const size_t presi = std::min<size_t>(64 - bit, n);
+        const std::uint64_t maschera = (presi == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << presi) - 1)) << bit;
+        if (m_pieni[inizio / 64] & maschera)
+            return false;
+        inizio += presi;
+        n -= presi;
+    }
+    return true;
 }
 
 namespace {
@@ -268,6 +328,17 @@ std::optional<QString> controllaFile(const FileExport &f)
 {
     const Tracciato &t = *f.tracciato;
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
+    const std::vector<CampoVuoto> *vuoti = vuotiDi(t);
+    const std::vector<int> *dalByte = campiDeiByte(t);
+    // The fields the check refuses blank, checked in every record; any
+    // other field is checked only where its piece holds something.
+    std::vector<int> rifiutatiVuoti;
+    if (vuoti) {
+        for (size_t k = 0; k < t.campi.size(); ++k)
+            if (t.campi[k].posizione > 0 && !(*vuoti)[k].motivo.isEmpty())
+                rifiutatiVuoti.push_back(int(k));
+    }
+    std::vector<int> campi;
     LettoreRecord lettore(f);
     while (lettore.prossimo()) {
         const int i = lettore.numero() - 1;
@@ -280,13 +351,37 @@ std::optional<QString> controllaFile(const FileExport &f)
                 return luogoCampo(t, i + 1, *c) + QStringLiteral(": ") + cosa;
             return QStringLiteral("%1, record %2, posizione %3 (non letta): %4").arg(QLatin1String(t.file)).arg(i + 1).arg(*pos + 1).arg(cosa);
         }
+        // The first field in the layout's order that fails names itself.
+        campi.clear();
+        if (vuoti && dalByte) {
+            lettore.campiNonVuoti(*dalByte, campi);
+            campi.insert(campi.end(), rifiutatiVuoti.begin(), rifiutatiVuoti.end());
+            if (!std::is_sorted(campi.begin(), campi.end())) {
+                std::sort(campi.begin(), campi.end());
+                campi.erase(std::unique(campi.begin(), campi.end()), campi.end());
+            }
+        } else {
+            for (size_t k = 0; k < t.campi.size(); ++k)
+                campi.push_back(int(k));
+        }
+        if (campi.empty())
+            continue;
         const QString &r = lettore.record();
-        for (size_t k = 0; k < t.campi.size(); ++k) {
-            const Campo &c = t.campi[k];
+        for (const int k : campi) {
+            const Campo &c = t.campi[size_t(k)];
             if (c.posizione == 0)
                 continue;
             ErroreCampo e;
-            if (!(caselle ? ammesso(r, c, (*caselle)[k], &e) : ammesso(t, r, c, &e)))
+            bool passa;
+            if (vuoti && lettore.vuoto(c)) {
+                // A blank piece: judged once for the field.
+                passa = (*vuoti)[size_t(k)].motivo.isEmpty();
+                if (!passa)
+                    e.motivo = (*vuoti)[size_t(k)].motivo;
+            } else {
+                passa = caselle ? ammesso(r, c, (*caselle)[size_t(k)], &e) : ammesso(t, r, c, &e);
+            }
+            if (!passa)
                 return luogoCampo(t, i + 1, c) + QStringLiteral(": '%1' ").arg(trimBlanks(pezzo(r, c).toString())) + e.motivo;
         }
     }
@@ -473,8 +568,10 @@ private:
 std::optional<QString> controlla(const FilesExport &files, db::Database *db)
 {
     // The check's readings are the first of the run.
-    for (const FileExport &f : files.tutti())
+    for (const FileExport &f : files.tutti()) {
         f.impronta.reset();
+        f.impronteBlocchi.clear();
+    }
     for (const Tracciato *t : tuttiITracciati()) {
         if (const FileExport *f = files.file(*t)) {
             if (auto e = controllaFile(*f))

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +35,9 @@ struct FileExport {
     // that reaches the end of the file (the check) and compared by every
     // later one: what is stored is what was checked.
     mutable std::optional<size_t> impronta;
+    // The same fingerprint as it stood after each block of that reading: a
+    // later reading knows, block by block, that it reads the checked bytes.
+    mutable std::vector<size_t> impronteBlocchi;
 
     // Whole records; a shorter remainder is ignored.
     int numeroRecord() const { return tracciato ? int(dimensione / tracciato->lunghezza) : 0; }
@@ -75,9 +80,44 @@ public:
     int numero() const { return m_numero; }
     QByteArrayView byte() const { return QByteArrayView(m_blocco.constData() + m_inizio, m_lunghezza); }
     const QString &record();
+    // The current record's bytes are those the file's first reading (the
+    // check) read in the same place: its block, and every block before it,
+    // fingerprint as they did then. False at the first reading and for a
+    // file given in memory.
+    bool giaControllato() const { return m_bloccoControllato; }
+    // The field reads a piece of the current record, and the piece holds
+    // blanks only: found from a map of the record's blanks, made once, with
+    // a mask or two for most fields.
+    bool vuoto(const Campo &c)
+    {
+        if (c.posizione <= 0)
+            return false;
+        if (!m_mappato)
+            mappa();
+        // As pezzo cuts it: a field past the record's end reads nothing.
+        const size_t inizio = size_t(c.posizione - 1);
+        if (inizio >= size_t(m_lunghezza))
+            return true;
+        const size_t n = std::min(size_t(c.lunghezza), size_t(m_lunghezza) - inizio);
+        const size_t bit = inizio % 64, fine = bit + n;
+        const std::uint64_t *p = m_pieni.data() + inizio / 64;
+        const std::uint64_t tutti = ~std::uint64_t(0);
+        if (fine <= 64)
+            return (p[0] & (tutti << bit) & (fine == 64 ? tutti : (std::uint64_t(1) << fine) - 1)) == 0;
+        if (fine <= 128)
+            return (p[0] & (tutti << bit)) == 0 && (p[1] & (fine == 128 ? tutti : (std::uint64_t(1) << (fine - 64)) - 1)) == 0;
+        return vuotoLungo(inizio, n);
+    }
+    // Appends to `campi` the fields whose piece of the current record holds
+    // anything but blanks: `campoDelByte` gives, by the 0-based position of
+    // a byte, the place in the layout of the field reading it (-1: none).
+    // In the order of the record's positions, each field once.
+    void campiNonVuoti(const std::vector<int> &campoDelByte, std::vector<int> &campi);
 
 private:
     void leggiBlocco();
+    void mappa();
+    bool vuotoLungo(size_t inizio, size_t n) const;
 
     const FileExport &m_f;
     QFile m_file;
@@ -89,7 +129,11 @@ private:
     int m_totale;
     QString m_record;
     bool m_decodificato = false;
+    std::vector<std::uint64_t> m_pieni;   // a bit a byte: set when not a blank
+    bool m_mappato = false;
     size_t m_impronta = 0;
+    std::vector<size_t> m_impronteBlocchi;
+    bool m_bloccoControllato = false;
     bool m_concluso = false;
 };
 

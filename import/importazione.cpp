@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace kv::import {
 
@@ -106,44 +108,115 @@ QStringList colonne(const Tracciato &t, std::initializer_list<const char *> escl
     return c;
 }
 
-// Appended to `v`: the steps keep one vector a table, so that a record
-// costs no allocation of its own.
-void aggiungiValori(db::Params &v, const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
-{
-    const std::vector<const kv::Campo *> *caselle = caselleDi(t);
-    for (size_t k = 0; k < t.campi.size(); ++k) {
-        const Campo &f = t.campi[k];
-        bool fuori = false;
-        for (const char *e : escluse)
-            fuori = fuori || std::strcmp(e, f.nome) == 0;
-        if (fuori)
-            continue;
-        // The check passed every field; one that fails now was changed in
-        // the file since, and is not stored as nothing.
-        ErroreCampo errore;
-        v.push_back(taglia(r, f, &errore));
-        if (errore.motivo.isEmpty()) {
-            if (caselle)
-                valoreAmmesso((*caselle)[k], v.back(), &errore);
-            else
-                valoreAmmesso(t, f, v.back(), &errore);
+// How a step turns the records of a layout into the values of a row, the
+// key fields named in `escluse` left out: made once a step, so that a
+// record costs the work of the fields that hold something. The check passed
+// every field; one that fails now was changed in the file since, and is not
+// stored as nothing. A record whose bytes are those the check passed
+// (LettoreRecord::giaControllato) has its values not checked again.
+class Riga {
+public:
+    explicit Riga(const Tracciato &t, std::initializer_list<const char *> escluse = {})
+        : m_t(t), m_caselle(caselleDi(t)), m_dalByte(size_t(t.lunghezza), -1)
+    {
+        // A blank record gives each field what a blank piece gives: the
+        // values every record starts from, and the fields checked blank.
+        const QString blanchi(t.lunghezza, QLatin1Char(' '));
+        for (size_t k = 0; k < t.campi.size(); ++k) {
+            const Campo &f = t.campi[k];
+            bool fuori = false;
+            for (const char *e : escluse)
+                fuori = fuori || std::strcmp(e, f.nome) == 0;
+            m_posto.push_back(fuori ? -1 : int(m_vuoti.size()));
+            m_motivi.emplace_back();
+            if (fuori)
+                continue;
+            ErroreCampo errore;
+            m_vuoti.push_back(taglia(blanchi, f, &errore));
+            if (f.posizione == 0)
+                continue;
+            for (int p = f.posizione - 1; p < f.posizione - 1 + f.lunghezza && p < t.lunghezza; ++p)
+                m_dalByte[size_t(p)] = int(k);
+            if (errore.motivo.isEmpty())
+                ammessoValore(k, m_vuoti.back(), &errore);
+            if (!errore.motivo.isEmpty()) {
+                m_motivi.back() = errore.motivo;
+                m_rifiutatiVuoti.push_back(int(k));
+            }
         }
-        if (!errore.motivo.isEmpty())
-            throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")
-                                 .arg(QLatin1String(f.nome))
-                                 .arg(f.posizione)
-                                 .arg(f.posizione + f.lunghezza - 1)
-                                 .arg(trimBlanks(pezzo(r, f).toString()), errore.motivo));
     }
-}
 
-db::Params valori(const Tracciato &t, QStringView r, std::initializer_list<const char *> escluse = {})
-{
-    db::Params v;
-    v.reserve(t.campi.size() + 1);
-    aggiungiValori(v, t, r, escluse);
-    return v;
-}
+    // The values of the current record of `lettore`, appended to `v`: the
+    // steps keep one vector a table, so that a record costs no allocation
+    // of its own.
+    void aggiungi(db::Params &v, LettoreRecord &lettore)
+    {
+        const size_t base = v.size();
+        v.insert(v.end(), m_vuoti.begin(), m_vuoti.end());
+        const bool controllato = lettore.giaControllato();
+        m_campi.clear();
+        lettore.campiNonVuoti(m_dalByte, m_campi);
+        if (!controllato)
+            m_campi.insert(m_campi.end(), m_rifiutatiVuoti.begin(), m_rifiutatiVuoti.end());
+        // The first field in the layout's order that fails names itself.
+        if (!std::is_sorted(m_campi.begin(), m_campi.end())) {
+            std::sort(m_campi.begin(), m_campi.end());
+            m_campi.erase(std::unique(m_campi.begin(), m_campi.end()), m_campi.end());
+        }
+        if (m_campi.empty())
+            return;
+        const QString &r = lettore.record();
+        for (const int k : m_campi) {
+            const int posto = m_posto[size_t(k)];
+            if (posto < 0)
+                continue;
+            const Campo &f = m_t.campi[size_t(k)];
+            db::Value &valore = v[base + size_t(posto)];
+            ErroreCampo errore;
+            if (lettore.vuoto(f)) {
+                // Its value is the blank one already there.
+                if (!controllato)
+                    errore.motivo = m_motivi[size_t(k)];
+            } else {
+                valore = taglia(r, f, &errore);
+                if (errore.motivo.isEmpty() && !controllato)
+                    ammessoValore(size_t(k), valore, &errore);
+            }
+            if (!errore.motivo.isEmpty())
+                throw ErroreFile(QStringLiteral("campo %1 (posizioni %2-%3): '%4' %5 (il file e' cambiato dopo il controllo)")
+                                     .arg(QLatin1String(f.nome))
+                                     .arg(f.posizione)
+                                     .arg(f.posizione + f.lunghezza - 1)
+                                     .arg(trimBlanks(pezzo(r, f).toString()), errore.motivo));
+        }
+    }
+
+    db::Params valori(LettoreRecord &lettore)
+    {
+        db::Params v;
+        v.reserve(m_vuoti.size() + 1);
+        aggiungi(v, lettore);
+        return v;
+    }
+
+private:
+    void ammessoValore(size_t k, const db::Value &valore, ErroreCampo *errore) const
+    {
+        if (m_caselle)
+            valoreAmmesso((*m_caselle)[k], valore, errore);
+        else
+            valoreAmmesso(m_t, m_t.campi[k], valore, errore);
+    }
+
+    const Tracciato &m_t;
+    const std::vector<const kv::Campo *> *m_caselle;
+    std::vector<int> m_dalByte;          // see LettoreRecord::campiNonVuoti
+    std::vector<int> m_posto;            // by field: its place among the values, -1 left out
+    db::Params m_vuoti;                  // the values of a record of blanks
+    std::vector<QString> m_motivi;       // by field: why a blank piece is refused
+    std::vector<int> m_rifiutatiVuoti;   // the fields whose blank piece is refused
+    std::vector<int> m_campi;            // the fields of the record at hand
+};
 
 Money importo(const db::Value &v)
 {
@@ -199,6 +272,7 @@ private:
         LettoreRecord lettore(*f);
         while (lettore.prossimo()) {
             m_pos.record = lettore.numero();
+            m_lettore = &lettore;
             if (perRecord(lettore.record()))
                 memorizzato = true;
             if (m_oss)
@@ -230,17 +304,18 @@ private:
         auto aggiorna = m_db.prepareUpdate(QStringLiteral("FRONTESPIZIO"), campi);
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
+        Riga rigaTutte(t), rigaCampi(t, {"CODAZI", "CFD"});
         const bool letto = passo(0, m_files.file(t), [&](const QString &r) {
             m_pos.tabella = QStringLiteral("FRONTESPIZIO");
             const QString codazi = taglia(r, cCodazi).toText();
             const QString cfd = taglia(r, cCfd).toText();
             const db::Value rowid = cerca->scalar({codazi, cfd});
             if (rowid.isNull()) {
-                scrivi(*inserisci, tutte, valori(t, r), t);
+                scrivi(*inserisci, tutte, rigaTutte.valori(*m_lettore), t);
             } else {
                 svuotaDichiarazione(codazi, cfd);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
-                db::Params v = valori(t, r, {"CODAZI", "CFD"});
+                db::Params v = rigaCampi.valori(*m_lettore);
                 v.push_back(rowid);
                 scrivi(*aggiorna, campi, v, t);
             }
@@ -279,6 +354,7 @@ private:
     struct Registro {
         std::unique_ptr<db::Statement> cerca, inserisci, aggiorna;
         QStringList tutte, campi;
+        std::unique_ptr<Riga> rigaTutte, rigaCampi;
     };
     Registro registro(const QString &tabella, const Tracciato &t, std::initializer_list<const char *> chiave)
     {
@@ -291,6 +367,8 @@ private:
         r.campi = colonne(t, chiave);
         r.inserisci = m_db.prepareInsert(tabella, r.tutte);
         r.aggiorna = m_db.prepareUpdate(tabella, r.campi);
+        r.rigaTutte = std::make_unique<Riga>(t);
+        r.rigaCampi = std::make_unique<Riga>(t, chiave);
         return r;
     }
     void memorizza(Registro &reg, const Tracciato &t, QStringView r, std::initializer_list<const char *> chiave)
@@ -300,9 +378,9 @@ private:
             k.push_back(taglia(r, *campo(t, c)));
         const db::Value rowid = reg.cerca->scalar(k);
         if (rowid.isNull()) {
-            scrivi(*reg.inserisci, reg.tutte, valori(t, r), t);
+            scrivi(*reg.inserisci, reg.tutte, reg.rigaTutte->valori(*m_lettore), t);
         } else {
-            db::Params v = valori(t, r, chiave);
+            db::Params v = reg.rigaCampi->valori(*m_lettore);
             v.push_back(rowid);
             scrivi(*reg.aggiorna, reg.campi, v, t);
         }
@@ -410,6 +488,8 @@ private:
             col4[size_t(n)] = int(c4.indexOf(QStringLiteral("LDIP4_%1").arg(n)));
         LettoreRecord l2(*f2), l3(*f3), l4(*f4);
         LettoreRecord *ls[] = {&l2, &l3, &l4};
+        Riga riga1(t1), riga2(t2), riga3(t3), riga4(t4);
+        Riga *righe[] = {&riga2, &riga3, &riga4};
         db::Params k, v1, v;
         const bool letto = passo(4, primo, [&](const QString &r1) {
             k.clear();
@@ -417,7 +497,7 @@ private:
                 k.push_back(taglia(r1, *c));
             k.push_back(seq.dai());
             v1.clear();
-            aggiungiValori(v1, t1, r1);
+            riga1.aggiungi(v1, *m_lettore);
             v1.push_back(k[4]);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
@@ -432,7 +512,7 @@ private:
                 m_pos.tabella = tabelle[j];
                 v.assign(k.begin(), k.end());
                 ls[j]->prossimo();   // as many records as the first: checked
-                aggiungiValori(v, *ts[j], ls[j]->record());
+                righe[j]->aggiungi(v, *ls[j]);
                 if (j == 2)
                     regoleRecord4(col4, v);
                 scrivi(*is[j], *cs[j], v, *ts[j]);
@@ -508,11 +588,12 @@ private:
         c << QStringLiteral("SEQ");
         auto ins = m_db.prepareInsert(QStringLiteral("QUADROLAUT"), c);
         db::Params v;
+        Riga riga(t);
         Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 v.clear();
-                aggiungiValori(v, t, r);
+                riga.aggiungi(v, *m_lettore);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 return true;
@@ -536,13 +617,14 @@ private:
         db::Params v;
         auto leggi = m_db.prepareStatement(QStringLiteral("SELECT ifnull(FR_45, '') FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"));
         auto segna = m_db.prepareStatement(QStringLiteral("UPDATE FRONTESPIZIO SET FR_45 = '1' WHERE CODAZI = ? AND CFD = ?"));
+        Riga riga(t);
         Contatore seq{m_db, QStringLiteral("QUADROST")};
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
                 v.clear();
-                aggiungiValori(v, t, r);
+                riga.aggiungi(v, *m_lettore);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
@@ -563,6 +645,7 @@ private:
     Posizione &m_pos;
     std::array<StatoPasso, kPassi> &m_stati;
     StatoPasso m_esito = StatoPasso::NonEseguita;
+    LettoreRecord *m_lettore = nullptr;   // passo's reader, at the record being stored
 };
 
 // The run writes tens of megabytes in one transaction: with the engine's

@@ -5,6 +5,8 @@
 #include "shared/keys.h"
 #include "shared/numbers.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -17,7 +19,7 @@ namespace {
 using enum Conversione;
 
 // A whole number: an optional sign and digits, nothing else.
-std::optional<std::int64_t> interoDa(const QString &t)
+std::optional<std::int64_t> interoDa(QStringView t)
 {
     if (t.isEmpty() || t.size() > 18)
         return std::nullopt;
@@ -35,14 +37,45 @@ std::optional<std::int64_t> interoDa(const QString &t)
 
 // The piece without blanks at either end, as trimBlanks gives it, without
 // building a text: the cutter runs over every field of millions of records.
+// Four blanks at a time first: most pieces are blank, or blanks with a few
+// digits at one end.
 QStringView senzaBlanchi(QStringView p)
 {
+    static constexpr std::uint64_t kQuattroBlanchi = 0x0020002000200020ULL;
+    const char16_t *d = p.utf16();
     qsizetype primo = 0, fine = p.size();
-    while (primo < fine && p[primo] == QLatin1Char(' '))
+    for (std::uint64_t w; fine - primo >= 4; primo += 4) {
+        std::memcpy(&w, d + primo, sizeof w);
+        if (w != kQuattroBlanchi)
+            break;
+    }
+    while (primo < fine && d[primo] == u' ')
         ++primo;
-    while (fine > primo && p[fine - 1] == QLatin1Char(' '))
+    for (std::uint64_t w; fine - primo >= 4; fine -= 4) {
+        std::memcpy(&w, d + fine - 4, sizeof w);
+        if (w != kQuattroBlanchi)
+            break;
+    }
+    while (fine > primo && d[fine - 1] == u' ')
         --fine;
     return p.sliced(primo, fine - primo);
+}
+
+// A text of `n` copies of `c`, shared: the codes and month flags of blank
+// pieces are the same few texts over and over.
+QString ripetuto(QChar c, qsizetype n)
+{
+    static const QString zeri(64, QLatin1Char('0'));
+    if (c == QLatin1Char('0') && n <= zeri.size()) {
+        static const std::array<QString, 65> fatti = [] {
+            std::array<QString, 65> a;
+            for (qsizetype i = 0; i < qsizetype(a.size()); ++i)
+                a[size_t(i)] = zeri.left(i);
+            return a;
+        }();
+        return fatti[size_t(n)];
+    }
+    return QString(n, c);
 }
 
 // The amounts the exports write: an optional sign, digits and a decimal
@@ -700,16 +733,18 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
         const QStringView t = senzaBlanchi(p);
         if (t.size() >= c.lunghezza)
             return db::Value(t.right(c.lunghezza).toString());
-        QString v(c.lunghezza - t.size(), QLatin1Char('0'));
-        v += t;
-        return db::Value(v);
+        if (t.isEmpty())
+            return db::Value(ripetuto(QLatin1Char('0'), c.lunghezza));
+        QString v(c.lunghezza, QLatin1Char('0'));
+        std::copy(t.begin(), t.end(), v.begin() + (c.lunghezza - t.size()));
+        return db::Value(std::move(v));
     }
     case CodiceFiscale: {
         // Blanks on the right to sixteen characters (fiscalKey).
-        QString v = senzaBlanchi(p).left(16).toString();
-        if (v.size() < 16)
-            v.append(QString(16 - v.size(), QLatin1Char(' ')));
-        return db::Value(v);
+        const QStringView t = senzaBlanchi(p).left(16);
+        QString v(16, QLatin1Char(' '));
+        std::copy(t.begin(), t.end(), v.begin());
+        return db::Value(std::move(v));
     }
     case Importo: {
         const auto n = letturaImporto(p);
@@ -718,7 +753,7 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
         return db::Value(*n);
     }
     case Intero: {
-        const QString t = trimBlanks(p.toString());
+        const QStringView t = senzaBlanchi(p);
         if (t.isEmpty())
             return db::Value(std::int64_t(0));
         const auto n = interoDa(t);
@@ -738,7 +773,7 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
         return db::Value(std::int64_t(*n));
     }
     case FlagX:
-        return db::Value(trimBlanks(p.toString()) == QLatin1String("X") ? QStringLiteral("1") : QStringLiteral("0"));
+        return db::Value(senzaBlanchi(p) == QLatin1String("X") ? QStringLiteral("1") : QStringLiteral("0"));
     case Mesi: {
         // The flags stay in their months: a blank month reads "0" where it
         // stands instead of shifting the months after it.
@@ -804,6 +839,8 @@ namespace {
 struct Caselle {
     const Tracciato *tracciato;
     std::vector<const kv::Campo *> caselle;
+    std::vector<CampoVuoto> vuoti;
+    std::vector<int> campoDelByte;
 };
 
 const std::vector<Caselle> &tutteLeCaselle()
@@ -811,13 +848,27 @@ const std::vector<Caselle> &tutteLeCaselle()
     static const std::vector<Caselle> tutte = [] {
         std::vector<Caselle> v;
         for (const Tracciato *tr : tuttiITracciati()) {
-            Caselle k{tr, {}};
+            Caselle k{tr, {}, {}, std::vector<int>(size_t(tr->lunghezza), -1)};
             // A fixed field has nothing to check, and a box whose values
             // pass unchecked is kept as none: the field then only has to
             // convert, and its value is not cut to check it.
             for (const Campo &f : tr->campi) {
                 const kv::Campo *casella = f.posizione == 0 ? nullptr : campoDellArchivio(tabellaDi(*tr), QString::fromLatin1(f.nome));
                 k.caselle.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
+            }
+            // A blank record gives each field what a blank piece gives.
+            const QString blanchi(tr->lunghezza, QLatin1Char(' '));
+            for (size_t i = 0; i < tr->campi.size(); ++i) {
+                CampoVuoto vuoto;
+                ErroreCampo e;
+                vuoto.valore = taglia(blanchi, tr->campi[i], &e);
+                if (e.motivo.isEmpty())
+                    valoreAmmesso(k.caselle[i], vuoto.valore, &e);
+                vuoto.motivo = e.motivo;
+                k.vuoti.push_back(std::move(vuoto));
+                const Campo &f = tr->campi[i];
+                for (int p = f.posizione - 1; f.posizione > 0 && p < f.posizione - 1 + f.lunghezza && p < tr->lunghezza; ++p)
+                    k.campoDelByte[size_t(p)] = int(i);
             }
             v.push_back(std::move(k));
         }
@@ -855,6 +906,22 @@ const std::vector<const kv::Campo *> *caselleDi(const Tracciato &t)
     for (const Caselle &k : tutteLeCaselle())
         if (k.tracciato == &t)
             return &k.caselle;
+    return nullptr;
+}
+
+const std::vector<CampoVuoto> *vuotiDi(const Tracciato &t)
+{
+    for (const Caselle &k : tutteLeCaselle())
+        if (k.tracciato == &t)
+            return &k.vuoti;
+    return nullptr;
+}
+
+const std::vector<int> *campiDeiByte(const Tracciato &t)
+{
+    for (const Caselle &k : tutteLeCaselle())
+        if (k.tracciato == &t)
+            return &k.campoDelByte;
     return nullptr;
 }
 

@@ -201,6 +201,62 @@ TEST_F(Concorrenza, AFileWrittenAgainWithTheSameBytesIsStored)
     EXPECT_EQ(a.conta("QUADROST"), 4000);
 }
 
+// A value the check would refuse, written over a checked record with the
+// size and the time of the file kept: the step checks the changed record
+// again and names it, whether the record's block is the first or one after
+// blocks read unchanged; of two fields at fault, the first of the layout.
+TEST_F(Concorrenza, AValueRefusedAfterTheCheckIsNamedWhereTheFileChanged)
+{
+    struct Caso {
+        const char *nome;
+        int righe;
+        int passo;
+        const char *st5;   // also written in the changed record
+    };
+    const std::vector<Caso> casi{
+        {"one block, rewritten before the steps", 3, -1, ""},
+        {"the last of several blocks, rewritten before the steps", 4000, -1, ""},
+        {"a later block, rewritten after the step's first record", 4000, 6, ""},
+        {"a second field at fault after the first", 3, -1, "ABC"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva archivio;
+        Files f;
+        f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+        f["QUADST.TXT"] = righeSt(c.righe, "RSSMRA");
+        for (const auto &[nome, dati] : f) {
+            QFile file(archivio.cartella() + QLatin1Char('/') + nome);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(dati);
+        }
+        Riscrive o;
+        o.percorso = archivio.cartella() + QStringLiteral("/QUADST.TXT");
+        o.passo = c.passo;
+        o.orarioIndietro = true;
+        o.dati = righeSt(c.righe - 1, "RSSMRA")
+            + RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA")
+                  .metti("ST_1", "200213").mettiDestra("ST_2", "10,00").mettiDestra("ST_5", QString::fromLatin1(c.st5)).dati();
+        ASSERT_EQ(o.dati.size(), f["QUADST.TXT"].size());
+        const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
+        EsitoImport e;
+        {
+            test::GancioDiProva riscrittura(Importazione::dopoIlControllo,
+                                            c.passo < 0 ? std::function<void()>([&o] { o.riscrivi(); }) : nullptr);
+            Importazione imp(archivio.db(), archivio.cartella(), &o);
+            e = imp.esegui();
+        }
+        EXPECT_TRUE(o.fatto);
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_EQ(e.messaggio, QStringLiteral("Importazione non eseguita: QUADST.TXT, record %1, tabella QUADROST: campo ST_1 "
+                                              "(posizioni 40-45): '200213' non e' un mese/anno (il file e' cambiato dopo il "
+                                              "controllo)\r\rL'archivio non e' stato modificato e i files di export sono stati "
+                                              "conservati.").arg(c.righe));
+        EXPECT_EQ(e.stati[6], StatoPasso::NonEseguita);
+        EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
+    }
+}
+
 // A folder under an export file's name, and a file that cannot be opened,
 // are named as such, with the sentence every refusal ends with.
 TEST_F(Concorrenza, AFileThatCannotBeReadIsNamedInItalian)

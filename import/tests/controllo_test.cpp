@@ -99,6 +99,17 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
              f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA").metti("ST_1", "200213");
          },
          "QUADST.TXT, record 1, campo ST_1 (posizioni 40-45): '200213' non e' un mese/anno"},
+        {"two fields at fault in one record: the first of the layout is named",
+         [](Files &f, ArchivioDiProva &) {
+             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA").metti("ST_1", "200213").mettiDestra("ST_5", "ABC");
+         },
+         "QUADST.TXT, record 1, campo ST_1 (posizioni 40-45): '200213' non e' un mese/anno"},
+        {"a field at fault in the second record, past the record's first 64 bytes",
+         [](Files &f, ArchivioDiProva &) {
+             f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU").dati()
+                 + RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "RSSMRA").metti("PERC_4", "20030229").dati();
+         },
+         "ANAGPERC.TXT, record 2, campo PERC_4 (posizioni 65-72): '20030229' non e' una data"},
         {"QUADIP2 one record short",
          [](Files &f, ArchivioDiProva &) { f["QUADIP2.TXT"].chop(928); },
          "QUADIP2.TXT, record 2: manca (QUADIP1.TXT ha 2 record, QUADIP2.TXT ne ha 1)"},

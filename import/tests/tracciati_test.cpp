@@ -1,5 +1,6 @@
 // The layout tables and the cutter.
 #include "import/tracciati.h"
+#include "import/caselle.h"
 #include "import/esportazioni.h"
 #include "platform/win1252.h"
 
@@ -18,6 +19,9 @@ using namespace kv::import;
 using kv::test::q;
 
 namespace {
+
+// The layouts' field, not the entry box of the screens caselle.h also names.
+using Campo = kv::import::Campo;
 
 struct Copertura {
     const Tracciato &(*tracciato)();
@@ -123,6 +127,23 @@ TEST(Tracciati, CutterConvertsEachKindOfField)
         {C::Mesi, "1 1 11111111", db::Value("101011111111"), nullptr},
         {C::Mesi, "            ", db::Value("000000000000"), nullptr},
         {C::Mesi, "11          ", db::Value("110000000000"), nullptr},
+        // Wide pieces, blanks on either side of whatever length.
+        {C::Testo, "     A  B      X    ", db::Value("A  B      X"), nullptr},
+        {C::Testo, "AB                  ", db::Value("AB"), nullptr},
+        {C::Testo, "                 ABC", db::Value("ABC"), nullptr},
+        {C::Testo, "                    ", db::Value(""), nullptr},
+        {C::Codice, "   1 2   ", db::Value("0000001 2"), nullptr},
+        {C::Codice, "1234", db::Value("1234"), nullptr},
+        {C::Codice, "        ", db::Value("00000000"), nullptr},
+        {C::CodiceFiscale, "  RSSMRA70A01H501U  ", db::Value("RSSMRA70A01H501U"), nullptr},
+        {C::CodiceFiscale, "ABCDEFGHIJKLMNOPQR  ", db::Value("ABCDEFGHIJKLMNOP"), nullptr},
+        {C::CodiceFiscale, "                    ", db::Value("                "), nullptr},
+        {C::Importo, "     1234,56", db::Value(1234.56), nullptr},
+        {C::Importo, "  7          ", db::Value(7.0), nullptr},
+        {C::Intero, "   -12     ", db::Value(std::int64_t(-12)), nullptr},
+        {C::Intero, "     1 2   ", db::Value(), "non e' un numero intero"},
+        {C::FlagX, "       X   ", db::Value("1"), nullptr},
+        {C::FlagX, "     X X   ", db::Value("0"), nullptr},
     };
     for (const CasoTaglio &c : casi) {
         const QString record = QString::fromLatin1(c.pezzo);
@@ -137,6 +158,119 @@ TEST(Tracciati, CutterConvertsEachKindOfField)
             EXPECT_TRUE(e.motivo.isEmpty()) << e.motivo.toStdString();
             EXPECT_TRUE(v == c.atteso) << v.toText().toStdString();
             EXPECT_TRUE(convertibile(record, f));
+        }
+    }
+}
+
+// A piece of blanks reads as each kind of field reads one: amounts and
+// whole numbers 0, codes zeros to the field's length, fiscal codes sixteen
+// blanks, texts nothing, month flags "0" each; and the check passes it
+// exactly when it passes a blank record's piece of the field.
+TEST(Tracciati, ABlankPieceReadsAsItsKindOfFieldReadsIt)
+{
+    using C = Conversione;
+    for (const Tracciato *t : tuttiITracciati()) {
+        const std::vector<CampoVuoto> *vuoti = vuotiDi(*t);
+        ASSERT_NE(vuoti, nullptr) << t->file;
+        ASSERT_EQ(vuoti->size(), t->campi.size()) << t->file;
+        const QString blanchi(t->lunghezza, QLatin1Char(' '));
+        FileExport f;
+        f.nome = QString::fromLatin1(t->file);
+        f.tracciato = t;
+        f.inMemoria = QByteArray(t->lunghezza, ' ');
+        f.dimensione = t->lunghezza;
+        LettoreRecord lettore(f);
+        ASSERT_TRUE(lettore.prossimo());
+        for (size_t k = 0; k < t->campi.size(); ++k) {
+            const Campo &c = t->campi[k];
+            if (c.posizione == 0) {
+                EXPECT_FALSE(lettore.vuoto(c));
+                continue;
+            }
+            SCOPED_TRACE(std::string(t->file) + " " + c.nome);
+            EXPECT_TRUE(lettore.vuoto(c));
+            db::Value atteso;
+            switch (c.conversione) {
+            case C::Grezzo:
+                atteso = db::Value(QString(c.lunghezza, QLatin1Char(' ')));
+                break;
+            case C::Testo:
+                atteso = db::Value(QString());
+                break;
+            case C::Codice:
+                atteso = db::Value(QString(c.lunghezza, QLatin1Char('0')));
+                break;
+            case C::CodiceFiscale:
+                atteso = db::Value(QString(16, QLatin1Char(' ')));
+                break;
+            case C::Importo:
+                atteso = db::Value(0.0);
+                break;
+            case C::Intero:
+            case C::NumeroValidato:
+                atteso = db::Value(std::int64_t(0));
+                break;
+            case C::FlagX:
+                atteso = db::Value("0");
+                break;
+            case C::Mesi:
+                atteso = db::Value(QString(c.lunghezza, QLatin1Char('0')));
+                break;
+            case C::FissoTesto:
+            case C::FissoNumero:
+                ADD_FAILURE() << "a fixed field with a position";
+                break;
+            }
+            EXPECT_TRUE((*vuoti)[k].valore == atteso) << (*vuoti)[k].valore.toText().toStdString();
+            EXPECT_EQ((*vuoti)[k].valore.isText(), atteso.isText());
+            ErroreCampo e;
+            EXPECT_EQ(ammesso(*t, blanchi, c, &e), (*vuoti)[k].motivo.isEmpty());
+            EXPECT_EQ(e.motivo, (*vuoti)[k].motivo);
+        }
+    }
+}
+
+// The reader tells a field of blanks only from one with any other byte,
+// wherever in the record the byte and the field stand: records of the
+// longest layout, with a few bytes that are no blank (a tab, a zero, a
+// letter, a byte above 0x7F) at random places, against every field.
+TEST(Tracciati, TheReaderFindsTheFieldsOfBlanksOnly)
+{
+    const Tracciato &t = tracciatoQuadip3();
+    std::mt19937 caso(770);
+    const char altri[] = {'\t', '0', 'A', '\xA0', '\x80', '\0'};
+    QByteArray dati;
+    std::vector<QByteArray> record;
+    for (int n = 0; n < 300; ++n) {
+        QByteArray r(t.lunghezza, ' ');
+        const int quanti = int(caso() % 4);
+        for (int i = 0; i < quanti; ++i)
+            r[int(caso() % unsigned(t.lunghezza))] = altri[caso() % sizeof altri];
+        record.push_back(r);
+        dati += r;
+    }
+    FileExport f;
+    f.nome = QStringLiteral("QUADIP3.TXT");
+    f.tracciato = &t;
+    f.inMemoria = dati;
+    f.dimensione = dati.size();
+    LettoreRecord lettore(f);
+    for (const QByteArray &r : record) {
+        ASSERT_TRUE(lettore.prossimo());
+        for (const Campo &c : t.campi) {
+            if (c.posizione == 0)
+                continue;
+            const QByteArray pezzo = r.mid(c.posizione - 1, c.lunghezza);
+            const bool atteso = pezzo.count(' ') == pezzo.size();
+            ASSERT_EQ(lettore.vuoto(c), atteso) << "record " << lettore.numero() << ", " << c.nome;
+        }
+        // Fields of any width, from every position to the record's end.
+        for (int inizio = 1; inizio <= t.lunghezza; inizio += 7) {
+            for (int lunghezza : {1, 15, 63, 64, 65, 200}) {
+                const Campo c{inizio, lunghezza, "X", Conversione::Testo};
+                const QByteArray pezzo = r.mid(inizio - 1, lunghezza);
+                ASSERT_EQ(lettore.vuoto(c), pezzo.count(' ') == pezzo.size()) << inizio << " " << lunghezza;
+            }
         }
     }
 }
