@@ -212,12 +212,16 @@ int main(int argc, char **argv)
         QFile::remove(p);
     }
 
+    // Progress steps reported by the timed runs, as the window receives them.
+    std::int64_t passi = 0;
     const QString fileMassimo = dir.filePath("MOD77003.001");
     fileG(fileMassimo, 7892);
     std::int64_t righe = 0;
     const auto staging = [&] {
         auto db = db::Database::open(nuovoArchivio(dir, "STAGE.MDB"));
         ricarica::Caricamento c(*db);
+        // The window follows the progress: so does the run timed here.
+        c.avanzamento = [&](std::int64_t, std::int64_t) { ++passi; };
         const bench::Tempi t = bench::misura([&] {
             c.inizia();
             if (c.caricaFile(fileMassimo))
@@ -270,6 +274,7 @@ int main(int argc, char **argv)
         o.codazi = "001";
         o.descrizione = CFD;
         ricarica::RicaricaDichiarazione run(*db, o);
+        run.avanzamento = [&](int, int) { ++passi; };
         ricarica::EsitoRicarica e;
         const bench::Tempi t = bench::misura([&] { e = run.esegui(); });
         if (e.certificazioni != 2500) {
