@@ -27,21 +27,27 @@ struct CampoB {
     const Campo *catalogo = nullptr;
 };
 
-CampoB risolto(const Contenuto &k)
+// The rules that write a field of the cover page's row.
+bool scriveIlCampo(Regola r)
 {
-    CampoB r{k.campo ? QString::fromLatin1(k.campo) : QString()};
-    switch (k.regola) {
+    switch (r) {
     case Regola::Testo:
     case Regola::TestoTagliato:
     case Regola::Cifre:
     case Regola::Codice:
     case Regola::Data:
     case Regola::Mese:
-        r.catalogo = campoDaControllare(r.campo);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+CampoB risolto(const Contenuto &k)
+{
+    CampoB r{k.campo ? QString::fromLatin1(k.campo) : QString()};
+    if (scriveIlCampo(k.regola))
+        r.catalogo = campoDaControllare(r.campo);
     return r;
 }
 
@@ -68,20 +74,11 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, con
     const QString &campo = r.campo;
     // The field of the rules that write its value, read once.
     db::Value v;
-    switch (k.regola) {
-    case Regola::Testo:
-    case Regola::TestoTagliato:
-    case Regola::Cifre:
-    case Regola::Codice:
-    case Regola::Data:
-    case Regola::Mese:
+    if (scriveIlCampo(k.regola)) {
         v = fr.field(campo);
         // The value is one its entry box takes, or the record is not made.
         if (r.catalogo)
             controllaValore(r.catalogo, campo, v, [&] { return campo; });
-        break;
-    default:
-        break;
     }
     switch (k.regola) {
     case Regola::Riempitivo: return QString();

@@ -84,6 +84,15 @@ public:
         if (orarioIndietro)
             f.setFileTime(orario, QFileDevice::FileModificationTime);
     }
+    // The import of the archive's folder with this file rewritten at its
+    // step, or right after the check when the step is negative.
+    EsitoImport importa(ArchivioDiProva &archivio)
+    {
+        test::GancioDiProva riscrittura(Importazione::dopoIlControllo,
+                                        passo < 0 ? std::function<void()>([this] { riscrivi(); }) : nullptr);
+        Importazione imp(archivio.db(), archivio.cartella(), this);
+        return imp.esegui();
+    }
     void attesa(const QString &testo) override
     {
         for (int i = 0; i < kPassi; ++i)
@@ -167,13 +176,7 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
                 o.dati += RecordDiProva(tracciatoQuadip4()).mettiDestra("LDIP4_2", "5,00").dati();
         ASSERT_EQ(o.dati.size(), f[file].size());
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
-        EsitoImport e;
-        {
-            test::GancioDiProva riscrittura(Importazione::dopoIlControllo,
-                                            c.passo < 0 ? std::function<void()>([&o] { o.riscrivi(); }) : nullptr);
-            Importazione imp(archivio.db(), archivio.cartella(), &o);
-            e = imp.esegui();
-        }
+        const EsitoImport e = o.importa(archivio);
         EXPECT_TRUE(o.fatto);
         EXPECT_FALSE(e.riuscito);
         EXPECT_EQ(e.messaggio, QStringLiteral("Il file %1 e' stato modificato durante l'importazione: ripetere l'importazione.\r\r").arg(file) +
@@ -239,13 +242,7 @@ TEST_F(Concorrenza, AValueRefusedAfterTheCheckIsNamedWhereTheFileChanged)
                   .metti("ST_1", "200213").mettiDestra("ST_2", "10,00").mettiDestra("ST_5", QString::fromLatin1(c.st5)).dati();
         ASSERT_EQ(o.dati.size(), f["QUADST.TXT"].size());
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
-        EsitoImport e;
-        {
-            test::GancioDiProva riscrittura(Importazione::dopoIlControllo,
-                                            c.passo < 0 ? std::function<void()>([&o] { o.riscrivi(); }) : nullptr);
-            Importazione imp(archivio.db(), archivio.cartella(), &o);
-            e = imp.esegui();
-        }
+        const EsitoImport e = o.importa(archivio);
         EXPECT_TRUE(o.fatto);
         EXPECT_FALSE(e.riuscito);
         EXPECT_EQ(e.messaggio, QStringLiteral("Importazione non eseguita: QUADST.TXT, record %1, tabella QUADROST: campo ST_1 "

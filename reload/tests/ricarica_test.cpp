@@ -52,6 +52,20 @@ protected:
         RicaricaDichiarazione r(a.db(), o);
         return r.esegui();
     }
+    // The reload refuses the declaration with this error and leaves the
+    // archive as `prima` shows it.
+    void rifiutata(Sezione sezione, int numero, const QString &descrizione, const QStringList &prima)
+    {
+        try {
+            ricarica();
+            ADD_FAILURE() << "accettata";
+        } catch (const ErroreRicarica &e) {
+            EXPECT_EQ(e.sezione, sezione);
+            EXPECT_EQ(e.numero, numero);
+            EXPECT_EQ(e.descrizione, descrizione);
+        }
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
     QString fr(int n, const QString &codazi = QStringLiteral("001"))
     {
         return a.campo("FRONTESPIZIO", QStringLiteral("FR_%1").arg(n), "CODAZI = ? AND CFD = ?", {codazi, CFD}).toText();
@@ -845,15 +859,7 @@ TEST_F(Ricarica, UnValoreCheLoSchermoRifiutaRifiutaLaDichiarazione)
             else
                 f.elementi('G', CFD, 1, k.cfp, {el("DA001002", "BIANCHI"), k.elemento, num("DB001001", "10")});
         });
-        try {
-            ricarica();
-            ADD_FAILURE() << "accettata";
-        } catch (const ErroreRicarica &e) {
-            EXPECT_EQ(e.sezione, k.sezione);
-            EXPECT_EQ(e.numero, ErrTipo);
-            EXPECT_EQ(e.descrizione, k.descrizione);
-        }
-        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+        rifiutata(k.sezione, ErrTipo, k.descrizione, prima);
     }
 }
 
@@ -890,15 +896,7 @@ TEST_F(Ricarica, UnValoreRifiutatoDopoUnoBuonoNelloStessoCampoRifiutaLaDichiaraz
                 f.elementi('G', CFD, 2, ALTRO, {el("DA001002", "VERDI"), k.cattivo, num("DB001001", "10")});
             }
         });
-        try {
-            ricarica();
-            ADD_FAILURE() << "accettata";
-        } catch (const ErroreRicarica &e) {
-            EXPECT_EQ(e.sezione, k.sezione);
-            EXPECT_EQ(e.numero, ErrTipo);
-            EXPECT_EQ(e.descrizione, k.descrizione);
-        }
-        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+        rifiutata(k.sezione, ErrTipo, k.descrizione, prima);
     }
 }
 

@@ -52,6 +52,24 @@ protected:
         EXPECT_EQ(deposito.righe.size(), 1u);
         return deposito.righe.empty() ? QString() : deposito.righe.back().campo;
     }
+    // The failure of record B for the stored cover page 001: nothing is
+    // stored.
+    std::optional<ErroreScrittore> errore()
+    {
+        auto fr = db().openTable(QStringLiteral("FRONTESPIZIO"));
+        if (!fr->seek({QStringLiteral("001"), CFD})) {
+            ADD_FAILURE() << "no cover page";
+            return std::nullopt;
+        }
+        try {
+            scrittura::FRONTESPIZIO(c, *fr);
+        } catch (const ErroreScrittore &e) {
+            EXPECT_TRUE(deposito.righe.empty());
+            return e;
+        }
+        ADD_FAILURE() << "no failure";
+        return std::nullopt;
+    }
 };
 
 TEST_F(RecordB, PersonaFisicaConProtocolloInDueParti)
@@ -200,17 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordB, ConteggioIllegibileFermaIlFrontespizio)
 {
     a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}}, {{"FR_43", "dodici"}});
-    auto fr = db().openTable(QStringLiteral("FRONTESPIZIO"));
-    ASSERT_TRUE(fr->seek({QStringLiteral("001"), CFD}));
-    try {
-        scrittura::FRONTESPIZIO(c, *fr);
-        FAIL() << "no failure";
-    } catch (const ErroreScrittore &e) {
-        EXPECT_EQ(e.numero, 13);
-        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
-        EXPECT_EQ(e.campo, QStringLiteral("FR_43"));
-    }
-    EXPECT_TRUE(deposito.righe.empty());
+    const std::optional<ErroreScrittore> e = errore();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero, 13);
+    EXPECT_EQ(e->testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
+    EXPECT_EQ(e->campo, QStringLiteral("FR_43"));
 }
 
 TEST_F(RecordB, DataCheLoSchermoRifiutaFermaIlFrontespizioSoloSeScritta)
@@ -219,18 +231,12 @@ TEST_F(RecordB, DataCheLoSchermoRifiutaFermaIlFrontespizioSoloSeScritta)
     // record carries it; a legal person's record carries zeros there.
     a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}},
                {{"FR_13", "19701301"}, {"FR_14", "M"}});
-    auto fr = db().openTable(QStringLiteral("FRONTESPIZIO"));
-    ASSERT_TRUE(fr->seek({QStringLiteral("001"), CFD}));
-    try {
-        scrittura::FRONTESPIZIO(c, *fr);
-        FAIL() << "no failure";
-    } catch (const ErroreScrittore &e) {
-        EXPECT_EQ(e.numero, ErrValoreNonAmmesso);
-        EXPECT_EQ(e.descrizione, QStringLiteral("Il valore '19701301' del campo FR_13 non e' una data"));
-        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
-        EXPECT_EQ(e.campo, QStringLiteral("FR_13"));
-    }
-    EXPECT_TRUE(deposito.righe.empty());
+    const std::optional<ErroreScrittore> e = errore();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero, ErrValoreNonAmmesso);
+    EXPECT_EQ(e->descrizione, QStringLiteral("Il valore '19701301' del campo FR_13 non e' una data"));
+    EXPECT_EQ(e->testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
+    EXPECT_EQ(e->campo, QStringLiteral("FR_13"));
 
     db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_14 = NULL"));
     auto giuridica = db().openTable(QStringLiteral("FRONTESPIZIO"));
@@ -243,17 +249,11 @@ TEST_F(RecordB, DataCheLoSchermoRifiutaFermaIlFrontespizioSoloSeScritta)
 TEST_F(RecordB, CarattereNonAmmessoNominaLaPosizione)
 {
     a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}}, {{"FR_3", q("Łódź srl")}});
-    auto fr = db().openTable(QStringLiteral("FRONTESPIZIO"));
-    ASSERT_TRUE(fr->seek({QStringLiteral("001"), CFD}));
-    try {
-        scrittura::FRONTESPIZIO(c, *fr);
-        FAIL() << "no failure";
-    } catch (const ErroreScrittore &e) {
-        EXPECT_EQ(e.numero, ErrCarattereNonAmmesso);
-        EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
-        EXPECT_EQ(e.campo, QStringLiteral("posizione 157"));
-    }
-    EXPECT_TRUE(deposito.righe.empty());
+    const std::optional<ErroreScrittore> e = errore();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero, ErrCarattereNonAmmesso);
+    EXPECT_EQ(e->testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
+    EXPECT_EQ(e->campo, QStringLiteral("posizione 157"));
 }
 
 } // namespace
