@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace kv::bench {
+
+// Figures are printed, and read back from the rounds run in processes of
+// their own, with a decimal point whatever the language of the machine:
+// called once the application object has set the locale.
+inline void cifreConIlPunto()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 
 // Copies the template archive to `percorso` (replacing what is there) and
 // makes it writable; a benchmark without its template cannot run at all.

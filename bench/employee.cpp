@@ -98,6 +98,7 @@ void baselineLista(db::Database &db, const QStringList &righe)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     const int giri = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
     Archivio a;

@@ -150,6 +150,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "it_IT.UTF-8");
     QApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     misura(0, giri);
     misura(500, giri);

@@ -183,6 +183,7 @@ int main(int argc, char **argv)
     if (argc > 2 && std::strcmp(argv[1], "controlla") == 0)
         return controllaSoltanto(std::atoll(argv[2]));
     QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     if (argc > 1 && std::strcmp(argv[1], "memoria") == 0)
         return memoria(QCoreApplication::applicationFilePath());
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 7;

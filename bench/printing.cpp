@@ -110,6 +110,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     if (argc > 1 && QByteArray(argv[1]) == "quadratura")
         return benchQuadratura();
     const int giri = bench::giri(argc, argv, 5);

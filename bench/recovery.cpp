@@ -224,6 +224,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     const int n = argc > 1 ? std::max(10, atoi(argv[1])) : 5000;
     QTemporaryDir dir;
     const QString corrente = bench::copiaModello(dir.filePath(QStringLiteral("SKVPORTA.MDB")));

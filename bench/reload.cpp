@@ -195,6 +195,7 @@ int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     const int runs = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
 

@@ -100,6 +100,7 @@ int baseStretta(Archivio &a)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     const int giri = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
     Archivio a;

@@ -192,6 +192,7 @@ Misura giroInProcesso(const QString &tipo, const QString &archivio, const QStrin
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     if (argc == 7 && QByteArray(argv[1]) == "--giro")
         return giroIsolato(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                            atoi(argv[5]), atoll(argv[6]));

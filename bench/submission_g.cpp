@@ -29,6 +29,7 @@ using namespace kv::invio;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
     const int dichiarazioni = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int certificazioni = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
     QTemporaryDir lavoro;
