@@ -7,6 +7,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace kv {
 
 namespace {
@@ -100,6 +103,63 @@ QString GestionePercettori::rigaErede(const QString &perc1Deceduto, const QStrin
     return QString(21, QLatin1Char(' ')) + QStringLiteral("EREDE DI ") + perc1Deceduto + QLatin1Char(' ') + perc2Deceduto;
 }
 
+namespace {
+
+// The text of field `c` of the cursor's row appended to `out` as field().toText()
+// gives it, without a text of its own for each field: plain ASCII (nearly
+// every field) is copied as it is.
+void aggiungiCampo(QString &out, const db::Cursor &q, int c, bool togliBianchi = false)
+{
+    const std::optional<QByteArrayView> b = q.textBytes(c);
+    if (!b) {
+        const QString t = q.field(c).toText();
+        out += togliBianchi ? trimBlanks(QStringView(t)) : QStringView(t);
+        return;
+    }
+    QByteArrayView v = *b;
+    if (togliBianchi) {
+        while (!v.isEmpty() && v.front() == ' ')
+            v = v.sliced(1);
+        while (!v.isEmpty() && v.back() == ' ')
+            v.chop(1);
+    }
+    if (std::all_of(v.begin(), v.end(), [](char c) { return uchar(c) < 0x80; }))
+        out += QLatin1StringView(v.data(), v.size());
+    else
+        out += QString::fromUtf8(v);
+}
+
+// The text without blanks on its right, as the columns' collation compares it.
+QByteArrayView senzaBianchiADestra(QByteArrayView v)
+{
+    while (!v.isEmpty() && v.back() == ' ')
+        v.chop(1);
+    return v;
+}
+
+// An heir's line with the deceased's code as stored, which orders the heirs
+// of one deceased before the list's order.
+struct Erede {
+    QString riga;
+    QString perc13;
+    bool perc13Nullo = false;
+};
+
+// The order of the stored codes of the deceased: none first, then the texts
+// byte by byte with the blanks on their right left out.
+bool primaDi(const Erede &a, const Erede &b)
+{
+    if (a.perc13Nullo != b.perc13Nullo)
+        return a.perc13Nullo;
+    if (a.perc13 == b.perc13)
+        return false;
+    const QByteArray x = a.perc13.toUtf8();
+    const QByteArray y = b.perc13.toUtf8();
+    return senzaBianchiADestra(x).compare(senzaBianchiADestra(y)) < 0;
+}
+
+} // namespace
+
 QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePercettori o,
                                                 const Avanzamento &avanzamento)
 {
@@ -108,35 +168,67 @@ QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePer
         avanzamento(esaminati);
     QStringList righe{kRigaInserimento};
 
-    // The heirs of the whole company in one read, grouped by the deceased
-    // they name, each group in the list's order: one read instead of one
-    // per payee.
-    QHash<QString, QStringList> eredi;
+    // The company's payees and heirs in one forward read in the list's
+    // order; the heirs are grouped by the deceased they name (each group
+    // then in the order of the codes as stored, then the list's), and put
+    // under their deceased once every row is read. A row with no mark of
+    // heir or payee is in neither.
+    struct Percettore {
+        QString riga;
+        QString chiave;     // the code without blanks, as the heirs name it
+        qsizetype nome = 0; // where the name starts in the line
+    };
+    std::vector<Percettore> percettori;
+    QHash<QString, std::vector<Erede>> eredi;
     {
-        auto q = db().openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI "
-                                                "WHERE PERC_11 = 'E' AND CODAZI = ? ORDER BY PERC_13, ") +
-                                     campiOrdine(o),
+        auto q = db().openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_11, PERC_13 FROM PERCETTORI "
+                                                "WHERE CODAZI = ?") +
+                                     ordine(o),
                                  {codazi});
-        while (q->next())
-            eredi[trimBlanks(q->text(QStringLiteral("PERC_13")))]
-                << rigaPercettore(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFP")),
-                                  q->text(QStringLiteral("PERC_1")), q->text(QStringLiteral("PERC_2")));
+        while (q->next()) {
+            bool erede = false;
+            if (const std::optional<QByteArrayView> m = q->textBytes(4))
+                erede = senzaBianchiADestra(*m) == QByteArrayView("E");
+            else if (q->field(4).isNull())
+                continue;
+            // The line: company, code blank-filled or cut to sixteen, name.
+            QString riga;
+            riga.reserve(64);
+            aggiungiCampo(riga, *q, 0);
+            riga += QLatin1Char(' ');
+            const qsizetype inizio = riga.size();
+            aggiungiCampo(riga, *q, 1, true);
+            QString chiave = erede ? QString() : riga.sliced(inizio);
+            if (riga.size() - inizio > 16)
+                riga.truncate(inizio + 16);
+            else
+                riga.resize(inizio + 16, QLatin1Char(' '));
+            riga += QLatin1Char(' ');
+            const qsizetype nome = riga.size();
+            aggiungiCampo(riga, *q, 2);
+            riga += QLatin1Char(' ');
+            aggiungiCampo(riga, *q, 3);
+            if (erede) {
+                const db::Value perc13 = q->field(5);
+                const QString testo = perc13.toText();
+                eredi[trimBlanks(testo)].push_back({std::move(riga), testo, perc13.isNull()});
+            } else {
+                percettori.push_back({std::move(riga), std::move(chiave), nome});
+            }
+        }
     }
+    for (auto it = eredi.begin(); it != eredi.end(); ++it)
+        if (it->size() > 1)
+            std::stable_sort(it->begin(), it->end(), primaDi);
 
-    // Both reads walk forward once: no copy of the rows is kept.
-    auto q = db().openCursor(
-        QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = ?") + ordine(o),
-        {codazi});
-    while (q->next()) {
-        const QString perc1 = q->text(QStringLiteral("PERC_1"));
-        const QString perc2 = q->text(QStringLiteral("PERC_2"));
-        const QString cfp = q->text(QStringLiteral("CFP"));
-        righe << rigaPercettore(q->text(QStringLiteral("CODAZI")), cfp, perc1, perc2);
-        const auto it = eredi.constFind(trimBlanks(cfp));
+    righe.reserve(righe.size() + qsizetype(percettori.size()) + 2 * qsizetype(eredi.size()));
+    for (const Percettore &p : percettori) {
+        righe << p.riga;
+        const auto it = eredi.isEmpty() ? eredi.constEnd() : eredi.constFind(p.chiave);
         if (it != eredi.constEnd()) {
-            const QString erede = rigaErede(perc1, perc2);
-            for (const QString &r : *it)
-                righe << r << erede;
+            const QString erede = QString(21, QLatin1Char(' ')) + QStringLiteral("EREDE DI ") + p.riga.sliced(p.nome);
+            for (const Erede &e : *it)
+                righe << e.riga << erede;
         }
         ++esaminati;
         if (avanzamento)
