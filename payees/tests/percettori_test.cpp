@@ -251,6 +251,48 @@ TEST_F(Percettori, ListaConEredi)
     EXPECT_EQ(conteggi, std::vector<int>{0});
 }
 
+// The lines carry the fields as stored: codes trimmed then blank-filled or
+// cut to sixteen, names with their blanks and accents; an heir names its
+// deceased by the code with or without blanks around it.
+TEST_F(Percettori, ListaConCampiComeMemorizzati)
+{
+    a.percettore(q("001"), q("MRTNCL80A01H501Z "), q("X"), q("MORTÈ "), q("NICOLÒ"));
+    a.percettore(q("001"), q("ZZZZZZ99Z99Z999ZX"), q("D"), q("DE  ROSSI"), q("GIAN LUCA "));
+    a.percettore(q("001"), q("CCC"), q("D"), q("COSTA"), q(""));
+    a.percettore(q("001"), q("BLLZOE85A41H501X"), q("E"), q("ÀLBA"), q("ZOË"), q("MRTNCL80A01H501Z  "));
+    a.percettore(q("001"), q("ANTNLL85A41H501Y"), q("E"), q("ANTONELLI"), q("LIA"), q("MRTNCL80A01H501Z"));
+    // An heir of a code no payee has is not listed.
+    a.percettore(q("001"), q("ORFNLL85A41H501W"), q("E"), q("ORFANO"), q("LUCA"), q("NESSUNO"));
+    std::vector<int> conteggi;
+    const QString erede = q("                     EREDE DI MORTÈ  NICOLÒ");
+    const QStringList attese = {
+        GestionePercettori::kRigaInserimento,
+        q("001 CCC              COSTA "),
+        q("001 MRTNCL80A01H501Z MORTÈ  NICOLÒ"),
+        q("001 ANTNLL85A41H501Y ANTONELLI LIA"),
+        erede,
+        q("001 BLLZOE85A41H501X ÀLBA ZOË"),
+        erede,
+        q("001 ZZZZZZ99Z99Z999Z DE  ROSSI GIAN LUCA "),
+    };
+    EXPECT_EQ(g.LISTAPERCETTORI(q("001"), OrdinePercettori::CodiceFiscale, [&](int n) { conteggi.push_back(n); }),
+              attese);
+    EXPECT_EQ(conteggi, (std::vector<int>{0, 1, 2, 3}));
+
+    // By name: the payees and, under the deceased, its heirs by name too.
+    const QStringList perNome = {
+        GestionePercettori::kRigaInserimento,
+        q("001 CCC              COSTA "),
+        q("001 ZZZZZZ99Z99Z999Z DE  ROSSI GIAN LUCA "),
+        q("001 MRTNCL80A01H501Z MORTÈ  NICOLÒ"),
+        q("001 ANTNLL85A41H501Y ANTONELLI LIA"),
+        erede,
+        q("001 BLLZOE85A41H501X ÀLBA ZOË"),
+        erede,
+    };
+    EXPECT_EQ(g.LISTAPERCETTORI(q("001"), OrdinePercettori::Nominativo), perNome);
+}
+
 TEST_F(Percettori, PrecedenteESuccessivoDallaChiave)
 {
     famiglia();
