@@ -414,6 +414,11 @@ private:
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
     std::vector<Value> m_seen;     // the row as the program saw it, for Update's check
+    // The INSERT of the last AddNew, kept for the next one that sets the
+    // same fields: copies add thousands of rows alike.
+    std::shared_ptr<const TableInfo> m_insertInfo;
+    std::vector<bool> m_insertColumns;
+    QString m_insertSql;
 };
 
 // An SQL record set: every row read when it is opened, walked forward and
