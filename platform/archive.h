@@ -360,6 +360,9 @@ public:
     Value field(const QString &name) const;
     QString text(const QString &name) const { return field(name).toText(); }
     void setField(const QString &name, const Value &v);
+    // The same by the column's number in the table (info().columnIndex),
+    // for runs that set the same fields of thousands of rows.
+    void setField(int column, const Value &v);
 
     void addNew();
     // Edit starts from the row as stored now (ErrRecordDeleted when another

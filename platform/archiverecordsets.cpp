@@ -580,6 +580,14 @@ void Recordset::setField(const QString &name, const Value &v)
     const int c = m_info->columnIndex(name);
     if (c < 0)
         raise(ErrNoSuchField, name);
+    setField(c, v);
+}
+
+void Recordset::setField(int c, const Value &v)
+{
+    db();
+    if (c < 0 || size_t(c) >= m_info->columns.size())
+        raise(ErrNoSuchField, QString::number(c));
     if (m_mode == EditMode::None)
         raise(ErrNotInEdit);
     const Column &col = m_info->columns[size_t(c)];

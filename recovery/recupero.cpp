@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace kv {
@@ -307,6 +308,23 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
 
     db::Database &db = corrente();
     db::Recordset &rs = tabellaAperta(handle(), d.tabella);
+    // The columns of the key and of the fields, found once a copy.
+    const db::TableInfo &tabella = rs.info();
+    const int colonnaChiave = tabella.columnIndex(d.chiave);
+    std::vector<int> colonne;
+    for (const QString &campo : d.campi)
+        colonne.push_back(tabella.columnIndex(campo));
+    // A row is a single INSERT unless a counter is drawn for it first: a
+    // refused INSERT undoes itself, so only then does a row need a
+    // savepoint of its own.
+    const auto imposta = [&rs](int colonna, const QString &nome, const db::Value &v) {
+        if (colonna >= 0)
+            rs.setField(colonna, v);
+        else
+            rs.setField(nome, v); // refused by name, as a missing field is
+    };
+    const bool conContatore = std::any_of(tabella.columns.begin(), tabella.columns.end(),
+                                          [](const db::Column &c) { return c.isCounter; });
     const QString esiste = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.tabella, d.chiave);
     db::Transaction tr(db);
     int fatte = 0;
@@ -330,21 +348,24 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             // Each row alone: one the archive refuses is undone by itself,
             // listed, and the run goes on; a failure of the archive itself
             // ends the run and the outer transaction undoes it.
-            db.begin();
+            if (conContatore)
+                db.begin();
             try {
                 rs.addNew();
-                rs.setField(d.chiave, nuova);
-                for (int c = 0; c < int(d.campi.size()); ++c)
-                    rs.setField(d.campi[c], campi[size_t(c)]);
+                imposta(colonnaChiave, d.chiave, nuova);
+                for (size_t c = 0; c < colonne.size(); ++c)
+                    imposta(colonne[c], d.campi[int(c)], campi[c]);
                 rs.update();
-                db.commit();
+                if (conContatore)
+                    db.commit();
                 ++esito.copiate;
             } catch (const db::DbError &e) {
                 try {
                     rs.cancelUpdate();
                 } catch (...) {
                 }
-                db.rollback();
+                if (conContatore)
+                    db.rollback();
                 if (!rigaRifiutata(e))
                     throw;
                 rifiuta(esito, trimBlanks(riga), QStringLiteral("Errore N.:%1 %2").arg(e.code()).arg(e.description()));
