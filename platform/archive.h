@@ -360,6 +360,9 @@ public:
     Value field(const QString &name) const;
     QString text(const QString &name) const { return field(name).toText(); }
     void setField(const QString &name, const Value &v);
+    // The same by the column's number in the table (info().columnIndex),
+    // for runs that set the same fields of thousands of rows.
+    void setField(int column, const Value &v);
 
     void addNew();
     // Edit starts from the row as stored now (ErrRecordDeleted when another
@@ -414,6 +417,11 @@ private:
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
     std::vector<Value> m_seen;     // the row as the program saw it, for Update's check
+    // The INSERT of the last AddNew, kept for the next one that sets the
+    // same fields: copies add thousands of rows alike.
+    std::shared_ptr<const TableInfo> m_insertInfo;
+    std::vector<bool> m_insertColumns;
+    QString m_insertSql;
 };
 
 // An SQL record set: every row read when it is opened, walked forward and

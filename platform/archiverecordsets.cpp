@@ -580,6 +580,14 @@ void Recordset::setField(const QString &name, const Value &v)
     const int c = m_info->columnIndex(name);
     if (c < 0)
         raise(ErrNoSuchField, name);
+    setField(c, v);
+}
+
+void Recordset::setField(int c, const Value &v)
+{
+    db();
+    if (c < 0 || size_t(c) >= m_info->columns.size())
+        raise(ErrNoSuchField, QString::number(c));
     if (m_mode == EditMode::None)
         raise(ErrNotInEdit);
     const Column &col = m_info->columns[size_t(c)];
@@ -662,19 +670,30 @@ void Recordset::update()
     QStringList cols;
     Params params;
     if (m_mode == EditMode::AddNew) {
-        QStringList marks;
+        std::vector<bool> written(m_info->columns.size());
+        params.reserve(m_info->columns.size());
         for (size_t i = 0; i < m_info->columns.size(); ++i) {
             const Column &c = m_info->columns[i];
             if (!m_dirty[i] && !(!c.isText && !c.isCounter))
                 continue;
-            cols << quoted(c.name);
-            marks << QStringLiteral("?");
+            written[i] = true;
             params.push_back(m_buffer[i]);
         }
-        QString sql = cols.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_info->name))
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_info->name), cols.join(','), marks.join(','));
-        db().execute(sql, params);
+        if (m_insertInfo != m_info || m_insertColumns != written) {
+            QStringList marks;
+            for (size_t i = 0; i < written.size(); ++i) {
+                if (!written[i])
+                    continue;
+                cols << quoted(m_info->columns[i].name);
+                marks << QStringLiteral("?");
+            }
+            m_insertSql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_info->name))
+                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(quoted(m_info->name), cols.join(','), marks.join(','));
+            m_insertInfo = m_info;
+            m_insertColumns = std::move(written);
+        }
+        db().execute(m_insertSql, params);
         m_lastModified = sqlite3_last_insert_rowid(db().handle());
     } else {
         for (size_t i = 0; i < m_info->columns.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace kv {
@@ -212,29 +213,49 @@ QString GestioneRecupero::rigaPercettore(const QString &cfp, const QString &apar
            + (trimBlanks(aparc1) + QLatin1Char(' ') + trimBlanks(aparc2)).leftJustified(45, QLatin1Char(' '), true);
 }
 
+namespace {
+
+// A field of the cursor's row by the column found once for the listing; by
+// name, with its error, where the selection has no such column.
+class CampoLetto {
+public:
+    CampoLetto(const db::Cursor &q, QString nome) : m_q(q), m_nome(std::move(nome)), m_colonna(q.columnIndex(m_nome)) {}
+    QString operator()() const { return m_colonna >= 0 ? m_q.field(m_colonna).toText() : m_q.text(m_nome); }
+
+private:
+    const db::Cursor &m_q;
+    QString m_nome;
+    int m_colonna;
+};
+
+} // namespace
+
 QStringList GestioneRecupero::lista(int ordine)
 {
     QStringList righe;
     m_chiaviLista.clear();
     if (m_tipo == TipoRecupero::Fornitori) {
         auto q = m_precedente.openCursor(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE"));
+        const CampoLetto codice(*q, QStringLiteral("CODFORNITORE")), forn1(*q, QStringLiteral("FORN_1")),
+            forn2(*q, QStringLiteral("FORN_2")), forn3(*q, QStringLiteral("FORN_3")), forn12(*q, QStringLiteral("FORN_12")),
+            forn21(*q, QStringLiteral("FORN_21")), forn23(*q, QStringLiteral("FORN_23"));
         while (q->next()) {
-            const QString r = rigaFornitore(q->text(QStringLiteral("CODFORNITORE")), q->text(QStringLiteral("FORN_1")),
-                                            q->text(QStringLiteral("FORN_2")), q->text(QStringLiteral("FORN_3")),
-                                            q->text(QStringLiteral("FORN_12")), q->text(QStringLiteral("FORN_21")),
-                                            q->text(QStringLiteral("FORN_23")));
+            const QString c = codice();
+            const QString r = rigaFornitore(c, forn1(), forn2(), forn3(), forn12(), forn21(), forn23());
             if (!r.isEmpty()) {
                 righe << r;
-                m_chiaviLista.insert(r, q->text(QStringLiteral("CODFORNITORE")));
+                m_chiaviLista.insert(r, c);
             }
         }
     } else {
         auto q = m_precedente.openCursor(ordine == 0 ? QStringLiteral("SELECT * FROM PERCPARCELLE  order by cfp")
                                                      : QStringLiteral("SELECT * FROM PERCPARCELLE  order by APARC_1,APARC_2"));
+        const CampoLetto cfp(*q, QStringLiteral("CFP")), aparc1(*q, QStringLiteral("APARC_1")),
+            aparc2(*q, QStringLiteral("APARC_2"));
         while (q->next()) {
-            righe << rigaPercettore(q->text(QStringLiteral("CFP")), q->text(QStringLiteral("APARC_1")),
-                                    q->text(QStringLiteral("APARC_2")));
-            m_chiaviLista.insert(righe.constLast(), q->text(QStringLiteral("CFP")));
+            const QString c = cfp();
+            righe << rigaPercettore(c, aparc1(), aparc2());
+            m_chiaviLista.insert(righe.constLast(), c);
         }
     }
     return righe;
@@ -290,7 +311,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
     {
         auto q = m_precedente.openCursor(QStringLiteral("SELECT %1, %2 FROM %3").arg(d.chiave, d.campi.join(','), d.tabella));
         while (q->next()) {
-            const QString k = senzaBlanchiFinali(q->text(d.chiave));
+            const QString k = senzaBlanchiFinali(q->field(0).toText());
             if (precedenti.contains(k))
                 continue; // the first row of a key, as a seek finds it
             std::vector<db::Value> v;
@@ -307,6 +328,23 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
 
     db::Database &db = corrente();
     db::Recordset &rs = tabellaAperta(handle(), d.tabella);
+    // The columns of the key and of the fields, found once a copy.
+    const db::TableInfo &tabella = rs.info();
+    const int colonnaChiave = tabella.columnIndex(d.chiave);
+    std::vector<int> colonne;
+    for (const QString &campo : d.campi)
+        colonne.push_back(tabella.columnIndex(campo));
+    // A row is a single INSERT unless a counter is drawn for it first: a
+    // refused INSERT undoes itself, so only then does a row need a
+    // savepoint of its own.
+    const auto imposta = [&rs](int colonna, const QString &nome, const db::Value &v) {
+        if (colonna >= 0)
+            rs.setField(colonna, v);
+        else
+            rs.setField(nome, v); // refused by name, as a missing field is
+    };
+    const bool conContatore = std::any_of(tabella.columns.begin(), tabella.columns.end(),
+                                          [](const db::Column &c) { return c.isCounter; });
     const QString esiste = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.tabella, d.chiave);
     db::Transaction tr(db);
     int fatte = 0;
@@ -330,21 +368,24 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             // Each row alone: one the archive refuses is undone by itself,
             // listed, and the run goes on; a failure of the archive itself
             // ends the run and the outer transaction undoes it.
-            db.begin();
+            if (conContatore)
+                db.begin();
             try {
                 rs.addNew();
-                rs.setField(d.chiave, nuova);
-                for (int c = 0; c < int(d.campi.size()); ++c)
-                    rs.setField(d.campi[c], campi[size_t(c)]);
+                imposta(colonnaChiave, d.chiave, nuova);
+                for (size_t c = 0; c < colonne.size(); ++c)
+                    imposta(colonne[c], d.campi[int(c)], campi[c]);
                 rs.update();
-                db.commit();
+                if (conContatore)
+                    db.commit();
                 ++esito.copiate;
             } catch (const db::DbError &e) {
                 try {
                     rs.cancelUpdate();
                 } catch (...) {
                 }
-                db.rollback();
+                if (conContatore)
+                    db.rollback();
                 if (!rigaRifiutata(e))
                     throw;
                 rifiuta(esito, trimBlanks(riga), QStringLiteral("Errore N.:%1 %2").arg(e.code()).arg(e.description()));

@@ -241,6 +241,42 @@ TEST_F(ArchiveTest, UniqueKeyIsRefusedWithTheDuplicateError)
     }
 }
 
+// One record set adding rows that set different fields: each row holds the
+// fields set for it, in their own columns, and nothing of the row before.
+TEST_F(ArchiveTest, AddNewStoresTheFieldsOfEachRowWhateverTheRowBeforeSet)
+{
+    struct Riga {
+        QString codazi, cfd, nome;
+    };
+    // An empty text is a field not set.
+    const std::vector<Riga> righe{{"001", "A", "primo"}, {"001", "", "secondo"}, {"002", "B", ""},
+                                  {"002", "C", "quarto"}, {"003", "", ""},       {"003", "D", "sesto"}};
+    {
+        auto rs = db->openTable("FRONT");
+        for (const Riga &r : righe) {
+            rs->addNew();
+            rs->setField("CODAZI", r.codazi);
+            if (!r.cfd.isEmpty())
+                rs->setField("CFD", r.cfd);
+            if (!r.nome.isEmpty())
+                rs->setField("NOME", r.nome);
+            rs->update();
+        }
+    }
+    auto q = db->openCursor("SELECT CODAZI, CFD, NOME, IMPORTO, NUM FROM FRONT ORDER BY rowid");
+    for (const Riga &r : righe) {
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->field(0).toText(), r.codazi);
+        EXPECT_EQ(q->field(1).isNull(), r.cfd.isEmpty()) << r.codazi.toStdString() << r.cfd.toStdString();
+        EXPECT_EQ(q->field(1).toText(), r.cfd);
+        EXPECT_EQ(q->field(2).isNull(), r.nome.isEmpty()) << r.codazi.toStdString() << r.nome.toStdString();
+        EXPECT_EQ(q->field(2).toText(), r.nome);
+        EXPECT_EQ(q->field(3).toInt(), 0);
+        EXPECT_EQ(q->field(4).toInt(), 0);
+    }
+    EXPECT_FALSE(q->next());
+}
+
 TEST_F(ArchiveTest, AddNewKeepsThePreviousRowCurrentAndTheCounterIsReadable)
 {
     auto rs = db->openTable("CERT");

@@ -333,6 +333,36 @@ TEST_F(Recupero, FieldsCopiedFieldForField)
     EXPECT_EQ(senzaRowid(test::fotografia(a.db(), tabelle)), senzaRowid(test::fotografia(*precedente, tabelle)));
 }
 
+// A row the archive refuses in the middle of its INSERT (here a rule of the
+// table, after the row and a note of it were written) leaves nothing of
+// itself, and the rows after it are copied.
+TEST_F(Recupero, ARowRefusedByTheArchiveLeavesNothingOfItself)
+{
+    a.db().execute(q("CREATE TABLE TRACCIA (CFP VARCHAR(16))"));
+    a.db().execute(q("CREATE TRIGGER RIFIUTA AFTER INSERT ON PERCPARCELLE BEGIN "
+                     "INSERT INTO TRACCIA (CFP) VALUES (NEW.CFP); "
+                     "SELECT RAISE(ABORT, 'rifiutata') WHERE NEW.APARC_1 = 'ROSSI'; END"));
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    a.percettorePrecedente(CF1, "ROSSI", "MARIO");
+    a.percettorePrecedente(CF3, "VERDI", "GIUSEPPE");
+    apri(TipoRecupero::Percettori);
+    const QStringList lista = g->lista(0);
+    ASSERT_EQ(lista.size(), 3);
+    ASSERT_TRUE(lista[1].startsWith(CF1));
+
+    const EsitoCopia e = g->copia(lista);
+    EXPECT_EQ(e.copiate, 2);
+    EXPECT_EQ(e.scartate, 0);
+    EXPECT_EQ(e.rifiutate, 1);
+    ASSERT_EQ(e.rifiutati.size(), 1);
+    EXPECT_TRUE(e.rifiutati[0].startsWith(lista[1].trimmed() + q(" - Errore N.:"))) << e.rifiutati[0];
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF1}), 0);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 2);
+    EXPECT_EQ(a.conta("TRACCIA", "CFP = ?", {CF1}), 0);
+    EXPECT_EQ(a.conta("TRACCIA"), 2);
+    EXPECT_EQ(a.db().transactionDepth(), 0);
+}
+
 TEST_F(Recupero, RefusedRowsAreListedAndTheRunGoesOnWithTheNext)
 {
     // In code order: CF2, then CF1, too long for the current archive's
