@@ -129,14 +129,6 @@ void aggiungiCampo(QString &out, const db::Cursor &q, int c, bool togliBianchi =
         out += QString::fromUtf8(v);
 }
 
-// The text without blanks on its right, as the columns' collation compares it.
-QByteArrayView senzaBianchiADestra(QByteArrayView v)
-{
-    while (!v.isEmpty() && v.back() == ' ')
-        v.chop(1);
-    return v;
-}
-
 // An heir's line with the deceased's code as stored, which orders the heirs
 // of one deceased before the list's order.
 struct Erede {
@@ -155,7 +147,7 @@ bool primaDi(const Erede &a, const Erede &b)
         return false;
     const QByteArray x = a.perc13.toUtf8();
     const QByteArray y = b.perc13.toUtf8();
-    return senzaBianchiADestra(x).compare(senzaBianchiADestra(y)) < 0;
+    return trimTrailingBlanks(QByteArrayView(x)).compare(trimTrailingBlanks(QByteArrayView(y))) < 0;
 }
 
 } // namespace
@@ -188,7 +180,7 @@ QStringList GestionePercettori::LISTAPERCETTORI(const QString &codazi, OrdinePer
         while (q->next()) {
             bool erede = false;
             if (const std::optional<QByteArrayView> m = q->textBytes(4))
-                erede = senzaBianchiADestra(*m) == QByteArrayView("E");
+                erede = trimTrailingBlanks(*m) == QByteArrayView("E");
             else if (q->field(4).isNull())
                 continue;
             // The line: company, code blank-filled or cut to sixteen, name.

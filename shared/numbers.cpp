@@ -344,6 +344,20 @@ QStringView trimBlanks(QStringView text)
     return text.sliced(first, last - first);
 }
 
+QStringView trimTrailingBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text;
+}
+
+QByteArrayView trimTrailingBlanks(QByteArrayView text)
+{
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    return text;
+}
+
 QString padLeftZeros(const QString &text, int width)
 {
     return padLeftZeros(QStringView(text), width);

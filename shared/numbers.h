@@ -10,6 +10,7 @@
 //   the Italian way ("1.234,50" gives 1234.50) and refuse anything else. Every
 //   store of a typed amount and every sum of amounts uses this reading.
 #include <QString>
+#include <QByteArrayView>
 #include <QStringView>
 #include <compare>
 #include <cstdint>
@@ -119,6 +120,10 @@ std::optional<QString> italianNumberDigits(const QString &text);
 QString trimBlanks(const QString &text);
 // The same as a view of the text, for a caller that only reads it.
 QStringView trimBlanks(QStringView text);
+// The text without the blanks on its right, as the archive's key columns
+// compare it.
+QStringView trimTrailingBlanks(QStringView text);
+QByteArrayView trimTrailingBlanks(QByteArrayView text);
 
 // The trimmed text with zeros on the left, keeping its last `width`
 // characters: ("7", 2) gives "07", ("1234", 3) "234", ("", 3) "000".

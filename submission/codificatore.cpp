@@ -137,15 +137,9 @@ QString DepositoSuppMagnetico::chiave(const QString &codazi, const QString &cfd)
 {
     // The table's keys compare as their collation has them: trailing
     // blanks do not count.
-    const auto senzaBlanchi = [](const QString &t) {
-        qsizetype n = t.size();
-        while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
-            --n;
-        return QStringView(t).left(n);
-    };
-    QString k = senzaBlanchi(codazi).toString();
+    QString k = trimTrailingBlanks(QStringView(codazi)).toString();
     k += QChar(0x1f);
-    k += senzaBlanchi(cfd);
+    k += trimTrailingBlanks(QStringView(cfd));
     return k;
 }
 

@@ -18,30 +18,12 @@
 
 namespace kv::test {
 
-class AltraPostazioneInPausa {
+// Watches the program's log from a thread of its own until it holds a
+// line beginning with `riga`, then runs `azione` and `dopo`; `infine` runs
+// when the watch ends, whether or not the line came.
+class OsservaRegistro {
 public:
-    AltraPostazioneInPausa(ProcessoDiProva &p, const QString &messaggio, std::function<void()> azione)
-    {
-        const QString via = m_dir.filePath(QStringLiteral("via"));
-        qputenv("KV770_PAUSA", (messaggio + QLatin1Char('|') + via).toUtf8());
-        m_filo = std::thread([this, via, registro = p.fileRegistro(), azione = std::move(azione)] {
-            for (int i = 0; i < 9000 && !m_fine; ++i) {
-                QFile f(registro);
-                if (f.open(QIODevice::ReadOnly) && f.readAll().contains("\nPAUSA|")) {
-                    azione();
-                    m_fatto = true;
-                    break;
-                }
-                QThread::msleep(20);
-            }
-            QFile(via).open(QIODevice::WriteOnly);
-        });
-    }
-    ~AltraPostazioneInPausa()
-    {
-        attendi();
-        qunsetenv("KV770_PAUSA");
-    }
+    ~OsservaRegistro() { attendi(); }
     // Ends the watch; true when the action ran.
     bool attendi()
     {
@@ -51,11 +33,51 @@ public:
         return m_fatto;
     }
 
+protected:
+    void osserva(const QString &registro, const QByteArray &riga, std::function<void()> azione,
+                 std::function<void()> dopo, std::function<void()> infine)
+    {
+        m_filo = std::thread([this, registro, riga = "\n" + riga, azione = std::move(azione), dopo = std::move(dopo),
+                              infine = std::move(infine)] {
+            for (int i = 0; i < 9000 && !m_fine; ++i) {
+                QFile f(registro);
+                if (f.open(QIODevice::ReadOnly) && f.readAll().contains(riga)) {
+                    f.close();
+                    azione();
+                    m_fatto = true;
+                    if (dopo)
+                        dopo();
+                    break;
+                }
+                QThread::msleep(20);
+            }
+            if (infine)
+                infine();
+        });
+    }
+
 private:
-    QTemporaryDir m_dir;
     std::thread m_filo;
     std::atomic<bool> m_fine{false};
     std::atomic<bool> m_fatto{false};
+};
+
+class AltraPostazioneInPausa : public OsservaRegistro {
+public:
+    AltraPostazioneInPausa(ProcessoDiProva &p, const QString &messaggio, std::function<void()> azione)
+    {
+        const QString via = m_dir.filePath(QStringLiteral("via"));
+        qputenv("KV770_PAUSA", (messaggio + QLatin1Char('|') + via).toUtf8());
+        osserva(p.fileRegistro(), "PAUSA|", std::move(azione), nullptr, [via] { QFile(via).open(QIODevice::WriteOnly); });
+    }
+    ~AltraPostazioneInPausa()
+    {
+        attendi();
+        qunsetenv("KV770_PAUSA");
+    }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 // Another workstation acting at a step of the program's actions, not at a
@@ -65,41 +87,21 @@ private:
 // "attendi|ALTRAPOSTAZIONE|FATTO" waits for.
 //
 //   test::AltraPostazioneAlPasso altra(p, "AZIONE|7|clic|CmdInserimento_0|OK", [&] { ... });
-class AltraPostazioneAlPasso {
+class AltraPostazioneAlPasso : public OsservaRegistro {
 public:
     static QString attesa() { return QStringLiteral("attendi|ALTRAPOSTAZIONE|FATTO"); }
 
     AltraPostazioneAlPasso(ProcessoDiProva &p, const QString &dopo, std::function<void()> azione)
     {
-        m_filo = std::thread([this, registro = p.fileRegistro(), dopo = dopo.toUtf8(), azione = std::move(azione)] {
-            for (int i = 0; i < 9000 && !m_fine; ++i) {
-                QFile f(registro);
-                if (f.open(QIODevice::ReadOnly) && f.readAll().contains("\n" + dopo)) {
-                    f.close();
-                    azione();
-                    m_fatto = true;
+        const QString registro = p.fileRegistro();
+        osserva(registro, dopo.toUtf8(), std::move(azione),
+                [registro] {
                     QFile a(registro);
                     if (a.open(QIODevice::WriteOnly | QIODevice::Append))
                         a.write("ALTRAPOSTAZIONE|FATTO\n");
-                    break;
-                }
-                QThread::msleep(20);
-            }
-        });
+                },
+                nullptr);
     }
-    ~AltraPostazioneAlPasso() { attendi(); }
-    bool attendi()
-    {
-        m_fine = true;
-        if (m_filo.joinable())
-            m_filo.join();
-        return m_fatto;
-    }
-
-private:
-    std::thread m_filo;
-    std::atomic<bool> m_fine{false};
-    std::atomic<bool> m_fatto{false};
 };
 
 } // namespace kv::test

@@ -22,17 +22,29 @@ const QString CFD = QStringLiteral("RSSMRA70A01H501U");
 const QString PERC = QStringLiteral("BNCLGU80A01F205X");
 const QString AGENTE = QStringLiteral("01234567890");
 
+// The file written into the archive's folder as MOD77003.001 and staged.
+void caricaIn(ArchivioDiProva &arch, const FileDiProva &f)
+{
+    const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+    f.scrivi(p);
+    Caricamento c(arch.db());
+    c.inizia();
+    const auto g = c.caricaFile(p);
+    ASSERT_FALSE(g) << messaggioGuasto("MOD77003.001", *g);
+}
+
+// The reload of the staged declaration CFD under the company code given.
+EsitoRicarica ricaricaIn(ArchivioDiProva &arch, const QString &codazi = QStringLiteral("001"))
+{
+    OpzioniRicarica o;
+    o.cfd = CFD;
+    o.codazi = codazi;
+    return RicaricaDichiarazione(arch.db(), o).esegui();
+}
+
 class Ricarica : public ::testing::Test {
 protected:
-    void carica(const FileDiProva &f)
-    {
-        const QString p = a.cartella() + QStringLiteral("/MOD77003.001");
-        f.scrivi(p);
-        Caricamento c(a.db());
-        c.inizia();
-        const auto g = c.caricaFile(p);
-        ASSERT_FALSE(g) << messaggioGuasto("MOD77003.001", *g);
-    }
+    void carica(const FileDiProva &f) { caricaIn(a, f); }
     // A file of one declaration with the records given.
     void carica(const std::function<void(FileDiProva &)> &corpo)
     {
@@ -407,11 +419,7 @@ TEST_F(Ricarica, UnoStranieroInDueDichiarazioniEUnaSolaRigaDelRegistro)
     for (const bool primaLaSeconda : {false, true}) {
         SCOPED_TRACE(primaLaSeconda ? "prima la seconda dichiarazione" : "nell'ordine del file");
         ArchivioDiProva arch;
-        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
-        f.scrivi(p);
-        Caricamento c(arch.db());
-        c.inizia();
-        ASSERT_FALSE(c.caricaFile(p));
+        caricaIn(arch, f);
         QList<std::pair<QString, QString>> ordine{{CFD, "001"}, {CFD2, "004"}};
         if (primaLaSeconda)
             std::swap(ordine[0], ordine[1]);
@@ -469,15 +477,8 @@ TEST_F(Ricarica, DueStranieriOmonimiRestanoDueConLeLoroCertificazioni)
         f.elementi('H', CFD, 2, QString(),
                    dueProprietari ? QStringList{el("AU000000", AGENTE)} + acme("040", "5000") : acme("040", "5000"));
         f.Z();
-        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
-        f.scrivi(p);
-        Caricamento c(arch.db());
-        c.inizia();
-        ASSERT_FALSE(c.caricaFile(p));
-        OpzioniRicarica o;
-        o.cfd = CFD;
-        o.codazi = QStringLiteral("001");
-        EXPECT_EQ(RicaricaDichiarazione(arch.db(), o).esegui().certificazioni, 2);
+        caricaIn(arch, f);
+        EXPECT_EQ(ricaricaIn(arch).certificazioni, 2);
         EXPECT_EQ(arch.conta("PERCPARCELLE", "TRIM(APARC_1) = 'ACME LTD'"), 3);
         EXPECT_EQ(arch.conta("QUADROLAUT"), 2);
         EXPECT_EQ(arch.conta("QUADROLAUT", "CFP = ?", {PERC}), 0);
@@ -672,15 +673,8 @@ TEST_F(Ricarica, IPostiMaiMemorizzatiSonoIgnorati)
         f.elementi('F', CFD, 1, QString(), sx);
         f.elementi('G', CFD, 1, PERC, g);
         f.Z();
-        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
-        f.scrivi(p);
-        Caricamento c(arch.db());
-        c.inizia();
-        EXPECT_FALSE(c.caricaFile(p));
-        OpzioniRicarica o;
-        o.cfd = CFD;
-        o.codazi = QStringLiteral("001");
-        EXPECT_TRUE(RicaricaDichiarazione(arch.db(), o).esegui().acquisita);
+        caricaIn(arch, f);
+        EXPECT_TRUE(ricaricaIn(arch).acquisita);
         return fotografia(arch.db(), tabelleArchivio());
     };
     ArchivioDiProva base;
@@ -728,17 +722,9 @@ TEST_F(Ricarica, ICodiciInMinuscoloSonoLettiInMaiuscolo)
                    {e("AU001002", "SMITH"), e("AU001003", "JOHN"), n("AU001005", "01011960"), n("AU001015", "39"),
                     e("AU001016", "A"), n("AU001019", "10"), e("AU000000", AGENTE), n("AU002019", "5")});
         f.Z();
-        const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
-        f.scrivi(p);
-        Caricamento c(arch.db());
-        c.inizia();
-        const auto g = c.caricaFile(p);
-        EXPECT_FALSE(g) << messaggioGuasto("MOD77003.001", *g);
+        caricaIn(arch, f);
         EXPECT_EQ(LISTADARICARICARE(arch.db()).size(), 1);
-        OpzioniRicarica o;
-        o.cfd = CFD;
-        o.codazi = QStringLiteral("001");
-        const EsitoRicarica esito = RicaricaDichiarazione(arch.db(), o).esegui();
+        const EsitoRicarica esito = ricaricaIn(arch);
         EXPECT_TRUE(esito.acquisita);
         EXPECT_EQ(esito.certificazioni, 4);
         return fotografia(arch.db(), tabelleArchivio());
