@@ -73,6 +73,30 @@ protected:
         return f.CREAFILEMOD770(cartella, List2, stato, m, primoNumeroLibero(cartella), limite);
     }
 
+    // A run of limit 12 into the emptied folder in a process of its own,
+    // killed once it reaches the step `punto`; false when it never did.
+    bool assemblaTagliataA(const char *punto)
+    {
+        for (const QString &f : fileNellaCartella())
+            QFile::remove(QDir(cartella).filePath(f));
+        const QString segnale = m_segnali.filePath(QStringLiteral("fermo"));
+        QFile::remove(segnale);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            AssemblaggioFile::passo = [&](const QString &p) {
+                if (p == QLatin1String(punto))
+                    test::segnalaEAttendi(segnale);
+            };
+            try {
+                assembla(12);
+            } catch (...) {
+            }
+            ::_exit(3);   // the hook never returns: reaching here is a failure
+        }
+        EXPECT_GT(figlio, 0);
+        return figlio > 0 && test::interrompiFiglioAlSegnale(figlio, segnale);
+    }
+
     // The lines of a file, each checked: 1898 characters, CR LF, capitals.
     QStringList righe(int numero)
     {
@@ -105,6 +129,7 @@ protected:
 
     test::ArchivioDiProva a;
     QTemporaryDir uscita;
+    QTemporaryDir m_segnali;   // the signals of runs held at a step
     QString cartella;
     ScriptedMessages messaggi;
     StatoInvio stato;
@@ -295,30 +320,11 @@ TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)
     // next run has tidied, the folder holds no file of the killed run: the
     // next run's four files only, each declaration once.
     dichiarazioni({10, 10, 10, 10});
-    QTemporaryDir segnali;
-    const QString segnale = segnali.filePath(QStringLiteral("fermo"));
     const char *const punti[] = {"scritto 001", "scritto 003", "marcatore", "rinominato 001", "rinominato 003",
                                  "rinominato 004"};
     for (const char *punto : punti) {
         SCOPED_TRACE(punto);
-        for (const QString &f : fileNellaCartella())
-            QFile::remove(QDir(cartella).filePath(f));
-        QFile::remove(segnale);
-        const pid_t figlio = ::fork();
-        if (figlio == 0) {
-            AssemblaggioFile::passo = [&](const QString &p) {
-                if (p == QLatin1String(punto))
-                    test::segnalaEAttendi(segnale);
-            };
-            try {
-                assembla(12);
-            } catch (...) {
-            }
-            ::_exit(3);   // the hook never returns: reaching here is a failure
-        }
-        ASSERT_GT(figlio, 0);
-        const bool fermo = test::interrompiFiglioAlSegnale(figlio, segnale);
-        ASSERT_TRUE(fermo) << "the run never reached its step";
+        ASSERT_TRUE(assemblaTagliataA(punto)) << "the run never reached its step";
         // Where it was cut: hidden files, and among the renames final ones.
         const QStringList lasciati = fileNellaCartella();
         EXPECT_FALSE(lasciati.filter(QStringLiteral(".tmp")).isEmpty() && lasciati.filter(QStringLiteral(".set")).isEmpty())
@@ -704,27 +710,9 @@ TEST_F(SerieTagliata, UnRiordinoTraLaCreazioneDelMarcatoreEIlSuoBloccoNonLoPrend
 // reservation, no hidden file, each declaration once.
 TEST_F(SerieTagliata, UnaGenerazioneTagliataPrimaDellaRiservazioneNonLasciaFileVuoti)
 {
-    QTemporaryDir segnali;
-    const QString segnale = segnali.filePath(QStringLiteral("fermo"));
     for (const char *punto : {"nascosto 001", "nascosto 002"}) {
         SCOPED_TRACE(punto);
-        for (const QString &f : fileNellaCartella())
-            QFile::remove(QDir(cartella).filePath(f));
-        QFile::remove(segnale);
-        const pid_t figlio = ::fork();
-        if (figlio == 0) {
-            AssemblaggioFile::passo = [&](const QString &p) {
-                if (p == QLatin1String(punto))
-                    test::segnalaEAttendi(segnale);
-            };
-            try {
-                assembla(12);
-            } catch (...) {
-            }
-            ::_exit(3);
-        }
-        ASSERT_GT(figlio, 0);
-        ASSERT_TRUE(test::interrompiFiglioAlSegnale(figlio, segnale)) << "the run never reached its step";
+        ASSERT_TRUE(assemblaTagliataA(punto)) << "the run never reached its step";
         EXPECT_TRUE(fileProdotti(cartella, 0).empty());
         EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
         ogniDichiarazioneUnaVolta();

@@ -11,29 +11,37 @@ using test::q;
 
 namespace {
 
+// Company 007, natural person ROSSI MARIO, inserted, filled in, stored and
+// left; `dopoLaConferma` runs once the insertion is confirmed.
+QStringList inserimentoRossi(const QString &dopoLaConferma)
+{
+    return {
+        "doppioclic|List1|-------------- INSERIMENTO",
+        "scrivi|TEXTAZI|7",
+        "scrivi|TEXTCF|rssmra70a01h501s",
+        "spunta|Check_PFINS",
+        "scrivi|TextCOGNO|rossi",
+        "scrivi|TextNOME|mario",
+        "clic|CmdInserimento_0",
+        dopoLaConferma,
+        "scrivi|Text1_11|roma",
+        "scrivi|Text1_12|rm",
+        "scrivi|Text1_13|01011970",
+        "scrivi|Text1_14|m",
+        "scrivi|Text1_15|roma",
+        "scrivi|Text1_16|rm",
+        "scrivi|Text1_17|via roma 1",
+        "scrivi|Text1_18|186",
+        "clic|cmdmemorizza",
+        "clic|cmdselprec",
+    };
+}
+
 TEST(ProcessoFrontespizi, InserireMemorizzareERiaprireDallaLista)
 {
     test::ProcessoDiProva p;
     const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
-                             {
-                                 "doppioclic|List1|-------------- INSERIMENTO",
-                                 "scrivi|TEXTAZI|7",
-                                 "scrivi|TEXTCF|rssmra70a01h501s",
-                                 "spunta|Check_PFINS",
-                                 "scrivi|TextCOGNO|rossi",
-                                 "scrivi|TextNOME|mario",
-                                 "clic|CmdInserimento_0",
-                                 "leggi|LabCOGNODEN",
-                                 "scrivi|Text1_11|roma",
-                                 "scrivi|Text1_12|rm",
-                                 "scrivi|Text1_13|01011970",
-                                 "scrivi|Text1_14|m",
-                                 "scrivi|Text1_15|roma",
-                                 "scrivi|Text1_16|rm",
-                                 "scrivi|Text1_17|via roma 1",
-                                 "scrivi|Text1_18|186",
-                                 "clic|cmdmemorizza",
-                                 "clic|cmdselprec",
+                             inserimentoRossi(QStringLiteral("leggi|LabCOGNODEN")) + QStringList{
                                  "doppioclic|List1|007",
                                  "leggi|Text1_1",
                                  "leggi|Text1_13",
@@ -213,28 +221,9 @@ TEST(ProcessoFrontespizi, InserimentoMemorizzatoDopoCheUnAltraPostazioneHaPresoC
         t.commit();
     });
     const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
-                             {
-                                 "doppioclic|List1|-------------- INSERIMENTO",
-                                 "scrivi|TEXTAZI|7",
-                                 "scrivi|TEXTCF|rssmra70a01h501s",
-                                 "spunta|Check_PFINS",
-                                 "scrivi|TextCOGNO|rossi",
-                                 "scrivi|TextNOME|mario",
-                                 "clic|CmdInserimento_0",
-                                 test::AltraPostazioneAlPasso::attesa(),
-                                 "scrivi|Text1_11|roma",
-                                 "scrivi|Text1_12|rm",
-                                 "scrivi|Text1_13|01011970",
-                                 "scrivi|Text1_14|m",
-                                 "scrivi|Text1_15|roma",
-                                 "scrivi|Text1_16|rm",
-                                 "scrivi|Text1_17|via roma 1",
-                                 "scrivi|Text1_18|186",
-                                 "clic|cmdmemorizza",
-                                 // Leaving offers the store again: Yes, refused
-                                 // again, the page stays.
-                                 "clic|cmdselprec",
-                             },
+                             // Leaving offers the store again: Yes, refused
+                             // again, the page stays.
+                             inserimentoRossi(test::AltraPostazioneAlPasso::attesa()),
                              q("Ok,Yes,Ok,No"));
     ASSERT_TRUE(altra.attendi());
     ASSERT_TRUE(ok) << p.errore();
@@ -270,26 +259,7 @@ TEST(ProcessoFrontespizi, DopoLArchivioOccupatoLaMemorizzazioneUscendoNonDuplica
         tenuta.reset();
     });
     const bool ok = p.esegui(QStringLiteral("KVCOVERS"),
-                             {
-                                 "doppioclic|List1|-------------- INSERIMENTO",
-                                 "scrivi|TEXTAZI|7",
-                                 "scrivi|TEXTCF|rssmra70a01h501s",
-                                 "spunta|Check_PFINS",
-                                 "scrivi|TextCOGNO|rossi",
-                                 "scrivi|TextNOME|mario",
-                                 "clic|CmdInserimento_0",
-                                 test::AltraPostazioneAlPasso::attesa(),
-                                 "scrivi|Text1_11|roma",
-                                 "scrivi|Text1_12|rm",
-                                 "scrivi|Text1_13|01011970",
-                                 "scrivi|Text1_14|m",
-                                 "scrivi|Text1_15|roma",
-                                 "scrivi|Text1_16|rm",
-                                 "scrivi|Text1_17|via roma 1",
-                                 "scrivi|Text1_18|186",
-                                 "clic|cmdmemorizza",
-                                 "clic|cmdselprec",
-                             },
+                             inserimentoRossi(test::AltraPostazioneAlPasso::attesa()),
                              q("Ok,Yes,Ok,No"));
     ASSERT_TRUE(presa.attendi());
     ASSERT_TRUE(altra.attendi());
