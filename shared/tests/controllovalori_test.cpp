@@ -19,6 +19,22 @@ namespace {
 
 using kv::db::Value;
 
+// A value of a field of a table, and whether the field's box refuses it.
+struct Caso {
+    const char *tabella;
+    const char *campo;
+    Value valore;
+    bool errato;
+};
+
+void verifica(const std::vector<Caso> &casi)
+{
+    for (const Caso &c : casi) {
+        const auto e = kv::valoreErrato(QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), c.valore);
+        EXPECT_EQ(e.has_value(), c.errato) << c.tabella << " " << c.campo << " " << qPrintable(c.valore.toText());
+    }
+}
+
 TEST(ControlloValori, DateDelleCaselleEDellArchivio)
 {
     struct Caso {
@@ -127,12 +143,6 @@ TEST(ControlloValori, AnniMesiGiorniCifreCodici)
 
 TEST(ControlloValori, CampiDeiCataloghi)
 {
-    struct Caso {
-        const char *tabella;
-        const char *campo;
-        Value valore;
-        bool errato;
-    };
     const std::vector<Caso> casi = {
         {"PERCETTORI", "PERC_4", Value(QStringLiteral("19700430")), false},
         {"PERCETTORI", "PERC_4", Value(QStringLiteral("19700431")), true},
@@ -169,10 +179,7 @@ TEST(ControlloValori, CampiDeiCataloghi)
         // A field no screen describes is not checked here.
         {"PERCETTORI", "NONESISTE", Value(QStringLiteral("??")), false},
     };
-    for (const Caso &c : casi) {
-        const auto e = kv::valoreErrato(QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), c.valore);
-        EXPECT_EQ(e.has_value(), c.errato) << c.tabella << " " << c.campo << " " << qPrintable(c.valore.toText());
-    }
+    verifica(casi);
     EXPECT_EQ(kv::valoreErrato(QStringLiteral("PERCETTORI"), QStringLiteral("PERC_4"), Value(QStringLiteral("19700431"))),
               QStringLiteral("non e' una data"));
 }
@@ -180,12 +187,6 @@ TEST(ControlloValori, CampiDeiCataloghi)
 TEST(ControlloValori, NumeriNelleCaselleDiCifre)
 {
     // Values stored as numbers, as the reload and the import store them.
-    struct Caso {
-        const char *tabella;
-        const char *campo;
-        Value valore;
-        bool errato;
-    };
     const std::vector<Caso> casi = {
         {"QUADROLAUT", "LAUT_2", Value(2002), false},
         {"QUADROLAUT", "LAUT_2", Value(2002.0), false},
@@ -200,10 +201,7 @@ TEST(ControlloValori, NumeriNelleCaselleDiCifre)
         {"FRONTESPIZIO", "FR_18", Value(1e16), true},
         {"FRONTESPIZIO", "FR_18", Value(std::nan("")), true},
     };
-    for (const Caso &c : casi) {
-        const auto e = kv::valoreErrato(QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), c.valore);
-        EXPECT_EQ(e.has_value(), c.errato) << c.tabella << " " << c.campo << " " << qPrintable(c.valore.toText());
-    }
+    verifica(casi);
     EXPECT_EQ(kv::valoreErrato(QStringLiteral("QUADROLAUT"), QStringLiteral("LAUT_2"), Value(20021)),
               QStringLiteral("non e' un anno"));
     EXPECT_EQ(kv::valoreErrato(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_18"), Value(100000)),
