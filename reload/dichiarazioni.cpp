@@ -2,6 +2,7 @@
 
 #include "lettura.h"
 
+#include "shared/dichiaranteunico.h"
 #include "shared/numbers.h"
 
 #include <algorithm>
@@ -115,6 +116,44 @@ DichiarazioniPresenti caricalistadichesi(db::Database &db, const QString &rigaLi
     return p;
 }
 
+namespace {
+
+QString codiceAttribuito(const QString &ccc)
+{
+    return QStringLiteral("Codice azienda: ") + ccc + QStringLiteral(" gia' attribuito...utilizzare altra numerazione ");
+}
+
+// A code held by a cover page, or by a linked company, is taken.
+bool codiceUsato(db::Database &db, const QString &ccc)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? LIMIT 1"), {ccc}).isNull() ||
+           !db.scalar(QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? LIMIT 1"), {ccc}).isNull();
+}
+
+} // namespace
+
+Destinazione esaminaDestinazione(db::Database &db, const QString &codazi, const QString &cfd)
+{
+    Destinazione d;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ? LIMIT 1"), {codazi, cfd})
+             .isNull()) {
+        d.stato = Destinazione::Sovrascrive;
+        return d;
+    }
+    if (codiceUsato(db, codazi)) {
+        d.messaggio = codiceAttribuito(codazi);
+        return d;
+    }
+    if (const std::optional<QString> altra = altraDichiarazioneDelDichiarante(db, codazi, cfd)) {
+        d.messaggio = QStringLiteral("Attenzione !!! Frontespizio gia' esistente con codice fiscale ") + trimBlanks(cfd) +
+                      QStringLiteral(" con codice azienda ") + trimBlanks(*altra) + CR + CR +
+                      QStringLiteral("Selezionare dalla lista la dichiarazione da sovrascrivere");
+        return d;
+    }
+    d.stato = Destinazione::Nuova;
+    return d;
+}
+
 EsitoScelta controllaScelta(db::Database &db, const SceltaDestinazione &s)
 {
     EsitoScelta e;
@@ -124,29 +163,28 @@ EsitoScelta controllaScelta(db::Database &db, const SceltaDestinazione &s)
         return e;
     }
     const QString ccc = padLeftZeros(QString::number(numero), 3);
-    const bool stessoCf = std::find(s.codiciPresenti.begin(), s.codiciPresenti.end(), numero) != s.codiciPresenti.end();
-    if (!stessoCf) {
-        // A code held by a cover page, or by a linked company, is taken.
-        const bool usato =
-            !db.scalar(QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? LIMIT 1"), {ccc}).isNull() ||
-            !db.scalar(QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? LIMIT 1"), {ccc}).isNull();
-        if (usato) {
-            e.messaggio = QStringLiteral("Codice azienda: ") + ccc +
-                          QStringLiteral(" gia' attribuito...utilizzare altra numerazione ");
+    if (s.rigaList1.isEmpty()) {
+        const bool stessoCf =
+            std::find(s.codiciPresenti.begin(), s.codiciPresenti.end(), numero) != s.codiciPresenti.end();
+        if (!stessoCf && codiceUsato(db, ccc)) {
+            e.messaggio = codiceAttribuito(ccc);
             e.svuotaCodice = true;
             return e;
         }
-    }
-    if (s.rigaList1.isEmpty()) {
         e.messaggio = QStringLiteral("Nessuna dichiarazione selezionata");
         return e;
     }
     e.codazi = ccc;
     e.cfd = cfDellaRiga(s.rigaList1);
-    const bool esiste = !db.scalar(QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ? LIMIT 1"),
-                                   {e.codazi, e.cfd})
-                             .isNull();
-    if (!esiste) {
+    // The archive as it is now, not as the list showed it: the list's
+    // declaration may have gone, its code taken by another company since.
+    const Destinazione d = esaminaDestinazione(db, e.codazi, e.cfd);
+    if (d.stato == Destinazione::Rifiutata) {
+        e.messaggio = d.messaggio;
+        e.svuotaCodice = true;
+        return e;
+    }
+    if (d.stato == Destinazione::Nuova) {
         e.stato = EsitoScelta::Nuova;
         return e;
     }

@@ -54,7 +54,20 @@ struct EsitoScelta {
     QString codazi, cfd;      // CODAZIDICH, CFDDICH
 };
 // CARICADICHIARAZIONE's checks. A code used by a cover page of another
-// fiscal code, or by a linked company, is refused.
+// fiscal code, or by a linked company, is refused; so is a new code for a
+// fiscal code another declaration holds (one fiscal code, one declaration:
+// that declaration is offered in the list to be overwritten).
 EsitoScelta controllaScelta(db::Database &db, const SceltaDestinazione &s);
+
+// Where a declaration of fiscal code `cfd` goes under company code `codazi`
+// (three digits), as the archive stands now: over the stored declaration of
+// that pair, or new when neither a cover page nor a linked company holds the
+// code and no other declaration holds the fiscal code; otherwise refused
+// with the message saying why. The choice and the run both ask it.
+struct Destinazione {
+    enum Stato { Rifiutata, Nuova, Sovrascrive } stato = Rifiutata;
+    QString messaggio;
+};
+Destinazione esaminaDestinazione(db::Database &db, const QString &codazi, const QString &cfd);
 
 } // namespace kv::ricarica

@@ -3,6 +3,8 @@
 // lives in a file of its own beside the layout it reads.
 #include "statoricarica.h"
 
+#include "dichiarazioni.h"
+
 namespace kv::ricarica {
 
 QString nomeSezione(Sezione s)
@@ -69,6 +71,10 @@ EsitoRicarica RicaricaDichiarazione::esegui()
                             {m_o.cfd})
                     .toInt());
         db::Transaction t(m_db);
+        // The choice's checks again, on what this transaction sees: the
+        // code or the fiscal code may have been taken, the declaration
+        // stored, deleted or re-keyed since "Conferma".
+        confermaDestinazione();
         s.frontespizioRicaricato();
         s.quadroST();
         s.quadroSX();
@@ -78,6 +84,8 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         t.commit();
     } catch (const ErroreRicarica &) {
         throw;
+    } catch (const SceltaSuperata &) {
+        throw;
     } catch (const ValoreNonAmmesso &e) {
         throw ErroreRicarica(ErrTipo, e.descrizione, s.sezione);
     } catch (const db::DbError &e) {
@@ -86,6 +94,24 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         throw ErroreRicarica(0, QString::fromStdString(e.what()), s.sezione);
     }
     return s.esito;
+}
+
+void RicaricaDichiarazione::confermaDestinazione()
+{
+    const Destinazione d = esaminaDestinazione(m_db, m_o.codazi, m_o.cfd);
+    const QString dichiarazione =
+        QStringLiteral("Dichiarazione:") + m_o.codazi + QLatin1Char(' ') + trimBlanks(m_o.cfd);
+    if (m_o.confermata == Confermata::Sovrascrittura && d.stato != Destinazione::Sovrascrive)
+        throw SceltaSuperata(dichiarazione + QStringLiteral(" non piu' presente in archivio: cancellata o modificata da "
+                                                            "un'altra postazione"),
+                             false);
+    if (d.stato == Destinazione::Rifiutata)
+        throw SceltaSuperata(d.messaggio, true);
+    if (m_o.confermata == Confermata::Nuova && d.stato == Destinazione::Sovrascrive)
+        // Never overwritten without the question.
+        throw SceltaSuperata(dichiarazione + QStringLiteral(" memorizzata nel frattempo da un'altra postazione") + CR + CR +
+                                 QStringLiteral("Confermare di nuovo per sovrascriverla"),
+                             false);
 }
 
 } // namespace kv::ricarica

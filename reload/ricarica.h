@@ -44,9 +44,27 @@ public:
 QString messaggioErrore(const ErroreRicarica &e, const QString &descrizioneRiga);
 QString titoloErrore(const ErroreRicarica &e);
 
+// A choice the archive no longer bears out when the run starts: another
+// workstation stored, deleted or re-keyed a declaration, or took the code,
+// since "Conferma". Raised before anything is written; `messaggio` says why.
+class SceltaSuperata : public std::runtime_error {
+public:
+    SceltaSuperata(const QString &messaggio, bool svuotaCodice)
+        : std::runtime_error(messaggio.toStdString()), messaggio(messaggio), svuotaCodice(svuotaCodice) {}
+    QString messaggio;
+    bool svuotaCodice;   // the code typed is no longer one to give
+};
+
+// What the user confirmed: a new declaration (asked nothing), or the stored
+// one overwritten (after the question). Unsaid, the run takes the archive as
+// it finds it; in every case a new declaration needs a free code and a
+// fiscal code no other declaration holds.
+enum class Confermata { Qualsiasi, Nuova, Sovrascrittura };
+
 struct OpzioniRicarica {
     QString cfd;      // CFDDICH
     QString codazi;   // CODAZIDICH
+    Confermata confermata = Confermata::Qualsiasi;
     QString descrizione;   // positions 23-69 of the chosen line, trimmed
     bool accodaST = false, accodaDip = false, accodaAut = false;
 };
@@ -67,10 +85,13 @@ public:
     // Certifications written of the declaration's total.
     std::function<void(int fatti, int totale)> avanzamento;
 
-    // Loads the declaration; throws ErroreRicarica with nothing changed.
+    // Loads the declaration; throws ErroreRicarica, or SceltaSuperata when
+    // the confirmed choice no longer holds, with nothing changed.
     EsitoRicarica esegui();
 
 private:
+    // Raises SceltaSuperata when the archive no longer bears out the choice.
+    void confermaDestinazione();
     struct Stato;
     db::Database &m_db;
     OpzioniRicarica m_o;

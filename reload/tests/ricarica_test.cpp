@@ -8,6 +8,7 @@
 #include "reload/tests/filediprova.h"
 
 #include "testsupport/archiviodiprova.h"
+#include "testsupport/dichiarazioniuniche.h"
 #include "testsupport/fotografia.h"
 
 #include <gtest/gtest.h>
@@ -633,7 +634,10 @@ TEST_F(Ricarica, IlCodiceAziendaDiUnSostitutoERifiutatoComeQuelloDiUnaDichiarazi
         {"000", EsitoScelta::Rifiutata, "Manca codice azienda"},
         {"6", EsitoScelta::Rifiutata, "Codice azienda: 006 gia' attribuito...utilizzare altra numerazione "},
         {"7", EsitoScelta::Rifiutata, "Codice azienda: 007 gia' attribuito...utilizzare altra numerazione "},
-        {"1", EsitoScelta::Nuova, ""},
+        // A free code, but the fiscal code is declaration 005's already.
+        {"1", EsitoScelta::Rifiutata,
+         "Attenzione !!! Frontespizio gia' esistente con codice fiscale " + CFD +
+             " con codice azienda 005\r\rSelezionare dalla lista la dichiarazione da sovrascrivere"},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.codice);
@@ -951,6 +955,89 @@ TEST_F(Ricarica, LeSigleDiProvinciaSonoRegistrateComeArrivano)
     EXPECT_EQ(fr(16), "ZZ");
     EXPECT_EQ(a.campo("PERCETTORI", "PERC_6", "CFP = ?", {PERC}).toText(), "EE");
     EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_6", "CFP = 'FPRPLA70A01F205K'").toText(), "EE");
+}
+
+} // namespace
+
+namespace {
+
+// Another workstation acts between "Conferma" and the run: the run checks
+// the choice again inside its transaction and refuses, leaving the archive
+// as the other workstation left it, or goes on when the choice still holds.
+// After every case no code and no fiscal code names two declarations.
+TEST(RicaricaAltraPostazione, LaSceltaEVerificataDentroLaRicarica)
+{
+    const QString ALTRO = QStringLiteral("VRDGPP75C15L219H");
+    const struct {
+        const char *caso;
+        bool presente;          // declaration 005 of CFD stored before the choice
+        const char *codice;     // Text2
+        EsitoScelta::Stato scelta;
+        const char *altra;      // the other workstation's statement
+        QString rifiuto;        // the refusal's start; empty: reloaded
+    } casi[] = {
+        {"nuova, nessuno agisce", false, "7", EsitoScelta::Nuova, nullptr, QString()},
+        {"nuova, codice preso da un'altra ditta", false, "7", EsitoScelta::Nuova,
+         "INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('007', ?2)",
+         "Codice azienda: 007 gia' attribuito...utilizzare altra numerazione "},
+        {"nuova, codice preso da un sostituto", false, "7", EsitoScelta::Nuova,
+         "INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES ('007', ?2, '009')",
+         "Codice azienda: 007 gia' attribuito...utilizzare altra numerazione "},
+        {"nuova, la stessa dichiarazione memorizzata", false, "7", EsitoScelta::Nuova,
+         "INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('007', ?1)",
+         "Dichiarazione:007 " + CFD + " memorizzata nel frattempo da un'altra postazione"},
+        {"nuova, il codice fiscale memorizzato sotto un altro codice", false, "7", EsitoScelta::Nuova,
+         "INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('008', ?1 || '   ')",
+         "Attenzione !!! Frontespizio gia' esistente con codice fiscale " + CFD + " con codice azienda 008"},
+        {"sovrascrittura, nessuno agisce", true, "5", EsitoScelta::DaConfermare, nullptr, QString()},
+        {"sovrascrittura, dichiarazione cancellata", true, "5", EsitoScelta::DaConfermare,
+         "DELETE FROM FRONTESPIZIO WHERE CODAZI = '005' AND CFD = ?1",
+         "Dichiarazione:005 " + CFD + " non piu' presente in archivio"},
+        {"sovrascrittura, codice fiscale cambiato", true, "5", EsitoScelta::DaConfermare,
+         "UPDATE FRONTESPIZIO SET CFD = ?2 WHERE CODAZI = '005' AND CFD = ?1",
+         "Dichiarazione:005 " + CFD + " non piu' presente in archivio"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        ArchivioDiProva a;
+        if (k.presente) {
+            a.aggiungi("FRONTESPIZIO", {{"CODAZI", "005"}, {"CFD", CFD}, {"FR_3", "VECCHIA"}});
+            a.aggiungi("QUADROST", {{"CODAZI", "005"}, {"CFD", CFD}, {"CFS", CFD}, {"SEQ", 1}, {"ST_1", "200101"}});
+        }
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{157, "SOCIETA DI PROVA"}});
+        f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002"), num("ST002002", "100")});
+        f.Z();
+        caricaIn(a, f);
+        SceltaDestinazione s;
+        s.codiceDigitato = QString::fromLatin1(k.codice);
+        s.rigaList1 = LISTADARICARICARE(a.db()).value(0);
+        s.codiciPresenti = caricalistadichesi(a.db(), s.rigaList1).codici;
+        const EsitoScelta e = controllaScelta(a.db(), s);
+        ASSERT_EQ(e.stato, k.scelta) << e.messaggio.toStdString();
+        if (k.altra) {
+            auto altra = db::Database::open(a.percorso());
+            altra->execute(QString::fromLatin1(k.altra), {CFD, ALTRO});
+        }
+        const QStringList prima = fotografia(a.db(), tabelleArchivio());
+        OpzioniRicarica o;
+        o.cfd = e.cfd;
+        o.codazi = e.codazi;
+        o.confermata = e.stato == EsitoScelta::DaConfermare ? Confermata::Sovrascrittura : Confermata::Nuova;
+        try {
+            const EsitoRicarica r = RicaricaDichiarazione(a.db(), o).esegui();
+            EXPECT_TRUE(k.rifiuto.isEmpty()) << "accettata";
+            EXPECT_TRUE(r.acquisita);
+            EXPECT_EQ(a.conta("FRONTESPIZIO", "CODAZI = ? AND CFD = ?", {e.codazi, CFD}), 1);
+            EXPECT_EQ(a.conta("QUADROST", "CODAZI = ? AND CFD = ?", {e.codazi, CFD}), 1);
+        } catch (const SceltaSuperata &r) {
+            EXPECT_TRUE(r.messaggio.startsWith(k.rifiuto)) << r.messaggio.toStdString();
+            EXPECT_FALSE(k.rifiuto.isEmpty());
+            EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+        }
+        EXPECT_EQ(dichiarazioniDoppie(a.db()), QStringList());
+    }
 }
 
 } // namespace

@@ -500,6 +500,7 @@ void FinestraRicarica::CARICADICHIARAZIONE()
     o.accodaST = s.accodaST;
     o.accodaDip = s.accodaDip;
     o.accodaAut = s.accodaAut;
+    o.confermata = e.stato == EsitoScelta::DaConfermare ? Confermata::Sovrascrittura : Confermata::Nuova;
     RicaricaDichiarazione run(contesto().archivio.db(), o);
     run.etichetta = [this](const QString &t) { mostraEtichetta(Label14, t); };
     run.avanzamento = [this](int f, int t) {
@@ -516,11 +517,14 @@ void FinestraRicarica::CARICADICHIARAZIONE()
     Avanzamento->show();
     EsitoRicarica esito;
     std::optional<ErroreRicarica> errore;
+    std::optional<SceltaSuperata> superata;
     try {
         Clessidra c;
         esito = run.esegui();
     } catch (const ErroreRicarica &err) {
         errore = err;
+    } catch (const SceltaSuperata &err) {
+        superata = err;
     }
     m_inCorso = false;
     FrameDich->setEnabled(true);
@@ -529,6 +533,17 @@ void FinestraRicarica::CARICADICHIARAZIONE()
     Label14->repaint();
     Label12->show();
     Label12->repaint();
+    if (superata) {
+        // Nothing stored: the panel shows the archive as it is now, for
+        // the user to choose again.
+        m.info(superata->messaggio + CR + CR + QStringLiteral("Dichiarazione non acquisita: l'archivio non e' stato modificato"),
+               titolo);
+        caricalistadichesi();
+        if (superata->svuotaCodice)
+            Text2->setText(QString());
+        Text2->setFocus();
+        return;
+    }
     if (errore) {
         // The declaration stays "da acquisire"; nothing of it was stored.
         m.critical(messaggioErrore(*errore, o.descrizione), titoloErrore(*errore));
