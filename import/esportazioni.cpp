@@ -1,6 +1,7 @@
 #include "esportazioni.h"
 #include "caselle.h"
 
+#include "shared/dichiaranteunico.h"
 #include "shared/numbers.h"
 #include "platform/win1252.h"
 
@@ -415,10 +416,10 @@ std::optional<QString> controllaCoppie(const FilesExport &files)
 // compared with the others of both files and with the archive's cover pages
 // and agents of other declarations: a shared code mixes two companies'
 // payees, and the replacement of a re-imported return would delete the
-// other's.
+// other's. A declarant's fiscal code, likewise, names one declaration.
 class ControlloCodici {
 public:
-    explicit ControlloCodici(db::Database *db)
+    explicit ControlloCodici(db::Database *db) : m_db(db)
     {
         if (!db)
             return;
@@ -454,6 +455,22 @@ public:
                 m_dichiaranti.insert(codazi, {cfd, QString(), lettore.numero()});
             if (auto e = dichiaranteNellArchivio(luogo, codazi, cfd))
                 return e;
+            // One fiscal code is one declaration: in the file, and in the
+            // archive unless the record overwrites that very declaration.
+            const QString cf = trimBlanks(cfd);
+            const QString luogoCf = luogoCampo(t, lettore.numero(), cCfd) + QStringLiteral(": '%1' ").arg(cf);
+            const auto altro = m_codiciFiscali.constFind(cf);
+            if (altro != m_codiciFiscali.cend() && altro->codazi != codazi)
+                return luogoCf + QStringLiteral("e' gia' il codice fiscale del record %1, di codice azienda %2.")
+                                     .arg(altro->record)
+                                     .arg(altro->codazi);
+            if (altro == m_codiciFiscali.cend())
+                m_codiciFiscali.insert(cf, {codazi, lettore.numero()});
+            if (m_db && m_frontespizioUguale->scalar({codazi, cfd}).isNull()) {
+                if (const std::optional<QString> altra = altraDichiarazioneDelDichiarante(*m_db, codazi, cfd))
+                    return luogoCf + QStringLiteral("e' gia' il codice fiscale del frontespizio di codice azienda %1.")
+                                         .arg(trimBlanks(*altra));
+            }
         }
         return std::nullopt;
     }
@@ -559,7 +576,14 @@ private:
         return p.value(1).isEmpty() ? p.value(0) : QStringLiteral("%1 (%2)").arg(p.value(0), p.value(1));
     }
 
+    db::Database *m_db;
     QHash<QString, Visto> m_dichiaranti;
+    // The file's declarants by trimmed fiscal code.
+    struct Dichiarante {
+        QString codazi;
+        int record;
+    };
+    QHash<QString, Dichiarante> m_codiciFiscali;
     std::unique_ptr<db::Statement> m_frontespizio, m_sostituto, m_sostitutoAltrove, m_sostitutoOmonimo, m_frontespizioUguale;
 };
 

@@ -3,6 +3,7 @@
 // written and every export file stays.
 #include "filediprova.h"
 
+#include "testsupport/dichiarazioniuniche.h"
 #include "testsupport/fotografia.h"
 
 using namespace kv;
@@ -147,6 +148,14 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
         {"one company code for two fiscal codes in the file",
          [](Files &f, ArchivioDiProva &) { f["FRONTE.TXT"] += fronte(" 1", "ALTRO").dati(); },
          "FRONTE.TXT, record 2, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del record 1, di codice fiscale RSSMRA"},
+        {"a fiscal code of a cover page under another company code",
+         [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "RSSMRA          "}});
+         },
+         "FRONTE.TXT, record 1, campo CFD (posizioni 4-19): 'RSSMRA' e' gia' il codice fiscale del frontespizio di codice azienda 009."},
+        {"one fiscal code under two company codes in the file",
+         [](Files &f, ArchivioDiProva &) { f["FRONTE.TXT"] += fronte("002", "RSSMRA").dati(); },
+         "FRONTE.TXT, record 2, campo CFD (posizioni 4-19): 'RSSMRA' e' gia' il codice fiscale del record 1, di codice azienda 001."},
         // A linked agent's code is another company's: a later import of its
         // declarant alone would delete the other company's payees.
         {"an agent given the code of another declarant of the files",
@@ -268,6 +277,19 @@ TEST_F(Controllo, AnAgentsCodeMayChangeFiscalCodeWithItsDeclarant)
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio;
     EXPECT_EQ(a.campo("ANAGSOSTITUTI", "group_concat(CODAZI || '|' || trim(CFS))", "1").toText(), "009|OTHER09");
+}
+
+// An archive that already holds two declarations of one fiscal code keeps
+// them: importing one of the two again overwrites it, and adds no third.
+TEST_F(Controllo, AnArchiveHoldingAFiscalCodeTwiceTakesEitherDeclarationAgain)
+{
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}});
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "RSSMRA"}});
+    const EsitoImport e = importa(fileBuoni());
+    ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    EXPECT_EQ(a.conta("FRONTESPIZIO"), 2);
+    EXPECT_EQ(a.conta("QUADROLDIP1", "CODAZI = '001'"), 2);
+    EXPECT_EQ(dichiarazioniDoppie(a.db()), QStringList{"codice fiscale RSSMRA"});
 }
 
 // The files as they are here import cleanly: the cases above fail by
