@@ -1,4 +1,5 @@
 #include "generazione.h"
+#include "selezione.h"
 
 #include "platform/printer.h"
 #include "shared/numbers.h"
@@ -90,6 +91,11 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
         m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Nessuna dichiarazione selezionata") + CR +
                                 QStringLiteral("Impossibile generare file per invio telematico"),
                             m_titolo);
+        return false;
+    }
+    // The authority refuses a file with a declarant twice; no file is written.
+    if (const std::optional<QString> doppio = dichiaranteDueVolte(o.List2)) {
+        m_messaggi.critical(*doppio, m_titolo);
         return false;
     }
     if (std::none_of(o.Check1.begin(), o.Check1.end(), [](bool b) { return b; })) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace kv::invio {
@@ -33,6 +34,26 @@ QStringList CARICALISTAAZIENDE(db::Database &db)
         r << rigaAzienda(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")), q->text(QStringLiteral("FR_1")),
                          q->text(QStringLiteral("FR_2")), q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
     return r;
+}
+
+std::optional<QString> dichiaranteDueVolte(const QStringList &righe)
+{
+    QHash<QString, QString> codici;   // fiscal code -> company code of its first line
+    for (const QString &r : righe) {
+        const QString codazi = r.left(3);
+        const QString cfd = trimBlanks(r.mid(4, 16));
+        const auto primo = codici.constFind(cfd);
+        if (primo == codici.cend()) {
+            codici.insert(cfd, codazi);
+            continue;
+        }
+        return QStringLiteral("ATTENZIONE !!! Il codice fiscale ") + cfd +
+               QStringLiteral(" compare in due dichiarazioni selezionate (codici azienda ") + *primo +
+               QStringLiteral(" e ") + codazi + QStringLiteral(")") + QStringLiteral("\r") +
+               QStringLiteral("Un dichiarante puo' comparire una sola volta nel file: selezionarne una sola") +
+               QStringLiteral("\r") + QStringLiteral("Impossibile generare file per invio telematico");
+    }
+    return std::nullopt;
 }
 
 QStringList righeFornitori(db::Database &db)

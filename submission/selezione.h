@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kv::invio {
 
@@ -16,6 +17,11 @@ QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr
                     const QString &fr3, const QString &fr14);
 // One line per cover page, in key order (CODAZI, CFD).
 QStringList CARICALISTAAZIENDE(db::Database &db);
+// The refusal of a selection that would put one declarant twice into a
+// file (an archive may hold two declarations of one fiscal code from
+// before): the first fiscal code two lines share, with both company codes;
+// none when every declarant is selected once.
+std::optional<QString> dichiaranteDueVolte(const QStringList &righe);
 // One line per sender of a known kind, in code order.
 QStringList righeFornitori(db::Database &db);
 // The eighteen lines of the sender-type list.

@@ -3,6 +3,7 @@
 // file and an unchanged archive. The writers here are small stand-ins that
 // encode a few fields through the real encoder.
 #include "submission/generazione.h"
+#include "submission/selezione.h"
 
 #include "platform/printer.h"
 #include "platform/settings.h"
@@ -231,6 +232,38 @@ TEST_F(Generazione, IControlliNelLoroOrdine)
         EXPECT_EQ(e.campiSegnati, caso.segnati);
         EXPECT_TRUE(scrittori.chiamate.isEmpty());
     }
+}
+
+// An archive may hold two declarations of one fiscal code (from before the
+// rule): "Selez.Tutti" would put the declarant twice into the file, so the
+// run refuses, naming the fiscal code and both company codes, and writes no
+// file, to submit or to export. Without one of the two it goes on.
+TEST_F(Generazione, UnDichiaranteDueVolteNonEntraInUnFile)
+{
+    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "003"}, {"CFD", CFD1 + "  "}, {"FR_3", "Alfa bis"}});
+    for (int esporta : {0, 1}) {
+        SCOPED_TRACE(esporta);
+        predefiniti();
+        messaggi.clear();
+        opzioni.mittente.FlagEsportazione = esporta;
+        opzioni.List2 = CARICALISTAAZIENDE(a.db());
+        ASSERT_EQ(opzioni.List2.size(), 3);
+        const EsitoGenerazione e = genera();
+        EXPECT_FALSE(e.eseguita);
+        ASSERT_EQ(messaggi.shown().size(), 1u);
+        EXPECT_EQ(messaggi.shown()[0].text,
+                  "ATTENZIONE !!! Il codice fiscale " + CFD1 + " compare in due dichiarazioni selezionate (codici azienda "
+                  "001 e 003)\rUn dichiarante puo' comparire una sola volta nel file: selezionarne una sola\rImpossibile "
+                  "generare file per invio telematico");
+        EXPECT_TRUE(scrittori.chiamate.isEmpty());
+        EXPECT_EQ(fileNellaCartella(), QStringList());
+    }
+    predefiniti();
+    messaggi.clear();
+    opzioni.List2 = CARICALISTAAZIENDE(a.db());
+    opzioni.List2.removeAt(2);
+    EXPECT_TRUE(genera().completata);
+    EXPECT_EQ(fileNellaCartella().filter(QStringLiteral("MOD77003.")).size(), 1);
 }
 
 TEST_F(Generazione, TipiAmmessiEdEsportazioneSenzaFornitore)
