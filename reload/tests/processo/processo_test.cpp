@@ -3,9 +3,13 @@
 // or stage, which leave the archive as it was.
 #include "reload/tests/archiviocompleto.h"
 #include "reload/tests/filediprova.h"
+#include "testsupport/dichiarazioniuniche.h"
 #include "testsupport/fotografia.h"
 #include "testsupport/passoapasso.h"
 #include "testsupport/processodiprova.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,138 @@ TEST(ProcessoRicarica, UnaLetturaUccisaAMetaNonLasciaNulla)
     EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), prima);
     EXPECT_EQ(p.archivio().db().scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
     EXPECT_EQ(p.archivio().conta(q("SUPPMAGNETICO")), 0);
+}
+
+// A second workstation: KVRELOAD started with settings of its own that name
+// the same archive folder, its own log and actions; its actions end with
+// "chiudi". The menu it brings back at its end is ended too.
+class SecondaPostazione {
+public:
+    explicit SecondaPostazione(ProcessoDiProva &p)
+    {
+        QFile ini(m_dir.filePath(QStringLiteral("LUMPAGHE.ini")));
+        if (ini.open(QIODevice::WriteOnly | QIODevice::Text))
+            ini.write(QStringLiteral("[SOFTWARE\\TREVALON\\LUMPAGHE]\nPERCORSOARCHIVI=%1\nPERCORSOPROGRAMMI=%2\n")
+                          .arg(p.cartellaArchivi(), QStringLiteral(KV_PROGRAM_DIR))
+                          .toUtf8());
+    }
+    ~SecondaPostazione()
+    {
+        for (const QString &l : registro())
+            if (l.startsWith(QLatin1String("PID|")))
+                ::kill(pid_t(l.mid(4).toLongLong()), SIGKILL);
+    }
+    // True when every action ran and the program ended.
+    bool esegui(const QStringList &azioni)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("azioni.txt")));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write((azioni.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        f.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV770_SETTINGS"), m_dir.filePath(QStringLiteral("LUMPAGHE.ini")));
+        env.insert(QStringLiteral("KV770_REGISTRO"), m_dir.filePath(QStringLiteral("registro.txt")));
+        env.insert(QStringLiteral("KV770_AZIONI"), f.fileName());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("KV770_PAUSA"));
+        env.remove(QStringLiteral("KV770_RISPOSTE"));
+        env.remove(QStringLiteral("KV770_WINDOW_STATE"));
+        QProcess proc;
+        proc.setProcessEnvironment(env);
+        proc.setStandardInputFile(QProcess::nullDevice());
+        proc.setStandardOutputFile(m_dir.filePath(QStringLiteral("uscita.txt")));
+        proc.setStandardErrorFile(m_dir.filePath(QStringLiteral("uscita.txt")));
+        proc.start(QStringLiteral(KV_PROGRAM_DIR "/KVRELOAD"), {QStringLiteral("OK1.02")});
+        if (!proc.waitForStarted(30000) || !proc.waitForFinished(180000))
+            return false;
+        return registro().contains(QStringLiteral("AZIONI|FINE|%1").arg(azioni.size()));
+    }
+    QStringList registro() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("registro.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList messaggi() const
+    {
+        QStringList m;
+        for (const QString &l : registro())
+            if (l.startsWith(QLatin1String("MSG|")))
+                m << l;
+        return m;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Two workstations reload into the same new company code 005. The first,
+// told by "Conferma" that 005 is free, is held before its run while the
+// second reloads into 005 another company's declaration, or the same
+// declaration: the first run finds that inside its transaction and refuses,
+// storing nothing (never two cover pages under 005, never a declaration
+// overwritten without the question).
+TEST(ProcessoRicarica, DueRicaricheNelloStessoCodiceNuovo)
+{
+    const QString CFD2 = QStringLiteral("VRDGPP75C15L219H");
+    const struct {
+        const char *caso;
+        const char *rigaAltra;   // the declaration the second workstation reloads
+        QString rifiuto;
+    } casi[] = {
+        {"un'altra ditta", "1", "Codice azienda: 005 gia' attribuito...utilizzare altra numerazione "},
+        {"la stessa dichiarazione", "0",
+         "Dichiarazione:005 " + CFD + " memorizzata nel frattempo da un'altra postazione\\r\\rConfermare di nuovo per "
+                                      "sovrascriverla"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        ProcessoDiProva p;
+        {
+            FileDiProva f;
+            f.A();
+            f.B(CFD, {{157, "SOCIETA UNO"}});
+            f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002"), num("ST002002", "100")});
+            f.B(CFD2, {{157, "SOCIETA DUE"}});
+            f.elementi('E', CFD2, 1, QString(), {el("ST002001", "022002"), num("ST002002", "200")});
+            f.Z();
+            f.scrivi(p.cartellaArchivi() + QStringLiteral("/MOD77003.001"));
+        }
+        const QStringList prima = [&] {
+            FermoAlPasso fermo(QStringLiteral("ETICHETTA|Attendere prego.....acquisizione in corso"));
+            std::unique_ptr<QProcess> a = p.avvia(QStringLiteral("KVRELOAD"),
+                                                  {"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0",
+                                                   "doppioclicindice|List1|0", "scrivi|Text2|5", "clic|CmdConferma_1",
+                                                   "leggi|Text2", "chiudi"});
+            EXPECT_TRUE(a && fermo.attendi(p.fileRegistro(), *a)) << p.registro().join('\n').toStdString();
+            SecondaPostazione b(p);
+            EXPECT_TRUE(b.esegui({"scrivi|Text1|MOD77003.001", "clic|CmdConferma_0",
+                                  QStringLiteral("doppioclicindice|List1|") + QString::fromLatin1(k.rigaAltra),
+                                  "scrivi|Text2|5", "clic|CmdConferma_1", "chiudi"}))
+                << b.registro().join('\n').toStdString();
+            EXPECT_EQ(b.messaggi().size(), 1);
+            EXPECT_TRUE(b.messaggi().value(0).endsWith(QStringLiteral(" acquisita"))) << b.messaggi().value(0).toStdString();
+            ArchivioDiProva dopoLAltra(p.percorsoArchivio());
+            const QStringList foto = fotografia(dopoLAltra.db(), tabelleArchivio());
+            fermo.rilascia();
+            if (a)
+                a->waitForFinished(180000);
+            return foto;
+        }();
+        const QStringList m = p.messaggi();
+        ASSERT_EQ(m.size(), 1) << p.registro().join('\n').toStdString();
+        EXPECT_TRUE(m[0].contains(q("|") + k.rifiuto + q("\\r\\rDichiarazione non acquisita: l'archivio non e' stato "
+                                                          "modificato")))
+            << m[0].toStdString();
+        // The code the other workstation took is emptied; a declaration it
+        // stored keeps the code, for the user to confirm again.
+        EXPECT_EQ(p.azione(6), q("leggi|Text2|OK|") + (QByteArray(k.rigaAltra) == "1" ? q("") : q("  5")));
+        EXPECT_EQ(fotografia(p.archivio().db(), tabelleArchivio()), prima);
+        EXPECT_EQ(p.archivio().conta(q("FRONTESPIZIO"), q("CODAZI = '005'")), 1);
+        EXPECT_EQ(dichiarazioniDoppie(p.archivio().db()), QStringList());
+    }
 }
 
 } // namespace
