@@ -20,20 +20,35 @@ done
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
-tools/deps.sh
-{ read -r PROGRAMMI; read -r ARCHIVI; } < <(tools/impostazioni.sh)
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A step that fails says in Italian which it was and what to do, exit 1.
+fallito() { # step, what to do
+  printf 'run.sh: passo non riuscito: %s\n%s\n' "$1" "$2" >&2
+  exit 1
+}
+
+tools/deps.sh ||
+  fallito "installazione dei pacchetti Debian." \
+    "Controllare la connessione alla rete e il permesso di usare sudo, poi rilanciare ./run.sh."
+{ read -r PROGRAMMI && read -r ARCHIVI; } < <(tools/impostazioni.sh) ||
+  fallito "lettura del file delle impostazioni." \
+    "Controllare che il file ${KV770_SETTINGS:-~/.config/TREVALON/LUMPAGHE.ini} sia leggibile, poi rilanciare ./run.sh."
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release ||
+  fallito "configurazione della compilazione (cmake)." \
+    "Leggere l'errore qui sopra; se la cartella $ROOT/build e' rimasta da un'altra versione, cancellarla e rilanciare ./run.sh."
 # Only what the user runs: the programs, the template archive, the page
 # images and the help page (./test.sh builds the tests and benchmarks).
-cmake --build "$ROOT/build" --parallel --target suite
-cmake --install "$ROOT/build" --prefix "$PROGRAMMI" >/dev/null
+cmake --build "$ROOT/build" --parallel --target suite ||
+  fallito "compilazione dei programmi." \
+    "Leggere l'errore qui sopra; controllare lo spazio libero sul disco, poi rilanciare ./run.sh."
+cmake --install "$ROOT/build" --prefix "$PROGRAMMI" >/dev/null ||
+  fallito "installazione dei programmi nella cartella $PROGRAMMI." \
+    "Controllare che la cartella sia scrivibile da questo utente, oppure indicarne un'altra: PROGRAMMI=/percorso/cartella ./run.sh"
 
-mkdir -p "$ARCHIVI"
-# The template is ours and may be renewed; the archive is the office's and
-# is never touched here (the programs make it from the template when missing).
-cp "$PROGRAMMI/SKVBLANK.MDB" "$ARCHIVI/SKVBLANK.MDB"
+tools/archivi.sh "$PROGRAMMI" "$ARCHIVI" || exit 1
 # The settings change only once the programs stand in their folder.
-tools/impostazioni.sh scrivi >/dev/null
+tools/impostazioni.sh scrivi >/dev/null ||
+  fallito "scrittura del file delle impostazioni." \
+    "Controllare che la cartella del file delle impostazioni sia scrivibile da questo utente, poi rilanciare ./run.sh."
 
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 exec "$PROGRAMMI/KVPORTA"

@@ -3,21 +3,43 @@
 // the old archive is kept as the backup, and the compacted copy takes the
 // archive's place by one atomic rename: at no moment is the folder left
 // without an archive, and on any failure the old archive stays where it is.
+#include "platform/archivesalvage.h"
 #include "shared/percorsi.h"
+
+#include <QDateTime>
 
 namespace kv {
 
 inline const QString kFileLavoro = QStringLiteral("/mdb2003.mdb");
 inline const QString kFileBlocco = QStringLiteral("/SKVPORTA.LDB");
 
-enum class EsitoCompattazione { Terminata, InUso, NessunFile };
+enum class EsitoCompattazione { Terminata, InUso, NessunFile, Riparata };
+
+// What a repair did: where the damaged file was kept, and what each table
+// got back.
+struct Riparazione {
+    QString copiaDanneggiata;
+    db::SalvageReport resoconto;
+};
 
 // The backup's name: the archive's name with the extension "BAK".
 QString nomeCopia(const QString &nomeArchivio);
 
+// The name the damaged archive is kept under, beside the archive: its own
+// name with "_danneggiato_" and the date and time of the repair.
+QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando);
+
 // Compacts NomeArchivio. InUso when the lock file shows the archive open
 // (nothing is touched); NessunFile when the compaction made no work file.
-// Any error raises db::DbError after the work file has been removed.
-EsitoCompattazione compattaArchivio(const Percorsi &p);
+// An archive the engine finds damaged (or cannot read as an archive) is
+// repaired instead: Riparata, with `riparazione` filled when given. Any
+// error raises db::DbError after the work file has been removed; until the
+// repaired archive is whole, checked and synced, the archive stays as it
+// was.
+EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione = nullptr);
+
+// The message that closes a repair: the kept file, and the tables that
+// lost rows, if any.
+QString testoRiparazione(const Riparazione &r);
 
 } // namespace kv

@@ -25,7 +25,10 @@ int main(int argc, char **argv)
     kv::logEvent(QStringLiteral("AVVIO|KVPORTA|"));
     kv::logEvent(QStringLiteral("PID|%1").arg(QCoreApplication::applicationPid()));
     // The menu ends at once, with no closing step, after every hand-over.
-    kv::MDI770 finestra(messaggi, [] { kv::endProcessNow(0); });
+    // A refusal at start ends with a non-zero code.
+    kv::MDI770 *menu = nullptr;
+    kv::MDI770 finestra(messaggi, [&menu] { kv::endProcessNow(menu ? menu->codiceUscita() : 0); });
+    menu = &finestra;
     schermo.setParent(&finestra);
     kv::Instance istanza(QStringLiteral("KVPORTA"));
     QObject::connect(&istanza, &kv::Instance::activationRequested, &finestra, [&] {
@@ -35,7 +38,7 @@ int main(int argc, char **argv)
     if (!kv::unattendedLog().isEmpty())
         QObject::connect(&istanza, &kv::Instance::closeRequested, &finestra, &QWidget::close);
     if (!finestra.avvio(&istanza))
-        return 0;
+        return finestra.codiceUscita();
     kv::logEvent(QStringLiteral("PRONTO|KVPORTA"));
     return app.exec();
 }

@@ -132,13 +132,27 @@ void Database::check(int rc, const char *what) const
         logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engine));
         raise(ErrDuplicateKey, colon >= 0 ? engine.mid(colon + 1).trimmed() : QString());
     }
+    const QString cartella = m_path.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
     if (primary == SQLITE_READONLY) {
         logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engine));
-        raise(ErrNotUpdatable);
+        // The engine opens a file it may not write read-only: the first
+        // store is where the user learns it, so it names the folder and
+        // what to do.
+        if (cartella.isEmpty() || m_mode == OpenMode::ReadOnly)
+            raise(ErrNotUpdatable);
+        throw DbError(ErrNotUpdatable, ourMessage(ErrNotUpdatable, QString()) +
+                                           QStringLiteral(" L'archivio %1 o la sua cartella %2 non si possono modificare "
+                                                          "da questo utente: chiedere all'amministratore il permesso di scrittura, "
+                                                          "oppure lavorare su un archivio in una cartella scrivibile.")
+                                               .arg(QDir::toNativeSeparators(m_path), cartella));
     }
     QString msg = m_db ? engineDescription(rc, engine) : QStringLiteral("L'archivio non e' aperto.");
-    if (m_db && primary == SQLITE_FULL && !m_path.isEmpty())
-        msg = QStringLiteral("Il disco è pieno (cartella %1).").arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
+    if (m_db && primary == SQLITE_FULL && !cartella.isEmpty())
+        msg = QStringLiteral("Il disco è pieno (cartella %1).").arg(cartella);
+    // A journal that cannot be made beside the archive: a folder this
+    // account may not write.
+    if (m_db && primary == SQLITE_CANTOPEN && !cartella.isEmpty())
+        msg += QStringLiteral(" Controllare che la cartella %1 sia scrivibile da questo utente.").arg(cartella);
     if (what)
         msg = QString::fromUtf8(what) + QStringLiteral(": ") + msg;
     throw DbError(rc, msg);

@@ -93,7 +93,9 @@ EsitoAvvio IMPOSTAPERCORSI(Percorsi &p, Messages &messages, const QString &capti
     p.PercorsoSfondo = p.PercorsoArchivi + kSfondo;
     if (!ESISTEFILE(p.PercorsoArchivi + kModello)) {
         messages.show(QStringLiteral("Attenzione !!!!") + QStringLiteral("\r") + QStringLiteral("Non esiste file ") +
-                          p.PercorsoArchivi + kModello + QStringLiteral("\r") + QStringLiteral("Contattare la Trevalon servizi"),
+                          p.PercorsoArchivi + kModello + QStringLiteral("\r") + QStringLiteral("Contattare la Trevalon servizi") +
+                          QStringLiteral("\r\r") + QStringLiteral("La cartella degli archivi e' indicata in PERCORSOARCHIVI del file ") +
+                          Settings::filePath() + QStringLiteral("\rAvviare la procedura con ./run.sh, che prepara la cartella e il modello"),
                       caption, Icon::Critical);
         return EsitoAvvio::ModelloMancante;
     }
@@ -102,7 +104,10 @@ EsitoAvvio IMPOSTAPERCORSI(Percorsi &p, Messages &messages, const QString &capti
         if (!err.isEmpty()) {
             messages.show(QStringLiteral("Errore n: 75") + QStringLiteral("\r") +
                               QStringLiteral("Impossibile creare l'archivio ") + p.PercorsoArchivi + kArchivio +
-                              QStringLiteral(": ") + err,
+                              QStringLiteral(": ") + err + QStringLiteral("\r\r") +
+                              QStringLiteral("La cartella degli archivi deve essere scrivibile: chiedere all'amministratore il permesso "
+                                             "di scrittura, oppure indicare un'altra cartella in PERCORSOARCHIVI del file ") +
+                              Settings::filePath(),
                           caption, Icon::Critical);
             return EsitoAvvio::CopiaFallita;
         }

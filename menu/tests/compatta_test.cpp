@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <map>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +81,8 @@ TEST_F(CompattaTest, LockFileOfAnotherWorkstationStillRefuses)
     EXPECT_EQ(compattaArchivio(p), EsitoCompattazione::InUso);
 }
 
+// A repair that cannot make the new archive (no template to make it from)
+// leaves the damaged archive where and as it was.
 TEST_F(CompattaTest, FailureLeavesTheArchiveInPlace)
 {
     QFile::remove(p.NomeArchivio);
@@ -85,10 +90,11 @@ TEST_F(CompattaTest, FailureLeavesTheArchiveInPlace)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(8192, 'z'));
     junk.close();
-    EXPECT_THROW(compattaArchivio(p), db::DbError);
+    EXPECT_THROW(compattaArchivio(p), db::DbError) << "no template in the folder";
     EXPECT_EQ(contenuto(p.NomeArchivio), QByteArray(8192, 'z'));
     EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
     EXPECT_FALSE(QFile::exists(nomeCopia(p.NomeArchivio)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"SKVPORTA.MDB"});
 }
 
 // The compacted archive keeps the old one's permission bits, and its owner
@@ -212,6 +218,202 @@ TEST_F(CompattaTest, NoRowIsLostWhileAnotherProcessStores)
     for (int n : copia)
         EXPECT_TRUE(archivio.count(n)) << "row " << n << " only in the backup";
     EXPECT_EQ(archivio.size(), size_t(scritti.size()));
+}
+
+// The rows of a table as texts, keyed by their rowid.
+std::map<qint64, QString> righe(db::Database &db, const QString &tabella)
+{
+    std::map<qint64, QString> out;
+    const int n = int(db.tableInfo(tabella).columns.size());
+    auto c = db.openCursor(QStringLiteral("SELECT rowid, * FROM \"%1\"").arg(tabella));
+    while (c->next()) {
+        QStringList campi;
+        for (int i = 1; i <= n; ++i)
+            campi << c->field(i).toText();
+        out[c->field(0).toInt()] = campi.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class RiparazioneTest : public CompattaTest {
+protected:
+    void SetUp() override
+    {
+        CompattaTest::SetUp();
+        QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), dir.path() + kModello);
+        auto db = db::Database::open(p.NomeArchivio);
+        db::Transaction t(*db);
+        for (int i = 0; i < 3000; ++i)
+            db->execute("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_5) VALUES ('001', ?, ?, ?)",
+                        {QString("CFP%1").arg(i, 13, 10, QChar('0')), QString("COGNOME %1").arg(i), QString("VIA %1").arg(i * 7)});
+        for (int i = 0; i < 400; ++i)
+            db->execute("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, ?)",
+                        {QString("PARC%1").arg(i, 12, 10, QChar('0')), QString("STUDIO %1").arg(i)});
+        db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('002', 'Y', 'ALTRA')");
+        t.commit();
+        for (const QString tabella : {"PERCETTORI", "PERCPARCELLE", "FRONTESPIZIO", "TABCOMUNI", "TABMIN_PROV"})
+            prima[tabella] = righe(*db, tabella);
+        pagina = db->scalar("PRAGMA page_size").toInt();
+        // Leaf pages of the payees' table, as the engine lists them.
+        auto c = db->openCursor("SELECT pageno FROM dbstat WHERE name = 'PERCETTORI' AND pagetype = 'leaf' ORDER BY pageno");
+        while (c->next())
+            fogliePercettori << c->field(0).toInt();
+    }
+    void rovina(qint64 numeroPagina)
+    {
+        QFile f(p.NomeArchivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((numeroPagina - 1) * pagina));
+        f.write(QByteArray(int(pagina), char(0xA5)));
+    }
+    std::map<QString, std::map<qint64, QString>> prima;
+    qint64 pagina = 0;
+    QList<qint64> fogliePercettori;
+};
+
+// One page of one table unreadable: that table gets back every row but
+// those of the page, every other table comes back whole, the damaged file
+// is kept beside under a dated name, and the message names the table.
+TEST_F(RiparazioneTest, OneDamagedPageCostsOnlyItsRows)
+{
+    ASSERT_GT(fogliePercettori.size(), 10);
+    rovina(fogliePercettori[fogliePercettori.size() / 2]);
+    const QByteArray danneggiato = contenuto(p.NomeArchivio);
+
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    EXPECT_TRUE(r.copiaDanneggiata.startsWith(dir.path() + "/SKVPORTA_danneggiato_")) << r.copiaDanneggiata.toStdString();
+    EXPECT_TRUE(r.copiaDanneggiata.endsWith(".MDB"));
+    EXPECT_EQ(contenuto(r.copiaDanneggiata), danneggiato) << "the damaged file kept as it was";
+    EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
+
+    auto db = db::Database::open(p.NomeArchivio);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+    for (const QString intera : {"PERCPARCELLE", "FRONTESPIZIO", "TABCOMUNI", "TABMIN_PROV"})
+        EXPECT_EQ(righe(*db, intera), prima[intera]) << intera.toStdString();
+    const auto percettori = righe(*db, "PERCETTORI");
+    const size_t persi = prima["PERCETTORI"].size() - percettori.size();
+    EXPECT_GT(persi, 0u);
+    EXPECT_LT(persi, 200u) << "only the rows of one page";
+    for (const auto &[rowid, riga] : percettori)
+        EXPECT_EQ(prima["PERCETTORI"][rowid], riga) << rowid;
+    // The rows lost are those in one run of rowids: the page's.
+    std::vector<qint64> mancanti;
+    for (const auto &[rowid, riga] : prima["PERCETTORI"])
+        if (!percettori.count(rowid))
+            mancanti.push_back(rowid);
+    EXPECT_EQ(qint64(mancanti.back() - mancanti.front() + 1), qint64(mancanti.size()));
+
+    const auto guaste = r.resoconto.damaged();
+    ASSERT_EQ(guaste.size(), 1u);
+    EXPECT_EQ(guaste[0].name, "PERCETTORI");
+    EXPECT_EQ(guaste[0].lost, qint64(persi));
+    EXPECT_EQ(guaste[0].recovered, qint64(percettori.size()));
+    const QString testo = testoRiparazione(r);
+    EXPECT_TRUE(testo.contains(r.copiaDanneggiata));
+    EXPECT_TRUE(testo.contains(QString("- PERCETTORI: %1 righe perse, %2 recuperate").arg(persi).arg(percettori.size())))
+        << testo.toStdString();
+    EXPECT_FALSE(testo.contains("PERCPARCELLE"));
+}
+
+// Damage of any extent: every row that comes back is the row the archive
+// held, under its rowid, and each table's recovered and lost rows add up to
+// what it held (unless the count itself cannot be read).
+TEST_F(RiparazioneTest, WhatComesBackIsTrueAndAddsUp)
+{
+    const QByteArray intero = contenuto(p.NomeArchivio);
+    std::mt19937 caso(59);
+    struct Danno {
+        const char *nome;
+        std::function<QByteArray()> fai;
+    };
+    const Danno danni[] = {
+        {"troncato a meta'", [&] { return intero.left(intero.size() / 2); }},
+        {"troncato a tre quarti", [&] { return intero.left(intero.size() * 3 / 4 + 100); }},
+        {"pagine a caso", [&] {
+             QByteArray b = intero;
+             for (int k = 0; k < 6; ++k) {
+                 const qint64 pg = 2 + qint64(caso() % quint32(b.size() / pagina - 2));
+                 for (qint64 i = 0; i < pagina; ++i)
+                     b[(pg - 1) * pagina + i] = char(caso());
+             }
+             return b;
+         }},
+        {"tre foglie dei percettori", [&] {
+             QByteArray b = intero;
+             for (int k : {1, 5, 9})
+                 b.replace((fogliePercettori[k] - 1) * pagina, pagina, QByteArray(int(pagina), '\0'));
+             return b;
+         }},
+    };
+    for (const Danno &d : danni) {
+        SCOPED_TRACE(d.nome);
+        for (const QString &f : QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files))
+            QFile::remove(dir.filePath(f));
+        {
+            QFile f(p.NomeArchivio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(d.fai());
+        }
+        Riparazione r;
+        ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+        auto db = db::Database::open(p.NomeArchivio);
+        EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+        for (const db::SalvagedTable &t : r.resoconto.tables) {
+            if (!prima.count(t.name) || t.keptFromTemplate)
+                continue;
+            const auto ora = righe(*db, t.name);
+            for (const auto &[rowid, riga] : ora)
+                EXPECT_EQ(prima[t.name][rowid], riga) << t.name.toStdString() << " " << rowid;
+            EXPECT_EQ(qint64(ora.size()), t.recovered) << t.name.toStdString();
+            if (!t.lostUnknown && r.resoconto.schemaRead) {
+                EXPECT_EQ(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
+            }
+        }
+        db->close();
+        // Back to the whole archive for the next case.
+        QFile::remove(p.NomeArchivio);
+        QFile f(p.NomeArchivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(intero);
+    }
+}
+
+// A file that is no archive at all: a new empty archive from the template,
+// the file kept, and the message says nothing could be read.
+TEST_F(RiparazioneTest, GarbageGivesAnEmptyArchiveAndKeepsTheFile)
+{
+    QByteArray spazzatura(65536, '\0');
+    for (int i = 0; i < spazzatura.size(); ++i)
+        spazzatura[i] = char((i * 7919 + 13) % 251);
+    {
+        QFile f(p.NomeArchivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(spazzatura);
+    }
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    EXPECT_EQ(contenuto(r.copiaDanneggiata), spazzatura);
+    EXPECT_FALSE(r.resoconto.schemaRead);
+    auto db = db::Database::open(p.NomeArchivio);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM PERCETTORI").toInt(), 0);
+    EXPECT_GT(db->scalar("SELECT count(*) FROM TABCOMUNI").toInt(), 1000) << "the template's code tables";
+    EXPECT_TRUE(testoRiparazione(r).contains("Ripristinare una copia di sicurezza"));
+}
+
+// A sound archive is compacted as before: no repair, no dated file.
+TEST_F(RiparazioneTest, SoundArchiveIsOnlyCompacted)
+{
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Terminata);
+    EXPECT_TRUE(r.copiaDanneggiata.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files).isEmpty());
+}
+
+TEST(NomeDanneggiato, BesideTheArchiveWithDateAndTime)
+{
+    EXPECT_EQ(nomeDanneggiato("/uff/Archivi/SKVPORTA.MDB", QDateTime(QDate(2003, 7, 4), QTime(9, 5, 7))),
+              "/uff/Archivi/SKVPORTA_danneggiato_20030704_090507.MDB");
 }
 
 } // namespace

@@ -6,13 +6,16 @@
 #include "platform/archive.h"
 #include "platform/process.h"
 #include "platform/settings.h"
+#include "shared/avvio.h"
 #include "shared/percorsi.h"
+#include "testsupport/passoapasso.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -231,16 +234,46 @@ TEST_F(LaunchTest, PointAsDecimalSeparatorStopsTheMenu)
         EXPECT_FALSE(testo.contains(QString::fromUtf8(parola))) << parola;
 }
 
-TEST_F(LaunchTest, MissingProgramFileEndsTheMenuAllTheSame)
+// A program that cannot be started is named with its file and what to do,
+// and the menu stays open: no silent vanish.
+TEST_F(LaunchTest, ProgramThatCannotStartIsNamedAndTheMenuStays)
 {
-    Settings::write(kChiaveRegistro, kValoreProgrammi, dir.filePath("vuota"));
+    const QString vuota = dir.filePath("vuota");
+    QDir().mkpath(vuota);
+    QFile testo(vuota + "/KVCREDIT");
+    ASSERT_TRUE(testo.open(QIODevice::WriteOnly));
+    testo.write("non un programma");
+    testo.close();
+    QFile::setPermissions(vuota + "/KVCREDIT", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const struct {
+        const char *voce;
+        const char *programma;
+        const char *perche;
+    } casi[] = {
+        {"QUAST", "KVWITHHD", "Il file del programma non esiste."},
+        {"QUASX", "KVCREDIT", "Il file non e' un programma eseguibile."},
+    };
+    Settings::write(kChiaveRegistro, kValoreProgrammi, vuota);
     ScriptedMessages msg;
     int terminato = 0;
     MDI770 menu(msg, [&] { ++terminato; });
     ASSERT_TRUE(menu.avvio(nullptr));
-    menu.voce("QUAST")->trigger();
-    EXPECT_EQ(terminato, 1);
-    EXPECT_TRUE(msg.shown().empty());
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.programma);
+        msg.clear();
+        menu.voce(c.voce)->trigger();
+        EXPECT_EQ(terminato, 0) << "the menu stays";
+        EXPECT_TRUE(menu.isVisible());
+        ASSERT_EQ(msg.shown().size(), 1u);
+        const QString t = msg.shown()[0].text;
+        EXPECT_TRUE(t.startsWith(QString("Impossibile avviare il programma ") + c.programma)) << t.toStdString();
+        EXPECT_TRUE(t.contains(vuota + "/" + c.programma));
+        EXPECT_TRUE(t.contains(c.perche)) << t.toStdString();
+        EXPECT_TRUE(t.contains("PERCORSOPROGRAMMI"));
+        EXPECT_TRUE(t.contains("./run.sh"));
+        EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
+    }
+    EXPECT_EQ(quante("AVVIO|KVWITHHD"), 0);
 }
 
 // The captions in capitals, the folders as stored (a mixed-case path), so
@@ -291,8 +324,10 @@ TEST_F(LaunchTest, CompactionWindowRefusesWhileInUseThenCompacts)
 }
 
 // An archive the menu cannot read (cut short, empty, garbage): the error in
-// Italian with its number, the menu ends, the file is left as it was.
-TEST_F(LaunchTest, DamagedArchiveIsShownAndEndsTheMenu)
+// Italian with its number, the archive named, what to do, and the repair
+// offered. Refused, the menu ends with a non-zero code and the file is left
+// as it was.
+TEST_F(LaunchTest, DamagedArchiveIsNamedAndTheRepairOffered)
 {
     const QString archivio = archivi + "/SKVPORTA.MDB";
     QFile modello(archivi + "/SKVBLANK.MDB");
@@ -319,13 +354,20 @@ TEST_F(LaunchTest, DamagedArchiveIsShownAndEndsTheMenu)
             f.write(c.contenuto);
         }
         ScriptedMessages msg;
+        msg.answer(Answer::No);
         int terminato = 0;
         MDI770 menu(msg, [&] { ++terminato; });
         EXPECT_FALSE(menu.avvio(nullptr));
         EXPECT_EQ(terminato, 1);
+        EXPECT_EQ(menu.codiceUscita(), 1);
         ASSERT_EQ(msg.shown().size(), 1u) << msg.texts().join("|").toStdString();
         const QString testo = msg.shown()[0].text;
         EXPECT_TRUE(testo.startsWith("Errore di run-time '")) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("Archivio: " + archivio)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("\"Ripara/Compatta archivio 770/2003\"")) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("copia di sicurezza")) << testo.toStdString();
+        EXPECT_TRUE(testo.endsWith("Riparare l'archivio adesso?")) << testo.toStdString();
+        EXPECT_EQ(msg.shown()[0].buttons, Buttons::YesNo);
         EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
         for (const char *inglese : {"malformed", "not a database", "disk image", "no such", "file is"})
             EXPECT_FALSE(testo.contains(QLatin1String(inglese))) << testo.toStdString();
@@ -333,7 +375,41 @@ TEST_F(LaunchTest, DamagedArchiveIsShownAndEndsTheMenu)
         QFile f(archivio);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.contenuto) << "the archive untouched";
+        EXPECT_EQ(QDir(archivi).entryList(QDir::Files).size(), 2) << "no other file made";
     }
+}
+
+// The repair accepted at start: the damaged file kept beside, the result
+// said, and the menu opens on the repaired archive.
+TEST_F(LaunchTest, DamagedArchiveRepairedAtStartOpensTheMenu)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    QFile modello(archivi + "/SKVBLANK.MDB");
+    ASSERT_TRUE(modello.open(QIODevice::ReadOnly));
+    const QByteArray troncato = modello.readAll().left(300000);
+    {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(troncato);
+    }
+    ScriptedMessages msg;
+    msg.answer(Answer::Yes);
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    ASSERT_TRUE(menu.avvio(nullptr)) << msg.texts().join("|").toStdString();
+    EXPECT_EQ(terminato, 0);
+    ASSERT_EQ(msg.shown().size(), 2u) << msg.texts().join("|").toStdString();
+    EXPECT_TRUE(msg.shown()[1].text.startsWith("Riparazione archivio 770 terminata\r\rL'archivio danneggiato e' conservato come " +
+                                               archivi + "/SKVPORTA_danneggiato_"))
+        << msg.shown()[1].text.toStdString();
+    const QStringList tenuti = QDir(archivi).entryList({"SKVPORTA_danneggiato_*.MDB"}, QDir::Files);
+    ASSERT_EQ(tenuti.size(), 1);
+    QFile tenuto(archivi + "/" + tenuti[0]);
+    ASSERT_TRUE(tenuto.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tenuto.readAll(), troncato);
+    auto db = db::Database::open(archivio);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+    EXPECT_EQ(db->scalar("SELECT RELEASE FROM RELEASE").toInt(), 3) << "the upgrade ran on the repaired archive";
 }
 
 TEST_F(LaunchTest, TemplateMissingStopsTheMenu)
@@ -346,6 +422,195 @@ TEST_F(LaunchTest, TemplateMissingStopsTheMenu)
     EXPECT_EQ(terminato, 1);
     ASSERT_EQ(msg.shown().size(), 1u);
     EXPECT_TRUE(msg.shown()[0].text.startsWith("Attenzione !!!!\rNon esiste file "));
+}
+
+// The menu as a real process on a damaged archive: the repair refused, it
+// ends with a non-zero code and the archive as it was; accepted, the menu
+// comes up on the repaired archive.
+TEST_F(LaunchTest, MenuProcessOffersTheRepair)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    QByteArray spazzatura(40000, '\0');
+    for (int i = 0; i < spazzatura.size(); ++i)
+        spazzatura[i] = char((i * 31 + 7) % 253);
+    {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(spazzatura);
+    }
+    auto avvia = [&](QProcess &p, const QString &risposte) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KV770_RISPOSTE", risposte);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
+        return p.waitForStarted(30000);
+    };
+    {
+        QProcess p;
+        ASSERT_TRUE(avvia(p, "No"));
+        ASSERT_TRUE(p.waitForFinished(90000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(quante("MSG|KVPORTA|Errore di run-time '3343':"), 1) << registro().join('\n').toStdString();
+        EXPECT_EQ(quante("PRONTO|KVPORTA"), 0);
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), spazzatura);
+    }
+    QFile::remove(dir.filePath("registro.txt"));
+    {
+        QProcess p;
+        ASSERT_TRUE(avvia(p, "Yes"));
+        ASSERT_TRUE(attendi("PRONTO|KVPORTA")) << registro().join('\n').toStdString();
+        EXPECT_EQ(quante("MSG|Compatta archivio 770|Riparazione archivio 770 terminata"), 1);
+        ASSERT_TRUE(askProgramToClose("KVPORTA"));
+        ASSERT_TRUE(p.waitForFinished(90000));
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+    const QStringList tenuti = QDir(archivi).entryList({"SKVPORTA_danneggiato_*.MDB"}, QDir::Files);
+    ASSERT_EQ(tenuti.size(), 1);
+    QFile tenuto(archivi + "/" + tenuti[0]);
+    ASSERT_TRUE(tenuto.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tenuto.readAll(), spazzatura);
+}
+
+// Every refusal at start ends the process with a non-zero code: the menu
+// and another program alike; a second instance, which only hands over, 0.
+TEST_F(LaunchTest, RefusalsAtStartEndWithANonZeroCode)
+{
+    auto codice = [&](const QString &nome, const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/") + nome, args);
+        EXPECT_TRUE(p.waitForFinished(90000)) << nome.toStdString();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    EXPECT_EQ(codice("KVCOVERS", {"KO1.02"}), 1) << "command line refused";
+    QFile::rename(archivi + "/SKVBLANK.MDB", archivi + "/altrove.MDB");
+    QFile::remove(dir.filePath("registro.txt"));
+    EXPECT_EQ(codice("KVPORTA", {}), 1) << "no template";
+    EXPECT_EQ(codice("KVFEEPAY", {"OK1.02"}), 1) << "no template";
+    // A settings file naming a folder with no archive files says how to
+    // prepare one.
+    EXPECT_EQ(quante("MSG|Gestione modello 770/2003 (Semplificato)|Attenzione !!!!\\rNon esiste file " + archivi + "/SKVBLANK.MDB"), 1);
+    for (const QString &l : registro()) {
+        if (l.startsWith("MSG|") && l.contains("Non esiste file")) {
+            EXPECT_TRUE(l.contains("./run.sh") && l.contains("PERCORSOARCHIVI")) << l.toStdString();
+        }
+    }
+    Settings::write(kChiaveRegistro, kValoreArchivi, QString());
+    EXPECT_EQ(codice("KVPORTA", {}), 1) << "no archive folder in the settings";
+    EXPECT_EQ(codice("KVSENDER", {"OK1.02"}), 1) << "no archive folder in the settings";
+}
+
+// A read-only archive folder (a read-only mount, which binds root too) is
+// said at start, with the folder and what to do; the menu still opens.
+TEST_F(LaunchTest, ReadOnlyArchiveFolderIsSaidAtStart)
+{
+    {
+        QProcess prova;
+        prova.start("unshare", {"-rm", "true"});
+        if (!prova.waitForFinished(60000) || prova.exitCode() != 0)
+            GTEST_SKIP() << "il sistema non concede un namespace proprio (unshare -rm)";
+    }
+    ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivi + "/SKVPORTA.MDB"));
+    const QByteArray prima = [&] {
+        QFile f(archivi + "/SKVPORTA.MDB");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QProcess p;
+    p.start("unshare", {"-rm", "sh", "-c", "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$1\"", archivi,
+                        QStringLiteral(KV_PROGRAM_DIR "/KVPORTA")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(attendi("PRONTO|KVPORTA")) << registro().join('\n').toStdString();
+    bool detto = false;
+    for (const QString &l : registro())
+        if (l.startsWith("MSG|Gestione modello 770/2003 (Semplificato)|Attenzione !!!!\\rLa cartella degli archivi " + archivi +
+                         " e' di sola lettura")) {
+            detto = true;
+            EXPECT_TRUE(l.contains("PERCORSOARCHIVI")) << l.toStdString();
+            EXPECT_TRUE(l.contains("permesso di scrittura")) << l.toStdString();
+        }
+    EXPECT_TRUE(detto) << registro().join('\n').toStdString();
+    ASSERT_TRUE(askProgramToClose("KVPORTA"));
+    ASSERT_TRUE(p.waitForFinished(90000));
+    EXPECT_EQ(p.exitCode(), 0);
+    QFile f(archivi + "/SKVPORTA.MDB");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), prima);
+}
+
+// Nothing is said when the folder can be written.
+TEST_F(LaunchTest, WritableFolderSaysNothing)
+{
+    Percorsi p;
+    p.PercorsoArchivi = archivi;
+    p.NomeArchivio = archivi + "/SKVBLANK.MDB";
+    EXPECT_TRUE(cartellaInSolaLettura(p).isEmpty());
+}
+
+// A program's end that cannot bring the menu back (no menu in the program
+// folder) says so instead of leaving no window of the suite.
+TEST_F(LaunchTest, MenuThatCannotComeBackIsNamed)
+{
+    const QString senzaMenu = dir.filePath("senzamenu");
+    QDir().mkpath(senzaMenu);
+    Settings::write(kChiaveRegistro, kValoreProgrammi, senzaMenu);
+    QProcess p;
+    p.start(QStringLiteral(KV_PROGRAM_DIR "/KVFEEPAY"), {"OK1.02"});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    ASSERT_TRUE(askProgramToClose("KVFEEPAY"));
+    ASSERT_TRUE(p.waitForFinished(90000));
+    int detti = 0;
+    for (const QString &l : registro())
+        if (l.startsWith("MSG|") && l.contains("|Impossibile avviare il programma KVPORTA\\r\\rFile: " + senzaMenu + "/KVPORTA\\r"
+                                                  "Il file del programma non esiste."))
+            ++detti;
+    EXPECT_EQ(detti, 1) << registro().join('\n').toStdString();
+}
+
+// A repair killed at any of its steps leaves the damaged archive where and
+// as it was; the next start repairs it.
+TEST_F(LaunchTest, RepairKilledAtAnyStepLeavesTheArchive)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    QFile modello(archivi + "/SKVBLANK.MDB");
+    ASSERT_TRUE(modello.open(QIODevice::ReadOnly));
+    const QByteArray troncato = modello.readAll().left(400000);
+    {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(troncato);
+    }
+    auto avvia = [&](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KV770_RISPOSTE", "Yes");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
+        return p.waitForStarted(30000);
+    };
+    for (const char *passo : {"RIPARA|ARCHIVIO RECUPERATO", "SOSTITUZIONE|"}) {
+        SCOPED_TRACE(passo);
+        QFile::remove(dir.filePath("registro.txt"));
+        test::FermoAlPasso fermo(QString::fromLatin1(passo));
+        QProcess p;
+        ASSERT_TRUE(avvia(p));
+        ASSERT_TRUE(fermo.attendi(dir.filePath("registro.txt"), p)) << registro().join('\n').toStdString();
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(30000);
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), troncato) << "the archive as it was";
+    }
+    QFile::remove(dir.filePath("registro.txt"));
+    QProcess p;
+    ASSERT_TRUE(avvia(p));
+    ASSERT_TRUE(attendi("PRONTO|KVPORTA")) << registro().join('\n').toStdString();
+    ASSERT_TRUE(askProgramToClose("KVPORTA"));
+    ASSERT_TRUE(p.waitForFinished(90000));
+    auto db = db::Database::open(archivio);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+    EXPECT_FALSE(QFile::exists(archivi + "/mdb2003.mdb"));
 }
 
 } // namespace

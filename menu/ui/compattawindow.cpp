@@ -97,7 +97,8 @@ void Compatta::cmdconferma_Click()
         QApplication::restoreOverrideCursor();
     };
     try {
-        switch (compattaArchivio(m_percorsi)) {
+        Riparazione riparazione;
+        switch (compattaArchivio(m_percorsi, &riparazione)) {
         case EsitoCompattazione::InUso:
             fineAttesa();
             m_messaggi.show(QStringLiteral("Attenzione !!!!") + QStringLiteral("\r") + QStringLiteral("Il file ") +
@@ -114,6 +115,12 @@ void Compatta::cmdconferma_Click()
         case EsitoCompattazione::Terminata:
             fineAttesa();
             m_messaggi.show(QStringLiteral("Compatta archivio 770 terminato"), QStringLiteral("Compatta archivio 770"), Icon::Information);
+            return;
+        case EsitoCompattazione::Riparata:
+            fineAttesa();
+            m_messaggi.show(testoRiparazione(riparazione), QStringLiteral("Compatta archivio 770"),
+                            riparazione.resoconto.damaged().empty() && riparazione.resoconto.schemaRead ? Icon::Information
+                                                                                                         : Icon::Exclamation);
             return;
         }
     } catch (const db::DbError &e) {

@@ -2,14 +2,19 @@
 
 #include "compattawindow.h"
 #include "guida.h"
+#include "menu/compatta.h"
 #include "menu/rilascio.h"
+#include "shared/avvio.h"
 
+#include "platform/archivesalvage.h"
 #include "platform/process.h"
+#include "platform/settings.h"
 #include "platform/ui/screen.h"
 
 #include <QApplication>
 #include <optional>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -161,34 +166,17 @@ void MDI770::caricaSfondo()
     m_picture1->repaint();
 }
 
-bool MDI770::avvio(Instance *istanza)
+void MDI770::rifiuta()
 {
-    IMPOSTAPOSIZIONIMDI();
-    show();
-    if (SEPARATOREDECIMALE(14) == QLatin1String(".")) {
-        // Nothing here can change the desktop's locale for the user: the
-        // message says how, offers only OK and the menu ends.
-        m_messaggi.show(testoSeparatore(), windowTitle(), Icon::Critical, Buttons::Ok);
-        m_termina();
-        return false;
-    }
-    const QSize schermo = screenSizePixels();
-    if (schermo.width() == 640 && schermo.height() == 480) {
-        m_messaggi.show(QStringLiteral("Attenzione !!!") + QStringLiteral("\r") + QStringLiteral("La risoluzione video deve essere 800x600"),
-                        windowTitle(), Icon::Information);
-        m_termina();
-        return false;
-    }
-    if (IMPOSTAPERCORSI(m_percorsi, m_messaggi, windowTitle(), istanza) != EsitoAvvio::Ok) {
-        m_termina();
-        return false;
-    }
-    caricaSfondo();
-    impostaPannello(1, QStringLiteral("Release ") + kRilascio);
-    impostaPannello(2, QStringLiteral(" Attendere prego ... verifica versione Archivio 770"));
+    m_codiceUscita = 1;
+    m_termina();
+}
+
+std::optional<db::DbError> MDI770::verificaVersione()
+{
     // What the upgrade could not do on a read-only archive or one held
     // elsewhere is done at a later start; an archive that cannot be read
-    // (damaged, cut short, not an archive) is shown and ends the menu.
+    // (damaged, cut short, not an archive) is returned.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<db::DbError> guasto;
     try {
@@ -201,13 +189,93 @@ bool MDI770::avvio(Instance *istanza)
     }
     CHIUDIARCHIVIO(m_archivio);
     QApplication::restoreOverrideCursor();
-    if (guasto) {
-        m_messaggi.show(QStringLiteral("Errore di run-time '%1':").arg(guasto->code()) + QStringLiteral("\r\r")
-                            + guasto->description(),
-                        QStringLiteral("KVPORTA"), Icon::Critical);
-        m_termina();
+    return guasto;
+}
+
+bool MDI770::riparaAllAvvio()
+{
+    Riparazione r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EsitoCompattazione esito;
+    try {
+        esito = compattaArchivio(m_percorsi, &r);
+    } catch (const db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        m_messaggi.show(testoErrore(e) + QStringLiteral("\r\r") + QStringLiteral("L'archivio non e' stato toccato: ") +
+                            m_percorsi.NomeArchivio,
+                        QStringLiteral("Compatta archivio 770"), Icon::Critical);
         return false;
     }
+    QApplication::restoreOverrideCursor();
+    switch (esito) {
+    case EsitoCompattazione::InUso:
+        m_messaggi.show(QStringLiteral("Attenzione !!!!") + QStringLiteral("\r") + QStringLiteral("Il file ") +
+                            m_percorsi.NomeArchivio + QStringLiteral("\r") + QStringLiteral("Risulta in uso da altro utente") +
+                            QStringLiteral("\r") + QStringLiteral("Non e' possibile riparare") + QStringLiteral("\r") +
+                            QStringLiteral("Per riparare l'archivio tutti gli utenti devono chiudere la procedura 770, "
+                                           "poi avviarla di nuovo"),
+                        QStringLiteral("Compatta archivio 770"), Icon::Critical);
+        return false;
+    case EsitoCompattazione::Riparata:
+        m_messaggi.show(testoRiparazione(r), QStringLiteral("Compatta archivio 770"),
+                        r.resoconto.damaged().empty() && r.resoconto.schemaRead ? Icon::Information : Icon::Exclamation);
+        return true;
+    case EsitoCompattazione::Terminata:
+    case EsitoCompattazione::NessunFile:
+        return true;
+    }
+    return true;
+}
+
+bool MDI770::avvio(Instance *istanza)
+{
+    IMPOSTAPOSIZIONIMDI();
+    show();
+    if (SEPARATOREDECIMALE(14) == QLatin1String(".")) {
+        // Nothing here can change the desktop's locale for the user: the
+        // message says how, offers only OK and the menu ends.
+        m_messaggi.show(testoSeparatore(), windowTitle(), Icon::Critical, Buttons::Ok);
+        rifiuta();
+        return false;
+    }
+    const QSize schermo = screenSizePixels();
+    if (schermo.width() == 640 && schermo.height() == 480) {
+        m_messaggi.show(QStringLiteral("Attenzione !!!") + QStringLiteral("\r") + QStringLiteral("La risoluzione video deve essere 800x600"),
+                        windowTitle(), Icon::Information);
+        rifiuta();
+        return false;
+    }
+    if (const EsitoAvvio e = IMPOSTAPERCORSI(m_percorsi, m_messaggi, windowTitle(), istanza); e != EsitoAvvio::Ok) {
+        // A second menu has only handed over to the first.
+        if (e == EsitoAvvio::AltraIstanza)
+            m_termina();
+        else
+            rifiuta();
+        return false;
+    }
+    caricaSfondo();
+    impostaPannello(1, QStringLiteral("Release ") + kRilascio);
+    impostaPannello(2, QStringLiteral(" Attendere prego ... verifica versione Archivio 770"));
+    std::optional<db::DbError> guasto = verificaVersione();
+    if (guasto && db::isDamage(guasto->code())) {
+        // A damaged archive: what to do, and the repair offered at once.
+        const Answer a = m_messaggi.show(testoArchivioIllegibile(*guasto, m_percorsi.NomeArchivio) + QStringLiteral("\r\r") +
+                                             QStringLiteral("Riparare l'archivio adesso?"),
+                                         QStringLiteral("KVPORTA"), Icon::Critical, Buttons::YesNo);
+        if (a != Answer::Yes || !riparaAllAvvio()) {
+            rifiuta();
+            return false;
+        }
+        guasto = verificaVersione();
+    }
+    if (guasto) {
+        m_messaggi.show(testoArchivioIllegibile(*guasto, m_percorsi.NomeArchivio), QStringLiteral("KVPORTA"), Icon::Critical);
+        rifiuta();
+        return false;
+    }
+    // A folder this account may only read: said now, not at the first store.
+    if (const QString sola = cartellaInSolaLettura(m_percorsi); !sola.isEmpty())
+        m_messaggi.show(sola, windowTitle(), Icon::Exclamation);
     impostaPannello(2, QStringLiteral(" Archivio ") + m_percorsi.NomeArchivio);
     return true;
 }
@@ -216,9 +284,16 @@ void MDI770::avviaProgramma(const QString &nome)
 {
     CHIUDIARCHIVIO(m_archivio);
     logEvent(QStringLiteral("PASSAGGIO|") + nome);
-    if (!activateProgram(nome))
-        startProgram(m_percorsi.PercorsoProgrammi + QStringLiteral("/") + nome, {QStringLiteral("OK") + kRilascio},
-                     WindowState::Normal);
+    if (!activateProgram(nome)) {
+        const QString file = m_percorsi.PercorsoProgrammi + QStringLiteral("/") + nome;
+        if (!startProgram(file, {QStringLiteral("OK") + kRilascio}, WindowState::Normal)) {
+            // Nothing started: the menu stays, and says what to look at.
+            logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|") + nome);
+            m_messaggi.show(testoProgrammaNonAvviato(nome, file),
+                            windowTitle(), Icon::Critical);
+            return;
+        }
+    }
     m_termina();
 }
 

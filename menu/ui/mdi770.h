@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 namespace kv {
 
@@ -35,6 +36,9 @@ public:
     void CompattaArc770_Click();
 
     static QString testoSeparatore();
+    // The process's exit code when the menu ends: 1 after a refusal at
+    // start (a damaged archive not repaired, no settings, no template).
+    int codiceUscita() const { return m_codiceUscita; }
     Compatta *compattazione() const { return m_compatta; }
 
 protected:
@@ -46,9 +50,18 @@ private:
     void SCARICAFORM();
     void costruisciMenu();
     void caricaSfondo();
+    // Ends the menu after a refusal at start.
+    void rifiuta();
+    // Opens the archive for the release upgrade and closes it again; the
+    // error of an archive that cannot be read, if any.
+    std::optional<db::DbError> verificaVersione();
+    // The repair of a damaged archive offered at start; false when it was
+    // refused or failed (the message has been shown).
+    bool riparaAllAvvio();
 
     Messages &m_messaggi;
     std::function<void()> m_termina;
+    int m_codiceUscita = 0;
     Percorsi m_percorsi;
     Archivio m_archivio;
     QLabel *m_picture1 = nullptr;

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -1260,4 +1263,58 @@ TEST_F(ArchiveTest, ADamagedArchiveIsDescribedInItalian)
     }
     EXPECT_FALSE(descrizione.isEmpty());
     EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
+}
+
+// The first store into an archive whose folder is mounted read-only: the
+// child half, run by the test below in a mount namespace of its own.
+TEST(ArchivioInSolaLettura, FiglioMemorizza)
+{
+    const QString archivio = qEnvironmentVariable("KV_PROVA_SOLA");
+    if (archivio.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ArchivioInSolaLettura.LaPrimaScritturaNominaLaCartella";
+    auto db = Database::open(archivio);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM WORK").toInt(), 0) << "it reads";
+    try {
+        db->execute("INSERT INTO WORK (RIGA) VALUES ('x')");
+        ADD_FAILURE() << "stored on a read-only folder";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNotUpdatable);
+        const QString d = e.description();
+        EXPECT_TRUE(d.startsWith("Impossibile aggiornare. Database o oggetto di sola lettura.")) << d.toStdString();
+        EXPECT_TRUE(d.contains("cartella " + QFileInfo(archivio).absolutePath())) << d.toStdString();
+        EXPECT_TRUE(d.contains("permesso di scrittura")) << d.toStdString();
+    }
+}
+
+// The engine's read-only error names the folder and what to do, so the
+// user learns at the first store where the fault lies.
+TEST(ArchivioInSolaLettura, LaPrimaScritturaNominaLaCartella)
+{
+    {
+        QProcess prova;
+        prova.start("unshare", {"-rm", "true"});
+        if (!prova.waitForFinished(60000) || prova.exitCode() != 0)
+            GTEST_SKIP() << "il sistema non concede un namespace proprio (unshare -rm)";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SKVPORTA.MDB");
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, kSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    QProcess figlio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KV_PROVA_SOLA", path);
+    for (const QString &k : env.keys())
+        if (k.startsWith("GTEST_"))
+            env.remove(k);
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start("unshare", {"-rm", "sh", "-c", "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$1\" \"$2\"",
+                             dir.path(), QFile::symLinkTarget("/proc/self/exe"),
+                             "--gtest_filter=ArchivioInSolaLettura.FiglioMemorizza"});
+    ASSERT_TRUE(figlio.waitForFinished(120000));
+    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+    EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains("[  PASSED  ] 1 test")) << uscita.toStdString();
 }

@@ -83,7 +83,11 @@ TEST_F(PercorsiTest, MissingTemplateStopsEvenWhenTheArchiveExists)
     EXPECT_EQ(IMPOSTAPERCORSI(p, msg, " Gestione Modello 770/2003 (Semplificato) - Frontespizio", nullptr),
               EsitoAvvio::ModelloMancante);
     ASSERT_EQ(msg.shown().size(), 1u);
-    EXPECT_EQ(msg.shown()[0].text, "Attenzione !!!!\rNon esiste file " + archivi + "/SKVBLANK.MDB\rContattare la Trevalon servizi");
+    // The message as it always read, then where the folder is named and
+    // how to prepare it.
+    EXPECT_EQ(msg.shown()[0].text, "Attenzione !!!!\rNon esiste file " + archivi + "/SKVBLANK.MDB\rContattare la Trevalon servizi"
+                                   "\r\rLa cartella degli archivi e' indicata in PERCORSOARCHIVI del file " + Settings::filePath() +
+                                   "\rAvviare la procedura con ./run.sh, che prepara la cartella e il modello");
     EXPECT_EQ(msg.shown()[0].title, " Gestione Modello 770/2003 (Semplificato) - Frontespizio");
 }
 

@@ -1,5 +1,6 @@
 #include "programframe.h"
 
+#include "shared/avvio.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/legamecampi.h"
 
@@ -159,11 +160,21 @@ void impostaAspetto()
     QApplication::setFont(f);
 }
 
-void ritornaAlMenu(const Percorsi &p)
+namespace {
+
+// The menu brought back; false when it could not be started.
+bool menuRiportato(const Percorsi &p)
 {
     if (activateProgram(QStringLiteral("KVPORTA")))
-        return;
-    startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
+        return true;
+    return startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
+}
+
+} // namespace
+
+void ritornaAlMenu(const Percorsi &p)
+{
+    menuRiportato(p);
 }
 
 int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,
@@ -212,15 +223,17 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     });
     if (!unattendedLog().isEmpty())
         QObject::connect(&istanza, &Instance::closeRequested, &finestra, &QWidget::close);
-    if (IMPOSTAPERCORSI(ctx.percorsi, messaggi, finestra.windowTitle(), &istanza) != EsitoAvvio::Ok)
-        endProcessNow(0);
+    // A refusal at start ends with a code that says so; a second instance
+    // has only handed over to the first.
+    if (const EsitoAvvio e = IMPOSTAPERCORSI(ctx.percorsi, messaggi, finestra.windowTitle(), &istanza); e != EsitoAvvio::Ok)
+        endProcessNow(e == EsitoAvvio::AltraIstanza ? 0 : 1);
 
     if (profilo.mostra == ProfiloProgramma::Mostra::PrimaDelControllo)
         mostra();
     const bool autorizzato = ctx.rigaComando.left(2).trimmed() == QStringLiteral("OK");
     if (!autorizzato) {
         messaggi.show(QStringLiteral("Programma non autorizzato"), finestra.windowTitle(), Icon::Critical);
-        endProcessNow(0);
+        endProcessNow(1);
     }
     if (profilo.prefisso && profilo.prefissoDopoIlControllo)
         prefisso();
@@ -246,8 +259,12 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         }
         const bool menu = ctx.rigaComando.startsWith(QStringLiteral("OK"));
         logEvent(QStringLiteral("FINE|") + profilo.nome + (menu ? QStringLiteral("|menu") : QString()));
-        if (menu)
-            ritornaAlMenu(ctx.percorsi);
+        // A menu that cannot be started is said, not left to vanish.
+        if (menu && !menuRiportato(ctx.percorsi)) {
+            logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|KVPORTA"));
+            messaggi.show(testoProgrammaNonAvviato(QStringLiteral("KVPORTA"), ctx.percorsi.PercorsoProgrammi + QStringLiteral("/KVPORTA")),
+                          finestra.windowTitle(), Icon::Critical);
+        }
         endProcessNow(0);
     };
     finestra.allaChiusura = [&] { return !contenuto || contenuto->chiusuraConsentita(); };
@@ -263,8 +280,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     try {
         APRIARCHIVIO(ctx.archivio, ctx.percorsi);
     } catch (const db::DbError &e) {
-        messaggi.show(QStringLiteral("Errore di run-time '%1':").arg(e.code()) + QStringLiteral("\r\r") + e.description(),
-                      profilo.nome, Icon::Critical);
+        messaggi.show(testoArchivioIllegibile(e, ctx.percorsi.NomeArchivio), profilo.nome, Icon::Critical);
         endProcessNow(1);
     }
     if (profilo.guardiaFrontespizio) {

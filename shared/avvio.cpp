@@ -1,0 +1,57 @@
+#include "avvio.h"
+
+#include "platform/archivesalvage.h"
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace kv {
+
+QString testoArchivioIllegibile(const db::DbError &e, const QString &nomeArchivio)
+{
+    const QString cr = QStringLiteral("\r");
+    QString t = QStringLiteral("Errore di run-time '%1':").arg(e.code()) + cr + cr + e.description() + cr + cr +
+                QStringLiteral("Archivio: ") + nomeArchivio + cr + cr;
+    if (db::isDamage(e.code()))
+        return t + QStringLiteral("Per riprendere il lavoro riparare l'archivio dal menu con \"Ripara/Compatta archivio 770/2003\" "
+                                  "(Utilita' varie): ogni riga leggibile viene recuperata in un nuovo archivio e il file "
+                                  "danneggiato viene conservato accanto. In alternativa ripristinare una copia di sicurezza "
+                                  "dell'archivio.");
+    return t + QStringLiteral("Controllare che il file e la sua cartella siano raggiungibili e leggibili (disco, rete, permessi), "
+                              "poi avviare di nuovo la procedura.");
+}
+
+QString cartellaInSolaLettura(const Percorsi &p)
+{
+    // access() answers as the kernel will at the first write: the account's
+    // rights and a file system mounted read-only alike.
+    const bool cartella = ::access(QFile::encodeName(p.PercorsoArchivi).constData(), W_OK) == 0;
+    const bool archivio = ::access(QFile::encodeName(p.NomeArchivio).constData(), W_OK) == 0;
+    if (cartella && archivio)
+        return QString();
+    return QStringLiteral("Attenzione !!!!") + QStringLiteral("\r") +
+           (cartella ? QStringLiteral("L'archivio ") + p.NomeArchivio
+                     : QStringLiteral("La cartella degli archivi ") + p.PercorsoArchivi) +
+           QStringLiteral(" e' di sola lettura per questo utente: i dati si possono consultare e stampare, "
+                          "ma nessuna modifica potra' essere registrata.") + QStringLiteral("\r\r") +
+           QStringLiteral("Per lavorare chiedere all'amministratore il permesso di scrittura sulla cartella e sull'archivio, "
+                          "oppure indicare una cartella scrivibile in PERCORSOARCHIVI del file delle impostazioni ") +
+           Settings::filePath() + QStringLiteral(" (ARCHIVI=cartella ./run.sh).");
+}
+
+QString testoProgrammaNonAvviato(const QString &nome, const QString &file)
+{
+    const QFileInfo f(file);
+    const QString perche = !f.exists()                    ? QStringLiteral("Il file del programma non esiste.")
+                           : !f.isExecutable() || f.isDir() ? QStringLiteral("Il file non e' un programma eseguibile.")
+                                                            : QStringLiteral("Il sistema non ha potuto avviarlo.");
+    return QStringLiteral("Impossibile avviare il programma ") + nome + QStringLiteral("\r\r") + QStringLiteral("File: ") + file +
+           QStringLiteral("\r") + perche + QStringLiteral("\r\r") +
+           QStringLiteral("Controllare la cartella dei programmi, indicata in PERCORSOPROGRAMMI del file delle impostazioni ") +
+           Settings::filePath() + QStringLiteral(", oppure installare di nuovo la procedura con ./run.sh.");
+}
+
+} // namespace kv
