@@ -1,5 +1,6 @@
 #include "lettura.h"
 
+#include "generi.h"
 #include "ricarica.h"
 
 #include "shared/numbers.h"
@@ -120,8 +121,10 @@ public:
     {
         if (m_letti >= m_totale)
             return false;
-        record = m_file.read(kByteRecord);
-        if (record.size() != kByteRecord) {
+        // Into the same buffer every time: a file holds thousands of records.
+        if (record.size() != kByteRecord)
+            record.resize(kByteRecord);
+        if (m_file.read(record.data(), kByteRecord) != kByteRecord) {
             m_errore = true;
             return false;
         }
@@ -281,7 +284,7 @@ QString messaggioGuasto(const QString &nomeFile, const GuastoFile &g)
 namespace {
 
 // The record kinds record Z counts, in the order it counts them.
-const QString kTipiContati = QStringLiteral("BEFGH");
+const QString kTipiContati = QString::fromLatin1(tracciatofile::kTipiContati);
 
 // Record Z's five counts (positions 16-60, nine digits each) against the
 // records read since record A: a copy that lost or gained records says so
@@ -290,8 +293,8 @@ std::optional<QString> conteggiZ(QByteArrayView z, const std::array<std::int64_t
 {
     QStringList scritti, contati;
     bool uguali = true;
-    for (int k = 0; k < 5; ++k) {
-        const QByteArrayView campo = z.sliced(15 + 9 * k, 9);
+    for (int k = 0; k < tracciatofile::kNumeroConteggi; ++k) {
+        const QByteArrayView campo = z.sliced(tracciatofile::conteggioZ(k).indice(), tracciatofile::conteggioZ(k).lunghezza);
         bool cifre = true;
         for (char c : campo)
             cifre = cifre && c >= '0' && c <= '9';
@@ -322,28 +325,38 @@ bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
     return false;
 }
 
-// Whether the element codes of a record type are ones it defines, each
-// code worked out once: a file repeats a few hundred codes over hundreds of
-// thousands of elements.
+// Whether the element codes of a record type are ones it defines, and the
+// kind of value each carries, each code worked out once: a file repeats a
+// few hundred codes over hundreds of thousands of elements.
 class CodiciPrevisti {
 public:
-    bool previsto(QChar tipo, QByteArrayView codice)
+    struct Codice {
+        bool previsto = false;
+        Genere genere = Genere::Libero;
+    };
+    Codice previsto(QChar tipo, QByteArrayView codice)
     {
         const qsizetype t = kTipiContati.indexOf(tipo);
         if (t < 0 || codice.size() != 8)
-            return elementoPrevisto(tipo, codiceDaiByte(codice));
+            return calcola(tipo, codice);
         std::uint64_t chiave = 0;
         std::memcpy(&chiave, codice.data(), 8);
-        QHash<std::uint64_t, bool> &noti = m_noti[size_t(t)];
+        QHash<std::uint64_t, Codice> &noti = m_noti[size_t(t)];
         if (const auto it = noti.constFind(chiave); it != noti.cend())
             return *it;
-        const bool si = elementoPrevisto(tipo, codiceDaiByte(codice));
-        noti.insert(chiave, si);
-        return si;
+        const Codice c = calcola(tipo, codice);
+        noti.insert(chiave, c);
+        return c;
     }
 
 private:
-    std::array<QHash<std::uint64_t, bool>, 5> m_noti;
+    static Codice calcola(QChar tipo, QByteArrayView codice)
+    {
+        const QString c = codiceDaiByte(codice);
+        const bool si = elementoPrevisto(tipo, c);
+        return {si, si ? genereElemento(tipo, c) : Genere::Libero};
+    }
+    std::array<QHash<std::uint64_t, Codice>, 5> m_noti;
 };
 
 QString messaggioRipetuta(const QString &cfd)
@@ -355,7 +368,14 @@ QString messaggioRipetuta(const QString &cfd)
 
 } // namespace
 
-std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti)
+namespace {
+
+// `scritto`: a file the generation has just written, read without the
+// fingerprint of a disk and with every value checked by its kind (the
+// reload checks the values of each declaration as it stores them, and
+// names there the field they were to fill).
+std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
+                                    QChar *elementoFinale, bool scritto)
 {
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
@@ -377,7 +397,8 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
     std::int64_t n = 0;
     while (lettore.leggi(r)) {
         ++n;
-        impronta.addData(r);
+        if (!scritto)
+            impronta.addData(r);
         if (r.at(kLunghezzaRecord) != '\r' || r.at(kLunghezzaRecord + 1) != '\n')
             return GuastoFile{n, QStringLiteral("non termina con CR LF ai byte 1899-1900 (record spostato o tracciato diverso)")};
         const QByteArrayView dati(r.constData(), kLunghezzaRecord);
@@ -398,8 +419,11 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
             secondaA = n;
             continue;
         }
-        if (tipo == QLatin1Char('A'))
+        if (tipo == QLatin1Char('A')) {
+            if (const auto e = scritto ? recordAErrato(dati) : std::nullopt)
+                return GuastoFile{n, QStringLiteral("record A, ") + *e};
             continue;
+        }
         if (tipo == QLatin1Char('Z')) {
             if (secondaA > 0)
                 return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
@@ -428,6 +452,8 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
         if (dichiarazioneRipetuta(dichiaranti, tipo, cfd))
             return GuastoFile{n, messaggioRipetuta(cfd)};
         if (tipo == QLatin1Char('B')) {
+            if (const auto e = scritto ? recordBErrato(dati) : std::nullopt)
+                return GuastoFile{n, QStringLiteral("record B, ") + *e, trimBlanks(cfd)};
             ultimoElemento = QChar();
             continue;
         }
@@ -444,14 +470,29 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
             // declaration half read, while the run reports success.
             // A code is ASCII, so it is read as such; the message shows it in
             // the file's own code page.
-            if (!codici.previsto(tipo, el.sliced(0, 8)))
+            const CodiciPrevisti::Codice codice = codici.previsto(tipo, el.sliced(0, 8));
+            if (!codice.previsto)
                 return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
                                          .arg(k + 1)
-                                         .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo)};
+                                         .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))), tipo),
+                                  trimBlanks(cfd)};
+            // A value not of its element's kind (letters in a digit field,
+            // a date that is none) is a file the authority refuses.
+            if (scritto && codice.genere != Genere::Libero) {
+                const QByteArrayView valore = el.sliced(8);
+                if (const auto motivo = valoreFuoriGenere(codice.genere, valore))
+                    return GuastoFile{n, QStringLiteral("record %1, elemento %2 (%3): il valore '%4' %5")
+                                             .arg(tipo)
+                                             .arg(k + 1)
+                                             .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))),
+                                                  trimBlanks(decodificaWin1252(valore)), *motivo),
+                                      trimBlanks(cfd)};
+            }
             if (!gh)
                 continue;
             if (el.at(8) == '+' && ultimoElemento != tipo)
-                return GuastoFile{n, QStringLiteral("elemento %1: continuazione \"+\" senza l'elemento che continua").arg(k + 1)};
+                return GuastoFile{n, QStringLiteral("elemento %1: continuazione \"+\" senza l'elemento che continua").arg(k + 1),
+                                  trimBlanks(cfd)};
             ultimoElemento = tipo;
         }
         if (!gh)
@@ -464,14 +505,43 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
     if (precedente != QLatin1Char('Z'))
         return GuastoFile{n, QStringLiteral("il file non termina con il record Z (copia troncata)")};
     // The same disk given twice would stage its declarations twice.
-    const QByteArray questo = impronta.result();
-    if (dichiaranti.file.contains(questo))
-        return GuastoFile{0, QStringLiteral("il file e' gia' stato letto in questo caricamento (stesso disco inserito due "
-                                            "volte)")};
-    dichiaranti.file.insert(questo);
+    if (!scritto) {
+        const QByteArray questo = impronta.result();
+        if (dichiaranti.file.contains(questo))
+            return GuastoFile{0, QStringLiteral("il file e' gia' stato letto in questo caricamento (stesso disco inserito "
+                                                "due volte)")};
+        dichiaranti.file.insert(questo);
+    }
     if (letti)
         *letti = std::move(dichiaranti);
+    if (elementoFinale)
+        *elementoFinale = ultimoElemento;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti)
+{
+    return controlla(percorso, stato, letti, nullptr, false);
+}
+
+std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito)
+{
+    if (!seguito)
+        return controlla(percorso, StatoLettura(), nullptr, nullptr, true);
+    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, true);
+}
+
+QString messaggioGuastoScritto(const GuastoFile &g)
+{
+    QString t = QStringLiteral("Il file appena scritto non supera il controllo del tracciato ministeriale e non viene "
+                               "creato: ");
+    if (!g.dichiarante.isEmpty())
+        t += QStringLiteral("dichiarazione del dichiarante ") + g.dichiarante + QStringLiteral(", ");
+    if (g.record > 0)
+        t += QStringLiteral("record ") + QString::number(g.record) + QStringLiteral(", ");
+    return t + g.descrizione;
 }
 
 std::int64_t primoStraniero(db::Database &db)

@@ -6,6 +6,7 @@
 // over several disks is one file: the reading state runs on from one disk to
 // the next.
 #include "platform/archive.h"
+#include "shared/tracciatofile.h"
 
 #include <QSet>
 #include <QString>
@@ -15,18 +16,23 @@
 
 namespace kv::ricarica {
 
-// A record of the file: 1898 characters, then CR LF.
-inline constexpr int kByteRecord = 1900;
-inline constexpr int kLunghezzaRecord = 1898;
-inline constexpr int kInizioElementi = 90;     // first element, from 1
-inline constexpr int kLunghezzaElemento = 24;
-inline constexpr int kMassimoElementi = 75;
+// A record of the file: 1898 characters, then CR LF (the file's one frame
+// table, which the writer builds by too).
+inline constexpr int kByteRecord = tracciatofile::kByteRecord;
+inline constexpr int kLunghezzaRecord = tracciatofile::kLunghezzaRecord;
+inline constexpr int kInizioElementi = tracciatofile::kInizioElementi;     // first element, from 1
+inline constexpr int kLunghezzaElemento = tracciatofile::kLunghezzaElemento;
+inline constexpr int kMassimoElementi = tracciatofile::kMassimoElementi;
 
 // Where the check found a file unusable: the record (from 1; 0 for the file
-// as a whole) and what is wrong with it.
+// as a whole), what is wrong with it, and the declarant whose record it is
+// (empty for records A and Z and for the file as a whole).
 struct GuastoFile {
-    std::int64_t record = 0;
+    GuastoFile(std::int64_t r = 0, QString d = QString(), QString cfd = QString())
+        : record(r), descrizione(std::move(d)), dichiarante(std::move(cfd)) {}
+    std::int64_t record;
     QString descrizione;
+    QString dichiarante;
 };
 
 // The message that refuses a file: "Il file MOD77003.001 non e' nel
@@ -71,13 +77,25 @@ struct StatoLettura {
 // left: records of 1900 bytes ending in CR LF, bytes of the single-byte code
 // page, record A first and record Z last, only the record kinds the format
 // defines, a declarant in every record E, F, G and H, only element codes
-// their record defines (read in capitals), no continuation element without
-// the element it continues, record Z's counts equal to the records read,
-// one record A only, and every declaration once. Nullopt when the file is
-// sound, and then `letti` (when given) takes the declarants met up to its
-// end; a file that cannot be opened or read is a fault of record 0.
+// their record defines (read in capitals), no continuation element
+// without the element it continues, record Z's counts equal to the records
+// read, one record A only, and every declaration once. Nullopt when the file is sound, and
+// then `letti` (when given) takes the declarants met up to its end; a file
+// that cannot be opened or read is a fault of record 0.
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato,
                                         DichiarantiLetti *letti = nullptr);
+
+// The same check of a file just written, stricter: every element's value
+// of its kind, record A's sender fields and record B's numeric slices of
+// theirs (generi.h); without the fingerprint that tells one disk from
+// another. The generation reads every file back so before it gives it its
+// name. Read alone, or, with `seguito`, as the next
+// disk of those whose reading left it; a file that passes moves it on.
+std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito = nullptr);
+
+// The message of a fault of a file just written: the declaration, the
+// record and what is wrong ("record G, elemento 3 (DB001005): ...").
+QString messaggioGuastoScritto(const GuastoFile &g);
 
 // The first "*STRANIERO" number not yet given: one above the highest such key
 // of PERCPARCELLE and PERCETTORI.

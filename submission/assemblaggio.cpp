@@ -456,7 +456,9 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         // the disk with them, before the marker.
         finisciFileInvio(f, contatori, false);
     } catch (const ErroreFileInvio &e) {
-        throw e.conFile(destinazione, dichiarazioniNonScritte(f, inizi, dichiarazione));
+        // A file its reading back refused names its declaration itself.
+        throw e.conFile(destinazione,
+                        e.numero() == ErrFileNonConforme ? QString() : dichiarazioniNonScritte(f, inizi, dichiarazione));
     }
     m_completi << destinazione;
     if (passo)
@@ -508,20 +510,25 @@ void AssemblaggioFile::rinominaTutti()
     m_completi.clear();
 }
 
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco)
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco, ricarica::StatoLettura *dischi)
 {
     scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
     errno = 0;
     if (!f.flush() || (sulDisco && ::fsync(f.handle()) != 0))
         throw ErroreFileInvio::daSistema(erroreDi(f));
     f.close();
+    // Every file is read back as the reload reads one, before any name is
+    // given to it: whatever a writer let through, a file the authority
+    // would refuse is never published.
+    if (const auto guasto = ricarica::controllaFileScritto(f.fileName(), dischi))
+        throw ErroreFileInvio(ErrFileNonConforme, ricarica::messaggioGuastoScritto(*guasto));
 }
 
-void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione)
+void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione, ricarica::StatoLettura *dischi)
 {
     const QString temporaneo = f.fileName();
     try {
-        finisciFileInvio(f, contatori);
+        finisciFileInvio(f, contatori, true, dischi);
     } catch (const ErroreFileInvio &e) {
         throw e.conFile(destinazione, QString());
     }

@@ -22,6 +22,8 @@
 #include "codificatore.h"
 #include "formato.h"
 
+#include "reload/lettura.h"
+
 #include "platform/messages.h"
 #include "platform/oserrors.h"
 
@@ -124,11 +126,17 @@ private:
 
 // Ends a file written under a hidden temporary name: record Z from the
 // counts, then the file flushed (to the disk too, unless `sulDisco` is false
-// for a caller that does so later) and closed.
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco = true);
+// for a caller that does so later) and closed, then read back whole as the
+// reload reads a file (ricarica::controllaFileScritto; a disk of an export
+// as the one after those whose reading left `dischi`). A file the reading
+// refuses raises ErroreFileInvio ErrFileNonConforme naming its
+// declaration, record and element.
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco = true,
+                      ricarica::StatoLettura *dischi = nullptr);
 // finisciFileInvio, then the file renamed over `destinazione` in one step.
 // A failure raises ErroreFileInvio.
-void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione);
+void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione,
+                     ricarica::StatoLettura *dischi = nullptr);
 
 // The file name of a number: "MOD77003.007".
 QString nomeFileInvio(int numero);

@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 #include "shared/controllovalori.h"
 #include "shared/percorsi.h"
+#include "shared/tracciatob.h"
 #include "platform/win1252.h"
 
 #include <charconv>
@@ -249,7 +250,8 @@ QString codiceProduttore(bool *valido)
 
 QString campoProduttore(const QString &codice)
 {
-    return sinistra(codice, 11) + QString(5, QLatin1Char(' '));
+    using namespace tracciatofile;
+    return sinistra(codice, kProduttore.lunghezza) + QString(kLunghezzaCampoProduttore - kProduttore.lunghezza, QLatin1Char(' '));
 }
 
 void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo)
@@ -274,23 +276,35 @@ void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &
 {
     if (!c)
         return;
-    const std::optional<QString> motivo = valoreErrato(*c, v);
+    // Compared as the screen stores it: a small letter the screen shows and
+    // stores again in capitals is the capital, which the file writes.
+    const db::Value memorizzato = v.isText() ? comeLoMemorizzaLoSchermo(*c, v) : v;
+    const std::optional<QString> motivo = valoreErrato(*c, memorizzato);
     if (!motivo)
         return;
-    // Letters in a box of digits are a value that is not a number where one
-    // is due, as every number writer calls it.
-    // Boxes of digits are left to the number writers, which read them as
-    // they always have (error 13 for a text that is no number, 94 for one
-    // too wide); a code of a list of digits holding a letter is no number
-    // either.
-    if (campoDiCifre(*c))
-        return;
+    const QString testo = trimBlanks(v.toText());
+    // Letters in a box of digits, or in a code of a list of digits, are a
+    // value that is not a number where one is due.
     const bool codiceDiCifre = c->tasti == Tasti::Caratteri && soloCifre(trimBlanks(QStringView(c->caratteri)));
-    if (codiceDiCifre && !soloCifre(trimBlanks(QStringView(v.toText()))))
+    // Digits too many for a box of digits are the number writers' to
+    // refuse, as a value wider than its element (error 94).
+    if (campoDiCifre(*c) && soloCifre(QStringView(testo)))
+        return;
+    if ((campoDiCifre(*c) || codiceDiCifre) && !soloCifre(QStringView(testo)))
         throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo());
     throw ErroreCodifica(ErrValoreNonAmmesso,
-                         QStringLiteral("Il valore '%1' del campo %2 %3").arg(trimBlanks(v.toText()), nomeCampo, *motivo),
+                         QStringLiteral("Il valore '%1' del campo %2 %3").arg(testo, nomeCampo, *motivo),
                          campo());
+}
+
+void certificazioneIncompleta(const QString &codazi, const QString &cfd, const QString &cfp, const QString &seq,
+                              const QString &manca)
+{
+    throw ErroreCodifica(ErrCertificazioneIncompleta,
+                         QStringLiteral("La certificazione %1 del percipiente %2 (dichiarazione %3 %4) non ha %5 in "
+                                        "archivio: il file la conterebbe nei totali del record B senza i suoi dati")
+                             .arg(trimBlanks(seq), trimBlanks(cfp), codazi, trimBlanks(cfd), manca),
+                         QStringLiteral("certificazione %1 %2").arg(trimBlanks(cfp), trimBlanks(seq)));
 }
 
 QString testoPerFile(const QString &testo, const QString &campo)
@@ -464,10 +478,20 @@ void Codificatore::CAMPOANNO(std::int64_t rigo, const QString &colonna, QString 
     CAMPONUMERO(rigo, colonna, valore);
 }
 
+void Codificatore::soloCifreNelCampo(std::int64_t rigo, const QString &colonna, QStringView valore) const
+{
+    const QStringView t = trimBlanks(valore);
+    if (t.isEmpty() || soloCifre(t))
+        return;
+    // Never read as the digits it begins with: "1A" is no 1 and "AB" no 0.
+    throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), codiceCampo(rigo, colonna).testo());
+}
+
 void Codificatore::CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
+    soloCifreNelCampo(rigo, colonna, valore);
     if (numeroInizialeZero(valore))
         return;
     scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
@@ -477,6 +501,7 @@ void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString 
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
+    soloCifreNelCampo(rigo, colonna, valore);
     if (numeroInizialeZero(valore))
         return;
     // A code wider than its element stops the run rather than go out as
@@ -572,7 +597,15 @@ void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QStr
 {
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
-    if (!leggiNumero(valore, rigo, colonna).positivo) {
+    const Lettura l = leggiNumero(valore, rigo, colonna);
+    // A negative value where only positive ones go is refused, never left
+    // out: the file would lose it in silence.
+    if (!l.positivo && !l.zero)
+        throw ErroreCodifica(ErrValoreNonAmmesso,
+                             QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
+                                 .arg(trimBlanks(QStringView(valore))),
+                             codiceCampo(rigo, colonna).testo());
+    if (!l.positivo) {
         m_stato.ImportoFormattato.clear();
         return;
     }
@@ -650,20 +683,23 @@ void Codificatore::iniziaRecord(bool conPercipiente)
     const auto scrivi = [&t](qsizetype da, QStringView campo, qsizetype larghezza) {
         std::copy_n(campo.begin(), std::min(campo.size(), larghezza), t.begin() + da);
     };
-    scrivi(0, m_stato.TipoRecord, 1);
-    scrivi(1, trimBlanks(QStringView(m_stato.DichiaranteCorrente)), 16);
-    // The module's number: the last eight characters of eight zeros and its digits.
+    using namespace tracciatofile;
+    const auto scriviIn = [&scrivi](Posizione p, QStringView campo) { scrivi(p.indice(), campo, p.lunghezza); };
+    scriviIn(kTipo, m_stato.TipoRecord);
+    scriviIn(kDichiarante, trimBlanks(QStringView(m_stato.DichiaranteCorrente)));
+    // The module's number: the last digits of eight zeros and its digits.
     char cifre[24];
     const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), m_stato.NumeroModulo).ptr - cifre;
-    std::fill_n(t.begin() + 17, 8, QLatin1Char('0'));
-    for (qsizetype i = std::max<qsizetype>(0, k - 8); i < k; ++i)
-        t[size_t(17 + 8 - k + i)] = QLatin1Char(cifre[i]);
+    const qsizetype m = kModulo.lunghezza;
+    std::fill_n(t.begin() + kModulo.indice(), m, QLatin1Char('0'));
+    for (qsizetype i = std::max<qsizetype>(0, k - m); i < k; ++i)
+        t[size_t(kModulo.indice() + m - k + i)] = QLatin1Char(cifre[i]);
     if (m_stato.IndicatoreA != 0)
-        t[28] = QLatin1Char('A');
+        t[size_t(kIndicatoreA.indice())] = QLatin1Char('A');
     if (conPercipiente && m_stato.SenzaPercipiente == 0)
-        scrivi(29, trimBlanks(QStringView(m_stato.PercipienteCorrente)), 16);
+        scriviIn(kPercipiente, trimBlanks(QStringView(m_stato.PercipienteCorrente)));
     // The producer's eleven characters; five blanks follow.
-    scrivi(73, m_stato.CodiceProduttore, 11);
+    scriviIn(kProduttore, m_stato.CodiceProduttore);
     const QStringView testa(t.data(), t.size());
     if (printableAsciiCapitals(testa)) {
         // The record keeps its room from one record to the next.
@@ -691,7 +727,13 @@ void Codificatore::memorizza(const QString &campo, int posizione)
 {
     StatoInvio &s = m_stato;
     ++s.ContatoreServizio;
-    m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20)});
+    if (provaGuastoRecord) {
+        QString guasto = campo;
+        provaGuastoRecord(guasto);
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, guasto, zeriNumero(s.ContatoreServizio, 20)});
+    } else {
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20)});
+    }
     const auto k = size_t(std::max(0, s.IndiceDichiarazione));
     if (k >= s.NumRecordDichiarazione.size())
         s.NumRecordDichiarazione.resize(k + 1, 0);
@@ -713,7 +755,7 @@ void Codificatore::CHIUDIRECORD()
         const qsizetype n = std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1);
         r.append(m_record.constData(), n);
         r.append(kSpazi.constData(), kLunghezzaRecord - 1 - n);
-        r += QLatin1Char('A');
+        r += QLatin1Char(tracciatofile::kChiusura);
         static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
         const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
         memorizza(r, posizione > 0 ? posizione : -1);
@@ -740,6 +782,10 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
         const QString testo = trimBlanks(valore);
         valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
     } else if (tipo == QLatin1String("1")) {
+        const QStringView t = trimBlanks(QStringView(valore));
+        if (!t.isEmpty() && !soloCifre(t))
+            throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
+                                 QStringLiteral("posizione %1").arg(posizione));
         valore = numeroInizialeZero(valore) ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
     }
     if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
@@ -751,10 +797,10 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
 
 void Codificatore::MEMORIZZARECORDB()
 {
-    const QString r = sinistra(m_stato.RecordPosizionale, kLunghezzaRecord - 1) + QLatin1Char('A');
+    const QString r = sinistra(m_stato.RecordPosizionale, kLunghezzaRecord - 1) + QLatin1Char(tracciatofile::kChiusura);
     m_stato.RecordPosizionale = r;
     bool protocollo = false;
-    for (QChar c : r.mid(1551, 17))
+    for (QChar c : r.mid(tracciatob::kProtocolloDa - 1, tracciatob::kProtocolloLunghezza))
         if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
             protocollo = true;
     memorizza(r, 0);

@@ -19,6 +19,7 @@
 // that would have to lose characters to fit its 16 positions raises it too.
 #include "shared/archivio.h"
 #include "shared/numbers.h"
+#include "shared/tracciatofile.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -39,12 +40,12 @@ struct Campo;
 
 namespace kv::invio {
 
-// Fixed widths of the file.
-inline constexpr int kLunghezzaRecord = 1898;
-inline constexpr int kLunghezzaTesta = 89;
-inline constexpr int kLunghezzaElemento = 24;
-inline constexpr int kLunghezzaValore = 16;
-inline constexpr int kMassimoElementi = 75;
+// Fixed widths of the file, from its one frame table.
+inline constexpr int kLunghezzaRecord = tracciatofile::kLunghezzaRecord;
+inline constexpr int kLunghezzaTesta = tracciatofile::kLunghezzaTesta;
+inline constexpr int kLunghezzaElemento = tracciatofile::kLunghezzaElemento;
+inline constexpr int kLunghezzaValore = tracciatofile::kLunghezzaValore;
+inline constexpr int kMassimoElementi = tracciatofile::kMassimoElementi;
 
 // The error numbers the run shows for an encoding failure.
 enum NumeroErroreCodifica {
@@ -53,6 +54,8 @@ enum NumeroErroreCodifica {
     ErrValoreTroppoLungo = 94,       // a value wider than its positions
     ErrTestoConPiu = 95,             // a text that would read back as a continuation
     ErrValoreNonAmmesso = 96,        // a value its field does not take (a date that is none, ...)
+    ErrCertificazioneIncompleta = 97,   // a certification whose payee or rows the archive lacks
+    ErrFileNonConforme = 98,         // a finished file its own reading back refuses
 };
 
 // A failure of the encoder: its number, its Italian description and the
@@ -72,11 +75,11 @@ private:
     QString m_campo;
 };
 
-// A certification that a writer of records G or H passed over (its payee or
-// one of its rows missing); the run lists them before its closing message.
-struct CertificazioneEsclusa {
-    QString codazi, cfd, cfp, seq;
-};
+// A certification whose payee row (or, for records G, one of its rows) the
+// archive lacks: record B counts it, so the run stops rather than leave it
+// out of the file.
+[[noreturn]] void certificazioneIncompleta(const QString &codazi, const QString &cfd, const QString &cfp,
+                                           const QString &seq, const QString &manca);
 
 // The state of one generation run or floppy count, shared by the run, the
 // encoder and the record writers.
@@ -109,9 +112,6 @@ struct StatoInvio {
     // Left by the encoder.
     QString ImportoFormattato;     // last amount formatted by CALCIMPORTI
     QString RecordPosizionale;     // record B under construction, 1898 characters
-
-    // Certifications the G and H writers passed over.
-    std::vector<CertificazioneEsclusa> CertificazioniNonIncluse;
 
     // Sizes the per-declaration lists: every count 0, every mark "NNNNN".
     void preparaDichiarazioni(int numero);
@@ -275,6 +275,14 @@ public:
     void CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPONONZERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QString &valore);
+    // A box of digits holds digits only (blanks around them aside): anything
+    // else raises ErrTipoNonCorrispondente for the field.
+    void soloCifreNelCampo(std::int64_t rigo, const QString &colonna, QStringView valore) const;
+
+    // Tests only: alters every finished record before it is stored, as a
+    // faulty writer would, to show that the reading back of the file
+    // catches what a writer lets through. Null in a run.
+    static inline std::function<void(QString &record)> provaGuastoRecord;
 
     // ---- records -----------------------------------------------------------
     void NUOVORECORD();

@@ -104,9 +104,13 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
     const QString destinazione = percorsoFileInvio(cartella, 1);
     const QString temporaneo = percorsoTemporaneo(cartella, 1);
     std::int64_t dopo = -1;   // rowid of the last record on the disks written so far
+    // The reading back of the disks written so far, which the next one's
+    // goes on from: a declaration may run on from one disk to the next.
+    ricarica::StatoLettura dischi;
     for (;;) {
         std::int64_t ultimo = dopo;
         bool fine = false;
+        ricarica::StatoLettura questo = dischi;
         try {
             QFile f(temporaneo);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -130,9 +134,13 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             // A record beyond this disk's share means another disk.
             fine = !altro;
             righe->close();
-            chiudiFileInvio(f, contatori, destinazione);
+            chiudiFileInvio(f, contatori, destinazione, &questo);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);
+            // A disk its reading back refuses is no fault of the drive: the
+            // export stops, naming what is wrong.
+            if (e.numero() == ErrFileNonConforme)
+                throw e.conFile(destinazione, QString());
             // The same disk again from its record A, or the end of the export.
             const QString domanda = e.numero() == 61
                                         ? QStringLiteral("Drive ") + unita + QStringLiteral(" spazio su disco insufficiente ! .....Riprovare ?")
@@ -145,6 +153,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
         }
         ++esito.dischi;
         dopo = ultimo;
+        dischi = std::move(questo);
         if (fine)
             break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1,6 +1,7 @@
 #include "formato.h"
 
 #include "codificatore.h"
+#include "shared/controllovalori.h"
 #include "shared/numbers.h"
 
 namespace kv::invio {
@@ -16,7 +17,15 @@ public:
         const QString t = trimBlanks(valore);
         metti(posizione, larghezza, t.size() >= larghezza ? t.left(larghezza) : t + QString(larghezza - t.size(), QLatin1Char(' ')));
     }
-    void zeri(int posizione, int larghezza, const QString &valore) { metti(posizione, larghezza, padLeftZeros(valore, larghezza)); }
+    void zeri(int posizione, int larghezza, const QString &valore)
+    {
+        const QString t = trimBlanks(valore);
+        if (!t.isEmpty() && !soloCifre(QStringView(t), larghezza))
+            throw ErroreCodifica(ErrTipoNonCorrispondente,
+                                 QStringLiteral("Tipo non corrispondente"),
+                                 QStringLiteral("record A posizione %1").arg(posizione));
+        metti(posizione, larghezza, padLeftZeros(t, larghezza));
+    }
     void metti(int posizione, int larghezza, const QString &valore) { m_testo.replace(posizione - 1, larghezza, valore); }
     const QString &testo() const { return m_testo; }
 
@@ -26,13 +35,18 @@ private:
 
 QString modelloRecordA(const QString &tipoFornitore)
 {
-    QString t = QStringLiteral("A") + QString(14, QLatin1Char(' ')) + kCodiceFornitura + padLeftZeros(tipoFornitore, 2);
-    t += QString(kLunghezzaRecord - 1 - t.size(), QLatin1Char(' '));
-    t += QLatin1Char('A');
-    Posizioni p(t);
+    using namespace tracciatofile;
+    Posizioni p(QString(kLunghezzaRecord - 1, QLatin1Char(' ')) + QLatin1Char(kChiusura));
+    p.metti(kTipo.da, kTipo.lunghezza, QStringLiteral("A"));
+    p.metti(kCodiceFornituraA.da, kCodiceFornituraA.lunghezza, kCodiceFornitura);
+    p.metti(kTipoFornitoreA.da, kTipoFornitoreA.lunghezza, padLeftZeros(tipoFornitore, kTipoFornitoreA.lunghezza));
     // The dates, postcodes and the two reserved counts are zeros when empty.
-    for (const auto &[pos, larghezza] : {std::pair{84, 8}, {211, 5}, {353, 5}, {435, 5}, {517, 5}, {522, 4}, {526, 4}})
-        p.metti(pos, larghezza, QString(larghezza, QLatin1Char('0')));
+    const auto zeri = [&p](Posizione q) { p.metti(q.da, q.lunghezza, QString(q.lunghezza, QLatin1Char('0'))); };
+    zeri(kNascitaA);
+    for (Posizione q : kCapA)
+        zeri(q);
+    for (Posizione q : kRiservatiA)
+        zeri(q);
     return p.testo();
 }
 
@@ -60,37 +74,56 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m)
         auto f = db.openQuery(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO WHERE CODFORNITORE = ?1"),
                               {companyCode(m.codiceFornitore)});
         if (!f->eof()) {
-            auto c = [&](int n) { return f->text(QStringLiteral("FORN_%1").arg(n)); };
-            p.testo(23, 16, c(25));
+            // Every field is checked by its kind, as its box on the senders'
+            // screen takes it, before it is written: a date that is none or
+            // a postcode with letters never goes out.
+            auto c = [&](int n) {
+                const QString nome = QStringLiteral("FORN_%1").arg(n);
+                const db::Value v = f->field(nome);
+                controllaValore(nome, v, [&] { return QStringLiteral("record A campo %1").arg(nome); });
+                return v.toText();
+            };
+            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, c(25));
             const QString tipo = trimBlanks(c(1));
             if (tipo == QLatin1String("1")) {
                 p.testo(39, 24, c(2));
                 p.testo(63, 20, c(3));
-                p.testo(83, 1, c(4));
+                const QString sesso = trimBlanks(c(4)).toUpper();
+                if (!sesso.isEmpty() && sesso != QLatin1String("M") && sesso != QLatin1String("F"))
+                    throw ErroreCodifica(ErrValoreNonAmmesso,
+                                         QStringLiteral("Il valore '%1' del campo FORN_4 non e' un sesso (M o F)")
+                                             .arg(trimBlanks(c(4))),
+                                         QStringLiteral("record A campo FORN_4"));
+                p.testo(tracciatofile::kSessoA.da, tracciatofile::kSessoA.lunghezza, sesso);
                 const QString nascita = c(5);
-                p.metti(84, 8, padLeftZeros(nascita.mid(6, 2), 2) + padLeftZeros(nascita.mid(4, 2), 2) +
+                const QString data = trimBlanks(nascita);
+                if (!data.isEmpty() && data != QLatin1String("00000000") && !dataArchivioValida(data))
+                    throw ErroreCodifica(ErrValoreNonAmmesso,
+                                         QStringLiteral("Il valore '%1' del campo FORN_5 non e' una data").arg(trimBlanks(nascita)),
+                                         QStringLiteral("record A campo FORN_5"));
+                p.metti(tracciatofile::kNascitaA.da, tracciatofile::kNascitaA.lunghezza, padLeftZeros(nascita.mid(6, 2), 2) + padLeftZeros(nascita.mid(4, 2), 2) +
                                    padLeftZeros(nascita.mid(0, 4), 4));
                 p.testo(92, 40, c(6));
                 p.testo(132, 2, c(7));
                 p.testo(134, 40, c(8));
                 p.testo(174, 2, c(9));
                 p.testo(176, 35, c(10));
-                p.zeri(211, 5, c(11));
+                p.zeri(tracciatofile::kCapA[0].da, tracciatofile::kCapA[0].lunghezza, c(11));
             } else if (tipo == QLatin1String("2")) {
                 p.testo(216, 60, c(12));
                 p.testo(276, 40, c(13));
                 p.testo(316, 2, c(14));
                 p.testo(318, 35, c(15));
-                p.zeri(353, 5, c(16));
+                p.zeri(tracciatofile::kCapA[1].da, tracciatofile::kCapA[1].lunghezza, c(16));
                 p.testo(358, 40, c(17));
                 p.testo(398, 2, c(18));
                 p.testo(400, 35, c(19));
-                p.zeri(435, 5, c(20));
+                p.zeri(tracciatofile::kCapA[2].da, tracciatofile::kCapA[2].lunghezza, c(20));
             } else if (tipo == QLatin1String("3")) {
                 p.testo(440, 40, c(21));
                 p.testo(480, 2, c(22));
                 p.testo(482, 35, c(23));
-                p.zeri(517, 5, c(24));
+                p.zeri(tracciatofile::kCapA[3].da, tracciatofile::kCapA[3].lunghezza, c(24));
             }
         }
     }
@@ -98,18 +131,21 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m)
         auto f = db.openQuery(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2"),
                               {companyCode(m.codiceAzienda), fiscalKey(m.cfAzienda)});
         if (!f->eof())
-            p.testo(23, 16, f->text(QStringLiteral("CFD")));
+            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
     }
     return testoPerFile(p.testo(), QStringLiteral("record A"));
 }
 
 QString SCRIVI_RECORD_Z(const ContatoriRecord &c)
 {
-    QString t = QStringLiteral("Z") + QString(14, QLatin1Char(' '));
-    for (std::int64_t n : {c.B, c.E, c.F, c.G, c.H})
-        t += padLeftZeros(QString::number(n), 9);
-    t += QString(kLunghezzaRecord - 1 - t.size(), QLatin1Char(' '));
-    t += QLatin1Char('A');
+    using namespace tracciatofile;
+    QString t = QString(kLunghezzaRecord - 1, QLatin1Char(' ')) + QLatin1Char(kChiusura);
+    t[kTipo.indice()] = QLatin1Char('Z');
+    // In the order of kTipiContati.
+    const std::int64_t conteggi[kNumeroConteggi] = {c.B, c.E, c.F, c.G, c.H};
+    for (int k = 0; k < kNumeroConteggi; ++k)
+        t.replace(conteggioZ(k).indice(), conteggioZ(k).lunghezza,
+                  padLeftZeros(QString::number(conteggi[k]), conteggioZ(k).lunghezza));
     return t;
 }
 

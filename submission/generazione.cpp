@@ -271,13 +271,6 @@ void GenerazioneInvio::messaggioErrore(const QString &testo)
 
 void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazione &esito)
 {
-    if (!m_stato.CertificazioniNonIncluse.empty()) {
-        QString t = QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:");
-        for (const CertificazioneEsclusa &e : m_stato.CertificazioniNonIncluse)
-            t += CR + e.codazi + QLatin1Char(' ') + trimBlanks(e.cfd) + QLatin1Char(' ') + trimBlanks(e.cfp) +
-                 QLatin1Char(' ') + trimBlanks(e.seq);
-        m_messaggi.info(t, m_titolo);
-    }
     if (esito.suFloppy)
         m_messaggi.info(QStringLiteral("Generazione file per esportazione dati terminato") + CR + CR +
                             QStringLiteral("I file sono stati salvati nella cartella:") + CR + CR + o.PercorsoScarico + CR + CR +

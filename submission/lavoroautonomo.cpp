@@ -164,12 +164,10 @@ void LAVAUTONOMO(Codificatore &c)
     db::Cursor &r = c.selezione(kElenco, {});
     const FermaSelezione fine{r};
     while (r.next()) {
-        if (r.field(int(Q_ID)).isNull() || r.field(int(P_ID)).isNull()) {
-            // Passed over: no module, no rigo; the run lists it at the end.
-            s.CertificazioniNonIncluse.push_back(
-                {testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ)});
-            continue;
-        }
+        if (r.field(int(Q_ID)).isNull() || r.field(int(P_ID)).isNull())
+            certificazioneIncompleta(testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ),
+                                     r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
+                                                                 : QStringLiteral("la riga del quadro"));
         const QString cfp = testo(r, P_CFP);
         if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente)) {
             s.PercipienteCorrente = cfp;

@@ -15,7 +15,7 @@ namespace kv::invio::scrittura {
 void ESTRAILAVAUT(Codificatore &c);
 
 // Walks the work list: a certification whose QUADROLAUT row or fee payee is
-// missing is passed over and listed in CertificazioniNonIncluse; each run of
+// missing stops the run, naming it (certificazioneIncompleta); each run of
 // consecutive certifications of one payee is one module (1, 2, 3 ...), its
 // certifications at rigo 1, 2, 3 ... A failure while a certification is
 // written is thrown as ErroreScrittore with "Creazione lavoro autonomo -

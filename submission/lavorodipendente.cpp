@@ -273,6 +273,16 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
             inserisci.execute({++numero, cert.field(0), cert.field(1), cert.field(2), cert.field(3), cert.field(4),
                                stampato});
         }
+        // A certification whose payee row is missing would be left out of
+        // the list while record B counts it: the run stops, naming it.
+        auto orfana = db.openQuery(
+            QStringLiteral("SELECT q.CFP, q.SEQ FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 "
+                           "AND NOT EXISTS (SELECT 1 FROM PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = q.CFP) "
+                           "ORDER BY q.CFP, q.SEQ LIMIT 1"),
+            {az, cfd, agente});
+        if (!orfana->eof())
+            certificazioneIncompleta(az, cfd, orfana->text(QStringLiteral("CFP")), orfana->text(QStringLiteral("SEQ")),
+                                     QStringLiteral("la riga del percipiente"));
     };
 
     azienda(codazi, cfd);
@@ -377,13 +387,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             m_righe[size_t(k)].emplace(*t.righe, t.nome);
         }
         const Riga &lista = *m_righe[0];
-        if (!trovate) {
-            s.CertificazioniNonIncluse.push_back({lista[QStringLiteral("KV_CODAZI")].toText(),
-                                                  lista[QStringLiteral("KV_CFD")].toText(),
-                                                  lista[QStringLiteral("KV_CFP")].toText(),
-                                                  lista[QStringLiteral("KV_SEQ")].toText()});
-            continue;
-        }
+        if (!trovate)
+            certificazioneIncompleta(lista[QStringLiteral("KV_CODAZI")].toText(), lista[QStringLiteral("KV_CFD")].toText(),
+                                     lista[QStringLiteral("KV_CFP")].toText(), lista[QStringLiteral("KV_SEQ")].toText(),
+                                     QStringLiteral("la riga del percipiente o di uno dei suoi quadri"));
         const QString cfpPercipiente = lista[m_letture->cfp].toText();
         if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente)) {
             s.PercipienteCorrente = cfpPercipiente;

@@ -10,8 +10,8 @@
 // certifications in ascending SEQ; ncomunicaz numbers the rows from 1.
 //
 // LAVDIPENDENTE walks that list. A certification whose payee (CODAZI, CFP)
-// or one of whose four records is missing is passed over and listed in
-// StatoInvio::CertificazioniNonIncluse. Consecutive rows with the same payee
+// or one of whose four records is missing stops the run, naming it
+// (certificazioneIncompleta). Consecutive rows with the same payee
 // CFP form one group (module): NumeroModulo 1, 2, 3 ... per declaration,
 // header positions 30-45 the payee's CFP, its certifications numbered by
 // RigoCorrente from 1. The first group starts with NUOVORECORD, every later

@@ -11,15 +11,16 @@ QString trimmed(const db::Value &v)
     return trimBlanks(v.toText());
 }
 
-// The number a text begins with, as plain digits ("12,5" gives "12", "12A"
-// "12", "ABC" "0"); a stored number gives its own digits.
+// A number field's value as its writer checks it: a stored whole number
+// its own digits, a text trimmed as it stands ("0" when blank), so that a
+// text holding anything but digits is refused by the writer, never read as
+// the digits it begins with.
 QString numeroIniziale(const db::Value &v)
 {
-    const LeadingNumber n = readLeadingNumber(v.toText());
-    QString t = n.integerDigits.isEmpty() ? QStringLiteral("0") : n.integerDigits;
-    if (n.negative && !n.isZero())
-        t.prepend(QLatin1Char('-'));
-    return t;
+    if (v.isNumber() && !(v.isReal() && v.toDouble() != double(v.toInt())))
+        return QString::number(v.toInt());
+    const QString t = trimmed(v);
+    return t.isEmpty() ? QStringLiteral("0") : t;
 }
 
 // The field as an amount rounded to whole units, halves up.
@@ -186,6 +187,7 @@ void numero5(Codificatore &c, std::int64_t rigo, const QString &colonna, const d
 void giorni(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = numeroIniziale(v);
+    c.soloCifreNelCampo(rigo, colonna, valore);
     c.CAMPOPOSITIVO(rigo, colonna, valore);
 }
 
@@ -200,6 +202,7 @@ void flag(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::
 void cifra(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
     const QString t = trimmed(v);
+    c.soloCifreNelCampo(rigo, colonna, t);
     QString valore = t.isEmpty() ? QStringLiteral("0") : t.right(1);
     c.CAMPOPOSITIVO(rigo, colonna, valore);
 }
@@ -208,11 +211,13 @@ void cifra(Codificatore &c, std::int64_t rigo, const QString &colonna, const db:
 void cifre(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
     QString valore = trimmed(v);
+    c.soloCifreNelCampo(rigo, colonna, valore);
     c.CAMPOPOSITIVO(rigo, colonna, valore);
 }
 
 void anniMesi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
+    c.soloCifreNelCampo(rigo, colonna, trimmed(v));
     QString valore = (QStringLiteral("00") + trimmed(v)).right(2);
     c.CAMPOPOSITIVO(rigo, colonna, valore);
 }

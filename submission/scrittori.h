@@ -22,8 +22,8 @@
 // goes through INIZIARECORDB, SCRIVIPOSIZIONE and MEMORIZZARECORDB.
 //
 // Failures: ErroreCodifica from the encoder may pass through; a writer's own
-// failure is thrown as ErroreScrittore with its fixed text. Certifications a
-// G or H writer passes over go into StatoInvio::CertificazioniNonIncluse.
+// failure is thrown as ErroreScrittore with its fixed text. A certification a
+// G or H writer cannot write whole stops the run (certificazioneIncompleta).
 #include "codificatore.h"
 
 #include "platform/archive.h"

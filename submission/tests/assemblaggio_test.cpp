@@ -3,6 +3,7 @@
 // The records are fed straight into the private work table.
 #include "submission/assemblaggio.h"
 #include "submission/selezione.h"
+#include "filediprova.h"
 
 #include "testsupport/discopiccolo.h"
 #include "testsupport/archiviodiprova.h"
@@ -41,6 +42,7 @@ protected:
 
     static QString cfd(int i) { return QStringLiteral("CFDICHIARANTE%1").arg(i, 3, 10, QLatin1Char('0')); }
 
+
     // Declarations with the given record counts, company codes 001, 002 ...
     // in the selection order given; each stores a record B, then E records,
     // in lower case (the file writes capitals).
@@ -53,9 +55,9 @@ protected:
             List2 << codazi + QLatin1Char(' ') + cfd(int(k + 1)) + QStringLiteral(" AZIENDA ") + codazi;
             stato.NumRecordDichiarazione[k] = conteggi[k];
             for (int n = 1; n <= conteggi[k]; ++n) {
-                QString r = (n == 1 ? QStringLiteral("B") : QStringLiteral("e")) + cfd(int(k + 1)) +
-                            QStringLiteral("x").repeated(kLunghezzaRecord - 17);
-                r[kLunghezzaRecord - 1] = QLatin1Char('A');
+                const QString r = n == 1 ? kv::test::recordBDiProva(cfd(int(k + 1)))
+                                         : kv::test::recordDiProva(QStringLiteral("e"), cfd(int(k + 1)),
+                                                                   QStringLiteral("st002002"), QStringLiteral("1"));
                 a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
                                {codazi, cfd(int(k + 1)), r, padLeftZeros(QString::number(n), 20)});
             }

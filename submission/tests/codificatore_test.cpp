@@ -82,16 +82,12 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
         {"testo fisso tagliato", &Codificatore::CAMPOTESTOFISSO, " abcdefghijklmnopqrs", "ABCDEFGHIJKLMNOP",
          "abcdefghijklmnop"},
         {"testo fisso vuoto", &Codificatore::CAMPOTESTOFISSO, "", nullptr, ""},
-        {"numero 0,50", &Codificatore::CAMPONUMERO, "0,50", nullptr, "0,50"},
-        {"numero 12,5", &Codificatore::CAMPONUMERO, "12,5", "            12,5", "            12,5"},
-        {"numero 7A", &Codificatore::CAMPONUMERO, "7A", "              7A", "              7A"},
+        {"numero 0050", &Codificatore::CAMPONUMERO, "0050", "            0050", "            0050"},
         {"numero vuoto", &Codificatore::CAMPONUMERO2, "  ", nullptr, "0"},
         {"zeri3 0123", &Codificatore::CAMPOZERI3, "0123", "             123", "             123"},
         {"zeri3 7", &Codificatore::CAMPOZERI3, "7", "             007", "             007"},
         {"zeri2 5", &Codificatore::CAMPOZERI2, " 5 ", "              05", "              05"},
         {"zeri10 123", &Codificatore::CAMPOZERI10, "123", "      0000000123", "      0000000123"},
-        {"positivo -5", &Codificatore::CAMPOPOSITIVO, "-5", nullptr, "-5"},
-        {"positivo -5 dopo spazi", &Codificatore::CAMPOPOSITIVO, "   -5", nullptr, "   -5"},
         {"positivo 5 con spazi", &Codificatore::CAMPOPOSITIVO, "  5 ", "               5", "               5"},
         {"positivo 0,00", &Codificatore::CAMPOPOSITIVO, "0,00", nullptr, "0,00"},
         {"positivo 1234,57", &Codificatore::CAMPOPOSITIVO, "    1234,57", "         1234,57", "         1234,57"},
@@ -118,36 +114,87 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
     }
 }
 
-// The writers of leading numbers write exactly when the number a text
-// begins with is not zero, as readLeadingNumber reads it.
-TEST_F(Codifica, INumeriInizialiScrivonoSeNonSonoZero)
+// The writers of digit fields write a text of digits exactly when it is
+// not zero, and refuse any other text (error 13): a number is never read
+// as the digits it begins with.
+TEST_F(Codifica, ICampiDiCifreScrivonoSoloCifre)
 {
     const char caratteri[] = " \t\n+-.,00012349AE";
     std::mt19937 rng(2003);
-    int scritti = 0;
+    int scritti = 0, rifiutati = 0;
     for (int giro = 0; giro < 4000; ++giro) {
         QString testo;
         const int n = int(rng() % 9);
         for (int i = 0; i < n; ++i)
             testo += QLatin1Char(caratteri[rng() % (sizeof caratteri - 1)]);
-        const bool atteso = !readLeadingNumber(testo).isZero();
+        const QString t = trimBlanks(testo);
+        bool cifre = !t.isEmpty(), zero = true;
+        for (QChar ch : t) {
+            cifre = cifre && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            zero = zero && ch == QLatin1Char('0');
+        }
+        // Blanks only are no value; tabs and line feeds are no blanks.
+        const bool vuoto = testo.count(QLatin1Char(' ')) == testo.size();
         for (Scrittore s : {&Codificatore::CAMPONUMERO, &Codificatore::CAMPOZERI10}) {
             c.NUOVORECORDQUADRO();
             QString valore = testo;
-            bool scritto = false;
             try {
                 (c.*s)(1, QStringLiteral("1"), valore);
-                scritto = !correnti().empty();
+                ASSERT_TRUE(vuoto || cifre) << giro << " [" << qPrintable(testo) << "]";
+                ASSERT_EQ(!correnti().empty(), !vuoto && !zero) << giro << " [" << qPrintable(testo) << "]";
+                scritti += !correnti().empty();
             } catch (const ErroreCodifica &e) {
-                scritto = true;   // it went on to write: a tab or a line feed is refused there
-                EXPECT_TRUE(e.numero() == ErrCarattereNonAmmesso || e.numero() == ErrValoreTroppoLungo) << e.numero();
+                ASSERT_FALSE(vuoto || cifre) << giro << " [" << qPrintable(testo) << "]";
+                EXPECT_EQ(e.numero(), ErrTipoNonCorrispondente);
+                EXPECT_EQ(e.campo(), QStringLiteral("ST001001"));
+                ++rifiutati;
             }
-            ASSERT_EQ(scritto, atteso) << giro << " [" << qPrintable(testo) << "]";
-            scritti += scritto;
         }
     }
-    EXPECT_GT(scritti, 1000);
-    EXPECT_LT(scritti, 7000);
+    EXPECT_GT(scritti, 50);
+    EXPECT_GT(rifiutati, 1000);
+}
+
+// Values of the wrong kind are refused, never written in part or left out.
+TEST_F(Codifica, ValoriDiAltroTipoRifiutati)
+{
+    const struct {
+        const char *nome;
+        Scrittore scrittore;
+        const char *valore;
+        int errore;
+    } casi[] = {
+        {"numero 0,50", &Codificatore::CAMPONUMERO, "0,50", ErrTipoNonCorrispondente},
+        {"numero 12,5", &Codificatore::CAMPONUMERO, "12,5", ErrTipoNonCorrispondente},
+        {"numero 7A", &Codificatore::CAMPONUMERO, "7A", ErrTipoNonCorrispondente},
+        {"numero AB", &Codificatore::CAMPONUMERO, "AB", ErrTipoNonCorrispondente},
+        {"numero 1A345", &Codificatore::CAMPONUMERO, "1A345", ErrTipoNonCorrispondente},
+        {"zeri2 1A", &Codificatore::CAMPOZERI2, "1A", ErrTipoNonCorrispondente},
+        {"zeri3 1A2", &Codificatore::CAMPOZERI3, "1A2", ErrTipoNonCorrispondente},
+        {"zeri10 1A345", &Codificatore::CAMPOZERI10, "1A345", ErrTipoNonCorrispondente},
+        {"zeri2 9Z", &Codificatore::CAMPOZERI2, "9Z", ErrTipoNonCorrispondente},
+        {"anno 2OO2", &Codificatore::CAMPOANNO, "2OO2", ErrValoreNonAmmesso},
+        {"data 0A012002", &Codificatore::CAMPODATA, "0A012002", ErrTipoNonCorrispondente},
+        {"positivo -5", &Codificatore::CAMPOPOSITIVO, "-5", ErrValoreNonAmmesso},
+        {"positivo -500 dopo spazi", &Codificatore::CAMPOPOSITIVO, "   -500", ErrValoreNonAmmesso},
+        {"positivo 1A", &Codificatore::CAMPOPOSITIVO, "1A", ErrTipoNonCorrispondente},
+        {"non zero 1A", &Codificatore::CAMPONONZERO, "1A", ErrTipoNonCorrispondente},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        QString valore = q(caso.valore);
+        try {
+            (c.*caso.scrittore)(2, QStringLiteral("5"), valore);
+            ADD_FAILURE() << "scritto: " << qPrintable(c.RecordCorrente().mid(89));
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), caso.errore);
+            EXPECT_EQ(e.campo(), QStringLiteral("ST002005"));
+            if (caso.errore == ErrValoreNonAmmesso)
+                EXPECT_TRUE(e.descrizione().contains(trimBlanks(q(caso.valore)))) << qPrintable(e.descrizione());
+        }
+        EXPECT_TRUE(correnti().empty());
+    }
 }
 
 // The writers that read the whole text as a number write by its value:
@@ -166,22 +213,26 @@ TEST_F(Codifica, PositivoENonZeroScrivonoSecondoIlValoreDelTesto)
         const struct {
             Scrittore scrittore;
             bool atteso;
-        } casi[] = {{&Codificatore::CAMPOPOSITIVO, numero && *numero > 0},
-                    {&Codificatore::CAMPONONZERO, numero && *numero != 0}};
+            bool negativoRifiutato;
+        } casi[] = {{&Codificatore::CAMPOPOSITIVO, numero && *numero > 0, true},
+                    {&Codificatore::CAMPONONZERO, numero && *numero != 0, false}};
         for (const auto &caso : casi) {
             c.NUOVORECORDQUADRO();
             QString valore = testo;
+            // A negative value where only positive ones go is refused, not left out.
+            const bool negativo = numero && *numero < 0 && caso.negativoRifiutato;
             try {
                 (c.*caso.scrittore)(1, QStringLiteral("1"), valore);
                 ASSERT_TRUE(numero) << giro << " [" << qPrintable(testo) << "]";
+                ASSERT_FALSE(negativo) << giro << " [" << qPrintable(testo) << "]";
                 ASSERT_EQ(!correnti().empty(), caso.atteso) << giro << " [" << qPrintable(testo) << "]";
                 if (caso.atteso) {
                     EXPECT_EQ(correnti()[0].second, rightAligned(trimBlanks(testo), 16));
                 }
                 scritti += caso.atteso;
             } catch (const ErroreCodifica &e) {
-                ASSERT_FALSE(numero) << giro << " [" << qPrintable(testo) << "]";
-                EXPECT_EQ(e.numero(), ErrTipoNonCorrispondente);
+                ASSERT_TRUE(!numero || negativo) << giro << " [" << qPrintable(testo) << "]";
+                EXPECT_EQ(e.numero(), negativo ? ErrValoreNonAmmesso : ErrTipoNonCorrispondente);
                 ++errori;
             }
         }
@@ -468,7 +519,6 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         {"testo vuoto", "0", 113, 5, "   ", "     ", "     "},
         {"testo tagliato", "0", 113, 3, "abcdef", "ABC", "abc"},
         {"numero", "1", 200, 5, "42", "00042", "00042"},
-        {"numero non numerico", "1", 200, 4, "abc", "0000", "0000"},
         {"numero lungo", "1", 200, 3, "12345", "345", "345"},
         {"altro tipo", "2", 300, 4, "xy", "XY  ", "xy"},
         {"oltre la fine", "0", 1897, 5, "zzzzz", "ZZ", "zzzzz"},
@@ -483,6 +533,23 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         const QString atteso = q(caso.scritto);
         EXPECT_EQ(r.mid(caso.posizione - 1, atteso.size()), atteso);
         EXPECT_EQ(valore, q(caso.restituito));
+    }
+}
+
+TEST_F(Codifica, ScriviPosizioneRifiutaUnNumeroConLettere)
+{
+    for (const char *valore : {"abc", "1A", "1A345", "-5"}) {
+        SCOPED_TRACE(valore);
+        c.INIZIARECORDB();
+        QString v = q(valore);
+        try {
+            c.SCRIVIPOSIZIONE(QStringLiteral("1"), 897, 5, v);
+            ADD_FAILURE() << "scritto";
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), ErrTipoNonCorrispondente);
+            EXPECT_EQ(e.campo(), QStringLiteral("posizione 897"));
+        }
+        EXPECT_EQ(stato.RecordPosizionale.mid(896, 5), QStringLiteral("     "));
     }
 }
 

@@ -2,6 +2,8 @@
 // drive: disks are "changed" when the prompt for the next one is answered.
 #include "submission/floppy.h"
 
+#include "filediprova.h"
+
 #include "testsupport/archiviodiprova.h"
 
 #include <QDir>
@@ -56,7 +58,11 @@ protected:
         stato.preparaDichiarazioni(2);
         for (int i = 0; i < n; ++i) {
             const int k = i < n / 2 ? 0 : 1;
-            QString r = QString(i % 7 == 0 ? QStringLiteral("B") : QStringLiteral("g")) + QString(kLunghezzaRecord - 2, QLatin1Char('x')) + QLatin1Char('A');
+            // A declaration every seven records: its record B, then records G.
+            const QString cfd = QStringLiteral("X%1").arg(i / 7, 15, 10, QLatin1Char('0'));
+            const QString r = i % 7 == 0 ? kv::test::recordBDiProva(cfd)
+                                         : kv::test::recordDiProva(QStringLiteral("g"), cfd, QStringLiteral("da001002"),
+                                                                   QStringLiteral("bianchi"));
             a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
                            {QStringLiteral("00%1").arg(k + 1), QStringLiteral("CF%1").arg(k + 1), r, QString::number(i)});
             ++stato.NumRecordDichiarazione[size_t(k)];

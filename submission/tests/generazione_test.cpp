@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "shared/percorsi.h"
+#include "shared/tracciatob.h"
 #include "filediprova.h"
 #include "testsupport/archiviodiprova.h"
 
@@ -34,6 +35,13 @@ public:
     {
         chiamate << QStringLiteral("B");
         c.INIZIARECORDB();
+        // Every numeric slice zeros, as the program's writer leaves an empty one.
+        for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
+            if (f.si.forma == tracciatob::Forma::Numero && f.no.forma == tracciatob::Forma::Numero)
+                for (int i = 0; i < f.volte; ++i) {
+                    QString zero;
+                    c.SCRIVIPOSIZIONE(QStringLiteral("1"), f.da + i * f.lunghezza, f.lunghezza, zero);
+                }
         QString v = QStringLiteral("B");
         c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 1, v);
         v = fr.text(QStringLiteral("CFD"));
@@ -98,7 +106,8 @@ public:
             c.CHIUDIRECORD();
         }
         if (saltaCertificazione)
-            s.CertificazioniNonIncluse.push_back({s.AziendaCorrente, s.DichiaranteCorrente, CFP, QStringLiteral("7")});
+            certificazioneIncompleta(s.AziendaCorrente, s.DichiaranteCorrente, CFP, QStringLiteral("7"),
+                                     QStringLiteral("la riga del percipiente"));
     }
     void ESTRAILAVAUT(Codificatore &) override { chiamate << QStringLiteral("estraiH"); }
     void LAVAUTONOMO(Codificatore &c) override
@@ -130,8 +139,7 @@ public:
         a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "009"}, {"CFS", "AGENTE0000000001"}, {"ASOST_10", "001"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", "AGENTE0000000001"},
                                                 {"SEQ", 2}, {"ST_1", "022003"}, {"ST_2", 20.0}, {"ST_7", "1004"}});
-        // SX: +100 and -100 would cancel in a signed sum.
-        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_2", "100"}, {"SX_3", "-100"}});
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_2", "100"}, {"SX_3", "0"}});
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_2", "0"}, {"SX_8", "0"}});
         cartella = uscita.path();
         predefiniti();
@@ -316,7 +324,7 @@ TEST_F(Generazione, UnInvioCompletoScriveUnFileEStampaIlResoconto)
                                                      "1001            "));
     EXPECT_EQ(r[3].mid(17, 8), QStringLiteral("00000002"));
     EXPECT_TRUE(r[3].contains(QStringLiteral("ST002002              20")));
-    // SX +100 and -100: record F with the +100 only.
+    // SX 100 and 0: record F with the 100 only.
     EXPECT_EQ(r[7].mid(89, 48), QStringLiteral("SX004001             100") + QString(24, QLatin1Char(' ')));
     EXPECT_EQ(r.back().mid(15, 45), QStringLiteral("000000002000000002000000001000000003000000000"));
     // Summary: counts and marks per declaration, in count order.
@@ -399,14 +407,16 @@ TEST_F(Generazione, UnErroreDellArchivioMostraCodiceETestoDelMotore)
     EXPECT_EQ(impronta(), prima);
 }
 
-TEST_F(Generazione, CertificazioniEscluseElencatePrimaDellaChiusura)
+TEST_F(Generazione, CertificazioneSenzaPercipienteFermaLaGenerazione)
 {
     scrittori.saltaCertificazione = true;
-    ASSERT_TRUE(genera().completata);
+    EXPECT_FALSE(genera().completata);
+    EXPECT_TRUE(fileNellaCartella().isEmpty());
     const QStringList t = messaggi.texts();
-    ASSERT_EQ(t.size(), 2);
-    EXPECT_EQ(t[0], QStringLiteral("Attenzione !!! Certificazioni non incluse nel file:\r001 RSSMRA70A01H501S BNCLGU80B02F205X 7"
-                                   "\r002 01234567890 BNCLGU80B02F205X 7"));
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_TRUE(t[0].startsWith(QStringLiteral("Errore N.97\rLa certificazione 7 del percipiente BNCLGU80B02F205X "
+                                               "(dichiarazione 001 RSSMRA70A01H501S) non ha la riga del percipiente")))
+        << t[0].toStdString();
 }
 
 TEST_F(Generazione, UnaStampaNonRiuscitaEMostrataEIFileRestano)

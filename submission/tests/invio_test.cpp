@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -241,6 +242,181 @@ TEST_F(InvioCompleto, IRecordInMemoriaONellaTabellaDannoLoStessoFile)
             EXPECT_EQ(byte, primo);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// One value the file cannot carry as it stands, put into the archive as an
+// older version, a crash or another tool may leave it: the run stops with
+// a message naming the element or field, and no file gets a name.
+struct ValoreErrato {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &)> guasta;
+    const char *elemento;   // the element, position or field the message names
+};
+
+using Campi = kv::test::ArchivioDiProva::Campi;
+
+// The employee-income certification of payee P1 under 001, added to the
+// archive for the cases of records G.
+void certificazioneG(kv::test::ArchivioDiProva &a, Campi perc = {}, Campi r1 = {},
+                     Campi r3 = {})
+{
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", P1}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}},
+               perc);
+    const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 1}};
+    a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, r1.size() == 0 ? Campi{{"LDIP1_1", 1000.0}} : r1);
+    a.aggiungi(QStringLiteral("QUADROLDIP2"), chiave);
+    a.aggiungi(QStringLiteral("QUADROLDIP3"), chiave, r3);
+    a.aggiungi(QStringLiteral("QUADROLDIP4"), chiave);
+}
+
+void esegui(kv::test::ArchivioDiProva &a, const char *sql)
+{
+    a.db().execute(QString::fromLatin1(sql));
+}
+
+class ValoriErrati : public InvioCompleto, public ::testing::WithParamInterface<ValoreErrato> {};
+
+TEST_P(ValoriErrati, NessunFileEUnMessaggioCheLiNomina)
+{
+    const ValoreErrato &k = GetParam();
+    k.guasta(a);
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_FALSE(e.completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_EQ(messaggi.shown()[0].icon, Icon::Critical);
+    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.elemento))) << qPrintable(testo);
+    // Record A belongs to no declaration.
+    if (!QString::fromLatin1(k.elemento).startsWith(QStringLiteral("record A")))
+        EXPECT_TRUE(testo.contains(QStringLiteral("ichiarazione"))) << qPrintable(testo);
+    EXPECT_FALSE(testo.contains(QStringLiteral("terminato")));
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generazione, ValoriErrati,
+    ::testing::Values(
+        // Digit fields holding letters, in every record that has them.
+        ValoreErrato{"ST13ConLettera", [](auto &a) { esegui(a, "UPDATE QUADROST SET ST_13 = '1A' WHERE SEQ = 2"); }, "ST003011"},
+        ValoreErrato{"ST13DiSoleLettere", [](auto &a) { esegui(a, "UPDATE QUADROST SET ST_13 = 'AB' WHERE SEQ = 2"); },
+                     "ST003011"},
+        ValoreErrato{"ST1MeseNonValido", [](auto &a) { esegui(a, "UPDATE QUADROST SET ST_1 = '200213' WHERE SEQ = 1"); },
+                     "ST003001"},   // rows in order of period
+        ValoreErrato{"ST2Negativo", [](auto &a) { esegui(a, "UPDATE QUADROST SET ST_2 = -150 WHERE SEQ = 1"); }, "ST002002"},
+        ValoreErrato{"SX1Negativo", [](auto &a) { esegui(a, "UPDATE QUADROSX SET SX_1 = '-500'"); }, "SX001001"},
+        ValoreErrato{"APARC9RegioneConLettera",
+                     [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_9 = '1A' WHERE CFP = 'BNCLGU80B02F205X'"); },
+                     "AU001010"},
+        ValoreErrato{"APARC14StatoConLettera",
+                     [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_14 = '1A2' WHERE APARC_14 = '39'"); },
+                     "AU001015"},
+        ValoreErrato{"APARC4DataInesistente",
+                     [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_4 = '20020230' WHERE CFP = 'BNCLGU80B02F205X'"); },
+                     "AU001005"},
+        ValoreErrato{"LAUT2AnnoConLettere", [](auto &a) { esegui(a, "UPDATE QUADROLAUT SET LAUT_2 = '2OO2' WHERE SEQ = 1"); },
+                     "AU001017"},
+        ValoreErrato{"LAUT4Negativo", [](auto &a) { esegui(a, "UPDATE QUADROLAUT SET LAUT_4 = -500 WHERE SEQ = 1"); },
+                     "AU001019"},
+        ValoreErrato{"FR27ConLettera", [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_27 = '1A' WHERE CODAZI = '002'"); },
+                     "FR_27"},
+        ValoreErrato{"FR18ConLettera",
+                     [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_18 = '1A345' WHERE CODAZI = '002'"); }, "FR_18"},
+        ValoreErrato{"FR13DataInesistente",
+                     [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_13 = '20020230' WHERE CODAZI = '001'"); },
+                     "FR_13"},
+        // Record A: the sender's fields like all others.
+        ValoreErrato{"FORN5DataInesistente",
+                     [](auto &a) {
+                         esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_1 = '1', FORN_2 = 'Verdi', FORN_5 = '20020230'");
+                     },
+                     "record A campo FORN_5"},
+        ValoreErrato{"FORN4SessoX",
+                     [](auto &a) { esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_1 = '1', FORN_2 = 'Verdi', FORN_4 = 'X'"); },
+                     "record A campo FORN_4"},
+        ValoreErrato{"FORN11CapConLettera",
+                     [](auto &a) { esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_1 = '1', FORN_2 = 'Verdi', FORN_11 = '2O121'"); },
+                     "record A campo FORN_11"},
+        // A certification whose payee row is missing.
+        ValoreErrato{"PercipienteMancanteH",
+                     [](auto &a) { esegui(a, "DELETE FROM PERCPARCELLE WHERE CFP = 'BNCLGU80B02F205X'"); },
+                     "BNCLGU80B02F205X"},
+        ValoreErrato{"PercipienteMancanteG",
+                     [](auto &a) {
+                         certificazioneG(a);
+                         esegui(a, "DELETE FROM PERCETTORI");
+                     },
+                     "BNCLGU80B02F205X"},
+        // Records G: digits, numbers, dates and amounts.
+        ValoreErrato{"LDIP14NumeroConLettera", [](auto &a) { certificazioneG(a, {}, {{"LDIP1_4", "1A"}}); }, "DB001005"},
+        ValoreErrato{"LDIP32ConLettera", [](auto &a) { certificazioneG(a, {}, {}, {{"LDIP3_2", "1A"}}); }, "DC001"},
+        ValoreErrato{"LDIP33ConLettera", [](auto &a) { certificazioneG(a, {}, {}, {{"LDIP3_3", "1A345"}}); }, "DC001"},
+        ValoreErrato{"LDIP325ConLettera", [](auto &a) { certificazioneG(a, {}, {}, {{"LDIP3_25", "9Z"}}); }, "DC001"},
+        ValoreErrato{"LDIP464NumeroConLettera", [](auto &a) { certificazioneG(a, {{"PERC_4", "19800202"}}); esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_64 = '12A'"); }, "DD001071"},
+        ValoreErrato{"LDIP464DiSoleLettere", [](auto &a) { certificazioneG(a); esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_64 = 'ABC'"); }, "DD001071"},
+        ValoreErrato{"LDIP216GiorniConDecimali", [](auto &a) { certificazioneG(a); esegui(a, "UPDATE QUADROLDIP2 SET LDIP2_16 = '12,5'"); }, "DB001072"},
+        ValoreErrato{"LDIP39RetribuzioneNegativa", [](auto &a) { certificazioneG(a, {}, {}, {{"LDIP3_9", -10.0}}); }, "DC001011"},
+        ValoreErrato{"LDIP11Negativo", [](auto &a) { certificazioneG(a, {}, {{"LDIP1_1", -5.0}}); }, "DB001001"},
+        ValoreErrato{"PERC4DataInesistente", [](auto &a) { certificazioneG(a, {{"PERC_4", "20020230"}}); }, "PERC_4"}),
+    [](const ::testing::TestParamInfo<ValoreErrato> &i) { return std::string(i.param.nome); });
+
+// Values the screens show and store again in capitals are written in
+// capitals, not refused.
+TEST_F(InvioCompleto, MinuscoleComeLeMemorizzaLoSchermo)
+{
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_14 = 'm' WHERE CODAZI = '001'"));
+    a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET LAUT_1 = 'a' WHERE SEQ = 1"));
+    a.db().execute(QStringLiteral("UPDATE ANAFORNMAGNETICO SET FORN_1 = '1', FORN_2 = 'Verdi', FORN_4 = 'f'"));
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    ASSERT_EQ(r.size(), 10);
+    EXPECT_EQ(r[0].at(82), QLatin1Char('F'));
+    EXPECT_EQ(r[1].at(419), QLatin1Char('M'));
+    EXPECT_TRUE(r[5].contains(QStringLiteral("AU001016A               "))) << qPrintable(r[5]);
+}
+
+// A fault planted in a writer (a digit field written with a letter, past
+// every check of the writers) is caught by the reading back of the file.
+TEST_F(InvioCompleto, UnoScrittoreGuastoVieneFermatoDallaRilettura)
+{
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = [](QString &record) {
+        const qsizetype i = record.indexOf(QStringLiteral("ST002002"));
+        if (i >= 0)
+            record.replace(i + 8, 16, QStringLiteral("             1A0"));
+    };
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("record 3, record E, elemento 2 (ST002002): il valore '1A0'"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("MOD77003.001"))) << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+// A clean archive's file passes the reading back and is published.
+TEST_F(InvioCompleto, UnFileSanoPassaLaRiletturaEVienePubblicato)
+{
+    certificazioneG(a, {{"PERC_4", "19800202"}}, {{"LDIP1_1", 1000.0}, {"LDIP1_4", 365}}, {{"LDIP3_3", "12345"}});
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    ASSERT_EQ(file(), QStringList{"MOD77003.001"});
+    EXPECT_FALSE(ricarica::controllaFileScritto(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001"))));
+    EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per invio telematico terminato")));
 }
 
 } // namespace

@@ -72,9 +72,8 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
                    {{"LAUT_1", "A"}, {"LAUT_2", "2002"}, {"LAUT_3", "1"}, {"LAUT_4", 99.99}, {"LAUT_6", 5.5},
                     {"LAUT_7", 99.99}, {"LAUT_8", 19.99}, {"LAUT_13", 0.0}});
     certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_3", "0"}, {"LAUT_4", 100.0}});
-    certificazione("001", CFD, P1, 3, {{"LAUT_1", "B"}, {"LAUT_4", 200.0}, {"LAUT_5", -1.0}});
+    certificazione("001", CFD, P1, 3, {{"LAUT_1", "B"}, {"LAUT_4", 200.0}});
     certificazione("001", CFD, P2, 4, {{"LAUT_1", "C"}, {"LAUT_4", 1000.0}});
-    certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
     certificazione("001", CFD, P3, 5, {{"LAUT_1", "A"}, {"LAUT_4", 50.0}});
     agente();
     certificazione("002", AG1, P3, 7, {{"LAUT_1", "D"}, {"LAUT_4", 60.0}});
@@ -83,7 +82,6 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
         SCOPED_TRACE(modo);
         stato.FlagNonTroncati = modo;
         stato.IndicatoreA = modo;   // a cover page with a protocol in the second pass
-        stato.CertificazioniNonIncluse.clear();
         deposito.righe.clear();
         sezione();
         auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
@@ -120,15 +118,12 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
         ASSERT_EQ(record().size(), attesi.size());
         for (int i = 0; i < attesi.size(); ++i)
             EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
-        ASSERT_EQ(stato.CertificazioniNonIncluse.size(), 1u);
-        EXPECT_EQ(trimBlanks(stato.CertificazioniNonIncluse[0].cfp), MANCA);
-        EXPECT_EQ(stato.CertificazioniNonIncluse[0].seq, QStringLiteral("6"));
         EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("NNSNN"));
     }
     // The work list: own certifications by payee, then the linked company's; printed mark "N" when empty.
     EXPECT_EQ(elenco(), (QStringList{"1 001 " + P1 + " 1 N", "2 001 " + P1 + " 2 N", "3 001 " + P1 + " 3 N",
-                                     "4 001 " + P2 + " 4 N", "5 001 " + MANCA + " 6 N", "6 001 " + P3 + " 5 N",
-                                     "7 002 " + P3 + " 7 N", "8 002 " + P4 + " 8 S"}));
+                                     "4 001 " + P2 + " 4 N", "5 001 " + P3 + " 5 N", "6 002 " + P3 + " 7 N",
+                                     "7 002 " + P4 + " 8 S"}));
 }
 
 TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
@@ -160,7 +155,7 @@ TEST_F(RecordH, DuePercipientiDueModuli)
     EXPECT_EQ(deposito.righe[1].campo.mid(29, 16), P4);
 }
 
-TEST_F(RecordH, CertificazioneScomparsaSaltata)
+TEST_F(RecordH, CertificazioneScomparsaFermaLaScrittura)
 {
     percipiente(P1, {{"APARC_1", "Bianchi"}});
     certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
@@ -168,14 +163,28 @@ TEST_F(RecordH, CertificazioneScomparsaSaltata)
     certificazione("001", CFD, P1, 3, {{"LAUT_1", "C"}});
     scrittura::ESTRAILAVAUT(c);
     db().execute(QStringLiteral("DELETE FROM QUADROLAUT WHERE SEQ = 2"));
-    scrittura::LAVAUTONOMO(c);
-    const auto m = moduli();
-    ASSERT_EQ(m.size(), 1u);
-    // The third certification moves up to rigo 2.
-    EXPECT_TRUE(m[0].second.contains(QStringLiteral("AU002016")));
-    EXPECT_FALSE(m[0].second.contains(QStringLiteral("AU003016")));
-    ASSERT_EQ(stato.CertificazioniNonIncluse.size(), 1u);
-    EXPECT_EQ(stato.CertificazioniNonIncluse[0].seq, QStringLiteral("2"));
+    // Record B counts it: left out, the file would contradict itself.
+    try {
+        scrittura::LAVAUTONOMO(c);
+        FAIL() << "una certificazione senza la sua riga e' stata saltata";
+    } catch (const ErroreCodifica &e) {
+        EXPECT_EQ(e.numero(), ErrCertificazioneIncompleta);
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("certificazione 2 del percipiente ") + P1)) << e.descrizione().toStdString();
+    }
+}
+
+TEST_F(RecordH, PercipienteMancanteFermaLaScrittura)
+{
+    certificazione("001", CFD, MANCA, 6, {{"LAUT_1", "A"}, {"LAUT_4", 1.0}});
+    scrittura::ESTRAILAVAUT(c);
+    try {
+        scrittura::LAVAUTONOMO(c);
+        FAIL() << "una certificazione senza il percipiente e' stata saltata";
+    } catch (const ErroreCodifica &e) {
+        EXPECT_EQ(e.numero(), ErrCertificazioneIncompleta);
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("certificazione 6 del percipiente ") + MANCA));
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("la riga del percipiente")));
+    }
 }
 
 TEST_F(RecordH, NessunaCertificazioneNessunRecord)

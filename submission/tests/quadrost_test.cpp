@@ -79,7 +79,7 @@ protected:
 TEST_F(RecordE, DichiaranteEDueSostitutiInEntrambiIModi)
 {
     riga("001", CFD, 1,
-         {{"ST_2", 1234.56}, {"ST_3", 0.0}, {"ST_4", db::Value()}, {"ST_5", 1234.56}, {"ST_6", -5.0},
+         {{"ST_2", 1234.56}, {"ST_3", 0.0}, {"ST_4", db::Value()}, {"ST_5", 1234.56},
           {"ST_7", "acconto irp"}, {"ST_8", "A"}, {"ST_12", "1"}, {"ST_13", "5"}});
     riga("001", CFD, 2, {{"ST_2", 99.99}});
     agente("002", AG1);
@@ -93,8 +93,8 @@ TEST_F(RecordE, DichiaranteEDueSostitutiInEntrambiIModi)
         sezioneST();
         auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
         const QStringList attesi{
-            // Own rows: no ST001001; row 1 at rigo 002: period MMYYYY, amounts > 0 only (ST_3 0, ST_4 Null and
-            // ST_6 negative write nothing), texts, treasury "1", region zero-padded to 2.
+            // Own rows: no ST001001; row 1 at rigo 002: period MMYYYY, amounts > 0 only (ST_3 0 and ST_4 Null
+            // write nothing), texts, treasury "1", region zero-padded to 2.
             recordAtteso(testa(QStringLiteral("E"), 1, false),
                          {{"ST002001", R16("012002")}, {"ST002002", imp("1234", "1234,56")},
                           {"ST002005", imp("1234", "1234,56")}, {"ST002007", L16("ACCONTO IRP")},

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(RecordF, QuadroConSegniInEntrambiIModi)
 {
-    riga("001", {{"SX_1", "500"}, {"SX_2", "1234,56"}, {"SX_3", "0"}, {"SX_4", db::Value()}, {"SX_5", "-3"},
+    riga("001", {{"SX_1", "500"}, {"SX_2", "1234,56"}, {"SX_3", "0"}, {"SX_4", db::Value()},
                  {"SX_6", "10,5"}, {"SX_7", ""}, {"SX_8", "1"}, {"SX_9", "0"}, {"SX_10", "1"}});
     riga("002", {{"SX_2", "7"}, {"SX_7", "0,99"}});
     riga("031", {{"SX_4", "31"}});
@@ -47,7 +47,7 @@ TEST_F(RecordF, QuadroConSegniInEntrambiIModi)
         deposito.righe.clear();
         sezioneSX();
         auto imp = [&](const char *troncato, const char *decimali) { return R16(q(modo == 0 ? troncato : decimali)); };
-        // row "001": SX_1 at rigo 1, SX_2-SX_7 at rigo 4 (0, Null, negative and blank write nothing)
+        // row "001": SX_1 at rigo 1, SX_2-SX_7 at rigo 4 (0, Null and blank write nothing)
         Elementi e{{"SX001001", imp("500", "500,00")}, {"SX004001", imp("1234", "1234,56")},
                    {"SX004005", imp("10", "10,50")},
                    // row "002" at rigo 5

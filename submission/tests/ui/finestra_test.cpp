@@ -8,6 +8,7 @@
 #include "shared/ui/listachiavi.h"
 #include "submission/assemblaggio.h"
 #include "submission/scrittoriprogramma.h"
+#include "shared/tracciatob.h"
 #include "testsupport/finestradiprova.h"
 
 #include <QDir>
@@ -26,11 +27,20 @@ const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
 // Writers that encode one ST element per declaration.
 class ScrittoriMinimi : public ScrittoriRecord {
 public:
-    void FRONTESPIZIO(Codificatore &c, db::Recordset &) override
+    void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override
     {
         c.INIZIARECORDB();
         QString b = QStringLiteral("B");
         c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 1, b);
+        QString cfd = fr.text(QStringLiteral("CFD"));
+        c.SCRIVIPOSIZIONE(QStringLiteral("0"), 2, 16, cfd);
+        // Every numeric slice zeros, as the program's writer leaves an empty one.
+        for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
+            if (f.si.forma == tracciatob::Forma::Numero && f.no.forma == tracciatob::Forma::Numero)
+                for (int i = 0; i < f.volte; ++i) {
+                    QString zero;
+                    c.SCRIVIPOSIZIONE(QStringLiteral("1"), f.da + i * f.lunghezza, f.lunghezza, zero);
+                }
         c.MEMORIZZARECORDB();
     }
     void MODQUADROST(Codificatore &, db::Query &) override {}
