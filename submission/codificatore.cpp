@@ -146,12 +146,13 @@ QString DepositoSuppMagnetico::chiave(const QString &codazi, const QString &cfd)
 void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     if (m_inMemoria) {
-        Trattenuto t{r.codazi, r.cfd, r.servizio, QByteArray(r.campo.size(), Qt::Uninitialized), {}};
-        if (!asciiToBytes(r.campo, t.ascii.data())) {
-            t.ascii = QByteArray();
+        Trattenuto t{r.codazi, r.cfd, r.servizio, -1, r.campo.size(), {}};
+        m_conversione.resize(r.campo.size());
+        if (asciiToBytes(r.campo, m_conversione.data()))
+            t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
+        else
             t.testo = r.campo;
-        }
-        m_byte += std::size_t(t.testo.isNull() ? t.ascii.size() : 2 * t.testo.size());
+        m_byte += std::size_t(t.testo.isNull() ? t.lunghezza : 2 * t.testo.size());
         if (m_byte <= m_limite) {
             if (!m_ultima || r.codazi != m_ultimaAzienda || r.cfd != m_ultimoDichiarante) {
                 m_ultima = &m_perDichiarazione[chiave(r.codazi, r.cfd)];
@@ -179,12 +180,19 @@ void DepositoSuppMagnetico::versaNellaTabella()
         const size_t a = std::min(m_trattenuti.size(), da + kLotto);
         for (size_t i = da; i < a; ++i) {
             const Trattenuto &r = m_trattenuti[i];
-            m_inserisci->execute({r.codazi, r.cfd, r.testo.isNull() ? QString::fromLatin1(r.ascii) : r.testo, r.servizio});
+            QString campo = r.testo;
+            if (r.testo.isNull()) {
+                m_conversione.resize(r.lunghezza);
+                m_appoggio.leggi(r.posizione, m_conversione.data(), r.lunghezza);
+                campo = QString::fromLatin1(m_conversione);
+            }
+            m_inserisci->execute({r.codazi, r.cfd, campo, r.servizio});
         }
         t.commit();
     }
     m_trattenuti.clear();
     m_trattenuti.shrink_to_fit();
+    m_appoggio.svuota();
     m_perDichiarazione.clear();
     m_ultima = nullptr;
     m_byte = 0;
@@ -220,10 +228,42 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
     std::stable_sort(indici.begin(), indici.end(), [this](std::size_t a, std::size_t b) {
         return m_trattenuti[a].servizio < m_trattenuti[b].servizio;
     });
+    // The bytes of all of them read into one buffer, a stretch of records
+    // that follow one another in the file at a time (nearly always the
+    // whole declaration at once).
+    qsizetype byte = 0;
+    for (std::size_t i : indici)
+        if (m_trattenuti[i].testo.isNull())
+            byte += m_trattenuti[i].lunghezza;
+    m_lettura.resize(byte);
+    std::vector<qsizetype> inizi(indici.size(), -1);
+    qsizetype dove = 0;
+    for (std::size_t k = 0; k < indici.size();) {
+        const Trattenuto &t = m_trattenuti[indici[k]];
+        if (!t.testo.isNull()) {
+            ++k;
+            continue;
+        }
+        std::size_t fine = k + 1;
+        qsizetype tratto = t.lunghezza;
+        inizi[k] = dove;
+        while (fine < indici.size()) {
+            const Trattenuto &u = m_trattenuti[indici[fine]];
+            if (!u.testo.isNull() || u.posizione != t.posizione + tratto)
+                break;
+            inizi[fine] = dove + tratto;
+            tratto += u.lunghezza;
+            ++fine;
+        }
+        m_appoggio.leggi(t.posizione, m_lettura.data() + dove, tratto);
+        dove += tratto;
+        k = fine;
+    }
     righe.reserve(indici.size());
-    for (std::size_t i : indici) {
-        const Trattenuto &t = m_trattenuti[i];
-        righe.push_back(t.testo.isNull() ? Record{t.ascii, nullptr} : Record{{}, &t.testo});
+    for (std::size_t k = 0; k < indici.size(); ++k) {
+        const Trattenuto &t = m_trattenuti[indici[k]];
+        righe.push_back(t.testo.isNull() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.lunghezza), nullptr}
+                                         : Record{{}, &t.testo});
     }
     return righe;
 }
