@@ -197,14 +197,26 @@ private:
     // A record's text as one byte a character when it is plain ASCII
     // (nearly always: a record is mostly digits, capitals and blanks), else
     // as it came.
+    // Small, with nothing to allocate in the common case: a run holds tens
+    // of thousands. The declaration's codes are kept once for all its
+    // records, the service number as a number when it is 20 digits.
     struct Trattenuto {
+        std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio
+        std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
+        qsizetype lunghezza = 0;
+        std::size_t dichiarazione = 0; // in m_dichiarazioni
+        struct Resto {
+            QString servizio;   // when not 20 digits
+            QString testo;      // when not plain ASCII
+        };
+        std::unique_ptr<Resto> resto;
+        bool ascii() const { return !resto || resto->testo.isNull(); }
+    };
+    struct Dichiarazione {
         QString codazi;
         QString cfd;
-        QString servizio;
-        std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio
-        qsizetype lunghezza = 0;
-        QString testo;   // when not plain ASCII
     };
+    QString servizio(const Trattenuto &t) const;
     static QString chiave(const QString &codazi, const QString &cfd);
     void versaNellaTabella();
 
@@ -215,6 +227,7 @@ private:
     bool m_inMemoria = true;
     std::size_t m_byte = 0;
     std::vector<Trattenuto> m_trattenuti;                      // in the order received
+    std::vector<Dichiarazione> m_dichiarazioni;
     // The ASCII bytes of the records held, one after the other, set aside
     // in a file of the system's cache rather than tens of megabytes of the
     // process's memory; read back a declaration at a time into one buffer.
