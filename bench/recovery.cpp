@@ -152,20 +152,33 @@ struct Finestra {
 };
 
 // Processor time of `passo`, the window's repaint that follows included.
+// The wall time of every step measured, beside its processor time: a step
+// that waits shows there.
+std::vector<double> muroSelezione;
+
 double processoreDi(const std::function<void()> &passo)
 {
-    return bench::misura([&] {
-               passo();
-               QCoreApplication::processEvents();
-           })
-        .processore;
+    const bench::Tempi t = bench::misura([&] {
+        passo();
+        QCoreApplication::processEvents();
+    });
+    muroSelezione.push_back(t.secondi);
+    return t.processore;
 }
 
 void stampaSelezione(const char *finestra, int righe, const std::vector<double> &riempimento,
                      const std::vector<double> &selezione)
 {
-    std::printf("%s, %d lines: fill %.3f s, select all %.3f s of processor time (medians of %zu; target below 0.2 s)\n",
-                finestra, righe, bench::mediana(riempimento), bench::mediana(selezione), selezione.size());
+    // Both read against the target, and the wall time of the steps too.
+    constexpr double kObiettivo = 0.2;
+    const double muro = bench::mediana(muroSelezione);
+    const bool oltre = bench::mediana(riempimento) >= kObiettivo || bench::mediana(selezione) >= kObiettivo ||
+                       muro >= kObiettivo;
+    std::printf("%s, %d lines: fill %.3f s, select all %.3f s of processor time (medians of %zu), wall time of a step "
+                "%.3f s (median); target below %.1f s%s\n",
+                finestra, righe, bench::mediana(riempimento), bench::mediana(selezione), selezione.size(), muro,
+                kObiettivo, bench::sopra(oltre));
+    muroSelezione.clear();
 }
 
 constexpr int kRigheSelezione = 10000;
