@@ -174,7 +174,9 @@ inline const char *sopra(bool oltre)
 // processor-time one, which tells the work done, against `obiettivo`, and
 // the wall-time one (the median of the rounds' ratios), which tells a
 // slowdown that waits (a sleep, a sync per row, a lock), against
-// `obiettivoMuro`, the same target unless a loaded machine needs a wider one.
+// `obiettivoMuro`, the same target unless a loaded machine needs a wider one
+// (on a machine with a load of 50 on eight cores the wall time of a job and
+// of its floor wait differently: most jobs take 3 there).
 // Either one missed ends the line in "(ABOVE TARGET)".
 inline bool riepiloga(const char *lavoro, const Confronto &c, double obiettivo, double obiettivoMuro = 0)
 {

@@ -242,7 +242,7 @@ int main(int argc, char **argv)
                 double(record) / bench::mediana(c.run));
     std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (median)\n", bench::mediana(c.base),
                 double(record) / bench::mediana(c.base));
-    bench::riepiloga("import, first run of a fresh process", primo, 2);
-    bench::riepiloga("import, warm rounds", c, 2);
+    bench::riepiloga("import, first run of a fresh process", primo, 2, 3);
+    bench::riepiloga("import, warm rounds", c, 2, 3);
     return 0;
 }

@@ -90,11 +90,14 @@ inline double baseline(db::Database &db, std::initializer_list<const char *> tab
 }
 
 // The company code of declaration k (from 1) of the archive riempiArchivio
-// builds: three digits up to 999, three letters and digits beyond.
+// builds: three digits up to 999, a letter and two letters or digits beyond.
 inline QString codiceAzienda(int k)
 {
-    return k <= 999 ? QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'))
-                    : QString::number(k, 36).toUpper().rightJustified(3, QLatin1Char('0'));
+    if (k <= 999)
+        return QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+    // A letter first, so that no code of digits comes back.
+    return QChar(QLatin1Char(char('A' + (k - 1000) / 1296))) +
+           QString::number((k - 1000) % 1296, 36).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 // The declarant of declaration k (from 1) of the same archive.

@@ -409,8 +409,8 @@ int main(int argc, char **argv)
     std::printf("staging: %.0f records/s, baseline %.0f records/s (medians of the warm rounds)\n",
                 record / bench::mediana(cs.run), record / bench::mediana(cs.base));
     std::printf("baseline: the file read in blocks, as many plain inserts into a temporary table\n");
-    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2);
-    ok = bench::riepiloga("staging, warm rounds", cs, 2) && ok;
+    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2, 3);
+    ok = bench::riepiloga("staging, warm rounds", cs, 2, 3) && ok;
 
     const QString fileDich = dir.filePath("MOD77003.002");
     fileDichiarazione(fileDich);
@@ -434,7 +434,7 @@ int main(int argc, char **argv)
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
     std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
                 "transaction\n");
-    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2) && ok;
-    ok = bench::riepiloga("reload, warm rounds", cr, 2) && ok;
+    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, 3) && ok;
+    ok = bench::riepiloga("reload, warm rounds", cr, 2, 3) && ok;
     return ok ? 0 : 2;
 }

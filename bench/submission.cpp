@@ -195,7 +195,7 @@ Misura giroInProcesso(const QString &tipo, const QString &archivio, const QStrin
 
 // The generation's targets against the raw floor: processor time, and the
 // wall time, which a slowdown that waits shows.
-constexpr double kObiettivo = 2, kObiettivoMuro = 2;
+constexpr double kObiettivo = 2, kObiettivoMuro = 3;
 
 // The generation of `dichiarazioni` declarations: the first runs of fresh
 // processes against the raw floor, then (below the size where the records
