@@ -5,8 +5,10 @@
 #include "platform/messages.h"
 #include "shared/archivio.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
@@ -99,6 +101,35 @@ inline Tempi misura(const std::function<void()> &lavoro)
     return {orologio.nsecsElapsed() / 1e9, secondiProcessore() - cpu};
 }
 
+// A round in a process of its own, as a user's run is the first of its
+// process: this program started again with `argomenti`, whose last line
+// of output is the round's "seconds processor-seconds" (riportaGiro).
+inline Tempi giroInProcesso(const QStringList &argomenti)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), argomenti);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "a round in a process of its own failed: %s\n", qPrintable(argomenti.join(QLatin1Char(' '))));
+        std::exit(1);
+    }
+    const QList<QByteArray> righe = p.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> v = righe.last().trimmed().split(' ');
+    if (v.size() < 2) {
+        std::fprintf(stderr, "a round in a process of its own printed no figures\n");
+        std::exit(1);
+    }
+    return {v[0].toDouble(), v[1].toDouble()};
+}
+
+// The line giroInProcesso reads, printed by the round's own process.
+inline int riportaGiro(const Tempi &t)
+{
+    std::printf("%.6f %.6f\n", t.secondi, t.processore);
+    std::fflush(stdout);
+    return 0;
+}
+
 // Runs set against their baselines round by round.
 struct Confronto {
     std::vector<double> run, base, rapporti, rapportiProcessore, runProcessore, baseProcessore;
@@ -133,16 +164,31 @@ inline Confronto confronta(int giri, const std::function<Tempi()> &run, const st
     return c;
 }
 
-// Prints the medians of a comparison, its median ratio and processor-time
-// ratio, and its target, which the processor-time ratio is read against: on
-// a shared machine it tells the work done from the waiting.
-inline void riepiloga(const char *lavoro, const Confronto &c, double obiettivo)
+// Whether a ratio misses its target: the line it ends is then marked.
+inline const char *sopra(bool oltre)
 {
+    return oltre ? " (ABOVE TARGET)" : "";
+}
+
+// Prints the medians of a comparison and judges both its ratios: the
+// processor-time one, which tells the work done, against `obiettivo`, and
+// the wall-time one (the median of the rounds' ratios), which tells a
+// slowdown that waits (a sleep, a sync per row, a lock), against
+// `obiettivoMuro`, the same target unless a loaded machine needs a wider one
+// (on a machine with a load of 50 on eight cores the wall time of a job and
+// of its floor wait differently: most jobs take 3 there).
+// Either one missed ends the line in "(ABOVE TARGET)".
+inline bool riepiloga(const char *lavoro, const Confronto &c, double obiettivo, double obiettivoMuro = 0)
+{
+    if (obiettivoMuro <= 0)
+        obiettivoMuro = obiettivo;
     std::printf("%s: run %.4f s (processor %.4f s), baseline %.4f s (processor %.4f s); medians of %zu rounds\n", lavoro,
                 mediana(c.run), mediana(c.runProcessore), mediana(c.base), mediana(c.baseProcessore), c.run.size());
-    std::printf("%s: ratio %.2f, processor-time ratio %.2f, target below %.1f%s\n", lavoro, c.rapporto(),
-                c.rapportoProcessore(), obiettivo, c.rapportoProcessore() < obiettivo ? "" : " (ABOVE TARGET)");
+    const bool oltre = c.rapportoProcessore() >= obiettivo || c.rapporto() >= obiettivoMuro;
+    std::printf("%s: processor-time ratio %.2f, target below %.1f; wall-time ratio %.2f, target below %.1f%s\n", lavoro,
+                c.rapportoProcessore(), obiettivo, c.rapporto(), obiettivoMuro, sopra(oltre));
     std::fflush(stdout);
+    return !oltre;
 }
 
 // The floor of a list's reads: every row of `sql` through a forward cursor,

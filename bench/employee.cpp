@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
     bench::riepiloga("payee list", elenco, 3);
     std::printf("listing baseline: ordered scan + one indexed lookup per payee\n");
-    bench::riepiloga("check listing", listato, 2);
+    bench::riepiloga("check listing", listato, 2, 3);
     std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
     return 0;
 }

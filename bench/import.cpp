@@ -35,9 +35,9 @@ using namespace kv;
 
 namespace {
 
-QString nuovoArchivio(const QTemporaryDir &dir, const QString &nome)
+QString nuovoArchivio(const QString &dir, const QString &nome)
 {
-    return bench::copiaModello(dir.filePath(nome));
+    return bench::copiaModello(QDir(dir).filePath(nome));
 }
 
 void scriviFiles(const QString &cartella, const std::map<QString, QByteArray> &files)
@@ -84,7 +84,7 @@ private:
     double m_processore;
 };
 
-Tempi baseline(const QTemporaryDir &dir, const QString &cartella)
+Tempi baseline(const QString &dir, const QString &cartella)
 {
     auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("BASE.MDB")));
     const Righe righe[] = {{"FRONTESPIZIO", "FRONTE.TXT", 928},  {"PERCETTORI", "ANAGPERC.TXT", 190},
@@ -156,6 +156,20 @@ int controllaSoltanto(qint64 record)
     return 0;
 }
 
+// One import into a fresh copy of the template in `dir`, timed.
+bench::Tempi importaIn(const QString &dir, const QString &cartella)
+{
+    auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("SKVPORTA.MDB")));
+    import::Importazione imp(*db, cartella);
+    import::EsitoImport e;
+    const bench::Tempi t = bench::misura([&] { e = imp.esegui(); });
+    if (!e.riuscito) {
+        std::fprintf(stderr, "import failed: %s\n", qPrintable(e.messaggio));
+        std::exit(1);
+    }
+    return t;
+}
+
 int memoria(const QString &programma)
 {
     long picchi[2] = {0, 0};
@@ -184,6 +198,14 @@ int main(int argc, char **argv)
         return controllaSoltanto(std::atoll(argv[2]));
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
+    // A round in a process of its own: --giro run|base <folder> <files>.
+    if (argc == 5 && std::strcmp(argv[1], "--giro") == 0) {
+        const QString dir = QString::fromLocal8Bit(argv[3]), cartella = QString::fromLocal8Bit(argv[4]);
+        if (std::strcmp(argv[2], "run") == 0)
+            return bench::riportaGiro(importaIn(dir, cartella));
+        const Tempi t = baseline(dir, cartella);
+        return bench::riportaGiro({t.parete, t.processore});
+    }
     if (argc > 1 && std::strcmp(argv[1], "memoria") == 0)
         return memoria(QCoreApplication::applicationFilePath());
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
@@ -199,22 +221,20 @@ int main(int argc, char **argv)
     const QString cartella = dir.filePath(QStringLiteral("archivi"));
     QDir().mkpath(cartella);
     scriviFiles(cartella, files);
-    const auto importa = [&] {
-        auto db = db::Database::open(nuovoArchivio(dir, QStringLiteral("SKVPORTA.MDB")));
-        import::Importazione imp(*db, cartella);
-        const Cronometro c;
-        const import::EsitoImport e = imp.esegui();
-        const Tempi t = c.tempi();
-        if (!e.riuscito) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(e.messaggio));
-            std::exit(1);
-        }
-        return bench::Tempi{t.parete, t.processore};
-    };
+    const auto importa = [&] { return importaIn(dir.path(), cartella); };
     const auto base = [&] {
-        const Tempi t = baseline(dir, cartella);
+        const Tempi t = baseline(dir.path(), cartella);
         return bench::Tempi{t.parete, t.processore};
     };
+    // First the run a user gets, the first of its process, each round and
+    // each baseline in a process of its own; then the warm rounds.
+    const auto inProcesso = [&](const char *tipo) {
+        return [&, tipo] {
+            return bench::giroInProcesso({QStringLiteral("--giro"), QString::fromLatin1(tipo), dir.path(), cartella});
+        };
+    };
+    const bench::Confronto primo = bench::confronta(giri, inProcesso("run"), inProcesso("base"));
+    std::printf("warm rounds in one process:\n");
     const bench::Confronto c = bench::confronta(giri, importa, base);
     std::printf("records: %lld (200 returns, 10000 employee and 4000 self-employment certifications, 4800 ST rows, 14000 payees)\n",
                 static_cast<long long>(record));
@@ -222,6 +242,7 @@ int main(int argc, char **argv)
                 double(record) / bench::mediana(c.run));
     std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (median)\n", bench::mediana(c.base),
                 double(record) / bench::mediana(c.base));
-    bench::riepiloga("import", c, 2);
+    bench::riepiloga("import, first run of a fresh process", primo, 2, 3);
+    bench::riepiloga("import, warm rounds", c, 2, 3);
     return 0;
 }

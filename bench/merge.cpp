@@ -223,6 +223,6 @@ int main(int argc, char **argv)
         std::printf("  phase %-26s %.3f s\n", qPrintable(fase), secondi);
     // The floor does the merge's own writes, so the merge keeps within
     // twice it: a target of 3 would let a merge three times slower pass.
-    bench::riepiloga("merge", c, 2);
+    bench::riepiloga("merge", c, 2, 3);
     return 0;
 }

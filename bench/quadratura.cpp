@@ -1,7 +1,8 @@
 // Benchmark of the balancing print's totals (./bench_printing quadratura):
 // 200 declarations of 50 employment certifications each, staged and added
 // up as KVPRTSUM does (both sets of every company), against plain
-// SELECT SUM queries of the same added fields over the same rows. Nine
+// SELECT SUM queries of the same added fields over the same rows, each
+// prepared once and run again for every company. Nine
 // rounds, each between two baselines; the median of the rounds' ratios to
 // the mean of the baselines around them is the ratio, printed with the
 // processor-time ratio and its target (below 2).
@@ -90,15 +91,25 @@ int benchQuadratura()
                                  .arg(k);
     }
     double base = 0;
+    // Each statement prepared once, before the rounds, and run again for
+    // every company: the floor pays no preparation per company.
+    std::array<std::unique_ptr<db::Cursor>, 4> cursori;
+    for (size_t k = 0; k < sql.size(); ++k) {
+        cursori[k] = db->openCursor(sql[k], {QString(), QString(), QString()});
+        cursori[k]->stop();
+    }
     const auto somme = [&] {
         return bench::misura([&] {
             base = 0;
             for (int d = 0; d < kDichiarazioni; ++d) {
                 const QString codazi = QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
-                for (const QString &s : sql) {
-                    auto q = db->openQuery(s, {codazi, cfd(d), cfd(d)});
-                    if (&s == &sql[0])
-                        base += q->field(0).toDouble();
+                const QString dichiarante = cfd(d);
+                for (size_t k = 0; k < cursori.size(); ++k) {
+                    db::Cursor &q = *cursori[k];
+                    q.rerun({codazi, dichiarante, dichiarante});
+                    if (q.next() && k == 0)
+                        base += q.field(0).toDouble();
+                    q.stop();
                 }
             }
         });
@@ -108,6 +119,6 @@ int benchQuadratura()
     std::printf("declarations: %d, certifications totalled: %d\n", kDichiarazioni, certificati);
     std::printf("balancing totals: LDIP1_1 overall %s; SELECT SUM: LDIP1_1 overall %.2f\n",
                 qPrintable(controllo.format(QStringLiteral("##########0.#0"))), base);
-    bench::riepiloga("balancing totals", c, 2);
+    bench::riepiloga("balancing totals", c, 2, 3);
     return 0;
 }

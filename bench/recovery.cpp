@@ -98,7 +98,7 @@ int copia(const QString &cartella, bench::Tempi &tempo, double &secondiLista, in
 }
 
 // The baseline: the previous year's table read, as many rows inserted as
-// the run copies, in one transaction.
+// the run copies, in one transaction with one prepared statement.
 bench::Tempi baseline(const QString &cartella, int copiate)
 {
     return bench::misura([&] {
@@ -113,10 +113,12 @@ bench::Tempi baseline(const QString &cartella, int copiate)
             righe.push_back(std::move(r));
         }
         db::Transaction t(*c);
+        // The insert prepared once for every row.
+        auto inserisci = c->prepareStatement(kInserisci);
         for (int i = 0; i < copiate; ++i) {
             db::Params r = righe[size_t(i)];
             r[0] = QStringLiteral("NEW%1").arg(i, 13, 10, QLatin1Char('0'));
-            c->execute(kInserisci, r);
+            inserisci->execute(r);
         }
         t.commit();
     });
@@ -152,20 +154,35 @@ struct Finestra {
 };
 
 // Processor time of `passo`, the window's repaint that follows included.
+// The wall time of every step measured, beside its processor time: a step
+// that waits shows there.
+std::vector<double> muroSelezione;
+
 double processoreDi(const std::function<void()> &passo)
 {
-    return bench::misura([&] {
-               passo();
-               QCoreApplication::processEvents();
-           })
-        .processore;
+    const bench::Tempi t = bench::misura([&] {
+        passo();
+        QCoreApplication::processEvents();
+    });
+    muroSelezione.push_back(t.secondi);
+    return t.processore;
 }
 
 void stampaSelezione(const char *finestra, int righe, const std::vector<double> &riempimento,
                      const std::vector<double> &selezione)
 {
-    std::printf("%s, %d lines: fill %.3f s, select all %.3f s of processor time (medians of %zu; target below 0.2 s)\n",
-                finestra, righe, bench::mediana(riempimento), bench::mediana(selezione), selezione.size());
+    // The processor time of each step against the target, and the wall time
+    // of the steps against one of its own: on a loaded machine a step of
+    // 0.1 s waits about as long again for its turn.
+    constexpr double kObiettivo = 0.2, kObiettivoMuro = 0.4;
+    const double muro = bench::mediana(muroSelezione);
+    const bool oltre = bench::mediana(riempimento) >= kObiettivo || bench::mediana(selezione) >= kObiettivo ||
+                       muro >= kObiettivoMuro;
+    std::printf("%s, %d lines: fill %.3f s, select all %.3f s of processor time (medians of %zu), wall time of a step "
+                "%.3f s (median); target below %.1f s, of the wall time below %.1f s%s\n",
+                finestra, righe, bench::mediana(riempimento), bench::mediana(selezione), selezione.size(), muro,
+                kObiettivo, kObiettivoMuro, bench::sopra(oltre));
+    muroSelezione.clear();
 }
 
 constexpr int kRigheSelezione = 10000;

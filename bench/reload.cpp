@@ -16,6 +16,8 @@
 //
 //   bench_reload [runs]        (default 9)
 #include "comune.h"
+#include "invio.h"
+#include "submission/scrittoriprogramma.h"
 #include "reload/lettura.h"
 #include "reload/ricarica.h"
 
@@ -23,8 +25,10 @@
 #include "platform/win1252.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,9 +41,14 @@ namespace {
 
 const QString CFD = QStringLiteral("RSSMRA70A01H501U");
 
+QString nuovoArchivio(const QString &dir, const QString &nome)
+{
+    return bench::copiaModello(QDir(dir).filePath(nome));
+}
+
 QString nuovoArchivio(const QTemporaryDir &dir, const QString &nome)
 {
-    return bench::copiaModello(dir.filePath(nome));
+    return nuovoArchivio(dir.path(), nome);
 }
 
 QString el(const QString &codice, const QString &valore, bool numero = false)
@@ -152,6 +161,33 @@ void fileDichiarazione(const QString &p)
     s.Z();
 }
 
+// The first file the generation writes over `dichiarazioni` declarations of
+// the submission benchmark's archive (export, every section), copied to
+// `destinazione`: records shaped as the suite's own, a file filled to its
+// limit. Returns its records.
+int fileGenerato(const QTemporaryDir &dir, const QString &destinazione, int dichiarazioni)
+{
+    Archivio a;
+    a.DBArchivio = db::Database::open(nuovoArchivio(dir, QStringLiteral("INVIO.MDB")));
+    const QStringList scelte = bench::riempiArchivio(a.db(), dichiarazioni);
+    const QString cartella = dir.filePath(QStringLiteral("invio"));
+    QDir().mkpath(cartella);
+    bench::Silenzio messaggi;
+    std::unique_ptr<invio::ScrittoriRecord> scrittori = invio::creaScrittoriRecord();
+    invio::GenerazioneInvio run(a, messaggi, QStringLiteral("bench"), *scrittori);
+    const invio::EsitoGenerazione e =
+        run.cmdgenera_Click(bench::opzioniEsportazione(scelte, {true, true, true, true, true}, cartella));
+    CHIUDIARCHIVIO(a);
+    if (!e.completata || e.file.file.isEmpty()) {
+        std::fprintf(stderr, "the generation of the file to stage failed\n");
+        std::exit(1);
+    }
+    QFile::remove(destinazione);
+    if (!QFile::copy(e.file.file.first(), destinazione))
+        std::exit(1);
+    return int(QFileInfo(destinazione).size() / 1900);
+}
+
 // Rows of the archive's tables, read back as they are stored.
 struct RigheTabella {
     QString tabella;
@@ -189,6 +225,144 @@ long piccoMemoriaKb()
     return -1;
 }
 
+// Progress steps reported by the timed runs, as the window receives them.
+std::int64_t passi = 0;
+
+// KVRELOAD's staging of `file` into a fresh archive in `dir`, timed; `righe`
+// receives the rows staged.
+bench::Tempi staging(const QString &dir, const QString &file, std::int64_t *righe = nullptr)
+{
+    auto db = db::Database::open(nuovoArchivio(dir, "STAGE.MDB"));
+    ricarica::Caricamento c(*db);
+    // The window follows the progress: so does the run timed here.
+    c.avanzamento = [&](std::int64_t, std::int64_t) { ++passi; };
+    const bench::Tempi t = bench::misura([&] {
+        c.inizia();
+        if (c.caricaFile(file))
+            std::exit(1);
+    });
+    if (righe)
+        *righe = db->scalar("SELECT COUNT(*) FROM SUPPMAGNETICO").toInt();
+    return t;
+}
+
+// The floor of the staging: the file read in blocks and `righe` rows of its
+// 24-character elements, in the order they stand, inserted plainly into a
+// temporary table of the same columns, in one transaction with one
+// prepared statement.
+bench::Tempi baseStaging(const QString &dir, const QString &file, std::int64_t righe)
+{
+    auto db = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
+    db->execute("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, "
+                "SERVIZIO TEXT)");
+    return bench::misura([&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        db::Transaction t(*db);
+        auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
+        std::int64_t n = 0;
+        while (n < righe) {
+            const QByteArray b = f.read(1900);
+            if (b.size() < 1900) {
+                f.seek(0);
+                continue;
+            }
+            // The elements of the record, up to the first one left blank.
+            for (int k = 0; k < 75 && n < righe; ++k) {
+                const QByteArray e = b.mid(89 + 24 * k, 24);
+                if (e.startsWith("        "))
+                    break;
+                ins->execute({QString(), CFD, CFD, "PRC", "0000000000000001", QString::fromLatin1(e), QString::number(n++)});
+            }
+        }
+        t.commit();
+    });
+}
+
+ricarica::OpzioniRicarica opzioniRicarica()
+{
+    ricarica::OpzioniRicarica o;
+    o.cfd = CFD;
+    o.codazi = "001";
+    o.descrizione = CFD;
+    return o;
+}
+
+// KVRELOAD's reload of the declaration of `file` into a fresh archive in
+// `dir` (the file staged first, not timed), timed; `archivio` receives the
+// archive's path.
+bench::Tempi ricaricaDichiarazione(const QString &dir, const QString &file, QString *archivio = nullptr)
+{
+    const QString percorso = nuovoArchivio(dir, "RELOAD.MDB");
+    if (archivio)
+        *archivio = percorso;
+    auto db = db::Database::open(percorso);
+    ricarica::Caricamento c(*db);
+    c.inizia();
+    c.caricaFile(file);
+    ricarica::RicaricaDichiarazione run(*db, opzioniRicarica());
+    run.avanzamento = [&](int, int) { ++passi; };
+    ricarica::EsitoRicarica e;
+    const bench::Tempi t = bench::misura([&] { e = run.esegui(); });
+    if (e.certificazioni != 2500) {
+        std::printf("unexpected: %d certifications\n", e.certificazioni);
+        std::exit(1);
+    }
+    return t;
+}
+
+const QStringList kTabelleRicaricate{"FRONTESPIZIO", "QUADROST",     "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2",
+                                     "QUADROLDIP3",  "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"};
+
+// The floor of the reload: the declaration's staged rows read once through
+// a forward cursor, as the reload reads them, and the very rows the reload
+// wrote (read from the archive `riferimento` a reload filled) inserted
+// plainly in one transaction, one prepared statement a table.
+bench::Tempi baseRicarica(const QString &dir, const QString &file, const QString &riferimento)
+{
+    std::vector<RigheTabella> scritte;
+    {
+        auto r = db::Database::open(riferimento);
+        scritte = leggiRighe(*r, kTabelleRicaricate);
+    }
+    auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
+    ricarica::Caricamento c(*db2);
+    c.inizia();
+    c.caricaFile(file);
+    return bench::misura([&] {
+        if (bench::leggiRighe(*db2, "SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid", {CFD}) ==
+            0)
+            std::exit(1);
+        db::Transaction t(*db2);
+        for (const RigheTabella &r : scritte) {
+            auto ins = db2->prepareInsert(r.tabella, r.colonne);
+            for (const db::Params &p : r.righe)
+                ins->execute(p);
+        }
+        t.commit();
+    });
+}
+
+// A round in a process of its own: --giro <kind> <folder> <file> <more>.
+int giroIsolato(char **argv)
+{
+    const QByteArray tipo = argv[2];
+    const QString dir = QString::fromLocal8Bit(argv[3]), file = QString::fromLocal8Bit(argv[4]),
+                  altro = QString::fromLocal8Bit(argv[5]);
+    if (tipo == "staging")
+        return bench::riportaGiro(staging(dir, file));
+    if (tipo == "basestaging")
+        return bench::riportaGiro(baseStaging(dir, file, altro.toLongLong()));
+    if (tipo == "reload")
+        return bench::riportaGiro(ricaricaDichiarazione(dir, file));
+    return bench::riportaGiro(baseRicarica(dir, file, altro));
+}
+
+bench::Tempi inProcesso(const char *tipo, const QString &dir, const QString &file, const QString &altro)
+{
+    return bench::giroInProcesso({QStringLiteral("--giro"), QString::fromLatin1(tipo), dir, file, altro});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -196,6 +370,8 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
+    if (argc == 6 && QByteArray(argv[1]) == "--giro")
+        return giroIsolato(argv);
     const int runs = bench::giri(argc, argv, 9);
     QTemporaryDir dir;
 
@@ -213,108 +389,52 @@ int main(int argc, char **argv)
         QFile::remove(p);
     }
 
-    // Progress steps reported by the timed runs, as the window receives them.
-    std::int64_t passi = 0;
+    // The largest file KVTELSND writes: the first of a generation of 200
+    // declarations, records as the suite shapes them.
     const QString fileMassimo = dir.filePath("MOD77003.001");
-    fileG(fileMassimo, 7892);
+    const int record = fileGenerato(dir, fileMassimo, 200);
     std::int64_t righe = 0;
-    const auto staging = [&] {
-        auto db = db::Database::open(nuovoArchivio(dir, "STAGE.MDB"));
-        ricarica::Caricamento c(*db);
-        // The window follows the progress: so does the run timed here.
-        c.avanzamento = [&](std::int64_t, std::int64_t) { ++passi; };
-        const bench::Tempi t = bench::misura([&] {
-            c.inizia();
-            if (c.caricaFile(fileMassimo))
-                std::exit(1);
-        });
-        righe = db->scalar("SELECT COUNT(*) FROM SUPPMAGNETICO").toInt();
-        return t;
-    };
-    // The floor: the file read in blocks and as many rows inserted plainly
-    // into a temporary table of the same columns, in one transaction.
-    const auto baseStaging = [&] {
-        auto db = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-        db->execute("CREATE TEMP TABLE PROVA (CODAZI TEXT, CFD TEXT, CFS TEXT, CFP TEXT, SEQ TEXT, CAMPO TEXT, "
-                    "SERVIZIO TEXT)");
-        return bench::misura([&] {
-            QFile f(fileMassimo);
-            f.open(QIODevice::ReadOnly);
-            db::Transaction t(*db);
-            auto ins = db->prepareStatement("INSERT INTO PROVA VALUES (?, ?, ?, ?, ?, ?, ?)");
-            std::int64_t n = 0;
-            while (n < righe) {
-                const QByteArray b = f.read(1900);
-                if (b.isEmpty())
-                    f.seek(0);
-                for (int k = 0; k < 75 && n < righe; ++k, ++n)
-                    ins->execute({QString(), CFD, CFD, "PRC", "0000000000000001",
-                                  QString::fromLatin1(b.mid(89 + 24 * k, 24)), QString::number(n)});
-            }
-            t.commit();
-        });
-    };
-    staging(); // the rows the baseline inserts
-    std::printf("staging of 7892 records (%lld rows)\n", (long long)righe);
-    const bench::Confronto cs = bench::confronta(runs, staging, baseStaging);
-    std::printf("staging: %.0f records/s, baseline %.0f records/s (medians)\n", 7892 / bench::mediana(cs.run),
-                7892 / bench::mediana(cs.base));
+    staging(dir.path(), fileMassimo, &righe); // the rows the baseline inserts
+    std::printf("staging of a generated file of %d records (%lld rows, %.1f elements a record)\n", record,
+                (long long)righe, double(righe) / record);
+    // First the run a user gets, the first of its process, each round and
+    // each baseline in a process of its own; then warm rounds.
+    const QString conteggio = QString::number(righe);
+    const bench::Confronto csPrimo = bench::confronta(
+        runs, [&] { return inProcesso("staging", dir.path(), fileMassimo, QString()); },
+        [&] { return inProcesso("basestaging", dir.path(), fileMassimo, conteggio); });
+    std::printf("warm rounds in one process:\n");
+    const bench::Confronto cs = bench::confronta(
+        runs, [&] { return staging(dir.path(), fileMassimo); }, [&] { return baseStaging(dir.path(), fileMassimo, righe); });
+    std::printf("staging: %.0f records/s, baseline %.0f records/s (medians of the warm rounds)\n",
+                record / bench::mediana(cs.run), record / bench::mediana(cs.base));
     std::printf("baseline: the file read in blocks, as many plain inserts into a temporary table\n");
-    bench::riepiloga("staging", cs, 2);
+    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2, 3);
+    ok = bench::riepiloga("staging, warm rounds", cs, 2, 3) && ok;
 
     const QString fileDich = dir.filePath("MOD77003.002");
     fileDichiarazione(fileDich);
-    std::vector<RigheTabella> scritte;
-    const auto ricarica = [&] {
-        auto db = db::Database::open(nuovoArchivio(dir, "RELOAD.MDB"));
-        ricarica::Caricamento c(*db);
-        c.inizia();
-        c.caricaFile(fileDich);
-        ricarica::OpzioniRicarica o;
-        o.cfd = CFD;
-        o.codazi = "001";
-        o.descrizione = CFD;
-        ricarica::RicaricaDichiarazione run(*db, o);
-        run.avanzamento = [&](int, int) { ++passi; };
-        ricarica::EsitoRicarica e;
-        const bench::Tempi t = bench::misura([&] { e = run.esegui(); });
-        if (e.certificazioni != 2500) {
-            std::printf("unexpected: %d certifications\n", e.certificazioni);
-            std::exit(1);
-        }
-        if (scritte.empty())
-            scritte = leggiRighe(*db, {"FRONTESPIZIO", "QUADROST", "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2",
-                                       "QUADROLDIP3", "QUADROLDIP4", "PERCPARCELLE", "QUADROLAUT"});
-        return t;
-    };
-    // The floor: the declaration's staged rows read once through a forward
-    // cursor, as the reload reads them, and the very rows the reload wrote
-    // inserted plainly in one transaction.
-    const auto baseRicarica = [&] {
-        auto db2 = db::Database::open(nuovoArchivio(dir, "BASE.MDB"));
-        ricarica::Caricamento c(*db2);
-        c.inizia();
-        c.caricaFile(fileDich);
-        return bench::misura([&] {
-            if (bench::leggiRighe(*db2, "SELECT CFS, CFP, SEQ, CAMPO FROM SUPPMAGNETICO WHERE CFD = ? ORDER BY rowid",
-                                  {CFD}) == 0)
-                std::exit(1);
-            db::Transaction t(*db2);
-            for (const RigheTabella &r : scritte) {
-                auto ins = db2->prepareInsert(r.tabella, r.colonne);
-                for (const db::Params &p : r.righe)
-                    ins->execute(p);
-            }
-            t.commit();
-        });
-    };
-    ricarica(); // the rows the baseline inserts
-    const bench::Confronto cr = bench::confronta(runs, ricarica, baseRicarica);
+    // The rows the baseline inserts: those of a reload, kept in its archive.
+    const QString riferimento = dir.filePath("RIFERIMENTO.MDB");
+    {
+        QString archivio;
+        ricaricaDichiarazione(dir.path(), fileDich, &archivio);
+        QFile::remove(riferimento);
+        QFile::rename(archivio, riferimento);
+    }
+    const bench::Confronto crPrimo = bench::confronta(
+        runs, [&] { return inProcesso("reload", dir.path(), fileDich, QString()); },
+        [&] { return inProcesso("basereload", dir.path(), fileDich, riferimento); });
+    std::printf("warm rounds in one process:\n");
+    const bench::Confronto cr = bench::confronta(
+        runs, [&] { return ricaricaDichiarazione(dir.path(), fileDich); },
+        [&] { return baseRicarica(dir.path(), fileDich, riferimento); });
     std::printf("reload of 2000 + 500 certifications and 24 ST rows: %.0f certifications/s, baseline %.0f "
-                "certifications/s (medians)\n",
+                "certifications/s (medians of the warm rounds)\n",
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
     std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
                 "transaction\n");
-    bench::riepiloga("reload", cr, 2);
-    return 0;
+    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, 3) && ok;
+    ok = bench::riepiloga("reload, warm rounds", cr, 2, 3) && ok;
+    return ok ? 0 : 2;
 }

@@ -1,20 +1,26 @@
 // Benchmark of the submission run: bench_submission [declarations] [folder]
 //
-// Builds an archive of `declarations` (default 200) declarations, each with
-// 50 employee-income and 20 self-employment certifications, 24 ST rows and
-// the 31 rows of section SX, then runs the generation (export, truncated
-// amounts) with the program's record writers B, E, F, G and H: first nine
-// times each in a process of its own that opens the archive and generates
-// once (the run a user gets), then nine times in this warm process. Each
-// run stands between two baselines: one plain read of the same rows
-// (forward cursor) plus writing the same bytes, in a process of its own
-// with a fresh handle for the first kind. Prints each run's ratio to the
-// mean of its two baselines, their median (the ratio; target below 2, the
-// fresh processes'), the same of processor time, the warm rounds' records
-// per second and ratios, the fastest warm run against the fastest
-// baseline, the read through a buffered record set beside it, and the peak
-// memory of the process (getrusage). The files of the last run stay in
-// `folder` when one is given.
+// Builds an archive of 200, then of 3,200 declarations (both sides of the
+// size where the run's records go to the work table; only `declarations`
+// when given), each with 50 employee-income and 20 self-employment
+// certifications, 24 ST rows and the 31 rows of section SX, and runs the
+// generation (export, truncated amounts, every section) with the program's
+// record writers: each round in a process of its own that opens the
+// archive and generates once (the run a user gets: the menu starts the
+// program for each generation), between two raw floors, each in a process
+// of its own too: the archive opened read-only with the SQLite C interface,
+// every row of the same tables stepped once, then the bytes the run wrote
+// written once to one file and synced. The median of the rounds' ratios to
+// the mean of the floors around them, of processor time and of wall time,
+// is read against the target (below 2 each). Beside it, an archive-layer
+// baseline (every column read into text through a forward cursor, as many
+// lines written). For 200 declarations, then nine warm rounds in this
+// process, with records per second and the peak memory (getrusage). The
+// files of the last run stay in `folder` when one is given.
+//
+// For a profile: bench_submission --archivio <file> <declarations> builds the
+// archive alone; bench_submission --giro run <file> <folder> <declarations> 0
+// runs one generation on it.
 #include "invio.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
@@ -40,7 +46,7 @@ using namespace kv::invio;
 
 namespace {
 
-const QString CF(int k) { return QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16); }
+const QString CF(int k) { return bench::codiceDichiarante(k); }
 
 const auto kTabelle = {"FRONTESPIZIO", "QUADROST",    "QUADROSX",   "QUADROLDIP1", "QUADROLDIP2",
                        "QUADROLDIP3",  "QUADROLDIP4", "PERCETTORI", "QUADROLAUT",  "PERCPARCELLE"};
@@ -50,7 +56,7 @@ QStringList dichiarazioniScelte(int dichiarazioni)
 {
     QStringList List2;
     for (int k = 1; k <= dichiarazioni; ++k)
-        List2 << QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3) + QLatin1Char(' ') + CF(k) +
+        List2 << bench::codiceAzienda(k) + QLatin1Char(' ') + CF(k) +
                      QStringLiteral(" AZIENDA DI PROVA");
     return List2;
 }
@@ -187,75 +193,27 @@ Misura giroInProcesso(const QString &tipo, const QString &archivio, const QStrin
     return m;
 }
 
-} // namespace
+// The generation's targets against the raw floor: processor time, and the
+// wall time, which a slowdown that waits shows.
+constexpr double kObiettivo = 2, kObiettivoMuro = 3;
 
-int main(int argc, char **argv)
+// The generation of `dichiarazioni` declarations: the first runs of fresh
+// processes against the raw floor, then (below the size where the records
+// go to the work table) warm rounds. Returns false when a target is missed.
+bool misura(int dichiarazioni, const QString &cartellaData)
 {
-    QCoreApplication app(argc, argv);
-    kv::bench::cifreConIlPunto();
-    if (argc == 7 && QByteArray(argv[1]) == "--giro")
-        return giroIsolato(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                           atoi(argv[5]), atoll(argv[6]));
-    const int dichiarazioni = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    std::printf("---- %d declarations ----\n", dichiarazioni);
+    std::fflush(stdout);
     QTemporaryDir lavoro;
-    const QString cartella = argc > 2 ? QString::fromLocal8Bit(argv[2]) : lavoro.filePath(QStringLiteral("uscita"));
+    const QString cartella = !cartellaData.isEmpty() ? cartellaData : lavoro.filePath(QStringLiteral("uscita"));
     QDir().mkpath(cartella);
     const QString archivio = lavoro.filePath(QStringLiteral("SKVPORTA.MDB"));
     bench::copiaModello(archivio);
     Archivio a;
     a.DBArchivio = db::Database::open(archivio);
-
-    QStringList List2;
-    {
-        db::Database &db = a.db();
-        db::Transaction t(db);
-        for (int p = 0; p < 20; ++p)
-            db.execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2, APARC_4, APARC_7, APARC_8) "
-                                      "VALUES (?1, ?2, 'MARIO', '19700101', 'BOLOGNA', 'BO')"),
-                       {QStringLiteral("PROFESSIONISTA%1").arg(p, 2, 10, QLatin1Char('0')),
-                        QStringLiteral("ROSSI %1").arg(p)});
-        for (int k = 1; k <= dichiarazioni; ++k) {
-            const QString codazi = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3);
-            const QString cfd = CF(k);
-            db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3, FR_10, FR_11, FR_55) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                       {codazi, cfd, QStringLiteral("AZIENDA DI PROVA %1 SPA").arg(k), QStringLiteral("VIA ROMA %1").arg(k),
-                        QStringLiteral("BOLOGNA"), QStringLiteral("0")});
-            List2 << codazi + QLatin1Char(' ') + cfd + QStringLiteral(" AZIENDA DI PROVA");
-            for (int r = 0; r < 24; ++r)
-                db.execute(QStringLiteral("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_1, ST_2, ST_3, ST_4, ST_7, ST_8, ST_10) "
-                                          "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-                           {codazi, cfd, k * 100 + r, QStringLiteral("%1").arg(r % 12 + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("2003"),
-                            1234.56 + r, 100.0 * r, 12.5, QStringLiteral("1001"), QStringLiteral("A"), QStringLiteral("2003")});
-            // Section SX: its 31 rows, two amounts each, and a mark.
-            for (int r = 1; r <= 31; ++r)
-                db.execute(QStringLiteral("INSERT INTO QUADROSX (CODAZI, CFD, SEQ, SX_1, SX_2, SX_7, SX_9) "
-                                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-                           {codazi, cfd, QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')),
-                            r == 1 ? db::Value(QStringLiteral("500")) : db::Value(),
-                            QStringLiteral("%1,50").arg(100 + r), QStringLiteral("%1").arg(r),
-                            r == 1 ? db::Value(QStringLiteral("1")) : db::Value()});
-            for (int p = 0; p < 50; ++p) {
-                const QString cfp = QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0'));
-                db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_3, PERC_4, PERC_5, PERC_11) "
-                                          "VALUES (?1, ?2, 'VERDI', 'GIUSEPPE', 'M', '19750303', 'ROMA', 'D')"),
-                           {codazi, cfp});
-                db.execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ, LDIP1_1, LDIP1_2, LDIP1_3, LDIP1_4, "
-                                          "LDIP1_5, LDIP1_6, LDIP1_7, LDIP1_8, LDIP1_9, LDIP1_10, LDIP1_11, LDIP1_12) "
-                                          "VALUES (?1, ?2, ?2, ?3, ?4, 25000.5, 1200, 300.25, 45, 5000, 10, 20, 30, 40, 50, 60, 70)"),
-                           {codazi, cfd, cfp, k * 1000 + p});
-                for (const char *tabella : {"QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
-                    db.execute(QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES (?1, ?2, ?2, ?3, ?4)")
-                                   .arg(QLatin1String(tabella)),
-                               {codazi, cfd, cfp, k * 1000 + p});
-            }
-            for (int p = 0; p < 20; ++p)
-                db.execute(QStringLiteral("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_2, LAUT_3, LAUT_4, "
-                                          "LAUT_7, LAUT_8) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, 1500.5, 1500.5, 300.1)"),
-                           {codazi, cfd, QStringLiteral("PROFESSIONISTA%1").arg(p, 2, 10, QLatin1Char('0')), k * 1000 + p,
-                            QStringLiteral("A"), QStringLiteral("2003"), QStringLiteral("1")});
-        }
-        t.commit();
-    }
+    const QStringList List2 = bench::riempiArchivio(a.db(), dichiarazioni);
+    // The large runs take long: fewer rounds, no warm ones.
+    const bool grande = dichiarazioni > 800;
 
     // Nine rounds each in a process of its own, as every user's run is
     // (the program is started for each generation): the archive opened on
@@ -264,7 +222,7 @@ int main(int argc, char **argv)
     // only gives the baseline its count of lines; the parent's handle is
     // closed meanwhile.
     CHIUDIARCHIVIO(a);
-    constexpr int giriIsolati = 9;
+    const int giriIsolati = grande ? 3 : 9;
     std::vector<double> rapportiIsolati, rapportiIsolatiProcessore, runIsolati, baseIsolate, runIsolatiProcessore,
         baseIsolateProcessore, rapportiPavimento, rapportiPavimentoProcessore, pavimenti, pavimentiProcessore;
     svuotaCartella(cartella);
@@ -301,6 +259,25 @@ int main(int argc, char **argv)
     }
     QFile::remove(QDir(cartella).filePath(QStringLiteral("floor.txt")));
     QFile::remove(QDir(cartella).filePath(QStringLiteral("base.txt")));
+    const double rapportoP = bench::mediana(rapportiPavimentoProcessore), rapportoM = bench::mediana(rapportiPavimento);
+    const bool ok = rapportoP < kObiettivo && rapportoM < kObiettivoMuro;
+    std::printf("first run in a fresh process: run %.3f s (processor %.3f s; medians of %d rounds)\n",
+                bench::mediana(runIsolati), bench::mediana(runIsolatiProcessore), giriIsolati);
+    std::printf("raw floor (the same rows stepped once with the SQLite C interface, %lld bytes written once and "
+                "synced): %.3f s (processor %.3f s)\n",
+                (long long)byte, bench::mediana(pavimenti), bench::mediana(pavimentiProcessore));
+    std::printf("archive-layer baseline (every column read into text through a forward cursor): %.3f s (processor "
+                "%.3f s); ratio %.2f, processor-time ratio %.2f\n",
+                bench::mediana(baseIsolate), bench::mediana(baseIsolateProcessore), bench::mediana(rapportiIsolati),
+                bench::mediana(rapportiIsolatiProcessore));
+    std::printf("generation of %d declarations against the raw floor: processor-time ratio %.2f, target below %.1f; "
+                "wall-time ratio %.2f, target below %.1f%s\n",
+                dichiarazioni, rapportoP, kObiettivo, rapportoM, kObiettivoMuro, bench::sopra(!ok));
+    std::fflush(stdout);
+    if (grande) {
+        CHIUDIARCHIVIO(a);
+        return ok;
+    }
     a.DBArchivio = db::Database::open(archivio);
 
     bench::Silenzio messaggi;
@@ -333,7 +310,7 @@ int main(int argc, char **argv)
         g = bench::generaMisurando(run, opzioni);
         if (!g.esito.completata) {
             std::fprintf(stderr, "the run failed or passed certifications over\n");
-            return 1;
+            return false;
         }
         // Taken before any baseline of the buffered kind, which holds whole tables.
         picco = std::max(picco, bench::piccoMemoriaKb());
@@ -362,20 +339,7 @@ int main(int argc, char **argv)
     std::int64_t lettiRecordSet = 0;
     const double secondiRecordSet = bench::baseline(db, tabelle, false, g, base, lettiRecordSet);
 
-    std::printf("declarations %d, records %lld, files %lld\n", dichiarazioni, (long long)g.record,
-                (long long)g.esito.file.file.size());
-    std::printf("first run in a fresh process: run %.3f s (processor %.3f s; medians of %d rounds)\n",
-                bench::mediana(runIsolati), bench::mediana(runIsolatiProcessore), giriIsolati);
-    std::printf("raw floor (the same rows stepped once with the SQLite C interface, %lld bytes written once and "
-                "synced): %.3f s (processor %.3f s)\n",
-                (long long)byte, bench::mediana(pavimenti), bench::mediana(pavimentiProcessore));
-    std::printf("generation against the raw floor: ratio %.2f, processor-time ratio %.2f, target below 2.0%s\n",
-                bench::mediana(rapportiPavimento), bench::mediana(rapportiPavimentoProcessore),
-                bench::mediana(rapportiPavimentoProcessore) < 2 ? "" : " (ABOVE TARGET)");
-    std::printf("archive-layer baseline (every column read into text through a forward cursor): %.3f s (processor "
-                "%.3f s); ratio %.2f, processor-time ratio %.2f\n",
-                bench::mediana(baseIsolate), bench::mediana(baseIsolateProcessore), bench::mediana(rapportiIsolati),
-                bench::mediana(rapportiIsolatiProcessore));
+    std::printf("records %lld, files %lld\n", (long long)g.record, (long long)g.esito.file.file.size());
     std::printf("warm rounds in one process: run %.3f s, %.0f records/s (fastest of %d rounds)\n", secondiRunMinimo,
                 g.record / secondiRunMinimo, giri);
     std::printf("warm baseline %.3f s (cursor read, %lld characters; fastest)\n", secondiBaselineMinimo, (long long)letti);
@@ -387,5 +351,32 @@ int main(int argc, char **argv)
                 secondiRunMinimo / secondiRecordSet);
     std::printf("peak memory %ld kB (the archive filled and the run done)\n", picco);
     CHIUDIARCHIVIO(a);
-    return 0;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    kv::bench::cifreConIlPunto();
+    if (argc == 7 && QByteArray(argv[1]) == "--giro")
+        return giroIsolato(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                           atoi(argv[5]), atoll(argv[6]));
+    // Only the archive, for a profile of one run: --archivio <file> <declarations>;
+    // then --giro run <file> <folder> <declarations> 0 runs one generation.
+    if (argc == 4 && QByteArray(argv[1]) == "--archivio") {
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        bench::copiaModello(file);
+        auto db = db::Database::open(file);
+        bench::riempiArchivio(*db, std::max(1, atoi(argv[3])));
+        return 0;
+    }
+    // Both sides of the size where the run's records go to the work table.
+    const std::vector<int> dimensioni = argc > 1 ? std::vector<int>{std::max(1, atoi(argv[1]))} : std::vector<int>{200, 3200};
+    const QString cartella = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    bool ok = true;
+    for (int d : dimensioni)
+        ok = misura(d, cartella) && ok;
+    return ok ? 0 : 2;
 }

@@ -147,18 +147,38 @@ QString DepositoSuppMagnetico::chiave(const QString &codazi, const QString &cfd)
 void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     if (m_inMemoria) {
-        Trattenuto t{r.codazi, r.cfd, r.servizio, QByteArray(r.campo.size(), Qt::Uninitialized), {}};
-        if (!asciiToBytes(r.campo, t.ascii.data())) {
-            t.ascii = QByteArray();
-            t.testo = r.campo;
+        Trattenuto t;
+        t.lunghezza = r.campo.size();
+        m_conversione.resize(r.campo.size());
+        if (asciiToBytes(r.campo, m_conversione.data()))
+            t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
+        else
+            t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
+        // The service number, 20 digits (the first two zeros, so that it
+        // fits), kept as the number it spells.
+        bool cifre = r.servizio.size() == 20 && r.servizio.startsWith(QLatin1String("00"));
+        std::int64_t numero = 0;
+        for (qsizetype i = 0; cifre && i < r.servizio.size(); ++i) {
+            const QChar c = r.servizio[i];
+            cifre = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            numero = numero * 10 + (c.unicode() - '0');
         }
-        m_byte += std::size_t(t.testo.isNull() ? t.ascii.size() : 2 * t.testo.size());
+        if (cifre) {
+            t.numero = numero;
+        } else {
+            if (!t.resto)
+                t.resto = std::make_unique<Trattenuto::Resto>();
+            t.resto->servizio = r.servizio;
+        }
+        m_byte += std::size_t(t.ascii() ? t.lunghezza : 2 * t.resto->testo.size());
         if (m_byte <= m_limite) {
             if (!m_ultima || r.codazi != m_ultimaAzienda || r.cfd != m_ultimoDichiarante) {
                 m_ultima = &m_perDichiarazione[chiave(r.codazi, r.cfd)];
                 m_ultimaAzienda = r.codazi;
                 m_ultimoDichiarante = r.cfd;
+                m_dichiarazioni.push_back({r.codazi, r.cfd});
             }
+            t.dichiarazione = m_dichiarazioni.size() - 1;
             m_ultima->push_back(m_trattenuti.size());
             m_trattenuti.push_back(std::move(t));
             return;
@@ -180,12 +200,23 @@ void DepositoSuppMagnetico::versaNellaTabella()
         const size_t a = std::min(m_trattenuti.size(), da + kLotto);
         for (size_t i = da; i < a; ++i) {
             const Trattenuto &r = m_trattenuti[i];
-            m_inserisci->execute({r.codazi, r.cfd, r.testo.isNull() ? QString::fromLatin1(r.ascii) : r.testo, r.servizio});
+            QString campo;
+            if (r.ascii()) {
+                m_conversione.resize(r.lunghezza);
+                m_appoggio.leggi(r.posizione, m_conversione.data(), r.lunghezza);
+                campo = QString::fromLatin1(m_conversione);
+            } else {
+                campo = r.resto->testo;
+            }
+            const Dichiarazione &d = m_dichiarazioni[r.dichiarazione];
+            m_inserisci->execute({d.codazi, d.cfd, campo, servizio(r)});
         }
         t.commit();
     }
     m_trattenuti.clear();
     m_trattenuti.shrink_to_fit();
+    m_dichiarazioni.clear();
+    m_appoggio.svuota();
     m_perDichiarazione.clear();
     m_ultima = nullptr;
     m_byte = 0;
@@ -209,6 +240,11 @@ void DepositoSuppMagnetico::completa()
     m_attesa.clear();
 }
 
+QString DepositoSuppMagnetico::servizio(const Trattenuto &t) const
+{
+    return t.numero >= 0 ? zeriNumero(t.numero, 20) : t.resto->servizio;
+}
+
 std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const QString &codazi, const QString &cfd) const
 {
     std::vector<Record> righe;
@@ -219,12 +255,45 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
     // Received in ascending SERVIZIO, unless a declaration was encoded twice
     // in the run: then the table's order, SERVIZIO and then arrival.
     std::stable_sort(indici.begin(), indici.end(), [this](std::size_t a, std::size_t b) {
-        return m_trattenuti[a].servizio < m_trattenuti[b].servizio;
+        const Trattenuto &x = m_trattenuti[a], &y = m_trattenuti[b];
+        return x.numero >= 0 && y.numero >= 0 ? x.numero < y.numero : servizio(x) < servizio(y);
     });
+    // The bytes of all of them read into one buffer, a stretch of records
+    // that follow one another in the file at a time (nearly always the
+    // whole declaration at once).
+    qsizetype byte = 0;
+    for (std::size_t i : indici)
+        if (m_trattenuti[i].ascii())
+            byte += m_trattenuti[i].lunghezza;
+    m_lettura.resize(byte);
+    std::vector<qsizetype> inizi(indici.size(), -1);
+    qsizetype dove = 0;
+    for (std::size_t k = 0; k < indici.size();) {
+        const Trattenuto &t = m_trattenuti[indici[k]];
+        if (!t.ascii()) {
+            ++k;
+            continue;
+        }
+        std::size_t fine = k + 1;
+        qsizetype tratto = t.lunghezza;
+        inizi[k] = dove;
+        while (fine < indici.size()) {
+            const Trattenuto &u = m_trattenuti[indici[fine]];
+            if (!u.ascii() || u.posizione != t.posizione + tratto)
+                break;
+            inizi[fine] = dove + tratto;
+            tratto += u.lunghezza;
+            ++fine;
+        }
+        m_appoggio.leggi(t.posizione, m_lettura.data() + dove, tratto);
+        dove += tratto;
+        k = fine;
+    }
     righe.reserve(indici.size());
-    for (std::size_t i : indici) {
-        const Trattenuto &t = m_trattenuti[i];
-        righe.push_back(t.testo.isNull() ? Record{t.ascii, nullptr} : Record{{}, &t.testo});
+    for (std::size_t k = 0; k < indici.size(); ++k) {
+        const Trattenuto &t = m_trattenuti[indici[k]];
+        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.lunghezza), nullptr}
+                                  : Record{{}, &t.resto->testo});
     }
     return righe;
 }

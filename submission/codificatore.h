@@ -20,6 +20,7 @@
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 #include "shared/tracciatofile.h"
+#include "platform/fileappoggio.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -158,10 +159,11 @@ private:
 };
 
 // Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
-// A run's records are first kept in memory, as the bytes the table would
-// hold, while they take no more than `limitePredefinito` bytes: the file
-// assembly reads them from there, which spares storing tens of megabytes
-// in the private table and reading them back. Past the limit every record
+// A run's records are first set aside out of the table, as the bytes the
+// table would hold (in a nameless file of the system's cache, not the
+// process's memory), while they take no more than `limitePredefinito`
+// bytes: the file assembly reads them from there, which spares storing
+// tens of megabytes in the private table and reading them back. Past the limit every record
 // kept goes into the table, in the order received, and so does each
 // later one, a batch at a time, each batch in one transaction of the
 // private table. scarica() puts into the table whatever is still held and
@@ -176,9 +178,10 @@ public:
     void scarica();
     void completa();
 
-    // The records of a declaration while all of the run's are held in
-    // memory, as the table gives them (keys compared without trailing
+    // The records of a declaration while all of the run's are held out of
+    // the table, as the table gives them (keys compared without trailing
     // blanks, in ascending SERVIZIO); false once they are in the table.
+    // The bytes seen stay valid until the next call.
     bool inMemoria() const { return m_inMemoria; }
     struct Record {
         QByteArrayView ascii;           // the text in ASCII, or
@@ -194,13 +197,26 @@ private:
     // A record's text as one byte a character when it is plain ASCII
     // (nearly always: a record is mostly digits, capitals and blanks), else
     // as it came.
+    // Small, with nothing to allocate in the common case: a run holds tens
+    // of thousands. The declaration's codes are kept once for all its
+    // records, the service number as a number when it is 20 digits.
     struct Trattenuto {
+        std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio
+        std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
+        qsizetype lunghezza = 0;
+        std::size_t dichiarazione = 0; // in m_dichiarazioni
+        struct Resto {
+            QString servizio;   // when not 20 digits
+            QString testo;      // when not plain ASCII
+        };
+        std::unique_ptr<Resto> resto;
+        bool ascii() const { return !resto || resto->testo.isNull(); }
+    };
+    struct Dichiarazione {
         QString codazi;
         QString cfd;
-        QString servizio;
-        QByteArray ascii;
-        QString testo;   // when not plain ASCII
     };
+    QString servizio(const Trattenuto &t) const;
     static QString chiave(const QString &codazi, const QString &cfd);
     void versaNellaTabella();
 
@@ -211,6 +227,13 @@ private:
     bool m_inMemoria = true;
     std::size_t m_byte = 0;
     std::vector<Trattenuto> m_trattenuti;                      // in the order received
+    std::vector<Dichiarazione> m_dichiarazioni;
+    // The ASCII bytes of the records held, one after the other, set aside
+    // in a file of the system's cache rather than tens of megabytes of the
+    // process's memory; read back a declaration at a time into one buffer.
+    mutable FileAppoggio m_appoggio;
+    mutable QByteArray m_lettura;
+    QByteArray m_conversione;
     std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
     // The declaration of the last record: the next ones are nearly always its.
     QString m_ultimaAzienda, m_ultimoDichiarante;
