@@ -1,5 +1,6 @@
 #include "employee/certificazioni.h"
 
+#include "shared/appartenenza.h"
 #include "shared/conteggi.h"
 #include "shared/controllovalori.h"
 #include "shared/modulo.h"
@@ -381,7 +382,7 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
 // ---- store -----------------------------------------------------------------------
 
 EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazione &chiave,
-                                                       const QString &codaziDichiarante, Certificazione c,
+                                                       const QString & /*codaziDichiarante*/, Certificazione c,
                                                        bool variato, const Segnala &segnala,
                                                        const std::function<void()> &inizio)
 {
@@ -400,14 +401,22 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
     ChiaveCertificazione scritta = chiave;
     bool sparita = false;   // told once the transaction is rolled back
     bool senzaPercettore = false;
+    bool senzaDichiarazione = false;
     {
         db::Transaction t(db());
         db::Recordset &r1 = rs(1);
         bool prima = false;
+        // The declaration the rows are filed in, sought by the key they
+        // carry: another workstation may have deleted it, changed its fiscal
+        // code or merged it since the company was chosen (payees survive
+        // when another declaration shares the company code).
+        const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), chiave.codazi, chiave.cfd, chiave.cfs);
         // The payee was chosen when the row was opened: another workstation
         // may have deleted it since, and a certification is never stored
         // for a payee the company no longer registers.
-        if (nuova
+        if (!dichiarante) {
+            senzaDichiarazione = true;
+        } else if (nuova
             && db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
                            {companyCode(chiave.codazi), fiscalKey(chiave.cfp)})
                        .toInt()
@@ -426,7 +435,7 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
         } else {
             sparita = true;
         }
-        if (!sparita && !senzaPercettore) {
+        if (!sparita && !senzaPercettore && !senzaDichiarazione) {
             catalogoQuadroLdip(1).memorizza(c[1], r1);
             r1.update();
             for (int r = 2; r <= 4; ++r) {
@@ -448,10 +457,15 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
                 if (r == 2 && dopoSecondaRiga)
                     dopoSecondaRiga();
             }
-            if (prima)
-                muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, +1);
-            t.commit();
+            if (prima && !muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), *dichiarante, chiave.cfd, +1))
+                senzaDichiarazione = true;
+            else
+                t.commit();
         }
+    }
+    if (senzaDichiarazione) {
+        messaggio(kDichiarazioneNonTrovata);
+        return esito;
     }
     if (sparita) {
         messaggio(kNonTrovata);
@@ -488,7 +502,8 @@ bool GestioneDipendenti::confermaCancellazione(const ChiaveCertificazione &chiav
         == Answer::Yes;
 }
 
-bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave, const QString &codaziDichiarante)
+bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave,
+                                                const QString & /*codaziDichiarante*/)
 {
     bool trovata = false;
     {
@@ -501,10 +516,13 @@ bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chia
                 primaRiga = primaRiga || r == 1;
             }
         }
-        // The payee counts as certified by the first row alone: rows 2-4
-        // left without it were never counted.
+        // The payee counts as certified by the first row alone:
+        // rows 2-4 left without it were never counted. The counter is the
+        // one of the return the rows are filed in; rows whose declaration
+        // is gone have none and go all the same.
         if (primaRiga && certificazioniPercettore(chiave) == 0)
-            muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, -1);
+            if (const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), chiave.codazi, chiave.cfd, chiave.cfs))
+                (void)muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), *dichiarante, chiave.cfd, -1);
         if (trovata)
             t.commit();
     }

@@ -160,11 +160,12 @@ public:
     int CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool variato, const Segnala &segnala);
     // Checks and stores. A new certification (seq 0) adds the four rows; a
     // stored one is written over, its rows 2 to 4 sought by the full key (a
-    // missing one is added again). FR_43 of the return's cover page
-    // (`codaziDichiarante`, key.cfd) rises when the certification is the
-    // payee's first under the company. One transaction. A stored
-    // certification whose first row is gone is not written: "Certificazione
-    // non trovata in archivio".
+    // missing one is added again). FR_43 of the return's cover page rises
+    // when the certification is the payee's first under the company. One
+    // transaction. A stored certification whose first row is gone is not
+    // written: "Certificazione non trovata in archivio"; nor is any when the
+    // declaration the key files it in is no longer there (the return is the
+    // one found by the key; `codaziDichiarante` is what the screen chose).
     // `inizio` runs once the checks passed, before the archive is written
     // (the window shows its wait label).
     EsitoMemorizzazioneDip MEMORIZZADATI(const ChiaveCertificazione &chiave, const QString &codaziDichiarante,

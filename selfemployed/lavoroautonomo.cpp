@@ -1,5 +1,6 @@
 #include "lavoroautonomo.h"
 
+#include "shared/appartenenza.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/conteggi.h"
 #include "shared/listacontrollo.h"
@@ -321,7 +322,19 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
     const QString cfp = fiscalKey(chiave.cfp);
     db::Recordset &rs = rsLavoroAutonomo();
     bool senzaPercettore = false;
+    bool senzaDichiarazione = false;
+    if (dopoIControlli)
+        dopoIControlli();
     const bool scritta = inTransazione(db(), [&] {
+        // The declaration the certification is filed in, sought by the key
+        // the row carries: another workstation may have deleted it, changed
+        // its fiscal code or merged it since the company was chosen (its
+        // fee payees outlive it, so the payee's check alone never tells).
+        const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), codazi, cfd, cfs);
+        if (!dichiarante) {
+            senzaDichiarazione = true;
+            return false;
+        }
         if (seq == 0) {
             // The payee chosen in the list may have been deleted by another
             // workstation since: no certification without its payee.
@@ -342,8 +355,10 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
             rs.update();
             if (dopoRiga)
                 dopoRiga();
-            if (prima)
-                muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, +1);
+            if (prima && !muoviContatoreFrontespizio(db(), kContatore, *dichiarante, cfd, +1)) {
+                senzaDichiarazione = true;
+                return false;
+            }
             esito.nuova = true;
             return true;
         }
@@ -354,6 +369,11 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
         rs.update();
         return true;
     });
+    if (senzaDichiarazione) {
+        esito.seq = seq;
+        messaggio(kDichiarazioneNonTrovata);
+        return esito;
+    }
     if (senzaPercettore) {
         messaggio(kPercettoreNonTrovato);
         return esito;
@@ -393,8 +413,11 @@ EsitoCancellazioneAutonomo GestioneLavoroAutonomo::cancella(const ChiaveCertific
                                         "AND SEQ = ?"),
                          {codazi, cfd, cfs, cfp, seq}) == 0)
             return false;
+        // The counter of the return the row was filed in; a certification
+        // whose declaration is gone has no counter to move and goes all the same.
         if (certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0)
-            muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
+            if (const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), codazi, cfd, cfs))
+                (void)muoviContatoreFrontespizio(db(), kContatore, *dichiarante, cfd, -1);
         return true;
     });
     if (!cancellata) {

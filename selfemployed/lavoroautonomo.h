@@ -138,8 +138,10 @@ public:
     static const QString kTitoloLista;
     static const QString kListaTerminata;
 
-    // Test hook: called inside a store after the certification row is
-    // written, before FR_44 is moved.
+    // Test hooks: after a store's checks passed, before its transaction;
+    // inside a store after the certification row is written, before FR_44
+    // is moved.
+    static inline std::function<void()> dopoIControlli;
     static inline std::function<void()> dopoRiga;
 
 private:
