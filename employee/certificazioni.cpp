@@ -242,14 +242,27 @@ Certificazione GestioneDipendenti::PULISCICAMPI()
     return c;
 }
 
+std::optional<RigaMostrata> GestioneDipendenti::mostrata(const ChiaveCertificazione &chiave, int r) const
+{
+    if (!m_mostrate || m_mostrate->first != chiave.params())
+        return std::nullopt;
+    return m_mostrate->second[size_t(r - 1)];
+}
+
 std::optional<Certificazione> GestioneDipendenti::CARICADATI(const ChiaveCertificazione &chiave)
 {
     if (!rs(1).seek(chiave.params()))
         return std::nullopt;
     Certificazione c;
+    m_mostrate = {chiave.params(), {}};
+    m_mostrate->second[0] = rigaMostrata(rs(1));
     c[1] = catalogoQuadroLdip(1).carica(rs(1));
-    for (int r = 2; r <= 4; ++r)
-        c[r] = rs(r).seek(chiave.params()) ? catalogoQuadroLdip(r).carica(rs(r)) : catalogoQuadroLdip(r).pulito();
+    for (int r = 2; r <= 4; ++r) {
+        const bool c_e = rs(r).seek(chiave.params());
+        if (c_e)
+            m_mostrate->second[size_t(r - 1)] = rigaMostrata(rs(r));
+        c[r] = c_e ? catalogoQuadroLdip(r).carica(rs(r)) : catalogoQuadroLdip(r).pulito();
+    }
     // "Tutti" ticked leaves the month boxes unticked whatever they hold.
     if (testoDi(c[3], ldip::TuttiMesi) == QLatin1String("1"))
         for (int k = 1; k <= 12; ++k)
@@ -402,6 +415,7 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
     bool sparita = false;   // told once the transaction is rolled back
     bool senzaPercettore = false;
     bool senzaDichiarazione = false;
+    bool modificata = false;
     {
         db::Transaction t(db());
         db::Recordset &r1 = rs(1);
@@ -431,37 +445,49 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
             r1.setField(QStringLiteral("CFP"), chiave.cfp);
             scritta.seq = r1.field(QStringLiteral("SEQ")).toInt();
         } else if (r1.seek(chiave.params())) {
-            r1.edit();
+            // Over the rows as they were shown: another workstation's change
+            // since is never overwritten.
+            modificaMostrata(r1, mostrata(chiave, 1));
         } else {
             sparita = true;
         }
         if (!sparita && !senzaPercettore && !senzaDichiarazione) {
-            catalogoQuadroLdip(1).memorizza(c[1], r1);
-            r1.update();
-            for (int r = 2; r <= 4; ++r) {
-                db::Recordset &rr = rs(r);
-                // Rows 2 to 4 are found by the whole key; a missing one is added
-                // again, never another certification's row written over.
-                if (!nuova && rr.seek(scritta.params())) {
-                    rr.edit();
-                } else {
-                    rr.addNew();
-                    rr.setField(QStringLiteral("CODAZI"), scritta.codazi);
-                    rr.setField(QStringLiteral("CFD"), scritta.cfd);
-                    rr.setField(QStringLiteral("CFS"), scritta.cfs);
-                    rr.setField(QStringLiteral("CFP"), scritta.cfp);
-                    rr.setField(QStringLiteral("SEQ"), scritta.seq);
+            try {
+                catalogoQuadroLdip(1).memorizza(c[1], r1);
+                r1.update();
+                for (int r = 2; r <= 4; ++r) {
+                    db::Recordset &rr = rs(r);
+                    // Rows 2 to 4 are found by the whole key; a missing one is added
+                    // again, never another certification's row written over.
+                    if (!nuova && rr.seek(scritta.params())) {
+                        modificaMostrata(rr, mostrata(chiave, r));
+                    } else {
+                        rr.addNew();
+                        rr.setField(QStringLiteral("CODAZI"), scritta.codazi);
+                        rr.setField(QStringLiteral("CFD"), scritta.cfd);
+                        rr.setField(QStringLiteral("CFS"), scritta.cfs);
+                        rr.setField(QStringLiteral("CFP"), scritta.cfp);
+                        rr.setField(QStringLiteral("SEQ"), scritta.seq);
+                    }
+                    catalogoQuadroLdip(r).memorizza(c[r], rr);
+                    rr.update();
+                    if (r == 2 && dopoSecondaRiga)
+                        dopoSecondaRiga();
                 }
-                catalogoQuadroLdip(r).memorizza(c[r], rr);
-                rr.update();
-                if (r == 2 && dopoSecondaRiga)
-                    dopoSecondaRiga();
+                if (prima && !muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), *dichiarante, chiave.cfd, +1))
+                    senzaDichiarazione = true;
+                else
+                    t.commit();
+            } catch (const db::DbError &e) {
+                if (e.code() != db::ErrDataChanged)
+                    throw;
+                modificata = true;
             }
-            if (prima && !muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), *dichiarante, chiave.cfd, +1))
-                senzaDichiarazione = true;
-            else
-                t.commit();
         }
+    }
+    if (modificata) {
+        messaggio(kModificataAltrove);
+        return esito;
     }
     if (senzaDichiarazione) {
         messaggio(kDichiarazioneNonTrovata);

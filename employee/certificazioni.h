@@ -12,6 +12,7 @@
 // show and which boxes to mark before its message is shown. An archive
 // error reaches the caller as db::DbError after the rollback.
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/catalogoquadroldip.h"
@@ -211,6 +212,9 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
+    // The rows of the certification last loaded (its key), as stored then.
+    std::optional<std::pair<db::Params, std::array<RigaMostrata, 4>>> m_mostrate;
+    std::optional<RigaMostrata> mostrata(const ChiaveCertificazione &chiave, int r) const;
 };
 
 } // namespace kv

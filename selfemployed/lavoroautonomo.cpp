@@ -207,6 +207,7 @@ std::optional<TestiCampi> GestioneLavoroAutonomo::CARICADATI(const ChiaveCertifi
     db::Recordset &rs = rsLavoroAutonomo();
     if (!rs.seek({chiave.codazi.left(3), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs), fiscalKey(chiave.cfp), seq}))
         return std::nullopt;
+    m_mostrata = {seq, rigaMostrata(rs)};
     return catalogoLavoroAutonomo().carica(rs);
 }
 
@@ -323,6 +324,7 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
     db::Recordset &rs = rsLavoroAutonomo();
     bool senzaPercettore = false;
     bool senzaDichiarazione = false;
+    bool modificata = false;
     if (dopoIControlli)
         dopoIControlli();
     const bool scritta = inTransazione(db(), [&] {
@@ -364,9 +366,18 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
         }
         if (!rs.seek({codazi, cfd, cfs, cfp, seq}))
             return false;
-        rs.edit();
+        // Over the certification as it was shown: another workstation's
+        // change since is never overwritten.
+        modificaMostrata(rs, m_mostrata && m_mostrata->first == seq ? std::optional(m_mostrata->second) : std::nullopt);
         catalogoLavoroAutonomo().memorizza(testi, rs);
-        rs.update();
+        try {
+            rs.update();
+        } catch (const db::DbError &e) {
+            if (e.code() != db::ErrDataChanged)
+                throw;
+            modificata = true;
+            return false;
+        }
         return true;
     });
     if (senzaDichiarazione) {
@@ -376,6 +387,10 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
     }
     if (senzaPercettore) {
         messaggio(kPercettoreNonTrovato);
+        return esito;
+    }
+    if (modificata) {
+        messaggio(kModificataAltrove);
         return esito;
     }
     if (!scritta) {

@@ -40,6 +40,19 @@ std::optional<QString> dichiaranteDellaDitta(db::Database &db, const QString &co
     return q->text(QStringLiteral("CODAZI"));
 }
 
+RigaMostrata rigaMostrata(const db::Recordset &rs)
+{
+    return {rs.rowid().value_or(0), rs.currentRow()};
+}
+
+void modificaMostrata(db::Recordset &rs, const std::optional<RigaMostrata> &mostrata)
+{
+    if (mostrata && rs.rowid() && *rs.rowid() == mostrata->rowid)
+        rs.edit(mostrata->valori);
+    else
+        rs.edit();
+}
+
 std::vector<std::vector<db::Value>> leggiRighe(db::Database &db, const QString &sql, const db::Params &chiave)
 {
     std::vector<std::vector<db::Value>> righe;

@@ -36,6 +36,23 @@ std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &cod
 // registered under it. Nothing when neither is there.
 std::optional<QString> dichiaranteDellaDitta(db::Database &db, const QString &codazi);
 
+// A row as a form showed it: a store writes over it only while it is still
+// as shown.
+struct RigaMostrata {
+    std::int64_t rowid = 0;
+    std::vector<db::Value> valori;
+};
+// The current row of `rs` as it is now.
+RigaMostrata rigaMostrata(const db::Recordset &rs);
+// Begins the edit of the current row of `rs`: against `mostrata` when it is
+// that row, so that update() raises ErrDataChanged (nothing written) when
+// another workstation changed it since it was shown; from the row as stored
+// otherwise.
+void modificaMostrata(db::Recordset &rs, const std::optional<RigaMostrata> &mostrata);
+// What a store says when update() found its row changed since shown.
+inline const QString kModificataAltrove =
+    QStringLiteral("Dati modificati da un'altra postazione: i dati non sono stati memorizzati");
+
 // The rows of a return that a store read earlier and writes back: whether
 // the stored rows are still the ones read (compared field by field, with
 // the rows' order). Used by stores that rewrite a whole section.

@@ -154,6 +154,8 @@ public:
             break;
         case Azione::ModificaRighe:
             d.execute(q("UPDATE QUADROST SET ST_2 = 150 WHERE SEQ = ?"), {seqSt});
+            d.execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 1500 WHERE SEQ = ?"), {seqDip});
+            d.execute(q("UPDATE QUADROLAUT SET LAUT_4 = 150, LAUT_7 = 150 WHERE SEQ = ?"), {seqAut});
             d.execute(q("UPDATE QUADROSX SET SX_2 = '70,00', SX_6 = '70,00' WHERE CODAZI = '001' AND SEQ = '005'"));
             d.execute(q("UPDATE FRONTESPIZIO SET FR_3 = 'ALFA SPA ALTRA' WHERE CODAZI = '001'"));
             d.execute(q("UPDATE ANAFORNMAGNETICO SET FORN_3 = 'ANNA MARIA' WHERE CODFORNITORE = '001'"));
@@ -400,11 +402,11 @@ const std::vector<Caso> &casi()
          {false, false, false, true, true, true}},
         {"KVEMPLOY modifica certificazione",
          [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, false); },
-         {false, false, false, false, true, true}},
+         {false, false, false, false, false, true}},
         {"KVSELFEM nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, true); },
          {false, false, false, true, true, true}},
         {"KVSELFEM modifica certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, false); },
-         {false, false, false, false, true, true}},
+         {false, false, false, false, false, true}},
         {"KVCOVERS Memorizza", [](Ambiente &e, auto altra) { return memorizzaFrontespizio(e, altra); },
          {false, false, false, false, false, true}},
         {"KVAGENTS Memorizza", [](Ambiente &e, auto altra) { return memorizzaSostituto(e, altra); },
