@@ -9,8 +9,6 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 const QString kRigaNonTrovata = QStringLiteral("Riga non trovata in archivio: i dati non sono stati memorizzati");
-const QString kRigaModificata =
-    QStringLiteral("Riga modificata da un'altra postazione: i dati non sono stati memorizzati");
 
 QString t(const TestiCampi &testi, int n)
 {
@@ -159,7 +157,7 @@ std::optional<TestiCampi> GestioneQuadroST::CARICADATI(const ChiaveST &chiave, s
     k.push_back(db::Value(seq));
     if (seq <= 0 || !rs.seek(k))
         return std::nullopt;
-    m_mostrata = RigaMostrata{seq, *rs.rowid(), rs.currentRow()};
+    m_mostrata = {seq, rigaMostrata(rs)};
     TestiCampi testi;
     const QString periodo = rs.text(QStringLiteral("ST_1"));
     testi[st::Mese] = periodo.mid(4, 2);
@@ -252,12 +250,11 @@ EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, st
         } else if (seq > 0 && !rs.seek(k)) {
             rifiuto = kRigaNonTrovata;
         } else {
-            if (seq > 0 && m_mostrata && m_mostrata->seq == seq && m_mostrata->rowid == rs.rowid()) {
+            if (seq > 0) {
                 // Written over the row as it was shown: when another
                 // workstation changed it since, the update is refused.
-                rs.edit(m_mostrata->riga);
-            } else if (seq > 0) {
-                rs.edit();
+                modificaMostrata(rs, m_mostrata && m_mostrata->first == seq ? std::optional(m_mostrata->second)
+                                                                            : std::nullopt);
             } else {
                 rs.addNew();
                 rs.setField(QStringLiteral("CODAZI"), companyCode(chiave.codazi));
@@ -279,14 +276,14 @@ EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, st
             } catch (const db::DbError &e) {
                 if (e.code() != db::ErrDataChanged && e.code() != db::ErrRecordDeleted)
                     throw;
-                rifiuto = kRigaModificata;
+                rifiuto = kModificataAltrove;
             }
         }
         if (rifiuto.isEmpty()) {
             rs.moveToLastModified();
             esito.seq = rs.field(QStringLiteral("SEQ")).toInt();
             // What the screen holds from now on is the row as stored.
-            m_mostrata = RigaMostrata{esito.seq, *rs.rowid(), rs.currentRow()};
+            m_mostrata = {esito.seq, rigaMostrata(rs)};
 
             // The row first, then the cover page of the declaration found
             // above, so that a linked company's rows mark their declarant's

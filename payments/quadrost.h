@@ -10,6 +10,7 @@
 // cover page's flag in one transaction; an archive error reaches the caller
 // as db::DbError after the rollback.
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/catalogoquadrost.h"
@@ -124,13 +125,8 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
-    // The row last loaded into the boxes, as it was stored then.
-    struct RigaMostrata {
-        std::int64_t seq;
-        std::int64_t rowid;
-        std::vector<db::Value> riga;
-    };
-    std::optional<RigaMostrata> m_mostrata;
+    // The row last loaded into the boxes (its SEQ), as it was stored then.
+    std::optional<std::pair<std::int64_t, RigaMostrata>> m_mostrata;
 };
 
 } // namespace kv
