@@ -282,6 +282,11 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
         if (trovato && nuovo) {
             // Another workstation stored this agent since the confirmation.
             rifiuto = Duplicato{CasellaInserimentoSostituto::Nessuna, QStringLiteral("Attenzione !!! Anagrafica sostituto gia' presente.")};
+        } else if (!trovato && !nuovo) {
+            // Deleted or re-keyed by another workstation since it was shown:
+            // only the first store of an insertion adds the row.
+            rifiuto = Duplicato{CasellaInserimentoSostituto::Nessuna,
+                                QStringLiteral("Attenzione !!! Anagrafica sostituto non trovata.")};
         } else if (!trovato) {
             // A new row: the code and the fiscal code must still be free.
             rifiuto = duplicato(codice, cf);

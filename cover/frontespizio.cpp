@@ -1,6 +1,7 @@
 #include "frontespizio.h"
 
 #include "shared/codici.h"
+#include "shared/appartenenza.h"
 #include "shared/conteggi.h"
 #include "shared/dichiarazione.h"
 #include "shared/province.h"
@@ -369,7 +370,13 @@ EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &c
             // A row to add is checked again here, on what this transaction
             // sees: another workstation may have stored a declaration under
             // this code or fiscal code since the insertion was confirmed.
-            if (nuova || !trovata)
+            // Only the first store of an insertion adds the row: a
+            // declaration deleted, re-keyed or merged into another since it
+            // was shown is not brought back as an empty return.
+            if (!nuova && !trovata)
+                rifiuto = RifiutoInserimento{kDichiarazioneNonTrovata, Icon::Information,
+                                             CasellaInserimentoDichiarazione::Nessuna};
+            else if (nuova)
                 rifiuto = rifiutoInserimento(corrente, trovata);
             if (rifiuto) {
                 // Nothing written; the message waits for the rollback.

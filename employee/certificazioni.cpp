@@ -1,5 +1,6 @@
 #include "employee/certificazioni.h"
 
+#include "shared/appartenenza.h"
 #include "shared/conteggi.h"
 #include "shared/controllovalori.h"
 #include "shared/modulo.h"
@@ -241,14 +242,27 @@ Certificazione GestioneDipendenti::PULISCICAMPI()
     return c;
 }
 
+std::optional<RigaMostrata> GestioneDipendenti::mostrata(const ChiaveCertificazione &chiave, int r) const
+{
+    if (!m_mostrate || m_mostrate->first != chiave.params())
+        return std::nullopt;
+    return m_mostrate->second[size_t(r - 1)];
+}
+
 std::optional<Certificazione> GestioneDipendenti::CARICADATI(const ChiaveCertificazione &chiave)
 {
     if (!rs(1).seek(chiave.params()))
         return std::nullopt;
     Certificazione c;
+    m_mostrate = {chiave.params(), {}};
+    m_mostrate->second[0] = rigaMostrata(rs(1));
     c[1] = catalogoQuadroLdip(1).carica(rs(1));
-    for (int r = 2; r <= 4; ++r)
-        c[r] = rs(r).seek(chiave.params()) ? catalogoQuadroLdip(r).carica(rs(r)) : catalogoQuadroLdip(r).pulito();
+    for (int r = 2; r <= 4; ++r) {
+        const bool c_e = rs(r).seek(chiave.params());
+        if (c_e)
+            m_mostrate->second[size_t(r - 1)] = rigaMostrata(rs(r));
+        c[r] = c_e ? catalogoQuadroLdip(r).carica(rs(r)) : catalogoQuadroLdip(r).pulito();
+    }
     // "Tutti" ticked leaves the month boxes unticked whatever they hold.
     if (testoDi(c[3], ldip::TuttiMesi) == QLatin1String("1"))
         for (int k = 1; k <= 12; ++k)
@@ -381,7 +395,7 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
 // ---- store -----------------------------------------------------------------------
 
 EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazione &chiave,
-                                                       const QString &codaziDichiarante, Certificazione c,
+                                                       const QString & /*codaziDichiarante*/, Certificazione c,
                                                        bool variato, const Segnala &segnala,
                                                        const std::function<void()> &inizio)
 {
@@ -400,14 +414,23 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
     ChiaveCertificazione scritta = chiave;
     bool sparita = false;   // told once the transaction is rolled back
     bool senzaPercettore = false;
+    bool senzaDichiarazione = false;
+    bool modificata = false;
     {
         db::Transaction t(db());
         db::Recordset &r1 = rs(1);
         bool prima = false;
+        // The declaration the rows are filed in, sought by the key they
+        // carry: another workstation may have deleted it, changed its fiscal
+        // code or merged it since the company was chosen (payees survive
+        // when another declaration shares the company code).
+        const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), chiave.codazi, chiave.cfd, chiave.cfs);
         // The payee was chosen when the row was opened: another workstation
         // may have deleted it since, and a certification is never stored
         // for a payee the company no longer registers.
-        if (nuova
+        if (!dichiarante) {
+            senzaDichiarazione = true;
+        } else if (nuova
             && db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
                            {companyCode(chiave.codazi), fiscalKey(chiave.cfp)})
                        .toInt()
@@ -422,36 +445,53 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
             r1.setField(QStringLiteral("CFP"), chiave.cfp);
             scritta.seq = r1.field(QStringLiteral("SEQ")).toInt();
         } else if (r1.seek(chiave.params())) {
-            r1.edit();
+            // Over the rows as they were shown: another workstation's change
+            // since is never overwritten.
+            modificaMostrata(r1, mostrata(chiave, 1));
         } else {
             sparita = true;
         }
-        if (!sparita && !senzaPercettore) {
-            catalogoQuadroLdip(1).memorizza(c[1], r1);
-            r1.update();
-            for (int r = 2; r <= 4; ++r) {
-                db::Recordset &rr = rs(r);
-                // Rows 2 to 4 are found by the whole key; a missing one is added
-                // again, never another certification's row written over.
-                if (!nuova && rr.seek(scritta.params())) {
-                    rr.edit();
-                } else {
-                    rr.addNew();
-                    rr.setField(QStringLiteral("CODAZI"), scritta.codazi);
-                    rr.setField(QStringLiteral("CFD"), scritta.cfd);
-                    rr.setField(QStringLiteral("CFS"), scritta.cfs);
-                    rr.setField(QStringLiteral("CFP"), scritta.cfp);
-                    rr.setField(QStringLiteral("SEQ"), scritta.seq);
+        if (!sparita && !senzaPercettore && !senzaDichiarazione) {
+            try {
+                catalogoQuadroLdip(1).memorizza(c[1], r1);
+                r1.update();
+                for (int r = 2; r <= 4; ++r) {
+                    db::Recordset &rr = rs(r);
+                    // Rows 2 to 4 are found by the whole key; a missing one is added
+                    // again, never another certification's row written over.
+                    if (!nuova && rr.seek(scritta.params())) {
+                        modificaMostrata(rr, mostrata(chiave, r));
+                    } else {
+                        rr.addNew();
+                        rr.setField(QStringLiteral("CODAZI"), scritta.codazi);
+                        rr.setField(QStringLiteral("CFD"), scritta.cfd);
+                        rr.setField(QStringLiteral("CFS"), scritta.cfs);
+                        rr.setField(QStringLiteral("CFP"), scritta.cfp);
+                        rr.setField(QStringLiteral("SEQ"), scritta.seq);
+                    }
+                    catalogoQuadroLdip(r).memorizza(c[r], rr);
+                    rr.update();
+                    if (r == 2 && dopoSecondaRiga)
+                        dopoSecondaRiga();
                 }
-                catalogoQuadroLdip(r).memorizza(c[r], rr);
-                rr.update();
-                if (r == 2 && dopoSecondaRiga)
-                    dopoSecondaRiga();
+                if (prima && !muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), *dichiarante, chiave.cfd, +1))
+                    senzaDichiarazione = true;
+                else
+                    t.commit();
+            } catch (const db::DbError &e) {
+                if (e.code() != db::ErrDataChanged)
+                    throw;
+                modificata = true;
             }
-            if (prima)
-                muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, +1);
-            t.commit();
         }
+    }
+    if (modificata) {
+        messaggio(kModificataAltrove);
+        return esito;
+    }
+    if (senzaDichiarazione) {
+        messaggio(kDichiarazioneNonTrovata);
+        return esito;
     }
     if (sparita) {
         messaggio(kNonTrovata);
@@ -488,7 +528,8 @@ bool GestioneDipendenti::confermaCancellazione(const ChiaveCertificazione &chiav
         == Answer::Yes;
 }
 
-bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave, const QString &codaziDichiarante)
+bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chiave,
+                                                const QString & /*codaziDichiarante*/)
 {
     bool trovata = false;
     {
@@ -501,10 +542,13 @@ bool GestioneDipendenti::CANCELLACERTIFICAZIONE(const ChiaveCertificazione &chia
                 primaRiga = primaRiga || r == 1;
             }
         }
-        // The payee counts as certified by the first row alone: rows 2-4
-        // left without it were never counted.
+        // The payee counts as certified by the first row alone:
+        // rows 2-4 left without it were never counted. The counter is the
+        // one of the return the rows are filed in; rows whose declaration
+        // is gone have none and go all the same.
         if (primaRiga && certificazioniPercettore(chiave) == 0)
-            muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), codaziDichiarante, chiave.cfd, -1);
+            if (const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), chiave.codazi, chiave.cfd, chiave.cfs))
+                (void)muoviContatoreFrontespizio(db(), QStringLiteral("FR_43"), *dichiarante, chiave.cfd, -1);
         if (trovata)
             t.commit();
     }

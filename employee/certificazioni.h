@@ -12,6 +12,7 @@
 // show and which boxes to mark before its message is shown. An archive
 // error reaches the caller as db::DbError after the rollback.
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/catalogoquadroldip.h"
@@ -160,11 +161,12 @@ public:
     int CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool variato, const Segnala &segnala);
     // Checks and stores. A new certification (seq 0) adds the four rows; a
     // stored one is written over, its rows 2 to 4 sought by the full key (a
-    // missing one is added again). FR_43 of the return's cover page
-    // (`codaziDichiarante`, key.cfd) rises when the certification is the
-    // payee's first under the company. One transaction. A stored
-    // certification whose first row is gone is not written: "Certificazione
-    // non trovata in archivio".
+    // missing one is added again). FR_43 of the return's cover page rises
+    // when the certification is the payee's first under the company. One
+    // transaction. A stored certification whose first row is gone is not
+    // written: "Certificazione non trovata in archivio"; nor is any when the
+    // declaration the key files it in is no longer there (the return is the
+    // one found by the key; `codaziDichiarante` is what the screen chose).
     // `inizio` runs once the checks passed, before the archive is written
     // (the window shows its wait label).
     EsitoMemorizzazioneDip MEMORIZZADATI(const ChiaveCertificazione &chiave, const QString &codaziDichiarante,
@@ -210,6 +212,9 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
+    // The rows of the certification last loaded (its key), as stored then.
+    std::optional<std::pair<db::Params, std::array<RigaMostrata, 4>>> m_mostrate;
+    std::optional<RigaMostrata> mostrata(const ChiaveCertificazione &chiave, int r) const;
 };
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "percettori.h"
 
+#include "shared/appartenenza.h"
 #include "shared/conteggi.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
@@ -355,14 +356,21 @@ EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercetto
         return esito;
     }
     esito.testi = testi;
+    if (dopoIControlli)
+        dopoIControlli();
     const QString codazi = companyCode(corrente.codazi);
     const QString cfp = fiscalKey(corrente.cfp);
     db::Recordset &rs = rsPercettori();
     const EsitoScrittura scrittura =
         scriviRecord(db(), rs, {QStringLiteral("CODAZI"), QStringLiteral("CFP")}, {codazi, cfp}, nuovo,
-                     [&] { catalogoPercettori().memorizza(testi, rs); });
+                     [&] { catalogoPercettori().memorizza(testi, rs); },
+                     // A payee is a company's: its declaration (or the one
+                     // of the linked company) must still be there.
+                     [&] { return dichiaranteDellaDitta(db(), codazi).has_value(); });
     if (scrittura != EsitoScrittura::Scritta) {
-        if (scrittura == EsitoScrittura::Esistente)
+        if (scrittura == EsitoScrittura::SenzaDichiarazione)
+            messaggio(kDichiarazioneNonTrovata);
+        else if (scrittura == EsitoScrittura::Esistente)
             messaggio(kEsistente, Icon::Critical);
         else
             messaggio(kNessunoTrovato);

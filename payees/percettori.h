@@ -149,7 +149,8 @@ public:
     // Checks and stores the boxes under `corrente`. A new payee (`nuovo`) is
     // added only when its key is still free ("Percettore esistente !!!!");
     // a payee that is no longer there is not added again ("Nessun percettore
-    // trovato "). Then the row is read back.
+    // trovato "), nor is any when no declaration (or linked company) holds
+    // its company code any more. Then the row is read back.
     EsitoMemorizzazionePercettore memorizza(const ChiavePercettore &corrente, TestiCampi testi, bool nuovo,
                                             const Segnala &segnala);
 
@@ -195,6 +196,8 @@ public:
     // A hook for the tests of atomicity: called inside a cascade once its
     // first table is written, before the others.
     static inline std::function<void()> dopoPrimaTabella;
+    // Test hook: a store's checks passed, its transaction not yet begun.
+    static inline std::function<void()> dopoIControlli;
 
 private:
     db::Database &db() { return m_archivio.db(); }

@@ -1,5 +1,6 @@
 #include "payments/quadrost.h"
 
+#include "shared/appartenenza.h"
 #include "shared/keys.h"
 
 namespace kv {
@@ -7,6 +8,7 @@ namespace kv {
 namespace {
 
 const QString kCR = QStringLiteral("\r");
+const QString kRigaNonTrovata = QStringLiteral("Riga non trovata in archivio: i dati non sono stati memorizzati");
 
 QString t(const TestiCampi &testi, int n)
 {
@@ -155,6 +157,7 @@ std::optional<TestiCampi> GestioneQuadroST::CARICADATI(const ChiaveST &chiave, s
     k.push_back(db::Value(seq));
     if (seq <= 0 || !rs.seek(k))
         return std::nullopt;
+    m_mostrata = {seq, rigaMostrata(rs)};
     TestiCampi testi;
     const QString periodo = rs.text(QStringLiteral("ST_1"));
     testi[st::Mese] = periodo.mid(4, 2);
@@ -229,43 +232,78 @@ EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, st
         testi[st::Regione] = QString();
     else
         regione = padLeftZeros(trimBlanks(t(testi, st::Regione)), 2);
+    if (dopoIControlli)
+        dopoIControlli();
 
-    db::Transaction tr(db());
-    db::Recordset &rs = rsQuadroST();
-    db::Params k = chiaveRighe(chiave);
-    k.push_back(db::Value(seq));
-    if (seq > 0 && rs.seek(k)) {
-        rs.edit();
-    } else {
-        rs.addNew();
-        rs.setField(QStringLiteral("CODAZI"), companyCode(chiave.codazi));
-        rs.setField(QStringLiteral("CFD"), fiscalKey(chiave.cfd));
-        rs.setField(QStringLiteral("CFS"), fiscalKey(chiave.cfs));
-    }
-    rs.setField(QStringLiteral("ST_1"), padLeftZeros(trimBlanks(t(testi, st::Anno)), 4)
-                                            + padLeftZeros(trimBlanks(t(testi, st::Mese)), 2));
-    for (int n : st::Importi)
-        rs.setField(QStringLiteral("ST_%1").arg(n), valoreCasella(t(testi, n)).toDouble());
-    rs.setField(QStringLiteral("ST_7"), t(testi, st::Note));
-    rs.setField(QStringLiteral("ST_8"), t(testi, st::Eventi));
-    rs.setField(QStringLiteral("ST_10"), t(testi, st::Tributo));
-    rs.setField(QStringLiteral("ST_12"), t(testi, st::Tesoreria) == QLatin1String("1") ? QStringLiteral("1")
-                                                                                        : QStringLiteral("0"));
-    rs.setField(QStringLiteral("ST_13"), regione);
-    rs.update();
-    rs.moveToLastModified();
-    esito.seq = rs.field(QStringLiteral("SEQ")).toInt();
+    // The row is filed under the key chosen on the screen: the declaration
+    // (and the linked company) it names is sought again here, and an edited
+    // row must still be there; a row gone is never added again as new.
+    QString rifiuto;
+    {
+        db::Transaction tr(db());
+        db::Recordset &rs = rsQuadroST();
+        db::Params k = chiaveRighe(chiave);
+        k.push_back(db::Value(seq));
+        const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), chiave.codazi, chiave.cfd, chiave.cfs);
+        if (!dichiarante) {
+            rifiuto = kDichiarazioneNonTrovata;
+        } else if (seq > 0 && !rs.seek(k)) {
+            rifiuto = kRigaNonTrovata;
+        } else {
+            if (seq > 0) {
+                // Written over the row as it was shown: when another
+                // workstation changed it since, the update is refused.
+                modificaMostrata(rs, m_mostrata && m_mostrata->first == seq ? std::optional(m_mostrata->second)
+                                                                            : std::nullopt);
+            } else {
+                rs.addNew();
+                rs.setField(QStringLiteral("CODAZI"), companyCode(chiave.codazi));
+                rs.setField(QStringLiteral("CFD"), fiscalKey(chiave.cfd));
+                rs.setField(QStringLiteral("CFS"), fiscalKey(chiave.cfs));
+            }
+            rs.setField(QStringLiteral("ST_1"), padLeftZeros(trimBlanks(t(testi, st::Anno)), 4)
+                                                    + padLeftZeros(trimBlanks(t(testi, st::Mese)), 2));
+            for (int n : st::Importi)
+                rs.setField(QStringLiteral("ST_%1").arg(n), valoreCasella(t(testi, n)).toDouble());
+            rs.setField(QStringLiteral("ST_7"), t(testi, st::Note));
+            rs.setField(QStringLiteral("ST_8"), t(testi, st::Eventi));
+            rs.setField(QStringLiteral("ST_10"), t(testi, st::Tributo));
+            rs.setField(QStringLiteral("ST_12"), t(testi, st::Tesoreria) == QLatin1String("1") ? QStringLiteral("1")
+                                                                                                : QStringLiteral("0"));
+            rs.setField(QStringLiteral("ST_13"), regione);
+            try {
+                rs.update();
+            } catch (const db::DbError &e) {
+                if (e.code() != db::ErrDataChanged && e.code() != db::ErrRecordDeleted)
+                    throw;
+                rifiuto = kModificataAltrove;
+            }
+        }
+        if (rifiuto.isEmpty()) {
+            rs.moveToLastModified();
+            esito.seq = rs.field(QStringLiteral("SEQ")).toInt();
+            // What the screen holds from now on is the row as stored.
+            m_mostrata = {esito.seq, rigaMostrata(rs)};
 
-    // The row first, then the declarant's cover page, so that a linked
-    // company's rows mark their declarant's return.
-    db::Recordset &fr = rsFrontespizio();
-    if (fr.seek({companyCode(chiave.codaziDichiarante), fiscalKey(chiave.cfd)})
-        && leadingNumber(trimBlanks(fr.text(QStringLiteral("FR_45")))) == 0) {
-        fr.edit();
-        fr.setField(QStringLiteral("FR_45"), QStringLiteral("1"));
-        fr.update();
+            // The row first, then the cover page of the declaration found
+            // above, so that a linked company's rows mark their declarant's
+            // return.
+            db::Recordset &fr = rsFrontespizio();
+            if (fr.seek({*dichiarante, fiscalKey(chiave.cfd)})
+                && leadingNumber(trimBlanks(fr.text(QStringLiteral("FR_45")))) == 0) {
+                fr.edit();
+                fr.setField(QStringLiteral("FR_45"), QStringLiteral("1"));
+                fr.update();
+            }
+            tr.commit();
+        }
     }
-    tr.commit();
+    if (!rifiuto.isEmpty()) {
+        m_messaggi.show(rifiuto, m_titolo, Icon::Information, Buttons::Ok);
+        esito.errore = 1;
+        esito.testi = std::move(testi);
+        return esito;
+    }
     esito.testi = std::move(testi);
     return esito;
 }

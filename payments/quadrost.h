@@ -10,6 +10,7 @@
 // cover page's flag in one transaction; an archive error reaches the caller
 // as db::DbError after the rollback.
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/catalogoquadrost.h"
@@ -87,11 +88,16 @@ public:
     using Segnala = std::function<void(int casella, bool segna)>;
     // The checks before a store; returns the error flag (1: refused).
     int CONTROLLOCAMPI(const TestiCampi &testi, const Segnala &segnala);
-    // Checks and stores the boxes as row `seq` (0, or a row that is gone:
-    // a new row), then marks the declarant's cover page as having section
-    // ST, in one transaction.
+    // Checks and stores the boxes as row `seq` (0: a new row), then marks
+    // the declarant's cover page as having section ST, in one transaction.
+    // Refused (errore 1, the message shown, nothing written) when the
+    // declaration the chosen key files its rows in is no longer there, or
+    // when row `seq` is gone (an edit is never stored as a new row), or when
+    // another workstation changed it since CARICADATI showed it.
     EsitoMemorizzazioneST MEMORIZZADATI(const ChiaveST &chiave, std::int64_t seq, TestiCampi testi,
                                         const Segnala &segnala);
+    // Test hook: after the checks passed, before the store's transaction.
+    static inline std::function<void()> dopoIControlli;
 
     // ---- deletion ----------------------------------------------------------
     // "Vuoi cancellare la riga corrente" (critical, Yes/No); true on Yes.
@@ -119,6 +125,8 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
+    // The row last loaded into the boxes (its SEQ), as it was stored then.
+    std::optional<std::pair<std::int64_t, RigaMostrata>> m_mostrata;
 };
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "lavoroautonomo.h"
 
+#include "shared/appartenenza.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/conteggi.h"
 #include "shared/listacontrollo.h"
@@ -206,6 +207,7 @@ std::optional<TestiCampi> GestioneLavoroAutonomo::CARICADATI(const ChiaveCertifi
     db::Recordset &rs = rsLavoroAutonomo();
     if (!rs.seek({chiave.codazi.left(3), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs), fiscalKey(chiave.cfp), seq}))
         return std::nullopt;
+    m_mostrata = {seq, rigaMostrata(rs)};
     return catalogoLavoroAutonomo().carica(rs);
 }
 
@@ -321,7 +323,20 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
     const QString cfp = fiscalKey(chiave.cfp);
     db::Recordset &rs = rsLavoroAutonomo();
     bool senzaPercettore = false;
+    bool senzaDichiarazione = false;
+    bool modificata = false;
+    if (dopoIControlli)
+        dopoIControlli();
     const bool scritta = inTransazione(db(), [&] {
+        // The declaration the certification is filed in, sought by the key
+        // the row carries: another workstation may have deleted it, changed
+        // its fiscal code or merged it since the company was chosen (its
+        // fee payees outlive it, so the payee's check alone never tells).
+        const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), codazi, cfd, cfs);
+        if (!dichiarante) {
+            senzaDichiarazione = true;
+            return false;
+        }
         if (seq == 0) {
             // The payee chosen in the list may have been deleted by another
             // workstation since: no certification without its payee.
@@ -342,20 +357,40 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
             rs.update();
             if (dopoRiga)
                 dopoRiga();
-            if (prima)
-                muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, +1);
+            if (prima && !muoviContatoreFrontespizio(db(), kContatore, *dichiarante, cfd, +1)) {
+                senzaDichiarazione = true;
+                return false;
+            }
             esito.nuova = true;
             return true;
         }
         if (!rs.seek({codazi, cfd, cfs, cfp, seq}))
             return false;
-        rs.edit();
+        // Over the certification as it was shown: another workstation's
+        // change since is never overwritten.
+        modificaMostrata(rs, m_mostrata && m_mostrata->first == seq ? std::optional(m_mostrata->second) : std::nullopt);
         catalogoLavoroAutonomo().memorizza(testi, rs);
-        rs.update();
+        try {
+            rs.update();
+        } catch (const db::DbError &e) {
+            if (e.code() != db::ErrDataChanged)
+                throw;
+            modificata = true;
+            return false;
+        }
         return true;
     });
+    if (senzaDichiarazione) {
+        esito.seq = seq;
+        messaggio(kDichiarazioneNonTrovata);
+        return esito;
+    }
     if (senzaPercettore) {
         messaggio(kPercettoreNonTrovato);
+        return esito;
+    }
+    if (modificata) {
+        messaggio(kModificataAltrove);
         return esito;
     }
     if (!scritta) {
@@ -393,8 +428,11 @@ EsitoCancellazioneAutonomo GestioneLavoroAutonomo::cancella(const ChiaveCertific
                                         "AND SEQ = ?"),
                          {codazi, cfd, cfs, cfp, seq}) == 0)
             return false;
+        // The counter of the return the row was filed in; a certification
+        // whose declaration is gone has no counter to move and goes all the same.
         if (certificazioniAutonomoDelPercettore(db(), codazi, cfd, cfs, cfp) == 0)
-            muoviContatoreFrontespizio(db(), kContatore, chiave.codaziDichiarante, cfd, -1);
+            if (const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), codazi, cfd, cfs))
+                (void)muoviContatoreFrontespizio(db(), kContatore, *dichiarante, cfd, -1);
         return true;
     });
     if (!cancellata) {

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "shared/archivio.h"
+#include "shared/appartenenza.h"
 #include "shared/catalogo.h"
 #include "shared/dichiarazionisostituti.h"
 #include "shared/ordini.h"
@@ -112,7 +113,10 @@ public:
     // ---- store and delete -----------------------------------------------------------
     // Checks and stores the page as certification `seq` (0: a new one, added
     // with FR_44 moved when it is the payee's first under the company), then
-    // reads it back.
+    // reads it back. Refused with its message, nothing written, when the
+    // declaration the key files it in is gone ("Dichiarazione non trovata
+    // in archivio..."), or certification `seq` is gone, or another
+    // workstation changed it since CARICADATI showed it.
     EsitoMemorizzazioneAutonomo MEMORIZZADATI(const ChiaveCertificazioni &chiave, std::int64_t seq,
                                               const TestiCampi &testi, const Segnalazioni &segnalazioni = {});
     // "Vuoi cancellare la certificazione corrente" with the number of the
@@ -138,8 +142,10 @@ public:
     static const QString kTitoloLista;
     static const QString kListaTerminata;
 
-    // Test hook: called inside a store after the certification row is
-    // written, before FR_44 is moved.
+    // Test hooks: after a store's checks passed, before its transaction;
+    // inside a store after the certification row is written, before FR_44
+    // is moved.
+    static inline std::function<void()> dopoIControlli;
     static inline std::function<void()> dopoRiga;
 
 private:
@@ -151,6 +157,8 @@ private:
     Archivio &m_archivio;
     Messages &m_messaggi;
     QString m_titolo;
+    // The certification last loaded (its SEQ) as it was stored then.
+    std::optional<std::pair<std::int64_t, RigaMostrata>> m_mostrata;
 };
 
 } // namespace kv

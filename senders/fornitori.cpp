@@ -13,6 +13,8 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 const QString kGiaPresente = QStringLiteral("Attenzione !!! Anagrafica fornitore gia' presente.");
+const QString kNonTrovato =
+    QStringLiteral("Attenzione !!! Anagrafica fornitore non trovata: i dati non sono stati memorizzati.");
 
 QString codiceChiave(const QString &codice)
 {
@@ -303,6 +305,7 @@ MemorizzazioneFornitore GestioneFornitori::memorizza(const QString &corrente, Te
 
     auto &rs = rsFornitori();
     bool giaPresente = false;
+    bool sparito = false;
     {
         db::Transaction tr(db());
         try {
@@ -314,11 +317,15 @@ MemorizzazioneFornitore GestioneFornitori::memorizza(const QString &corrente, Te
                     rs.edit(m_rigaMostrata);
                 else if (!giaPresente)
                     rs.edit();
+            } else if (!nuovo) {
+                // Deleted by another workstation since it was shown: only
+                // the first store of an insertion adds a row.
+                sparito = true;
             } else {
                 rs.addNew();
                 rs.setField(QStringLiteral("CODFORNITORE"), chiave);
             }
-            if (!giaPresente) {
+            if (!giaPresente && !sparito) {
                 if (tipo != TipoFornitore::Nessuno)
                     rs.setField(QStringLiteral("FORN_1"), campoDaTipo(tipo));
                 cat.memorizza(testi, rs);
@@ -335,12 +342,16 @@ MemorizzazioneFornitore GestioneFornitori::memorizza(const QString &corrente, Te
             rs.cancelUpdate();
             throw;
         }
-        if (!giaPresente)
+        if (!giaPresente && !sparito)
             tr.commit();
     }
     MemorizzazioneFornitore e;
     if (giaPresente) {
         m_messaggi.critical(kGiaPresente, m_titolo);
+        return e;
+    }
+    if (sparito) {
+        m_messaggi.critical(kNonTrovato, m_titolo);
         return e;
     }
     e.memorizzato = true;

@@ -32,7 +32,7 @@ int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const Q
 // as 0, it never goes below 0 and is written back as plain digits. Runs in
 // the caller's transaction. False when the cover row is not there (nothing
 // written).
-bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
+[[nodiscard]] bool muoviContatoreFrontespizio(db::Database &db, const QString &campo, const QString &codazi, const QString &cfd,
                                 int delta);
 
 // Self-employment certifications of one payee under one company of a

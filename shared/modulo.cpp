@@ -53,10 +53,14 @@ bool inTransazione(db::Database &db, const std::function<bool()> &lavoro)
 }
 
 EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
-                            bool nuovo, const std::function<void()> &scrivi)
+                            bool nuovo, const std::function<void()> &scrivi, const std::function<bool()> &appartiene)
 {
     EsitoScrittura esito = EsitoScrittura::Scritta;
     inTransazione(db, [&] {
+        if (appartiene && !appartiene()) {
+            esito = EsitoScrittura::SenzaDichiarazione;
+            return false;
+        }
         const bool trovato = rs.seek(chiave);
         if (nuovo && trovato) {
             esito = EsitoScrittura::Esistente;

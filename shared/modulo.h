@@ -72,14 +72,19 @@ enum class EsitoScrittura {
     Scritta,
     Esistente,    // a new record whose key is already there
     NonTrovata,   // an old record gone meanwhile (another workstation)
+    SenzaDichiarazione,   // the declaration the record hangs on is gone
 };
 
 // Stores a registry's record in one transaction. `rs` seeks `chiave` on its
 // index, whose columns `colonne` a new record (`nuovo`) is given; `scrivi`
 // writes the rest. A new record must not be there yet and an old one must
-// still be there, otherwise nothing is written. Over on return, as above.
+// still be there, otherwise nothing is written. A record that belongs to a
+// declaration names `appartiene`, the look-up of that declaration
+// (appartenenza.h), run inside the transaction before anything is written.
+// Over on return, as above.
 EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
-                            bool nuovo, const std::function<void()> &scrivi);
+                            bool nuovo, const std::function<void()> &scrivi,
+                            const std::function<bool()> &appartiene = {});
 
 // Outcome of the formal check of a fiscal code or VAT number.
 enum class EsitoCodice {

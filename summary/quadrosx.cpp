@@ -1,5 +1,7 @@
 #include "summary/quadrosx.h"
 
+#include "shared/appartenenza.h"
+
 #include "shared/dichiarazione.h"
 
 namespace kv {
@@ -123,15 +125,29 @@ void GestioneQuadroSX::PULISCICAMPIARRAY()
         riga.fill(QStringLiteral("0"));
 }
 
+namespace {
+
+// The rows of a declaration as the grid is filled from them and as the store
+// compares them with what it finds.
+const QString kRigheSX = QStringLiteral("SELECT SEQ, SX_1, SX_2, SX_3, SX_4, SX_5, SX_6, SX_7, SX_8, SX_9, SX_10 "
+                                        "FROM QUADROSX WHERE CODAZI = ? AND CFD = ? ORDER BY SEQ");
+
+const QString kModificati = QStringLiteral("Righi del quadro SX modificati da un'altra postazione: i dati non sono "
+                                           "stati memorizzati");
+
+} // namespace
+
 void GestioneQuadroSX::CARICADATIARRAY(const DichiarazioneSX &d)
 {
-    auto q = db().openQuery(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ? AND CFD = ? ORDER BY SEQ"),
-                            {companyCode(d.codazi), fiscalKey(d.cfd)});
-    for (q->moveFirst(); !q->eof(); q->moveNext()) {
-        const int n = trimBlanks(q->text(QStringLiteral("SEQ"))).toInt();
+    // What the grid is filled from is kept: the store writes back only over
+    // these very rows.
+    m_lette = leggiRighe(db(), kRigheSX, {companyCode(d.codazi), fiscalKey(d.cfd)});
+    m_letta = {companyCode(d.codazi), fiscalKey(d.cfd)};
+    for (const std::vector<db::Value> &riga : m_lette) {
+        const int n = trimBlanks(riga[0].toText()).toInt();
         if (n < 1 || n > sx::Righe)
             continue;
-        auto campo = [&](int k) { return trimBlanks(q->text(QStringLiteral("SX_%1").arg(k))); };
+        auto campo = [&](int k) { return trimBlanks(riga[size_t(k)].toText()); };
         if (n == 1) {
             for (int k = 1; k <= 10; ++k)
                 m_griglia[1][size_t(k)] = k >= sx::VA ? (campo(k) == QLatin1String("1") ? QStringLiteral("1")
@@ -155,7 +171,9 @@ TestiCampi GestioneQuadroSX::LEGGICREAQUADROSX(const DichiarazioneSX &d, bool *e
         try {
             db::Transaction tr(db());
             cerano = db().scalar(conta, chiave).toInt() > 0;
-            if (!cerano) {
+            // Rows are created only for a declaration still there: one
+            // deleted since the list was read gets none.
+            if (!cerano && dichiaranteDellaRiga(db(), d.codazi, d.cfd)) {
                 auto ins = db().prepareInsert(QStringLiteral("QUADROSX"),
                                               {QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("SEQ"),
                                                QStringLiteral("SX_1"), QStringLiteral("SX_2"), QStringLiteral("SX_3"),
@@ -335,15 +353,29 @@ GestioneQuadroSX::EsitoControllo GestioneQuadroSX::CONTROLLOCAMPI(TestiCampi &ca
 
 // ---- store -------------------------------------------------------------------------
 
-TestiCampi GestioneQuadroSX::MEMORIZZADATI(const DichiarazioneSX &d, const TestiCampi &caselle)
+TestiCampi GestioneQuadroSX::MEMORIZZADATI(const DichiarazioneSX &d, const TestiCampi &caselle, bool *memorizzato)
 {
+    if (memorizzato)
+        *memorizzato = false;
+    if (dopoIControlli)
+        dopoIControlli();
     const QString codazi = companyCode(d.codazi);
     const QString cfd = fiscalKey(d.cfd);
     bool sezionePresente = false;
+    QString rifiuto;
     {
         db::Transaction tr(db());
         db::Recordset &rs = rsQuadroSX();
-        for (int n = 1; n <= sx::Righe; ++n) {
+        // The grid is written back over the rows it was read from: the
+        // declaration must still be there under this key, and its rows as
+        // read (another workstation's store, a merge or a reload since would
+        // otherwise be overwritten by amounts it never saw, and the SX4
+        // totals are sums over all the lines).
+        if (!dichiaranteDellaRiga(db(), codazi, cfd))
+            rifiuto = kDichiarazioneNonTrovata;
+        else if (!(m_letta == DichiarazioneSX{codazi, cfd}) || !righeInvariate(db(), kRigheSX, {codazi, cfd}, m_lette))
+            rifiuto = kModificati;
+        for (int n = 1; rifiuto.isEmpty() && n <= sx::Righe; ++n) {
             if (rs.seek({codazi, cfd, seqDi(n)})) {
                 rs.edit();
             } else {
@@ -376,14 +408,22 @@ TestiCampi GestioneQuadroSX::MEMORIZZADATI(const DichiarazioneSX &d, const Testi
             if (dopoRiga)
                 dopoRiga(n);
         }
-        db::Recordset &fr = rsFrontespizio();
-        if (fr.seek({codazi, cfd})) {
-            fr.edit();
-            fr.setField(QStringLiteral("FR_46"), sezionePresente ? QStringLiteral("1") : QStringLiteral("0"));
-            fr.update();
+        if (rifiuto.isEmpty()) {
+            db::Recordset &fr = rsFrontespizio();
+            if (fr.seek({codazi, cfd})) {
+                fr.edit();
+                fr.setField(QStringLiteral("FR_46"), sezionePresente ? QStringLiteral("1") : QStringLiteral("0"));
+                fr.update();
+            }
+            tr.commit();
         }
-        tr.commit();
     }
+    if (!rifiuto.isEmpty()) {
+        m_messaggi.show(rifiuto, m_titolo, Icon::Information, Buttons::Ok);
+        return caselle;
+    }
+    if (memorizzato)
+        *memorizzato = true;
     PULISCICAMPIARRAY();
     CARICADATIARRAY(d);
     return CARICADATI();

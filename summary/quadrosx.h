@@ -64,7 +64,8 @@ public:
     void PULISCICAMPIARRAY();
     // Reads the declaration's rows into the grid, creating the thirty-one
     // rows with "0" when it has none (in one transaction; rows another
-    // workstation created meanwhile are read instead). Returns the row-001
+    // workstation created meanwhile are read instead; none for a declaration
+    // no longer there). Returns the row-001
     // boxes; `esistevano` tells whether the rows were there before.
     TestiCampi LEGGICREAQUADROSX(const DichiarazioneSX &d, bool *esistevano = nullptr);
     // The row-001 boxes 1 to 10 from the grid.
@@ -96,11 +97,15 @@ public:
     // Writes the thirty-one rows (row "001" from the boxes, the lines from
     // the grid) and the cover page's FR_46 ("1" when any written amount is
     // not zero or any mark is "1"), in one transaction; then reads them back
-    // and returns the row-001 boxes.
-    TestiCampi MEMORIZZADATI(const DichiarazioneSX &d, const TestiCampi &caselle);
-    // Test hooks: inside the store's transaction after row n is written;
-    // on a first opening, after the rows were found missing and before they
-    // are created.
+    // and returns the row-001 boxes. Refused, with its message and nothing
+    // written (`memorizzato` false, `caselle` returned), when the declaration
+    // is no longer there under its key or its rows are no longer those the
+    // grid was read from.
+    TestiCampi MEMORIZZADATI(const DichiarazioneSX &d, const TestiCampi &caselle, bool *memorizzato = nullptr);
+    // Test hooks: before the store's transaction; inside it after row n is
+    // written; on a first opening, after the rows were found missing and
+    // before they are created.
+    static inline std::function<void()> dopoIControlli;
     static inline std::function<void(int n)> dopoRiga;
     static inline std::function<void()> primaDellaCreazione;
 
@@ -125,6 +130,9 @@ private:
     Messages &m_messaggi;
     QString m_titolo;
     Griglia m_griglia;
+    // The rows the grid was read from, and their declaration.
+    std::vector<std::vector<db::Value>> m_lette;
+    DichiarazioneSX m_letta;
     std::array<Money, 6> m_somme{};
     bool m_totaliDiversi = false;
 };

@@ -209,7 +209,7 @@ TEST_F(Frontespizio, MemorizzaUnaNuovaPersonaFisica)
     t[55] = q("0");
     t[43] = q("      12");
     t[20] = q("05/2003");
-    const EsitoMemorizzazione e = g.memorizza({q("007"), CF1}, t, true);
+    const EsitoMemorizzazione e = g.memorizza({q("007"), CF1}, t, true, true);
     ASSERT_TRUE(e.ritrovato);
     EXPECT_EQ(e.chiave, (ChiaveDichiarazione{q("007"), CF1}));
     EXPECT_EQ(e.testata.nome, q(" ROSSI MARIO"));
@@ -240,7 +240,7 @@ TEST_F(Frontespizio, UnaPersonaFisicaNataAllEsteroPassaIControlliESiMemorizza)
     t[12] = q("EE");
     EXPECT_EQ(controlla(t, true), 0) << m.texts().join('|');
     EXPECT_TRUE(m.shown().empty()) << m.texts().join('|');
-    ASSERT_TRUE(g.memorizza({q("007"), CF1}, t, true).ritrovato);
+    ASSERT_TRUE(g.memorizza({q("007"), CF1}, t, true, true).ritrovato);
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_12"), q("CODAZI = ?"), {q("007")}).toText(), q("EE"));
     EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_11"), q("CODAZI = ?"), {q("007")}).toText(), q("FRANCIA"));
 }
@@ -298,7 +298,7 @@ TEST_F(Frontespizio, UnoStoreRifiutatoNonCambiaNulla)
     TestiCampi t = personaFisicaValida();
     t[7] = q("1234567"); // longer than the field
     EXPECT_THROW(g.memorizza({q("001"), CF1}, t, true), db::DbError);
-    EXPECT_THROW(g.memorizza({q("005"), CF2}, t, true), db::DbError);
+    EXPECT_THROW(g.memorizza({q("005"), CF2}, t, true, true), db::DbError);
     EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
     EXPECT_EQ(a.db().scalar(q("SELECT FR_7 FROM FRONTESPIZIO")).toText(), q("12345"));
     EXPECT_EQ(a.db().transactionDepth(), 0);
@@ -516,7 +516,7 @@ TEST_F(Frontespizio, InserimentoConfermato)
     EXPECT_EQ(e.nomi, (TestiCampi{{3, "ZETA SRL"}}));
 
     // The first store adds the row under that key.
-    ASSERT_TRUE(g.memorizza(e.chiave, altroSoggettoValido(), false).ritrovato);
+    ASSERT_TRUE(g.memorizza(e.chiave, altroSoggettoValido(), false, true).ritrovato);
     EXPECT_EQ(a.conta(q("FRONTESPIZIO"), q("CODAZI = ? AND CFD = ?"), {q("008"), q("12345678901")}), 1);
     EXPECT_EQ(a.db().scalar(q("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ?"), {q("008")}).toText(), q("12345678901"));
 }
@@ -577,18 +577,20 @@ TEST_F(Frontespizio, LaPrimaMemorizzazioneRifaIControlliDellInserimento)
     }
 }
 
-// A declaration whose fiscal code another workstation changed is not
-// added again under the old one: its company code is taken.
+// A declaration whose fiscal code another workstation changed, or that it
+// deleted, is not added again under the old key: only the first store of
+// an insertion adds a row.
 TEST_F(Frontespizio, UnaDichiarazioneCambiataAltroveNonSiRiaggiunge)
 {
     a.frontespizio(q("001"), CF1, {{"FR_1", "ROSSI"}});
     a.db().execute(q("UPDATE FRONTESPIZIO SET CFD = ? WHERE CODAZI = '001'"), {CF2});
     const EsitoMemorizzazione e = g.memorizza({q("001"), CF1}, personaFisicaValida(), true);
     EXPECT_TRUE(e.rifiutato);
-    EXPECT_EQ(m.texts().last(),
-              q("Attenzione !!! Il codice azienda inserito e' gia' presente nel frontespizio con codice fiscale "
-                "BNCLRA80A41F205G"));
+    EXPECT_EQ(m.texts().last(), q("Dichiarazione non trovata in archivio: i dati non sono stati memorizzati"));
     EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
+    a.db().execute(q("DELETE FROM FRONTESPIZIO"));
+    EXPECT_TRUE(g.memorizza({q("001"), CF2}, personaFisicaValida(), true).rifiutato);
+    EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 0);
 }
 
 // ---- a return with two agents ------------------------------------------------------------

@@ -1,6 +1,10 @@
 // KVWITHHD as a real process, driven by unattended actions: a row typed and
 // stored for a declarant and opened again; the guard on an archive without
-// cover pages; the refusal of a command line the menu did not write.
+// cover pages; the refusal of a command line the menu did not write; a new
+// row and an edit held while another workstation deletes the declaration or
+// changes its fiscal code.
+#include "testsupport/integrita.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +95,80 @@ TEST(ProcessoQuadroST, RigaDiComandoNonAutorizzata)
     EXPECT_EQ(p.quante(q("MSG|") + kDidascalia + q("|Programma non autorizzato")), 1) << p.registro().join("\n");
     EXPECT_FALSE(p.contiene(q("PRONTO|KVWITHHD")));
     EXPECT_FALSE(p.contiene(q("AVVIO|KVPORTA")));
+}
+
+const QString kCf = q("RSSMRA70A01H501S");
+const QString kNonTrovata = q("Dichiarazione non trovata in archivio: i dati non sono stati memorizzati");
+
+// A new row of 001 typed; another workstation deletes 001 before
+// "Memorizza": the store is refused with its message, nothing is left
+// behind that a later declaration 001 with the same code would inherit.
+TEST(ProcessoQuadroST, NuovaRigaDiUnaDichiarazioneCancellataRifiutata)
+{
+    test::ProcessoDiProva p;
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kCf}, {"FR_3", q("ALFA")}});
+    test::AltraPostazioneAlPasso altra(p, q("AZIONE|6|"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        d->execute(q("DELETE FROM QUADROST WHERE CFD = ?"), {kCf});
+        d->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
+        t.commit();
+    });
+    const bool ok = p.esegui(QStringLiteral("KVWITHHD"),
+                             {
+                                 "doppioclicindice|List1|0",
+                                 "doppioclicindice|List2|0",
+                                 "scrivi|Text1_0|3",
+                                 "scrivi|Text1_1|2002",
+                                 "scrivi|Text1_2|150,5",
+                                 "scrivi|Text1_10|1001",
+                                 test::AltraPostazioneAlPasso::attesa(),
+                                 "clic|cmdmemorizza",
+                             },
+                             // The store refused; leaving, the changes are dropped.
+                             q("Ok,No"));
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    ASSERT_FALSE(p.messaggi().isEmpty()) << p.registro().join("\n");
+    EXPECT_TRUE(p.messaggi()[0].endsWith(q("|") + kNonTrovata)) << p.registro().join("\n");
+    EXPECT_EQ(p.archivio().conta(q("QUADROST")), 0);
+    EXPECT_EQ(test::difettiIntegrita(p.archivio().db()), QStringList());
+}
+
+// Row 1 changed from 100 to 999 while another workstation changes 001's
+// fiscal code: refused, no orphan row under the old code, the declaration
+// keeps its one row of 100.
+TEST(ProcessoQuadroST, ModificaDopoCambioCodiceFiscaleRifiutata)
+{
+    test::ProcessoDiProva p;
+    const QString nuovo = q("RSSMRA70A01H501T");
+    p.archivio().aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kCf}, {"FR_3", q("ALFA")}, {"FR_45", q("1")}});
+    p.archivio().aggiungi(q("QUADROST"), {{"CODAZI", q("001")}, {"CFD", kCf}, {"CFS", kCf}, {"SEQ", 1},
+                                          {"ST_1", q("200203")}, {"ST_2", 100.0}, {"ST_10", q("1001")}});
+    test::AltraPostazioneAlPasso altra(p, q("AZIONE|4|"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        d->execute(q("UPDATE FRONTESPIZIO SET CFD = ? WHERE CODAZI = '001'"), {nuovo});
+        d->execute(q("UPDATE QUADROST SET CFD = ?, CFS = ? WHERE CODAZI = '001'"), {nuovo, nuovo});
+        t.commit();
+    });
+    const bool ok = p.esegui(QStringLiteral("KVWITHHD"),
+                             {
+                                 "doppioclicindice|List1|0",
+                                 "doppioclicindice|List2|1",
+                                 "cancella|Text1_2",
+                                 "scrivi|Text1_2|999",
+                                 test::AltraPostazioneAlPasso::attesa(),
+                                 "clic|cmdmemorizza",
+                             },
+                             q("Ok,No"));
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    ASSERT_FALSE(p.messaggi().isEmpty()) << p.registro().join("\n");
+    EXPECT_TRUE(p.messaggi()[0].endsWith(q("|") + kNonTrovata)) << p.registro().join("\n");
+    EXPECT_EQ(p.archivio().conta(q("QUADROST")), 1);
+    EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_2"), q("CFD = ?"), {nuovo}).toDouble(), 100.0);
+    EXPECT_EQ(test::difettiIntegrita(p.archivio().db()), QStringList());
 }
 
 } // namespace

@@ -263,8 +263,10 @@ TEST_F(QuadroSX, MemorizzaTutteLeRigheEFR46)
     g.MEMORIZZADATI(d(), totali({"0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(a.fr46(q("001")), q("0"));
 
-    // A mark alone, with row 031 missing: it is added and FR_46 follows.
+    // A mark alone, with row 031 missing when the declaration was opened:
+    // it is added and FR_46 follows.
     a.db().execute(q("DELETE FROM QUADROSX WHERE SEQ = '031'"));
+    g.LEGGICREAQUADROSX(d());
     TestiCampi segnata = totali({"0", "0", "0", "0", "0", "0"});
     segnata[9] = q("1");
     caselle = g.MEMORIZZADATI(d(), segnata);
@@ -331,17 +333,20 @@ TEST_F(QuadroSX, RicalcoloAccettatoPoiMemorizzaEFR46)
 
 namespace {
 
-TEST_F(QuadroSX, SenzaFrontespizioLeRigheSonoMemorizzateEIlFlagNonSiTocca)
+TEST_F(QuadroSX, SenzaFrontespizioNessunaRigaEMemorizzataNeCreata)
 {
-    // A declaration whose cover page is gone: its rows are stored all the
-    // same, and no other cover page takes its flag.
+    // A declaration whose cover page is gone: no row is created when it is
+    // opened, the store is refused with its message, and no other cover
+    // page takes its flag.
     const DichiarazioneSX senza{q("002"), q("BNCGNN75B02F205Y")};
     g.LEGGICREAQUADROSX(senza);
+    EXPECT_EQ(a.conta(q("QUADROSX"), q("CODAZI = '002'")), 0);
     g.MEMORIZZAARRAY(q("002"), rigo({"5,00", "0", "0", "0", "5,00", "0"}));
-    g.MEMORIZZADATI(senza, totali({"5,00", "0", "0", "0", "5,00", "0"}));
-    EXPECT_EQ(a.conta(q("QUADROSX"), q("CODAZI = '002'")), 31);
-    EXPECT_EQ(a.sx(q("002"), "002", 2), q("5,00"));
-    EXPECT_EQ(a.sx(q("002"), "001", 6), q("5,00"));
+    bool memorizzato = true;
+    g.MEMORIZZADATI(senza, totali({"5,00", "0", "0", "0", "5,00", "0"}), &memorizzato);
+    EXPECT_FALSE(memorizzato);
+    EXPECT_EQ(m.texts(), QStringList{q("Dichiarazione non trovata in archivio: i dati non sono stati memorizzati")});
+    EXPECT_EQ(a.conta(q("QUADROSX")), 0);
     EXPECT_EQ(a.fr46(q("001")), QString());
     EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
 }

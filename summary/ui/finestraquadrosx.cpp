@@ -477,7 +477,13 @@ void FinestraQuadroSX::MEMORIZZADATI()
     stato.errore = esito.errore;
     if (esito.errore == 1)
         return;
-    const TestiCampi riletti = gestione().MEMORIZZADATI(m_dich, caselle);
+    bool memorizzato = false;
+    const TestiCampi riletti = gestione().MEMORIZZADATI(m_dich, caselle, &memorizzato);
+    if (!memorizzato) {
+        // Refused with its message: what the user typed stays on screen.
+        stato.errore = 1;
+        return;
+    }
     IMPOSTATESTATADIC();
     PULISCICAMPI();
     mostra(riletti, 1, 10);

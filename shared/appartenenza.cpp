@@ -1,0 +1,76 @@
+#include "appartenenza.h"
+
+#include "numbers.h"
+
+namespace kv {
+
+std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &codazi, const QString &cfd,
+                                            const QString &cfs)
+{
+    const QString codice = companyCode(codazi);
+    const QString dichiarante = fiscalKey(cfd);
+    if (trimBlanks(cfs).isEmpty() || fiscalKey(cfs) == dichiarante) {
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"),
+                      {codice, dichiarante})
+                .toInt()
+            > 0)
+            return codice;
+        return std::nullopt;
+    }
+    // A linked company files its rows in the return of the declaration its
+    // registry row names (ASOST_10), under that declaration's fiscal code.
+    auto q = db.openQuery(QStringLiteral("SELECT F.CODAZI FROM ANAGSOSTITUTI A JOIN FRONTESPIZIO F "
+                                         "ON F.CODAZI = A.ASOST_10 AND F.CFD = ? WHERE A.CODAZI = ? AND A.CFS = ?"),
+                          {dichiarante, codice, fiscalKey(cfs)});
+    if (q->eof())
+        return std::nullopt;
+    return q->text(QStringLiteral("CODAZI"));
+}
+
+std::optional<QString> dichiaranteDellaDitta(db::Database &db, const QString &codazi)
+{
+    const QString codice = companyCode(codazi);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM FRONTESPIZIO WHERE CODAZI = ?"), {codice}).toInt() > 0)
+        return codice;
+    auto q = db.openQuery(QStringLiteral("SELECT F.CODAZI FROM ANAGSOSTITUTI A JOIN FRONTESPIZIO F "
+                                         "ON F.CODAZI = A.ASOST_10 WHERE A.CODAZI = ? LIMIT 1"),
+                          {codice});
+    if (q->eof())
+        return std::nullopt;
+    return q->text(QStringLiteral("CODAZI"));
+}
+
+RigaMostrata rigaMostrata(const db::Recordset &rs)
+{
+    return {rs.rowid().value_or(0), rs.currentRow()};
+}
+
+void modificaMostrata(db::Recordset &rs, const std::optional<RigaMostrata> &mostrata)
+{
+    if (mostrata && rs.rowid() && *rs.rowid() == mostrata->rowid)
+        rs.edit(mostrata->valori);
+    else
+        rs.edit();
+}
+
+std::vector<std::vector<db::Value>> leggiRighe(db::Database &db, const QString &sql, const db::Params &chiave)
+{
+    std::vector<std::vector<db::Value>> righe;
+    auto q = db.openQuery(sql, chiave);
+    for (q->moveFirst(); !q->eof(); q->moveNext()) {
+        std::vector<db::Value> riga;
+        riga.reserve(size_t(q->columnCount()));
+        for (int i = 0; i < q->columnCount(); ++i)
+            riga.push_back(q->field(i));
+        righe.push_back(std::move(riga));
+    }
+    return righe;
+}
+
+bool righeInvariate(db::Database &db, const QString &sql, const db::Params &chiave,
+                    const std::vector<std::vector<db::Value>> &lette)
+{
+    return leggiRighe(db, sql, chiave) == lette;
+}
+
+} // namespace kv

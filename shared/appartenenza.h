@@ -1,0 +1,64 @@
+#pragma once
+// The declaration a row belongs to, sought by the key the row carries.
+//
+// A row of a return (section and certification rows, a company's payees,
+// section SX, the counters of a cover page) is filed under a company code
+// and the declarant's fiscal code: the declarant's own rows carry its code
+// and CFS equal to CFD, a linked company's rows its own code and fiscal
+// code (CFS). A store called on a screen chosen minutes before finds, inside
+// its own transaction, the declaration under that key before it writes:
+// another workstation may have deleted it, changed its fiscal code, merged
+// it into another or reloaded it since. Every store of such a row calls
+// dichiaranteDellaRiga(); none decides it on its own.
+#include "platform/archive.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+// What a store shows when the declaration of its rows is gone; the archive
+// is left as it was.
+inline const QString kDichiarazioneNonTrovata =
+    QStringLiteral("Dichiarazione non trovata in archivio: i dati non sono stati memorizzati");
+
+// The company code of the cover page that files rows keyed (codazi, cfd,
+// cfs): the cover page (codazi, cfd) when cfs is cfd (or empty), otherwise
+// the cover page (ASOST_10, cfd) of the agent registered as (codazi, cfs).
+// Nothing when that cover page or that agent is not there. Run it inside
+// the write's transaction.
+std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &codazi, const QString &cfd,
+                                            const QString &cfs = QString());
+
+// The same for rows keyed by a company code alone (a company's payees): the
+// cover page under that code, or the cover page (ASOST_10) of the agent
+// registered under it. Nothing when neither is there.
+std::optional<QString> dichiaranteDellaDitta(db::Database &db, const QString &codazi);
+
+// A row as a form showed it: a store writes over it only while it is still
+// as shown.
+struct RigaMostrata {
+    std::int64_t rowid = 0;
+    std::vector<db::Value> valori;
+};
+// The current row of `rs` as it is now.
+RigaMostrata rigaMostrata(const db::Recordset &rs);
+// Begins the edit of the current row of `rs`: against `mostrata` when it is
+// that row, so that update() raises ErrDataChanged (nothing written) when
+// another workstation changed it since it was shown; from the row as stored
+// otherwise.
+void modificaMostrata(db::Recordset &rs, const std::optional<RigaMostrata> &mostrata);
+// What a store says when update() found its row changed since shown.
+inline const QString kModificataAltrove =
+    QStringLiteral("Dati modificati da un'altra postazione: i dati non sono stati memorizzati");
+
+// The rows of a return that a store read earlier and writes back: whether
+// the stored rows are still the ones read (compared field by field, with
+// the rows' order). Used by stores that rewrite a whole section.
+bool righeInvariate(db::Database &db, const QString &sql, const db::Params &chiave,
+                    const std::vector<std::vector<db::Value>> &lette);
+// The rows `sql` selects, as righeInvariate compares them.
+std::vector<std::vector<db::Value>> leggiRighe(db::Database &db, const QString &sql, const db::Params &chiave);
+
+} // namespace kv
