@@ -417,4 +417,10 @@ db::Value comeLoMemorizzaLoSchermo(const QString &tabella, const QString &nome, 
     return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
 }
 
+db::Value comeLoMemorizzaLoSchermo(const QString &nome, const db::Value &v)
+{
+    const Campo *c = campoDellArchivio(nome);
+    return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
+}
+
 } // namespace kv

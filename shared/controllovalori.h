@@ -78,5 +78,7 @@ std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
 // values unchanged.
 db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v);
 db::Value comeLoMemorizzaLoSchermo(const QString &tabella, const QString &nome, const db::Value &v);
+// The same for a field named alone (a name no screen shows: unchanged).
+db::Value comeLoMemorizzaLoSchermo(const QString &nome, const db::Value &v);
 
 } // namespace kv
