@@ -161,4 +161,11 @@ std::optional<QString> CodiciDelleTabelle::codiceErrato(const QString &nome, con
     return motivoCodiceErrato(*t);
 }
 
+CodiciDelleTabelle &codiciDelleTabelle(Archivio &a)
+{
+    if (!a.CodiciTabelle || &a.CodiciTabelle->database() != &a.db())
+        a.CodiciTabelle = std::make_shared<CodiciDelleTabelle>(a.db());
+    return *a.CodiciTabelle;
+}
+
 } // namespace kv

@@ -9,6 +9,7 @@
 // kept for the life of the object: a door makes one for its run (or its
 // archive handle) and checks every row against it.
 #include "platform/archive.h"
+#include "shared/archivio.h"
 #include "platform/value.h"
 
 #include <QSet>
@@ -49,6 +50,7 @@ class CodiciDelleTabelle {
 public:
     // `db` outlives the object.
     explicit CodiciDelleTabelle(db::Database &db) : m_db(db) {}
+    const db::Database &database() const { return m_db; }
 
     // True when the value is no code (see codiceDellaTabella) or a code the
     // table holds.
@@ -66,5 +68,9 @@ private:
     db::Database &m_db;
     std::array<std::optional<QSet<QString>>, 6> m_letti;
 };
+
+// The codes of a program's archive handle, read once for the handle: the
+// entry screens check every box against the same tables.
+CodiciDelleTabelle &codiciDelleTabelle(Archivio &a);
 
 } // namespace kv
