@@ -410,7 +410,11 @@ TEST_F(Finestra, SpaziIndivisibiliETrattiniMorbidiIncollati)
     EXPECT_EQ(m.texts(), QStringList{q("Inserire comune di residenza o domicilio fiscale")});
     m.clear();
     incolla(w->Text1(as::Comune), "mi" + shy + "lano");
-    incolla(w->Text1(as::Indirizzo), shy);
+    w->Text1(as::Indirizzo)->setFocus();
+    w->Text1(as::Indirizzo)->selectAll();
+    QTest::keyClick(w->Text1(as::Indirizzo), Qt::Key_Delete);
+    QApplication::clipboard()->setText(shy);
+    QTest::keyClick(w->Text1(as::Indirizzo), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w->Text1(as::Indirizzo)->text(), QString());
     w->cmdmemorizza->click();
     EXPECT_EQ(m.texts(), QStringList{q("Inserire indirizzo di residenza o domicilio fiscale")});
