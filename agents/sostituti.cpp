@@ -1,5 +1,6 @@
 #include "sostituti.h"
 
+#include "shared/tabellecodici.h"
 #include "shared/catalogo.h"
 #include "shared/conteggi.h"
 #include "shared/dichiarazione.h"
@@ -154,7 +155,7 @@ EsitoSpostamentoSostituto GestioneSostituti::sposta(VersoSostituto verso, const 
 
 bool GestioneSostituti::provinciaValida(const QString &testo)
 {
-    return !vuoto(testo) && kv::provinciaValida(m_archivio.RS_TABMIN_PROV, testo);
+    return !vuoto(testo) && codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, testo);
 }
 
 bool GestioneSostituti::dataErrataUscendo(const QString &testo)

@@ -1,5 +1,6 @@
 #include "frontespizio.h"
 
+#include "shared/tabellecodici.h"
 #include "shared/codici.h"
 #include "shared/appartenenza.h"
 #include "shared/conteggi.h"
@@ -206,7 +207,7 @@ void GestioneFrontespizio::segnalaErrore(const Segnala &segnala, int casella, co
 
 bool GestioneFrontespizio::provinciaValida(const QString &testo)
 {
-    return kv::provinciaValida(m_archivio.RS_TABMIN_PROV, testo);
+    return !vuoto(testo) && codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, testo);
 }
 
 int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, CodiciAccettati &accettati,
@@ -275,6 +276,20 @@ int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, Codic
             continue;
         if (!provinciaValida(t(n)))
             return fallisce(n, QStringLiteral("Inserire una provincia valida"));
+    }
+    // The company's state, legal nature and situation: codes of their
+    // tables, as the file takes them (blank or zeros: none).
+    const std::pair<int, TabellaCodici> tabellate[] = {{fr::StatoSA, TabellaCodici::StatoSoggetto},
+                                                       {fr::NaturaSB, TabellaCodici::NaturaGiuridica},
+                                                       {fr::SituazioneSC, TabellaCodici::Situazione}};
+    for (const auto &[n, tabella] : tabellate) {
+        if (!abilitata(n, pf))
+            continue;
+        if (!codiciDelleTabelle(m_archivio).ammesso(tabella, t(n)))
+            return fallisce(n, QStringLiteral("Inserire un codice valido della tabella %1")
+                                   .arg(tabella == TabellaCodici::StatoSoggetto     ? QStringLiteral("SA")
+                                        : tabella == TabellaCodici::NaturaGiuridica ? QStringLiteral("SB")
+                                                                                    : QStringLiteral("SC")));
     }
 
     // Fiscal codes and VAT numbers; a formally wrong one may be kept.

@@ -1,5 +1,6 @@
 #include "parcelle.h"
 
+#include "shared/tabellecodici.h"
 #include "shared/conteggi.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
@@ -148,19 +149,17 @@ int GestioneParcelle::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala)
             return rifiuta(aparc::DataNascita, QStringLiteral("Inserire data di nascita"));
         if (t(aparc::ComuneNascita).isEmpty())
             return rifiuta(aparc::ComuneNascita, QStringLiteral("Inserire comune di nascita"));
-        if (!provinciaValida(m_archivio.RS_TABMIN_PROV, testoDi(testi, aparc::ProvNascita)))
+        if (vuoto(testoDi(testi, aparc::ProvNascita))
+            || !codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, testoDi(testi, aparc::ProvNascita)))
             return rifiuta(aparc::ProvNascita, QStringLiteral("Inserire una provincia di nascita valida"));
     }
-    if (!t(aparc::Provincia).isEmpty() && !provinciaValida(m_archivio.RS_TABMIN_PROV, testoDi(testi, aparc::Provincia)))
+    if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, testoDi(testi, aparc::Provincia)))
         return rifiuta(aparc::Provincia, QStringLiteral("Inserire una provincia valida"));
-    if (!valoreZero(t(aparc::Regione)) &&
-        !tabellaAperta(m_archivio.RS_TABMIN_SF, QStringLiteral("TABMIN_SF")).seek({padLeftZeros(t(aparc::Regione), 2)}))
+    // Codes are looked up as the store writes them, zero-padded: region "5"
+    // is "05", state "54" is "054".
+    if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Regioni, t(aparc::Regione)))
         return rifiuta(aparc::Regione, QStringLiteral("Inserire un codice regione valido"));
-    // The state is looked up as the store writes it, zero-padded to three:
-    // "54" finds "054". The list's record set stays on its own order.
-    if (!valoreZero(t(aparc::Stato)) &&
-        db().scalar(QStringLiteral("SELECT COUNT(*) FROM TABMIN_SG WHERE cod_tmsg = ?"), {padLeftZeros(t(aparc::Stato), 3)})
-                .toInt() == 0)
+    if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::StatiEsteri, t(aparc::Stato)))
         return rifiuta(aparc::Stato, QStringLiteral("Inserire una codice stato estero valido"));
     return 0;
 }

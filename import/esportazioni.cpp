@@ -3,6 +3,7 @@
 
 #include "shared/dichiaranteunico.h"
 #include "shared/numbers.h"
+#include "shared/tabellecodici.h"
 #include "platform/win1252.h"
 
 #include <QDir>
@@ -35,6 +36,9 @@ const std::array<char16_t, 256> &maiuscoleDeiByte()
         const QString capitali = maiuscoleWin1252(tutti);
         for (int b = 0; b < 256; ++b)
             m[size_t(b)] = capitali[b].unicode();
+        // A no-break space is a blank, as a box takes it (the soft hyphen,
+        // which is dropped, is taken out of each field's piece).
+        m[0xA0] = u' ';
         return m;
     }();
     return t;
@@ -169,15 +173,21 @@ void LettoreRecord::mappa()
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: records run to a thousand bytes and more.
+    // A no-break space and a soft hyphen count as blanks: a field of them
+    // only is a blank field (see spaziVisibili).
     const __m128i blanchi = _mm_set1_epi8(' ');
+    const __m128i indivisibili = _mm_set1_epi8(char(0xA0));
+    const __m128i trattini = _mm_set1_epi8(char(0xAD));
     for (; i + 16 <= m_lunghezza; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-        const auto pieni = std::uint64_t(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanchi))) & 0xFFFFu);
+        const __m128i bianchi =
+            _mm_or_si128(_mm_cmpeq_epi8(v, blanchi), _mm_or_si128(_mm_cmpeq_epi8(v, indivisibili), _mm_cmpeq_epi8(v, trattini)));
+        const auto pieni = std::uint64_t(~unsigned(_mm_movemask_epi8(bianchi)) & 0xFFFFu);
         m_pieni[size_t(i / 64)] |= pieni << (i % 64);
     }
 #endif
     for (; i < m_lunghezza; ++i)
-        m_pieni[size_t(i / 64)] |= std::uint64_t(b[i] != ' ') << (i % 64);
+        m_pieni[size_t(i / 64)] |= std::uint64_t(b[i] != ' ' && b[i] != 0xA0 && b[i] != 0xAD) << (i % 64);
     m_mappato = true;
 }
 
@@ -325,9 +335,47 @@ QString luogoCampo(const Tracciato &t, int record, const Campo &c)
 
 namespace {
 
-std::optional<QString> controllaFile(const FileExport &f)
+// After the last whole record a file may end with line ends and the
+// end-of-file mark only: any other byte is part of a record cut short (a
+// copy or a disk that stopped), and the record it began is refused with
+// the file, not dropped.
+std::optional<QString> codaIncompleta(const FileExport &f)
 {
     const Tracciato &t = *f.tracciato;
+    const qint64 inizio = qint64(f.numeroRecord()) * t.lunghezza;
+    if (inizio >= f.dimensione)
+        return std::nullopt;
+    QByteArray coda;
+    if (f.inMemoria) {
+        coda = f.inMemoria->mid(inizio);
+    } else {
+        QFile file(f.percorso);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(inizio))
+            throw nonLeggibile(file);
+        coda = file.read(f.dimensione - inizio);
+        if (coda.size() != f.dimensione - inizio)
+            throw ErroreFileModificato(f.nome);
+    }
+    for (const char c : coda) {
+        if (c != '\r' && c != '\n' && c != '\x1A')
+            return QStringLiteral("%1, record %2: record incompleto in fondo al file (%3 byte invece di %4): il file e' "
+                                  "troncato o danneggiato")
+                .arg(QLatin1String(t.file))
+                .arg(f.numeroRecord() + 1)
+                .arg(coda.size())
+                .arg(t.lunghezza);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> controllaFile(const FileExport &f, CodiciDelleTabelle *codici)
+{
+    const Tracciato &t = *f.tracciato;
+    // The fields whose values are codes of the authority's tables.
+    std::vector<std::optional<TabellaCodici>> tabelle;
+    for (const Campo &c : t.campi)
+        tabelle.push_back(codici && c.posizione > 0 ? tabellaDelCampo(tabellaDi(t), QString::fromLatin1(c.nome))
+                                                     : std::nullopt);
     const std::vector<const kv::Campo *> *caselle = caselleDi(t);
     const std::vector<CampoVuoto> *vuoti = vuotiDi(t);
     const std::vector<int> *dalByte = campiDeiByte(t);
@@ -382,11 +430,18 @@ std::optional<QString> controllaFile(const FileExport &f)
             } else {
                 passa = caselle ? ammesso(r, c, (*caselle)[size_t(k)], &e) : ammesso(t, r, c, &e);
             }
+            if (passa && tabelle[size_t(k)]) {
+                const db::Value v = taglia(r, c);
+                if (!codici->ammesso(*tabelle[size_t(k)], v)) {
+                    passa = false;
+                    e.motivo = motivoCodiceErrato(*tabelle[size_t(k)]);
+                }
+            }
             if (!passa)
                 return luogoCampo(t, i + 1, c) + QStringLiteral(": '%1' ").arg(trimBlanks(pezzo(r, c).toString())) + e.motivo;
         }
     }
-    return std::nullopt;
+    return codaIncompleta(f);
 }
 
 // The four certification files are paired by record number: each must hold
@@ -596,9 +651,13 @@ std::optional<QString> controlla(const FilesExport &files, db::Database *db)
         f.impronta.reset();
         f.impronteBlocchi.clear();
     }
+    // The code tables, each read once a run.
+    std::optional<CodiciDelleTabelle> tabelle;
+    if (db)
+        tabelle.emplace(*db);
     for (const Tracciato *t : tuttiITracciati()) {
         if (const FileExport *f = files.file(*t)) {
-            if (auto e = controllaFile(*f))
+            if (auto e = controllaFile(*f, tabelle ? &*tabelle : nullptr))
                 return e;
         }
     }

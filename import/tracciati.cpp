@@ -722,7 +722,14 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
     default:
         break;
     }
-    const QStringView p = pezzo(record, c);
+    QStringView p = pezzo(record, c);
+    // A soft hyphen is dropped, as a box drops it (the no-break space is a
+    // blank already in the record's text).
+    QString senzaTrattini;
+    if (p.contains(QChar(0xAD))) {
+        senzaTrattini = p.toString().remove(QChar(0xAD));
+        p = senzaTrattini;
+    }
     switch (c.conversione) {
     case Grezzo:
         return db::Value(p.toString());

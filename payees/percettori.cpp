@@ -1,6 +1,7 @@
 #include "percettori.h"
 
 #include "shared/appartenenza.h"
+#include "shared/tabellecodici.h"
 #include "shared/conteggi.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
@@ -320,9 +321,9 @@ int GestionePercettori::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala
         return rifiuta(perc::ComuneNascita, QStringLiteral("Inserire Comune o stato estero di nascita"));
     if (t(perc::ProvNascita).isEmpty())
         return rifiuta(perc::ProvNascita, QStringLiteral("Inserire provincia di nascita"));
-    if (!provinciaValida(m_archivio.RS_TABMIN_PROV, t(perc::ProvNascita)))
+    if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, t(perc::ProvNascita)))
         return rifiuta(perc::ProvNascita, QStringLiteral("Inserire una provincia valida"));
-    if (!t(perc::ProvDomicilio).isEmpty() && !provinciaValida(m_archivio.RS_TABMIN_PROV, t(perc::ProvDomicilio)))
+    if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, t(perc::ProvDomicilio)))
         return rifiuta(perc::ProvDomicilio, QStringLiteral("Inserire una provincia valida"));
     const QString tipo = t(perc::Tipo).toUpper();
     if (tipo.size() != 1 || !QStringLiteral("DECX").contains(tipo))

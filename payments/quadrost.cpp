@@ -1,7 +1,9 @@
 #include "payments/quadrost.h"
 
 #include "shared/appartenenza.h"
+#include "shared/controllovalori.h"
 #include "shared/keys.h"
+#include "shared/tabellecodici.h"
 
 namespace kv {
 
@@ -174,6 +176,16 @@ std::optional<TestiCampi> GestioneQuadroST::CARICADATI(const ChiaveST &chiave, s
 
 // ---- checks and store ------------------------------------------------------------
 
+namespace {
+
+// ST_1 as the row stores the two boxes: "YYYYMM".
+QString periodoMemorizzato(const TestiCampi &testi)
+{
+    return padLeftZeros(trimBlanks(t(testi, st::Anno)), 4) + padLeftZeros(trimBlanks(t(testi, st::Mese)), 2);
+}
+
+} // namespace
+
 int GestioneQuadroST::CONTROLLOCAMPI(const TestiCampi &testi, const Segnala &segnala)
 {
     auto rifiuta = [&](int casella, bool segna, const QString &messaggio) {
@@ -192,6 +204,11 @@ int GestioneQuadroST::CONTROLLOCAMPI(const TestiCampi &testi, const Segnala &seg
         return rifiuta(st::Mese, true, QStringLiteral("Periodo di rifemento 'MESE ERRATO'"));
     if (!casellaVuota(testi, st::Anno) && valoreCasella(t(testi, st::Anno)) < Money::fromCents(190000))
         return rifiuta(st::Anno, true, QStringLiteral("Periodo di riferimento 'ANNO NON VALIDO'"));
+    // The period as it is stored must be one the submission file takes: a
+    // month and a year, or neither (the same check the generation makes).
+    if (valoreErrato(QStringLiteral("QUADROST"), QStringLiteral("ST_1"), periodoMemorizzato(testi)))
+        return rifiuta(valoreZero(t(testi, st::Mese)) ? st::Mese : st::Anno, true,
+                       QStringLiteral("Periodo di riferimento incompleto: indicare mese e anno, oppure nessuno dei due"));
     if (somma(testi, {st::Ritenute, st::Eccesso, st::Compensate, st::Versato, st::Interessi}).isZero())
         return rifiuta(st::Ritenute, true, QStringLiteral("Nessun importo inserito"));
 
@@ -210,7 +227,7 @@ int GestioneQuadroST::CONTROLLOCAMPI(const TestiCampi &testi, const Segnala &seg
     }
     if (!somma(testi, {st::Ritenute, st::Versato, st::Interessi}).isZero() && trimBlanks(t(testi, st::Tributo)).isEmpty())
         return rifiuta(st::Tributo, true, QStringLiteral("Codice tributo mancante"));
-    if (valoreCasella(t(testi, st::Regione)) > Money::fromCents(2100))
+    if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Regioni, trimBlanks(t(testi, st::Regione))))
         return rifiuta(st::Regione, true,
                        QStringLiteral("Codifica  regione 'NON VALIDO'") + kCR + kCR
                            + QStringLiteral("Codifica valida DA 1 A 21 "));
@@ -261,8 +278,7 @@ EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, st
                 rs.setField(QStringLiteral("CFD"), fiscalKey(chiave.cfd));
                 rs.setField(QStringLiteral("CFS"), fiscalKey(chiave.cfs));
             }
-            rs.setField(QStringLiteral("ST_1"), padLeftZeros(trimBlanks(t(testi, st::Anno)), 4)
-                                                    + padLeftZeros(trimBlanks(t(testi, st::Mese)), 2));
+            rs.setField(QStringLiteral("ST_1"), periodoMemorizzato(testi));
             for (int n : st::Importi)
                 rs.setField(QStringLiteral("ST_%1").arg(n), valoreCasella(t(testi, n)).toDouble());
             rs.setField(QStringLiteral("ST_7"), t(testi, st::Note));

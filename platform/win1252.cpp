@@ -165,4 +165,22 @@ QString descrizioneByteNonValido(QByteArrayView record, int pos)
         .arg(esadecimale(b), esadecimale(static_cast<unsigned char>(record[pos + 1])));
 }
 
+QString spaziVisibili(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] != QChar(kSpazioIndivisibile) && text[i] != QChar(kTrattinoMorbido))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString t = text.left(i);
+    t.reserve(text.size());
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar(kTrattinoMorbido))
+            continue;
+        t += c == QChar(kSpazioIndivisibile) ? QChar(u' ') : c;
+    }
+    return t;
+}
+
 } // namespace kv

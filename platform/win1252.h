@@ -31,6 +31,17 @@ QString maiuscoleWin1252(const QString &text);
 // byte itself when the character has no capital in the page.
 unsigned char maiuscolaWin1252(unsigned char byte);
 
+// Two characters of the page that text copied from web pages and documents
+// carries and that show as nothing or as a blank: the no-break space (A0)
+// and the soft hyphen (AD).
+inline constexpr char16_t kSpazioIndivisibile = 0x00A0;
+inline constexpr char16_t kTrattinoMorbido = 0x00AD;
+// The text as a box and the archive keep it: a no-break space is a blank
+// and a soft hyphen is dropped, so a value never looks empty, or shorter,
+// than it is and the checks of a required box see the blanks. The text
+// itself when it holds neither.
+QString spaziVisibili(const QString &text);
+
 // The first byte of a record that cannot stand in a record of a single-byte
 // Windows-1252 file: a control byte (below 32, or 127), an undefined byte,
 // or the first byte of a UTF-8 pair of the Latin-1 range (C2 or C3 followed

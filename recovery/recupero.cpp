@@ -3,6 +3,8 @@
 
 #include "shared/controllovalori.h"
 #include "shared/numbers.h"
+#include "shared/tabellecodici.h"
+#include "platform/win1252.h"
 
 #include <cerrno>
 #include <QDir>
@@ -275,17 +277,38 @@ void GestioneRecupero::avvisaNessunaSelezione()
 namespace {
 
 // Why last year's row is not copied: a value its entry box refuses (a date
-// that is none, a code not of its list), named with its field; nullopt for
-// a row every value of which the screens take.
+// that is none, a code not of its list or of its table, a control
+// character), named with its field; nullopt for a row every value of which
+// the screens take. The values are as the screens store them already.
 // `caselle` holds each field's entry box (caselleDeiCampi), found once a
 // copy.
 std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::vector<const Campo *> &caselle,
-                                      const std::vector<db::Value> &campi)
+                                      const std::vector<db::Value> &campi, CodiciDelleTabelle &codici)
 {
-    for (int c = 0; c < int(d.campi.size()); ++c)
-        if (const std::optional<QString> motivo =
-                caselle[size_t(c)] ? valoreErrato(*caselle[size_t(c)], campi[size_t(c)]) : std::nullopt)
-            return QStringLiteral("%1 '%2' %3").arg(d.campi[c], trimBlanks(campi[size_t(c)].toText()), *motivo);
+    for (int c = 0; c < int(d.campi.size()); ++c) {
+        const db::Value &v = campi[size_t(c)];
+        std::optional<QString> motivo = v.isText() ? testoNonAmmesso(v.toText()) : std::nullopt;
+        if (!motivo && caselle[size_t(c)])
+            motivo = valoreErrato(*caselle[size_t(c)], v);
+        if (!motivo)
+            motivo = codici.codiceErrato(d.tabella, d.campi[c], v);
+        if (motivo)
+            return QStringLiteral("%1 '%2' %3").arg(d.campi[c], trimBlanks(v.toText()), *motivo);
+    }
+    return std::nullopt;
+}
+
+// Why last year's key cannot be one of this year's rows: a key no screen
+// could store (none, blanks only, not a text, a control character);
+// nullopt for a good one. `tipo` is how the archive holds the key.
+std::optional<QString> chiaveNonAmmessa(const db::Value &chiave, const QString &tipo)
+{
+    if (chiave.isNull() || trimBlanks(chiave.toText()).isEmpty())
+        return QStringLiteral("chiave vuota");
+    if (tipo.compare(QLatin1String("text"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("chiave che non e' un testo");
+    if (const std::optional<QString> motivo = testoNonAmmesso(chiave.toText()))
+        return QStringLiteral("chiave che ") + *motivo;
     return std::nullopt;
 }
 
@@ -307,24 +330,39 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
 
     // The previous year's rows, read once, found again by their key without
     // its trailing blanks.
+    // Each value is taken as the entry screen stores it (capitals where the
+    // box turns keys to capitals, a no-break space as a blank): what a
+    // screen shows and keeps is copied, not refused.
+    const std::vector<const Campo *> caselle = caselleDeiCampi(d);
     QHash<QString, std::vector<db::Value>> precedenti;
+    QHash<QString, QString> chiaviNonAmmesse;
     {
-        auto q = m_precedente.openCursor(QStringLiteral("SELECT %1, %2 FROM %3").arg(d.chiave, d.campi.join(','), d.tabella));
+        auto q = m_precedente.openCursor(
+            QStringLiteral("SELECT %1, typeof(%1), %2 FROM %3").arg(d.chiave, d.campi.join(','), d.tabella));
         while (q->next()) {
-            const QString k = senzaBlanchiFinali(q->field(0).toText());
+            const db::Value chiave = q->field(0);
+            const QString k = senzaBlanchiFinali(chiave.toText());
             if (precedenti.contains(k))
                 continue; // the first row of a key, as a seek finds it
+            if (const std::optional<QString> motivo = chiaveNonAmmessa(chiave, q->field(1).toText()))
+                chiaviNonAmmesse.insert(k, *motivo);
             std::vector<db::Value> v;
             v.reserve(size_t(d.campi.size()));
-            for (int c = 1; c <= int(d.campi.size()); ++c)
-                v.push_back(q->field(c));
+            for (int c = 0; c < int(d.campi.size()); ++c) {
+                const db::Value campo = q->field(c + 2);
+                if (caselle[size_t(c)])
+                    v.push_back(comeLoMemorizzaLoSchermo(*caselle[size_t(c)], campo));
+                else
+                    v.push_back(campo.isText() ? db::Value(spaziVisibili(campo.toText())) : campo);
+            }
             precedenti.insert(k, std::move(v));
         }
     }
     // The two fields that name an entry: surname and first name.
     const int nome1 = m_tipo == TipoRecupero::Fornitori ? 1 : 0;
     const int nome2 = nome1 + 1;
-    const std::vector<const Campo *> caselle = caselleDeiCampi(d);
+    // The codes of the tables, read once a copy.
+    CodiciDelleTabelle codici(corrente());
 
     db::Database &db = corrente();
     db::Recordset &rs = tabellaAperta(handle(), d.tabella);
@@ -357,10 +395,13 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         const std::vector<db::Value> &campi = *trovato;
         const QString nomi = campi[size_t(nome1)].toText() + QLatin1Char(' ') + campi[size_t(nome2)].toText();
         const QString nuova = trimBlanks(chiave);
-        if (db.scalar(esiste, {nuova}).toInt() > 0) {
+        if (const auto nonAmmessa = chiaviNonAmmesse.constFind(senzaBlanchiFinali(chiave));
+            nonAmmessa != chiaviNonAmmesse.constEnd()) {
+            rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: %1 '%2' %3").arg(d.chiave, nuova, *nonAmmessa));
+        } else if (db.scalar(esiste, {nuova}).toInt() > 0) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
-        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, campi)) {
+        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, campi, codici)) {
             // Refused as the entry screen would refuse it, and listed with
             // the other rows not copied, with its reason.
             rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: ") + *motivo);

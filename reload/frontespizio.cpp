@@ -20,7 +20,7 @@ void RicaricaDichiarazione::Stato::frontespizioRicaricato()
     const db::Value rowid =
         db.scalar(QStringLiteral("SELECT rowid FROM FRONTESPIZIO WHERE CODAZI = ? AND CFD = ?"), {o.codazi, o.cfd});
     if (!frontespizio.inserimento)
-        frontespizio.prepara(db, QStringLiteral("FRONTESPIZIO"));
+        frontespizio.prepara(db, QStringLiteral("FRONTESPIZIO"), &codici);
     std::vector<db::Value> r = frontespizio.nuova();
     // Every FR field starts from its default.
     static const std::set<int> zero{4, 5, 6, 8, 9, 18, 24, 26, 27, 28, 31, 40, 42, 43, 44, 45, 46,

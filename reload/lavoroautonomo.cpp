@@ -147,8 +147,8 @@ void RicaricaDichiarazione::Stato::Autonomo::prepara()
 {
     if (s.preparatoLaut)
         return;
-    s.laut.prepara(s.db, QStringLiteral("QUADROLAUT"));
-    s.parcelle.prepara(s.db, QStringLiteral("PERCPARCELLE"));
+    s.laut.prepara(s.db, QStringLiteral("QUADROLAUT"), &s.codici);
+    s.parcelle.prepara(s.db, QStringLiteral("PERCPARCELLE"), &s.codici);
     s.preparatoLaut = true;
 }
 
@@ -195,9 +195,22 @@ void RicaricaDichiarazione::Stato::Autonomo::registraParcella(const QString &chi
     QHash<QString, QString> elementi; // field -> the element it came from
     for (size_t i = 0; i < kVociPercipiente; ++i) {
         const int box = QByteArrayView(tracciatoau::kPercipiente[i].campo).sliced(6).toInt();
-        testi[box] = testoDelBox(catalogo[box], percipiente[i]);
-        elementi.insert(QString::fromLatin1(tracciatoau::kPercipiente[i].campo),
-                        QStringLiteral("AU001") + QString::fromLatin1(tracciatoau::kPercipiente[i].colonna));
+        const Campo &c = catalogo[box];
+        const QString campo = QString::fromLatin1(tracciatoau::kPercipiente[i].campo);
+        const QString elemento = QStringLiteral("AU001") + QString::fromLatin1(tracciatoau::kPercipiente[i].colonna);
+        testi[box] = testoDelBox(c, percipiente[i]);
+        if (c.forma == Forma::Zeri) {
+            // The box keeps the last digits: zeros on the left it cannot
+            // hold are no digit lost, any other is.
+            QStringView cifre = trimBlanks(QStringView(percipiente[i]));
+            while (cifre.startsWith(QLatin1Char('0')))
+                cifre = cifre.sliced(1);
+            if (cifre.size() > c.larghezza)
+                s.taglia(percipiente[i], padLeftZeros(cifre, c.larghezza), campo, elemento, c.larghezza);
+        } else if (c.forma != Forma::Data) {
+            s.taglia(percipiente[i], testi[box], campo, elemento, c.larghezza);
+        }
+        elementi.insert(campo, elemento);
     }
     auto r = s.parcelle.nuova();
     s.parcelle.imposta(r, QStringLiteral("CFP"), chiave);
@@ -225,7 +238,9 @@ void RicaricaDichiarazione::Stato::Autonomo::scriviCertificazione(const QString 
         switch (v.tipo) {
         case Tipo::Flag: valore = tuttoBianco(t) ? QStringLiteral("0") : QStringLiteral("1"); break;
         case Tipo::Importo: valore = s.importo(t, codici[i]).toDouble(); break;
-        default: valore = tagliaDestra(t, v.larghezza); break;
+        default:
+            valore = s.taglia(t, tagliaDestra(t, v.larghezza), QString::fromLatin1(v.campo), codici[i], v.larghezza);
+            break;
         }
         s.laut.imposta(r, QString::fromLatin1(v.campo), valore, codici[i]);
     }

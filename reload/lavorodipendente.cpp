@@ -217,8 +217,8 @@ void RicaricaDichiarazione::Stato::Dipendente::prepara()
     if (s.preparatoLdip)
         return;
     for (int k = 0; k < 4; ++k)
-        s.ldip[size_t(k)].prepara(s.db, QStringLiteral("QUADROLDIP%1").arg(k + 1));
-    s.percettori.prepara(s.db, QStringLiteral("PERCETTORI"));
+        s.ldip[size_t(k)].prepara(s.db, QStringLiteral("QUADROLDIP%1").arg(k + 1), &s.codici);
+    s.percettori.prepara(s.db, QStringLiteral("PERCETTORI"), &s.codici);
     for (const CampoG &c : layout.campi)
         s.posizioniG.push_back(c.nome.isEmpty() ? -1 : s.ldip[size_t(c.tabella)].indice(c.nome));
     s.preparatoLdip = true;
@@ -393,15 +393,16 @@ void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPerc
             continue;
         const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
         QString valore;
+        const QString elemento = QStringLiteral("DA001") + padLeftZeros(QString::fromLatin1(v.colonna), 3);
         if (v.tipo == tracciatog::Tipo::Data)
             valore = rovescia(trimBlanks(slot));
         else if (campo == u"PERC_8" || campo == u"PERC_9")
-            valore = padded(slot, v.larghezza);
+            valore = s.taglia(slot, padded(slot, v.larghezza), campo, elemento, v.larghezza);
         else
-            valore = cut(slot, v.larghezza);
+            valore = s.taglia(slot, cut(slot, v.larghezza), campo, elemento, v.larghezza);
         if (campo == u"PERC_7")
             categoria = valore;
-        percettori.imposta(r, campo, valore, QStringLiteral("DA001") + padLeftZeros(QString::fromLatin1(v.colonna), 3));
+        percettori.imposta(r, campo, valore, elemento);
     }
     const bool erede = categoria == u"Z";
     const QString defunto = erede ? dati.defunto : QString();
@@ -434,8 +435,12 @@ void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
     for (size_t i = 0; i < layout.campi.size(); ++i) {
         if (s.posizioniG[i] < 0)
             continue;
-        if (const auto v = valoreDelCampo(i))
-            righe[size_t(layout.campi[i].tabella)][size_t(s.posizioniG[i])] = *v;
+        if (const auto v = valoreDelCampo(i)) {
+            const int t = int(layout.campi[i].tabella);
+            righe[size_t(t)][size_t(s.posizioniG[i])] = *v;
+            if (!cert.elementi[i].isEmpty())
+                s.ldip[size_t(t)].elementi.insert(s.posizioniG[i], cert.elementi[i]);
+        }
     }
     for (int k = 0; k < 4; ++k)
         s.ldip[size_t(k)].inserisci(righe[size_t(k)]);

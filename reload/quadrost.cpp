@@ -106,7 +106,7 @@ void RicaricaDichiarazione::Stato::CaricatoreST::scrivi()
     s.st.imposta(r, QStringLiteral("CFS"), s.CFSSOST);
     s.st.imposta(r, QStringLiteral("SEQ"), s.prossimo(QStringLiteral("QUADROST")));
     for (size_t i = 0; i < kVoci; ++i)
-        s.st.imposta(r, QString::fromLatin1(tracciatost::kRiga[i].campo), valore(i));
+        s.st.imposta(r, QString::fromLatin1(tracciatost::kRiga[i].campo), valore(i), codici[i]);
     s.st.inserisci(r);
 }
 
@@ -164,7 +164,7 @@ void RicaricaDichiarazione::Stato::quadroST()
     proprietarioDichiarante();
     if (!haRighe(QLatin1Char('E')))
         return;
-    st.prepara(db, QStringLiteral("QUADROST"));
+    st.prepara(db, QStringLiteral("QUADROST"), &codici);
     CaricatoreST caricatore{*this, {}, {}, false, std::nullopt};
     caricatore.cancella();
     esito.acquisita = true;

@@ -118,7 +118,7 @@ void RicaricaDichiarazione::Stato::quadroSX()
     proprietarioDichiarante();
     if (!haRighe(QLatin1Char('F')))
         return;
-    sx.prepara(db, QStringLiteral("QUADROSX"));
+    sx.prepara(db, QStringLiteral("QUADROSX"), &codici);
     db.execute(QStringLiteral("DELETE FROM QUADROSX WHERE CFD = ? AND CODAZI = ?"), {CFDSOST, CODAZISOST});
     esito.acquisita = true;
     CaricatoreSX caricatore{*this, {}};

@@ -31,6 +31,21 @@ QString messaggioErrore(const ErroreRicarica &e, const QString &descrizioneRiga)
            QStringLiteral("Dichiarazione non acquisita: l'archivio non e' stato modificato");
 }
 
+QString messaggioAcquisita(const QString &rigaAcquisita, const EsitoRicarica &esito)
+{
+    QString m = QStringLiteral("Dichiarazione:") + trimBlanks(rigaAcquisita.left(47)) + QStringLiteral(" acquisita");
+    if (esito.troncati.isEmpty())
+        return m;
+    // Every cut value is named: the list is the user's only trace of them,
+    // kept short on the screen with the rest counted.
+    constexpr int kElencati = 20;
+    m += CR + CR + QStringLiteral("Valori troncati alla lunghezza del campo:");
+    for (qsizetype i = 0; i < esito.troncati.size() && i < kElencati; ++i)
+        m += CR + esito.troncati[i];
+    if (esito.troncati.size() > kElencati)
+        m += CR + QStringLiteral("e altri %1").arg(esito.troncati.size() - kElencati);
+    return m;
+}
 
 bool elementoPrevisto(QChar tipo, const QString &codice)
 {

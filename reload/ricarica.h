@@ -72,8 +72,16 @@ struct OpzioniRicarica {
 struct EsitoRicarica {
     bool acquisita = false;    // DICHACQUISITA
     QStringList avvisi;        // messages to show once the run is committed
+    // Values the layout cuts to their field that lost characters: field,
+    // element and the value as the file had it, for the closing message.
+    QStringList troncati;
     int certificazioni = 0;    // certifications written (G and H)
 };
+
+// The closing message of a declaration acquired ("Dichiarazione:... acquisita"),
+// from its line in the list (`rigaAcquisita`, from position 23), listing the
+// values the run stored cut.
+QString messaggioAcquisita(const QString &rigaAcquisita, const EsitoRicarica &esito);
 
 class RicaricaDichiarazione {
 public:

@@ -11,6 +11,8 @@
 #include "shared/controllovalori.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
+#include "shared/tabellecodici.h"
+#include "platform/win1252.h"
 
 #include <QHash>
 #include <array>
@@ -51,10 +53,17 @@ struct Scrittura {
     // Each column's value last found good: the next row most often holds
     // the same, which needs no second look.
     mutable std::vector<std::optional<db::Value>> buoni;
+    // Each column's code table (none for most), checked through the run's
+    // `codici`, and its width in characters (0 for no limit): a longer
+    // value is refused naming its element, never cut by the archive.
+    std::vector<std::optional<TabellaCodici>> tabelleCodici;
+    std::vector<int> larghezze;
+    CodiciDelleTabelle *codici = nullptr;
 
-    void prepara(db::Database &db, const QString &tabella)
+    void prepara(db::Database &db, const QString &tabella, CodiciDelleTabelle *codiciDelRun)
     {
         this->tabella = tabella;
+        codici = codiciDelRun;
         const db::TableInfo &info = db.tableInfo(tabella);
         auto q = db.openQuery(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid"), {tabella});
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
@@ -73,6 +82,8 @@ struct Scrittura {
             predefiniti.push_back(v);
             const int i = info.columnIndex(nome);
             numerica.push_back(i >= 0 && !info.columns[size_t(i)].isText);
+            larghezze.push_back(i >= 0 && info.columns[size_t(i)].isText ? info.columns[size_t(i)].width : 0);
+            tabelleCodici.push_back(tabellaDelCampo(tabella, nome));
             const Campo *casella = campoDellArchivio(tabella, nome);
             caselle.push_back(casella);
             verificate.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
@@ -96,7 +107,10 @@ struct Scrittura {
     {
         const int i = indice(colonna);
         const Campo *casella = caselle[size_t(i)];
-        riga[size_t(i)] = casella ? comeLoMemorizzaLoSchermo(*casella, v) : v;
+        if (casella)
+            riga[size_t(i)] = comeLoMemorizzaLoSchermo(*casella, v);
+        else
+            riga[size_t(i)] = v.isText() ? db::Value(spaziVisibili(v.toText())) : v;
         if (!elemento.isEmpty())
             elementi.insert(i, elemento);
     }
@@ -105,17 +119,26 @@ struct Scrittura {
     // (the run's transaction then leaves the archive as it was).
     void inserisci(const std::vector<db::Value> &riga)
     {
-        inserimento->execute(riga);
         controlla(riga);
+        inserimento->execute(riga);
     }
     void controlla(const std::vector<db::Value> &riga) const
     {
         if (buoni.size() != riga.size())
             buoni.assign(riga.size(), std::nullopt);
         for (size_t i = 0; i < riga.size(); ++i) {
-            if (!verificate[i] || (buoni[i] && *buoni[i] == riga[i]))
+            const bool tabellato = codici && tabelleCodici[i];
+            const bool limitato = larghezze[i] > 0 && riga[i].isText();
+            if ((!verificate[i] && !tabellato && !limitato) || (buoni[i] && *buoni[i] == riga[i]))
                 continue;
-            if (const std::optional<QString> motivo = valoreErrato(*verificate[i], riga[i])) {
+            std::optional<QString> motivo;
+            if (limitato && riga[i].toText().size() > larghezze[i])
+                motivo = QStringLiteral("e' piu' lungo di %1 caratteri").arg(larghezze[i]);
+            if (!motivo && verificate[i])
+                motivo = valoreErrato(*verificate[i], riga[i]);
+            if (!motivo && tabellato && !codici->ammesso(*tabelleCodici[i], riga[i]))
+                motivo = motivoCodiceErrato(*tabelleCodici[i]);
+            if (motivo) {
                 const QString elemento = elementi.value(int(i));
                 const QString dove = elemento.isEmpty() ? QString() : QStringLiteral(" (elemento %1)").arg(elemento);
                 throw ValoreNonAmmesso(QStringLiteral("Valore non ammesso nel campo %1%2: \"%3\" %4")
@@ -217,6 +240,8 @@ struct RicaricaDichiarazione::Stato {
 
     // The owner of the rows being written.
     QString CODAZISOST, CFDSOST, CFSSOST, SOSTITUTOCORR;
+    // The codes of the authority's tables, each read once a run.
+    CodiciDelleTabelle codici{db};
 
     Scrittura frontespizio, st, sx, sostituti, percettori, parcelle, laut;
     // The fee payees this run registered, in the order it made them.
@@ -249,6 +274,17 @@ struct RicaricaDichiarazione::Stato {
         sezione = s;
         if (run.etichetta)
             run.etichetta(nomeSezione(s) + QStringLiteral(" in caricamento - ") + o.descrizione + QStringLiteral(" -"));
+    }
+    // A value the layout cuts to its field: stored cut, and listed in the
+    // closing message of the run when the cut dropped anything but blanks.
+    QString taglia(const QString &originale, const QString &tagliato, const QString &campo,
+                   const QString &elemento, int larghezza)
+    {
+        if (trimBlanks(tagliato) != trimBlanks(originale))
+            esito.troncati << QStringLiteral("%1 (elemento %2): \"%3\" troncato a %4 caratteri")
+                                  .arg(campo, elemento, trimBlanks(originale))
+                                  .arg(larghezza);
+        return tagliato;
     }
     void certificazioneScritta()
     {
@@ -354,7 +390,7 @@ struct RicaricaDichiarazione::Stato {
             rifiuta(ErrCodiciEsauriti, QStringLiteral("Codici azienda/sostituti esauriti CONTATTARE ZAREROVIVURI"));
         CODAZISOST = zeri(libero, 3);
         if (!sostituti.inserimento)
-            sostituti.prepara(db, QStringLiteral("ANAGSOSTITUTI"));
+            sostituti.prepara(db, QStringLiteral("ANAGSOSTITUTI"), &codici);
         auto r = sostituti.nuova();
         sostituti.imposta(r, QStringLiteral("CODAZI"), CODAZISOST);
         sostituti.imposta(r, QStringLiteral("CFS"), CFSSOST);

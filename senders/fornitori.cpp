@@ -1,5 +1,6 @@
 #include "fornitori.h"
 
+#include "shared/tabellecodici.h"
 #include "shared/controllovalori.h"
 #include "shared/modulo.h"
 #include "shared/province.h"
@@ -232,7 +233,7 @@ void GestioneFornitori::segnalaErrore(const Segnala &segnala, int casella, const
 
 bool GestioneFornitori::provinciaValida(const QString &testo)
 {
-    return kv::provinciaValida(m_archivio.RS_TABMIN_PROV, testo);
+    return !vuoto(testo) && codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::Province, testo);
 }
 
 bool GestioneFornitori::dataNascitaErrata(const QString &testo)

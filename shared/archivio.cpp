@@ -80,6 +80,7 @@ void CHIUDITABELLE(Archivio &a)
 void CHIUDIARCHIVIO(Archivio &a)
 {
     CHIUDITABELLE(a);
+    a.CodiciTabelle.reset();
     if (a.DBArchivio) {
         // An open transaction left by a failed run is rolled back, never kept.
         try {

@@ -12,6 +12,8 @@
 
 namespace kv {
 
+class CodiciDelleTabelle;
+
 struct Archivio {
     std::unique_ptr<db::Database> DBArchivio;
 
@@ -42,6 +44,10 @@ struct Archivio {
     std::unique_ptr<db::Recordset> RS_TABCOMUNI;
     std::unique_ptr<db::Recordset> RS_TABhelpDIP;
     std::unique_ptr<db::Recordset> RS_ANAFORNMAGNETICO;
+
+    // The codes of the authority's tables as this handle read them, once
+    // (codiciDelleTabelle, shared/tabellecodici.h).
+    std::shared_ptr<CodiciDelleTabelle> CodiciTabelle;
 
     // 1 when the last CONTROLLAFRONTESPIZIO found no cover page.
     int MancaFrontespizio = 0;

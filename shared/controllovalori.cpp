@@ -9,6 +9,7 @@
 #include "catalogoquadrost.h"
 #include "catalogoquadrosx.h"
 #include "numbers.h"
+#include "platform/win1252.h"
 
 #include <QHash>
 
@@ -125,6 +126,22 @@ bool codiceAmmesso(QStringView testo, const QString &codici)
         return false;
     const QChar c = t.front();
     return codici.contains(c) && c.toUpper() == c;
+}
+
+std::optional<QString> testoNonAmmesso(QStringView testo)
+{
+    for (QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F)
+            continue;
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            return QStringLiteral("contiene un carattere di controllo (%1 esadecimale)")
+                .arg(QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+        if (!byteWin1252(c))
+            return QStringLiteral("contiene un carattere che non puo' essere scritto nei file (U+%1)")
+                .arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return std::nullopt;
 }
 
 // ---- a field of a catalogue --------------------------------------------------
@@ -401,19 +418,27 @@ db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v)
 {
     if (!v.isText() || c.casella() || c.nascosto())
         return v;
+    // A box holds no no-break space and no soft hyphen (see spaziVisibili).
+    const QString testo = spaziVisibili(v.toText());
     switch (c.tasti) {
     case Tasti::Liberi:
     case Tasti::Sesso:
     case Tasti::Caratteri:
-        return db::Value(maiuscole(v.toText()));
+        return db::Value(maiuscole(testo));
     default:
-        return v;
+        return testo.size() == v.toText().size() ? v : db::Value(testo);
     }
 }
 
 db::Value comeLoMemorizzaLoSchermo(const QString &tabella, const QString &nome, const db::Value &v)
 {
     const Campo *c = campoDellArchivio(tabella, nome);
+    return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
+}
+
+db::Value comeLoMemorizzaLoSchermo(const QString &nome, const db::Value &v)
+{
+    const Campo *c = campoDellArchivio(nome);
     return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
 }
 

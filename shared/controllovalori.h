@@ -44,6 +44,11 @@ bool soloCifre(QStringView testo, int larghezza = 0);
 // store capitals); blanks are no code and pass.
 bool codiceAmmesso(QStringView testo, const QString &codici);
 
+// Why a text is none a box could hold, in Italian: a control character (a
+// tab, a line end) or a character Windows-1252 lacks; nullopt for a text
+// every character of which a box takes.
+std::optional<QString> testoNonAmmesso(QStringView testo);
+
 // ---- a field of a catalogue --------------------------------------------------
 
 // Why a stored value is not one the field's box takes, in Italian ("non e'
@@ -74,9 +79,12 @@ std::optional<QString> valoreErrato(const QString &tabella, const QString &nome,
 std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
 
 // The value as the entry screens store a typed text: capitals for the boxes
-// whose keys become capitals (free text, sex, one-character codes); other
-// values unchanged.
+// whose keys become capitals (free text, sex, one-character codes), and in
+// every box a no-break space as a blank and no soft hyphen; other values
+// unchanged.
 db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v);
 db::Value comeLoMemorizzaLoSchermo(const QString &tabella, const QString &nome, const db::Value &v);
+// The same for a field named alone (a name no screen shows: unchanged).
+db::Value comeLoMemorizzaLoSchermo(const QString &nome, const db::Value &v);
 
 } // namespace kv

@@ -11,11 +11,6 @@ db::Recordset &tabella(const std::unique_ptr<db::Recordset> &rs)
 }
 } // namespace
 
-bool provinciaValida(const std::unique_ptr<db::Recordset> &rs, const QString &testo)
-{
-    return tabella(rs).seek({trimBlanks(testo)});
-}
-
 QStringList righeProvince(const std::unique_ptr<db::Recordset> &rs)
 {
     db::Recordset &t = tabella(rs);

@@ -45,6 +45,14 @@ void ditta008(ArchivioDiProva &a)
 
 class Controllo : public ImportDiProva {};
 
+const Tracciato *tracciatoDelFile(const QString &nome)
+{
+    for (const Tracciato *t : tuttiITracciati())
+        if (QLatin1String(t->file) == nome)
+            return t;
+    return nullptr;
+}
+
 TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
 {
     const std::vector<CasoMalformato> casi{
@@ -301,15 +309,48 @@ TEST_F(Controllo, TheGoodFilesPass)
     EXPECT_EQ(a.conta("QUADROLDIP1"), 2);
 }
 
-// A remainder shorter than a record is ignored, whatever it holds.
-TEST_F(Controllo, AShortRemainderIsIgnored)
+// An export file cut in the middle of a record (a copy or a disk that
+// stopped) is refused whole, naming the file and the record cut; nothing
+// is written. Line ends and the end-of-file mark after the last whole
+// record are no record and pass.
+TEST_F(Controllo, AFileCutInTheMiddleOfARecordIsRefused)
 {
-    Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA").dati() + QByteArray(72, '\x81');
-    EXPECT_FALSE(controlla(FilesExport::daMemoria(f), &a.db()));
+    for (const auto &[nome, dati] : fileBuoni()) {
+        const Tracciato *t = tracciatoDelFile(nome);
+        ASSERT_NE(t, nullptr) << nome.toStdString();
+        const int record = int(dati.size() / t->lunghezza);
+        for (const qsizetype tagliati : {qsizetype(t->lunghezza / 2), qsizetype(t->lunghezza - 1), qsizetype(1)}) {
+            SCOPED_TRACE(nome.toStdString() + " senza gli ultimi " + std::to_string(tagliati) + " byte");
+            ArchivioDiProva archivio;
+            Files f = fileBuoni();
+            f[nome] = dati.left(dati.size() - tagliati);
+            for (const auto &[n, d] : f) {
+                QFile file(archivio.cartella() + QLatin1Char('/') + n);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(d);
+            }
+            const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
+            const EsitoImport e = Importazione(archivio.db(), archivio.cartella()).esegui();
+            EXPECT_FALSE(e.riuscito);
+            EXPECT_TRUE(e.messaggio.contains(QStringLiteral("%1, record %2: record incompleto in fondo al file (%3 byte invece di %4)")
+                                                 .arg(nome)
+                                                 .arg(record)
+                                                 .arg(t->lunghezza - tagliati)
+                                                 .arg(t->lunghezza)))
+                << e.messaggio.toStdString();
+            EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
+        }
+    }
+    Files f = fileBuoni();
+    f["FRONTE.TXT"] += QByteArray("\r\n\x1A");
+    f["ANAGPERC.TXT"] += QByteArray("\n");
     const EsitoImport e = importa(f);
     EXPECT_TRUE(e.riuscito) << e.messaggio.toStdString();
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 1);
+    // A tail of bytes no line end is refused, whatever it holds.
+    Files g = fileBuoni();
+    g["FRONTE.TXT"] += QByteArray(72, '\x81');
+    EXPECT_TRUE(controlla(FilesExport::daMemoria(g), &a.db()));
 }
 
 // Two files whose names differ only in case: which one to read is not ours
@@ -323,6 +364,80 @@ TEST_F(Controllo, TwoFilesMatchingANameIgnoringCaseAreRefused)
     EXPECT_FALSE(e.riuscito);
     EXPECT_TRUE(e.messaggio.contains("piu' files di nome FRONTE.TXT")) << e.messaggio.toStdString();
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A code out of its table (province, region, foreign state, the company's
+// state and legal nature) is refused at the import as the screens refuse
+// it, naming file, record, field and value; nothing is written.
+TEST_F(Controllo, ACodeOutOfItsTableIsRefused)
+{
+    const struct {
+        const char *file;
+        const char *campo;
+        const char *valore;
+        const char *motivo;
+    } casi[] = {
+        {"ANAGPARC.TXT", "APARC_6", "ZZ", "non e' una provincia della tabella"},
+        {"ANAGPARC.TXT", "APARC_8", "ZZ", "non e' una provincia della tabella"},
+        {"ANAGPARC.TXT", "APARC_9", "99", "non e' un codice regione della tabella"},
+        {"ANAGPARC.TXT", "APARC_14", "998", "non e' un codice stato estero della tabella"},
+        {"ANAGPERC.TXT", "PERC_6", "ZZ", "non e' una provincia della tabella"},
+        {"FRONTE.TXT", "FR_12", "ZZ", "non e' una provincia della tabella"},
+        {"FRONTE.TXT", "FR_26", "9", "non e' un codice della tabella SA"},
+        {"FRONTE.TXT", "FR_27", "99", "non e' un codice della tabella SB"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.campo);
+        ArchivioDiProva archivio;
+        Files f = fileBuoni();
+        const QString nome = QString::fromLatin1(c.file);
+        const Tracciato *t = tracciatoDelFile(nome);
+        ASSERT_NE(t, nullptr);
+        RecordDiProva r(*t);
+        if (nome == u"FRONTE.TXT")
+            r = fronte("001", "RSSMRA");
+        else if (nome == u"ANAGPERC.TXT")
+            r.metti("CODAZI", "001").metti("CFP", "BNCLGU");
+        else
+            r.metti("CFP", "FPRPLA70A01F205K").metti("APARC_1", "ROSSI");
+        f[nome] = r.metti(c.campo, QString::fromLatin1(c.valore)).dati();
+        for (const auto &[n, d] : f) {
+            QFile file(archivio.cartella() + QLatin1Char('/') + n);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(d);
+        }
+        const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
+        const EsitoImport e = Importazione(archivio.db(), archivio.cartella()).esegui();
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_TRUE(e.messaggio.contains(QStringLiteral("%1, record 1, campo %2 (").arg(nome, QLatin1String(c.campo))))
+            << e.messaggio.toStdString();
+        EXPECT_TRUE(e.messaggio.contains(QStringLiteral("'%1' %2").arg(QLatin1String(c.valore), QLatin1String(c.motivo))))
+            << e.messaggio.toStdString();
+        EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
+    }
+}
+
+// Text copied from web pages into the payroll procedure: a no-break space
+// is a blank and a soft hyphen is dropped, as in the boxes.
+TEST_F(Controllo, NoBreakSpacesAreBlanksAndSoftHyphensAreDropped)
+{
+    const QString nbsp(QChar(0xA0)), shy(QChar(0xAD));
+    Files f = fileBuoni();
+    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle())
+                            .metti("CFP", "FPRPLA70A01F205K")
+                            .metti("APARC_1", "BIAN" + shy + "CHI")
+                            .metti("APARC_7", nbsp + nbsp)
+                            .metti("APARC_10", "VIA" + nbsp + "ROMA" + shy)
+                            .dati();
+    const EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_1", "trim(CFP) = ?", {QStringLiteral("FPRPLA70A01F205K")}).toText(), "BIANCHI");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_7", "trim(CFP) = ?", {QStringLiteral("FPRPLA70A01F205K")}).toText(), "");
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_10", "trim(CFP) = ?", {QStringLiteral("FPRPLA70A01F205K")}).toText(), "VIA ROMA");
 }
 
 } // namespace

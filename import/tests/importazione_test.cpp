@@ -5,6 +5,7 @@
 
 #include "testsupport/fotografia.h"
 #include "shared/controllovalori.h"
+#include "shared/tabellecodici.h"
 
 #include <cmath>
 #include <sqlite3.h>
@@ -66,16 +67,38 @@ Valore valoreDi(const kv::import::Campo &c, int k)
     return {};
 }
 
+// A code of the table the field takes its codes from, when it takes them
+// from one (a province, a region, a foreign state, the company's state).
+std::optional<QString> codiceDiTabella(const QString &tabella, const char *campo)
+{
+    const auto t = kv::tabellaDelCampo(tabella, QString::fromLatin1(campo));
+    if (!t)
+        return std::nullopt;
+    switch (*t) {
+    case kv::TabellaCodici::Province: return QStringLiteral("MI");
+    case kv::TabellaCodici::Regioni: return QStringLiteral("05");
+    case kv::TabellaCodici::StatiEsteri: return QStringLiteral("087");
+    case kv::TabellaCodici::StatoSoggetto: return QStringLiteral("1");
+    case kv::TabellaCodici::NaturaGiuridica: return QStringLiteral("01");
+    case kv::TabellaCodici::Situazione: return QStringLiteral("2");
+    }
+    return std::nullopt;
+}
+
 // The value of a field whose entry box refuses the one above: a value of
-// its kind (a date, digits, a code of its list), read back as written.
+// its kind (a date, digits, a code of its list or of its table), read back
+// as written.
 Valore valoreAmmesso(const Tracciato &t, const kv::import::Campo &c, int k)
 {
     Valore v = valoreDi(c, k);
     const kv::Campo *box = kv::campoDellArchivio(tabellaDi(t), QString::fromLatin1(c.nome));
-    if (!box || !kv::valoreErrato(*box, v.atteso))
+    const std::optional<QString> codice = c.posizione > 0 ? codiceDiTabella(tabellaDi(t), c.nome) : std::nullopt;
+    if (!codice && (!box || !kv::valoreErrato(*box, v.atteso)))
         return v;
     QString scritto;
-    if (box->forma == kv::Forma::Data || box->genere == kv::Genere::Data)
+    if (codice)
+        scritto = *codice;
+    else if (box->forma == kv::Forma::Data || box->genere == kv::Genere::Data)
         scritto = QStringLiteral("200201%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
     else if (box->forma == kv::Forma::MeseAnno)
         scritto = QStringLiteral("2002%1").arg(k % 12 + 1, 2, 10, QLatin1Char('0'));
@@ -173,9 +196,9 @@ TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
 TEST_F(Importa, RecordEdgeCases)
 {
     Files f;
-    // 1000 bytes: one record, the rest ignored.
+    // One record, then the line end and the end-of-file mark.
     f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("FR_1", q("strauß àè")).dati() +
-                      QByteArray(72, 'Z');
+                      QByteArray("\r\n\x1A");
     f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "morto").metti("PERC_11", "D").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "erede").metti("PERC_11", "e").metti("PERC_13", "morto").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "morto").dati() +

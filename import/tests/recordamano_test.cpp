@@ -7,6 +7,7 @@
 #include "filediprova.h"
 
 #include "shared/controllovalori.h"
+#include "shared/tabellecodici.h"
 
 #include <cstring>
 #include <deque>
@@ -582,6 +583,24 @@ const std::vector<RecordAMano> &recordAManoScritti()
     return r;
 }
 
+// A code of the table the field takes its codes from, when it takes them
+// from one (a province, a region, a foreign state, the company's state).
+std::optional<QString> codiceDiTabella(const QString &tabella, const char *campo)
+{
+    const auto t = kv::tabellaDelCampo(tabella, QString::fromLatin1(campo));
+    if (!t)
+        return std::nullopt;
+    switch (*t) {
+    case kv::TabellaCodici::Province: return QStringLiteral("MI");
+    case kv::TabellaCodici::Regioni: return QStringLiteral("05");
+    case kv::TabellaCodici::StatiEsteri: return QStringLiteral("087");
+    case kv::TabellaCodici::StatoSoggetto: return QStringLiteral("1");
+    case kv::TabellaCodici::NaturaGiuridica: return QStringLiteral("01");
+    case kv::TabellaCodici::Situazione: return QStringLiteral("2");
+    }
+    return std::nullopt;
+}
+
 // A field whose entry box refuses the value above (letters in a box of
 // digits, a date that is none, a code not of its list) is written with a
 // value of its kind instead, told apart by its position.
@@ -590,12 +609,15 @@ CampoScritto ammesso(const char *tabella, const CampoScritto &c)
     if (!c.campo || c.posizione == 0)
         return c;
     const kv::Campo *box = kv::campoDellArchivio(QString::fromLatin1(tabella), QString::fromLatin1(c.campo));
-    if (!box || !kv::valoreErrato(*box, c.atteso))
+    const std::optional<QString> codice = codiceDiTabella(QString::fromLatin1(tabella), c.campo);
+    if (!codice && (!box || !kv::valoreErrato(*box, c.atteso)))
         return c;
     static std::deque<QByteArray> testi;
     const int k = c.posizione;
     QString v;
-    if (box->forma == kv::Forma::Data || box->genere == kv::Genere::Data)
+    if (codice)
+        v = *codice;
+    else if (box->forma == kv::Forma::Data || box->genere == kv::Genere::Data)
         v = QStringLiteral("200201%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
     else if (box->forma == kv::Forma::MeseAnno)
         v = QStringLiteral("2002%1").arg(k % 12 + 1, 2, 10, QLatin1Char('0'));

@@ -234,11 +234,17 @@ TEST(Tracciati, ABlankPieceReadsAsItsKindOfFieldReadsIt)
 // wherever in the record the byte and the field stand: records of the
 // longest layout, with a few bytes that are no blank (a tab, a zero, a
 // letter, a byte above 0x7F) at random places, against every field.
+// Blanks only: a no-break space is a blank, a soft hyphen nothing.
+bool bianchi(const QByteArray &pezzo)
+{
+    return pezzo.count(' ') + pezzo.count('\xA0') + pezzo.count('\xAD') == pezzo.size();
+}
+
 TEST(Tracciati, TheReaderFindsTheFieldsOfBlanksOnly)
 {
     const Tracciato &t = tracciatoQuadip3();
     std::mt19937 caso(770);
-    const char altri[] = {'\t', '0', 'A', '\xA0', '\x80', '\0'};
+    const char altri[] = {'\t', '0', 'A', '\xA0', '\xAD', '\x80', '\0'};
     QByteArray dati;
     std::vector<QByteArray> record;
     for (int n = 0; n < 300; ++n) {
@@ -261,7 +267,7 @@ TEST(Tracciati, TheReaderFindsTheFieldsOfBlanksOnly)
             if (c.posizione == 0)
                 continue;
             const QByteArray pezzo = r.mid(c.posizione - 1, c.lunghezza);
-            const bool atteso = pezzo.count(' ') == pezzo.size();
+            const bool atteso = bianchi(pezzo);
             ASSERT_EQ(lettore.vuoto(c), atteso) << "record " << lettore.numero() << ", " << c.nome;
         }
         // Fields of any width, from every position to the record's end.
@@ -269,7 +275,7 @@ TEST(Tracciati, TheReaderFindsTheFieldsOfBlanksOnly)
             for (int lunghezza : {1, 15, 63, 64, 65, 200}) {
                 const Campo c{inizio, lunghezza, "X", Conversione::Testo};
                 const QByteArray pezzo = r.mid(inizio - 1, lunghezza);
-                ASSERT_EQ(lettore.vuoto(c), pezzo.count(' ') == pezzo.size()) << inizio << " " << lunghezza;
+                ASSERT_EQ(lettore.vuoto(c), bianchi(pezzo)) << inizio << " " << lunghezza;
             }
         }
     }

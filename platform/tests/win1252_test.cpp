@@ -130,3 +130,14 @@ TEST(Win1252, FindsABadByteAtAnyPositionOfALongRecord)
     EXPECT_FALSE(primoByteNonValido(fondo));
     EXPECT_FALSE(primoByteNonValido(fondo + QByteArray("\xC0\xE8 accentate")));
 }
+
+// A no-break space becomes a blank and a soft hyphen goes; every other
+// character stays.
+TEST(Win1252, SpaziVisibili)
+{
+    const QString nbsp(QChar(0xA0)), shy(QChar(0xAD));
+    EXPECT_EQ(kv::spaziVisibili(QStringLiteral("ROSSI")), QStringLiteral("ROSSI"));
+    EXPECT_EQ(kv::spaziVisibili(nbsp), QStringLiteral(" "));
+    EXPECT_EQ(kv::spaziVisibili(shy), QString());
+    EXPECT_EQ(kv::spaziVisibili("BIAN" + shy + "CHI" + nbsp + "X"), QStringLiteral("BIANCHI X"));
+}

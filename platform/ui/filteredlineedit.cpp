@@ -147,6 +147,13 @@ template <typename Edit> void FilteredLineEdit::userEdit(Edit edit)
 // usual, any other key inserted at the caret while there is room.
 void FilteredLineEdit::typeKey(int key)
 {
+    // A no-break space is a blank and a soft hyphen nothing (see
+    // spaziVisibili): typed or pasted, the box never holds what it does not
+    // show.
+    if (!m_anyCharacter && key == kTrattinoMorbido)
+        return;
+    if (!m_anyCharacter && key == kSpazioIndivisibile)
+        key = ' ';
     int result = key;
     if (m_filter)
         result = m_filter(*this, key);
@@ -208,8 +215,9 @@ void FilteredLineEdit::pasteFromClipboard(bool selection)
 {
     if (isReadOnly())
         return;
-    const QString pasted =
-        QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    QString pasted = QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    if (!m_anyCharacter)
+        pasted = spaziVisibili(pasted);
     if (!m_pasteFilter) {
         userEdit([&] { typeText(pasted); });
         return;

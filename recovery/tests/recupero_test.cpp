@@ -474,3 +474,87 @@ TEST_F(Recupero, AnArchiveHeldByAnotherWorkstationUndoesTheWholeRun)
 }
 
 } // namespace
+
+namespace {
+
+// Rows an older version, a crash or another tool may leave in last year's
+// archive: each is listed as not copied, with its reason, and nothing of it
+// reaches this year's archive; the good rows around them are copied.
+TEST_F(Recupero, RowsNoScreenCouldStoreAreListedNotCopied)
+{
+    struct Caso {
+        const char *chiave;
+        const char *campo;
+        db::Value valore;
+        const char *motivo;
+    };
+    const Caso casi[] = {
+        {"RSSMRA70A01H501A", "APARC_1", q("ROS\tSI"), "APARC_1 'ROS\tSI' contiene un carattere di controllo (09 esadecimale)"},
+        {"RSSMRA70A01H501B", "APARC_5", q("ROMA\n"), "contiene un carattere di controllo (0A esadecimale)"},
+        {"RSSMRA70A01H501C", "APARC_6", q("ZZ"), "APARC_6 'ZZ' non e' una provincia della tabella"},
+        {"RSSMRA70A01H501D", "APARC_8", q("zz"), "APARC_8 'ZZ' non e' una provincia della tabella"},
+        {"RSSMRA70A01H501E", "APARC_9", q("99"), "APARC_9 '99' non e' un codice regione della tabella"},
+        {"RSSMRA70A01H501F", "APARC_14", q("998"), "APARC_14 '998' non e' un codice stato estero della tabella"},
+        {"RSSMRA70A01H501G", "APARC_14", q("1A2"), "APARC_14 '1A2'"},
+    };
+    for (const Caso &c : casi)
+        a.percettorePrecedente(q(c.chiave), "ROSSI", "MARIO", {{c.campo, c.valore}});
+    a.percettorePrecedente(CF1, "BIANCHI", "LAURA", {{"APARC_6", "MI"}, {"APARC_9", "05"}});
+    // A key that is none, one of blanks, one that is not a text.
+    a.sulPrecedente({QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES (NULL, 'NULLA', 'CHIAVE')")});
+    apri(TipoRecupero::Percettori);
+    {
+        auto d = db::Database::open(a.percorsoPrecedente());
+        d->execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES (CAST(? AS BLOB), 'BLOB', 'CHIAVE')"),
+                   {q("BLBBLB70A01H501Z")});
+    }
+    const EsitoCopia e = g->copia(g->lista(0));
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
+    EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {CF1}), 1);
+    const QString rifiutati = e.rifiutati.join('|');
+    for (const Caso &c : casi) {
+        EXPECT_TRUE(rifiutati.contains(q(c.chiave))) << c.chiave;
+        EXPECT_TRUE(rifiutati.contains(q(c.motivo))) << c.motivo << " in " << rifiutati.toStdString();
+    }
+    EXPECT_TRUE(rifiutati.contains(q("NULLA CHIAVE - Valore non ammesso: CFP '' chiave vuota"))) << rifiutati.toStdString();
+    EXPECT_TRUE(rifiutati.contains(q("BLOB CHIAVE - Valore non ammesso: CFP 'BLBBLB70A01H501Z' chiave che non e' un testo")))
+        << rifiutati.toStdString();
+    EXPECT_EQ(e.rifiutate, int(std::size(casi)) + 2);
+    esito.archivio->close();
+}
+
+// A value a screen shows and keeps is copied as the screen stores it: small
+// letters as capitals where the box turns keys to capitals, a no-break space
+// as a blank, a soft hyphen dropped; the region typed "5" is region 05.
+TEST_F(Recupero, ValuesAreCopiedAsTheScreenStoresThem)
+{
+    const QString nbsp(QChar(0xA0)), shy(QChar(0xAD));
+    a.percettorePrecedente(CF1, "bian" + shy + "chi", "laura",
+                           {{"APARC_3", "f"}, {"APARC_4", "19800101"}, {"APARC_5", "milano"}, {"APARC_6", "mi"},
+                            {"APARC_10", "via" + nbsp + "roma"}, {"APARC_9", "5"}});
+    apri(TipoRecupero::Percettori);
+    const EsitoCopia e = g->copia(g->lista(0));
+    EXPECT_EQ(e.copiate, 1) << e.rifiutati.join('|').toStdString();
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_1", "CFP = ?", {CF1}).toText(), q("BIANCHI"));
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_2", "CFP = ?", {CF1}).toText(), q("LAURA"));
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_3", "CFP = ?", {CF1}).toText(), q("F"));
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_6", "CFP = ?", {CF1}).toText(), q("MI"));
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_10", "CFP = ?", {CF1}).toText(), q("VIA ROMA"));
+    esito.archivio->close();
+}
+
+TEST_F(Recupero, SendersWithAProvinceOutOfTheTableAreListedNotCopied)
+{
+    a.fornitorePrecedente(q("007"), q("1"), {{"FORN_2", "ROSSI"}, {"FORN_3", "MARIO"}, {"FORN_7", "ZZ"}});
+    a.fornitorePrecedente(q("008"), q("1"), {{"FORN_2", "rossi"}, {"FORN_3", "maria"}, {"FORN_4", "f"}, {"FORN_7", "rm"}});
+    apri(TipoRecupero::Fornitori);
+    const EsitoCopia e = g->copia(g->lista());
+    EXPECT_EQ(e.copiate, 1);
+    EXPECT_EQ(e.rifiutati, QStringList{q("007 ROSSI MARIO - Valore non ammesso: FORN_7 'ZZ' non e' una provincia della tabella")});
+    EXPECT_EQ(a.campo("ANAFORNMAGNETICO", "FORN_4", "CODFORNITORE = ?", {q("008")}).toText(), q("F"));
+    EXPECT_EQ(a.campo("ANAFORNMAGNETICO", "FORN_7", "CODFORNITORE = ?", {q("008")}).toText(), q("RM"));
+    esito.archivio->close();
+}
+
+} // namespace

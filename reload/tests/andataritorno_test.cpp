@@ -317,7 +317,7 @@ TEST(AndataERitorno, OgniCampoAllaSuaLarghezzaTornaUguale)
                            {sx14});
     const QString cf = QStringLiteral("LRGTST70A01F205X");
     const QString straniero = QStringLiteral("*STRANIERO000009");
-    for (const auto &[cfp, stato] : {std::pair{cf, "000"}, std::pair{straniero, "999"}})
+    for (const auto &[cfp, stato] : {std::pair{cf, "000"}, std::pair{straniero, "087"}})
         originale.aggiungi("PERCPARCELLE",
                            {{"CFP", cfp}, {"APARC_1", QString(30, 'C')}, {"APARC_2", QString(20, 'N')}, {"APARC_3", "M"},
                             {"APARC_4", "19991231"}, {"APARC_5", QString(40, 'L')}, {"APARC_6", "BO"},
@@ -464,6 +464,18 @@ private:
         for (int i = 0; i < n; ++i)
             t += QChar('0' + intero(0, 9));
         return t;
+    }
+    // A province and a foreign state of the template's tables: the reload
+    // refuses codes out of them.
+    QString provincia()
+    {
+        static const char *const sigle[] = {"MI", "RM", "TO", "NA", "BO", "FI", "GE", "PA", "BA", "VE", "EE"};
+        return QString::fromLatin1(sigle[intero(0, int(std::size(sigle)) - 1)]);
+    }
+    QString statoEstero()
+    {
+        static const char *const codici[] = {"002", "087", "003", "148", "004", "133", "209", "197", "251", "005"};
+        return QString::fromLatin1(codici[intero(0, int(std::size(codici)) - 1)]);
     }
     QString lettere(int n)
     {
@@ -641,7 +653,8 @@ private:
         const QString s1 = chiaveRicarica(), s2 = QString::number(intero(1, 9)) + cifre(7);
         const QString p1 = chiaveRicarica(), p2 = QString::number(intero(1, 9)) + cifre(7);
         const QString italiano = codiceFiscale();
-        const QString statoUno = QString::number(intero(1, 499)), statoDue = QString::number(intero(500, 999));
+        // Two different states of the table.
+        const QString statoUno = QString::number(intero(0, 1) ? 87 : 3), statoDue = QString::number(intero(0, 1) ? 148 : 209);
         parcella(a, s1, true, societa, statoUno);
         parcella(a, s2, true, societa, statoDue);
         parcella(a, p1, true, persona, statoUno);
@@ -670,15 +683,15 @@ private:
         m_persone << persona;
         t[aparc::Sesso] = caso(50) ? QStringLiteral("M") : QStringLiteral("F");
         t[aparc::ComuneNascita] = testo(40);
-        t[aparc::ProvNascita] = caso(80) ? lettere(2) : QString();
+        t[aparc::ProvNascita] = caso(80) ? provincia() : QString();
         t[aparc::Comune] = testo(40);
-        t[aparc::Provincia] = caso(80) ? lettere(2) : QString();
+        t[aparc::Provincia] = caso(80) ? provincia() : QString();
         t[aparc::Regione] = caso(70) ? QString::number(intero(1, 20)) : QString();
         t[aparc::Indirizzo] = testo(35);
         t[aparc::CodiceEstero] = straniero ? lettere(2) + cifre(intero(5, 28)) : QString();
         t[aparc::LocalitaEstera] = straniero ? testo(40) : QString();
         t[aparc::IndirizzoEstero] = straniero ? testo(35) : QString();
-        t[aparc::Stato] = !straniero ? QString() : stato.isEmpty() ? QString::number(intero(1, 999)) : stato;
+        t[aparc::Stato] = !straniero ? QString() : stato.isEmpty() ? statoEstero() : stato;
         QStringList nomi{"CFP"};
         db::Params valori{cfp};
         catalogoParcelle().memorizza(t, [&](const QString &f, const db::Value &v) {
@@ -722,8 +735,8 @@ private:
     {
         a.aggiungi("PERCETTORI", {{"CODAZI", codazi}, {"CFP", cfp}, {"PERC_1", nome(24)}, {"PERC_2", nome(20)},
                                   {"PERC_3", caso(50) ? "M" : "F"}, {"PERC_4", annoPrima(data())},
-                                  {"PERC_5", caso(50) ? CITTA40 : nome(40)}, {"PERC_6", lettere(2)},
-                                  {"PERC_7", cat}, {"PERC_8", nome(40)}, {"PERC_9", lettere(2)}, {"PERC_10", lettere(1) + cifre(3)},
+                                  {"PERC_5", caso(50) ? CITTA40 : nome(40)}, {"PERC_6", provincia()},
+                                  {"PERC_7", cat}, {"PERC_8", nome(40)}, {"PERC_9", provincia()}, {"PERC_10", lettere(1) + cifre(3)},
                                   {"PERC_11", tipo}, {"PERC_12", codazi}, {"PERC_13", legato},
                                   {"PERC_14", caso(20) ? "1" : ""}});
     }

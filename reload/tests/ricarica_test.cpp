@@ -517,10 +517,10 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
         {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo, "Importo non valido nell'elemento SX001001: \"1A\""},
         {"testo in campo numerico DC", 'G', PERC, el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
-        {"testo troppo lungo ST", 'E', {}, el("ST002008", "ABC"), Sezione::ST, db::ErrFieldTooSmall,
-         "Il campo ST_8 e' troppo piccolo per i dati che si e' tentato di inserire."},
-        {"testo troppo lungo G", 'G', PERC, el("DB001075", "123"), Sezione::LavDipendente, db::ErrFieldTooSmall,
-         "Il campo LDIP2_19 e' troppo piccolo per i dati che si e' tentato di inserire."},
+        {"testo troppo lungo ST", 'E', {}, el("ST002008", "ABC"), Sezione::ST, ErrTipo,
+         "Valore non ammesso nel campo ST_8 (elemento ST002008): \"ABC\" e' piu' lungo di 2 caratteri"},
+        {"testo troppo lungo G", 'G', PERC, el("DB001075", "123"), Sezione::LavDipendente, ErrTipo,
+         "Valore non ammesso nel campo LDIP2_19 (elemento DB001075): \"123\" e' piu' lungo di 2 caratteri"},
     };
     const QStringList prima = fotografia(a.db(), tabelleArchivio());
     for (const auto &k : casi) {
@@ -940,21 +940,119 @@ TEST_F(Ricarica, IValoriInMinuscoloSonoMemorizzatiComeDagliSchermi)
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_1", "CFP = 'FPRPLA70A01F205K'").toText(), "I");
 }
 
-// Province codes are stored as the file gives them, "EE" (abroad) too: no
-// code table is consulted.
+// Province codes of the table are stored as the file gives them, "EE"
+// (abroad) too.
 TEST_F(Ricarica, LeSigleDiProvinciaSonoRegistrateComeArrivano)
 {
     carica([](FileDiProva &f) {
-        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {370, "PARIGI"}, {410, "EE"}, {420, "M"}, {466, "ZZ"}});
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {370, "PARIGI"}, {410, "EE"}, {420, "M"}, {466, "MI"}});
         f.elementi('G', CFD, 1, PERC, {el("DA001002", "BIANCHI"), el("DA001007", "EE"), num("DB001001", "10")});
         f.elementi('H', CFD, 1, QStringLiteral("FPRPLA70A01F205K"),
                    {el("AU001002", "FERRARI"), el("AU001007", "EE"), num("AU001019", "10")});
     });
     ricarica();
     EXPECT_EQ(fr(12), "EE");
-    EXPECT_EQ(fr(16), "ZZ");
+    EXPECT_EQ(fr(16), "MI");
     EXPECT_EQ(a.campo("PERCETTORI", "PERC_6", "CFP = ?", {PERC}).toText(), "EE");
     EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_6", "CFP = 'FPRPLA70A01F205K'").toText(), "EE");
+}
+
+// A code out of its table (province, region, foreign state, the company's
+// state) refuses the declaration, naming field and value, and the archive
+// stays as it was.
+TEST_F(Ricarica, ICodiciFuoriDallaLoroTabellaRifiutanoLaDichiarazione)
+{
+    const QString FPR = QStringLiteral("FPRPLA70A01F205K");
+    const struct {
+        const char *caso;
+        QChar tipo;
+        QString cfp;
+        QString elemento;
+        QString descrizione;
+    } casi[] = {
+        {"provincia G", 'G', PERC, el("DA001007", "ZZ"),
+         "Valore non ammesso nel campo PERC_6 (elemento DA001007): \"ZZ\" non e' una provincia della tabella"},
+        {"provincia H", 'H', FPR, el("AU001007", "ZZ"),
+         "Valore non ammesso nel campo APARC_6 (elemento AU001007): \"ZZ\" non e' una provincia della tabella"},
+        {"provincia H domicilio", 'H', FPR, el("AU001009", "ZZ"),
+         "Valore non ammesso nel campo APARC_8 (elemento AU001009): \"ZZ\" non e' una provincia della tabella"},
+        {"regione H", 'H', FPR, el("AU001010", "99"),
+         "Valore non ammesso nel campo APARC_9 (elemento AU001010): \"99\" non e' un codice regione della tabella"},
+        {"stato estero H", 'H', FPR, el("AU001015", "998"),
+         "Valore non ammesso nel campo APARC_14 (elemento AU001015): \"998\" non e' un codice stato estero della tabella"},
+        {"regione ST", 'E', {}, el("ST002011", "99"),
+         "Valore non ammesso nel campo ST_13 (elemento ST002011): \"99\" non e' un codice regione della tabella"},
+    };
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        carica([&](FileDiProva &f) {
+            f.B(CFD, {{157, "NUOVA SOCIETA"}});
+            f.elementi(k.tipo, CFD, 1, k.cfp, {el(k.tipo == 'H' ? "AU001002" : k.tipo == 'G' ? "DA001002" : "ST002007",
+                                                  k.tipo == 'E' ? "B" : "ROSSI"),
+                                               k.elemento});
+        });
+        try {
+            ricarica();
+            ADD_FAILURE() << "accettata";
+        } catch (const ErroreRicarica &e) {
+            EXPECT_EQ(e.numero, ErrTipo);
+            EXPECT_EQ(e.descrizione, k.descrizione);
+        }
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
+    // Record B: a province and the company's state.
+    const std::vector<std::pair<std::map<int, QString>, QString>> recordB = {
+        {{{113, "ROSSI"}, {137, "MARIO"}, {370, "ROMA"}, {410, "ZZ"}, {420, "M"}},
+         "Valore non ammesso nel campo FR_12: \"ZZ\" non e' una provincia della tabella"},
+        {{{157, "NUOVA SOCIETA"}, {934, "9"}}, "Valore non ammesso nel campo FR_26: \"9\" non e' un codice della tabella SA"},
+    };
+    for (const auto &[posizioni, descrizione] : recordB) {
+        SCOPED_TRACE(descrizione.toStdString());
+        carica([&](FileDiProva &f) { f.B(CFD, posizioni); });
+        try {
+            ricarica();
+            ADD_FAILURE() << "accettata";
+        } catch (const ErroreRicarica &e) {
+            EXPECT_EQ(e.descrizione, descrizione);
+        }
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
+}
+
+// A text longer than its field is stored cut where the layout cuts it (the
+// payee's surname of record H to 30, of record G to 24), and every such
+// value is named in the closing message of the run; a value no layout cuts
+// and no column holds refuses the declaration, naming field and element.
+TEST_F(Ricarica, ITestiTroppoLunghiTagliatiSonoElencatiNelMessaggioFinale)
+{
+    const QString lungo76 = QString(76, QLatin1Char('A'));
+    const QString lungo31 = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBCCCCCC");
+    const QString FPR = QStringLiteral("FPRPLA70A01F205K");
+    // A text over 16 characters goes on in "+" elements of 15.
+    auto testoLungo = [](const QString &codice, const QString &testo) {
+        QStringList e{el(codice, testo.left(16))};
+        for (qsizetype i = 16; i < testo.size(); i += 15)
+            e << codice + QLatin1Char('+') + testo.mid(i, 15).leftJustified(15, QLatin1Char(' '));
+        return e;
+    };
+    carica([&](FileDiProva &f) {
+        f.B(CFD, {{157, "NUOVA SOCIETA"}});
+        f.elementi('G', CFD, 1, PERC, testoLungo("DA001002", lungo31) << num("DB001001", "10"));
+        f.elementi('H', CFD, 1, FPR, testoLungo("AU001002", lungo76) << num("AU001019", "10"));
+    });
+    const EsitoRicarica e = ricarica();
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_1", "CFP = ?", {FPR}).toText(), lungo76.left(30));
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CFP = ?", {PERC}).toText(), lungo31.left(24));
+    EXPECT_EQ(e.troncati,
+              (QStringList{"PERC_1 (elemento DA001002): \"" + lungo31 + "\" troncato a 24 caratteri",
+                           "APARC_1 (elemento AU001002): \"" + lungo76 + "\" troncato a 30 caratteri"}));
+    const QString chiusura = messaggioAcquisita(QStringLiteral("NUOVA SOCIETA"), e);
+    EXPECT_EQ(chiusura, "Dichiarazione:NUOVA SOCIETA acquisita\r\rValori troncati alla lunghezza del campo:\r" +
+                            e.troncati.join('\r'));
+    // Without a cut the message is the usual one.
+    EXPECT_EQ(messaggioAcquisita(QStringLiteral("NUOVA SOCIETA"), EsitoRicarica{}),
+              "Dichiarazione:NUOVA SOCIETA acquisita");
 }
 
 } // namespace

@@ -564,7 +564,7 @@ void FinestraRicarica::CARICADICHIARAZIONE()
     List2->clear();
     CmdSelPrec_Click(1);
     if (esito.acquisita)
-        m.info(QStringLiteral("Dichiarazione:") + trimBlanks(RIGAACQUISITA.left(47)) + QStringLiteral(" acquisita"), titolo);
+        m.info(messaggioAcquisita(RIGAACQUISITA, esito), titolo);
 }
 
 // ---- buttons --------------------------------------------------------------------------------

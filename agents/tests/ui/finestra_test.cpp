@@ -8,6 +8,7 @@
 #include "testsupport/finestradiprova.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -386,4 +387,41 @@ TEST_F(Finestra, DataErrataLasciandoLaCasella)
     EXPECT_EQ(m.texts(), QStringList{q("Data di nascita errata")});
     EXPECT_TRUE(w->Text1(as::DataNascita)->isMarkedInvalid());
     EXPECT_TRUE(w->Text1(as::DataNascita)->hasFocus());
+}
+
+// Text pasted from a web page: a no-break space is a blank and a soft
+// hyphen nothing, so a box that looks empty is empty to the checks as well,
+// and what is stored is what the box shows.
+TEST_F(Finestra, SpaziIndivisibiliETrattiniMorbidiIncollati)
+{
+    const QString nbsp(QChar(0xA0)), shy(QChar(0xAD));
+    a.riempi();
+    avvia();
+    apriSostituto("010");
+    auto incolla = [](FilteredLineEdit *box, const QString &testo) {
+        box->setFocus();
+        box->selectAll();
+        QApplication::clipboard()->setText(testo);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    incolla(w->Text1(as::Comune), nbsp + nbsp);
+    EXPECT_EQ(w->Text1(as::Comune)->text(), q("  "));
+    w->cmdmemorizza->click();
+    EXPECT_EQ(m.texts(), QStringList{q("Inserire comune di residenza o domicilio fiscale")});
+    m.clear();
+    incolla(w->Text1(as::Comune), "mi" + shy + "lano");
+    w->Text1(as::Indirizzo)->setFocus();
+    w->Text1(as::Indirizzo)->selectAll();
+    QTest::keyClick(w->Text1(as::Indirizzo), Qt::Key_Delete);
+    QApplication::clipboard()->setText(shy);
+    QTest::keyClick(w->Text1(as::Indirizzo), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text1(as::Indirizzo)->text(), QString());
+    w->cmdmemorizza->click();
+    EXPECT_EQ(m.texts(), QStringList{q("Inserire indirizzo di residenza o domicilio fiscale")});
+    m.clear();
+    incolla(w->Text1(as::Indirizzo), "via" + nbsp + "verdi" + nbsp + "1");
+    w->cmdmemorizza->click();
+    ASSERT_TRUE(m.shown().empty()) << m.texts().join('|').toStdString();
+    EXPECT_EQ(campo("ASOST_7", q("010")), q("MILANO"));
+    EXPECT_EQ(campo("ASOST_9", q("010")), q("VIA VERDI 1"));
 }

@@ -66,7 +66,7 @@ TEST_F(SchermoImport, RowsAndColoursAfterARunWithAMissingStepFile)
     f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU");
     certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
     f.erase("QUADIP3.TXT");                         // step 5 lacks one of its four files
-    f["PARCELLE.TXT"] = QByteArray(10, ' ');        // no whole record
+    f["PARCELLE.TXT"] = QByteArray("\r\n");         // no record
     f["QUADSX.TXT"] = "anything";
     scrivi(f);
     w->cmdconferma->click();

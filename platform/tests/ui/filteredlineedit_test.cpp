@@ -153,11 +153,15 @@ TEST_F(FilteredLineEditTest, AccentedLettersAndOtherCharacters)
 
 // Every character of the code page the files use, typed one key at a time
 // or pasted whole, reaches the filter as its byte and is kept; the box
-// without a filter upper-cases them as the page has its capitals.
+// without a filter upper-cases them as the page has its capitals. The two
+// that show as nothing are not kept as they are: a no-break space is typed
+// as a blank and a soft hyphen is dropped.
 TEST_F(FilteredLineEditTest, EveryCharacterOfTheCodePageIsKept)
 {
     const QString page = wholeCodePage();
     ASSERT_EQ(page.size(), 256 - 32 - 1 - 5);
+    QString shown = page;
+    shown.replace(QChar(0xA0), QLatin1Char(' ')).remove(QChar(0xAD));
     std::vector<int> keys;
     box->setKeyFilter([&](TextBox &, int key) {
         keys.push_back(key);
@@ -167,19 +171,64 @@ TEST_F(FilteredLineEditTest, EveryCharacterOfTheCodePageIsKept)
         box->clear();
         keys.clear();
         QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        EXPECT_EQ(box->text(), QString(c)) << int(c.unicode());
-        EXPECT_EQ(keys, std::vector<int>{int(*kv::byteWin1252(c))}) << int(c.unicode());
+        if (c == QChar(0xAD)) {
+            EXPECT_EQ(box->text(), QString());
+            EXPECT_TRUE(keys.empty());
+            continue;
+        }
+        const QChar kept = c == QChar(0xA0) ? QChar(u' ') : c;
+        EXPECT_EQ(box->text(), QString(kept)) << int(c.unicode());
+        EXPECT_EQ(keys, std::vector<int>{int(*kv::byteWin1252(kept))}) << int(c.unicode());
     }
     box->clear();
     QApplication::clipboard()->setText(page);
     QTest::keySequence(box.get(), QKeySequence::Paste);
-    EXPECT_EQ(box->text(), page);
+    EXPECT_EQ(box->text(), shown);
 
     box->clear();
     box->setKeyFilter(nullptr);
     QTest::keySequence(box.get(), QKeySequence::Paste);
-    EXPECT_EQ(box->text(), kv::maiuscoleWin1252(page));
+    EXPECT_EQ(box->text(), kv::maiuscoleWin1252(shown));
     EXPECT_EQ(box->beeps, 0);
+}
+
+// Text copied from web pages and documents: a pasted no-break space is a
+// blank and a soft hyphen is dropped, key by key and through a paste filter
+// alike, so a box never looks empty while it holds something.
+TEST_F(FilteredLineEditTest, NoBreakSpaceIsABlankAndSoftHyphenIsDropped)
+{
+    const QString nbsp(QChar(0xA0)), shy(QChar(0xAD));
+    struct Row {
+        bool pasteFilter;
+        QString clipboard;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {false, nbsp, " "},
+        {false, shy, ""},
+        {false, "bian" + shy + "chi", "BIANCHI"},
+        {false, "via" + nbsp + "roma", "VIA ROMA"},
+        {true, nbsp + "12" + shy, "[ 12]"},
+    };
+    for (const Row &r : rows) {
+        box->clear();
+        box->setKeyFilter(nullptr);
+        box->setPasteFilter(r.pasteFilter ? FilteredLineEdit::PasteFilter([](const TextBox &, const QString &p) {
+            return std::optional<QString>(QLatin1Char('[') + p + QLatin1Char(']'));
+        })
+                                          : FilteredLineEdit::PasteFilter());
+        QApplication::clipboard()->setText(r.clipboard);
+        QTest::keySequence(box.get(), QKeySequence::Paste);
+        EXPECT_EQ(box->text(), r.text) << qPrintable(r.clipboard);
+    }
+    // A box open to any character (a file name) keeps them.
+    box->clear();
+    box->setPasteFilter(nullptr);
+    box->setAnyCharacter(true);
+    box->setUpperCase(false);
+    QApplication::clipboard()->setText("a" + nbsp + "b" + shy);
+    QTest::keySequence(box.get(), QKeySequence::Paste);
+    EXPECT_EQ(box->text(), "a" + nbsp + "b" + shy);
 }
 
 // A box refuses with a beep a text holding a character the page lacks,

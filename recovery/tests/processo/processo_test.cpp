@@ -303,11 +303,15 @@ TEST(ProcessiRecupero, CopyOfFiveThousandFeePayeesKilledPastHalfLeavesTheArchive
         const int larghezze[] = {30, 20, 1, 8, 40, 2, 40, 2, 2, 35, 30, 40, 35, 3};
         for (int i = 0; i < kPercettori; ++i) {
             db::Params v{q("PRC%1").arg(i, 13, 10, QLatin1Char('0'))};
-            // The sex and the date of birth as the entry screen takes them.
+            // The sex, the date of birth and the codes of the tables as the
+            // entry screen takes them.
             for (int c = 1; c <= 14; ++c)
-                v.push_back(c == 3   ? q("M")
-                            : c == 4 ? q("19700101")
-                                     : q("%1%2").arg(i).arg(c).repeated(20).left(larghezze[c - 1]));
+                v.push_back(c == 3              ? q("M")
+                            : c == 4            ? q("19700101")
+                            : c == 6 || c == 8  ? q("MI")
+                            : c == 9            ? q("05")
+                            : c == 14           ? q("087")
+                                                : q("%1%2").arg(i).arg(c).repeated(20).left(larghezze[c - 1]));
             d->execute(sql, v);
         }
         t.commit();

@@ -285,7 +285,9 @@ TEST(Digitazione, OgniCarattereDellaCodificaERestaNellaCasella)
         if (!c || b == 0x7F)
             continue;
         ++provati;
-        const QString atteso = maiuscoleWin1252(QString(*c));
+        // A no-break space is a blank, a soft hyphen nothing: the box never
+        // holds what it does not show.
+        const QString atteso = b == 0xA0 ? QStringLiteral(" ") : b == 0xAD ? QString() : maiuscoleWin1252(QString(*c));
         Digitazione battuto(kIndirizzo, QString(), 0, 0);
         premi(battuto.box, QString(*c));
         EXPECT_EQ(battuto.box->text(), atteso) << "typed " << b;
