@@ -274,8 +274,9 @@ SpazioVoce spazioVoce(const Voce &v, const LarghezzaCampo &larghezza)
 
 void limitaAlleVicine(std::vector<Voce> &voci, const std::vector<Voce> &altre)
 {
-    // Between two boxes side by side: more than their outlines take.
-    constexpr double kStaccoCaselle = 0.05;
+    // Between two boxes side by side: a blank or so, so that two values
+    // never read as one word.
+    constexpr double kStaccoCaselle = 0.15;
     // A text printed as stored counts its own two characters here: its
     // field's width is the archive's, and the tests hold its box apart.
     const LarghezzaCampo senzaArchivio = [](Fonte, const QString &) { return 0; };
@@ -302,7 +303,7 @@ void limitaAlleVicine(std::vector<Voce> &voci, const std::vector<Voce> &altre)
                     continue;
                 const int nw = larghezzaVoce(w);
                 const double fine = nw > 0 ? w.colonna + nw * cellaCm(w.corpo) : spazioVoce(w, senzaArchivio).destra;
-                if (fine > sp.sinistra && fine <= sp.destra - n * cellaCm(v.corpo) + 1e-9)
+                if (fine + kStaccoCaselle > sp.sinistra && fine <= sp.destra - n * cellaCm(v.corpo) + 1e-9)
                     minima = std::max(minima, fine + kStaccoCaselle);
             }
             v.sinistraMinima = minima;

@@ -86,11 +86,14 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
 // neighbours print, each reads in its own box. Returns the pairs checked.
 inline int controllaSovrapposizioni(const std::string &pagina, const std::vector<Casella> &cas)
 {
+    constexpr double kStaccoMinimo = 0.03;
     int coppie = 0;
     for (size_t i = 0; i < cas.size(); ++i)
         for (size_t j = i + 1; j < cas.size(); ++j) {
             ++coppie;
-            const QRectF comune = cas[i].rettangolo.intersected(cas[j].rettangolo);
+            // Side by side, a hair apart at least: two outlines never merge.
+            const QRectF comune = cas[i].rettangolo.adjusted(-kStaccoMinimo / 2, 0, kStaccoMinimo / 2, 0)
+                                      .intersected(cas[j].rettangolo.adjusted(-kStaccoMinimo / 2, 0, kStaccoMinimo / 2, 0));
             EXPECT_FALSE(comune.width() > 1e-6 && comune.height() > 1e-6)
                 << pagina << ": " << cas[i].campo.toStdString() << " (" << cas[i].rettangolo.top() << ", "
                 << cas[i].rettangolo.left() << ") sopra " << cas[j].campo.toStdString() << " ("

@@ -495,6 +495,8 @@ TEST_F(QtPrinterPdf, AWriteOrFlushThatFailsLeavesNoFileAndSaysWhy)
         {"quota esaurita", Guasto::Errore, scritture - 1, EDQUOT, "Lo spazio su disco concesso all'utente"},
         {"flush rifiutato", Guasto::Flush, 0, EIO, "Errore di lettura o scrittura sul disco"},
         {"flush: disco pieno", Guasto::Flush, 0, ENOSPC, "Il disco è pieno"},
+        {"cartella in sola lettura", Guasto::Errore, 1, EROFS, "Il disco è protetto da scrittura"},
+        {"accesso negato", Guasto::Errore, 1, EACCES, "Accesso negato"},
     };
     for (const bool esecuzione : {false, true}) {
         for (const Caso &c : casi) {
