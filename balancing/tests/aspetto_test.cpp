@@ -15,6 +15,7 @@
 #include "shared/print.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -184,6 +185,15 @@ TEST_F(AspettoRiepilogo, NoveCertificazioniAlMassimoTotaliInteriNelleCaselle)
             if (i.kind == RecordingPrinter::Item::Kind::Text && i.text.trimmed().startsWith(QLatin1Char('-')))
                 EXPECT_EQ(i.text.trimmed(), negativo) << modo;
         }
+        // The same pages on paper, kept for a reviewer to look at.
+        const QString nome = QDir(cartellaUscita()).filePath(modo == 1 ? q("nove-decimali.pdf") : q("nove-interi.pdf"));
+        for (const QString &f : QDir(cartellaUscita()).entryList({QFileInfo(nome).completeBaseName() + q("*")}))
+            QFile::remove(QDir(cartellaUscita()).filePath(f));
+        auto pdf = QtPrinter::pdf(nome);
+        StampaRiepilogo carta(*pdf, stato, immagini, messaggi, q("Titolo"));
+        EXPECT_TRUE(carta.stampaDipendente(dip));
+        EXPECT_TRUE(carta.stampaAutonomo(aut));
+        EXPECT_EQ(pdf->writtenFiles().size(), 2);
     }
     EXPECT_GT(controllati, 300);
 }

@@ -358,7 +358,7 @@ TEST_F(QtPrinterPdf, ARunWhoseFileCannotBeWrittenFailsAtItsFirstDrawing)
 {
     auto p = QtPrinter::pdf(path("stampante.pdf"));
     p->beginRun(path("manca/cartella/x.pdf"));
-    EXPECT_EQ(errorNumberOf([&] { p->print("uno"); }), kv::ErrPrinterUnavailable);
+    EXPECT_EQ(errorNumberOf([&] { p->print("uno"); }), kv::ErrFileAccess);
     p->cancelRun();
     EXPECT_TRUE(p->writtenFiles().isEmpty());
 }

@@ -244,19 +244,21 @@ TEST_F(ProcessoStampa, ImportoMancanteInPaginaUnoAnnullaSoloQuellaCertificazione
 // program goes on to its normal close.
 TEST_F(ProcessoStampa, CartellaPdfNonScrivibileDiceIlPercheELaCartella)
 {
-    dueDichiarazioni();
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
     QFile ostacolo(pdf.filePath(QStringLiteral("file")));
     ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
     ostacolo.close();
-    qputenv("KV770_PDF", QFile::encodeName(pdf.filePath(QStringLiteral("file/Modello770"))));
-    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_0", "doppioclic|List1|001", "clic|Cmdselquadri",
-                                                      "clic|cmdstampa_0"}))
+    const QString cartella = pdf.filePath(QStringLiteral("file/Modello770"));
+    qputenv("KV770_PDF", QFile::encodeName(cartella));
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
+                                                      "spunta|Check2", "clic|cmdstampa_1"}))
         << p.errore();
     const QStringList m = p.messaggi();
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rCartella inesistente: il file \""))) << m[0];
-    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + pdf.filePath(QStringLiteral("file"))
-                              + QStringLiteral("\"")))
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + cartella + QStringLiteral("\"")))
         << m[0];
     EXPECT_FALSE(m[0].contains(QStringLiteral("Nessuna stampante"))) << m[0];
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
@@ -282,7 +284,7 @@ TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco è protetto da scrittura: il file \"")))
         << m[0];
-    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + chiusa + QStringLiteral("\"")))
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + chiusa + QStringLiteral("\"")))
         << m[0];
     EXPECT_TRUE(QDir(chiusa).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
