@@ -34,15 +34,15 @@ void StampaRiepilogo::pagina(const Modulo &m, const Totali &t, const QString &ti
                 valore = t.CFSINSTAMPA;
             else if (v.campo == QStringLiteral("TITOLO"))
                 valore = titolo;
-            testo = v.genere == GenereStampa::Contatore ? (QString(16, QLatin1Char('0')) + valore).right(v.n)
-                                                  : valore.left(v.n);
+            // A code or the title whole: a longer one prints narrower.
+            testo = v.genere == GenereStampa::Contatore ? (QString(16, QLatin1Char('0')) + valore).right(v.n) : valore;
         } else if (v.genere == GenereStampa::ImportoUnita) {
             testo = importoUnita(m_stato, t.totale(v.campo), v.n);
         } else {
             testo = CALCIMPORTI(m_stato, t.totale(v.campo), v.n);
         }
         m_stato.CAMPOINSTAMPA = testo;
-        scriviInCasella(m_printer, v.riga, v.colonna, larghezzaVoce(v), testo);
+        scriviVoce(m_printer, v, v.riga, testo);
         m_stato.CAMPOINSTAMPA.clear();
     }
     carattereModulo(m_printer, corpoFinale);

@@ -3,6 +3,9 @@
 
 #include "balancing/ui/finestraquadratura.h"
 #include "import/ui/finestraimportazione.h"
+#include "printing/disegnomoduli.h"
+#include "printing/etichette.h"
+#include "printing/tests/contenimento.h"
 #include "printing/ui/finestrastampa.h"
 #include "reload/ui/finestraricarica.h"
 #include "submission/scrittoriprogramma.h"
@@ -72,4 +75,23 @@ TEST_F(Importazione, OgniPagina)
 {
     avvia();
     esamina(q("richiesta"));
+}
+
+// The model pages the print programs draw, on this display's fonts: on
+// every page kind no box lies over another (the return print's boxes
+// widened to the balancing print's totals, which serve both amount modes)
+// and every caption, heading and row name is at least the smallest
+// letters the pages allow.
+TEST(PagineDelModello, NessunaCasellaSovrappostaEScritteLeggibili)
+{
+    ArchivioStampa a;
+    const LarghezzaCampo larghezza = larghezzaDaArchivio(a.db());
+    int coppie = 0, scritte = 0;
+    for (const Modulo &m : moduli()) {
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        coppie += controllaSovrapposizioni(m.file.toStdString(), cas);
+        scritte += controllaCorpoScritte(m.file.toStdString(), scritteModulo(m, cas));
+    }
+    EXPECT_GT(coppie, 10000);
+    EXPECT_GT(scritte, 500);
 }

@@ -39,7 +39,8 @@ enum PrinterErrorNumber {
     ErrSetWithinPage = 396,     // paper changed while a job is open
     ErrInvalidPicture = 481,    // an empty picture
     ErrPrinterUnavailable = 484, // no printer, or one that cannot be used
-    ErrDiskFull = 61            // the disk a printer writes its file to is full
+    ErrDiskFull = 61,           // the disk a printer writes its file to is full
+    ErrFileAccess = 75          // the file a printer writes cannot be written (read-only, access denied)
 };
 
 // Paper sizes numbered as the Windows printer numbers them, so that "A4"

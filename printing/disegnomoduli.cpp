@@ -14,98 +14,10 @@
 
 namespace kv {
 
-double cellaCm(double corpo)
-{
-    return 0.6 * corpo / 72.0 * 2.54;
-}
-
-double lineaCm(double corpo)
-{
-    return 2320.0 / 2048.0 * corpo / 72.0 * 2.54;
-}
-
-int caratteriImportoMassimi()
-{
-    // What the formatters print for the archive's widest amounts, in whole
-    // units and with decimals: -9999999999,99 is "-10000000000" and
-    // "-9999999999,99"; a whole-unit amount (social security, never below
-    // zero) 9999999999,99 is "10000000000" and "10000000000,00".
-    static const int massimi = [] {
-        int r = 0;
-        for (int troncato : {0, 1}) {
-            StatoStampa s;
-            s.SW_TRONCATO = troncato;
-            for (const Money m : {kImportoMassimo, -kImportoMassimo})
-                r = std::max<int>(r, int(trimBlanks(CALCIMPORTI(s, m, 1)).size()));
-            r = std::max<int>(r, int(trimBlanks(importoUnita(s, kImportoMassimo, 1)).size()));
-        }
-        return r;
-    }();
-    return massimi;
-}
-
 QRectF rettangoloVoce(const Voce &v, double riga, const LarghezzaCampo &larghezza)
 {
-    const double cella = cellaCm(v.corpo);
-    const double w = caratteriVoce(v, larghezza) * cella;
-    // A right-aligned text ends where its n characters end; a wider one
-    // starts left of the column.
-    const int n = larghezzaVoce(v);
-    const double sinistra = n > 0 ? v.colonna + n * cella - w : v.colonna;
-    return QRectF(sinistra, riga, w, lineaCm(v.corpo));
-}
-
-int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
-{
-    switch (v.genere) {
-    case GenereStampa::Testo:
-    case GenereStampa::Codice:
-    case GenereStampa::CodiceRifilato:
-    case GenereStampa::TestoNonNumeroZero: {
-        // A text column as wide as the field; a number kept as text (codes
-        // of one or two digits) two. Never past the image's right edge.
-        const int w = larghezza ? larghezza(v.fonte, v.campo) : 0;
-        const int spazio = int((kOrigineModuloCm + kLarghezzaModuloCm - v.colonna) / cellaCm(v.corpo));
-        return std::clamp(w > 0 ? w : 2, 1, std::max(1, std::min(40, spazio)));
-    }
-    case GenereStampa::Importo:
-    case GenereStampa::ImportoVal:
-    case GenereStampa::ImportoUnita:
-        return std::max(v.n, caratteriImportoMassimi());
-    case GenereStampa::TestoN:
-    case GenereStampa::TestoRifilatoN:
-    case GenereStampa::NumeroConvertitoN:
-    case GenereStampa::Contatore:
-        return v.n;
-    case GenereStampa::Numero:
-    case GenereStampa::NumeroConvertito:
-        return 4; // days, weeks, months: up to 366
-
-    case GenereStampa::Segno:
-    case GenereStampa::SegnoSeUguale:
-    case GenereStampa::SegnoSeAltro:
-    case GenereStampa::Carattere:
-    case GenereStampa::MeseNonSpuntato:
-    case GenereStampa::SottoUno:
-        return 1;
-    case GenereStampa::Giorno:
-    case GenereStampa::Mese:
-    case GenereStampa::MeseMA:
-    case GenereStampa::GiornoGM:
-    case GenereStampa::MeseGM:
-    case GenereStampa::DueCifre:
-        return 2;
-    case GenereStampa::Anno:
-    case GenereStampa::AnnoMA:
-        return 4;
-    case GenereStampa::Maschera6:
-        return 6;
-    case GenereStampa::Maschera:
-        return 8;
-    case GenereStampa::Conteggio9:
-        return 9;
-    }
-    return 1;
+    const SpazioVoce sp = spazioVoce(v, larghezza);
+    return QRectF(sp.sinistra, riga, sp.destra - sp.sinistra, lineaCm(v.corpo));
 }
 
 namespace {
@@ -438,8 +350,21 @@ double altezzaDi(Scritta::Tipo tipo)
     }
     return 0.16;
 }
-constexpr double kAltezzaMinima = 0.12;
+// Never below the letters of a normal caption: smaller ones lose their
+// strokes on the one-bit images. A caption with no room at that size is
+// written shorter by hand.
+constexpr double kAltezzaMinima = 0.16;
+static_assert(kAltezzaMinima / 2.54 * 72 >= kCorpoMinimo);
 constexpr int kRigheMassime = 3;
+
+} // namespace
+
+double altezzaLettere(const Scritta &s)
+{
+    return s.altezza > 0 ? s.altezza : altezzaDi(s.tipo);
+}
+
+namespace {
 
 QFont fontScritta(Scritta::Tipo tipo, double altezza = 0)
 {

@@ -6,6 +6,7 @@
 // the page's title. An image stands
 // for the 20 x 28 cm the pages paint it on, from 0.1, 0.1 cm of the printable
 // area; at 200 dots an inch, one bit a dot.
+#include "printing/generi.h"
 #include "printing/posizioni.h"
 #include "shared/numbers.h"
 
@@ -17,9 +18,6 @@
 namespace kv {
 
 inline constexpr double kDpiModuli = 200;
-inline constexpr double kLarghezzaModuloCm = 20, kAltezzaModuloCm = 28;
-// Where the image's top-left corner lies on the printable area (cm).
-inline constexpr double kOrigineModuloCm = 0.1;
 
 // One box of a page, in centimetres of the printable area.
 struct Casella {
@@ -49,6 +47,10 @@ struct Scritta {
     int casella = -1;       // the box it was written for (its caption, heading or row name); -1 none
 };
 
+// The size of a text's letters on the image (cm): its own where it was
+// made smaller, else its kind's.
+double altezzaLettere(const Scritta &s);
+
 // The boxes that begin a run of one heading, read row by row from the left:
 // a heading stands in the row band of each, so a heading that comes back
 // after others (the outstanding adjustments of employment page 4) is
@@ -66,24 +68,9 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
 inline constexpr double kFasciaMassima = 1.0;
 double cimaDellaFascia(const std::vector<Casella> &caselle, const QRectF &r);
 
-// The widest text (characters) of a field that prints its value as stored:
-// the field's width in the archive.
-using LarghezzaCampo = std::function<int(Fonte fonte, const QString &campo)>;
-
-// The widest amount the archive holds, either sign, and the characters its
-// text takes at most in either amount mode.
-inline constexpr Money kImportoMassimo = Money::fromCents(999999999999);
-int caratteriImportoMassimi();
-// The characters the entry can print at most: an amount its box's width or
-// the widest amount's text, whichever is wider.
-int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza);
 // The box of an entry printed at `riga`: as wide as its widest text; a
 // right-aligned one ends where its text ends.
 QRectF rettangoloVoce(const Voce &v, double riga, const LarghezzaCampo &larghezza);
-// A character cell and a line of Courier New at `corpo` points, in cm.
-double cellaCm(double corpo);
-double lineaCm(double corpo);
-
 // Every box of a page, the repeated rows expanded from their rules.
 std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,
                              const std::function<QString(const Voce &)> &etichetta,

@@ -9,6 +9,8 @@
 #include "shared/catalogoquadrosx.h"
 
 #include <QHash>
+
+#include <tuple>
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
@@ -132,10 +134,48 @@ const QHash<QString, QString> &didascalieDelModello()
     return r;
 }
 
+// The captions the page images write otherwise than the screens: the
+// boxes whose screen label is the heading of their block ("Sede legale")
+// say what the value is; the labels with no room beside their boxes in a
+// normal caption's letters are written shorter.
+const QHash<QString, QString> &didascalieDellaStampa()
+{
+    static const QHash<QString, QString> r = [] {
+        QHash<QString, QString> d = {
+            {QStringLiteral("FR_20"), QStringLiteral("Data variazione sede legale (mese/anno)")},
+            {QStringLiteral("FR_25"), QStringLiteral("Data variazione domicilio fiscale (mese/anno)")},
+            {QStringLiteral("FR_34"), QStringLiteral("Sesso M/F")},
+            {QStringLiteral("PERC_14"), QStringLiteral("Prev. compl.")},
+            {QStringLiteral("LDIP1_35"), QStringLiteral("Imponibile conguagliato già nel punto 1")},
+            {QStringLiteral("LDIP1_36"), QStringLiteral("Imponibile conguagliato già nel punto 2")},
+            {QStringLiteral("LDIP1_47"), QStringLiteral("Arretrati con detrazioni")},
+            {QStringLiteral("LDIP1_48"), QStringLiteral("Arretrati senza detrazioni")},
+            {QStringLiteral("LDIP2_2"), QStringLiteral("Acconti erogati in anni precedenti")},
+        };
+        // Beside "Altre indennità - Ammontare netto", under their headings.
+        d.insert(QStringLiteral("LDIP2_21"), QStringLiteral("Titolo"));
+        d.insert(QStringLiteral("LDIP2_26"), QStringLiteral("Titolo (al 31/12/2000)"));
+        d.insert(QStringLiteral("LDIP2_33"), QStringLiteral("Titolo (dal 1/1/2001)"));
+        d.insert(QStringLiteral("LDIP3_69"), QStringLiteral("S. 1 (CONG.)"));
+        d.insert(QStringLiteral("LDIP3_7"), QStringLiteral("Alt."));
+        d.insert(QStringLiteral("LDIP3_100"), QStringLiteral("Cassa"));
+        for (const auto &[anni, mesi, percento] : {std::tuple{12, 13, 14}, std::tuple{74, 75, 76}}) {
+            d.insert(QStringLiteral("LDIP2_%1").arg(anni), QStringLiteral("T. parz. - Anni"));
+            d.insert(QStringLiteral("LDIP2_%1").arg(mesi), QStringLiteral("T. parz. - mesi"));
+            d.insert(QStringLiteral("LDIP2_%1").arg(percento), QStringLiteral("T. parz. - %"));
+        }
+        for (int n = 102; n <= 105; ++n)
+            d.insert(QStringLiteral("LDIP3_%1").arg(n), QStringLiteral("Magg."));
+        return d;
+    }();
+    return r;
+}
+
 } // namespace
 
 QString etichettaVoce(const Voce &v)
 {
+
     // The boxes carry the captions of their entry screens; a group of
     // fields printed as one box the caption of the group, never the names.
     if (v.genere == GenereStampa::SottoUno)
@@ -147,7 +187,9 @@ QString etichettaVoce(const Voce &v)
         return v.n >= 1 && v.n <= 12 ? QString::fromLatin1(mesi[v.n - 1]) : QString();
     }
     static const QHash<QString, QString> didascalie = dalleSchermate(didascaliaDellaSchermata);
-    const QString d = didascalie.contains(v.campo) ? didascalie.value(v.campo) : didascalieDelModello().value(v.campo);
+    const QString d = didascalieDellaStampa().contains(v.campo) ? didascalieDellaStampa().value(v.campo)
+        : didascalie.contains(v.campo)                        ? didascalie.value(v.campo)
+                                                              : didascalieDelModello().value(v.campo);
     // A mark on a letter: each of its boxes says its letter, from those
     // its caption offers ("Sesso ( M/F )").
     static const QRegularExpression lettere(QStringLiteral("\\b([A-Z])/([A-Z])\\b"));

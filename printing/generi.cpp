@@ -2,6 +2,9 @@
 
 #include "shared/controllovalori.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -17,11 +20,6 @@ QString pezzoData(const QString &testo, int da, int quanti)
     if (!soloCifre(p))
         return p;
     return leggeNonZero(p) ? p : QString();
-}
-
-QString primi(const QString &testo, int n)
-{
-    return testo.left(n);
 }
 
 } // namespace
@@ -65,11 +63,12 @@ QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, boo
     case GenereStampa::Testo:
         r = testo;
         break;
+    // Whole, however long: the page narrows a text wider than its box.
     case GenereStampa::TestoN:
-        r = primi(testo, voce.n);
+        r = testo;
         break;
     case GenereStampa::TestoRifilatoN:
-        r = primi(trimBlanks(testo), voce.n);
+        r = trimBlanks(testo);
         break;
     case GenereStampa::Importo:
         r = CALCIMPORTI(s, importo(), voce.n);
@@ -172,6 +171,152 @@ QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, boo
     }
     s.CAMPOINSTAMPA = r;
     return r;
+}
+
+double cellaCm(double corpo)
+{
+    return 0.6 * corpo / 72.0 * 2.54;
+}
+
+double lineaCm(double corpo)
+{
+    return 2320.0 / 2048.0 * corpo / 72.0 * 2.54;
+}
+
+int caratteriImportoMassimi()
+{
+    // What the formatters print for the archive's widest amounts, in whole
+    // units and with decimals: -9999999999,99 is "-10000000000" and
+    // "-9999999999,99"; a whole-unit amount (social security, never below
+    // zero) 9999999999,99 is "10000000000" and "10000000000,00".
+    static const int massimi = [] {
+        int r = 0;
+        for (int troncato : {0, 1}) {
+            StatoStampa s;
+            s.SW_TRONCATO = troncato;
+            for (const Money m : {kImportoMassimo, -kImportoMassimo})
+                r = std::max<int>(r, int(trimBlanks(CALCIMPORTI(s, m, 1)).size()));
+            r = std::max<int>(r, int(trimBlanks(importoUnita(s, kImportoMassimo, 1)).size()));
+        }
+        return r;
+    }();
+    return massimi;
+}
+
+int caratteriVoce(const Voce &v, const LarghezzaCampo &larghezza)
+{
+    switch (v.genere) {
+    case GenereStampa::Testo:
+    case GenereStampa::Codice:
+    case GenereStampa::CodiceRifilato:
+    case GenereStampa::TestoNonNumeroZero: {
+        // A text column as wide as the field; a number kept as text (codes
+        // of one or two digits) two. Never past the image's right edge.
+        const int spazio = std::max(1, std::min(40, int((kOrigineModuloCm + kLarghezzaModuloCm - v.colonna) / cellaCm(v.corpo))));
+        if (!larghezza)
+            return spazio;
+        const int w = larghezza(v.fonte, v.campo);
+        return std::clamp(w > 0 ? w : 2, 1, spazio);
+    }
+    case GenereStampa::Importo:
+    case GenereStampa::ImportoVal:
+    case GenereStampa::ImportoUnita:
+        return std::max(v.n, caratteriImportoMassimi());
+    case GenereStampa::TestoN:
+    case GenereStampa::TestoRifilatoN:
+    case GenereStampa::NumeroConvertitoN:
+    case GenereStampa::Contatore:
+        return v.n;
+    case GenereStampa::Numero:
+    case GenereStampa::NumeroConvertito:
+        return 4; // days, weeks, months: up to 366
+
+    case GenereStampa::Segno:
+    case GenereStampa::SegnoSeUguale:
+    case GenereStampa::SegnoSeAltro:
+    case GenereStampa::Carattere:
+    case GenereStampa::MeseNonSpuntato:
+    case GenereStampa::SottoUno:
+        return 1;
+    case GenereStampa::Giorno:
+    case GenereStampa::Mese:
+    case GenereStampa::MeseMA:
+    case GenereStampa::GiornoGM:
+    case GenereStampa::MeseGM:
+    case GenereStampa::DueCifre:
+        return 2;
+    case GenereStampa::Anno:
+    case GenereStampa::AnnoMA:
+        return 4;
+    case GenereStampa::Maschera6:
+        return 6;
+    case GenereStampa::Maschera:
+        return 8;
+    case GenereStampa::Conteggio9:
+        return 9;
+    }
+    return 1;
+}
+
+SpazioVoce spazioVoce(const Voce &v, const LarghezzaCampo &larghezza)
+{
+    const double cella = cellaCm(v.corpo);
+    const double w = caratteriVoce(v, larghezza) * cella;
+    // A right-aligned text ends where its n characters end; a wider one
+    // starts left of the column, never over the neighbour on its left.
+    const int n = larghezzaVoce(v);
+    if (n > 0) {
+        const double destra = v.colonna + n * cella;
+        return {std::max(destra - w, v.sinistraMinima), destra};
+    }
+    return {v.colonna, v.destraMassima > v.colonna ? std::min(v.colonna + w, v.destraMassima) : v.colonna + w};
+}
+
+void limitaAlleVicine(std::vector<Voce> &voci, const std::vector<Voce> &altre)
+{
+    // Between two boxes side by side: a blank or so, so that two values
+    // never read as one word.
+    constexpr double kStaccoCaselle = 0.15;
+    // A text printed as stored counts its own two characters here: its
+    // field's width is the archive's, and the tests hold its box apart.
+    const LarghezzaCampo senzaArchivio = [](Fonte, const QString &) { return 0; };
+    std::vector<Voce> tutte = voci;
+    tutte.insert(tutte.end(), altre.begin(), altre.end());
+    // Two entries whose boxes may stand side by side: another field on the
+    // same line, both printed together.
+    const auto vicine = [](const Voce &v, const Voce &w) {
+        return w.campo != v.campo && w.linea == v.linea
+            && (w.gruppo.isEmpty() || v.gruppo.isEmpty() || w.gruppo == v.gruppo)
+            && std::abs(w.riga - v.riga) < std::max(lineaCm(v.corpo), lineaCm(w.corpo)) - 1e-9;
+    };
+    for (Voce &v : voci) {
+        const int n = larghezzaVoce(v);
+        const SpazioVoce sp = spazioVoce(v);
+        if (n > 0) {
+            // Widened leftwards past its own characters: not over the box
+            // on its left, counted by that box's own characters.
+            if (caratteriVoce(v) <= n)
+                continue;
+            double minima = -1;
+            for (const Voce &w : tutte) {
+                if (!vicine(v, w))
+                    continue;
+                const int nw = larghezzaVoce(w);
+                const double fine = nw > 0 ? w.colonna + nw * cellaCm(w.corpo) : spazioVoce(w, senzaArchivio).destra;
+                if (fine + kStaccoCaselle > sp.sinistra && fine <= sp.destra - n * cellaCm(v.corpo) + 1e-9)
+                    minima = std::max(minima, fine + kStaccoCaselle);
+            }
+            v.sinistraMinima = minima;
+        } else {
+            // Running rightwards: it ends before the next column on its line.
+            double massima = -1;
+            for (const Voce &w : tutte)
+                if (vicine(v, w) && w.colonna > v.colonna + 1e-9 && w.colonna < sp.destra + kStaccoCaselle
+                    && (massima < 0 || w.colonna - kStaccoCaselle < massima))
+                    massima = w.colonna - kStaccoCaselle;
+            v.destraMassima = massima;
+        }
+    }
 }
 
 } // namespace kv

@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -56,6 +59,44 @@ void scriviInCasella(Printer &printer, double riga, double colonna, int larghezz
         return;
     }
     STAMPATESTO(printer, riga, colonna, testo);
+}
+
+namespace {
+
+// The inked part of a text: without the blanks at its ends.
+QString inchiostro(const QString &testo)
+{
+    return trimBlanks(testo);
+}
+
+} // namespace
+
+double corpoPerVoce(const Voce &v, const QString &testo)
+{
+    const qsizetype n = inchiostro(testo).size();
+    const SpazioVoce sp = spazioVoce(v);
+    if (n == 0 || n * cellaCm(v.corpo) <= sp.destra - sp.sinistra + 1e-9)
+        return v.corpo;
+    // Courier New's cells shrink with its size: the size at which n cells
+    // fill the box, to a tenth of a point below.
+    const double corpo = std::floor((sp.destra - sp.sinistra) / (double(n) * cellaCm(1)) * 10 + 1e-6) / 10;
+    return std::max(kCorpoMinimo, corpo);
+}
+
+void scriviVoce(Printer &printer, const Voce &v, double riga, const QString &testo)
+{
+    carattereModulo(printer, v.corpo);
+    const double corpo = corpoPerVoce(v, testo);
+    if (corpo >= v.corpo) {
+        scriviInCasella(printer, riga, v.colonna, larghezzaVoce(v), testo);
+        return;
+    }
+    QString t = inchiostro(testo);
+    const SpazioVoce sp = spazioVoce(v);
+    carattereModulo(printer, corpo);
+    const double x = larghezzaVoce(v) > 0 ? sp.destra - t.size() * cellaCm(corpo) : v.colonna;
+    STAMPATESTO(printer, riga, x, t);
+    carattereModulo(printer, v.corpo);
 }
 
 // ---- RigaDati, ImmaginiModuli ---------------------------------------------
@@ -188,8 +229,7 @@ void StampaPagine::carattere(double corpo)
 
 void StampaPagine::scrivi(const Voce &v, double riga, QString testo)
 {
-    carattere(v.corpo);
-    scriviInCasella(m_printer, riga, v.colonna, larghezzaVoce(v), std::move(testo));
+    scriviVoce(m_printer, v, riga, testo);
     m_stato.CAMPOINSTAMPA.clear();
 }
 
@@ -641,15 +681,25 @@ void StampaPagine::STAMPAQUADROSX(const std::vector<RigaDati> &righeSX)
         const Modulo &m = modulo(Pagina::QuadroSX);
         for (const RigaDati &riga : righeSX) {
             Fonti f{&riga, nullptr, nullptr};
-            const bool prima = trimBlanks(riga.testo(QStringLiteral("SEQ"))) == QStringLiteral("001");
+            // Each row on the line its number names (002 the first), so a
+            // row missing from the archive leaves its own line empty and
+            // never shifts the later amounts under another row's name.
+            bool numero = false;
+            const int seq = trimBlanks(riga.testo(QStringLiteral("SEQ"))).toInt(&numero);
+            const bool prima = numero && seq == 1;
+            if (!prima && (!numero || seq < 2 || seq > righe::kRigheSX + 1))
+                continue;
+            if (!prima) {
+                m_stato.StartPos = righe::kPrimaSX;
+                for (int k = 2; k < seq; ++k)
+                    m_stato.StartPos += m_stato.StartPos < righe::kSogliaSX ? righe::kPassoSX : righe::kPassoSXBasso;
+            }
             for (const Voce &v : m.voci) {
                 if (prima && v.gruppo == QStringLiteral("001"))
                     stampaVoce(v, f, v.riga, true);
                 else if (!prima && v.linea == Linea::StartPos)
                     stampaVoce(v, f, m_stato.StartPos, true);
             }
-            if (!prima)
-                m_stato.StartPos += m_stato.StartPos < righe::kSogliaSX ? righe::kPassoSX : righe::kPassoSXBasso;
         }
     }, true);
 }

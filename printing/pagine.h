@@ -28,6 +28,15 @@ struct FineProgramma {};
 // right-aligned in a box of `larghezza` characters (0: none) that is wider
 // than the box is printed whole, its right edge where the box's is.
 void scriviInCasella(Printer &printer, double riga, double colonna, int larghezza, QString testo);
+// Prints the text of entry `v` at `riga` in the entry's font, inside the
+// entry's box: a text wider than the box (a long stored text, a sum wider
+// than any one amount) is printed whole in smaller letters, down to
+// kCorpoMinimo, right-aligned ones keeping their right edge. The font is
+// the entry's again afterwards.
+void scriviVoce(Printer &printer, const Voce &v, double riga, const QString &testo);
+// The letters (points) entry `v` prints `testo` in: its own size, or as
+// much smaller as the text needs to fit its box, never below kCorpoMinimo.
+double corpoPerVoce(const Voce &v, const QString &testo);
 // The pages' font: Courier New at `corpo` points, never bold.
 void carattereModulo(Printer &printer, double corpo);
 

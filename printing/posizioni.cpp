@@ -1,4 +1,6 @@
 #include "printing/posizioni.h"
+#include "printing/generi.h"
+#include "printing/posizioniriepilogo.h"
 
 #include <stdexcept>
 
@@ -103,8 +105,10 @@ std::vector<Voce> frontespizio2()
     t.a(16.45, 6.1, "FR_41", G::TestoN, 35).a(16.45, 14.8, "FR_42", G::CodiceRifilato);
     t.a(18.1, 7.7, "FR_43", G::Conteggio9).a(18.1, 14.7, "FR_44", G::Conteggio9);
     t.a(18.1, 17.7, "FR_45", G::Segno).a(18.1, 18.6, "FR_46", G::Segno);
-    t.gruppo("I61").a(19.25, 7, "FR_59", G::TestoRifilatoN, 20).a(19.6, 7, "FR_60", G::TestoRifilatoN, 20);
-    t.gruppo("I62").a(19.25, 12.8, "FR_57", G::TestoRifilatoN, 25).a(19.6, 12.8, "FR_58", G::TestoRifilatoN, 25);
+    // The signatures' second line a line of 10 points below the first, so
+    // its accented capitals stand clear of the first line's box.
+    t.gruppo("I61").a(19.25, 7, "FR_59", G::TestoRifilatoN, 20).a(19.65, 7, "FR_60", G::TestoRifilatoN, 20);
+    t.gruppo("I62").a(19.25, 12.8, "FR_57", G::TestoRifilatoN, 25).a(19.65, 12.8, "FR_58", G::TestoRifilatoN, 25);
     t.gruppo("").corpo(8).a(21.25, 15.1, "FR_64", G::Conteggio9).a(21.66, 15.1, "FR_65", G::Conteggio9);
     t.corpo(9).a(21.25, 17.7, "FR_66", G::Segno).a(21.25, 18.7, "FR_67", G::Segno);
     t.gruppo("II61").a(22.9, 7, "FR_59", G::TestoRifilatoN, 20).a(23.3, 7, "FR_60", G::TestoRifilatoN, 20);
@@ -426,17 +430,24 @@ std::vector<Voce> quadroSX()
 
 const std::vector<Modulo> &moduli()
 {
-    static const std::vector<Modulo> elenco = {
-        {Pagina::Frontespizio1, QStringLiteral("front103.bmp"), QStringLiteral("Frontespizio - pagina 1"), frontespizio1()},
-        {Pagina::Frontespizio2, QStringLiteral("front203.bmp"), QStringLiteral("Frontespizio - pagina 2"), frontespizio2()},
-        {Pagina::Dipendente1, QStringLiteral("LADIP103.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 1"), dipendente1()},
-        {Pagina::Dipendente2, QStringLiteral("LADIP203.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 2"), dipendente2()},
-        {Pagina::Dipendente3, QStringLiteral("LADIP303.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 3"), dipendente3()},
-        {Pagina::Dipendente4, QStringLiteral("LADIP403.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 4"), dipendente4()},
-        {Pagina::Autonomo, QStringLiteral("LAVAUT03.bmp"), QStringLiteral("Certificazione lavoro autonomo, provvigioni e redditi diversi"), autonomo()},
-        {Pagina::QuadroST, QStringLiteral("QUAST03.bmp"), QStringLiteral("Quadro ST"), quadroST()},
-        {Pagina::QuadroSX, QStringLiteral("QUASX03.bmp"), QStringLiteral("Quadro SX"), quadroSX()},
-    };
+    static const std::vector<Modulo> elenco = [] {
+        std::vector<Modulo> r = {
+            {Pagina::Frontespizio1, QStringLiteral("front103.bmp"), QStringLiteral("Frontespizio - pagina 1"), frontespizio1()},
+            {Pagina::Frontespizio2, QStringLiteral("front203.bmp"), QStringLiteral("Frontespizio - pagina 2"), frontespizio2()},
+            {Pagina::Dipendente1, QStringLiteral("LADIP103.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 1"), dipendente1()},
+            {Pagina::Dipendente2, QStringLiteral("LADIP203.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 2"), dipendente2()},
+            {Pagina::Dipendente3, QStringLiteral("LADIP303.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 3"), dipendente3()},
+            {Pagina::Dipendente4, QStringLiteral("LADIP403.bmp"), QStringLiteral("Certificazione lavoro dipendente - pagina 4"), dipendente4()},
+            {Pagina::Autonomo, QStringLiteral("LAVAUT03.bmp"), QStringLiteral("Certificazione lavoro autonomo, provvigioni e redditi diversi"), autonomo()},
+            {Pagina::QuadroST, QStringLiteral("QUAST03.bmp"), QStringLiteral("Quadro ST"), quadroST()},
+            {Pagina::QuadroSX, QStringLiteral("QUASX03.bmp"), QStringLiteral("Quadro SX"), quadroSX()},
+        };
+        // A box widened past its own characters keeps off its neighbours'
+        // boxes, the balancing print's on the same page image too.
+        for (Modulo &m : r)
+            limitaAlleVicine(m.voci, vociRiepilogo(m.pagina));
+        return r;
+    }();
     return elenco;
 }
 

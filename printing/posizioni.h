@@ -69,7 +69,18 @@ struct Voce {
     QString gruppo;         // condition the page printer tests ("" = always)
     QString lettera;        // for the marks on a letter
     Linea linea = Linea::Fissa;
+    // The column (cm) its box may start from at the least, where the box of
+    // a neighbour on its left ends; -1 none.
+    double sinistraMinima = -1;
+    // The column (cm) its box ends at the most, where the next box on its
+    // right begins; -1 none.
+    double destraMassima = -1;
 };
+
+// The smallest letters anything on a printed page is made (points): a
+// caption of our page images, a value narrowed to fit its box. The size of
+// a normal caption, legible on the one-bit images at their resolution.
+inline constexpr double kCorpoMinimo = 4.5;
 
 // The row of the header employment pages 2 to 4 begin with (the payee's
 // code and the certification number); the page printers print it first.

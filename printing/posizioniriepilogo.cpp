@@ -1,4 +1,5 @@
 #include "printing/posizioniriepilogo.h"
+#include "printing/generi.h"
 
 namespace kv {
 
@@ -154,15 +155,30 @@ std::vector<Voce> autonomo()
 
 } // namespace
 
+std::vector<Voce> vociRiepilogo(Pagina p)
+{
+    switch (p) {
+    case Pagina::Dipendente1: return pagina1();
+    case Pagina::Dipendente2: return pagina2();
+    case Pagina::Dipendente3: return pagina3();
+    case Pagina::Dipendente4: return pagina4();
+    case Pagina::Autonomo: return autonomo();
+    default: return {};
+    }
+}
+
 const std::vector<Modulo> &moduliRiepilogo()
 {
-    static const std::vector<Modulo> elenco = {
-        {Pagina::Dipendente1, modulo(Pagina::Dipendente1).file, modulo(Pagina::Dipendente1).titolo, pagina1()},
-        {Pagina::Dipendente2, modulo(Pagina::Dipendente2).file, modulo(Pagina::Dipendente2).titolo, pagina2()},
-        {Pagina::Dipendente3, modulo(Pagina::Dipendente3).file, modulo(Pagina::Dipendente3).titolo, pagina3()},
-        {Pagina::Dipendente4, modulo(Pagina::Dipendente4).file, modulo(Pagina::Dipendente4).titolo, pagina4()},
-        {Pagina::Autonomo, modulo(Pagina::Autonomo).file, modulo(Pagina::Autonomo).titolo, autonomo()},
-    };
+    static const std::vector<Modulo> elenco = [] {
+        std::vector<Modulo> r;
+        for (Pagina p : {Pagina::Dipendente1, Pagina::Dipendente2, Pagina::Dipendente3, Pagina::Dipendente4, Pagina::Autonomo}) {
+            std::vector<Voce> voci = vociRiepilogo(p);
+            // The totals share the return's page image: their boxes keep off its boxes.
+            limitaAlleVicine(voci, modulo(p).voci);
+            r.push_back({p, modulo(p).file, modulo(p).titolo, voci});
+        }
+        return r;
+    }();
     return elenco;
 }
 

@@ -16,6 +16,9 @@ namespace kv {
 const Modulo *moduloRiepilogo(Pagina p);
 // The five pages, in the order Dipendente1 ... Dipendente4, Autonomo.
 const std::vector<Modulo> &moduliRiepilogo();
+// A page's balancing entries as the table lists them, before their boxes
+// are kept off the return print's (empty for a page it does not use).
+std::vector<Voce> vociRiepilogo(Pagina p);
 
 // The titles of the two kinds of sets.
 inline const QString kTitoloRiepilogoDipendente = QStringLiteral("RIEPILOGO LAVORO DIPENDENTE");

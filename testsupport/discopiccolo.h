@@ -35,8 +35,9 @@ struct EsitoFiglio {
     QString uscita;        // what it wrote
 };
 
-// Runs the test `filtro` of this program on a 64 KB tmpfs.
-inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000)
+// Runs the test `filtro` of this program on a 64 KB tmpfs; with
+// `solaLettura` the tmpfs is mounted read-only.
+inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000, bool solaLettura = false)
 {
     QTemporaryDir montaggio;
     QProcess figlio;
@@ -49,8 +50,9 @@ inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000)
     figlio.setProcessChannelMode(QProcess::MergedChannels);
     figlio.start(QStringLiteral("unshare"),
                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
+                  QStringLiteral("mount -t tmpfs -o size=64k%1 tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
                                  "--gtest_filter=")
+                          .arg(solaLettura ? QStringLiteral(",ro") : QString())
                       + filtro,
                   QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
     EsitoFiglio e;

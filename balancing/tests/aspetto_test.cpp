@@ -9,13 +9,17 @@
 #include "printing/disegnomoduli.h"
 #include "printing/tests/contenimento.h"
 #include "printing/etichette.h"
+#include "printing/importi.h"
+#include "printing/posizioniriepilogo.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/print.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -108,6 +112,90 @@ TEST_F(AspettoRiepilogo, OgniTotaleNellaSuaCasella)
     stampaTutto(p);
     // 2 x (4 header texts + 168 totals less element 5 of page 2, + 14 self-employment).
     EXPECT_EQ(controllaCaselle(p, scatole), 2 * (4 + 167 + 14));
+}
+
+// Nine certifications of one company with every added field at the entry
+// screens' widest amount, -9999999999,99 (the whole-unit social security
+// amounts, never below zero, 9999999999,99): the sums, wider than any one
+// amount ("-89999999999,91"), print whole inside their boxes in both amount
+// modes, sign included, in letters no smaller than the floor.
+TEST_F(AspettoRiepilogo, NoveCertificazioniAlMassimoTotaliInteriNelleCaselle)
+{
+    const Money massimo = kImportoMassimo;
+    const auto unita = [](const QString &campo) {
+        for (const Modulo &m : moduliRiepilogo())
+            for (const Voce &v : m.voci)
+                if (v.campo == campo)
+                    return v.genere == GenereStampa::ImportoUnita;
+        return false;
+    };
+    a.frontespizio(q("001"), CFD1, {{"FR_3", "ALFA SRL"}});
+    a.percettore(q("001"), PA, {{"PERC_11", "D"}});
+    a.percettoreParcelle(PB);
+    for (int seq = 1; seq <= 9; ++seq) {
+        a.certificatoDip(q("001"), CFD1, CFD1, PA, seq);
+        a.certificatoAut(q("001"), CFD1, CFD1, PB, 100 + seq);
+    }
+    const auto imposta = [&](const QString &tabella, const QString &campo) {
+        const Money m = unita(campo) ? massimo : -massimo;
+        a.db().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(tabella, campo), {db::Value(m.toDouble())});
+    };
+    for (int k = 1; k <= 4; ++k)
+        for (int i : Quadratura::campiSommati(k))
+            imposta(QStringLiteral("QUADROLDIP%1").arg(k), QStringLiteral("LDIP%1_%2").arg(k).arg(i));
+    for (const Voce &v : moduloRiepilogo(Pagina::Autonomo)->voci)
+        if (v.fonte == Fonte::Riga)
+            imposta(q("QUADROLAUT"), v.campo);
+    Quadratura quadratura(a.db());
+    const Totali dip = quadratura.dipendente(q("001"), CFD1)[0];
+    const Totali aut = quadratura.autonomo(q("001"), CFD1)[0];
+    // The sums, reckoned here: nine times the widest amount.
+    const Money nove = Money::fromCents(9 * massimo.cents());
+    int controllati = 0;
+    for (int modo : {0, 1}) {
+        RecordingPrinter p;
+        ScriptedMessages messaggi;
+        stato.SW_TRONCATO = modo;
+        StampaRiepilogo pagine(p, stato, immagini, messaggi, q("Titolo"));
+        EXPECT_TRUE(pagine.stampaDipendente(dip));
+        EXPECT_TRUE(pagine.stampaAutonomo(aut));
+        EXPECT_TRUE(messaggi.shown().empty()) << messaggi.texts().join(q(" | "));
+        controllaCaselle(p, scatole);
+        QSet<QString> stampati;
+        for (const auto &i : p.items())
+            if (i.kind == RecordingPrinter::Item::Kind::Text)
+                stampati.insert(i.text.trimmed());
+        // Whole: every printed total is the full text of its sum.
+        const QString negativo = modo == 1 ? q("-89999999999,91") : q("-90000000000");
+        const QString positivo = modo == 1 ? q("90000000000,00") : q("90000000000");
+        EXPECT_TRUE(stampati.contains(negativo)) << modo;
+        EXPECT_TRUE(stampati.contains(positivo)) << modo;
+        for (const Modulo &m : moduliRiepilogo())
+            for (const Voce &v : m.voci) {
+                if (v.fonte != Fonte::Riga)
+                    continue;
+                const Totali &t = m.pagina == Pagina::Autonomo ? aut : dip;
+                const Money atteso = unita(v.campo) ? nove : -nove;
+                if (m.pagina != Pagina::Autonomo && t.totale(v.campo) == Money())
+                    continue; // added up but not printed on its page (element 5 of page 2)
+                EXPECT_EQ(t.totale(v.campo), atteso) << v.campo.toStdString();
+                ++controllati;
+            }
+        for (const auto &i : p.items()) {
+            if (i.kind == RecordingPrinter::Item::Kind::Text && i.text.trimmed().startsWith(QLatin1Char('-')))
+                EXPECT_EQ(i.text.trimmed(), negativo) << modo;
+        }
+        // The same pages on paper, kept for a reviewer to look at.
+        const QString nome = QDir(cartellaUscita()).filePath(modo == 1 ? q("nove-decimali.pdf") : q("nove-interi.pdf"));
+        for (const QString &f : QDir(cartellaUscita()).entryList({QFileInfo(nome).completeBaseName() + q("*")}))
+            QFile::remove(QDir(cartellaUscita()).filePath(f));
+        auto pdf = QtPrinter::pdf(nome);
+        StampaRiepilogo carta(*pdf, stato, immagini, messaggi, q("Titolo"));
+        EXPECT_TRUE(carta.stampaDipendente(dip));
+        EXPECT_TRUE(carta.stampaAutonomo(aut));
+        EXPECT_EQ(pdf->writtenFiles().size(), 2);
+    }
+    EXPECT_GT(controllati, 300);
 }
 
 TEST_F(AspettoRiepilogo, PdfComeLaStampanteDiProvaERenderizzato)

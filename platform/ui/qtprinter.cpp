@@ -272,8 +272,9 @@ namespace {
 PrinterError writeFailure(int err, const QString &target)
 {
     const QFileInfo fi(target);
-    // A full disk is not a missing printer: it is told as what it is.
-    return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrPrinterUnavailable,
+    // A file that cannot be written is not a missing printer: a full disk,
+    // a read-only folder or a denied access is told as what it is.
+    return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrFileAccess,
                         QStringLiteral("%1: il file \"%2\" non è stato scritto nella cartella \"%3\"")
                             .arg(descrizioneErroreDisco(err), fi.fileName(),
                                  QDir::toNativeSeparators(fi.absolutePath())));
@@ -489,8 +490,9 @@ QString QtPrinter::publishJobFile()
             break;
         }
     }
+    const int err = errno != 0 ? errno : EIO;
     discardJobFile();
-    throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"").arg(QDir::toNativeSeparators(target)));
+    throw writeFailure(err, target);
 }
 
 double QtPrinter::toDevice(double twips) const
@@ -536,8 +538,7 @@ void QtPrinter::openPainter()
         dropOutput();
         discardJobFile();
         if (!m_pdfPath.isEmpty())
-            throw unavailable(QStringLiteral("Impossibile scrivere il file \"%1\"")
-                                  .arg(QDir::toNativeSeparators(targetPath())));
+            throw writeFailure(EIO, targetPath());
         throw unavailable(QStringLiteral("Impossibile avviare la stampa su \"%1\"")
                               .arg(m_printer->printerName()));
     }

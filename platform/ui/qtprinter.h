@@ -50,7 +50,8 @@ public:
     // ever replaced, and a run of several jobs keeps them all. A job is
     // written under a hidden name in the same folder and takes its name only
     // when it ends, so a cancelled or killed job leaves no file. A file that
-    // cannot be written is ErrPrinterUnavailable at the first drawing.
+    // cannot be written is ErrFileAccess at the first drawing, described in
+    // the system's words and naming the file's folder.
     // Within a run (beginRun) the run's ended jobs go into one file, each
     // from a new page, named when the run ends: a cancelled job leaves no
     // page, a cancelled or killed run no file.
@@ -59,7 +60,7 @@ public:
     // Every write of the file is checked and the whole file flushed to the
     // disk before it takes its name: a write that fails (a full disk) or a
     // flush that fails leaves no file under the name and is ErrDiskFull
-    // for a full disk, ErrPrinterUnavailable otherwise, described in the
+    // for a full disk, ErrFileAccess otherwise, described in the
     // system's words and naming the file's folder.
     static std::unique_ptr<QtPrinter> pdf(const QString &filePath);
 

@@ -31,8 +31,41 @@ namespace {
 // The widest value of a field for the kind of one of its entries; with
 // `importiDellArchivio` an amount is the archive's widest, -9999999999,99,
 // whose text is the widest in either amount mode.
-db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza, bool importiDellArchivio = false)
+// With `testiDellArchivio` a text fills its field's width in the archive,
+// in accented letters and the other characters of Windows-1252 that the
+// accountant's names and addresses hold, starting with the field's name so
+// that each reads as its own.
+QString testoPieno(const QString &campo, int larghezza)
 {
+    const QString lettere = QString::fromUtf8("ÀÈÉÌÒÙàèéìòù€ŠŽšžŸ°ç");
+    QString t = campo + QLatin1Char(' ');
+    while (t.size() < larghezza)
+        t += lettere;
+    return t.left(larghezza);
+}
+
+db::Value valorePiuLargo(const Voce &v, const LarghezzaCampo &larghezza, bool importiDellArchivio = false,
+                         bool testiDellArchivio = false)
+{
+    if (testiDellArchivio) {
+        const int w = larghezza(v.fonte, v.campo);
+        switch (v.genere) {
+        case GenereStampa::Testo:
+        case GenereStampa::TestoN:
+        case GenereStampa::TestoRifilatoN:
+            if (w > 2)
+                return db::Value(testoPieno(v.campo, w));
+            break;
+        case GenereStampa::Codice:
+        case GenereStampa::CodiceRifilato:
+        case GenereStampa::TestoNonNumeroZero:
+            if (w > 0)
+                return db::Value(QString(w, QLatin1Char('9')));
+            break;
+        default:
+            break;
+        }
+    }
     const int n = caratteriVoce(v, larghezza);
     const auto nove = [](int k) { return QString(std::min(k, 15), QLatin1Char('9')); };
     switch (v.genere) {
@@ -96,7 +129,8 @@ struct Fixture {
     RigaDati riga, percettore, appoggio;
 };
 
-Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza, bool importiDellArchivio = false)
+Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza, bool importiDellArchivio = false,
+                        bool testiDellArchivio = false)
 {
     Fixture f;
     for (const Voce &v : m.voci) {
@@ -107,7 +141,7 @@ Fixture fixturePiuLarga(const Modulo &m, const LarghezzaCampo &larghezza, bool i
         }
         RigaDati &r = v.fonte == Fonte::Percettore ? f.percettore : v.fonte == Fonte::Appoggio ? f.appoggio : f.riga;
         if (r(v.campo).isNull())
-            r.imposta(v.campo, valorePiuLargo(v, larghezza, importiDellArchivio));
+            r.imposta(v.campo, valorePiuLargo(v, larghezza, importiDellArchivio, testiDellArchivio));
     }
     f.riga.imposta(QStringLiteral("SEQ"), db::Value("001"));
     f.riga.imposta(QStringLiteral("CFS"), db::Value(CFS1));
@@ -135,12 +169,12 @@ protected:
     // Prints every page with its widest fixture: the cover of a natural
     // person and of an other subject, the employment pages (page 3 with and
     // without its blocks), self-employment, ST and SX.
-    void stampaTutto(Printer &p, int troncato = 0, bool importiDellArchivio = false)
+    void stampaTutto(Printer &p, int troncato = 0, bool importiDellArchivio = false, bool testiDellArchivio = false)
     {
         StatoStampa stato;
         stato.SW_TRONCATO = troncato;
         const auto fixturePiuLarga = [&](const Modulo &m, const LarghezzaCampo &l) {
-            return ::fixturePiuLarga(m, l, importiDellArchivio);
+            return ::fixturePiuLarga(m, l, importiDellArchivio, testiDellArchivio);
         };
         ScriptedMessages messaggi;
         StampaPagine pagine(p, stato, immagini, messaggi, a.db(), QStringLiteral("Titolo"));
@@ -148,6 +182,9 @@ protected:
         const Fixture fr1 = fixturePiuLarga(modulo(Pagina::Frontespizio1), larghezza);
         for (const char *c : {"FR_1", "FR_2", "FR_3"})
             fr.riga.imposta(QString::fromLatin1(c), fr1.riga(QString::fromLatin1(c)));
+        if (testiDellArchivio)
+            for (const char *firma : {"FR_61", "FR_62"})
+                fr.riga.imposta(QString::fromLatin1(firma), db::Value("1"));
         pagine.STAMPAFRONTESPIZIO(fr.riga);
         p.endDoc();
         fr.riga.imposta(QStringLiteral("FR_14"), db::Value(""));
@@ -253,6 +290,67 @@ TEST_F(Aspetto, ImportiPiuLarghiNelleCaselleInEntrambiIModi)
         std::swap(immagini, disegni);
         EXPECT_EQ(pdf->writtenFiles().size(), 6) << troncato;
     }
+}
+
+// An archive filled to the full width of every field (texts as long as
+// their columns, in accented letters and the euro sign; amounts
+// -9999999999,99), printed in both amount modes on the boxes the program
+// folder's images draw: every value inside its box, in letters no smaller
+// than the floor, and whole: a text longer than its box prints narrower,
+// never cut.
+TEST_F(Aspetto, ArchivioPienoValoriInteriNelleCaselleInEntrambiIModi)
+{
+    CaselleModuli immagine;
+    ImmaginiModuli disegni;
+    for (const Modulo &m : moduli()) {
+        immagine[size_t(m.pagina)] = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        disegni.immagini[size_t(m.pagina)] = disegnaModulo(m, immagine[size_t(m.pagina)]);
+        disegni.immagini[size_t(m.pagina)].setText(QStringLiteral("nome"), m.file);
+    }
+    std::swap(immagini, disegni);
+    for (int troncato : {0, 1}) {
+        RecordingPrinter p;
+        stampaTutto(p, troncato, true, true);
+        EXPECT_GT(controllaCaselle(p, immagine), 600) << troncato;
+        QSet<QString> stampati;
+        int ristretti = 0;
+        for (const auto &i : p.items())
+            if (i.kind == RecordingPrinter::Item::Kind::Text) {
+                stampati.insert(i.text.trimmed());
+                ristretti += i.fontSize != 8 && i.fontSize != 9 && i.fontSize != 10;
+            }
+        // The long texts of the archive, whole on paper.
+        int interi = 0;
+        const auto testo = [](const Voce &v) {
+            return v.genere == GenereStampa::TestoN || v.genere == GenereStampa::TestoRifilatoN || v.genere == GenereStampa::Testo;
+        };
+        for (const Modulo &m : moduli())
+            for (const Voce &v : m.voci) {
+                // A field the fixture filled for another kind of box (a code) prints as that.
+                const auto prima = std::find_if(m.voci.begin(), m.voci.end(), [&](const Voce &w) { return w.campo == v.campo; });
+                if (!testo(v) || !testo(*prima))
+                    continue;
+                const int w = larghezza(v.fonte, v.campo);
+                if (w <= 2 || v.fonte == Fonte::Stato || v.campo == QStringLiteral("CFD") || v.campo == QStringLiteral("CFS"))
+                    continue;
+                const QString atteso = testoPieno(v.campo, w).trimmed();
+                EXPECT_TRUE(stampati.contains(atteso)) << m.file.toStdString() << ": " << v.campo.toStdString()
+                                                       << " non stampato intero: " << atteso.toStdString();
+                ++interi;
+            }
+        EXPECT_GT(interi, 40) << troncato;
+        // FR_3 (60 characters in a box of 45) and the other long names among them.
+        EXPECT_GT(ristretti, 5) << troncato;
+        EXPECT_TRUE(stampati.contains(testoPieno(QStringLiteral("FR_3"), 60).trimmed()));
+        const QString nome = QDir(cartellaUscita()).filePath(troncato == 1 ? QStringLiteral("pieno-decimali.pdf")
+                                                                          : QStringLiteral("pieno-interi.pdf"));
+        for (int k = 1; k < 10; ++k)
+            QFile::remove(k == 1 ? nome : QString(nome).replace(QStringLiteral(".pdf"), QStringLiteral("-%1.pdf").arg(k)));
+        auto pdf = QtPrinter::pdf(nome);
+        stampaTutto(*pdf, troncato, true, true);
+        EXPECT_EQ(pdf->writtenFiles().size(), 6) << troncato;
+    }
+    std::swap(immagini, disegni);
 }
 
 // The check fails on an amount that leaves its box: a 14-character amount
@@ -397,7 +495,8 @@ TEST(EtichetteModuli, DidascalieDeiCatalogheOppureDelModello)
     };
     EXPECT_EQ(segno("FR_14", GenereStampa::SegnoSeUguale, "M"), QStringLiteral("Sesso ( M/F ) - M"));
     EXPECT_EQ(segno("FR_14", GenereStampa::SegnoSeAltro, "M"), QStringLiteral("Sesso ( M/F ) - F"));
-    EXPECT_EQ(segno("FR_34", GenereStampa::SegnoSeUguale, "F"), QStringLiteral("Sesso ( M/F ) - F"));
+    // The representative's, at the page's right edge, in the print's shorter words.
+    EXPECT_EQ(segno("FR_34", GenereStampa::SegnoSeUguale, "F"), QStringLiteral("Sesso M/F - F"));
     EXPECT_TRUE(etichetta("LDIP9_1").isEmpty());
 }
 
@@ -690,6 +789,50 @@ TEST_F(ImmaginiDeiModuli, NomeIntestazioniNumeroDelModuloESenzaSovrapposizioni)
     for (const auto &[pagina, sezioni] : attese)
         for (const QString &sezione : sezioni)
             EXPECT_TRUE(sezioniDi(pagina).contains(sezione)) << modulo(pagina).file.toStdString() << ": " << sezione.toStdString();
+}
+
+// No box of any page lies over another, on the return print's own images
+// and on those widened to the balancing print's totals: an amount's box
+// widened leftwards stops short of the date on its left (employment page
+// 3's collaboration row), the signatures' two lines stand apart. A planted
+// overlap fails the check.
+TEST_F(ImmaginiDeiModuli, NessunaCasellaSopraUnAltra)
+{
+    int coppie = 0;
+    for (const Modulo &m : moduli()) {
+        coppie += controllaSovrapposizioni(m.file.toStdString(), caselle(m, larghezza, etichettaVoce, sezioneVoce));
+        coppie += controllaSovrapposizioni(m.file.toStdString(), caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce));
+    }
+    EXPECT_GT(coppie, 20000);
+    // The year of the collaboration's end date and the amount beside it.
+    const Modulo &m = modulo(Pagina::Dipendente3);
+    std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+    const auto importo = std::find_if(cas.begin(), cas.end(), [](const Casella &c) { return c.campo == QStringLiteral("LDIP3_84"); });
+    const auto anno = std::find_if(cas.begin(), cas.end(), [](const Casella &c) {
+        return c.campo == QStringLiteral("LDIP3_83") && c.rettangolo.left() > 7.5;
+    });
+    ASSERT_NE(importo, cas.end());
+    ASSERT_NE(anno, cas.end());
+    EXPECT_GE(importo->rettangolo.left(), anno->rettangolo.right());
+    importo->rettangolo.setLeft(anno->rettangolo.right() - 0.02);
+    EXPECT_NONFATAL_FAILURE(controllaSovrapposizioni("LADIP303.bmp", cas), "LDIP3_83");
+}
+
+// Every caption, heading and row name of every page image is written in
+// letters no smaller than the floor: none shrunk to fit where a normal
+// caption does not. A planted smaller caption fails the check.
+TEST_F(ImmaginiDeiModuli, ScritteNonSottoIlCorpoMinimo)
+{
+    int scritte = 0;
+    for (const Modulo &m : moduli()) {
+        const std::vector<Casella> cas = caselleImmagine(m, larghezza, etichettaVoce, sezioneVoce);
+        scritte += controllaCorpoScritte(m.file.toStdString(), scritteModulo(m, cas));
+    }
+    EXPECT_GT(scritte, 500);
+    Scritta piccola;
+    piccola.testo = QStringLiteral("Totale compensi arretrati");
+    piccola.altezza = 0.12;
+    EXPECT_NONFATAL_FAILURE(controllaCorpoScritte("LADIP103.bmp", {piccola}), "Totale compensi arretrati");
 }
 
 // Each heading stands in the row band of the first box it heads (beside it

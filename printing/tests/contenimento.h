@@ -73,11 +73,48 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
         const std::string dove = modulo(*pagina).file.toStdString() + ": \"" + i.text.toStdString() + "\" a "
             + std::to_string(i.y) + ", " + std::to_string(i.x);
         EXPECT_TRUE(dentro) << dove;
+        // Narrowed to fit its box, never below the pages' smallest letters.
+        EXPECT_GE(i.fontSize, kCorpoMinimo - 1e-9) << dove << " in " << i.fontSize << " punti";
         EXPECT_GE(x0, 56) << dove;
         EXPECT_LE(x1, 56 + 11340) << dove;
         EXPECT_LE(y1, 56 + 15876) << dove;
     }
     return testi;
+}
+
+// No box of a page lies over another, not even by a hair: whatever two
+// neighbours print, each reads in its own box. Returns the pairs checked.
+inline int controllaSovrapposizioni(const std::string &pagina, const std::vector<Casella> &cas)
+{
+    constexpr double kStaccoMinimo = 0.03;
+    int coppie = 0;
+    for (size_t i = 0; i < cas.size(); ++i)
+        for (size_t j = i + 1; j < cas.size(); ++j) {
+            ++coppie;
+            // Side by side, a hair apart at least: two outlines never merge.
+            const QRectF comune = cas[i].rettangolo.adjusted(-kStaccoMinimo / 2, 0, kStaccoMinimo / 2, 0)
+                                      .intersected(cas[j].rettangolo.adjusted(-kStaccoMinimo / 2, 0, kStaccoMinimo / 2, 0));
+            EXPECT_FALSE(comune.width() > 1e-6 && comune.height() > 1e-6)
+                << pagina << ": " << cas[i].campo.toStdString() << " (" << cas[i].rettangolo.top() << ", "
+                << cas[i].rettangolo.left() << ") sopra " << cas[j].campo.toStdString() << " ("
+                << cas[j].rettangolo.top() << ", " << cas[j].rettangolo.left() << ") di " << comune.width() << " x "
+                << comune.height() << " cm";
+        }
+    return coppie;
+}
+
+// Every text of a page image in letters no smaller than the pages' floor,
+// at the images' resolution. Returns the texts checked.
+inline int controllaCorpoScritte(const std::string &pagina, const std::vector<Scritta> &scritte)
+{
+    for (const Scritta &s : scritte) {
+        const double punti = altezzaLettere(s) / 2.54 * 72;
+        const int pixel = int(std::lround(altezzaLettere(s) / 2.54 * kDpiModuli));
+        EXPECT_TRUE(punti >= kCorpoMinimo - 1e-9 && pixel >= int(std::ceil(kCorpoMinimo / 72 * kDpiModuli - 1e-9)))
+            << pagina << ": \"" << s.testo.toStdString() << "\" in " << punti << " punti, " << pixel
+            << " punti dell'immagine";
+    }
+    return int(scritte.size());
 }
 
 // How a reader tells each box of a page from the others by what the page

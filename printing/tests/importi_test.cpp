@@ -111,9 +111,10 @@ TEST(Generi, TestoPerOgniGenere)
     } casi[] = {
         {voce(GenereStampa::Testo), db::Value(" ROSSI  "), " ROSSI  "},
         {voce(GenereStampa::Testo), db::Value(), ""},
-        {voce(GenereStampa::TestoN, 3), db::Value("ROSSI"), "ROS"},
+        // Whole: the page prints a text longer than its box narrower.
+        {voce(GenereStampa::TestoN, 3), db::Value("ROSSI"), "ROSSI"},
         {voce(GenereStampa::TestoN, 8), db::Value("ROSSI"), "ROSSI"},
-        {voce(GenereStampa::TestoRifilatoN, 4), db::Value("  ROSSI"), "ROSS"},
+        {voce(GenereStampa::TestoRifilatoN, 4), db::Value("  ROSSI"), "ROSSI"},
         {voce(GenereStampa::Numero), db::Value(12.5), "12"},
         {voce(GenereStampa::Numero), db::Value("12,5"), "12"},
         {voce(GenereStampa::Numero), db::Value("0"), ""},

@@ -61,8 +61,8 @@ std::vector<Atteso> frontespizioSeconda()
             {14.9, 6.6, 10, "MILANO"}, {14.9, 17.7, 10, "MI"}, {15.7, 6.1, 10, "TORINO"}, {15.7, 15.8, 10, "TO"},
             {15.7, 17.7, 10, "10100"}, {16.45, 6.1, 10, "VIA PO 2"}, {16.45, 14.8, 10, "011123456"},
             {18.1, 7.7, 10, "       12"}, {18.1, 14.7, 10, "        3"}, {18.1, 17.7, 10, X}, {18.1, 18.6, 10, X},
-            {19.25, 7, 10, "VERDI GIUSEPPE"}, {19.6, 7, 10, "NERI ANNA"}, {19.25, 12.8, 10, "GIALLI CARLO"},
-            {19.6, 12.8, 10, "BLU MARIA"}, {21.25, 15.1, 8, "        5"}, {21.25, 17.7, 9, X},
+            {19.25, 7, 10, "VERDI GIUSEPPE"}, {19.65, 7, 10, "NERI ANNA"}, {19.25, 12.8, 10, "GIALLI CARLO"},
+            {19.65, 12.8, 10, "BLU MARIA"}, {21.25, 15.1, 8, "        5"}, {21.25, 17.7, 9, X},
             {22.9, 7, 9, "VERDI GIUSEPPE"}, {23.3, 7, 9, "NERI ANNA"}, {22.9, 12.7, 9, "GIALLI CARLO"},
             {23.3, 12.7, 9, "BLU MARIA"}, {22.05, 14.7, 9, "CFINTERMEDIARIO1"}, {23.68, 7.8, 8, "CFINTERMEDIARIO2"},
             {23.68, 17.7, 9, "00123"}, {24.05, 18.9, 9, X}, {24.45, 18.9, 9, X}, {25.24, 5.9, 9, "15"},
@@ -83,7 +83,7 @@ TEST_F(Pagine, FrontespizioPersonaFisica)
     a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_14 = 'M'"));
     pagine.STAMPAFRONTESPIZIO(riga("FRONTESPIZIO"));
 
-    std::vector<Atteso> attesi = {{5.3, 7.4, 9, "ROSSIGNOLI DI SANTA CR"}, {5.3, 12.3, 9, "MARIO"}, {6.5, 8.9, 9, CFD1}};
+    std::vector<Atteso> attesi = {{5.3, 7.4, 8.2, "ROSSIGNOLI DI SANTA CRUZ"}, {5.3, 12.3, 9, "MARIO"}, {6.5, 8.9, 9, CFD1}};
     for (const Atteso &t : frontespizioTestaSeconda())
         attesi.push_back(t);
     const std::vector<Atteso> personaFisica = {
@@ -112,7 +112,7 @@ TEST_F(Pagine, FrontespizioAltroSoggetto)
     frontespizioComune(a);
     pagine.STAMPAFRONTESPIZIO(riga("FRONTESPIZIO"));
 
-    std::vector<Atteso> attesi = {{5.3, 7.4, 9, "ROSSI E FIGLI SOCIETA' A RESPONSABILITA' LIMI"}, {6.5, 8.9, 9, CFD1}};
+    std::vector<Atteso> attesi = {{5.3, 7.4, 8.2, "ROSSI E FIGLI SOCIETA' A RESPONSABILITA' LIMITATA"}, {6.5, 8.9, 9, CFD1}};
     for (const Atteso &t : frontespizioTestaSeconda())
         attesi.push_back(t);
     const std::vector<Atteso> altro = {
@@ -215,9 +215,9 @@ TEST_F(PagineDipendente, Pagina1OgniCampo)
     const QString X = QStringLiteral("X");
     const std::vector<Atteso> attesi = {
         {3.75, 6.1, 9, "0000000000000007"}, {3.75, 11.8, 9, CFD1}, {4.9, 15.1, 9, CFS1}, {6.1, 4, 9, CFP1},
-        {6.1, 8.2, 9, "BIANCHISSIMI DELLA TORRE"}, {6.1, 15.3, 9, "LAURA MARIA GIOVAN"}, {7.3, 3.85, 9, "F"},
+        {6.1, 8.2, 7.4, "BIANCHISSIMI DELLA TORRE ALTA"}, {6.1, 15.3, 7.3, "LAURA MARIA GIOVANNA B"}, {7.3, 3.85, 9, "F"},
         {7.3, 5.1, 9, "01"}, {7.3, 5.85, 9, "04"}, {7.3, 6.55, 9, "1980"},
-        {7.3, 8.2, 9, "SAN GIOVANNI IN PERSICETO DI BOLOGN"}, {7.3, 16, 9, "BO"}, {7.3, 17, 9, "1"},
+        {7.3, 8.2, 8.7, "SAN GIOVANNI IN PERSICETO DI BOLOGNA"}, {7.3, 16, 9, "BO"}, {7.3, 17, 9, "1"},
         {7.3, 18, 9, "BO"}, {8.5, 3.9, 9, "VIA DEI MILLE"}, {8.5, 16.5, 9, "BO"}, {8.5, 18, 9, "A944"},
         {9.7, 3.9, 9, testoK(1, 22)}, {9.7, 9.2, 9, testoK(2, 22)}, {9.7, 15, 9, X},
         {10.5, 3.9, 9, testoK(3, 22)}, {10.5, 12.8, 9, "44"}, {10.5, 14.8, 9, testoK(58, 22)},
@@ -453,7 +453,7 @@ TEST_F(Pagine, AutonomoOgniCampo)
     const QString X = QStringLiteral("X");
     confronta(stampante.texts(), {
         {3.7, 6, 10, "0000000000000004"}, {3.7, 11.7, 10, CFD1}, {4.8, 15, 10, CFS1}, {6.1, 3.8, 10, CFP2},
-        {6.1, 8.4, 10, "VERDISSIMI DELLE ROSE BIANCHE "}, {6.1, 15.4, 10, "GIUSEPPE ANTONIO M"},
+        {6.1, 8.4, 9.6, "VERDISSIMI DELLE ROSE BIANCHE E"}, {6.1, 15.4, 9, "GIUSEPPE ANTONIO MAR"},
         {7.3, 3.9, 10, "M"}, {7.3, 5.1, 10, "12"}, {7.3, 5.9, 10, "04"}, {7.3, 6.5, 10, "1965"},
         {7.3, 8.4, 10, "ROMA"}, {7.3, 18.4, 10, "RM"}, {8.5, 3.9, 10, "MILANO"}, {8.5, 16.5, 10, "MI"},
         {8.5, 18.2, 10, "03"}, {9.7, 3.9, 10, "VIA VERDI 3"}, {13.7, 4.2, 10, "A"}, {13.7, 5.3, 10, "2002"},
@@ -574,18 +574,16 @@ TEST_F(Pagine, SXRighePresentiEMancanti)
     pagine.STAMPAQUADROSX(righe);
     std::vector<Atteso> attesi = {{2.1, 8.9, 9, CFD1}, {4.9, 16.8, 8, destra("1234", 14)}, {7.3, 3.8, 8, destra("2", 12)},
                                   {20.5, 8.15, 8, "X"}};
-    // Row 005 is missing: every later row moves up one line.
+    // Row 005 is missing: its line (SX8) stays empty, every later row on its own line.
     const double linee[] = {8.15, 8.55, 8.95, 9.35, 9.75, 10.15, 10.55, 10.95, 11.35, 11.75, 12.15, 12.55, 12.95, 13.35,
                             13.75, 14.15, 14.55, 14.95, 15.35, 15.75, 16.15, 16.54, 16.93, 17.32, 17.71, 18.10,
-                            18.49, 18.88, 19.27};
-    int l = 0;
+                            18.49, 18.88, 19.27, 19.66};
     for (int i = 2; i <= 31; ++i) {
         if (i == 5)
             continue;
-        attesi.push_back({linee[l], 3.8, 8, destra(QString::number(i), 12)});
+        attesi.push_back({linee[i - 2], 3.8, 8, destra(QString::number(i), 12)});
         if (i == 23)
-            attesi.push_back({linee[l], 17.1, 8, destra("7", 12)});
-        ++l;
+            attesi.push_back({linee[i - 2], 17.1, 8, destra("7", 12)});
     }
     confronta(stampante.texts(), attesi);
     immagineAttesa(immaginiStampate().at(0), q("QUASX03.bmp"));

@@ -177,10 +177,12 @@ TEST_F(QtPrinterPdf, KillDocKeepsTheJobsAlreadyEnded)
     EXPECT_FALSE(QFile::exists(path("run-2.pdf")));
 }
 
-TEST_F(QtPrinterPdf, AFileThatCannotBeWrittenIsAPrinterFailure)
+// A file that cannot be written is told as what it is, never as a missing
+// printer.
+TEST_F(QtPrinterPdf, AFileThatCannotBeWrittenIsAFileAccessError)
 {
     auto p = QtPrinter::pdf(path("manca/cartella/x.pdf"));
-    EXPECT_EQ(errorNumberOf([&] { p->print("x"); }), kv::ErrPrinterUnavailable);
+    EXPECT_EQ(errorNumberOf([&] { p->print("x"); }), kv::ErrFileAccess);
     EXPECT_FALSE(p->jobOpen());
     p->endDoc(); // nothing open: no error
 }
@@ -356,7 +358,7 @@ TEST_F(QtPrinterPdf, ARunWhoseFileCannotBeWrittenFailsAtItsFirstDrawing)
 {
     auto p = QtPrinter::pdf(path("stampante.pdf"));
     p->beginRun(path("manca/cartella/x.pdf"));
-    EXPECT_EQ(errorNumberOf([&] { p->print("uno"); }), kv::ErrPrinterUnavailable);
+    EXPECT_EQ(errorNumberOf([&] { p->print("uno"); }), kv::ErrFileAccess);
     p->cancelRun();
     EXPECT_TRUE(p->writtenFiles().isEmpty());
 }
@@ -424,15 +426,23 @@ TEST_F(QtPrinterPdf, AFolderWithoutLinksGetsTheWholeFileByARename)
 }
 
 // A link that fails for another reason (the folder cannot be written) is
-// still a printer failure, and leaves no file.
-TEST_F(QtPrinterPdf, ALinkFailingForAnotherReasonIsAPrinterFailure)
+// a file access error naming the folder, and leaves no file.
+TEST_F(QtPrinterPdf, ALinkFailingForAnotherReasonIsAFileAccessError)
 {
     auto p = QtPrinter::pdf(path("stampante.pdf"));
     {
         GancioDiProva rifiuta(QtPrinter::refusedCall,
                               [](const char *call) { return std::string_view(call) == "link" ? EIO : 0; });
         p->print("uno");
-        EXPECT_EQ(errorNumberOf([&] { p->endDoc(); }), kv::ErrPrinterUnavailable);
+        try {
+            p->endDoc();
+            ADD_FAILURE() << "nessun errore";
+        } catch (const PrinterError &e) {
+            EXPECT_EQ(e.number(), kv::ErrFileAccess);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("non è stato scritto nella cartella \"%1\"")
+                                                     .arg(QDir::toNativeSeparators(m_dir.path()))))
+                << e.description().toStdString();
+        }
     }
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(p->writtenFiles().isEmpty());
@@ -485,6 +495,8 @@ TEST_F(QtPrinterPdf, AWriteOrFlushThatFailsLeavesNoFileAndSaysWhy)
         {"quota esaurita", Guasto::Errore, scritture - 1, EDQUOT, "Lo spazio su disco concesso all'utente"},
         {"flush rifiutato", Guasto::Flush, 0, EIO, "Errore di lettura o scrittura sul disco"},
         {"flush: disco pieno", Guasto::Flush, 0, ENOSPC, "Il disco è pieno"},
+        {"cartella in sola lettura", Guasto::Errore, 1, EROFS, "Il disco è protetto da scrittura"},
+        {"accesso negato", Guasto::Errore, 1, EACCES, "Accesso negato"},
     };
     for (const bool esecuzione : {false, true}) {
         for (const Caso &c : casi) {
@@ -529,7 +541,7 @@ TEST_F(QtPrinterPdf, AWriteOrFlushThatFailsLeavesNoFileAndSaysWhy)
             }
             QtPrinter::writeSeam = nullptr;
             QtPrinter::refusedCall = nullptr;
-            EXPECT_EQ(numero, c.errore == ENOSPC || c.errore == EDQUOT ? kv::ErrDiskFull : kv::ErrPrinterUnavailable);
+            EXPECT_EQ(numero, c.errore == ENOSPC || c.errore == EDQUOT ? kv::ErrDiskFull : kv::ErrFileAccess);
             EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.descrizione))) << descrizione.toStdString();
             EXPECT_TRUE(descrizione.contains(QStringLiteral("\"Modello 770.pdf\""))) << descrizione.toStdString();
             EXPECT_TRUE(descrizione.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(dir.path()))))

@@ -239,27 +239,66 @@ TEST_F(ProcessoStampa, ImportoMancanteInPaginaUnoAnnullaSoloQuellaCertificazione
     EXPECT_EQ(segno(2), QStringLiteral("S"));
 }
 
-// A PDF folder that cannot be made: error 484, and the program ends through
-// its normal close, the menu back; no file anywhere.
-TEST_F(ProcessoStampa, CartellaPdfNonScrivibileChiudeIlProgramma)
+// A PDF folder that cannot be made is no missing printer: the writer's own
+// reason naming the folder, no file anywhere, nothing marked, and the
+// program goes on to its normal close.
+TEST_F(ProcessoStampa, CartellaPdfNonScrivibileDiceIlPercheELaCartella)
 {
-    dueDichiarazioni();
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
     QFile ostacolo(pdf.filePath(QStringLiteral("file")));
     ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
     ostacolo.close();
-    qputenv("KV770_PDF", QFile::encodeName(pdf.filePath(QStringLiteral("file/Modello770"))));
-    // The program ends inside the click that starts the run.
-    EXPECT_FALSE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_0", "doppioclic|List1|001", "clic|Cmdselquadri",
-                                                       "clic|cmdstampa_0"}));
-    EXPECT_TRUE(p.errore().startsWith(QStringLiteral("il programma e' terminato prima della fine delle azioni")))
+    const QString cartella = pdf.filePath(QStringLiteral("file/Modello770"));
+    qputenv("KV770_PDF", QFile::encodeName(cartella));
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
+                                                      "spunta|Check2", "clic|cmdstampa_1"}))
         << p.errore();
     const QStringList m = p.messaggi();
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
-    EXPECT_EQ(m[0], QStringLiteral("Attenzione !!!|Errore N.484\\rNessuna stampante installata non e' possibile proseguire"));
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rCartella inesistente: il file \""))) << m[0];
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + cartella + QStringLiteral("\"")))
+        << m[0];
+    EXPECT_FALSE(m[0].contains(QStringLiteral("Nessuna stampante"))) << m[0];
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
-    EXPECT_TRUE(p.contiene(QStringLiteral("PRONTO|KVPORTA")));
     EXPECT_EQ(stampati(), QStringList{QStringLiteral("file")});
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+}
+
+// The child of the read-only test: the single-return run into a PDF folder
+// on a read-only file system.
+TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
+{
+    const QString chiusa = test::cartellaDelDiscoPiccolo();
+    if (chiusa.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    qputenv("KV770_PDF", QFile::encodeName(chiusa));
+    aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
+    aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    certificatoDip("001", CFD1, "BNCLRA80A41F205G", 1, 100);
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
+                                                      "spunta|Check2", "clic|cmdstampa_1"}))
+        << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco è protetto da scrittura: il file \"")))
+        << m[0];
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + chiusa + QStringLiteral("\"")))
+        << m[0];
+    EXPECT_TRUE(QDir(chiusa).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+}
+
+// A run into a folder on a read-only file system (mounted in a namespace of
+// its own, where the system allows one) says so, with the folder.
+TEST_F(ProcessoStampa, CartellaInSolaLetturaDiceIlPerche)
+{
+    if (!test::discoPiccoloConcesso())
+        GTEST_SKIP() << test::kDiscoPiccoloNegato;
+    const test::EsitoFiglio e = test::suDiscoPiccolo(QStringLiteral("ProcessoStampa.FiglioCartellaSolaLettura"), 240000, true);
+    EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
 }
 
 // The child of the full-disk test: the single-return run of three
