@@ -500,13 +500,11 @@ double QtPrinter::toDevice(double twips) const
 
 namespace {
 
-QFont qtFont(const QString &name, double size, bool bold, bool italic, bool underline)
+QFont qtFont(const QString &name, double size, bool bold)
 {
     QFont f(name);
     f.setPointSizeF(size);
     f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
     // Fixed columns need plain advances: no kerning between characters.
     f.setKerning(false);
     return f;
@@ -675,7 +673,7 @@ void QtPrinter::drawText(double x, double y, const QString &text)
     if (text.isEmpty())
         return;
     const Font &f = font();
-    const QFont qf(qtFont(f.name, f.size, f.bold, f.italic, f.underline), m_printer.get());
+    const QFont qf(qtFont(f.name, f.size, f.bold), m_printer.get());
     const QFontMetricsF fm(qf, m_printer.get());
     // The Windows printer placed the top of the line box at the position;
     // Qt draws on the baseline, one ascent lower.
@@ -702,7 +700,7 @@ void QtPrinter::drawPicture(const QImage &picture, double x, double y, double wi
 double QtPrinter::measureWidth(const QString &text) const
 {
     const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold, f.italic, f.underline),
+    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
                            m_printer.get());
     return fm.horizontalAdvance(text) * kTwipsPerInch / m_printer->resolution();
 }
@@ -710,7 +708,7 @@ double QtPrinter::measureWidth(const QString &text) const
 double QtPrinter::lineHeight() const
 {
     const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold, f.italic, f.underline),
+    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
                            m_printer.get());
     return fm.height() * kTwipsPerInch / m_printer->resolution();
 }
