@@ -39,8 +39,8 @@ protected:
     EsecuzioneStampa run{a.db(), stato, immagini, messaggi, q("Titolo")};
     QStringList progressi;
 
-    QString riga1() { return rigaAzienda(q("001"), CFD1, q("ROSSI"), q("MARIO"), QString(), q("M")); }
-    QString riga2() { return rigaAzienda(q("002"), CFD2, QString(), QString(), q("BETA SRL"), QString()); }
+    QString riga1() { return rigaDichiarazione(q("001"), CFD1, q("ROSSI"), q("MARIO"), QString(), q("M")); }
+    QString riga2() { return rigaDichiarazione(q("002"), CFD2, QString(), QString(), q("BETA SRL"), QString()); }
 
     std::vector<std::vector<QVariant>> appoggio()
     {
@@ -177,7 +177,7 @@ TEST_F(Esecuzione, StagingAutonomi)
     a.sostituto(q("007"), CFS1, q("001"));
     a.certificatoAut(q("007"), CFD2, CFS1, CFP1, 4);
     stato.dadovetutti = 1;
-    const QStringList righe = prep.ESTRAILAVAUT(rigaAzienda(q("001"), CFD2, QString(), QString(), q("X"), QString()));
+    const QStringList righe = prep.ESTRAILAVAUT(rigaDichiarazione(q("001"), CFD2, QString(), QString(), q("X"), QString()));
     const auto r = appoggio();
     ASSERT_EQ(r.size(), 4u);
     for (int i = 0; i < 4; ++i)
