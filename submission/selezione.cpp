@@ -10,6 +10,15 @@
 
 namespace kv::invio {
 
+namespace {
+
+QString adattato(const QString &t, int n)
+{
+    return t.size() >= n ? t.left(n) : t + QString(n - t.size(), QLatin1Char(' '));
+}
+
+} // namespace
+
 QStringList CARICALISTAAZIENDE(db::Database &db)
 {
     QStringList r;
