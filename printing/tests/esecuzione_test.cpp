@@ -624,7 +624,7 @@ TEST(AvvisoSegni, NessunoDieciEAltri)
     std::vector<SegnoStampato> segni;
     for (int i = 1; i <= 12; ++i)
         segni.push_back({i % 2 ? q("QUADROLDIP1") : q("QUADROLAUT"), q("X"),
-                         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(CFP1 + q("  ")), db::Value(i)}});
+                         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(CFP1 + q("  ")), db::Value(i)}, QString()});
     const QStringList righe = avvisoSegni(segni).split(QLatin1Char('\r'));
     ASSERT_EQ(righe.size(), 12);
     EXPECT_EQ(righe[0], q("Certificazioni segnate come stampate: 12"));
