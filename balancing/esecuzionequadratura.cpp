@@ -8,7 +8,7 @@ namespace kv {
 
 EsecuzioneQuadratura::EsecuzioneQuadratura(db::Database &db, StatoQuadratura &stato, const ImmaginiModuli &immagini,
                                            Messages &messaggi, QString didascalia)
-    : m_db(db), m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_didascalia(std::move(didascalia)),
+    : m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_didascalia(std::move(didascalia)),
       m_quadratura(db)
 {
     m_quadratura.avanzamento = [this](const QString &t) {

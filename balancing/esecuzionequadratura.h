@@ -41,7 +41,6 @@ private:
     // One company's two sets; false when an archive error ended the run.
     bool azienda(StampaRiepilogo &pagine, const QString &riga, TipoQuadratura tipo);
 
-    db::Database &m_db;
     StatoQuadratura &m_stato;
     const ImmaginiModuli &m_immagini;
     Messages &m_messaggi;

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
         img.setText(QStringLiteral("nome"), m.file);
         immagini.immagini[size_t(m.pagina)] = img;
     }
-    const QString riga = rigaAzienda(QStringLiteral("001"), QStringLiteral("RSSMRA70A01H501S"), {}, {},
+    const QString riga = rigaDichiarazione(QStringLiteral("001"), QStringLiteral("RSSMRA70A01H501S"), {}, {},
                                      QStringLiteral("BENCH SRL"), {});
     StatoStampa stato;
     ScriptedMessages messaggi;

@@ -95,12 +95,6 @@ void GestioneAccorpamento::CHIUDITAB()
 
 // ---- the lists --------------------------------------------------------------------
 
-QString GestioneAccorpamento::rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr1,
-                                          const QString &fr2, const QString &fr3, const QString &fr14)
-{
-    return rigaDichiarazione(codazi, cfd, fr1, fr2, fr3, fr14);
-}
-
 AziendaAccorpamento GestioneAccorpamento::aziendaDaRiga(const QString &riga)
 {
     return {riga.mid(0, 3), riga.mid(4, 16).leftJustified(16, QLatin1Char(' '))};
@@ -114,7 +108,7 @@ QStringList GestioneAccorpamento::righe(const QString &escludiCodazi, bool esclu
         const QString codazi = q->text(QStringLiteral("CODAZI"));
         if (escludi && escludiCodazi == trimBlanks(codazi))
             continue;
-        r << rigaAzienda(codazi, q->text(QStringLiteral("CFD")), q->text(QStringLiteral("FR_1")),
+        r << rigaDichiarazione(codazi, q->text(QStringLiteral("CFD")), q->text(QStringLiteral("FR_1")),
                          q->text(QStringLiteral("FR_2")), q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
     }
     // The lists keep their lines in ascending text order.

@@ -51,11 +51,6 @@ public:
     void CHIUDITAB();
 
     // ---- the lists ---------------------------------------------------------
-    // Code, a blank, the fiscal code trimmed and blank-filled to 16, a blank,
-    // then surname, a blank and first name of a natural person (a sex is
-    // stored), else the denomination, the names as stored.
-    static QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr1, const QString &fr2,
-                               const QString &fr3, const QString &fr14);
     static AziendaAccorpamento aziendaDaRiga(const QString &riga);
     // One line per cover page, in ascending text order.
     QStringList LISTADICHIARAZIONI();

@@ -223,8 +223,6 @@ RecordingPrinter::Item RecordingPrinter::fontItem(Item::Kind kind) const
     item.fontName = font().name;
     item.fontSize = font().size;
     item.bold = font().bold;
-    item.italic = font().italic;
-    item.underline = font().underline;
     return item;
 }
 

@@ -73,8 +73,6 @@ public:
     // Points; 0 or less is refused with ErrInvalidPropertyValue.
     void setFontSize(double points);
     void setFontBold(bool on) { m_font.bold = on; }
-    void setFontItalic(bool on) { m_font.italic = on; }
-    void setFontUnderline(bool on) { m_font.underline = on; }
 
     // Draws the text with the top of its line at currentY and its left edge at
     // currentX, then ends the line: currentX = 0, currentY += textHeight().
@@ -163,8 +161,6 @@ protected:
         QString name = QStringLiteral("Courier New");
         double size = 10;
         bool bold = false;
-        bool italic = false;
-        bool underline = false;
     };
 
 
@@ -271,8 +267,6 @@ public:
         QString fontName;
         double fontSize = 0;
         bool bold = false;
-        bool italic = false;
-        bool underline = false;
         QSize pictureSize; // pictures: the size of the picture drawn
         QString pictureName; // pictures: the image's "nome" text (the file it came from)
     };

@@ -76,19 +76,12 @@ QString nominativo(const QString &cognome, const QString &nome)
 
 } // namespace
 
-QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &cognome, const QString &nome,
-                    const QString &denominazione, const QString &sesso)
-{
-    const QString nominativo = trimBlanks(sesso).isEmpty() ? denominazione : cognome + QLatin1Char(' ') + nome;
-    return codazi + QLatin1Char(' ') + larga(trimBlanks(cfd), 16) + QLatin1Char(' ') + nominativo;
-}
-
 QStringList LISTAAZIENDE(db::Database &db)
 {
     QStringList righe;
     auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFD, FR_1, FR_2, FR_3, FR_14 FROM FRONTESPIZIO ORDER BY CODAZI, CFD"));
     for (; !q->eof(); q->moveNext())
-        righe << rigaAzienda(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")),
+        righe << rigaDichiarazione(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")),
                              q->text(QStringLiteral("FR_1")), q->text(QStringLiteral("FR_2")),
                              q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
     return righe;

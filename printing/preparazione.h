@@ -4,6 +4,7 @@
 // (with the certification lines of the single-return list), the staging of
 // the certifications chosen in that list, and the module count of a section.
 #include "printing/statostampa.h"
+#include "shared/dichiarazione.h"
 #include "platform/archive.h"
 
 #include <QString>
@@ -11,12 +12,8 @@
 
 namespace kv {
 
-// The line of a declaration in the return lists: CODAZI, a blank, CFD in 16
-// characters, a blank, then the surname and name of a natural person (FR_14
-// not blank) or the denomination.
-QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &cognome, const QString &nome,
-                    const QString &denominazione, const QString &sesso);
-// Every declaration's line, in the order of company code and fiscal code.
+// Every declaration's line (rigaDichiarazione, the name as stored), in the
+// order of company code and fiscal code.
 QStringList LISTAAZIENDE(db::Database &db);
 // The company code (characters 1-3) and fiscal code (5-20) of such a line.
 QString codiceDellaRiga(const QString &riga);

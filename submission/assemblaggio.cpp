@@ -164,16 +164,6 @@ QString VoceResoconto::nomeFile() const
     return numeroFile > 0 ? nomeFileInvio(numeroFile) : QString();
 }
 
-QString VoceResoconto::rigaResoconto() const
-{
-    if (numeroFile <= 0)
-        return QString();
-    QString r = rigaLista();
-    if (r.size() < 74)
-        r += QString(74 - r.size(), QLatin1Char(' '));
-    return r + QStringLiteral(" FILE ") + nomeFile();
-}
-
 QString nomeFileInvio(int numero)
 {
     return kPrefissoFile + QLatin1Char('.') + tre(numero);

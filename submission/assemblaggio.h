@@ -75,8 +75,6 @@ struct VoceResoconto {
     // The List3 line: the count in four digits (more when larger), "-", the
     // 60 characters of the line, the marks.
     QString rigaLista() const;
-    // The 92-character entry of the summary, empty when in no file.
-    QString rigaResoconto() const;
     QString nomeFile() const;     // "MOD77003.NNN", empty when in no file
 };
 

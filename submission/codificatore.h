@@ -281,7 +281,6 @@ public:
     void CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
-    void CAMPONUMERO2(std::int64_t rigo, const QString &colonna, QString &valore) { CAMPONUMERO(rigo, colonna, valore); }
     void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
     void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
     void CAMPOZERI5(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 5); }
@@ -313,7 +312,6 @@ public:
     void CHIUDIRECORD();
     // The record under construction and its element count plus one.
     const QString &RecordCorrente() const { return m_record; }
-    int ContaElementi() const { return m_contaElementi; }
 
     // ---- record B ----------------------------------------------------------
     // RecordPosizionale becomes 1898 blanks (call before the first position).

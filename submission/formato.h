@@ -29,7 +29,6 @@ struct ContatoriRecord {
     std::int64_t B = 0, E = 0, F = 0, G = 0, H = 0;
     // Counts one record by its first character; other kinds count nothing.
     void conta(QChar tipo);
-    void AZZERATIPORECTOT() { *this = ContatoriRecord(); }
 };
 
 // The text of record A, 1898 characters. Reads ANAFORNMAGNETICO and

@@ -1,6 +1,7 @@
 #include "selezione.h"
 
 #include "assemblaggio.h"
+#include "shared/dichiarazione.h"
 #include "shared/numbers.h"
 
 #include <QDir>
@@ -19,19 +20,12 @@ QString adattato(const QString &t, int n)
 
 } // namespace
 
-QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr1, const QString &fr2,
-                    const QString &fr3, const QString &fr14)
-{
-    const QString nome = trimBlanks(fr14).isEmpty() ? fr3 : fr1 + QLatin1Char(' ') + fr2;
-    return codazi + QLatin1Char(' ') + adattato(trimBlanks(cfd), 16) + QLatin1Char(' ') + nome;
-}
-
 QStringList CARICALISTAAZIENDE(db::Database &db)
 {
     QStringList r;
     auto q = db.openQuery(QStringLiteral("SELECT CODAZI, CFD, FR_1, FR_2, FR_3, FR_14 FROM FRONTESPIZIO ORDER BY CODAZI, CFD"));
     for (; !q->eof(); q->moveNext())
-        r << rigaAzienda(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")), q->text(QStringLiteral("FR_1")),
+        r << rigaDichiarazione(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")), q->text(QStringLiteral("FR_1")),
                          q->text(QStringLiteral("FR_2")), q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
     return r;
 }

@@ -11,11 +11,8 @@
 
 namespace kv::invio {
 
-// The line of a declaration: CODAZI, blank, CFD in 16, blank, the name
-// (surname and first name for a natural person, else the company name).
-QString rigaAzienda(const QString &codazi, const QString &cfd, const QString &fr1, const QString &fr2,
-                    const QString &fr3, const QString &fr14);
-// One line per cover page, in key order (CODAZI, CFD).
+// One line per cover page (rigaDichiarazione, the name as stored), in key
+// order (CODAZI, CFD).
 QStringList CARICALISTAAZIENDE(db::Database &db);
 // The refusal of a selection that would put one declarant twice into a
 // file (an archive may hold two declarations of one fiscal code from

@@ -144,8 +144,8 @@ void FinestraSostituti::costruisciSelezione()
     const char *istruzioni[4] = {
         "Doppio  click  del  mouse  su  una anagrafica sostituto esistente per gestirla",
         "Doppio click su 'INSERIMENTO NUOVA ANAGRAFICA SOSTITUTO' per inserirne una nuova.",
-        "Per modificare un codice fiscale di una anagrafica sostituto, singolo click sulla anagrafica interessata e premere il "
-        "pulsante relativo",
+        ("Per modificare un codice fiscale di una anagrafica sostituto, singolo click sulla anagrafica interessata e premere il "
+         "pulsante relativo"),
         "Per cancellare un  sostituto, singolo click sulla anagrafica interessata e premere il pulsante relativo",
     };
     for (int i = 0; i < 4; ++i) {

@@ -2,6 +2,7 @@
 // and two branches, the second with two linked agents.
 #include "archivioaccorpamento.h"
 #include "branches/accorpamento.h"
+#include "shared/dichiarazione.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST(RigaAzienda, ColumnsAndNames)
         {"005", "  VRDGPP75C15L219H ", "DE  ROSSI ", "ANNA ", "", "F", "005 VRDGPP75C15L219H DE  ROSSI  ANNA "},
     };
     for (const Caso &c : casi) {
-        const QString r = GestioneAccorpamento::rigaAzienda(q(c.codazi), q(c.cfd), q(c.fr1), q(c.fr2), q(c.fr3), q(c.fr14));
+        const QString r = rigaDichiarazione(q(c.codazi), q(c.cfd), q(c.fr1), q(c.fr2), q(c.fr3), q(c.fr14));
         EXPECT_EQ(r, q(c.atteso)) << c.codazi;
         const AziendaAccorpamento k = GestioneAccorpamento::aziendaDaRiga(r);
         EXPECT_EQ(k.codazi, q(c.codazi));

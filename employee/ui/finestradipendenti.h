@@ -140,7 +140,13 @@ private:
     std::array<std::unique_ptr<LegameCampi>, 4> m_campi;
     Pagine m_pagine;
     QString m_rigaAzienda;
-    int SWORDDIC = 0, SWFILTROPERC = 0, SWORDPERC = 0, SWLISTACERT = 1;
+    // 1: a click on an option refills its list: the order of the
+    // declarations (SWORDDIC), the filter (SWFILTROPERC) and the order
+    // (SWORDPERC) of the payees; 0 while the window sets the option itself.
+    int SWORDDIC = 0, SWFILTROPERC = 0, SWORDPERC = 0;
+    // 1: a click on a payee lists its certifications; 0 while the check
+    // listing is printed.
+    int SWLISTACERT = 1;
     bool m_inCarica = false;
 };
 

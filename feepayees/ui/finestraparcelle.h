@@ -80,7 +80,7 @@ public:
 
     // ---- form state -------------------------------------------------------
     QString CFPCORR;
-    int SWNUOVO = 0;
+    int SWNUOVO = 0;   // 1: the fee payee on screen is a new one, not stored yet
     StatoModulo stato;
     GestioneParcelle &gestione() { return *m_gestione; }
 
@@ -99,7 +99,7 @@ private:
     PaginaRegistro *m_pagina = nullptr;
     QString m_chiaveNuova;
     QString m_rigaCambio;
-    int SWORDPERC = 0;
+    int SWORDPERC = 0;   // 1: a click on an order option refills the list (0 while the window sets it)
 };
 
 } // namespace kv

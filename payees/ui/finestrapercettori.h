@@ -91,7 +91,7 @@ public:
 
     // ---- form state -------------------------------------------------------
     QString CODAZICORR, CFPCORR, CFDCORR, CFSCORR;
-    int SWNUOVO = 0;
+    int SWNUOVO = 0;   // 1: the payee on screen is a new one, not stored yet
     StatoModulo stato;
 
 private:
@@ -121,6 +121,8 @@ private:
     QString m_rigaCambio;
     QString m_rigaAzienda;            // the List1 line of the company opened
     bool m_ordineScelto = false;      // the user changed the payee order once
+    // 1: a click on an order option refills the list of declarations
+    // (SWORDDIC) or of payees (SWORDPERC); 0 while the window sets the option.
     int SWORDDIC = 0, SWORDPERC = 0;
 };
 

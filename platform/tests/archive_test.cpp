@@ -1022,8 +1022,9 @@ TEST_F(ArchiveTest, CursorGivesAStoredNumberWithoutMakingAValue)
         const Value v = c->field(i);
         const std::optional<double> n = c->number(i);
         EXPECT_EQ(n.has_value(), v.isNumber()) << i;
-        if (n)
+        if (n) {
             EXPECT_EQ(*n, v.toDouble()) << i;
+        }
     }
     EXPECT_EQ(c->number(0), 12.0);
     EXPECT_EQ(c->number(1), -3.25);
@@ -1218,8 +1219,9 @@ TEST_F(ArchiveTest, EngineFailuresAreDescribedInItalianAndTheEnginesTextIsLogged
         }
         EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.attesa))) << descrizione.toStdString();
         EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
-        if (std::string_view(c.nome) == "disco pieno")
+        if (std::string_view(c.nome) == "disco pieno") {
             EXPECT_EQ(descrizione, QString::fromUtf8("Il disco è pieno (cartella %1).").arg(dir.path()));
+        }
         EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const QString &l) {
             return l.startsWith("MOTORE|") && l.contains(QLatin1String(c.motore), Qt::CaseInsensitive);
         })) << registro.join('\n').toStdString();

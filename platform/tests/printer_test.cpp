@@ -275,8 +275,7 @@ TEST(Printer, FontSurvivesPagesAndJobs)
     RecordingPrinter p;
     p.setFontName("Arial");
     p.setFontSize(8.25);
-    p.setFontItalic(true);
-    p.setFontUnderline(true);
+    p.setFontBold(true);
     p.print("a");
     p.newPage();
     p.endDoc();
@@ -284,8 +283,7 @@ TEST(Printer, FontSurvivesPagesAndJobs)
     const auto t = p.texts()[1];
     EXPECT_EQ(t.fontName, "Arial");
     EXPECT_EQ(t.fontSize, 8.25);
-    EXPECT_TRUE(t.italic);
-    EXPECT_TRUE(t.underline);
+    EXPECT_TRUE(t.bold);
 }
 
 // The run guard: a run ended keeps its jobs; one left by an error or a kill

@@ -26,12 +26,68 @@ int keyOf(QChar c)
     return byte ? int(*byte) : -1;
 }
 
-// Line ends, tabs and the other control characters are no text to enter:
-// a paste or a composed text drops them.
+// Control characters are no text to enter.
 bool isControl(QChar c)
 {
     return c.category() == QChar::Other_Control;
 }
+
+// Where the caret and the selection of a line edit stand, to be put back
+// on it or on another line edit.
+struct Selection {
+    int caret, from, length;
+    explicit Selection(const QLineEdit &e)
+        : caret(e.cursorPosition()), from(e.hasSelectedText() ? e.selectionStart() : e.cursorPosition()),
+          length(int(e.selectedText().size())) {}
+    void restore(QLineEdit &e) const
+    {
+        if (length > 0 && caret == from)
+            e.setSelection(from + length, -length);
+        else if (length > 0)
+            e.setSelection(from, length);
+        else
+            e.setCursorPosition(caret);
+    }
+};
+
+} // namespace
+
+QString FilteredLineEdit::enteredText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            out += QLatin1Char(' ');
+        else if (!isControl(c))
+            out += c;
+    }
+    return out;
+}
+
+// A line edit never shown, holding the box's text, caret and selection:
+// the line edit's own editing by a key (Delete, a word's delete) is tried
+// on it first, so that an edit the value filter refuses never reaches the
+// box and its undo history.
+class FilteredLineEdit::EditProbe : public QLineEdit {
+public:
+    // The text the key leaves, and the caret after it.
+    std::pair<QString, int> tryKey(const QLineEdit &box, const QKeyEvent &event)
+    {
+        setEchoMode(box.echoMode());
+        setText(box.text());
+        Selection(box).restore(*this);
+        QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                       ushort(event.count()));
+        keyPressEvent(&copy);
+        return {text(), cursorPosition()};
+    }
+};
+
+namespace {
 
 // The character code a key press delivers, as a key-press handler of the
 // suite receives it; -1 for a key that types no character (arrows, F keys)
@@ -55,14 +111,13 @@ int characterCode(const QKeyEvent *event)
     return -1;
 }
 
-// The keys the line edit itself handles by changing the text: the deletes
-// of a character, a word or a line, undo and redo.
+// The keys the line edit itself handles by deleting text: a character, a
+// word or a line.
 bool editsText(const QKeyEvent *event)
 {
     static constexpr QKeySequence::StandardKey edits[] = {
-        QKeySequence::Delete,        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine, QKeySequence::Undo,
-        QKeySequence::Redo,
+        QKeySequence::Delete,          QKeySequence::DeleteStartOfWord,  QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
     };
     for (const auto key : edits)
         if (event->matches(key))
@@ -88,13 +143,43 @@ FilteredLineEdit::FilteredLineEdit(QWidget *parent) : QLineEdit(parent)
     });
 }
 
+FilteredLineEdit::~FilteredLineEdit() = default;
+
 void FilteredLineEdit::setText(const QString &text)
 {
     if (text == QLineEdit::text())
         return;
     const int position = cursorPosition();
-    QLineEdit::setText(text);
+    if (m_inUserEdit)
+        editTo(text);
+    else
+        QLineEdit::setText(text);
     setCursorPosition(qMin(position, int(text.size())));
+}
+
+// Only the characters that differ are replaced, by the line edit's own
+// editing, so that the change is one step its undo takes back (a text set
+// from outside starts the history anew).
+void FilteredLineEdit::editTo(const QString &text)
+{
+    const QString old = QLineEdit::text();
+    qsizetype head = 0;
+    while (head < old.size() && head < text.size() && old[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < text.size() - head
+           && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const int removed = int(old.size() - head - tail);
+    const QString added = text.mid(head, text.size() - head - tail);
+    if (removed > 0)
+        setSelection(int(head), removed);
+    else
+        setCursorPosition(int(head));
+    if (!added.isEmpty())
+        insert(added);
+    else if (removed > 0)
+        del();
 }
 
 void FilteredLineEdit::setCaret(int position)
@@ -184,15 +269,13 @@ bool FilteredLineEdit::refusesOutsideThePage(const QString &text)
 
 // Typed, pasted or composed text, one character at a time. A text holding
 // a character outside Windows-1252 is refused (with a beep), but by a box
-// open to any character, which takes every printable one. Control
-// characters (line ends, tabs) are dropped.
-void FilteredLineEdit::typeText(const QString &text)
+// open to any character, which takes every printable one.
+void FilteredLineEdit::typeText(const QString &typed)
 {
+    const QString text = enteredText(typed);
     if (refusesOutsideThePage(text))
         return;
     for (QChar c : text) {
-        if (isControl(c))
-            continue;
         const int key = keyOf(c);
         if (key >= 0)
             typeKey(key);
@@ -215,7 +298,7 @@ void FilteredLineEdit::pasteFromClipboard(bool selection)
 {
     if (isReadOnly())
         return;
-    QString pasted = QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    QString pasted = enteredText(QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
     if (!m_anyCharacter)
         pasted = spaziVisibili(pasted);
     if (!m_pasteFilter) {
@@ -240,32 +323,21 @@ void FilteredLineEdit::showValue(const QString &shown, const QString &following)
     setCaret(int(shown.endsWith(following) ? shown.size() - following.size() : shown.size()));
 }
 
-// One of the line edit's own edits, whose text the value filter reads; a
-// refused edit gives back the text, the caret and the selection it found.
-template <typename Edit> void FilteredLineEdit::checkedEdit(Edit edit)
+// The text an edit of the line edit's own would leave, read by the value
+// filter before the box is touched: refused, the box stays as it was, its
+// selection and undo history included (with a beep); taken, the box goes to
+// what the filter gives through its own editing, the caret before the
+// characters that followed it.
+void FilteredLineEdit::takeEdit(const QString &edited, int caret, const std::function<void()> &taken)
 {
-    userEdit([&] {
-        const QString before = QLineEdit::text();
-        const int caret = cursorPosition();
-        const int from = selectionStart();
-        const int length = selectionLength();
-        edit();
-        const QString edited = QLineEdit::text();
-        if (!m_valueFilter || edited == before)
-            return;
-        if (const std::optional<QString> value = m_valueFilter(edited)) {
-            showValue(*value, edited.mid(cursorPosition()));
-            return;
-        }
-        QLineEdit::setText(before);
-        if (length > 0 && caret == from)
-            setSelection(from + length, -length);
-        else if (length > 0)
-            setSelection(from, length);
-        else
-            setCursorPosition(caret);
+    const std::optional<QString> value = m_valueFilter ? m_valueFilter(edited) : edited;
+    if (!value) {
         beep();
-    });
+        return;
+    }
+    if (taken)
+        taken();
+    userEdit([&] { showValue(*value, edited.mid(caret)); });
 }
 
 // Cut is read before anything reaches the clipboard: a refused cut leaves
@@ -274,21 +346,58 @@ void FilteredLineEdit::cutChecked()
 {
     if (isReadOnly() || !hasSelectedText())
         return;
-    if (m_valueFilter && echoMode() == QLineEdit::Normal) {
-        const QString edited = QLineEdit::text().remove(selectionStart(), selectionLength());
-        if (!m_valueFilter(edited)) {
-            beep();
-            return;
-        }
+    if (!m_valueFilter) {
+        userEdit([this] { cut(); });
+        return;
     }
-    checkedEdit([this] { cut(); });
+    const int from = selectionStart();
+    takeEdit(QLineEdit::text().remove(from, selectionLength()), from, [this] {
+        // As the line edit's cut: a hidden text never reaches the clipboard.
+        if (echoMode() == QLineEdit::Normal)
+            copy();
+    });
 }
 
 void FilteredLineEdit::deleteChecked()
 {
     if (isReadOnly() || !hasSelectedText())
         return;
-    checkedEdit([this] { del(); });
+    const int from = selectionStart();
+    takeEdit(QLineEdit::text().remove(from, selectionLength()), from);
+}
+
+void FilteredLineEdit::deleteByKey(QKeyEvent *event)
+{
+    if (!m_valueFilter) {
+        userEdit([&] { QLineEdit::keyPressEvent(event); });
+        return;
+    }
+    if (!m_probe)
+        m_probe = std::make_unique<EditProbe>();
+    const auto [edited, caret] = m_probe->tryKey(*this, *event);
+    if (edited != QLineEdit::text())
+        takeEdit(edited, caret);
+}
+
+// Undo and redo walk the line edit's own history; a step that brings back
+// a text the value filter refuses is walked back again.
+void FilteredLineEdit::undoChecked(bool undoing)
+{
+    if (isReadOnly())
+        return;
+    userEdit([&] {
+        const QString before = QLineEdit::text();
+        undoing ? undo() : redo();
+        const QString edited = QLineEdit::text();
+        if (edited == before || !m_valueFilter)
+            return;
+        if (const std::optional<QString> value = m_valueFilter(edited)) {
+            showValue(*value, edited.mid(cursorPosition()));
+            return;
+        }
+        undoing ? redo() : undo();
+        beep();
+    });
 }
 
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
@@ -304,6 +413,11 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
     }
     if (event->matches(QKeySequence::Cut)) {
         cutChecked();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        undoChecked(event->matches(QKeySequence::Undo));
         event->accept();
         return;
     }
@@ -326,7 +440,8 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (editsText(event)) {
-        checkedEdit([&] { QLineEdit::keyPressEvent(event); });
+        deleteByKey(event);
+        event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -341,8 +456,8 @@ QMenu *FilteredLineEdit::createFilteredContextMenu()
         const char *name;
         std::function<void()> act;
     } entries[] = {
-        {QLineEdit::tr("&Undo"), "edit-undo", [this] { checkedEdit([this] { undo(); }); }},
-        {QLineEdit::tr("&Redo"), "edit-redo", [this] { checkedEdit([this] { redo(); }); }},
+        {QLineEdit::tr("&Undo"), "edit-undo", [this] { undoChecked(true); }},
+        {QLineEdit::tr("&Redo"), "edit-redo", [this] { undoChecked(false); }},
         {QLineEdit::tr("Cu&t"), "edit-cut", [this] { cutChecked(); }},
         {QLineEdit::tr("&Paste"), "edit-paste", [this] { pasteFromClipboard(false); }},
         {QLineEdit::tr("Delete"), "edit-delete", [this] { deleteChecked(); }},

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -25,6 +26,11 @@ public:
     using KeyFilter = std::function<int(TextBox &, int key)>;
 
     explicit FilteredLineEdit(QWidget *parent = nullptr);
+    ~FilteredLineEdit() override;
+
+    // A pasted or composed text as a box reads it: each tab or line end
+    // (CR LF counting as one) one blank, any other control character dropped.
+    static QString enteredText(const QString &text);
 
     // Reads a pasted text as one value: the box's new text, or nullopt when
     // the box refuses the paste whole (with a beep, the text unchanged). The
@@ -49,7 +55,10 @@ public:
 
     // TextBox. setText keeps the caret where it was (moved back to the end of
     // a shorter text) and does nothing for an unchanged text, so a filter
-    // that sets the text it returned keeps the caret it placed.
+    // that sets the text it returned keeps the caret it placed. Set while
+    // the user edits (by a filter), the text changes through the line edit's
+    // own editing, one step of its undo; set by the program, it starts the
+    // undo history anew.
     QString text() const override { return QLineEdit::text(); }
     void setText(const QString &text) override;
     // Limits typing and pasting only: 0 means no limit, and a longer text set
@@ -98,9 +107,13 @@ private:
     void insertCharacter(QChar c);
     void pasteFromClipboard(bool selection);
     template <typename Edit> void userEdit(Edit edit);
-    template <typename Edit> void checkedEdit(Edit edit);
+    void editTo(const QString &text);
+    // `taken` runs when the filter takes the edit, before the box changes.
+    void takeEdit(const QString &edited, int caret, const std::function<void()> &taken = {});
     void cutChecked();
     void deleteChecked();
+    void deleteByKey(QKeyEvent *event);
+    void undoChecked(bool undoing);
     // Shows `shown` in place of `edited`, the text an edit left, with the
     // caret before the same characters that followed it.
     void showValue(const QString &edited, const QString &shown);
@@ -115,6 +128,8 @@ private:
     bool m_marked = false;
     int m_maxLength = 0;
     bool m_inUserEdit = false;
+    class EditProbe;
+    std::unique_ptr<EditProbe> m_probe;
 };
 
 } // namespace kv

@@ -502,13 +502,11 @@ double QtPrinter::toDevice(double twips) const
 
 namespace {
 
-QFont qtFont(const QString &name, double size, bool bold, bool italic, bool underline)
+QFont qtFont(const QString &name, double size, bool bold)
 {
     QFont f(name);
     f.setPointSizeF(size);
     f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
     // Fixed columns need plain advances: no kerning between characters.
     f.setKerning(false);
     return f;
@@ -676,7 +674,7 @@ void QtPrinter::drawText(double x, double y, const QString &text)
     if (text.isEmpty())
         return;
     const Font &f = font();
-    const QFont qf(qtFont(f.name, f.size, f.bold, f.italic, f.underline), m_printer.get());
+    const QFont qf(qtFont(f.name, f.size, f.bold), m_printer.get());
     const QFontMetricsF fm(qf, m_printer.get());
     // The Windows printer placed the top of the line box at the position;
     // Qt draws on the baseline, one ascent lower.
@@ -703,7 +701,7 @@ void QtPrinter::drawPicture(const QImage &picture, double x, double y, double wi
 double QtPrinter::measureWidth(const QString &text) const
 {
     const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold, f.italic, f.underline),
+    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
                            m_printer.get());
     return fm.horizontalAdvance(text) * kTwipsPerInch / m_printer->resolution();
 }
@@ -711,7 +709,7 @@ double QtPrinter::measureWidth(const QString &text) const
 double QtPrinter::lineHeight() const
 {
     const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold, f.italic, f.underline),
+    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
                            m_printer.get());
     return fm.height() * kTwipsPerInch / m_printer->resolution();
 }

@@ -39,8 +39,8 @@ protected:
     EsecuzioneStampa run{a.db(), stato, immagini, messaggi, q("Titolo")};
     QStringList progressi;
 
-    QString riga1() { return rigaAzienda(q("001"), CFD1, q("ROSSI"), q("MARIO"), QString(), q("M")); }
-    QString riga2() { return rigaAzienda(q("002"), CFD2, QString(), QString(), q("BETA SRL"), QString()); }
+    QString riga1() { return rigaDichiarazione(q("001"), CFD1, q("ROSSI"), q("MARIO"), QString(), q("M")); }
+    QString riga2() { return rigaDichiarazione(q("002"), CFD2, QString(), QString(), q("BETA SRL"), QString()); }
 
     std::vector<std::vector<QVariant>> appoggio()
     {
@@ -177,7 +177,7 @@ TEST_F(Esecuzione, StagingAutonomi)
     a.sostituto(q("007"), CFS1, q("001"));
     a.certificatoAut(q("007"), CFD2, CFS1, CFP1, 4);
     stato.dadovetutti = 1;
-    const QStringList righe = prep.ESTRAILAVAUT(rigaAzienda(q("001"), CFD2, QString(), QString(), q("X"), QString()));
+    const QStringList righe = prep.ESTRAILAVAUT(rigaDichiarazione(q("001"), CFD2, QString(), QString(), q("X"), QString()));
     const auto r = appoggio();
     ASSERT_EQ(r.size(), 4u);
     for (int i = 0; i < 4; ++i)
@@ -624,7 +624,7 @@ TEST(AvvisoSegni, NessunoDieciEAltri)
     std::vector<SegnoStampato> segni;
     for (int i = 1; i <= 12; ++i)
         segni.push_back({i % 2 ? q("QUADROLDIP1") : q("QUADROLAUT"), q("X"),
-                         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(CFP1 + q("  ")), db::Value(i)}});
+                         {db::Value(q("001")), db::Value(CFD1), db::Value(CFD1), db::Value(CFP1 + q("  ")), db::Value(i)}, QString()});
     const QStringList righe = avvisoSegni(segni).split(QLatin1Char('\r'));
     ASSERT_EQ(righe.size(), 12);
     EXPECT_EQ(righe[0], q("Certificazioni segnate come stampate: 12"));

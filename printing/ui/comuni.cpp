@@ -110,8 +110,8 @@ void noteListeAziende(QWidget *padre, QRect r)
         "Due click sulla denominazione dell'azienda, presente nella lista Aziende, per selezionarla.",
         "Due click sulla denominazione dell'azienda, presente nella lista 'Aziende selezionate', per deselezionarla.",
         "Premere il pulsante 'Selez.Tutti' per selezionare tutte le aziende presenti nella lista aziende.",
-        "Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
-        "selezionate'."};
+        ("Premere il pulsante 'Deselez.Tutti' per deselezionare tutte le aziende presenti nella lista 'aziende "
+         "selezionate'.")};
     const int topNote[] = {180, 660, 1140, 1620};
     for (int i = 0; i < 4; ++i) {
         auto *l = new QLabel(QString::fromLatin1(note[i]), Frame2);

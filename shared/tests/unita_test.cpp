@@ -59,8 +59,10 @@ QString tabella(const QStringList &punti)
 {
     QString t;
     int id = 20;
-    for (const QString &p : punti)
-        t += QStringLiteral("%1 1 8:%2 / %3 rw,relatime shared:1 - ext4 /dev/sd%2 rw\n").arg(id++).arg(id).arg(p);
+    for (const QString &p : punti) {
+        t += QStringLiteral("%1 1 8:%2 / %3 rw,relatime shared:1 - ext4 /dev/sd%2 rw\n").arg(id).arg(id + 1).arg(p);
+        ++id;
+    }
     return t;
 }
 

@@ -2,7 +2,7 @@
 // A list box in a fixed-pitch font whose lines may carry key text beyond
 // what the list shows: each line is kept whole and read back whole (the
 // key sits at fixed character positions), while only its first
-// `larghezzaVisibile` characters are displayed.
+// characters (setLarghezzaVisibile) are displayed.
 #include "shared/dichiarazionisostituti.h"
 
 #include <QListWidget>
@@ -19,7 +19,6 @@ public:
 
     // Characters shown of each line; 0 shows the whole line.
     void setLarghezzaVisibile(int caratteri) { m_visibili = caratteri; }
-    int larghezzaVisibile() const { return m_visibili; }
 
     // Replaces every line; no line is selected afterwards and no selection
     // signal is raised while the list is refilled.

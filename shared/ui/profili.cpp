@@ -76,12 +76,4 @@ ProfiloProgramma profiloDi(const QString &nome)
     return p;
 }
 
-QStringList programmiDellaSuite()
-{
-    QStringList out;
-    for (const Riga &r : kProfili)
-        out << QString::fromLatin1(r.nome);
-    return out;
-}
-
 } // namespace kv

@@ -8,7 +8,5 @@ namespace kv {
 // The profile of a program by name; an unknown name gives a profile with
 // that name as caption.
 ProfiloProgramma profiloDi(const QString &nome);
-// The seventeen programs the menu starts, in menu order.
-QStringList programmiDellaSuite();
 
 } // namespace kv

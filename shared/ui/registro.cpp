@@ -255,8 +255,8 @@ QFrame *noteElencoPercettori(QWidget *padre, const QRect &r)
         "Doppio  click  del  mouse  su  una anagrafica  esistente per gestirla",
         "Doppio click del mouse su 'INSERIMENTO NUOVA ANAGRAFICA ' per inserirne una nuova.",
         "Un  click  del  mouse  su  una anagrafica  esistente per cancellare percettore",
-        "Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
-        "premere il pulsante relativo",
+        ("Per modificare un codice fiscale di una anagrafica percettore, singolo click sulla anagrafica interessata e "
+         "premere il pulsante relativo"),
         "Per cancellare un percettore, singolo click sulla anagrafica interessata e premere il pulsante relativo"};
     int y = 6;
     for (const char *t : testi) {

@@ -155,9 +155,9 @@ TEST_F(Assemblaggio, DichiarazioniInteriPerFileInOrdineDiConteggio)
     EXPECT_EQ(uno.back().mid(15, 45), QStringLiteral("000000002000004998000000000000000000000000000"));
     EXPECT_EQ(due.back().mid(15, 18), QStringLiteral("000000001000002999"));
     ASSERT_EQ(e.voci.size(), 3u);
-    EXPECT_EQ(e.voci[0].rigaResoconto().left(9), QStringLiteral("2000-003 "));
-    EXPECT_EQ(e.voci[0].rigaResoconto().mid(65, 9), QStringLiteral("S N N S N"));
-    EXPECT_EQ(e.voci[0].rigaResoconto().mid(74), QStringLiteral(" FILE MOD77003.001"));
+    EXPECT_EQ(e.voci[0].rigaLista().left(9), QStringLiteral("2000-003 "));
+    EXPECT_EQ(e.voci[0].rigaLista().mid(65), QStringLiteral("S N N S N"));
+    EXPECT_EQ(e.voci[0].nomeFile(), QStringLiteral("MOD77003.001"));
     EXPECT_EQ(e.voci[2].nomeFile(), QStringLiteral("MOD77003.002"));
     EXPECT_EQ(e.file.size(), 2);
 }
@@ -246,7 +246,7 @@ TEST_F(Assemblaggio, NumerazioneEsauritaAMetaScriveSoloQuelliAssegnati)
     EXPECT_EQ(e.file, QStringList{percorsoFileInvio(cartella, 500)});
     EXPECT_EQ(e.voci[0].numeroFile, 500);
     EXPECT_EQ(e.voci[1].numeroFile, 0);
-    EXPECT_TRUE(e.voci[1].rigaResoconto().isEmpty());
+    EXPECT_TRUE(e.voci[1].nomeFile().isEmpty());
 }
 
 TEST_F(Assemblaggio, LaPrenotazioneVuotaDiUnaGenerazioneUccisaSuQuestaPostazioneTornaLibera)

@@ -83,7 +83,7 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
          "abcdefghijklmnop"},
         {"testo fisso vuoto", &Codificatore::CAMPOTESTOFISSO, "", nullptr, ""},
         {"numero 0050", &Codificatore::CAMPONUMERO, "0050", "            0050", "            0050"},
-        {"numero vuoto", &Codificatore::CAMPONUMERO2, "  ", nullptr, "0"},
+        {"numero vuoto", &Codificatore::CAMPONUMERO, "  ", nullptr, "0"},
         {"zeri3 0123", &Codificatore::CAMPOZERI3, "0123", "             123", "             123"},
         {"zeri3 7", &Codificatore::CAMPOZERI3, "7", "             007", "             007"},
         {"zeri2 5", &Codificatore::CAMPOZERI2, " 5 ", "              05", "              05"},
@@ -374,7 +374,6 @@ TEST_F(Codifica, IlSettantacinquesimoElementoLasciaApertoIlRecordIlSettantaseies
         c.CAMPONUMERO(i, QStringLiteral("1"), v);
     }
     EXPECT_TRUE(deposito.righe.empty());
-    EXPECT_EQ(c.ContaElementi(), 76);
     QString v = QStringLiteral("76");
     c.CAMPONUMERO(76, QStringLiteral("1"), v);
     ASSERT_EQ(deposito.righe.size(), 1u);

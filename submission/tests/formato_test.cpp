@@ -122,8 +122,7 @@ TEST(RecordZ, ContaOgniTipoDelFile)
                               QStringLiteral("000000001000000002000000001000000003000000001"));
     EXPECT_EQ(z.mid(60, 1837), spazi(1837));
     EXPECT_EQ(z.at(1897), QLatin1Char('A'));
-    c.AZZERATIPORECTOT();
-    EXPECT_EQ(SCRIVI_RECORD_Z(c).mid(15, 45), QString(45, QLatin1Char('0')));
+    EXPECT_EQ(SCRIVI_RECORD_Z(ContatoriRecord()).mid(15, 45), QString(45, QLatin1Char('0')));
 }
 
 } // namespace

@@ -235,8 +235,9 @@ TEST_F(Generazione, IControlliNelLoroOrdine)
         ASSERT_EQ(messaggi.shown().size(), 1u);
         EXPECT_TRUE(messaggi.shown()[0].text.startsWith(q(caso.messaggio))) << messaggi.shown()[0].text;
         // A folder is named as it is: an upper-cased one does not exist.
-        if (messaggi.shown()[0].text.contains(q("nella cartella:")))
+        if (messaggi.shown()[0].text.contains(q("nella cartella:"))) {
             EXPECT_TRUE(messaggi.shown()[0].text.contains(q("\r\r") + cartella)) << messaggi.shown()[0].text;
+        }
         EXPECT_EQ(e.campiSegnati, caso.segnati);
         EXPECT_TRUE(scrittori.chiamate.isEmpty());
     }

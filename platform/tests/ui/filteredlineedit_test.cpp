@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,8 +147,9 @@ TEST_F(FilteredLineEditTest, AccentedLettersAndOtherCharacters)
         EXPECT_EQ(box->text(), r.text) << int(r.typed.unicode());
         const bool refused = r.text.isEmpty();
         EXPECT_EQ(box->beeps, refused ? 1 : 0) << int(r.typed.unicode());
-        if (r.filtered && !refused)
+        if (r.filtered && !refused) {
             EXPECT_EQ(keys, std::vector<int>{int(*kv::byteWin1252(r.typed))});
+        }
     }
 }
 
@@ -368,7 +370,7 @@ TEST_F(FilteredLineEditTest, PasteGoesThroughTheFilter)
     };
     const std::vector<Row> rows = {
         {true, 0, "1x2.3", "12,3"},
-        {true, 0, "1\n2\t3", "123"},   // line ends and tabs are dropped
+        {true, 0, "1\n2\t3", "1 2 3"}, // a line end or a tab is a blank
         {false, 4, "abcdef", "ABCD"},
     };
     for (bool useMenu : {false, true}) {
@@ -527,12 +529,12 @@ TEST_F(FilteredLineEditTest, OwnEditsGoThroughTheValueFilter)
         int caret;           // after a taken edit
     };
     const std::vector<Row> rows = {
-        {2, 0, Action::DeleteKey, true},          // "1234"
-        {2, 1, Action::CtrlX, true},
-        {2, 1, Action::ShiftDel, true},
-        {2, 1, Action::MenuCut, true},
-        {2, 1, Action::MenuDelete, true},
-        {1, 2, Action::MenuDelete, true},         // "134"
+        {2, 0, Action::DeleteKey, true, {}, {}, 0},   // "1234"
+        {2, 1, Action::CtrlX, true, {}, {}, 0},
+        {2, 1, Action::ShiftDel, true, {}, {}, 0},
+        {2, 1, Action::MenuCut, true, {}, {}, 0},
+        {2, 1, Action::MenuDelete, true, {}, {}, 0},
+        {1, 2, Action::MenuDelete, true, {}, {}, 0},  // "134"
         {0, 0, Action::DeleteKey, false, "2,34", "keep", 0},
         {0, 1, Action::MenuDelete, false, "2,34", "keep", 0},
         {3, 2, Action::CtrlX, false, "12,", "34", 3},
@@ -621,4 +623,132 @@ TEST_F(FilteredLineEditTest, WithoutAValueFilterEditsAreKept)
     QTest::keyClick(box.get(), Qt::Key_Delete);
     EXPECT_EQ(box->text(), "1234");
     EXPECT_EQ(box->beeps, 0);
+}
+
+namespace {
+
+// A value filter of the test's own that rewrites: digits only, shown four
+// wide with leading zeros.
+std::optional<QString> fourDigits(const QString &text)
+{
+    if (text.size() > 4 || std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit(); }))
+        return std::nullopt;
+    return text.rightJustified(4, QLatin1Char('0'));
+}
+
+} // namespace
+
+// Every edit a box takes is one step of the line edit's own undo history:
+// Ctrl+Z gives back the text before it, the redo the text after it, also
+// where a filter rewrote what the edit left, and after an edit refused in
+// between. A pasted tab or line end is one blank.
+TEST_F(FilteredLineEditTest, UndoAndRedoAfterEveryEditTaken)
+{
+    enum class Filter { None, Kept, Rewritten, Paste };
+    enum class Action { Type, Paste, DeleteKey, CtrlDelete, CtrlX, MenuCut, MenuDelete, Refused };
+    struct Row {
+        const char *name;
+        Filter filter;
+        QString start;       // set by the program: no history before it
+        int from, length;    // the selection; length 0: the caret at `from`
+        Action action;
+        QString input;       // typed keys or the clipboard
+        QString after;       // the text the edit leaves
+    };
+    const std::vector<Row> rows = {
+        {"typing", Filter::Kept, "12,", 3, 0, Action::Type, "34", "12,34"},
+        {"Delete", Filter::Kept, "12,34", 0, 0, Action::DeleteKey, {}, "2,34"},
+        {"Delete of a selection", Filter::Kept, "12,34", 3, 1, Action::DeleteKey, {}, "12,4"},
+        {"Delete rewritten", Filter::Rewritten, "1234", 0, 0, Action::DeleteKey, {}, "0234"},
+        {"Ctrl+Delete rewritten", Filter::Rewritten, "1234", 0, 0, Action::CtrlDelete, {}, "0000"},
+        {"Ctrl+X", Filter::Kept, "12,34", 3, 2, Action::CtrlX, {}, "12,"},
+        {"Ctrl+X rewritten", Filter::Rewritten, "1234", 1, 2, Action::CtrlX, {}, "0014"},
+        {"menu cut", Filter::Kept, "12,34", 3, 2, Action::MenuCut, {}, "12,"},
+        {"menu delete", Filter::Rewritten, "1234", 0, 3, Action::MenuDelete, {}, "0004"},
+        {"paste key by key", Filter::None, "", 0, 0, Action::Paste, "SAN DONA\tDI\nPIAVE", "SAN DONA DI PIAVE"},
+        {"paste of CR LF", Filter::None, "VIA", 3, 0, Action::Paste, "\r\nROMA\r", "VIA ROMA "},
+        {"paste as one value", Filter::Paste, "7", 0, 1, Action::Paste, "12", "[12]"},
+        {"paste over a selection", Filter::Kept, "12,34", 3, 2, Action::Paste, "5", "12,5"},
+        // A Delete taken, then one refused: the refusal leaves the history whole.
+        {"Delete then a refusal", Filter::Kept, "12,34", 0, 0, Action::Refused, {}, "2,34"},
+    };
+    for (const Row &r : rows) {
+        const auto where = [&] { return std::string(r.name); };
+        box = std::make_unique<CountingBox>();
+        box->show();
+        box->setKeyFilter(digitsFilter);
+        if (r.filter == Filter::Kept)
+            box->setValueFilter(twoBeforeTheComma);
+        if (r.filter == Filter::Rewritten)
+            box->setValueFilter(fourDigits);
+        if (r.filter == Filter::Paste) {
+            box->setPasteFilter([](const TextBox &, const QString &pasted) -> std::optional<QString> {
+                return QLatin1Char('[') + pasted + QLatin1Char(']');
+            });
+        }
+        box->setText(r.start);
+        if (r.length > 0)
+            box->setSelection(r.from, r.length);
+        else
+            box->setCursorPosition(r.from);
+        QApplication::clipboard()->setText(r.action == Action::Paste ? r.input : QStringLiteral("keep"));
+        switch (r.action) {
+        case Action::Type:
+            QTest::keyClicks(box.get(), r.input);
+            break;
+        case Action::Paste:
+            QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Action::DeleteKey:
+            QTest::keyClick(box.get(), Qt::Key_Delete);
+            break;
+        case Action::CtrlDelete:
+            QTest::keyClick(box.get(), Qt::Key_Delete, Qt::ControlModifier);
+            break;
+        case Action::CtrlX:
+            QTest::keyClick(box.get(), Qt::Key_X, Qt::ControlModifier);
+            break;
+        case Action::MenuCut:
+        case Action::MenuDelete: {
+            std::unique_ptr<QMenu> menu(box->createFilteredContextMenu());
+            QAction *a = menuEntry(*menu, r.action == Action::MenuCut ? "edit-cut" : "edit-delete");
+            ASSERT_NE(a, nullptr) << where();
+            a->trigger();
+            break;
+        }
+        case Action::Refused:
+            QTest::keyClick(box.get(), Qt::Key_Delete);   // "2,34"
+            QTest::keyClick(box.get(), Qt::Key_Right);
+            QTest::keyClick(box.get(), Qt::Key_Delete);   // "234": refused
+            EXPECT_EQ(box->beeps, 1) << where();
+            break;
+        }
+        EXPECT_EQ(box->text(), r.after) << where();
+        if (r.action == Action::CtrlX || r.action == Action::MenuCut) {
+            EXPECT_EQ(QApplication::clipboard()->text(), r.start.mid(r.from, r.length)) << where();
+        }
+        QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), r.start) << where() << " after Ctrl+Z";
+        QTest::keySequence(box.get(), QKeySequence::Redo);
+        EXPECT_EQ(box->text(), r.after) << where() << " after the redo";
+        QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), r.start) << where() << " after Ctrl+Z again";
+    }
+}
+
+TEST(FilteredLineEditText, PastedControlCharacters)
+{
+    const struct {
+        QString pasted, entered;
+    } rows[] = {
+        {"SAN DONA\tDI\nPIAVE", "SAN DONA DI PIAVE"},
+        {"A\r\nB", "A B"},
+        {"A\rB", "A B"},
+        {"A\n\nB", "A  B"},
+        {"A\tB\r\n", "A B "},
+        {QStringLiteral("A") + QChar(0x01) + QChar(0x7F) + QChar(0x9F) + "B", "AB"},
+        {"", ""},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(FilteredLineEdit::enteredText(r.pasted), r.entered) << qPrintable(r.pasted);
 }

@@ -169,7 +169,7 @@ TEST_F(CodaCups, StampaDiUnaDichiarazioneCompletaSullaCoda)
     ASSERT_EQ(stampante->deviceName(), QStringLiteral("Prova770"));
     descriviStampante(*stampante, stato);
     const QStringList prima = lavoriDellaCoda(QStringLiteral("Prova770"));
-    const QString riga = rigaAzienda(QStringLiteral("001"), CFD1, QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QString(),
+    const QString riga = rigaDichiarazione(QStringLiteral("001"), CFD1, QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QString(),
                                      QStringLiteral("M"));
     EXPECT_EQ(run.STAMPATUTTI(*stampante, {riga}, {true, true, true, true, true}), EsecuzioneStampa::Esito::Conclusa);
     EXPECT_EQ(messaggi.texts(), QStringList{QStringLiteral("Stampa terminata")}) << "no file is named for a queue";

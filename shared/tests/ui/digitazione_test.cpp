@@ -382,8 +382,9 @@ TEST(Digitazione, UnIncollatoSuUnaParteDelValore)
         const std::string dove = std::string(r.casella.nome) + " " + r.testo.toStdString() + " [" +
                                  std::to_string(r.da) + "," + std::to_string(r.quanti) + "] " + r.incollato;
         EXPECT_EQ(d.box->text(), r.atteso) << dove;
-        if (r.cursore >= 0)
+        if (r.cursore >= 0) {
             EXPECT_EQ(d.box->cursorPosition(), r.cursore) << dove;
+        }
     }
 }
 
