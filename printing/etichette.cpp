@@ -17,7 +17,7 @@
 
 namespace kv {
 
-QString tabellaDelCampo(const QString &campo)
+QString tabellaArchivioDelCampo(const QString &campo)
 {
     static const std::pair<const char *, const char *> prefissi[] = {
         {"FR_", "FRONTESPIZIO"}, {"LDIP1_", "QUADROLDIP1"}, {"LDIP2_", "QUADROLDIP2"}, {"LDIP3_", "QUADROLDIP3"},
@@ -34,7 +34,7 @@ LarghezzaCampo larghezzaDaArchivio(db::Database &db)
     auto larghezze = std::make_shared<QHash<QString, int>>();
     for (const Modulo &m : moduli())
         for (const Voce &v : m.voci) {
-            const QString tabella = tabellaDelCampo(v.campo);
+            const QString tabella = tabellaArchivioDelCampo(v.campo);
             if (tabella.isEmpty() || larghezze->contains(v.campo))
                 continue;
             const db::TableInfo &info = db.tableInfo(tabella);

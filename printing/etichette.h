@@ -10,7 +10,7 @@
 namespace kv {
 
 // The table a field of the model pages lives in, by its name.
-QString tabellaDelCampo(const QString &campo);
+QString tabellaArchivioDelCampo(const QString &campo);
 LarghezzaCampo larghezzaDaArchivio(db::Database &db);
 QString etichettaVoce(const Voce &v);
 // The heading of the month marks, which fall on the months not worked.
