@@ -323,25 +323,42 @@ QString campoProduttore(const QString &codice)
     return sinistra(codice, kProduttore.lunghezza) + QString(kLunghezzaCampoProduttore - kProduttore.lunghezza, QLatin1Char(' '));
 }
 
-void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo)
+void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo, CodiciDelleTabelle *codici)
 {
-    controllaValore(nomeCampo, v, [&] { return campo; });
+    controllaValore(nomeCampo, v, [&] { return campo; }, codici);
 }
 
-void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo)
+void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo,
+                     CodiciDelleTabelle *codici)
 {
-    controllaValore(campoDaControllare(nomeCampo), nomeCampo, v, campo);
+    controllaValore(campoDaControllare(nomeCampo), nomeCampo, v, campo, codici);
 }
+
+namespace {
+
+// The table whose codes a catalogue entry takes, looked up by the entry
+// rather than by its name: the check runs for every value written.
+std::optional<TabellaCodici> tabellaDellaVoce(const Campo &c)
+{
+    thread_local std::unordered_map<const Campo *, std::optional<TabellaCodici>> viste;
+    const auto it = viste.find(&c);
+    if (it != viste.end())
+        return it->second;
+    return viste.emplace(&c, tabellaDelCampo(c.nome)).first->second;
+}
+
+} // namespace
 
 const Campo *campoDaControllare(const QString &nomeCampo)
 {
-    // A field whose kind has no check passes every value: no entry to keep.
+    // A field whose kind has no check and that takes no table's codes
+    // passes every value: no entry to keep.
     const Campo *c = campoDellArchivio(nomeCampo);
-    return c && valoreVerificato(*c) ? c : nullptr;
+    return c && (valoreVerificato(*c) || tabellaDellaVoce(*c)) ? c : nullptr;
 }
 
 void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &v,
-                     const std::function<QString()> &campo)
+                     const std::function<QString()> &campo, CodiciDelleTabelle *codici)
 {
     if (!c)
         return;
@@ -349,8 +366,22 @@ void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &
     // stores again in capitals is the capital, which the file writes.
     const db::Value memorizzato = v.isText() ? comeLoMemorizzaLoSchermo(*c, v) : v;
     const std::optional<QString> motivo = valoreErrato(*c, memorizzato);
-    if (!motivo)
-        return;
+    if (!motivo) {
+        // A value of its kind may still be a code its table lacks (a
+        // province "ZZ", a region "99"): the screens refuse it, so does
+        // the file.
+        const std::optional<TabellaCodici> t = tabellaDellaVoce(*c);
+        if (!t)
+            return;
+        if (!codici)
+            throw db::DbError(db::ErrClosed, QStringLiteral("Archivio non aperto."));
+        if (codici->ammesso(*t, memorizzato))
+            return;
+        throw ErroreCodifica(ErrValoreNonAmmesso,
+                             QStringLiteral("Il valore '%1' del campo %2 %3")
+                                 .arg(trimBlanks(v.toText()), nomeCampo, motivoCodiceErrato(*t)),
+                             campo());
+    }
     const QString testo = trimBlanks(v.toText());
     // Letters in a box of digits, or in a code of a list of digits, are a
     // value that is not a number where one is due.
@@ -418,6 +449,15 @@ QString perFile(const QString &testo, Nome nome)
 Codificatore::Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio)
     : m_stato(stato), m_deposito(deposito), m_archivio(archivio)
 {
+}
+
+CodiciDelleTabelle *Codificatore::codiciDelleTabelle()
+{
+    if (!m_archivio || !m_archivio->DBArchivio)
+        return nullptr;
+    if (!m_codici || &m_codici->database() != &m_archivio->db())
+        m_codici = std::make_unique<CodiciDelleTabelle>(m_archivio->db());
+    return m_codici.get();
 }
 
 db::Database &Codificatore::archivioAperto() const

@@ -19,6 +19,7 @@
 // that would have to lose characters to fit its 16 positions raises it too.
 #include "shared/archivio.h"
 #include "shared/numbers.h"
+#include "shared/tabellecodici.h"
 #include "shared/tracciatofile.h"
 #include "platform/fileappoggio.h"
 #include "platform/value.h"
@@ -268,6 +269,9 @@ public:
     StatoInvio &stato() { return m_stato; }
     // The archive the writers read (null in tests that feed values).
     Archivio *archivio() const { return m_archivio; }
+    // The codes of the authority's tables the writers check values against,
+    // each table read once for the encoder's run; null with no archive.
+    CodiciDelleTabelle *codiciDelleTabelle();
     // A selection the writers make for every declaration, prepared at its
     // first use in the run and run again with the new values after; one walk
     // of each at a time. Needs the archive.
@@ -375,6 +379,7 @@ private:
     Archivio *m_archivio;
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
+    std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
 };
@@ -384,16 +389,22 @@ private:
 // for `campo` (the element or position it was to fill). Boxes of digits are
 // left to the number writers; a letter in a code of a list of digits raises
 // ErrTipoNonCorrispondente, as those writers do for a text that is no number.
-void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo);
+void controllaValore(const QString &nomeCampo, const db::Value &v, const QString &campo,
+                     CodiciDelleTabelle *codici);
 // The same, `campo` made only for a value that is refused: the writers check
 // every value they write.
-void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo);
+void controllaValore(const QString &nomeCampo, const db::Value &v, const std::function<QString()> &campo,
+                     CodiciDelleTabelle *codici);
 // The catalogue entry controllaValore checks a field's values by: null for a
-// field with no check. Writers find it once per layout entry, not per value.
+// field with no check (neither of its kind nor of a table's codes). Writers
+// find it once per layout entry, not per value.
 const Campo *campoDaControllare(const QString &nomeCampo);
-// controllaValore of a field whose entry campoDaControllare gave.
+// controllaValore of a field whose entry campoDaControllare gave. A field
+// that takes the codes of one of the authority's tables is checked against
+// `codici` too: a code out of its table raises ErrValoreNonAmmesso; with no
+// codes (no archive) such a field raises the archive's error, never passes.
 void controllaValore(const Campo *catalogo, const QString &nomeCampo, const db::Value &v,
-                     const std::function<QString()> &campo);
+                     const std::function<QString()> &campo, CodiciDelleTabelle *codici);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

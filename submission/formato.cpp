@@ -74,13 +74,16 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m)
         auto f = db.openQuery(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO WHERE CODFORNITORE = ?1"),
                               {companyCode(m.codiceFornitore)});
         if (!f->eof()) {
+            // The sender's provinces against their table, read once for
+            // the record.
+            CodiciDelleTabelle codici(db);
             // Every field is checked by its kind, as its box on the senders'
             // screen takes it, before it is written: a date that is none or
             // a postcode with letters never goes out.
             auto c = [&](int n) {
                 const QString nome = QStringLiteral("FORN_%1").arg(n);
                 const db::Value v = f->field(nome);
-                controllaValore(nome, v, [&] { return QStringLiteral("record A campo %1").arg(nome); });
+                controllaValore(nome, v, [&] { return QStringLiteral("record A campo %1").arg(nome); }, &codici);
                 return v.toText();
             };
             p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, c(25));

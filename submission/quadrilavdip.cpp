@@ -306,7 +306,7 @@ bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, co
         return false;
     // The value is one its entry box takes, or nothing is written.
     if (catalogo)
-        controllaValore(catalogo, campo, v, [&] { return campo; });
+        controllaValore(catalogo, campo, v, [&] { return campo; }, c.codiciDelleTabelle());
     // Written when the record grew or a full one was stored.
     const qsizetype prima = c.RecordCorrente().size();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;

@@ -78,7 +78,7 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, con
         v = fr.field(campo);
         // The value is one its entry box takes, or the record is not made.
         if (r.catalogo)
-            controllaValore(r.catalogo, campo, v, [&] { return campo; });
+            controllaValore(r.catalogo, campo, v, [&] { return campo; }, c.codiciDelleTabelle());
     }
     switch (k.regola) {
     case Regola::Riempitivo: return QString();

@@ -95,7 +95,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
                                  campo.testo());
     };
     if (risolta.catalogo)
-        controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); });
+        controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); }, c.codiciDelleTabelle());
     // Dates, months and amounts are written from the value itself: their
     // text is not made (an amount's is the dearest of all).
     const bool comeTesto = voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo;

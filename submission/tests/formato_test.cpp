@@ -30,6 +30,9 @@ protected:
                    {{"CODFORNITORE", "002"}, {"FORN_1", "2"}, {"FORN_12", "Studio Bianchi srl"}, {"FORN_13", "Milano"},
                     {"FORN_14", "MI"}, {"FORN_15", "Corso Como 5"}, {"FORN_16", "20154"}, {"FORN_17", "Pavia"},
                     {"FORN_18", "PV"}, {"FORN_19", "Via Roma 2"}, {"FORN_20", "27100"}, {"FORN_25", "01234567890"}});
+        // Parma, which the blank template lacks, is in the provinces of
+        // an installed archive.
+        a.aggiungi(QStringLiteral("TABMIN_PROV"), {{"CODprov", "PR"}, {"DESCPROV", "Parma"}});
         a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"),
                    {{"CODFORNITORE", "003"}, {"FORN_1", "3"}, {"FORN_21", "Parma"}, {"FORN_22", "PR"},
                     {"FORN_23", "Borgo Felino 3"}, {"FORN_24", "43121"}, {"FORN_25", "98765432109"}});

@@ -255,6 +255,7 @@ struct ValoreErrato {
     const char *nome;
     std::function<void(kv::test::ArchivioDiProva &)> guasta;
     const char *elemento;   // the element, position or field the message names
+    const char *testo = nullptr;   // more the message says, when it matters
 };
 
 using Campi = kv::test::ArchivioDiProva::Campi;
@@ -292,6 +293,9 @@ TEST_P(ValoriErrati, NessunFileEUnMessaggioCheLiNomina)
     const QString testo = messaggi.shown()[0].text;
     EXPECT_EQ(messaggi.shown()[0].icon, Icon::Critical);
     EXPECT_TRUE(testo.contains(QString::fromLatin1(k.elemento))) << qPrintable(testo);
+    if (k.testo) {
+        EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
+    }
     // Record A belongs to no declaration.
     if (!QString::fromLatin1(k.elemento).startsWith(QStringLiteral("record A")))
         EXPECT_TRUE(testo.contains(QStringLiteral("ichiarazione"))) << qPrintable(testo);
@@ -364,7 +368,34 @@ INSTANTIATE_TEST_SUITE_P(
         ValoreErrato{"LDIP216GiorniConDecimali", [](auto &a) { certificazioneG(a); esegui(a, "UPDATE QUADROLDIP2 SET LDIP2_16 = '12,5'"); }, "DB001072"},
         ValoreErrato{"LDIP39RetribuzioneNegativa", [](auto &a) { certificazioneG(a, {}, {}, {{"LDIP3_9", -10.0}}); }, "DC001011"},
         ValoreErrato{"LDIP11Negativo", [](auto &a) { certificazioneG(a, {}, {{"LDIP1_1", -5.0}}); }, "DB001001"},
-        ValoreErrato{"PERC4DataInesistente", [](auto &a) { certificazioneG(a, {{"PERC_4", "20020230"}}); }, "PERC_4"}),
+        ValoreErrato{"PERC4DataInesistente", [](auto &a) { certificazioneG(a, {{"PERC_4", "20020230"}}); }, "PERC_4"},
+        // Codes out of the authority's tables, in every record that writes them.
+        ValoreErrato{"APARC6ProvinciaFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_6 = 'ZZ' WHERE CFP = 'BNCLGU80B02F205X'"); },
+                     "AU001007", "Il valore 'ZZ' del campo APARC_6 non e' una provincia della tabella"},
+        ValoreErrato{"PERC6ProvinciaFuoriTabella", [](auto &a) { certificazioneG(a, {{"PERC_6", "ZZ"}}); },
+                     "Il valore 'ZZ' del campo PERC_6 non e' una provincia della tabella"},
+        ValoreErrato{"FR12ProvinciaFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_12 = 'ZZ' WHERE CODAZI = '001'"); }, "FR_12",
+                     "Il valore 'ZZ' del campo FR_12 non e' una provincia della tabella"},
+        ValoreErrato{"APARC9RegioneFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_9 = '99' WHERE CFP = 'BNCLGU80B02F205X'"); },
+                     "AU001010", "Il valore '99' del campo APARC_9 non e' un codice regione della tabella"},
+        ValoreErrato{"ST13RegioneFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE QUADROST SET ST_13 = '99' WHERE SEQ = 2"); }, "ST003011",
+                     "Il valore '99' del campo ST_13 non e' un codice regione della tabella"},
+        ValoreErrato{"APARC14StatoFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_14 = '998' WHERE APARC_14 = '39'"); },
+                     "AU001015", "Il valore '998' del campo APARC_14 non e' un codice stato estero della tabella"},
+        ValoreErrato{"FR26FuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_26 = '9' WHERE CODAZI = '002'"); }, "FR_26",
+                     "Il valore '9' del campo FR_26 non e' un codice della tabella SA"},
+        ValoreErrato{"FORN7ProvinciaFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_1 = '1', FORN_2 = 'Verdi', FORN_7 = 'ZZ'"); },
+                     "record A campo FORN_7", "Il valore 'ZZ' del campo FORN_7 non e' una provincia della tabella"},
+        ValoreErrato{"FORN14ProvinciaFuoriTabella",
+                     [](auto &a) { esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_14 = 'ZZ'"); },
+                     "record A campo FORN_14", "Il valore 'ZZ' del campo FORN_14 non e' una provincia della tabella"}),
     [](const ::testing::TestParamInfo<ValoreErrato> &i) { return std::string(i.param.nome); });
 
 // Values the screens show and store again in capitals are written in
@@ -381,6 +412,26 @@ TEST_F(InvioCompleto, MinuscoleComeLeMemorizzaLoSchermo)
     EXPECT_EQ(r[0].at(82), QLatin1Char('F'));
     EXPECT_EQ(r[1].at(419), QLatin1Char('M'));
     EXPECT_TRUE(r[5].contains(QStringLiteral("AU001016A               "))) << qPrintable(r[5]);
+}
+
+// Codes of their tables, as the screens store them (a region of one digit,
+// no foreign state), go out.
+TEST_F(InvioCompleto, ICodiciDelleTabelleVengonoScritti)
+{
+    certificazioneG(a, {{"PERC_4", "19800202"}, {"PERC_6", "RM"}});
+    esegui(a, "UPDATE PERCPARCELLE SET APARC_6 = 'RM', APARC_9 = '5', APARC_14 = '000' WHERE CFP = 'BNCLGU80B02F205X'");
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_12 = 'MI' WHERE CODAZI = '001'");
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_26 = '1' WHERE CODAZI = '002'");
+    esegui(a, "UPDATE QUADROST SET ST_13 = '05' WHERE SEQ = 2");
+    esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_14 = 'TO'");
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    ASSERT_EQ(file(), QStringList{"MOD77003.001"});
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    // The sender's province of its seat, record A positions 316-317.
+    EXPECT_EQ(r.value(0).mid(315, 2), QStringLiteral("TO"));
+    const QString tutto = r.join(QLatin1Char('\n'));
+    EXPECT_TRUE(tutto.contains(QStringLiteral("AU001007RM              "))) << qPrintable(tutto);
 }
 
 // A fault planted in a writer (a digit field written with a letter, past
