@@ -16,8 +16,10 @@ run() {
 # Each test program runs as a few processes with a share of its tests each,
 # not one process per test: on a two-core machine the starts cost more than
 # the tests (ctest -R on single tests stays the developers' way).
-# Both builds fail on any compiler warning.
-run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON
+# Both builds fail on any compiler warning, and compile each test program's
+# files in batches of eight (KV_UNITY): most of a test file's compile time
+# is the headers it includes.
+run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer
 # build leaves the test out).
@@ -32,5 +34,5 @@ if command -v clang++ >/dev/null; then
   compilatore=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 run build-sanitize "${compilatore[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
-  -DKV_TEST_SHARDS=4 -DKV_WERROR=ON \
+  -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
