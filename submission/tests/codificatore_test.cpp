@@ -190,8 +190,9 @@ TEST_F(Codifica, ValoriDiAltroTipoRifiutati)
         } catch (const ErroreCodifica &e) {
             EXPECT_EQ(e.numero(), caso.errore);
             EXPECT_EQ(e.campo(), QStringLiteral("ST002005"));
-            if (caso.errore == ErrValoreNonAmmesso)
+            if (caso.errore == ErrValoreNonAmmesso) {
                 EXPECT_TRUE(e.descrizione().contains(trimBlanks(q(caso.valore)))) << qPrintable(e.descrizione());
+            }
         }
         EXPECT_TRUE(correnti().empty());
     }
