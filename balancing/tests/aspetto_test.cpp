@@ -182,8 +182,9 @@ TEST_F(AspettoRiepilogo, NoveCertificazioniAlMassimoTotaliInteriNelleCaselle)
                 ++controllati;
             }
         for (const auto &i : p.items()) {
-            if (i.kind == RecordingPrinter::Item::Kind::Text && i.text.trimmed().startsWith(QLatin1Char('-')))
+            if (i.kind == RecordingPrinter::Item::Kind::Text && i.text.trimmed().startsWith(QLatin1Char('-'))) {
                 EXPECT_EQ(i.text.trimmed(), negativo) << modo;
+            }
         }
         // The same pages on paper, kept for a reviewer to look at.
         const QString nome = QDir(cartellaUscita()).filePath(modo == 1 ? q("nove-decimali.pdf") : q("nove-interi.pdf"));

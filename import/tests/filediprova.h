@@ -5,6 +5,7 @@
 #include "import/importazione.h"
 
 #include "platform/win1252.h"
+#include "shared/tabellecodici.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <QDir>
@@ -15,6 +16,24 @@
 namespace kv::test {
 
 using namespace kv::import;
+
+// A code of the table the field takes its codes from, when it takes them
+// from one (a province, a region, a foreign state, the company's state).
+inline std::optional<QString> codiceDiTabella(const QString &tabella, const char *campo)
+{
+    const auto t = kv::tabellaDelCampo(tabella, QString::fromLatin1(campo));
+    if (!t)
+        return std::nullopt;
+    switch (*t) {
+    case kv::TabellaCodici::Province: return QStringLiteral("MI");
+    case kv::TabellaCodici::Regioni: return QStringLiteral("05");
+    case kv::TabellaCodici::StatiEsteri: return QStringLiteral("087");
+    case kv::TabellaCodici::StatoSoggetto: return QStringLiteral("1");
+    case kv::TabellaCodici::NaturaGiuridica: return QStringLiteral("01");
+    case kv::TabellaCodici::Situazione: return QStringLiteral("2");
+    }
+    return std::nullopt;
+}
 
 // One record of a layout, blank until fields are put in it.
 class RecordDiProva {

@@ -7,7 +7,6 @@
 #include "filediprova.h"
 
 #include "shared/controllovalori.h"
-#include "shared/tabellecodici.h"
 
 #include <cstring>
 #include <deque>
@@ -581,24 +580,6 @@ const std::vector<RecordAMano> &recordAManoScritti()
         }},
     };
     return r;
-}
-
-// A code of the table the field takes its codes from, when it takes them
-// from one (a province, a region, a foreign state, the company's state).
-std::optional<QString> codiceDiTabella(const QString &tabella, const char *campo)
-{
-    const auto t = kv::tabellaDelCampo(tabella, QString::fromLatin1(campo));
-    if (!t)
-        return std::nullopt;
-    switch (*t) {
-    case kv::TabellaCodici::Province: return QStringLiteral("MI");
-    case kv::TabellaCodici::Regioni: return QStringLiteral("05");
-    case kv::TabellaCodici::StatiEsteri: return QStringLiteral("087");
-    case kv::TabellaCodici::StatoSoggetto: return QStringLiteral("1");
-    case kv::TabellaCodici::NaturaGiuridica: return QStringLiteral("01");
-    case kv::TabellaCodici::Situazione: return QStringLiteral("2");
-    }
-    return std::nullopt;
 }
 
 // A field whose entry box refuses the value above (letters in a box of

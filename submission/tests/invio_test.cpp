@@ -297,8 +297,9 @@ TEST_P(ValoriErrati, NessunFileEUnMessaggioCheLiNomina)
         EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
     }
     // Record A belongs to no declaration.
-    if (!QString::fromLatin1(k.elemento).startsWith(QStringLiteral("record A")))
+    if (!QString::fromLatin1(k.elemento).startsWith(QStringLiteral("record A"))) {
         EXPECT_TRUE(testo.contains(QStringLiteral("ichiarazione"))) << qPrintable(testo);
+    }
     EXPECT_FALSE(testo.contains(QStringLiteral("terminato")));
     EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
     EXPECT_EQ(impronta(), prima);
