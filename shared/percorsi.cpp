@@ -56,6 +56,16 @@ QString creaArchivioDaModello(const QString &modello, const QString &archivio)
         QFile::remove(temp);
         return err;
     }
+    // On disk before it gets the archive's name: a crash right after must
+    // not leave an archive of the right name and half its pages.
+    {
+        QFile copia(temp);
+        if (!copia.open(QIODevice::ReadWrite) || ::fsync(copia.handle()) != 0) {
+            const QString err = descrizioneErroreDisco(errno);
+            QFile::remove(temp);
+            return err;
+        }
+    }
     const QByteArray t = QFile::encodeName(temp), a = QFile::encodeName(archivio);
     QString err;
     if (::link(t.constData(), a.constData()) != 0 && errno != EEXIST) {
