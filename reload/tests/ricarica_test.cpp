@@ -1007,7 +1007,9 @@ TEST_F(Ricarica, ICodiciFuoriDallaLoroTabellaRifiutanoLaDichiarazione)
          "Valore non ammesso nel campo FR_12: \"ZZ\" non e' una provincia della tabella"},
         {{{157, "NUOVA SOCIETA"}, {934, "9"}}, "Valore non ammesso nel campo FR_26: \"9\" non e' un codice della tabella SA"},
     };
-    for (const auto &[posizioni, descrizione] : recordB) {
+    for (const auto &caso : recordB) {
+        const std::map<int, QString> &posizioni = caso.first;
+        const QString &descrizione = caso.second;
         SCOPED_TRACE(descrizione.toStdString());
         carica([&](FileDiProva &f) { f.B(CFD, posizioni); });
         try {
