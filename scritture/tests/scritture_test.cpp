@@ -399,6 +399,9 @@ struct Caso {
     Memorizzazione memorizza;
     // The outcome under each action, in the order of Azione: true stored.
     std::array<bool, 6> memorizzata;
+    // Refused, when the other workstation changed the rows it showed, with
+    // the message of a store written over the rows as shown.
+    bool rifiutoModificate = false;
 };
 
 const ChiaveST kSTDichiarante{q("001"), kD1, kD1, q("001")};
@@ -414,28 +417,28 @@ const std::vector<Caso> &casi()
          [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTCollegata, false); },
          {false, false, false, true, true, true}},
         {"KVWITHHD modifica riga", [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTDichiarante, true); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true}, true},
         {"KVCREDIT", [](Ambiente &e, auto altra) { return memorizzaSX(e, altra); },
          {false, false, false, false, false, true}},
         {"KVPAYEES nuovo percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, true); },
          {false, true, false, true, true, true}},
         {"KVPAYEES modifica percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, false); },
-         {false, true, false, true, false, true}},
+         {false, true, false, true, false, true}, true},
         {"KVFEEPAY modifica percettore", [](Ambiente &e, auto altra) { return memorizzaParcella(e, altra); },
-         {true, true, true, true, false, true}},
+         {true, true, true, true, false, true}, true},
         {"KVEMPLOY nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, true); },
          {false, false, false, true, true, true}},
         {"KVEMPLOY modifica certificazione",
          [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, false); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true}, true},
         {"KVSELFEM nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, true); },
          {false, false, false, true, true, true}},
         {"KVSELFEM modifica certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, false); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true}, true},
         {"KVCOVERS Memorizza", [](Ambiente &e, auto altra) { return memorizzaFrontespizio(e, altra); },
          {false, false, false, false, false, true}},
         {"KVAGENTS Memorizza", [](Ambiente &e, auto altra) { return memorizzaSostituto(e, altra); },
-         {false, true, false, true, false, true}},
+         {false, true, false, true, false, true}, true},
         {"KVSENDER Memorizza", [](Ambiente &e, auto altra) { return memorizzaFornitore(e, altra); },
          {true, true, true, true, false, false}},
     };
@@ -465,6 +468,9 @@ TEST(ScrittureControAltraPostazione, RifiutateConMessaggioOCoerenti)
             if (!memorizzata) {
                 EXPECT_FALSE(e.m.texts().isEmpty()) << "refused without a message";
                 EXPECT_EQ(fotografia(e.a.db(), tabelleArchivio()), dopoAltra) << "a refused store wrote";
+                if (c.rifiutoModificate && azioni[i] == Azione::ModificaRighe) {
+                    EXPECT_EQ(e.m.texts(), QStringList{kModificataAltrove});
+                }
             } else {
                 EXPECT_EQ(e.m.texts(), QStringList());
             }
