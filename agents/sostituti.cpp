@@ -126,6 +126,7 @@ TestataSostituto GestioneSostituti::IMPOSTATESTATA(ChiaveSostituto &chiave) cons
 
 TestiCampi GestioneSostituti::CARICADATI() const
 {
+    m_mostrata = rigaMostrata(*m_archivio.RS_ANAGSOSTITUTI);
     return catalogoSostituti().carica(*m_archivio.RS_ANAGSOSTITUTI);
 }
 
@@ -308,12 +309,23 @@ EsitoMemorizzazioneSostituto GestioneSostituti::MEMORIZZADATI(const ChiaveSostit
                 rs.setField(QStringLiteral("CODAZI"), codice);
                 rs.setField(QStringLiteral("CFS"), cf);
             } else {
-                rs.edit();
+                // Written over the agent as shown: changed since by another
+                // workstation, the update is refused and nothing written.
+                modificaMostrata(rs, m_mostrata);
             }
             catalogoSostituti().memorizza(testi, rs);
-            rs.update();
-            primaTabellaScritta(QStringLiteral("ANAGSOSTITUTI"));
-            tr.commit();
+            try {
+                rs.update();
+            } catch (const db::DbError &err) {
+                if (err.code() != db::ErrDataChanged)
+                    throw;
+                rs.cancelUpdate();
+                rifiuto = Duplicato{CasellaInserimentoSostituto::Nessuna, kModificataAltrove};
+            }
+            if (!rifiuto) {
+                primaTabellaScritta(QStringLiteral("ANAGSOSTITUTI"));
+                tr.commit();
+            }
         }
     }
     if (rifiuto) {

@@ -12,6 +12,7 @@
 #include "catalogosostituti.h"
 
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/modulo.h"
 #include "shared/ordini.h"
@@ -193,6 +194,9 @@ public:
     QStringList righeListaCodici(int indice);
 
 private:
+    // The record as last shown: an edit is written over it, refused when
+    // another workstation changed the record since.
+    mutable std::optional<RigaMostrata> m_mostrata;
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rsSostituti();
     db::Recordset &rsFrontespizio();

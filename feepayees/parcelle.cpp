@@ -93,6 +93,7 @@ QString GestioneParcelle::cfpCorrente() const
 
 TestiCampi GestioneParcelle::CARICADATI() const
 {
+    m_mostrata = rigaMostrata(rs());
     TestiCampi t = catalogoParcelle().carica(rs());
     t[aparc::CodiceFiscale] = cfpCorrente();
     return t;
@@ -176,10 +177,12 @@ EsitoMemorizzazioneParcella GestioneParcelle::memorizza(const QString &cfp, Test
     const QString chiave = fiscalKey(cfp);
     db::Recordset &r = rs();
     const EsitoScrittura scrittura = scriviRecord(db(), r, {QStringLiteral("CFP")}, {chiave}, nuovo,
-                                                  [&] { catalogoParcelle().memorizza(testi, r); });
+                                                  [&] { catalogoParcelle().memorizza(testi, r); }, {}, m_mostrata);
     if (scrittura != EsitoScrittura::Scritta) {
         if (scrittura == EsitoScrittura::Esistente)
             messaggio(kEsistente, Icon::Critical);
+        else if (scrittura == EsitoScrittura::Modificata)
+            messaggio(kModificataAltrove);
         else
             messaggio(kNessunoTrovato);
         return e;

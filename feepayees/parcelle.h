@@ -12,6 +12,7 @@
 #include "shared/catalogoparcelle.h"
 
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/codici.h"
@@ -135,6 +136,9 @@ public:
     static inline std::function<void()> dopoPrimaTabella;
 
 private:
+    // The record as last shown: an edit is written over it, refused when
+    // another workstation changed the record since.
+    mutable std::optional<RigaMostrata> m_mostrata;
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rs() const;
     void messaggio(const QString &testo, Icon icona = Icon::Information);

@@ -292,6 +292,7 @@ ChiavePercettore GestionePercettori::chiaveCorrente() const
 
 TestiCampi GestionePercettori::CARICADATI() const
 {
+    m_mostrata = rigaMostrata(rsPercettori());
     return catalogoPercettori().carica(rsPercettori());
 }
 
@@ -367,10 +368,12 @@ EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercetto
                      [&] { catalogoPercettori().memorizza(testi, rs); },
                      // A payee is a company's: its declaration (or the one
                      // of the linked company) must still be there.
-                     [&] { return dichiaranteDellaDitta(db(), codazi).has_value(); });
+                     [&] { return dichiaranteDellaDitta(db(), codazi).has_value(); }, m_mostrata);
     if (scrittura != EsitoScrittura::Scritta) {
         if (scrittura == EsitoScrittura::SenzaDichiarazione)
             messaggio(kDichiarazioneNonTrovata);
+        else if (scrittura == EsitoScrittura::Modificata)
+            messaggio(kModificataAltrove);
         else if (scrittura == EsitoScrittura::Esistente)
             messaggio(kEsistente, Icon::Critical);
         else

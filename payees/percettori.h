@@ -14,6 +14,7 @@
 #include "shared/catalogopercettori.h"
 
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 #include "shared/archivio.h"
 #include "shared/catalogo.h"
 #include "shared/codici.h"
@@ -200,6 +201,9 @@ public:
     static inline std::function<void()> dopoIControlli;
 
 private:
+    // The record as last shown: an edit is written over it, refused when
+    // another workstation changed the record since.
+    mutable std::optional<RigaMostrata> m_mostrata;
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rsPercettori() const;
     void messaggio(const QString &testo, Icon icona = Icon::Information);

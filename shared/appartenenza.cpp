@@ -42,7 +42,9 @@ std::optional<QString> dichiaranteDellaDitta(db::Database &db, const QString &co
 
 RigaMostrata rigaMostrata(const db::Recordset &rs)
 {
-    return {rs.rowid().value_or(0), rs.currentRow()};
+    if (!rs.rowid())
+        return {};
+    return {*rs.rowid(), rs.currentRow()};
 }
 
 void modificaMostrata(db::Recordset &rs, const std::optional<RigaMostrata> &mostrata)

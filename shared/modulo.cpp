@@ -1,5 +1,6 @@
 #include "modulo.h"
 
+#include "appartenenza.h"
 #include "catalogo.h"
 #include "fiscal.h"
 #include "controllovalori.h"
@@ -53,9 +54,11 @@ bool inTransazione(db::Database &db, const std::function<bool()> &lavoro)
 }
 
 EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
-                            bool nuovo, const std::function<void()> &scrivi, const std::function<bool()> &appartiene)
+                            bool nuovo, const std::function<void()> &scrivi, const std::function<bool()> &appartiene,
+                            const std::optional<RigaMostrata> &mostrata)
 {
     EsitoScrittura esito = EsitoScrittura::Scritta;
+    try {
     inTransazione(db, [&] {
         if (appartiene && !appartiene()) {
             esito = EsitoScrittura::SenzaDichiarazione;
@@ -75,12 +78,18 @@ EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringLi
             for (qsizetype i = 0; i < colonne.size(); ++i)
                 rs.setField(colonne[i], chiave[size_t(i)]);
         } else {
-            rs.edit();
+            modificaMostrata(rs, mostrata);
         }
         scrivi();
         rs.update();
         return true;
     });
+    } catch (const db::DbError &e) {
+        rs.cancelUpdate();
+        if (e.code() != db::ErrDataChanged)
+            throw;
+        esito = EsitoScrittura::Modificata;
+    }
     return esito;
 }
 

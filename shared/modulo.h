@@ -8,11 +8,13 @@
 // (`inTransazione`, and `scriviRecord` for the store of a registry's record).
 #include "platform/archive.h"
 #include "platform/messages.h"
+#include "shared/appartenenza.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace kv {
 
@@ -73,6 +75,7 @@ enum class EsitoScrittura {
     Esistente,    // a new record whose key is already there
     NonTrovata,   // an old record gone meanwhile (another workstation)
     SenzaDichiarazione,   // the declaration the record hangs on is gone
+    Modificata,   // an old record changed by another workstation since shown
 };
 
 // Stores a registry's record in one transaction. `rs` seeks `chiave` on its
@@ -81,10 +84,13 @@ enum class EsitoScrittura {
 // still be there, otherwise nothing is written. A record that belongs to a
 // declaration names `appartiene`, the look-up of that declaration
 // (appartenenza.h), run inside the transaction before anything is written.
-// Over on return, as above.
+// An old record is written over `mostrata`, the record as the form showed
+// it: changed since by another workstation, nothing is written. Over on
+// return, as above.
 EsitoScrittura scriviRecord(db::Database &db, db::Recordset &rs, const QStringList &colonne, const db::Params &chiave,
                             bool nuovo, const std::function<void()> &scrivi,
-                            const std::function<bool()> &appartiene = {});
+                            const std::function<bool()> &appartiene = {},
+                            const std::optional<RigaMostrata> &mostrata = std::nullopt);
 
 // Outcome of the formal check of a fiscal code or VAT number.
 enum class EsitoCodice {

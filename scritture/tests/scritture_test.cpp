@@ -8,8 +8,10 @@
 #include "agents/catalogosostituti.h"
 #include "agents/sostituti.h"
 #include "cover/frontespizio.h"
+#include "feepayees/parcelle.h"
 #include "shared/catalogofrontespizio.h"
 #include "shared/catalogolavoroautonomo.h"
+#include "shared/catalogoparcelle.h"
 #include "employee/certificazioni.h"
 #include "payees/percettori.h"
 #include "payments/quadrost.h"
@@ -159,6 +161,10 @@ public:
             d.execute(q("UPDATE QUADROSX SET SX_2 = '70,00', SX_6 = '70,00' WHERE CODAZI = '001' AND SEQ = '005'"));
             d.execute(q("UPDATE FRONTESPIZIO SET FR_3 = 'ALFA SPA ALTRA' WHERE CODAZI = '001'"));
             d.execute(q("UPDATE ANAFORNMAGNETICO SET FORN_3 = 'ANNA MARIA' WHERE CODFORNITORE = '001'"));
+            d.execute(q("UPDATE PERCETTORI SET PERC_5 = 'TORINO', PERC_6 = 'TO' WHERE CODAZI = '001' AND CFP = ?"),
+                      {kP1});
+            d.execute(q("UPDATE PERCPARCELLE SET APARC_5 = 'TORINO', APARC_6 = 'TO' WHERE CFP = ?"), {kP1});
+            d.execute(q("UPDATE ANAGSOSTITUTI SET ASOST_9 = 'VIA ROMA 3' WHERE CODAZI = '002'"));
             break;
         case Azione::CancellaFornitore:
             d.execute(q("DELETE FROM ANAFORNMAGNETICO WHERE CODFORNITORE = '001'"));
@@ -353,6 +359,23 @@ bool memorizzaSostituto(Ambiente &e, const std::function<void()> &altra)
     return fatto;
 }
 
+bool memorizzaParcella(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneParcelle g(e.a.archivio, e.m, q("KVFEEPAY"));
+    g.APRITAB();
+    EXPECT_TRUE(g.cerca(kP1));
+    TestiCampi t = g.CARICADATI();
+    t[aparc::Cognome] = q("VERDINI");
+    t[aparc::Sesso] = q("M");
+    t[aparc::DataNascita] = q("01/01/1980");
+    t[aparc::ComuneNascita] = q("MILANO");
+    t[aparc::ProvNascita] = q("MI");
+    altra();
+    const bool fatto = g.memorizza(kP1, t, false, {}).memorizzato;
+    g.CHIUDITAB();
+    return fatto;
+}
+
 bool memorizzaFornitore(Ambiente &e, const std::function<void()> &altra)
 {
     GestioneFornitori g(e.a.archivio, e.m, q("KVSENDER"));
@@ -376,6 +399,9 @@ struct Caso {
     Memorizzazione memorizza;
     // The outcome under each action, in the order of Azione: true stored.
     std::array<bool, 6> memorizzata;
+    // Refused, when the other workstation changed the rows it showed, with
+    // the message of a store written over the rows as shown.
+    bool rifiutoModificate = false;
 };
 
 const ChiaveST kSTDichiarante{q("001"), kD1, kD1, q("001")};
@@ -391,26 +417,28 @@ const std::vector<Caso> &casi()
          [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTCollegata, false); },
          {false, false, false, true, true, true}},
         {"KVWITHHD modifica riga", [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTDichiarante, true); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true}, true},
         {"KVCREDIT", [](Ambiente &e, auto altra) { return memorizzaSX(e, altra); },
          {false, false, false, false, false, true}},
         {"KVPAYEES nuovo percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, true); },
          {false, true, false, true, true, true}},
         {"KVPAYEES modifica percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, false); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, false, true}, true},
+        {"KVFEEPAY modifica percettore", [](Ambiente &e, auto altra) { return memorizzaParcella(e, altra); },
+         {true, true, true, true, false, true}, true},
         {"KVEMPLOY nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, true); },
          {false, false, false, true, true, true}},
         {"KVEMPLOY modifica certificazione",
          [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, false); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true}, true},
         {"KVSELFEM nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, true); },
          {false, false, false, true, true, true}},
         {"KVSELFEM modifica certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, false); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true}, true},
         {"KVCOVERS Memorizza", [](Ambiente &e, auto altra) { return memorizzaFrontespizio(e, altra); },
          {false, false, false, false, false, true}},
         {"KVAGENTS Memorizza", [](Ambiente &e, auto altra) { return memorizzaSostituto(e, altra); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, false, true}, true},
         {"KVSENDER Memorizza", [](Ambiente &e, auto altra) { return memorizzaFornitore(e, altra); },
          {true, true, true, true, false, false}},
     };
@@ -440,6 +468,9 @@ TEST(ScrittureControAltraPostazione, RifiutateConMessaggioOCoerenti)
             if (!memorizzata) {
                 EXPECT_FALSE(e.m.texts().isEmpty()) << "refused without a message";
                 EXPECT_EQ(fotografia(e.a.db(), tabelleArchivio()), dopoAltra) << "a refused store wrote";
+                if (c.rifiutoModificate && azioni[i] == Azione::ModificaRighe) {
+                    EXPECT_EQ(e.m.texts(), QStringList{kModificataAltrove});
+                }
             } else {
                 EXPECT_EQ(e.m.texts(), QStringList());
             }
