@@ -4,6 +4,7 @@
 #include "ricarica.h"
 
 #include "shared/numbers.h"
+#include "shared/tracciatob.h"
 #include "platform/ascii.h"
 #include "platform/win1252.h"
 
@@ -309,6 +310,103 @@ std::optional<QString> conteggiZ(QByteArrayView z, const std::array<std::int64_t
         .arg(scritti.join(QStringLiteral(", ")), contati.join(QStringLiteral(", ")));
 }
 
+struct ConteggioB {
+    int da;   // from 1
+    int lunghezza;
+    const char *campo;
+    const char *descrizione;
+};
+// The count record B writes under a section box, from its layout table.
+constexpr ConteggioB conteggioB(tracciatob::Condizione casella, const char *descrizione)
+{
+    for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
+        if (f.condizione == casella && f.si.regola == tracciatob::Regola::Conteggio)
+            return {f.da, f.lunghezza, f.si.campo, descrizione};
+    return {0, 0, nullptr, descrizione};
+}
+constexpr ConteggioB kDipendenti = conteggioB(tracciatob::Condizione::Casella1,
+    "il numero dei percipienti con certificazioni di lavoro dipendente");
+constexpr ConteggioB kAutonomi = conteggioB(tracciatob::Condizione::Casella2,
+    "il numero dei percipienti con certificazioni di lavoro autonomo");
+static_assert(kDipendenti.lunghezza > 0 && kAutonomi.lunghezza > 0);
+
+// Record B of a declaration states how many payees have employee-income
+// certifications (records G) and how many self-employment ones (records H);
+// each payee is one module of its records, numbered in the header. A file
+// whose record B declares payees its records G or H do not hold
+// contradicts itself: the authority refuses it.
+class PercipientiDichiarati {
+public:
+    // Record B of a declaration: its two counts, remembered with the record.
+    void recordB(std::int64_t n, const QString &cfd, QByteArrayView b)
+    {
+        m_aperta = true;
+        m_record = n;
+        m_cfd = cfd;
+        m_attesi[0] = numero(b, kDipendenti);
+        m_attesi[1] = numero(b, kAutonomi);
+        m_moduli = {};
+        m_ultimo = {};
+    }
+    // A record G or H of `cfd`: a module number other than the last one's
+    // is the next payee.
+    void recordGH(QChar tipo, const QString &cfd, QByteArrayView r)
+    {
+        if (!m_aperta || cfd != m_cfd)
+            return;
+        const size_t k = tipo == QLatin1Char('G') ? 0 : 1;
+        const QByteArrayView modulo = r.sliced(tracciatofile::kModulo.indice(), tracciatofile::kModulo.lunghezza);
+        if (m_moduli[k] > 0 && modulo == QByteArrayView(m_ultimo[k]))
+            return;
+        ++m_moduli[k];
+        m_ultimo[k] = modulo.toByteArray();
+    }
+    // The declaration ends (another declarant's record, or record Z): its
+    // counts are compared with the payees met.
+    std::optional<GuastoFile> chiudi()
+    {
+        if (!m_aperta)
+            return std::nullopt;
+        m_aperta = false;
+        for (size_t k = 0; k < 2; ++k) {
+            // The counts are the archive's counters of (company, payee)
+            // pairs, while one module carries a fiscal code's certifications
+            // of consecutive companies: a count may exceed the modules. A
+            // kind declared with no record of it at all is records lost.
+            if (m_attesi[k] == 0 || m_moduli[k] > 0)
+                continue;
+            const ConteggioB &c = k == 0 ? kDipendenti : kAutonomi;
+            return GuastoFile{m_record,
+                              QStringLiteral("record B, %1 (%2, posizioni %3-%4) e' %5 ma i record %6 del file ne "
+                                             "contengono %7")
+                                  .arg(QString::fromLatin1(c.descrizione), QString::fromLatin1(c.campo))
+                                  .arg(c.da)
+                                  .arg(c.da + c.lunghezza - 1)
+                                  .arg(m_attesi[k])
+                                  .arg(QLatin1Char(k == 0 ? 'G' : 'H'))
+                                  .arg(m_moduli[k]),
+                              m_cfd};
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Record B's numeric slices are checked as digits before this.
+    static std::int64_t numero(QByteArrayView b, const ConteggioB &c)
+    {
+        std::int64_t n = 0;
+        for (char ch : b.sliced(c.da - 1, c.lunghezza))
+            n = ch >= '0' && ch <= '9' ? n * 10 + (ch - '0') : n;
+        return n;
+    }
+
+    bool m_aperta = false;
+    std::int64_t m_record = 0;
+    QString m_cfd;
+    std::array<std::int64_t, 2> m_attesi{}, m_moduli{};
+    std::array<QByteArray, 2> m_ultimo;
+};
+
 // A declaration met a second time: a second record B of one declarant, or
 // a declarant's records again after another's.
 bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
@@ -388,6 +486,8 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
     QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
     CodiciPrevisti codici;
+    PercipientiDichiarati percipienti;
+    QString ultimoDichiarante;
     std::array<std::int64_t, 5> contati{};
     // A record A after record Z: the record, reported with the declarant
     // that follows it.
@@ -425,6 +525,8 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             continue;
         }
         if (tipo == QLatin1Char('Z')) {
+            if (const auto g = scritto ? percipienti.chiudi() : std::nullopt)
+                return g;
             if (secondaA > 0)
                 return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
             if (const auto m = conteggiZ(dati, contati))
@@ -451,13 +553,22 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         // reload would store every certification twice.
         if (dichiarazioneRipetuta(dichiaranti, tipo, cfd))
             return GuastoFile{n, messaggioRipetuta(cfd)};
+        if (scritto && cfd != ultimoDichiarante) {
+            if (const auto g = percipienti.chiudi())
+                return g;
+            ultimoDichiarante = cfd;
+        }
         if (tipo == QLatin1Char('B')) {
             if (const auto e = scritto ? recordBErrato(dati) : std::nullopt)
                 return GuastoFile{n, QStringLiteral("record B, ") + *e, trimBlanks(cfd)};
+            if (scritto)
+                percipienti.recordB(n, trimBlanks(cfd), dati);
             ultimoElemento = QChar();
             continue;
         }
         const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
+        if (scritto && gh)
+            percipienti.recordGH(tipo, trimBlanks(cfd), dati);
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);

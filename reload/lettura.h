@@ -87,7 +87,8 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
 
 // The same check of a file just written, stricter: every element's value
 // of its kind, record A's sender fields and record B's numeric slices of
-// theirs (generi.h); without the fingerprint that tells one disk from
+// theirs (generi.h), and no kind of payees record B counts (records G, H)
+// missing from its declaration; without the fingerprint that tells one disk from
 // another. The generation reads every file back so before it gives it its
 // name. Read alone, or, with `seguito`, as the next
 // disk of those whose reading left it; a file that passes moves it on.

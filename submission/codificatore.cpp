@@ -839,6 +839,9 @@ void Codificatore::memorizza(const QString &campo, int posizione)
     if (provaGuastoRecord) {
         QString guasto = campo;
         provaGuastoRecord(guasto);
+        // An emptied record is one the faulty writer lost.
+        if (guasto.isEmpty())
+            return;
         m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, guasto, zeriNumero(s.ContatoreServizio, 20)});
     } else {
         m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20)});

@@ -307,7 +307,8 @@ public:
 
     // Tests only: alters every finished record before it is stored, as a
     // faulty writer would, to show that the reading back of the file
-    // catches what a writer lets through. Null in a run.
+    // catches what a writer lets through; a record it empties is not
+    // stored at all. Null in a run.
     static inline std::function<void(QString &record)> provaGuastoRecord;
 
     // ---- records -----------------------------------------------------------

@@ -471,4 +471,63 @@ TEST_F(InvioCompleto, UnFileSanoPassaLaRiletturaEVienePubblicato)
     EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per invio telematico terminato")));
 }
 
+// A writer that loses a payee's records: record B still counts payees of
+// a kind the file holds no record of, and the reading back refuses it.
+struct RecordPerso {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &)> prepara;
+    char tipo;              // the record lost
+    const char *cfd;        // of the declarant
+    const char *modulo;     // its module number
+    const char *testo;      // what the message says of record B
+};
+
+class RecordPersi : public InvioCompleto, public ::testing::WithParamInterface<RecordPerso> {};
+
+TEST_P(RecordPersi, RecordBContaIPercipientiDelFile)
+{
+    const RecordPerso &k = GetParam();
+    k.prepara(a);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    const QString cfd = QString::fromLatin1(k.cfd).leftJustified(16, QLatin1Char(' '));
+    Codificatore::provaGuastoRecord = [&k, cfd](QString &record) {
+        if (record.startsWith(QLatin1Char(k.tipo)) && record.mid(1, 16) == cfd &&
+            record.mid(17, 8) == QLatin1String(k.modulo))
+            record.clear();
+    };
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante ") + QString::fromLatin1(k.cfd)))
+        << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, RecordPersi,
+    ::testing::Values(
+        RecordPerso{"UnicoRecordG",
+                    [](auto &a) {
+                        certificazioneG(a);
+                        esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '1' WHERE CODAZI = '001'");
+                    },
+                    'G', "RSSMRA70A01H501S", "00000001",
+                    "record B, il numero dei percipienti con certificazioni di lavoro dipendente (FR_43, posizioni "
+                    "1381-1388) e' 1 ma i record G del file ne contengono 0"},
+        RecordPerso{"UnicoRecordH", [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '1' WHERE CODAZI = '002'"); }, 'H', "01234567890", "00000001",
+                    "record 7, record B, il numero dei percipienti con certificazioni di lavoro autonomo (FR_44, "
+                    "posizioni 1389-1396) e' 1 ma i record H del file ne contengono 0"},
+        // 001 counts two fee payees; its one record H is lost.
+        RecordPerso{"UnicoPercipienteDiDue", [](auto &) {}, 'H', "RSSMRA70A01H501S", "00000001",
+                    "record 2, record B, il numero dei percipienti con certificazioni di lavoro autonomo (FR_44, "
+                    "posizioni 1389-1396) e' 2 ma i record H del file ne contengono 0"}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 } // namespace
