@@ -421,6 +421,11 @@ void EsecutoreAzioni::passo()
     }
     QWidget *modale = QApplication::activeModalWidget();
     const bool nuovaModale = modale && (m_inCorso.empty() || modale != m_inCorso.back());
+    // The window an action opened has closed but the action has not yet
+    // returned from it: the next action waits for that return, whose own
+    // end schedules it, so that it sees what the window's closing left.
+    if (!m_inCorso.empty() && !nuovaModale)
+        return;
     // A step of the program still under the hourglass is waited for.
     if (QApplication::overrideCursor() && !nuovaModale) {
         programmaPasso(50);
