@@ -164,7 +164,10 @@ int main(int argc, char **argv)
     std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
     bench::riepiloga("payee list", elenco, 3);
     std::printf("listing baseline: ordered scan + one indexed lookup per payee\n");
-    bench::riepiloga("check listing", listato, 2, 3);
+    // The listing's wall-time ratio sits near its processor-time one (1.1-1.7
+    // on a busy machine): a wall target of 2.5 is crossed by a wait making
+    // it three times slower, 3 might not be.
+    bench::riepiloga("check listing", listato, 2, 2.5);
     std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
     return 0;
 }

@@ -223,6 +223,9 @@ int main(int argc, char **argv)
         std::printf("  phase %-26s %.3f s\n", qPrintable(fase), secondi);
     // The floor does the merge's own writes, so the merge keeps within
     // twice it: a target of 3 would let a merge three times slower pass.
-    bench::riepiloga("merge", c, 2, 3);
+    // Its wall-time ratio sits near 1 even on a busy machine (1.0-1.3), so
+    // the wall target is 2.5, which a wait making it three times slower
+    // crosses.
+    bench::riepiloga("merge", c, 2, 2.5);
     return 0;
 }

@@ -11,7 +11,14 @@
 // KVSNDOLD's from 10,000 senders, KVPRTFRM's list of certifications with
 // 10,000 lines, each time every line selected by its box; the processor
 // time of the fill and of the selection (median of five; target below
-// 0.2 s for the selection).
+// 0.2 s for the selection). Each window's fill and select all are also set
+// against their floor in rounds, so that a step made slower, by work or by
+// a wait, shows however far it stays below 0.2 s: the same rows read
+// through a forward cursor, a bare list of the same size filled with the
+// same lines and all of it selected at once (the processor-time and the
+// wall-time ratio below 3 each, as for the other lists read from the
+// archive; below 2 for KVPRTFRM, whose list the floor fills with the very
+// same call).
 //
 //   bench_recovery [fee payees]        (default 5000)
 #include "comune.h"
@@ -26,10 +33,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 using namespace kv;
 
@@ -187,6 +196,56 @@ void stampaSelezione(const char *finestra, int righe, const std::vector<double> 
 
 constexpr int kRigheSelezione = 10000;
 constexpr int kVolteSelezione = 5;
+constexpr int kGiriSelezione = 9;
+
+// The floor of a window's fill and select all: a bare list in a window of
+// its own, of the size, font and item sizing of the window's list, filled
+// with the same lines and all of it selected at once.
+struct ListaNuda {
+    QListWidget lista;
+    QStringList righe;
+
+    explicit ListaNuda(const QListWidget &modello)
+    {
+        for (int i = 0; i < modello.count(); ++i)
+            righe << modello.item(i)->text();
+        lista.setSelectionMode(QAbstractItemView::MultiSelection);
+        lista.setFont(modello.font());
+        lista.setUniformItemSizes(modello.uniformItemSizes());
+        lista.setTextElideMode(modello.textElideMode());
+        lista.resize(modello.size());
+        lista.show();
+        QCoreApplication::processEvents();
+    }
+    // `leggi` reads the rows the window lists, when its fill reads them.
+    bench::Tempi giro(const std::function<void()> &leggi)
+    {
+        return bench::misura([&] {
+            if (leggi)
+                leggi();
+            lista.clear();
+            lista.addItems(righe);
+            QCoreApplication::processEvents();
+            lista.selectAll();
+            QCoreApplication::processEvents();
+        });
+    }
+};
+
+// The window's fill and select all, a round each, against the floor's,
+// within `obiettivo` in processor and in wall time alike.
+void confrontaSelezione(const char *finestra, QListWidget &modello, const std::function<void()> &fillESelezione,
+                        const std::function<void()> &leggi, double obiettivo)
+{
+    ListaNuda nuda(modello);
+    const bench::Confronto c = bench::confronta(
+        kGiriSelezione, [&] { return bench::misura(fillESelezione); }, [&] { return nuda.giro(leggi); });
+    if (modello.selectedItems().size() != kRigheSelezione)
+        std::printf("%s: %lld lines selected of %d\n", finestra, (long long)modello.selectedItems().size(),
+                    kRigheSelezione);
+    bench::riepiloga((std::string(finestra) + " fill and select all, against a bare list").c_str(), c, obiettivo,
+                     obiettivo);
+}
 
 // KVFEEOLD and KVSNDOLD: the list filled by the window's own listing (the
 // box unticked reads it again), then every line selected by ticking the box.
@@ -206,6 +265,24 @@ void selezioneRecupero(const QString &cartella, TipoRecupero tipo, const char *n
                         kRigheSelezione);
     }
     stampaSelezione(nome, f.w->List1->count(), riempimento, selezione);
+    auto precedente = db::Database::open(QDir(cartella).filePath(kArchivioPrecedente), db::OpenMode::ReadOnly);
+    const QString sql = tipo == TipoRecupero::Fornitori
+                            ? QStringLiteral("SELECT CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12, FORN_21, FORN_23 "
+                                             "FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE")
+                            : QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY CFP");
+    confrontaSelezione(
+        nome, *f.w->List1,
+        [&] {
+            f.w->Check1->setChecked(false);
+            QCoreApplication::processEvents();
+            f.w->Check1->setChecked(true);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            if (bench::leggiRighe(*precedente, sql) == 0)
+                std::exit(1);
+        },
+        3);
 }
 
 // KVPRTFRM: the list of certifications filled with as many lines, then
@@ -232,6 +309,18 @@ void selezioneStampa(const QString &cartella)
                         kRigheSelezione);
     }
     stampaSelezione("KVPRTFRM", f.w->List4->count(), riempimento, selezione);
+    confrontaSelezione(
+        "KVPRTFRM", *f.w->List4,
+        [&] {
+            f.w->List4->clear();
+            f.w->List4->addItems(righe);
+            QCoreApplication::processEvents();
+            f.w->Check2->setEnabled(true);
+            f.w->Check2->setChecked(false);
+            f.w->Check2->click();
+            QCoreApplication::processEvents();
+        },
+        {}, 2);
 }
 
 } // namespace
