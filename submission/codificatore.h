@@ -190,9 +190,11 @@ public:
     };
     std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
 
-    // About 64 MB: a run of hundreds of declarations stays within it; a
-    // larger one uses the table beyond it rather than ever more memory.
-    static inline std::size_t limitePredefinito = std::size_t(64) << 20;
+    // About 1 GB of records, some 7,000 declarations of 70 certifications:
+    // the bytes wait in the nameless file, and what the process keeps to
+    // find them again (some 50 bytes a record, under 50 MB at the limit)
+    // stays bounded; a larger run uses the table beyond it.
+    static inline std::size_t limitePredefinito = std::size_t(1) << 30;
 
 private:
     // A record's text as one byte a character when it is plain ASCII
