@@ -487,6 +487,21 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
     return *s;
 }
 
+void controllaLista(db::Database &db)
+{
+    db.checkTextWidths(QStringLiteral("TABAPPOSTAMPA"), {QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
+                                                         QStringLiteral("CFP"), QStringLiteral("stampato")});
+}
+
+db::Statement &Codificatore::istruzione(const QString &sql)
+{
+    db::Database &db = archivioAperto();
+    std::unique_ptr<db::Statement> &s = m_istruzioni[sql];
+    if (!s)
+        s = db.prepareStatement(sql);
+    return *s;
+}
+
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
     // The common case: two letters, a rigo of at most three digits and a

@@ -268,6 +268,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
     for (; !agenti->eof(); agenti->moveNext())
         azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
+    controllaLista(db);
     t.commit();
 }
 
