@@ -417,30 +417,6 @@ Value Database::scalar(const QString &sql, const Params &params)
     return Value();
 }
 
-void Database::checkTextWidths(const QString &table, const QStringList &columns)
-{
-    const TableInfo &t = tableInfo(table);
-    QString troppo;
-    for (const QString &c : columns) {
-        const int i = t.columnIndex(c);
-        if (i < 0)
-            raise(ErrNoSuchField, c);
-        const Column &col = t.columns[size_t(i)];
-        if (!col.isText || col.width <= 0)
-            continue;
-        troppo += QStringLiteral(" WHEN typeof(%1) = 'text' AND length(%1) > %2 THEN %3")
-                      .arg(quoted(col.name))
-                      .arg(col.width)
-                      .arg(i);
-    }
-    if (troppo.isEmpty())
-        return;
-    const Value v = scalar(QStringLiteral("SELECT k FROM (SELECT CASE%1 END AS k FROM %2) WHERE k IS NOT NULL LIMIT 1")
-                               .arg(troppo, quoted(t.name)));
-    if (!v.isNull())
-        raise(ErrFieldTooSmall, t.columns[size_t(v.toInt())].name);
-}
-
 bool Database::tableExists(const QString &table)
 {
     const Value v = scalar(QStringLiteral(

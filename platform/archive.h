@@ -198,11 +198,6 @@ public:
     // UPDATE table SET column = ?, ... WHERE rowid = ?: the values of the
     // columns as prepareInsert takes them, then the rowid.
     std::unique_ptr<Statement> prepareUpdate(const QString &table, const QStringList &columns);
-    // Refuses, as prepareInsert would have, a text longer than its field in
-    // any of `columns` of `table`'s rows: for rows the engine stored from
-    // other rows in one statement. Raises ErrFieldTooSmall naming such a
-    // field.
-    void checkTextWidths(const QString &table, const QStringList &columns);
 
     bool tableExists(const QString &table);
     const TableInfo &tableInfo(const QString &table);
