@@ -1,22 +1,21 @@
 // Benchmark of the submission run: bench_submission [declarations] [folder]
 //
-// Builds an archive of 200, then of 3,200 declarations (both sides of the
-// size where the run's records go to the work table; only `declarations`
-// when given), each with 50 employee-income and 20 self-employment
-// certifications, 24 ST rows and the 31 rows of section SX, and runs the
-// generation (export, truncated amounts, every section) with the program's
-// record writers: each round in a process of its own that opens the
-// archive and generates once (the run a user gets: the menu starts the
-// program for each generation), between two raw floors, each in a process
-// of its own too: the archive opened read-only with the SQLite C interface,
-// every row of the same tables stepped once, then the bytes the run wrote
-// written once to one file and synced. The median of the rounds' ratios to
-// the mean of the floors around them, of processor time and of wall time,
-// is read against the target (below 2 each). Beside it, an archive-layer
-// baseline (every column read into text through a forward cursor, as many
-// lines written). For 200 declarations, then nine warm rounds in this
-// process, with records per second and the peak memory (getrusage). The
-// files of the last run stay in `folder` when one is given.
+// Builds an archive of 200, then of 3,200 declarations (a small and a large
+// run; only `declarations` when given), each with 50 employee-income and 20
+// self-employment certifications, 24 ST rows and the 31 rows of section SX,
+// and runs the generation (export, truncated amounts, every section) with
+// the program's record writers: each round in a process of its own that
+// opens the archive and generates once (the run a user gets: the menu starts
+// the program for each generation), between two raw floors, each in a
+// process of its own too: the archive opened read-only with the SQLite C
+// interface, every row of the same tables stepped once, then the bytes the
+// run wrote written once to one file and synced. The median of the rounds'
+// ratios to the mean of the floors around them, of processor time and of
+// wall time, is read against the target (below 2 each). Beside it, an
+// archive-layer baseline (every column read into text through a forward
+// cursor, as many lines written). For 200 declarations, then nine warm
+// rounds in this process, with records per second and the peak memory
+// (getrusage). The files of the last run stay in `folder` when one is given.
 //
 // For a profile: bench_submission --archivio <file> <declarations> builds the
 // archive alone; bench_submission --giro run <file> <folder> <declarations> 0
@@ -198,8 +197,8 @@ Misura giroInProcesso(const QString &tipo, const QString &archivio, const QStrin
 constexpr double kObiettivo = 2, kObiettivoMuro = 3;
 
 // The generation of `dichiarazioni` declarations: the first runs of fresh
-// processes against the raw floor, then (below the size where the records
-// go to the work table) warm rounds. Returns false when a target is missed.
+// processes against the raw floor, then (for the small run) warm rounds.
+// Returns false when a target is missed.
 bool misura(int dichiarazioni, const QString &cartellaData)
 {
     std::printf("---- %d declarations ----\n", dichiarazioni);
@@ -372,7 +371,7 @@ int main(int argc, char **argv)
         bench::riempiArchivio(*db, std::max(1, atoi(argv[3])));
         return 0;
     }
-    // Both sides of the size where the run's records go to the work table.
+    // A small and a large run.
     const std::vector<int> dimensioni = argc > 1 ? std::vector<int>{std::max(1, atoi(argv[1]))} : std::vector<int>{200, 3200};
     const QString cartella = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     bool ok = true;

@@ -487,6 +487,47 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
     return *s;
 }
 
+void controllaLista(db::Database &db)
+{
+    const QString tabella = QStringLiteral("TABAPPOSTAMPA");
+    const QStringList colonne{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"), QStringLiteral("CFP"),
+                              QStringLiteral("stampato")};
+    const db::TableInfo &t = db.tableInfo(tabella);
+    QStringList troppo;
+    for (const QString &nome : colonne) {
+        const int i = t.columnIndex(nome);
+        if (i < 0)
+            throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
+        const db::Column &colonna = t.columns[size_t(i)];
+        if (colonna.isText && colonna.width > 0)
+            troppo << QStringLiteral("(typeof(%1) = 'text' AND length(%1) > %2)").arg(nome).arg(colonna.width);
+    }
+    if (troppo.isEmpty())
+        return;
+    const db::Value riga = db.scalar(
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(tabella, troppo.join(QStringLiteral(" OR "))));
+    if (riga.isNull())
+        return;
+    // The row stored again field by field: the archive layer refuses it
+    // with its own error, naming the field.
+    auto valori = db.openQuery(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), tabella),
+                               {riga});
+    db::Params campi;
+    for (int i = 0; i < colonne.size(); ++i)
+        campi.push_back(valori->field(i));
+    campi.push_back(riga);
+    db.prepareUpdate(tabella, colonne)->execute(campi);
+}
+
+db::Statement &Codificatore::istruzione(const QString &sql)
+{
+    db::Database &db = archivioAperto();
+    std::unique_ptr<db::Statement> &s = m_istruzioni[sql];
+    if (!s)
+        s = db.prepareStatement(sql);
+    return *s;
+}
+
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
     // The common case: two letters, a rigo of at most three digits and a

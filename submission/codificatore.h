@@ -190,9 +190,11 @@ public:
     };
     std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
 
-    // About 64 MB: a run of hundreds of declarations stays within it; a
-    // larger one uses the table beyond it rather than ever more memory.
-    static inline std::size_t limitePredefinito = std::size_t(64) << 20;
+    // About 1 GB of records, some 7,000 declarations of 70 certifications:
+    // the bytes wait in the nameless file, and what the process keeps to
+    // find them again (some 50 bytes a record, under 50 MB at the limit)
+    // stays bounded; a larger run uses the table beyond it.
+    static inline std::size_t limitePredefinito = std::size_t(1) << 30;
 
 private:
     // A record's text as one byte a character when it is plain ASCII
@@ -254,6 +256,11 @@ QString codiceProduttore(bool *valido = nullptr);
 // The eleven digits followed by five blanks, as positions 74-89 hold them.
 QString campoProduttore(const QString &codice);
 
+// The work list TABAPPOSTAMPA as the engine stored it from the archive's
+// rows: a key or mark longer than its field stops the run, as storing the
+// rows field by field did.
+void controllaLista(db::Database &db);
+
 // A selection of the run (Codificatore::selezione) stopped however its walk
 // ends: it stays prepared for the next declaration and holds no read of the
 // archive meanwhile.
@@ -279,6 +286,8 @@ public:
     // Likewise an insert of those columns of a work table (as
     // db::Database::prepareInsert stores them).
     db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
+    // Likewise a statement that changes work tables (run with execute()).
+    db::Statement &istruzione(const QString &sql);
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -380,6 +389,7 @@ private:
     Archivio *m_archivio;
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
+    std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;

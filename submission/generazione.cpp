@@ -151,11 +151,15 @@ void GenerazioneInvio::preparaTabelle()
     // program for it), so every page a cache holds is memory the run
     // touches for the first time, dearer than reading the page again from
     // the system's file cache: the records go to the private file through
-    // a small cache, and the archive's rows, each read about once, too.
+    // a small cache. The archive's rows are each read about once too, but
+    // every certification seeks its rows through the inner pages of ten
+    // tables and indexes: a cache of 1 MB keeps those (one of 256 KB read
+    // each of them again from the system for every seek, three reads where
+    // one does on a large archive).
     db.execute(QStringLiteral("PRAGMA temp.cache_size = -256"));
     if (!m_cacheArchivio)
         m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
-    db.execute(QStringLiteral("PRAGMA main.cache_size = -256"));
+    db.execute(QStringLiteral("PRAGMA main.cache_size = -1024"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     // The records of one declaration are read back in their stored order.

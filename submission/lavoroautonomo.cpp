@@ -124,29 +124,25 @@ void ESTRAILAVAUT(Codificatore &c)
     const QString cfd = s.DichiaranteCorrente;
     TransazioneLavoro t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    // The statements are prepared once a run (see Codificatore::selezione).
-    db::Statement &inserisci = c.inserimento(QStringLiteral("TABAPPOSTAMPA"),
-                                             {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
-                                              QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
-                                              QStringLiteral("stampato")});
+    // The declaration's own certifications of a company under an agent code
+    // in ascending CFP and SEQ, stored by the engine as it reads them, each
+    // numbered after the last one stored (?4), a mark of blanks or none as
+    // "N"; prepared once a run (see Codificatore::selezione).
+    db::Statement &elenco = c.istruzione(QStringLiteral(
+        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+        "SELECT ?4 + row_number() OVER (ORDER BY CFP, SEQ), CODAZI, CFD, CFS, CFP, SEQ, "
+        "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM QUADROLAUT "
+        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ"));
     std::int64_t numero = 0;
-    const QString sql = QStringLiteral("SELECT CODAZI, CFD, CFS, CFP, SEQ, LAUT_14 FROM QUADROLAUT "
-                                       "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ");
     auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
-        db::Cursor &q = c.selezione(sql, {azienda, cfd, cfs});
-        const FermaSelezione fine{q};
-        while (q.next()) {
-            const db::Value stampato = q.field(5);
-            const bool vuoto = stampato.isNull() || trimBlanks(stampato.toText()).isEmpty();
-            inserisci.execute({++numero, q.field(0), q.field(1), q.field(2), q.field(3), q.field(4),
-                               vuoto ? db::Value(QStringLiteral("N")) : stampato});
-        }
+        numero += elenco.execute({azienda, cfd, cfs, numero});
     };
     elenca(codazi, cfd);
     db::Cursor &agenti = c.selezione(kAgenti, {codazi});
     const FermaSelezione fineAgenti{agenti};
     while (agenti.next())
         elenca(agenti.field(0), agenti.field(1));
+    controllaLista(db);
     t.commit();
 }
 

@@ -198,11 +198,10 @@ const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std
     return m_letture->piani.emplace_back(std::move(p)).campi.data();
 }
 
-// The work list's statements, prepared at the run's first declaration.
+// The work list's statement, prepared at the run's first declaration.
 struct ScrittoreLavoroDipendente::Lista {
     const db::Database *db = nullptr;
-    std::unique_ptr<db::Cursor> certificazioni;
-    std::unique_ptr<db::Statement> inserisci;
+    std::unique_ptr<db::Statement> elenca;
 };
 
 ScrittoreLavoroDipendente::ScrittoreLavoroDipendente() = default;
@@ -219,60 +218,39 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
 
     db::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    if (!m_lista || m_lista->db != &db || !m_lista->certificazioni || !m_lista->certificazioni->isOpen())
+    if (m_lista && m_lista->db != &db)
         m_lista.reset();
+    // The certifications of one company's payees other than heirs, stored
+    // by the engine as it reads them, each row numbered after the last
+    // one stored (?4): each payee's own (ascending SEQ) followed by those
+    // of its heirs in ascending CFP, payees in ascending CFP. "e" marks an
+    // heir as "E" does; a Null type is neither. Keys compare as the fields'
+    // collation has them (trailing blanks do not count). The rows are
+    // stored in that order, so their storing order is the list's. A mark
+    // of blanks or none is stored as "N". The selection reads only the
+    // archive's tables, never the list.
     if (!m_lista) {
         auto lista = std::make_unique<Lista>();
         lista->db = &db;
-        lista->inserisci = db.prepareInsert(QStringLiteral("TABAPPOSTAMPA"),
-                                            {QStringLiteral("ncomunicaz"), QStringLiteral("CODAZI"), QStringLiteral("CFD"),
-                                             QStringLiteral("CFS"), QStringLiteral("CFP"), QStringLiteral("SEQ"),
-                                             QStringLiteral("stampato")});
+        lista->elenca = db.prepareStatement(QStringLiteral(
+            "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+            "SELECT ?4 + row_number() OVER (ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ), "
+            "q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+            "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
+            "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
+            "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
+            "UNION ALL "
+            "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
+            "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
+            "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
+            "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
+            "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
         m_lista = std::move(lista);
     }
-    db::Statement &inserisci = *m_lista->inserisci;
     std::int64_t numero = 0;
 
-    // The certifications of one company's payees other than heirs, in one
-    // read: each payee's own (ascending SEQ) followed by those of its heirs
-    // in ascending CFP, payees in ascending CFP. "e" marks an heir as "E"
-    // does; a Null type is neither. Keys compare as the fields' collation
-    // has them (trailing blanks do not count).
-    const QString sql = QStringLiteral(
-        "SELECT q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, q.LDIP1_57 FROM ("
-        "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
-        "UNION ALL "
-        "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
-        "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
-        "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
-        "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
-
-    // The selection is read while the list is stored: it reads only the
-    // archive's tables, never the list.
-    struct Fine {
-        db::Cursor *cert = nullptr;
-        ~Fine()
-        {
-            if (cert)
-                cert->stop();
-        }
-    } fine;
     auto azienda = [&](const QString &az, const QString &agente) {
-        if (!m_lista->certificazioni)
-            m_lista->certificazioni = db.openCursor(sql, {az, cfd, agente});
-        else
-            m_lista->certificazioni->rerun({az, cfd, agente});
-        db::Cursor &cert = *m_lista->certificazioni;
-        fine.cert = &cert;
-        while (cert.next()) {
-            QString stampato = cert.field(5).toText();
-            if (trimBlanks(stampato).isEmpty())
-                stampato = QStringLiteral("N");
-            inserisci.execute({++numero, cert.field(0), cert.field(1), cert.field(2), cert.field(3), cert.field(4),
-                               stampato});
-        }
+        numero += m_lista->elenca->execute({az, cfd, agente, numero});
         // A certification whose payee row is missing would be left out of
         // the list while record B counts it: the run stops, naming it.
         auto orfana = db.openQuery(
@@ -290,6 +268,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
     for (; !agenti->eof(); agenti->moveNext())
         azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
+    controllaLista(db);
     t.commit();
 }
 

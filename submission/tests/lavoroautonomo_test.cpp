@@ -141,6 +141,23 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     EXPECT_EQ(elenco(), primo);
 }
 
+// A mark longer than its field, as an older version or another tool may
+// leave it in the archive, stops the list with the field named, as storing
+// it field by field does.
+TEST_F(RecordH, ContrassegnoPiuLungoDelCampoFermaLElenco)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+    db().execute(QStringLiteral("UPDATE QUADROLAUT SET LAUT_14 = 'SS'"));
+    try {
+        scrittura::ESTRAILAVAUT(c);
+        ADD_FAILURE() << "no error";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrFieldTooSmall);
+        EXPECT_TRUE(e.description().contains(QLatin1String("stampato"))) << e.description().toStdString();
+    }
+}
+
 TEST_F(RecordH, DuePercipientiDueModuli)
 {
     percipiente(P1, {{"APARC_1", "Bianchi"}});

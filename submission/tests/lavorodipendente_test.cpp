@@ -191,6 +191,43 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
     EXPECT_EQ(lista(f.ar), QStringList{"1 002 01234567890 BBBBBB80A01H501B 14 N"});
 }
 
+// A mark or key longer than its field in the work list, as an older
+// version or another tool may leave it in the archive, stops the list with
+// the field named, as storing it field by field does.
+TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
+{
+    struct Caso {
+        const char *sql;       // run on the archive after the rows are added
+        const char *campo;     // the work list's field named
+    };
+    const Caso casi[] = {
+        {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'SS'", "stampato"},
+        {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'S'", nullptr},
+        {"UPDATE PERCETTORI SET CFP = CFP || 'X'; UPDATE QUADROLDIP1 SET CFP = CFP || 'X'", "CFP"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.sql);
+        Fixture f;
+        f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
+        f.propria(QStringLiteral("AAAAAA80A01H501A"), 1);
+        for (const QString &sql : QString::fromLatin1(k.sql).split(QStringLiteral("; ")))
+            f.ar.db().execute(sql);
+        Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+        if (!k.campo) {
+            EXPECT_NO_THROW(f.g.ESTRAILAVDIP(c));
+            EXPECT_EQ(lista(f.ar), QStringList{"1 001 01234567890 AAAAAA80A01H501A 1 S"});
+            continue;
+        }
+        try {
+            f.g.ESTRAILAVDIP(c);
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), db::ErrFieldTooSmall);
+            EXPECT_TRUE(e.description().contains(QLatin1String(k.campo))) << e.description().toStdString();
+        }
+    }
+}
+
 // Heirs in ascending CFP after their payee's own certifications, also when
 // the payee has none; keys equal but for trailing blanks match, and a
 // payee's certifications keep ascending SEQ across them.
