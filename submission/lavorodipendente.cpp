@@ -166,8 +166,8 @@ struct ScrittoreLavoroDipendente::Letture {
     std::array<CampoVoce, 128> ldip3;
     // The fields every certification reads outside the layout tables: the
     // payee's CFP, whether it was found and its PERC_11; the record's CFS
-    // and CFD.
-    CampoVoce cfp, trovata, perc11, cfs, cfd;
+    // and CFD; the listed company code.
+    CampoVoce cfp, trovata, perc11, cfs, cfd, codazi;
     // The fields of each layout table in its table's selection, entry by
     // entry, likewise resolved once: a certification writes hundreds.
     struct Piano {
@@ -237,7 +237,10 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // read: each payee's own (ascending SEQ) followed by those of its heirs
     // in ascending CFP, payees in ascending CFP. "e" marks an heir as "E"
     // does; a Null type is neither. Keys compare as the fields' collation
-    // has them (trailing blanks do not count).
+    // has them (trailing blanks do not count). Each payee's certifications
+    // of one company are consecutive: the modules the walk opens at each
+    // change of company or payee are the (company, payee) pairs record B
+    // counts.
     const QString sql = QStringLiteral(
         "SELECT q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, q.LDIP1_57 FROM ("
         "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
@@ -351,6 +354,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
+        letture->codazi = percettori.campo(QStringLiteral("KV_CODAZI"), QString());
         letture->trovata = percettori.campo(QStringLiteral("KV_TROVATA"), QString());
         letture->perc11 = percettori.campo(QStringLiteral("PERC_11"), QString());
         letture->cfs = letture->tabelle[1].campo(QStringLiteral("CFS"), QString());
@@ -372,6 +376,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     RIGODB1 = RIGODB2 = RIGODB3 = RIGODB4 = 0;
     RIGODC = 0;
     bool gruppoAperto = false;
+    QString aziendaModulo;
 
     while (tabelle[0].righe->next()) {
         bool trovate = true;
@@ -392,7 +397,14 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                      lista[QStringLiteral("KV_CFP")].toText(), lista[QStringLiteral("KV_SEQ")].toText(),
                                      QStringLiteral("la riga del percipiente o di uno dei suoi quadri"));
         const QString cfpPercipiente = lista[m_letture->cfp].toText();
-        if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente)) {
+        // Each payee of each company is a module of its own, as record B
+        // counts them, also when the list puts a company's last payee beside
+        // the next company's first.
+        const QString azienda = trimBlanks(lista[m_letture->codazi].toText()) + QLatin1Char('|') +
+                                trimBlanks(riga(1)[m_letture->cfs].toText());
+        if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente) ||
+            azienda != aziendaModulo) {
+            aziendaModulo = azienda;
             s.PercipienteCorrente = cfpPercipiente;
             ++s.NumeroModulo;
             NCERTPERC = s.RigoCorrente = RIGODB1 = RIGODB2 = RIGODB3 = RIGODB4 = RIGODC = 1;

@@ -58,9 +58,10 @@ protected:
         stato.preparaDichiarazioni(2);
         for (int i = 0; i < n; ++i) {
             const int k = i < n / 2 ? 0 : 1;
-            // A declaration every seven records: its record B, then records G.
+            // A declaration every seven records: its record B, counting the
+            // one payee, then the payee's records G.
             const QString cfd = QStringLiteral("X%1").arg(i / 7, 15, 10, QLatin1Char('0'));
-            const QString r = i % 7 == 0 ? kv::test::recordBDiProva(cfd)
+            const QString r = i % 7 == 0 ? kv::test::recordBDiProva(cfd, QLatin1Char('x'), i + 1 < n ? 1 : 0)
                                          : kv::test::recordDiProva(QStringLiteral("g"), cfd, QStringLiteral("da001002"),
                                                                    QStringLiteral("bianchi"));
             a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),

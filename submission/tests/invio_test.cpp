@@ -34,7 +34,7 @@ protected:
         // 001: a natural person with a protocol number; ST rows of its own and of a linked company, SX, two
         // certifications of one payee.
         a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "Rossi"}, {"FR_2", "Mario"},
-                                                    {"FR_14", "M"}, {"FR_55", "123"}, {"FR_44", "2"}});
+                                                    {"FR_14", "M"}, {"FR_55", "123"}, {"FR_44", "1"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
                                                 {"ST_1", "200201"}, {"ST_2", 150.75}, {"ST_10", "1001"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 2},
@@ -50,7 +50,8 @@ protected:
         a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1},
                                                   {"SEQ", 2}, {"LAUT_1", "B"}, {"LAUT_4", 200.0}});
         // 002: a legal person without protocol; one ST row, one certification of a foreign payee.
-        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""}});
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""},
+                                                    {"FR_44", "1"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"SEQ", 4},
                                                 {"ST_1", "200205"}, {"ST_5", 5.0}});
         a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"CFP", P2},
@@ -118,8 +119,8 @@ TEST_F(InvioCompleto, FileConTuttiIRecordEConteggioUguale)
     }();
     EXPECT_EQ(a29.mid(1, 8), QStringLiteral(" AAAA   "));
     EXPECT_EQ(r[1].mid(1551, 17), QStringLiteral("00000000000000123"));
-    // FR_44 with the self-employment box ticked.
-    EXPECT_EQ(r[1].mid(1388, 8), QStringLiteral("00000002"));
+    // FR_44 with the self-employment box ticked: one fee payee.
+    EXPECT_EQ(r[1].mid(1388, 8), QStringLiteral("00000001"));
 }
 
 struct Guasto {
@@ -272,6 +273,8 @@ void certificazioneG(kv::test::ArchivioDiProva &a, Campi perc = {}, Campi r1 = {
     a.aggiungi(QStringLiteral("QUADROLDIP2"), chiave);
     a.aggiungi(QStringLiteral("QUADROLDIP3"), chiave, r3);
     a.aggiungi(QStringLiteral("QUADROLDIP4"), chiave);
+    // The cover page counts its payee, as the store of the certification does.
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = '1' WHERE CODAZI = '001'"));
 }
 
 void esegui(kv::test::ArchivioDiProva &a, const char *sql)
@@ -524,8 +527,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordPerso{"UnicoRecordH", [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '1' WHERE CODAZI = '002'"); }, 'H', "01234567890", "00000001",
                     "record 7, record B, il numero dei percipienti con certificazioni di lavoro autonomo (FR_44, "
                     "posizioni 1389-1396) e' 1 ma i record H del file ne contengono 0"},
-        // 001 counts two fee payees; its one record H is lost.
-        RecordPerso{"UnicoPercipienteDiDue", [](auto &) {}, 'H', "RSSMRA70A01H501S", "00000001",
+        // 001 counts two fee payees (a stale count); its one record H is lost.
+        RecordPerso{"UnicoPercipienteDiDue", [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'"); }, 'H', "RSSMRA70A01H501S", "00000001",
                     "record 2, record B, il numero dei percipienti con certificazioni di lavoro autonomo (FR_44, "
                     "posizioni 1389-1396) e' 2 ma i record H del file ne contengono 0"}),
     [](const auto &i) { return std::string(i.param.nome); });
