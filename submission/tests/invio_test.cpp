@@ -533,4 +533,107 @@ INSTANTIATE_TEST_SUITE_P(
                     "posizioni 1389-1396) e' 2 ma i record H del file ne contengono 0"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
+// A count of the cover page that is not its payees' (a stale counter: an
+// archive of another tool, a run cut short) or a writer that merges two
+// payees' modules: no file, the archive as it was, and a message naming the
+// declaration, both numbers and the recount to do.
+struct ConteggioErrato {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &)> prepara;
+    std::function<void(QString &)> guasto;   // planted in the writer, or none
+    QStringList testi;                        // what the message says
+};
+
+class ConteggiErrati : public InvioCompleto, public ::testing::WithParamInterface<ConteggioErrato> {};
+
+TEST_P(ConteggiErrati, NessunFileEIlRicalcoloDaFare)
+{
+    const ConteggioErrato &k = GetParam();
+    k.prepara(a);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasto;
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    for (const QString &t : k.testi)
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+// P1's certification under the declarant and under linked company 009: two
+// modules, counted 2.
+void certificazioneGDiDueAziende(kv::test::ArchivioDiProva &a)
+{
+    certificazioneG(a);
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "009"}, {"CFP", P1}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+    const Campi chiave{{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", AG}, {"CFP", P1}, {"SEQ", 2}};
+    a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 500.0}});
+    for (int k = 2; k <= 4; ++k)
+        a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), chiave);
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '2' WHERE CODAZI = '001'");
+}
+
+const char *const kAutonomi001 =
+    "dichiarazione del dichiarante RSSMRA70A01H501S, record 2, record B, il numero dei percipienti con certificazioni "
+    "di lavoro autonomo (FR_44, posizioni 1389-1396) e' ";
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, ConteggiErrati,
+    ::testing::Values(
+        ConteggioErrato{"UnPercipienteContatoDueVolte",
+                        [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'"); },
+                        nullptr,
+                        {QString::fromLatin1(kAutonomi001) + QStringLiteral("2 ma i record H del file ne contengono 1"),
+                         QStringLiteral("ricalcolarlo con \"Calcola Comunic.lav.aut\" nel frontespizio, memorizzarlo e "
+                                        "generare di nuovo il file"),
+                         QStringLiteral("\rDichiarazione 001 RSSMRA70A01H501S")}},
+        ConteggioErrato{"UnPercipienteNonContato",
+                        [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '0' WHERE CODAZI = '002'"); },
+                        nullptr,
+                        {QStringLiteral("dichiarazione del dichiarante 01234567890, record 7, record B, il numero dei "
+                                        "percipienti con certificazioni di lavoro autonomo (FR_44, posizioni 1389-1396) "
+                                        "e' 0 ma i record H del file ne contengono 1"),
+                         QStringLiteral("\rDichiarazione 002 01234567890")}},
+        ConteggioErrato{"DipendenteNonContato",
+                        [](auto &a) {
+                            certificazioneG(a);
+                            esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '0' WHERE CODAZI = '001'");
+                        },
+                        nullptr,
+                        {QStringLiteral("record B, il numero dei percipienti con certificazioni di lavoro dipendente "
+                                        "(FR_43, posizioni 1381-1388) e' 0 ma i record G del file ne contengono 1: "
+                                        "ricalcolarlo con \"Calcola Comunic.lav.dip\" nel frontespizio"),
+                         QStringLiteral("\rDichiarazione 001 RSSMRA70A01H501S")}},
+        // The payee's modules of two companies written as one, as a walk
+        // that opened modules at a change of payee only did.
+        ConteggioErrato{"DueAziendeInUnModulo", certificazioneGDiDueAziende,
+                        [](QString &record) {
+                            if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                                record.replace(17, 8, QStringLiteral("00000001"));
+                        },
+                        {QStringLiteral("(FR_43, posizioni 1381-1388) e' 2 ma i record G del file ne contengono 1"),
+                         QStringLiteral("\rDichiarazione 001 RSSMRA70A01H501S")}}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+// The same two companies' payee without the fault: two modules, the file
+// published.
+TEST_F(InvioCompleto, UnPercipienteDiDueAziendeHaDueModuli)
+{
+    certificazioneGDiDueAziende(a);
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    QStringList moduli;
+    for (const QString &r : righe(QStringLiteral("MOD77003.001")))
+        if (r.startsWith(QLatin1Char('G')))
+            moduli << r.mid(17, 8) + QLatin1Char(' ') + r.mid(89, 24).trimmed();
+    EXPECT_EQ(moduli, (QStringList{QStringLiteral("00000001 DA001001BNCLGU80B02F205X"),
+                                   QStringLiteral("00000002 DA000000") + AG}));
+}
+
 } // namespace
