@@ -364,6 +364,35 @@ TEST(AndataERitorno, OgniPercipienteDiOgniAziendaEUnModuloContatoNelFrontespizio
     stessiByte(file1, file2);
 }
 
+// A file of another tool whose record B counts payees its records G do not
+// hold: the reload counts the payees of the rows it stores instead, so the
+// next generation is not stopped by a count the archive never held.
+TEST(AndataERitorno, IContatoriRicaricatiSonoQuelliDelleRighe)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    QByteArray file = genera(originale, cartella.path());
+    ASSERT_FALSE(file.isEmpty());
+    // Record B of 004 (no employee-income certification) declaring three.
+    const qsizetype b = file.indexOf(QByteArray("B") + fiscalKey(PG).toLatin1());
+    ASSERT_GE(b, 0);
+    ASSERT_EQ(file.mid(b + 1380, 8), QByteArray("00000000"));
+    file.replace(b + 1380, 8, "00000003");
+    QFile f(cartella.filePath(QStringLiteral("MOD77003.001")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+    f.close();
+    ArchivioDiProva ricaricato;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {f.fileName()}));
+    EXPECT_EQ(ricaricato.campo(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_43"), QStringLiteral("CODAZI = '004'"))
+                  .toText(),
+              QStringLiteral("0"));
+    EXPECT_EQ(ricaricato.campo(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_44"), QStringLiteral("CODAZI = '004'"))
+                  .toText(),
+              QStringLiteral("1"));
+}
+
 // Every field of sections ST and SX and of self-employment at the full
 // width of its element (texts and codes at their length, amounts with as
 // many characters as their field takes, both kinds of payee, a linked
