@@ -123,7 +123,9 @@ inline QStringList riempiArchivio(db::Database &db, int dichiarazioni)
     for (int k = 1; k <= dichiarazioni; ++k) {
         const QString codazi = codiceAzienda(k);
         const QString cfd = CF(k);
-        db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3, FR_10, FR_11, FR_55) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+        // The payee counts of the certifications below: 50 employees, 20 fee payees.
+        db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3, FR_10, FR_11, FR_55, FR_43, FR_44) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '50', '20')"),
                    {codazi, cfd, QStringLiteral("AZIENDA DI PROVA %1 SPA").arg(k), QStringLiteral("VIA ROMA %1").arg(k),
                     QStringLiteral("BOLOGNA"), QStringLiteral("0")});
         List2 << codazi + QLatin1Char(' ') + cfd + QStringLiteral(" AZIENDA DI PROVA");

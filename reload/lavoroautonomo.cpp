@@ -350,7 +350,6 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     certificazioni(
         QLatin1Char('H'), u"AU000000", [&] { a.cancella(); }, [&] { a.concludi(); }, [&] { a.pulisci(); },
         [&](const QString &) { a.pulisci(); }, [&](const QString &cc, const QString &cfp) { a.elemento(cc, cfp); });
-    aggiornaFrontespizio(QStringLiteral("LAUT"));
 }
 
 } // namespace kv::ricarica

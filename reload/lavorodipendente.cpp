@@ -533,7 +533,6 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
             d.CFPCORR = cfp;
             d.decodifica(cc);
         });
-    aggiornaFrontespizio(QStringLiteral("LDIP"));
 }
 
 } // namespace kv::ricarica

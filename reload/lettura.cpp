@@ -315,80 +315,97 @@ struct ConteggioB {
     int lunghezza;
     const char *campo;
     const char *descrizione;
+    const char *pulsante;   // the cover page's recount button
 };
-// The count record B writes under a section box, from its layout table.
-constexpr ConteggioB conteggioB(tracciatob::Condizione casella, const char *descrizione)
+// The count record B writes under a condition, from its layout table.
+constexpr ConteggioB conteggioB(tracciatob::Condizione condizione, const char *descrizione, const char *pulsante)
 {
     for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
-        if (f.condizione == casella && f.si.regola == tracciatob::Regola::Conteggio)
-            return {f.da, f.lunghezza, f.si.campo, descrizione};
-    return {0, 0, nullptr, descrizione};
+        if (f.condizione == condizione && f.si.regola == tracciatob::Regola::Conteggio)
+            return {f.da, f.lunghezza, f.si.campo, descrizione, pulsante};
+    return {0, 0, nullptr, descrizione, pulsante};
 }
-constexpr ConteggioB kDipendenti = conteggioB(tracciatob::Condizione::Casella1,
-    "il numero dei percipienti con certificazioni di lavoro dipendente");
-constexpr ConteggioB kAutonomi = conteggioB(tracciatob::Condizione::Casella2,
-    "il numero dei percipienti con certificazioni di lavoro autonomo");
-static_assert(kDipendenti.lunghezza > 0 && kAutonomi.lunghezza > 0);
+constexpr const char *kPercipientiDipendenti = "il numero dei percipienti con certificazioni di lavoro dipendente";
+constexpr const char *kPercipientiAutonomi = "il numero dei percipienti con certificazioni di lavoro autonomo";
+// The counts of the section boxes, then their copies written beside the
+// protocol of the return corrected or supplemented.
+constexpr std::array<std::array<ConteggioB, 2>, 2> kConteggiB = {{
+    {conteggioB(tracciatob::Condizione::Casella1, kPercipientiDipendenti, "Calcola Comunic.lav.dip"),
+     conteggioB(tracciatob::Condizione::Casella2, kPercipientiAutonomi, "Calcola Comunic.lav.aut")},
+    {conteggioB(tracciatob::Condizione::Protocollo1, kPercipientiDipendenti, "Calcola Comunic.lav.dip"),
+     conteggioB(tracciatob::Condizione::Protocollo2, kPercipientiAutonomi, "Calcola Comunic.lav.aut")},
+}};
+static_assert(kConteggiB[0][0].lunghezza > 0 && kConteggiB[0][1].lunghezza > 0 && kConteggiB[1][0].lunghezza > 0 &&
+              kConteggiB[1][1].lunghezza > 0);
 
 // Record B of a declaration states how many payees have employee-income
-// certifications (records G) and how many self-employment ones (records H);
-// each payee is one module of its records, numbered in the header. A file
-// whose record B declares payees its records G or H do not hold
-// contradicts itself: the authority refuses it.
+// certifications (records G) and how many self-employment ones (records H):
+// one per company and payee, and each such pair is one module of its
+// records, numbered in the header. The counts equal the modules exactly
+// (zeros with no records of the kind, as with the section not sent): a
+// count off by one is a payee the authority looks for and does not find,
+// or finds and was not told of. The copies beside the protocol hold the
+// same counts when a protocol is written, zeros when none is.
 class PercipientiDichiarati {
 public:
-    // Record B of a declaration: its two counts, remembered with the record.
+    explicit PercipientiDichiarati(const StatoLettura::ConteggiB &da) : m(da) {}
+    // Record B of a declaration: its counts, remembered with the record.
     void recordB(std::int64_t n, const QString &cfd, QByteArrayView b)
     {
-        m_aperta = true;
-        m_record = n;
-        m_cfd = cfd;
-        m_attesi[0] = numero(b, kDipendenti);
-        m_attesi[1] = numero(b, kAutonomi);
-        m_moduli = {};
-        m_ultimo = {};
+        m.aperta = true;
+        m.record = n;
+        m.cfd = cfd;
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t k = 0; k < 2; ++k)
+                m.attesi[c][k] = numero(b, kConteggiB[c][k]);
+        const QByteArrayView protocollo = b.sliced(tracciatob::kProtocolloDa - 1, tracciatob::kProtocolloLunghezza);
+        m.protocollo = std::any_of(protocollo.begin(), protocollo.end(), [](char ch) { return ch != '0'; });
+        m.moduli = {};
+        m.ultimo = {};
     }
     // A record G or H of `cfd`: a module number other than the last one's
     // is the next payee.
     void recordGH(QChar tipo, const QString &cfd, QByteArrayView r)
     {
-        if (!m_aperta || cfd != m_cfd)
+        if (!m.aperta || cfd != m.cfd)
             return;
         const size_t k = tipo == QLatin1Char('G') ? 0 : 1;
         const QByteArrayView modulo = r.sliced(tracciatofile::kModulo.indice(), tracciatofile::kModulo.lunghezza);
-        if (m_moduli[k] > 0 && modulo == QByteArrayView(m_ultimo[k]))
+        if (m.moduli[k] > 0 && modulo == QByteArrayView(m.ultimo[k]))
             return;
-        ++m_moduli[k];
-        m_ultimo[k] = modulo.toByteArray();
+        ++m.moduli[k];
+        m.ultimo[k] = modulo.toByteArray();
     }
     // The declaration ends (another declarant's record, or record Z): its
-    // counts are compared with the payees met.
+    // counts are compared with the modules met.
     std::optional<GuastoFile> chiudi()
     {
-        if (!m_aperta)
+        if (!m.aperta)
             return std::nullopt;
-        m_aperta = false;
-        for (size_t k = 0; k < 2; ++k) {
-            // The counts are the archive's counters of (company, payee)
-            // pairs, while one module carries a fiscal code's certifications
-            // of consecutive companies: a count may exceed the modules. A
-            // kind declared with no record of it at all is records lost.
-            if (m_attesi[k] == 0 || m_moduli[k] > 0)
-                continue;
-            const ConteggioB &c = k == 0 ? kDipendenti : kAutonomi;
-            return GuastoFile{m_record,
-                              QStringLiteral("record B, %1 (%2, posizioni %3-%4) e' %5 ma i record %6 del file ne "
-                                             "contengono %7")
-                                  .arg(QString::fromLatin1(c.descrizione), QString::fromLatin1(c.campo))
-                                  .arg(c.da)
-                                  .arg(c.da + c.lunghezza - 1)
-                                  .arg(m_attesi[k])
-                                  .arg(QLatin1Char(k == 0 ? 'G' : 'H'))
-                                  .arg(m_moduli[k]),
-                              m_cfd};
+        m.aperta = false;
+        for (size_t c = 0; c < 2; ++c) {
+            for (size_t k = 0; k < 2; ++k) {
+                const std::int64_t atteso = c == 0 || m.protocollo ? m.moduli[k] : 0;
+                if (m.attesi[c][k] == atteso)
+                    continue;
+                const ConteggioB &b = kConteggiB[c][k];
+                return GuastoFile{m.record,
+                                  QStringLiteral("record B, %1 (%2, posizioni %3-%4) e' %5 ma i record %6 del file ne "
+                                                 "contengono %7: ricalcolarlo con \"%8\" nel frontespizio, "
+                                                 "memorizzarlo e generare di nuovo il file")
+                                      .arg(QString::fromLatin1(b.descrizione), QString::fromLatin1(b.campo))
+                                      .arg(b.da)
+                                      .arg(b.da + b.lunghezza - 1)
+                                      .arg(m.attesi[c][k])
+                                      .arg(QLatin1Char(k == 0 ? 'G' : 'H'))
+                                      .arg(m.moduli[k])
+                                      .arg(QString::fromLatin1(b.pulsante)),
+                                  m.cfd};
+            }
         }
         return std::nullopt;
     }
+    const StatoLettura::ConteggiB &stato() const { return m; }
 
 private:
     // Record B's numeric slices are checked as digits before this.
@@ -400,11 +417,7 @@ private:
         return n;
     }
 
-    bool m_aperta = false;
-    std::int64_t m_record = 0;
-    QString m_cfd;
-    std::array<std::int64_t, 2> m_attesi{}, m_moduli{};
-    std::array<QByteArray, 2> m_ultimo;
+    StatoLettura::ConteggiB m;
 };
 
 // A declaration met a second time: a second record B of one declarant, or
@@ -473,7 +486,7 @@ namespace {
 // reload checks the values of each declaration as it stores them, and
 // names there the field they were to fill).
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
-                                    QChar *elementoFinale, bool scritto)
+                                    QChar *elementoFinale, bool scritto, StatoLettura::ConteggiB *conteggi = nullptr)
 {
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
@@ -486,8 +499,9 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
     QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
     CodiciPrevisti codici;
-    PercipientiDichiarati percipienti;
-    QString ultimoDichiarante;
+    PercipientiDichiarati percipienti(stato.conteggiB);
+    // The declarant the disk before ended with, whose declaration may go on.
+    QString ultimoDichiarante = stato.dichiaranti.ultimo;
     std::array<std::int64_t, 5> contati{};
     // A record A after record Z: the record, reported with the declarant
     // that follows it.
@@ -525,7 +539,8 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             continue;
         }
         if (tipo == QLatin1Char('Z')) {
-            if (const auto g = scritto ? percipienti.chiudi() : std::nullopt)
+            // A declaration that runs on to the next disk is compared there.
+            if (const auto g = scritto && !stato.altriDischi ? percipienti.chiudi() : std::nullopt)
                 return g;
             if (secondaA > 0)
                 return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
@@ -627,6 +642,8 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         *letti = std::move(dichiaranti);
     if (elementoFinale)
         *elementoFinale = ultimoElemento;
+    if (conteggi)
+        *conteggi = percipienti.stato();
     return std::nullopt;
 }
 
@@ -641,7 +658,8 @@ std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLet
 {
     if (!seguito)
         return controlla(percorso, StatoLettura(), nullptr, nullptr, true);
-    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, true);
+    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, true,
+                     &seguito->conteggiB);
 }
 
 QString messaggioGuastoScritto(const GuastoFile &g)

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -71,6 +72,21 @@ struct StatoLettura {
     QChar tipoUltimoElemento;
     // A record other than A and Z was staged.
     bool datiCaricati = false;
+    // The check of a file just written: the counts of the record B of the
+    // declaration the disk before ended in, and the modules of records G
+    // and H met of it so far, which the next disk goes on counting.
+    struct ConteggiB {
+        bool aperta = false;
+        bool protocollo = false;
+        std::int64_t record = 0;
+        QString cfd;
+        std::array<std::array<std::int64_t, 2>, 2> attesi{};
+        std::array<std::int64_t, 2> moduli{};
+        std::array<QByteArray, 2> ultimo;
+    } conteggiB;
+    // More disks follow the one checked: the declaration it ends in is
+    // compared with its counts on the disk that ends it.
+    bool altriDischi = false;
 };
 
 // Checks one file (one disk's file) whole, from the state the earlier disks
@@ -87,11 +103,14 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
 
 // The same check of a file just written, stricter: every element's value
 // of its kind, record A's sender fields and record B's numeric slices of
-// theirs (generi.h), and no kind of payees record B counts (records G, H)
-// missing from its declaration; without the fingerprint that tells one disk from
-// another. The generation reads every file back so before it gives it its
-// name. Read alone, or, with `seguito`, as the next
-// disk of those whose reading left it; a file that passes moves it on.
+// theirs (generi.h), and record B's payee counts (and their copies beside
+// a protocol) equal to the modules of records G and H of its declaration;
+// without the fingerprint that tells one disk from another. The generation
+// reads every file back so before it gives it its name. Read alone, or,
+// with `seguito`, as the next disk of those whose reading left it (a
+// declaration still open at the end of a disk is compared on the disk that
+// ends it, unless `seguito->altriDischi` is false); a file that passes
+// moves it on.
 std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito = nullptr);
 
 // The message of a fault of a file just written: the declaration, the

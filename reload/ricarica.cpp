@@ -95,6 +95,12 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         s.quadroSX();
         s.lavoroDipendente();
         s.lavoroAutonomo();
+        // The payee counts of the cover page from the certifications the
+        // declaration holds once reloaded, whatever record B said and
+        // whether or not the file carried records G and H: a count that is
+        // not its payees' stops the next generation.
+        s.aggiornaFrontespizio(QStringLiteral("LDIP"));
+        s.aggiornaFrontespizio(QStringLiteral("LAUT"));
         s.chiudiContatori();
         t.commit();
     } catch (const ErroreRicarica &) {

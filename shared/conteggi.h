@@ -22,9 +22,11 @@ struct SostitutoCollegato {
 std::vector<SostitutoCollegato> sostitutiCollegati(db::Database &db, const QString &codazi);
 
 // Payees with at least one employee-income certification in the return of
-// company `codazi` (any form: it is zero-padded) and declarant `cfd`.
+// company `codazi` (any form: it is zero-padded) and declarant `cfd`, each
+// (company, payee) pair once: each such pair is one module of records G,
+// so this is what record B declares and what every writer of FR_43 sets.
 int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const QString &cfd);
-// Payees with at least one self-employment certification in that return.
+// The same pairs with self-employment certifications (records H, FR_44).
 int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const QString &cfd);
 
 // Moves a counter of the return's cover page (FR_43, FR_44) by `delta` on

@@ -387,6 +387,19 @@ QString dichiarazioniNonScritte(QFile &f, const std::vector<std::pair<qint64, QS
     return prima == corrente ? corrente : QStringLiteral("da %1 a %2").arg(prima, corrente);
 }
 
+// The declaration (company code and fiscal code) whose lines hold record
+// `record` of the file (from 1), or none for record A, Z or the file whole.
+QString dichiarazioneDelRecord(const std::vector<std::pair<qint64, QString>> &inizi, std::int64_t record)
+{
+    if (record <= 1 || inizi.size() < 2)
+        return QString();
+    const qint64 posizione = qint64(record - 1) * (kLunghezzaRecord + 2);
+    QString trovata;
+    for (size_t k = 1; k < inizi.size() && inizi[k].first <= posizione; ++k)
+        trovata = inizi[k].second;
+    return trovata;
+}
+
 } // namespace
 
 void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoconto *> &voci, const MittenteInvio &mittente)
@@ -446,9 +459,10 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         // the disk with them, before the marker.
         finisciFileInvio(f, contatori, false);
     } catch (const ErroreFileInvio &e) {
-        // A file its reading back refused names its declaration itself.
-        throw e.conFile(destinazione,
-                        e.numero() == ErrFileNonConforme ? QString() : dichiarazioniNonScritte(f, inizi, dichiarazione));
+        // A file its reading back refused names the declaration of the
+        // record refused, by its company code and fiscal code.
+        throw e.conFile(destinazione, e.numero() == ErrFileNonConforme ? dichiarazioneDelRecord(inizi, e.record())
+                                                                        : dichiarazioniNonScritte(f, inizi, dichiarazione));
     }
     m_completi << destinazione;
     if (passo)
@@ -511,7 +525,8 @@ void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco,
     // given to it: whatever a writer let through, a file the authority
     // would refuse is never published.
     if (const auto guasto = ricarica::controllaFileScritto(f.fileName(), dischi))
-        throw ErroreFileInvio(ErrFileNonConforme, ricarica::messaggioGuastoScritto(*guasto));
+        throw ErroreFileInvio(ErrFileNonConforme, ricarica::messaggioGuastoScritto(*guasto))
+            .conRecord(guasto->dichiarante.isEmpty() ? 0 : guasto->record);
 }
 
 void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione, ricarica::StatoLettura *dischi)

@@ -54,9 +54,19 @@ public:
     // The same error naming the submission file and the declaration it was
     // being written for (rather than a hidden temporary name).
     ErroreFileInvio conFile(const QString &file, const QString &dichiarazione) const;
+    // The record of the file the reading back refused (from 1; 0 for none
+    // or for the file as a whole), which tells its declaration.
+    std::int64_t record() const { return m_record; }
+    ErroreFileInvio conRecord(std::int64_t record) const
+    {
+        ErroreFileInvio e = *this;
+        e.m_record = record;
+        return e;
+    }
 
 private:
     int m_numero;
+    std::int64_t m_record = 0;
     QString m_motivo;
     QString m_file;
     QString m_dichiarazione;

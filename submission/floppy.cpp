@@ -134,6 +134,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             // A record beyond this disk's share means another disk.
             fine = !altro;
             righe->close();
+            questo.altriDischi = !fine;
             chiudiFileInvio(f, contatori, destinazione, &questo);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);

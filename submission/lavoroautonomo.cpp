@@ -157,6 +157,10 @@ void LAVAUTONOMO(Codificatore &c)
     s.NumeroModulo = 0;
     s.RigoCorrente = 0;
     s.SenzaPercipiente = 0;
+    // The company of the open module: each payee of each company is a
+    // module of its own, as record B counts them, also when the list puts a
+    // company's last payee beside the next company's first.
+    QString aziendaModulo;
     db::Cursor &r = c.selezione(kElenco, {});
     const FermaSelezione fine{r};
     while (r.next()) {
@@ -165,7 +169,9 @@ void LAVAUTONOMO(Codificatore &c)
                                      r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
                                                                  : QStringLiteral("la riga del quadro"));
         const QString cfp = testo(r, P_CFP);
-        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente)) {
+        const QString azienda = trimBlanks(testo(r, T_CODAZI)) + QLatin1Char('|') + trimBlanks(testo(r, Q_CFS));
+        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) || azienda != aziendaModulo) {
+            aziendaModulo = azienda;
             s.PercipienteCorrente = cfp;
             s.SenzaPercipiente = estero(r) ? 1 : 0;
             ++s.NumeroModulo;

@@ -166,8 +166,8 @@ struct ScrittoreLavoroDipendente::Letture {
     std::array<CampoVoce, 128> ldip3;
     // The fields every certification reads outside the layout tables: the
     // payee's CFP, whether it was found and its PERC_11; the record's CFS
-    // and CFD.
-    CampoVoce cfp, trovata, perc11, cfs, cfd;
+    // and CFD; the listed company code.
+    CampoVoce cfp, trovata, perc11, cfs, cfd, codazi;
     // The fields of each layout table in its table's selection, entry by
     // entry, likewise resolved once: a certification writes hundreds.
     struct Piano {
@@ -249,6 +249,9 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     }
     std::int64_t numero = 0;
 
+    // Each payee's certifications of one company are consecutive in the
+    // list: the modules the walk opens at each change of company or payee
+    // are the (company, payee) pairs record B counts.
     auto azienda = [&](const QString &az, const QString &agente) {
         numero += m_lista->elenca->execute({az, cfd, agente, numero});
         // A certification whose payee row is missing would be left out of
@@ -330,6 +333,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
+        letture->codazi = percettori.campo(QStringLiteral("KV_CODAZI"), QString());
         letture->trovata = percettori.campo(QStringLiteral("KV_TROVATA"), QString());
         letture->perc11 = percettori.campo(QStringLiteral("PERC_11"), QString());
         letture->cfs = letture->tabelle[1].campo(QStringLiteral("CFS"), QString());
@@ -351,6 +355,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     RIGODB1 = RIGODB2 = RIGODB3 = RIGODB4 = 0;
     RIGODC = 0;
     bool gruppoAperto = false;
+    QString aziendaModulo;
 
     while (tabelle[0].righe->next()) {
         bool trovate = true;
@@ -371,7 +376,14 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                      lista[QStringLiteral("KV_CFP")].toText(), lista[QStringLiteral("KV_SEQ")].toText(),
                                      QStringLiteral("la riga del percipiente o di uno dei suoi quadri"));
         const QString cfpPercipiente = lista[m_letture->cfp].toText();
-        if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente)) {
+        // Each payee of each company is a module of its own, as record B
+        // counts them, also when the list puts a company's last payee beside
+        // the next company's first.
+        const QString azienda = trimBlanks(lista[m_letture->codazi].toText()) + QLatin1Char('|') +
+                                trimBlanks(riga(1)[m_letture->cfs].toText());
+        if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente) ||
+            azienda != aziendaModulo) {
+            aziendaModulo = azienda;
             s.PercipienteCorrente = cfpPercipiente;
             ++s.NumeroModulo;
             NCERTPERC = s.RigoCorrente = RIGODB1 = RIGODB2 = RIGODB3 = RIGODB4 = RIGODC = 1;

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -291,6 +292,105 @@ TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
         for (int i = 0; i < std::min(a.size(), b.size()); ++i)
             EXPECT_EQ(a[i], b[i]);
     }
+}
+
+// The modules of records G and H of each declarant in a file, and the
+// counts its record B declares: "cfd G moduli/conteggio H moduli/conteggio".
+QStringList moduliEConteggi(const QByteArray &file)
+{
+    struct Dichiarazione {
+        QSet<QByteArray> g, h;
+        QByteArray b;
+    };
+    QMap<QByteArray, Dichiarazione> d;
+    for (const QByteArray &r : file.split('\n')) {
+        if (r.size() < 1898)
+            continue;
+        const QByteArray cfd = r.mid(1, 16).trimmed();
+        if (r.startsWith('B'))
+            d[cfd].b = r;
+        else if (r.startsWith('G'))
+            d[cfd].g.insert(r.mid(17, 8));
+        else if (r.startsWith('H'))
+            d[cfd].h.insert(r.mid(17, 8));
+    }
+    QStringList out;
+    for (auto it = d.cbegin(); it != d.cend(); ++it)
+        out << QStringLiteral("%1 G %2/%3 H %4/%5")
+                   .arg(QString::fromLatin1(it.key()))
+                   .arg(it->g.size())
+                   .arg(it->b.mid(1380, 8).toInt())
+                   .arg(it->h.size())
+                   .arg(it->b.mid(1388, 8).toInt());
+    return out;
+}
+
+// Each (company, payee) pair with certifications is one module and one unit
+// of the cover page's counts, however the walk puts the pairs side by side:
+// the declarant's last employee (VERDI) is the linked agent's first, the
+// deceased payee's heir follows it, the foreign fee payee has no code. The
+// counts travel through the reload and the file comes out the same.
+TEST(AndataERitorno, OgniPercipienteDiOgniAziendaEUnModuloContatoNelFrontespizio)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    // 001: P1, DEF, ERE, P2 of the declarant and P2 of agent 002; FP and the
+    // foreign payee. 004: FP.
+    const QStringList attesi{QStringLiteral("01234567890 G 0/0 H 1/1"),
+                             QStringLiteral("RSSMRA70A01H501U G 5/5 H 2/2")};
+    const QString primo = cartella.filePath("primo");
+    QDir().mkpath(primo);
+    const QByteArray file1 = genera(originale, primo);
+    ASSERT_FALSE(file1.isEmpty());
+    EXPECT_EQ(moduliEConteggi(file1), attesi);
+
+    ArchivioDiProva ricaricato;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}));
+    for (const auto &[codazi, cfd, g, h] : {std::tuple{"001", PF, 5, 2}, std::tuple{"004", PG, 0, 1}}) {
+        SCOPED_TRACE(codazi);
+        const QString chiave = QStringLiteral("CODAZI = '%1'").arg(QString::fromLatin1(codazi));
+        EXPECT_EQ(ricaricato.campo(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_43"), chiave).toText(),
+                  QString::number(g));
+        EXPECT_EQ(ricaricato.campo(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_44"), chiave).toText(),
+                  QString::number(h));
+        EXPECT_EQ(contaCertificazioniDipendenti(ricaricato.db(), QString::fromLatin1(codazi), cfd), g);
+        EXPECT_EQ(contaCertificazioniAutonomi(ricaricato.db(), QString::fromLatin1(codazi), cfd), h);
+    }
+    const QString secondo = cartella.filePath("secondo");
+    QDir().mkpath(secondo);
+    const QByteArray file2 = genera(ricaricato, secondo);
+    EXPECT_EQ(moduliEConteggi(file2), attesi);
+    stessiByte(file1, file2);
+}
+
+// A file of another tool whose record B counts payees its records G do not
+// hold: the reload counts the payees of the rows it stores instead, so the
+// next generation is not stopped by a count the archive never held.
+TEST(AndataERitorno, IContatoriRicaricatiSonoQuelliDelleRighe)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    QByteArray file = genera(originale, cartella.path());
+    ASSERT_FALSE(file.isEmpty());
+    // Record B of 004 (no employee-income certification) declaring three.
+    const qsizetype b = file.indexOf(QByteArray("B") + fiscalKey(PG).toLatin1());
+    ASSERT_GE(b, 0);
+    ASSERT_EQ(file.mid(b + 1380, 8), QByteArray("00000000"));
+    file.replace(b + 1380, 8, "00000003");
+    QFile f(cartella.filePath(QStringLiteral("MOD77003.001")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+    f.close();
+    ArchivioDiProva ricaricato;
+    ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {f.fileName()}));
+    EXPECT_EQ(ricaricato.campo(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_43"), QStringLiteral("CODAZI = '004'"))
+                  .toText(),
+              QStringLiteral("0"));
+    EXPECT_EQ(ricaricato.campo(QStringLiteral("FRONTESPIZIO"), QStringLiteral("FR_44"), QStringLiteral("CODAZI = '004'"))
+                  .toText(),
+              QStringLiteral("1"));
 }
 
 // Every field of sections ST and SX and of self-employment at the full

@@ -3,7 +3,7 @@
 // and the process tests of the reload: a natural person with ST rows of its
 // own and of two linked agents, the whole SX, employee-income
 // certifications with a second certification, a deceased payee and the
-// heir, a linked agent's certification inside a payee group, and
+// heir, a linked agent's certification next to its payee's own, and
 // self-employment certifications of a payee with a fiscal code and of a
 // foreign payee whose certifications overflow one record; a company with a
 // few rows. genera() writes its submission file through the suite's own
@@ -136,7 +136,7 @@ inline void dichiarazioni(ArchivioDiProva &a)
     certificazione("001", PF, DEF, 8000.0);
     certificazione("001", PF, ERE, 500.0, DEF);
     certificazione("001", PF, P2, 9000.0);
-    certificazione("002", AG1, P2, 1000.0, QString(), false);   // the agent's, inside P2's group
+    certificazione("002", AG1, P2, 1000.0, QString(), false);   // the agent's, next to P2's own
 
     // Self-employment: a payee with a fiscal code and a foreign one whose
     // certifications overflow one record.

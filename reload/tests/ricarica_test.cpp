@@ -124,7 +124,9 @@ TEST_F(Ricarica, IlFrontespizioTornaDalRecordB)
     EXPECT_EQ(fr(13), "19701231");
     EXPECT_EQ(fr(15), "ROMA");
     EXPECT_EQ(fr(19), "00000000");
-    EXPECT_EQ(fr(43), "12");
+    // The payee count is the payees' of the rows stored (none), whatever
+    // record B and its copy beside the protocol say.
+    EXPECT_EQ(fr(43), "0");
     EXPECT_EQ(fr(45), "1");
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 1);
 }

@@ -36,7 +36,7 @@ inline QByteArray improntaFile(const QString &percorso)
 // stored records, in small letters (the file writes capitals), each one the
 // reading back of a file takes. Record B of the declarant: its text slices
 // of `riempi`, its numeric ones zeros.
-inline QString recordBDiProva(const QString &cfd, QChar riempi = QLatin1Char('x'))
+inline QString recordBDiProva(const QString &cfd, QChar riempi = QLatin1Char('x'), int dipendenti = 0)
 {
     using namespace tracciatofile;
     QString r = QStringLiteral("B") + cfd.leftJustified(kDichiarante.lunghezza, QLatin1Char(' '), true);
@@ -44,6 +44,11 @@ inline QString recordBDiProva(const QString &cfd, QChar riempi = QLatin1Char('x'
     for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
         if (f.si.forma == tracciatob::Forma::Numero && f.no.forma == tracciatob::Forma::Numero)
             r.replace(f.da - 1, f.lunghezza * f.volte, QString(f.lunghezza * f.volte, QLatin1Char('0')));
+    // The payees with employee-income certifications (FR_43, box 1 ticked).
+    for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
+        if (f.condizione == tracciatob::Condizione::Casella1 && f.si.regola == tracciatob::Regola::Conteggio &&
+            QLatin1String(f.si.campo) == QLatin1String("FR_43"))
+            r.replace(f.da - 1, f.lunghezza, QString::number(dipendenti).rightJustified(f.lunghezza, QLatin1Char('0')));
     return r + QLatin1Char(kChiusura);
 }
 

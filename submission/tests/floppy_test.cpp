@@ -52,15 +52,16 @@ protected:
     {
         a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
     }
-    void record(int n)
+    void record(int n, int ogni = 7)
     {
         db::Transaction t(a.db());
         stato.preparaDichiarazioni(2);
         for (int i = 0; i < n; ++i) {
             const int k = i < n / 2 ? 0 : 1;
-            // A declaration every seven records: its record B, then records G.
-            const QString cfd = QStringLiteral("X%1").arg(i / 7, 15, 10, QLatin1Char('0'));
-            const QString r = i % 7 == 0 ? kv::test::recordBDiProva(cfd)
+            // A declaration every `ogni` records: its record B, counting the
+            // one payee, then the payee's records G.
+            const QString cfd = QStringLiteral("X%1").arg(i / ogni, 15, 10, QLatin1Char('0'));
+            const QString r = i % ogni == 0 ? kv::test::recordBDiProva(cfd, QLatin1Char('x'), i + 1 < n ? 1 : 0)
                                          : kv::test::recordDiProva(QStringLiteral("g"), cfd, QStringLiteral("da001002"),
                                                                    QStringLiteral("bianchi"));
             a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
@@ -128,6 +129,19 @@ TEST_F(Floppy, RecordZDiOgniDisco)
     EXPECT_EQ(z1.mid(42, 9), QByteArray("000000647"));
     EXPECT_EQ(z2.mid(15, 9), QByteArray("000000000"));
     EXPECT_EQ(z2.mid(42, 9), QByteArray("000000001"));
+}
+
+// A declaration whose record B ends the first disk and whose payee's
+// record G opens the second: the reading back of each disk compares its
+// count with the module on the disk that ends the declaration.
+TEST_F(Floppy, UnaDichiarazioneADiscoDivisoContaIlModuloDelDiscoDopo)
+{
+    record(756, 2);
+    const EsitoFloppy e = esporta();
+    EXPECT_FALSE(e.annullata);
+    ASSERT_EQ(m.dischi.size(), 2u) << m.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m.dischi[0].mid(755 * 1900, 2), QByteArray("BX"));
+    EXPECT_EQ(m.dischi[1].mid(1900, 2), QByteArray("GX"));
 }
 
 TEST_F(Floppy, DiscoNonVuotoEAnnullamento)

@@ -50,6 +50,15 @@ public:
         c.SCRIVIPOSIZIONE(QStringLiteral("0"), 157, 60, v);
         v = fr.text(QStringLiteral("FR_55"));
         c.SCRIVIPOSIZIONE(QStringLiteral("1"), 1552, 17, v);
+        // The payees with employee-income certifications, and their copy
+        // beside a protocol.
+        const QString protocollo = v;
+        v = fr.text(QStringLiteral("FR_43"));
+        c.SCRIVIPOSIZIONE(QStringLiteral("1"), 1381, 8, v);
+        if (readLeadingNumber(protocollo).isZero() == false) {
+            v = fr.text(QStringLiteral("FR_43"));
+            c.SCRIVIPOSIZIONE(QStringLiteral("1"), 1577, 8, v);
+        }
         c.MEMORIZZARECORDB();
     }
     void MODQUADROST(Codificatore &c, db::Query &righe) override
@@ -130,8 +139,12 @@ class Generazione : public ::testing::Test {
 public:
     void SetUp() override
     {
-        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_3", "Alfa spa"}, {"FR_55", "12345"}});
-        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""}});
+        // The payee counts agree with the modules the test's writer of
+        // records G writes (certificazioniG below).
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_3", "Alfa spa"}, {"FR_55", "12345"},
+                                                    {"FR_43", "2"}});
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""},
+                                                    {"FR_43", "1"}});
         a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"},
                                                        {"FORN_25", "11111111111"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
@@ -381,7 +394,7 @@ TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
         EXPECT_EQ(impronta(), prima);
         EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
         // The next run, without the fault, succeeds.
-        scrittori = ScrittoriDiProva();
+        predefiniti();
         a.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_4 = '0'"));
         EXPECT_TRUE(genera().completata);
         EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});

@@ -34,7 +34,7 @@ protected:
         // 001: a natural person with a protocol number; ST rows of its own and of a linked company, SX, two
         // certifications of one payee.
         a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "Rossi"}, {"FR_2", "Mario"},
-                                                    {"FR_14", "M"}, {"FR_55", "123"}, {"FR_44", "2"}});
+                                                    {"FR_14", "M"}, {"FR_55", "123"}, {"FR_44", "1"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
                                                 {"ST_1", "200201"}, {"ST_2", 150.75}, {"ST_10", "1001"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 2},
@@ -50,7 +50,8 @@ protected:
         a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1},
                                                   {"SEQ", 2}, {"LAUT_1", "B"}, {"LAUT_4", 200.0}});
         // 002: a legal person without protocol; one ST row, one certification of a foreign payee.
-        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""}});
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"FR_3", "Beta srl"}, {"FR_55", ""},
+                                                    {"FR_44", "1"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"SEQ", 4},
                                                 {"ST_1", "200205"}, {"ST_5", 5.0}});
         a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"CFP", P2},
@@ -118,8 +119,8 @@ TEST_F(InvioCompleto, FileConTuttiIRecordEConteggioUguale)
     }();
     EXPECT_EQ(a29.mid(1, 8), QStringLiteral(" AAAA   "));
     EXPECT_EQ(r[1].mid(1551, 17), QStringLiteral("00000000000000123"));
-    // FR_44 with the self-employment box ticked.
-    EXPECT_EQ(r[1].mid(1388, 8), QStringLiteral("00000002"));
+    // FR_44 with the self-employment box ticked: one fee payee.
+    EXPECT_EQ(r[1].mid(1388, 8), QStringLiteral("00000001"));
 }
 
 struct Guasto {
@@ -272,6 +273,8 @@ void certificazioneG(kv::test::ArchivioDiProva &a, Campi perc = {}, Campi r1 = {
     a.aggiungi(QStringLiteral("QUADROLDIP2"), chiave);
     a.aggiungi(QStringLiteral("QUADROLDIP3"), chiave, r3);
     a.aggiungi(QStringLiteral("QUADROLDIP4"), chiave);
+    // The cover page counts its payee, as the store of the certification does.
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = '1' WHERE CODAZI = '001'"));
 }
 
 void esegui(kv::test::ArchivioDiProva &a, const char *sql)
@@ -524,10 +527,113 @@ INSTANTIATE_TEST_SUITE_P(
         RecordPerso{"UnicoRecordH", [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '1' WHERE CODAZI = '002'"); }, 'H', "01234567890", "00000001",
                     "record 7, record B, il numero dei percipienti con certificazioni di lavoro autonomo (FR_44, "
                     "posizioni 1389-1396) e' 1 ma i record H del file ne contengono 0"},
-        // 001 counts two fee payees; its one record H is lost.
-        RecordPerso{"UnicoPercipienteDiDue", [](auto &) {}, 'H', "RSSMRA70A01H501S", "00000001",
+        // 001 counts two fee payees (a stale count); its one record H is lost.
+        RecordPerso{"UnicoPercipienteDiDue", [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'"); }, 'H', "RSSMRA70A01H501S", "00000001",
                     "record 2, record B, il numero dei percipienti con certificazioni di lavoro autonomo (FR_44, "
                     "posizioni 1389-1396) e' 2 ma i record H del file ne contengono 0"}),
     [](const auto &i) { return std::string(i.param.nome); });
+
+// A count of the cover page that is not its payees' (a stale counter: an
+// archive of another tool, a run cut short) or a writer that merges two
+// payees' modules: no file, the archive as it was, and a message naming the
+// declaration, both numbers and the recount to do.
+struct ConteggioErrato {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &)> prepara;
+    std::function<void(QString &)> guasto;   // planted in the writer, or none
+    QStringList testi;                        // what the message says
+};
+
+class ConteggiErrati : public InvioCompleto, public ::testing::WithParamInterface<ConteggioErrato> {};
+
+TEST_P(ConteggiErrati, NessunFileEIlRicalcoloDaFare)
+{
+    const ConteggioErrato &k = GetParam();
+    k.prepara(a);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasto;
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    for (const QString &t : k.testi)
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+// P1's certification under the declarant and under linked company 009: two
+// modules, counted 2.
+void certificazioneGDiDueAziende(kv::test::ArchivioDiProva &a)
+{
+    certificazioneG(a);
+    a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "009"}, {"CFP", P1}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+    const Campi chiave{{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", AG}, {"CFP", P1}, {"SEQ", 2}};
+    a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 500.0}});
+    for (int k = 2; k <= 4; ++k)
+        a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k), chiave);
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '2' WHERE CODAZI = '001'");
+}
+
+const char *const kAutonomi001 =
+    "dichiarazione del dichiarante RSSMRA70A01H501S, record 2, record B, il numero dei percipienti con certificazioni "
+    "di lavoro autonomo (FR_44, posizioni 1389-1396) e' ";
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, ConteggiErrati,
+    ::testing::Values(
+        ConteggioErrato{"UnPercipienteContatoDueVolte",
+                        [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'"); },
+                        nullptr,
+                        {QString::fromLatin1(kAutonomi001) + QStringLiteral("2 ma i record H del file ne contengono 1"),
+                         QStringLiteral("ricalcolarlo con \"Calcola Comunic.lav.aut\" nel frontespizio, memorizzarlo e "
+                                        "generare di nuovo il file"),
+                         QStringLiteral("\rDichiarazione 001 RSSMRA70A01H501S")}},
+        ConteggioErrato{"UnPercipienteNonContato",
+                        [](auto &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_44 = '0' WHERE CODAZI = '002'"); },
+                        nullptr,
+                        {QStringLiteral("dichiarazione del dichiarante 01234567890, record 7, record B, il numero dei "
+                                        "percipienti con certificazioni di lavoro autonomo (FR_44, posizioni 1389-1396) "
+                                        "e' 0 ma i record H del file ne contengono 1"),
+                         QStringLiteral("\rDichiarazione 002 01234567890")}},
+        ConteggioErrato{"DipendenteNonContato",
+                        [](auto &a) {
+                            certificazioneG(a);
+                            esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '0' WHERE CODAZI = '001'");
+                        },
+                        nullptr,
+                        {QStringLiteral("record B, il numero dei percipienti con certificazioni di lavoro dipendente "
+                                        "(FR_43, posizioni 1381-1388) e' 0 ma i record G del file ne contengono 1: "
+                                        "ricalcolarlo con \"Calcola Comunic.lav.dip\" nel frontespizio"),
+                         QStringLiteral("\rDichiarazione 001 RSSMRA70A01H501S")}},
+        // The payee's modules of two companies written as one, as a walk
+        // that opened modules at a change of payee only did.
+        ConteggioErrato{"DueAziendeInUnModulo", certificazioneGDiDueAziende,
+                        [](QString &record) {
+                            if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                                record.replace(17, 8, QStringLiteral("00000001"));
+                        },
+                        {QStringLiteral("(FR_43, posizioni 1381-1388) e' 2 ma i record G del file ne contengono 1"),
+                         QStringLiteral("\rDichiarazione 001 RSSMRA70A01H501S")}}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+// The same two companies' payee without the fault: two modules, the file
+// published.
+TEST_F(InvioCompleto, UnPercipienteDiDueAziendeHaDueModuli)
+{
+    certificazioneGDiDueAziende(a);
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    QStringList moduli;
+    for (const QString &r : righe(QStringLiteral("MOD77003.001")))
+        if (r.startsWith(QLatin1Char('G')))
+            moduli << r.mid(17, 8) + QLatin1Char(' ') + r.mid(89, 24).trimmed();
+    EXPECT_EQ(moduli, (QStringList{QStringLiteral("00000001 DA001001BNCLGU80B02F205X"),
+                                   QStringLiteral("00000002 DA000000") + AG}));
+}
 
 } // namespace

@@ -104,14 +104,17 @@ TEST_F(RecordH, DichiarazioneConSostitutoInEntrambiIModi)
                          {{"AU001002", L16("DUPONT")}, {"AU001012", L16("FR123456")}, {"AU001013", L16("PARIS")},
                           {"AU001014", L16("RUE DE RIVOLI 1")}, {"AU001015", R16("039")}, {"AU001016", L16("C")},
                           {"AU001019", imp("1000", "1000,00")}}),
-            // The certification of the missing payee takes no module. Module 3: the payee of the last own and
-            // the first linked company's certification; AU000000 stands between rigo 1 and rigo 2.
+            // Module 3: the payee of the last own certification. Module 4: the same payee's first certification
+            // of the linked company, a module of its own (record B counts each company's payees apart), with
+            // AU000000 before its rigo 1.
             recordAtteso(testa(QStringLiteral("H"), 3, A, P3),
                          {{"AU001001", L16(P3)}, {"AU001002", L16("VERDI")}, {"AU001003", L16("GIUSEPPE")},
-                          {"AU001016", L16("A")}, {"AU001019", imp("50", "50,00")}, {"AU000000", L16(AG1)},
-                          {"AU002016", L16("D")}, {"AU002019", imp("60", "60,00")}}),
-            // Module 4: same linked company, no second AU000000.
-            recordAtteso(testa(QStringLiteral("H"), 4, A, P4),
+                          {"AU001016", L16("A")}, {"AU001019", imp("50", "50,00")}}),
+            recordAtteso(testa(QStringLiteral("H"), 4, A, P3),
+                         {{"AU000000", L16(AG1)}, {"AU001001", L16(P3)}, {"AU001002", L16("VERDI")},
+                          {"AU001003", L16("GIUSEPPE")}, {"AU001016", L16("D")}, {"AU001019", imp("60", "60,00")}}),
+            // Module 5: same linked company, no second AU000000.
+            recordAtteso(testa(QStringLiteral("H"), 5, A, P4),
                          {{"AU001001", L16(P4)}, {"AU001002", L16("NERI")}, {"AU001016", L16("E")},
                           {"AU001019", imp("70", "70,00")}}),
         };

@@ -688,18 +688,19 @@ TEST(GruppiLavoroDipendente, RighePassateEAgentiCollegati)
     f.agente(AZ2, CFS2);
     // A's certification takes rigo 1 and quadro DD.
     f.propria(CFPA, 2, {{"LDIP1_1", 2.0}}, {}, {}, {{"LDIP4_2", 2.0}});
-    // B under the declarant, then B under the linked agent: one group, the
-    // agent's code inside it, its certification in rigo 2 without DD.
+    // B under the declarant, then B under the linked agent: two modules, as
+    // record B counts each company's payees apart; the agent's code opens
+    // the second, whose certification is its rigo 1 with quadro DD.
     f.propria(CFPB, 3, {{"LDIP1_1", 3.0}}, {}, {}, {{"LDIP4_2", 3.0}});
     f.certificazione(AZ2, CFS2, CFPB, 4, {{"LDIP1_1", 4.0}, {"LDIP1_60", 40.0}}, {}, {}, {{"LDIP4_2", 4.0}});
     f.genera();
 
     EXPECT_EQ(moduli(f, QStringLiteral("D")),
               (QStringList{"1:DA001001", "1:DB001001", "1:DD001002", "2:DA001001", "2:DB001001", "2:DD001002",
-                           "2:DA000000", "2:DB002008"}));
+                           "3:DA000000", "3:DA001001", "3:DB001001", "3:DB001008", "3:DD001002"}));
     EXPECT_EQ(f.valore(QStringLiteral("DB001001")), QStringLiteral("2"));
     EXPECT_EQ(f.valore(QStringLiteral("DA000000")), QStringLiteral("09876543210"));
-    EXPECT_EQ(f.stato.NumeroModulo, 2);
+    EXPECT_EQ(f.stato.NumeroModulo, 3);
 }
 
 TEST(GruppiLavoroDipendente, ListaVuotaEGruppoOltre75Elementi)
@@ -958,15 +959,19 @@ public:
         // Module 4: the deceased payee gets point 42.
         a << recordG(4, CFP_D, {t("DA001001", CFP_D), n("DB001001", imp("500", "500,00")), t("DB001042", "11111111111")});
         // Module 5: the heir never gets point 42; the municipal surtax with
-        // its code in capitals. The linked agent's payee with the same code
-        // goes on in the same group: the agent's code, then rigo 2 without
-        // DA and DD; under the agent that payee is no heir, so point 42.
+        // its code in capitals.
         a << recordG(5, CFP_E,
                      {t("DA001001", CFP_E), n("DB001001", imp("100", "100,00")), n("DD001021", imp("20", "20,00")),
-                      t("DD001024", "H501"), t("DA000000", CFS2), n("DB002008", imp("50", "50,00")),
-                      t("DB002042", "33333333333")});
-        // Module 6: the agent's other payee; its code is not repeated.
-        a << recordG(6, CFP_F, {t("DA001001", CFP_F), n("DB001001", imp("60", "60,00"))});
+                      t("DD001024", "H501")});
+        // Module 6: the linked agent's payee with the same code, next in the
+        // walk, is a module of its own (record B counts each company's
+        // payees apart): the agent's code, then its rigo 1 with DA and DD;
+        // under the agent that payee is no heir, so point 42.
+        a << recordG(6, CFP_E,
+                     {t("DA000000", CFS2), t("DA001001", CFP_E), n("DB001001", imp("777", "777,00")),
+                      n("DB001008", imp("50", "50,00")), t("DB001042", "33333333333"), n("DD001002", imp("7", "7,00"))});
+        // Module 7: the agent's other payee; its code is not repeated.
+        a << recordG(7, CFP_F, {t("DA001001", CFP_F), n("DB001001", imp("60", "60,00"))});
         return a;
     }
 

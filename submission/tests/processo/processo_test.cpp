@@ -38,7 +38,9 @@ void archivioDiProva(test::ArchivioDiProva &a, int altreDichiarazioni = 0, int c
                                                    {"FORN_25", "11111111111"}});
     a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", P1}, {"APARC_1", "Bianchi"}});
     auto dichiarazione = [&](const QString &codazi, const QString &cfd, const char *protocollo) {
-        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", codazi}, {"CFD", cfd}, {"FR_3", "Alfa spa"}, {"FR_55", protocollo}});
+        // The cover page counts the one employee and the fee payee, if any.
+        a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", codazi}, {"CFD", cfd}, {"FR_3", "Alfa spa"}, {"FR_55", protocollo},
+                                                    {"FR_43", "1"}, {"FR_44", certificazioni > 0 ? "1" : "0"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"ST_1", "200201"},
                                                 {"ST_2", 150.75}, {"ST_10", "1001"}});
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", codazi}, {"CFD", cfd}, {"SEQ", "001"}, {"SX_1", "500"}});

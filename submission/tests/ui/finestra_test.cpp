@@ -414,6 +414,8 @@ TEST_F(FinestraProgrammaInvio, CertificazioneIllegibileMessaggioDelloScrittoreEF
     for (int k = 1; k <= 4; ++k)
         a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(k),
                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 1}});
+    // The cover page counts the two payees, as the certifications' stores do.
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = '1', FR_44 = '1' WHERE CODAZI = '001'"));
     const GuastoCertificazione casi[] = {
         {"lavoroAutonomo", SezAutonomo, "UPDATE QUADROLAUT SET LAUT_4 = 'cento'", "UPDATE QUADROLAUT SET LAUT_4 = 100",
          {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",

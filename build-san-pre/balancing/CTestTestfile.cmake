@@ -1,0 +1,30 @@
+# CMake generated Testfile for 
+# Source directory: /work/wt/integ/balancing
+# Build directory: /work/wt/integ/build-san-pre/balancing
+# 
+# This file includes the relevant testing commands required for 
+# testing this directory and lists subdirectories to be tested as well.
+add_test([=[balancing_tests.0]=] "/work/wt/integ/build-san-pre/balancing/balancing_tests")
+set_tests_properties([=[balancing_tests.0]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=0;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;8;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_tests.1]=] "/work/wt/integ/build-san-pre/balancing/balancing_tests")
+set_tests_properties([=[balancing_tests.1]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=1;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;8;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_tests.2]=] "/work/wt/integ/build-san-pre/balancing/balancing_tests")
+set_tests_properties([=[balancing_tests.2]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=2;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;8;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_tests.3]=] "/work/wt/integ/build-san-pre/balancing/balancing_tests")
+set_tests_properties([=[balancing_tests.3]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=3;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;8;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_ui_tests.0]=] "/work/wt/integ/build-san-pre/balancing/balancing_ui_tests")
+set_tests_properties([=[balancing_ui_tests.0]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=0;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;17;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_ui_tests.1]=] "/work/wt/integ/build-san-pre/balancing/balancing_ui_tests")
+set_tests_properties([=[balancing_ui_tests.1]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=1;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;17;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_ui_tests.2]=] "/work/wt/integ/build-san-pre/balancing/balancing_ui_tests")
+set_tests_properties([=[balancing_ui_tests.2]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=2;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;17;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_ui_tests.3]=] "/work/wt/integ/build-san-pre/balancing/balancing_ui_tests")
+set_tests_properties([=[balancing_ui_tests.3]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=3;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;17;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_process_tests.0]=] "/work/wt/integ/build-san-pre/balancing/balancing_process_tests")
+set_tests_properties([=[balancing_process_tests.0]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=0;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;20;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_process_tests.1]=] "/work/wt/integ/build-san-pre/balancing/balancing_process_tests")
+set_tests_properties([=[balancing_process_tests.1]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=1;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;20;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_process_tests.2]=] "/work/wt/integ/build-san-pre/balancing/balancing_process_tests")
+set_tests_properties([=[balancing_process_tests.2]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=2;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;20;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
+add_test([=[balancing_process_tests.3]=] "/work/wt/integ/build-san-pre/balancing/balancing_process_tests")
+set_tests_properties([=[balancing_process_tests.3]=] PROPERTIES  ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=3;" _BACKTRACE_TRIPLES "/work/wt/integ/CMakeLists.txt;144;add_test;/work/wt/integ/balancing/CMakeLists.txt;20;kv_add_test;/work/wt/integ/balancing/CMakeLists.txt;0;")
