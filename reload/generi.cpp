@@ -7,9 +7,11 @@
 #include "shared/tracciatog.h"
 #include "shared/tracciatost.h"
 #include "shared/tracciatosx.h"
+#include "platform/win1252.h"
 
 #include <QHash>
 #include <span>
+#include <vector>
 
 namespace kv::ricarica {
 
@@ -104,6 +106,58 @@ QHash<QString, Genere> costruisciGeneri()
     return g;
 }
 
+// Tables by type letter, quadro and colonna ("HAU007"; records F by rigo
+// too, "FSX035001"), from the archive field each element is written from:
+// only the elements of a field that takes a table's codes.
+QHash<QString, TabellaCodici> costruisciTabelle()
+{
+    QHash<QString, TabellaCodici> t;
+    const auto metti = [&t](const QString &chiave, const QString &campo) {
+        if (const auto tabella = tabellaDelCampo(campo))
+            t.insert(chiave, *tabella);
+    };
+    const auto voci = [&metti](const char *chiave, std::span<const tracciato::Voce> v) {
+        for (const tracciato::Voce &x : v)
+            metti(QLatin1String(chiave) + colonnaDi(x.colonna), QString::fromLatin1(x.campo));
+    };
+    voci("EST", tracciatost::kRiga);
+    voci("HAU", tracciatoau::kPercipiente);
+    voci("HAU", tracciatoau::kCertificazione);
+    const auto vociG = [&metti](const char *quadro, std::span<const tracciatog::Voce> v) {
+        for (const tracciatog::Voce &x : v)
+            if (x.campo)
+                metti(QStringLiteral("G") + QLatin1String(quadro) + colonnaDi(x.colonna), QString::fromLatin1(x.campo));
+    };
+    vociG("DA", tracciatog::kDA);
+    vociG("DB", tracciatog::kDB1);
+    vociG("DB", tracciatog::kDB2);
+    vociG("DC", tracciatog::kDC1a);
+    vociG("DC", tracciatog::kDC1b);
+    vociG("DC", tracciatog::kDC3);
+    vociG("DC", tracciatog::kDC4);
+    vociG("DC", tracciatog::kDCInpdap);
+    vociG("DC", tracciatog::kDCInail);
+    vociG("DD", tracciatog::kDD);
+    for (const auto &m : tracciatog::kDCMesi)
+        metti(QStringLiteral("GDC") + colonnaDi(m.colonna), QString::fromLatin1(m.campo));
+    for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)
+        for (int k = 0; k < 4; ++k)
+            metti(QStringLiteral("GDC") + QString::number(v.colonna).rightJustified(3, QLatin1Char('0')),
+                  QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k));
+    const auto sx = [&metti](int rigo, const tracciato::Voce &x) {
+        metti(QStringLiteral("FSX") + QString::number(rigo).rightJustified(3, QLatin1Char('0')) + colonnaDi(x.colonna),
+              QString::fromLatin1(x.campo));
+    };
+    for (const tracciatosx::Posto &p : tracciatosx::kPrimaRiga)
+        sx(p.rigo, p.voce);
+    for (const tracciatosx::Posto &p : tracciatosx::kSegni)
+        sx(p.rigo, p.voce);
+    for (int riga = tracciatosx::kPrimaAltraRiga; riga <= tracciatosx::kUltimaRiga; ++riga)
+        for (const tracciato::Voce &x : tracciatosx::kAltreRighe)
+            sx(riga + tracciatosx::kScartoRigo, x);
+    return t;
+}
+
 bool cifre(QByteArrayView t)
 {
     if (t.isEmpty())
@@ -193,6 +247,99 @@ Genere genereElemento(QChar tipo, QStringView codice)
     return generi.value(chiave, Genere::Libero);
 }
 
+std::optional<TabellaCodici> tabellaElemento(QChar tipo, QStringView codice)
+{
+    static const QHash<QString, TabellaCodici> tabelle = costruisciTabelle();
+    if (codice.size() != tracciatofile::kLunghezzaCodice)
+        return std::nullopt;
+    const QStringView quadro = codice.sliced(0, 2), rigo = codice.sliced(2, 3), colonna = codice.sliced(5, 3);
+    // Rigo 001 of records E holds the linked agent's code.
+    if (tipo == QLatin1Char('E') && rigo == u"001")
+        return std::nullopt;
+    QString chiave;
+    chiave.reserve(9);
+    chiave += tipo;
+    chiave += quadro;
+    if (tipo == QLatin1Char('F'))
+        chiave += rigo;
+    chiave += colonna;
+    const auto it = tabelle.constFind(chiave);
+    if (it == tabelle.cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::span<const FettaConTabella> fetteConTabellaA()
+{
+    static const std::vector<FettaConTabella> fette = [] {
+        std::vector<FettaConTabella> v;
+        for (const tracciatofile::TestoA &t : tracciatofile::kTestiA)
+            if (const auto tabella = tabellaDelCampo(QStringLiteral("ANAFORNMAGNETICO"), QString::fromLatin1(t.campo)))
+                v.push_back({t.posizione.da, t.posizione.lunghezza, t.campo, *tabella});
+        return v;
+    }();
+    return fette;
+}
+
+std::span<const FettaConTabella> fetteConTabellaB()
+{
+    static const std::vector<FettaConTabella> fette = [] {
+        using namespace tracciatob;
+        // The table of a content that writes a field; nullopt for a filler,
+        // a constant or a field of no table.
+        const auto tabellaDi = [](const Contenuto &c) -> std::optional<TabellaCodici> {
+            switch (c.regola) {
+            case Regola::Testo:
+            case Regola::TestoTagliato:
+            case Regola::Cifre:
+            case Regola::Codice:
+                return tabellaDelCampo(QStringLiteral("FRONTESPIZIO"), QString::fromLatin1(c.campo));
+            default:
+                return std::nullopt;
+            }
+        };
+        std::vector<FettaConTabella> v;
+        for (const Fetta &f : kTracciatoB) {
+            const auto si = tabellaDi(f.si), no = tabellaDi(f.no);
+            if (!si && !no)
+                continue;
+            // The other content of a coded slice is a filler (blanks or
+            // zeros, no code) or a field of the same table.
+            const Contenuto &c = si ? f.si : f.no;
+            const TabellaCodici t = si ? *si : *no;
+            for (int i = 0; i < f.volte; ++i)
+                v.push_back({f.da + i * f.lunghezza, f.lunghezza, c.campo, t});
+        }
+        return v;
+    }();
+    return fette;
+}
+
+std::optional<QString> CodiciDelFile::codiceErrato(TabellaCodici t, QByteArrayView valore)
+{
+    const QByteArrayView v = senzaBianchi(valore);
+    if (v.isEmpty())
+        return std::nullopt;
+    bool ammesso = false;
+    if (v.size() <= 7) {
+        std::uint64_t chiave = std::uint64_t(v.size());
+        for (char c : v)
+            chiave = (chiave << 8) | std::uint8_t(c);
+        QHash<std::uint64_t, bool> &visti = m_visti[size_t(t)];
+        if (const auto it = visti.constFind(chiave); it != visti.cend()) {
+            ammesso = *it;
+        } else {
+            ammesso = m_codici.ammesso(t, decodificaWin1252(v));
+            visti.insert(chiave, ammesso);
+        }
+    } else {
+        ammesso = m_codici.ammesso(t, decodificaWin1252(v));
+    }
+    if (ammesso)
+        return std::nullopt;
+    return motivoCodiceErrato(t);
+}
+
 std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
 {
     if (g == Genere::Libero)
@@ -232,7 +379,24 @@ std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
     return std::nullopt;
 }
 
-std::optional<QString> recordAErrato(QByteArrayView r)
+namespace {
+
+// Why a coded slice of record A or B is not a code of its table.
+std::optional<QString> fettaErrata(QByteArrayView r, const FettaConTabella &f, CodiciDelFile &codici)
+{
+    const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+    const auto motivo = codici.codiceErrato(f.tabella, t);
+    if (!motivo)
+        return std::nullopt;
+    return QStringLiteral("posizione %1 (%2): il valore '%3' ")
+               .arg(f.da)
+               .arg(QLatin1String(f.campo), decodificaWin1252(senzaBianchi(t))) +
+           *motivo;
+}
+
+} // namespace
+
+std::optional<QString> recordAErrato(QByteArrayView r, CodiciDelFile &codici)
 {
     using namespace tracciatofile;
     const auto fetta = [&r](Posizione p) { return r.sliced(p.indice(), p.lunghezza); };
@@ -252,10 +416,13 @@ std::optional<QString> recordAErrato(QByteArrayView r)
     for (Posizione p : kRiservatiA)
         if (!cifre(fetta(p)))
             return errore(p, QStringLiteral("il campo '%1' non e' composto di sole cifre").arg(testo(fetta(p))));
+    for (const FettaConTabella &f : fetteConTabellaA())
+        if (auto e = fettaErrata(r, f, codici))
+            return e;
     return std::nullopt;
 }
 
-std::optional<QString> recordBErrato(QByteArrayView r)
+std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
 {
     using namespace tracciatob;
     for (const Fetta &f : kTracciatoB) {
@@ -281,6 +448,9 @@ std::optional<QString> recordBErrato(QByteArrayView r)
                 return errore(QStringLiteral("non e' un mese (MMAAAA)"));
         }
     }
+    for (const FettaConTabella &f : fetteConTabellaB())
+        if (auto e = fettaErrata(r, f, codici))
+            return e;
     return std::nullopt;
 }
 

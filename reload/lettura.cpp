@@ -431,6 +431,7 @@ public:
     struct Codice {
         bool previsto = false;
         Genere genere = Genere::Libero;
+        std::optional<TabellaCodici> tabella;   // the table of its codes
     };
     Codice previsto(QChar tipo, QByteArrayView codice)
     {
@@ -452,7 +453,7 @@ private:
     {
         const QString c = codiceDaiByte(codice);
         const bool si = elementoPrevisto(tipo, c);
-        return {si, si ? genereElemento(tipo, c) : Genere::Libero};
+        return {si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt};
     }
     std::array<QHash<std::uint64_t, Codice>, 5> m_noti;
 };
@@ -468,13 +469,18 @@ QString messaggioRipetuta(const QString &cfd)
 
 namespace {
 
-// `scritto`: a file the generation has just written, read without the
-// fingerprint of a disk and with every value checked by its kind (the
-// reload checks the values of each declaration as it stores them, and
-// names there the field they were to fill).
+// `tabelle` given: a file the generation has just written, read without
+// the fingerprint of a disk and with every value checked by its kind and
+// every code against its table (the reload checks the values of each
+// declaration as it stores them, and names there the field they were to
+// fill).
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
-                                    QChar *elementoFinale, bool scritto)
+                                    QChar *elementoFinale, CodiciDelleTabelle *tabelle)
 {
+    const bool scritto = tabelle != nullptr;
+    std::optional<CodiciDelFile> codiciFile;
+    if (scritto)
+        codiciFile.emplace(*tabelle);
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
@@ -520,7 +526,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             continue;
         }
         if (tipo == QLatin1Char('A')) {
-            if (const auto e = scritto ? recordAErrato(dati) : std::nullopt)
+            if (const auto e = scritto ? recordAErrato(dati, *codiciFile) : std::nullopt)
                 return GuastoFile{n, QStringLiteral("record A, ") + *e};
             continue;
         }
@@ -559,7 +565,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             ultimoDichiarante = cfd;
         }
         if (tipo == QLatin1Char('B')) {
-            if (const auto e = scritto ? recordBErrato(dati) : std::nullopt)
+            if (const auto e = scritto ? recordBErrato(dati, *codiciFile) : std::nullopt)
                 return GuastoFile{n, QStringLiteral("record B, ") + *e, trimBlanks(cfd)};
             if (scritto)
                 percipienti.recordB(n, trimBlanks(cfd), dati);
@@ -589,9 +595,13 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                   trimBlanks(cfd)};
             // A value not of its element's kind (letters in a digit field,
             // a date that is none) is a file the authority refuses.
-            if (scritto && codice.genere != Genere::Libero) {
+            // So is a code no table of its box holds.
+            if (scritto && (codice.genere != Genere::Libero || codice.tabella)) {
                 const QByteArrayView valore = el.sliced(8);
-                if (const auto motivo = valoreFuoriGenere(codice.genere, valore))
+                std::optional<QString> motivo = valoreFuoriGenere(codice.genere, valore);
+                if (!motivo && codice.tabella)
+                    motivo = codiciFile->codiceErrato(*codice.tabella, valore);
+                if (motivo)
                     return GuastoFile{n, QStringLiteral("record %1, elemento %2 (%3): il valore '%4' %5")
                                              .arg(tipo)
                                              .arg(k + 1)
@@ -634,14 +644,15 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
 
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti)
 {
-    return controlla(percorso, stato, letti, nullptr, false);
+    return controlla(percorso, stato, letti, nullptr, nullptr);
 }
 
-std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito)
+std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
+                                               StatoLettura *seguito)
 {
     if (!seguito)
-        return controlla(percorso, StatoLettura(), nullptr, nullptr, true);
-    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, true);
+        return controlla(percorso, StatoLettura(), nullptr, nullptr, &tabelle);
+    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, &tabelle);
 }
 
 QString messaggioGuastoScritto(const GuastoFile &g)

@@ -6,6 +6,7 @@
 // over several disks is one file: the reading state runs on from one disk to
 // the next.
 #include "platform/archive.h"
+#include "shared/tabellecodici.h"
 #include "shared/tracciatofile.h"
 
 #include <QSet>
@@ -87,12 +88,16 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
 
 // The same check of a file just written, stricter: every element's value
 // of its kind, record A's sender fields and record B's numeric slices of
-// theirs (generi.h), and no kind of payees record B counts (records G, H)
-// missing from its declaration; without the fingerprint that tells one disk from
-// another. The generation reads every file back so before it gives it its
-// name. Read alone, or, with `seguito`, as the next
-// disk of those whose reading left it; a file that passes moves it on.
-std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito = nullptr);
+// theirs (generi.h), every value of a box that takes a table's codes (an
+// element, a slice of record B, a province of record A) a code of
+// `tabelle`, the tables the writers check by, and no kind of payees record
+// B counts (records G, H) missing from its declaration; without the
+// fingerprint that tells one disk from another. The generation reads every
+// file back so before it gives it its name. Read alone, or, with `seguito`,
+// as the next disk of those whose reading left it; a file that passes
+// moves it on.
+std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
+                                               StatoLettura *seguito = nullptr);
 
 // The message of a fault of a file just written: the declaration, the
 // record and what is wrong ("record G, elemento 3 (DB001005): ...").
