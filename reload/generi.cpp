@@ -1,6 +1,7 @@
 #include "generi.h"
 
 #include "shared/controllovalori.h"
+#include "platform/value.h"
 #include "shared/tracciatoau.h"
 #include "shared/tracciatob.h"
 #include "shared/tracciatofile.h"
@@ -106,19 +107,33 @@ QHash<QString, Genere> costruisciGeneri()
     return g;
 }
 
-// Tables by type letter, quadro and colonna ("HAU007"; records F by rigo
-// too, "FSX035001"), from the archive field each element is written from:
-// only the elements of a field that takes a table's codes.
-QHash<QString, TabellaCodici> costruisciTabelle()
+// What the reading back checks of an element beyond its kind, by type
+// letter, quadro and colonna ("HAU007"; records F by rigo too,
+// "FSX035001"), from the archive field the layouts write it from: the table
+// of a field that takes a table's codes, the catalogue entry of a text or
+// code element whose box takes one code of a fixed list.
+struct CodiciDegliElementi {
+    QHash<QString, TabellaCodici> tabelle;
+    QHash<QString, const Campo *> liste;
+};
+
+CodiciDegliElementi costruisciCodici()
 {
-    QHash<QString, TabellaCodici> t;
-    const auto metti = [&t](const QString &chiave, const QString &campo) {
-        if (const auto tabella = tabellaDelCampo(campo))
-            t.insert(chiave, *tabella);
+    CodiciDegliElementi t;
+    const auto metti = [&t](const QString &chiave, const QString &campo, bool testo) {
+        if (const auto tabella = tabellaDelCampo(campo)) {
+            t.tabelle.insert(chiave, *tabella);
+            return;
+        }
+        // Only a text or a code goes out as stored; a date or a number is
+        // checked by its kind.
+        if (const Campo *c = testo ? campoDellArchivio(campo) : nullptr; c && campoDiCodiceDellaLista(*c))
+            t.liste.insert(chiave, c);
     };
-    const auto voci = [&metti](const char *chiave, std::span<const tracciato::Voce> v) {
+    const auto testoDi = [](tracciato::Tipo x) { return x == tracciato::Tipo::Testo || x == tracciato::Tipo::Codice; };
+    const auto voci = [&](const char *chiave, std::span<const tracciato::Voce> v) {
         for (const tracciato::Voce &x : v)
-            metti(QLatin1String(chiave) + colonnaDi(x.colonna), QString::fromLatin1(x.campo));
+            metti(QLatin1String(chiave) + colonnaDi(x.colonna), QString::fromLatin1(x.campo), testoDi(x.tipo));
     };
     voci("EST", tracciatost::kRiga);
     voci("HAU", tracciatoau::kPercipiente);
@@ -126,7 +141,8 @@ QHash<QString, TabellaCodici> costruisciTabelle()
     const auto vociG = [&metti](const char *quadro, std::span<const tracciatog::Voce> v) {
         for (const tracciatog::Voce &x : v)
             if (x.campo)
-                metti(QStringLiteral("G") + QLatin1String(quadro) + colonnaDi(x.colonna), QString::fromLatin1(x.campo));
+                metti(QStringLiteral("G") + QLatin1String(quadro) + colonnaDi(x.colonna), QString::fromLatin1(x.campo),
+                      genereDi(x.tipo) == Genere::Libero && x.tipo != tracciatog::Tipo::CodiceFiscale);
     };
     vociG("DA", tracciatog::kDA);
     vociG("DB", tracciatog::kDB1);
@@ -139,14 +155,14 @@ QHash<QString, TabellaCodici> costruisciTabelle()
     vociG("DC", tracciatog::kDCInail);
     vociG("DD", tracciatog::kDD);
     for (const auto &m : tracciatog::kDCMesi)
-        metti(QStringLiteral("GDC") + colonnaDi(m.colonna), QString::fromLatin1(m.campo));
+        metti(QStringLiteral("GDC") + colonnaDi(m.colonna), QString::fromLatin1(m.campo), false);
     for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)
         for (int k = 0; k < 4; ++k)
             metti(QStringLiteral("GDC") + QString::number(v.colonna).rightJustified(3, QLatin1Char('0')),
-                  QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k));
-    const auto sx = [&metti](int rigo, const tracciato::Voce &x) {
+                  QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k), false);
+    const auto sx = [&](int rigo, const tracciato::Voce &x) {
         metti(QStringLiteral("FSX") + QString::number(rigo).rightJustified(3, QLatin1Char('0')) + colonnaDi(x.colonna),
-              QString::fromLatin1(x.campo));
+              QString::fromLatin1(x.campo), testoDi(x.tipo));
     };
     for (const tracciatosx::Posto &p : tracciatosx::kPrimaRiga)
         sx(p.rigo, p.voce);
@@ -156,6 +172,31 @@ QHash<QString, TabellaCodici> costruisciTabelle()
         for (const tracciato::Voce &x : tracciatosx::kAltreRighe)
             sx(riga + tracciatosx::kScartoRigo, x);
     return t;
+}
+
+const CodiciDegliElementi &codiciDegliElementi()
+{
+    static const CodiciDegliElementi c = costruisciCodici();
+    return c;
+}
+
+// The key of an element in CodiciDegliElementi; empty for the agent's
+// rigo 001 of records E.
+QString chiaveElemento(QChar tipo, QStringView codice)
+{
+    if (codice.size() != tracciatofile::kLunghezzaCodice)
+        return QString();
+    const QStringView quadro = codice.sliced(0, 2), rigo = codice.sliced(2, 3), colonna = codice.sliced(5, 3);
+    if (tipo == QLatin1Char('E') && rigo == u"001")
+        return QString();
+    QString chiave;
+    chiave.reserve(9);
+    chiave += tipo;
+    chiave += quadro;
+    if (tipo == QLatin1Char('F'))
+        chiave += rigo;
+    chiave += colonna;
+    return chiave;
 }
 
 bool cifre(QByteArrayView t)
@@ -249,24 +290,47 @@ Genere genereElemento(QChar tipo, QStringView codice)
 
 std::optional<TabellaCodici> tabellaElemento(QChar tipo, QStringView codice)
 {
-    static const QHash<QString, TabellaCodici> tabelle = costruisciTabelle();
-    if (codice.size() != tracciatofile::kLunghezzaCodice)
-        return std::nullopt;
-    const QStringView quadro = codice.sliced(0, 2), rigo = codice.sliced(2, 3), colonna = codice.sliced(5, 3);
-    // Rigo 001 of records E holds the linked agent's code.
-    if (tipo == QLatin1Char('E') && rigo == u"001")
-        return std::nullopt;
-    QString chiave;
-    chiave.reserve(9);
-    chiave += tipo;
-    chiave += quadro;
-    if (tipo == QLatin1Char('F'))
-        chiave += rigo;
-    chiave += colonna;
-    const auto it = tabelle.constFind(chiave);
+    const QHash<QString, TabellaCodici> &tabelle = codiciDegliElementi().tabelle;
+    const auto it = tabelle.constFind(chiaveElemento(tipo, codice));
     if (it == tabelle.cend())
         return std::nullopt;
     return *it;
+}
+
+const Campo *listaElemento(QChar tipo, QStringView codice)
+{
+    return codiciDegliElementi().liste.value(chiaveElemento(tipo, codice), nullptr);
+}
+
+std::span<const FettaConLista> fetteConListaB()
+{
+    static const std::vector<FettaConLista> fette = [] {
+        using namespace tracciatob;
+        const auto listaDi = [](const Contenuto &c) -> const Campo * {
+            switch (c.regola) {
+            case Regola::Testo:
+            case Regola::TestoTagliato:
+            case Regola::Codice:
+                if (const Campo *k = campoDellArchivio(QStringLiteral("FRONTESPIZIO"), QString::fromLatin1(c.campo));
+                    k && campoDiCodiceDellaLista(*k))
+                    return k;
+                return nullptr;
+            default:
+                return nullptr;
+            }
+        };
+        std::vector<FettaConLista> v;
+        for (const Fetta &f : kTracciatoB) {
+            const Campo *si = listaDi(f.si), *no = listaDi(f.no);
+            if (!si && !no)
+                continue;
+            const Campo *c = si ? si : no;
+            for (int i = 0; i < f.volte; ++i)
+                v.push_back({f.da + i * f.lunghezza, f.lunghezza, (si ? f.si : f.no).campo, c});
+        }
+        return v;
+    }();
+    return fette;
 }
 
 std::span<const FettaConTabella> fetteConTabellaA()
@@ -338,6 +402,24 @@ std::optional<QString> CodiciDelFile::codiceErrato(TabellaCodici t, QByteArrayVi
     if (ammesso)
         return std::nullopt;
     return motivoCodiceErrato(t);
+}
+
+std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArrayView valore)
+{
+    const QByteArrayView v = senzaBianchi(valore);
+    if (v.isEmpty())
+        return std::nullopt;
+    if (v.size() > 7)
+        return valoreErrato(c, db::Value(decodificaWin1252(v)));
+    std::uint64_t chiave = std::uint64_t(v.size());
+    for (char ch : v)
+        chiave = (chiave << 8) | std::uint8_t(ch);
+    const std::pair<const Campo *, std::uint64_t> k(&c, chiave);
+    if (const auto it = m_liste.constFind(k); it != m_liste.cend())
+        return *it;
+    const std::optional<QString> motivo = valoreErrato(c, db::Value(decodificaWin1252(v)));
+    m_liste.insert(k, motivo);
+    return motivo;
 }
 
 std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
@@ -451,6 +533,14 @@ std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
     for (const FettaConTabella &f : fetteConTabellaB())
         if (auto e = fettaErrata(r, f, codici))
             return e;
+    for (const FettaConLista &f : fetteConListaB()) {
+        const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+        if (const auto motivo = codici.valoreFuoriLista(*f.voce, t))
+            return QStringLiteral("posizione %1 (%2): il valore '%3' ")
+                       .arg(f.da)
+                       .arg(QLatin1String(f.campo), decodificaWin1252(senzaBianchi(t))) +
+                   *motivo;
+    }
     return std::nullopt;
 }
 

@@ -432,6 +432,7 @@ public:
         bool previsto = false;
         Genere genere = Genere::Libero;
         std::optional<TabellaCodici> tabella;   // the table of its codes
+        const Campo *lista = nullptr;           // the box of a fixed list
     };
     Codice previsto(QChar tipo, QByteArrayView codice)
     {
@@ -453,7 +454,8 @@ private:
     {
         const QString c = codiceDaiByte(codice);
         const bool si = elementoPrevisto(tipo, c);
-        return {si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt};
+        return {si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt,
+                si ? listaElemento(tipo, c) : nullptr};
     }
     std::array<QHash<std::uint64_t, Codice>, 5> m_noti;
 };
@@ -595,12 +597,14 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                   trimBlanks(cfd)};
             // A value not of its element's kind (letters in a digit field,
             // a date that is none) is a file the authority refuses.
-            // So is a code no table of its box holds.
-            if (scritto && (codice.genere != Genere::Libero || codice.tabella)) {
+            // So is a code no table or list of its box holds.
+            if (scritto && (codice.genere != Genere::Libero || codice.tabella || codice.lista)) {
                 const QByteArrayView valore = el.sliced(8);
                 std::optional<QString> motivo = valoreFuoriGenere(codice.genere, valore);
                 if (!motivo && codice.tabella)
                     motivo = codiciFile->codiceErrato(*codice.tabella, valore);
+                if (!motivo && codice.lista)
+                    motivo = codiciFile->valoreFuoriLista(*codice.lista, valore);
                 if (motivo)
                     return GuastoFile{n, QStringLiteral("record %1, elemento %2 (%3): il valore '%4' %5")
                                              .arg(tipo)

@@ -516,7 +516,8 @@ TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
 // Which values of the file are codes of which table: the elements of the
 // boxes that take a table's codes, record B's slices of the cover page's
 // provinces and of its three company codes, record A's sender provinces;
-// nothing else (a name, an amount, the agent's rigo of record E).
+// which are one code of a box's fixed list (sexes, causals); nothing else
+// (a name, a date, an amount, the agent's rigo of record E).
 TEST(CodiciDelFile, OgniValoreCodificatoHaLaSuaTabella)
 {
     using T = TabellaCodici;
@@ -533,6 +534,25 @@ TEST(CodiciDelFile, OgniValoreCodificatoHaLaSuaTabella)
     };
     for (const auto &e : elementi)
         EXPECT_EQ(tabellaElemento(QLatin1Char(e.tipo), QString::fromLatin1(e.codice)), e.tabella) << e.tipo << e.codice;
+
+    // The boxes of a fixed list whose value the file carries as stored.
+    const struct {
+        char tipo;
+        const char *codice;
+        const char *campo;
+    } liste[] = {
+        {'E', "ST002008", "ST_8"},  {'G', "DA001004", "PERC_3"}, {'H', "AU001004", "APARC_3"},
+        {'H', "AU003016", "LAUT_1"}, {'H', "AU001002", nullptr},  {'G', "DA001005", nullptr},
+        {'H', "AU001007", nullptr},
+    };
+    for (const auto &l : liste) {
+        const Campo *c = listaElemento(QLatin1Char(l.tipo), QString::fromLatin1(l.codice));
+        EXPECT_EQ(c ? c->nome : QString(), QString::fromLatin1(l.campo)) << l.tipo << l.codice;
+    }
+    std::vector<std::pair<int, std::string>> fetteB;
+    for (const FettaConLista &f : fetteConListaB())
+        fetteB.emplace_back(f.da, f.campo);
+    EXPECT_EQ(fetteB, (std::vector<std::pair<int, std::string>>{{420, "FR_14"}, {1155, "FR_34"}}));
 
     const auto posizioni = [](std::span<const FettaConTabella> fette) {
         std::vector<std::tuple<int, int, std::string, T>> v;

@@ -460,10 +460,11 @@ TEST_F(InvioCompleto, UnoScrittoreGuastoVieneFermatoDallaRilettura)
     EXPECT_EQ(impronta(), prima);
 }
 
-// A writer that lets a code out of its table through (past the writers'
-// own check of every box): the reading back of the file refuses it, for an
-// element of every record that carries codes, record B's slices and record
-// A's sender provinces alike, naming record, element and value.
+// A writer that lets a code out of its table or of its box's list through
+// (past the writers' own check of every box): the reading back of the file
+// refuses it, for an element of every record that carries codes, record
+// B's slices and record A's sender provinces alike, naming record, element
+// and value.
 struct CodiceGuasto {
     const char *nome;
     const char *sql;          // the archive with a good code in the box
@@ -550,7 +551,18 @@ INSTANTIATE_TEST_SUITE_P(
         CodiceGuasto{"FORN14Provincia", "UPDATE ANAFORNMAGNETICO SET FORN_14 = 'TO'", 'A', nullptr, 316, "ZZ",
                      "record 1, record A, posizione 316 (FORN_14): il valore 'ZZ' non e' una provincia della tabella"},
         CodiceGuasto{"FORN7Provincia", nullptr, 'A', nullptr, 132, "ZZ",
-                     "record A, posizione 132 (FORN_7): il valore 'ZZ' non e' una provincia della tabella"}),
+                     "record A, posizione 132 (FORN_7): il valore 'ZZ' non e' una provincia della tabella"},
+        // Codes of a box's fixed list.
+        CodiceGuasto{"ST8Lista", "UPDATE QUADROST SET ST_8 = 'A' WHERE SEQ = 1", 'E', "ST002008", 0, "Y",
+                     "(ST002008): il valore 'Y' non e' un codice ammesso (ABCDEFGZ)"},
+        CodiceGuasto{"PERC3Sesso", "UPDATE PERCETTORI SET PERC_3 = 'M'", 'G', "DA001004", 0, "X",
+                     "(DA001004): il valore 'X' non e' un sesso (M o F)"},
+        CodiceGuasto{"APARC3Sesso", "UPDATE PERCPARCELLE SET APARC_3 = 'F'", 'H', "AU001004", 0, "X",
+                     "(AU001004): il valore 'X' non e' un sesso (M o F)"},
+        CodiceGuasto{"LAUT1Causale", nullptr, 'H', "AU001016", 0, "K",
+                     "(AU001016): il valore 'K' non e' un codice ammesso (ABCDEFGHILMNPQRSTUVWZ)"},
+        CodiceGuasto{"FR14Sesso", nullptr, 'B', nullptr, 420, "X",
+                     "record B, posizione 420 (FR_14): il valore 'X' non e' un sesso (M o F)"}),
     [](const ::testing::TestParamInfo<CodiceGuasto> &i) { return std::string(i.param.nome); });
 
 // A clean archive's file passes the reading back and is published.
