@@ -15,8 +15,10 @@
 // is read against the target (below 2 each). Beside it, an archive-layer
 // baseline (every column read into text through a forward cursor, as many
 // lines written). For 200 declarations, then nine warm rounds in this
-// process, with records per second and the peak memory (getrusage). The
-// files of the last run stay in `folder` when one is given.
+// process, with records per second, the reading back of the last round's
+// files alone (the check every run makes before it names them, with the
+// tables of codes read once) and the peak memory (getrusage). The files of
+// the last run stay in `folder` when one is given.
 //
 // For a profile: bench_submission --archivio <file> <declarations> builds the
 // archive alone; bench_submission --giro run <file> <folder> <declarations> 0
