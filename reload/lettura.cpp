@@ -557,10 +557,22 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                                        "(dichiarante %1)")
                                             .arg(trimBlanks(cfd))};
         }
+        const bool nuovaDichiarazione = cfd != dichiaranti.ultimo;
+        const QChar tipoPrima = dichiaranti.ultimoTipo;
         // Its rows would be staged twice under one declarant and the
         // reload would store every certification twice.
         if (dichiarazioneRipetuta(dichiaranti, tipo, cfd))
             return GuastoFile{n, messaggioRipetuta(cfd)};
+        dichiaranti.ultimoTipo = tipo;
+        // The writers list a declaration's records by kind, as the
+        // authority reads them (an export of some sections only has no
+        // record B).
+        if (scritto && !nuovaDichiarazione && kTipiContati.indexOf(tipo) < kTipiContati.indexOf(tipoPrima))
+            return GuastoFile{n, QStringLiteral("record %1 dopo un record %2 della stessa dichiarazione (i record vanno "
+                                                "nell'ordine B, E, F, G, H)")
+                                     .arg(tipo)
+                                     .arg(tipoPrima),
+                              trimBlanks(cfd)};
         if (scritto && cfd != ultimoDichiarante) {
             if (const auto g = percipienti.chiudi())
                 return g;

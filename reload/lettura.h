@@ -48,6 +48,7 @@ struct DichiarantiLetti {
     QSet<QString> visti;   // every declarant code met
     QSet<QString> conB;    // those whose record B was met
     QString ultimo;        // the declarant of the last data record
+    QChar ultimoTipo;      // and its type letter
     QSet<QByteArray> file; // the fingerprint of each disk's file read
 };
 
@@ -86,16 +87,18 @@ struct StatoLettura {
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato,
                                         DichiarantiLetti *letti = nullptr);
 
-// The same check of a file just written, stricter: every element's value
-// of its kind, record A's sender fields and record B's numeric slices of
-// theirs (generi.h), every value of a box that takes a table's codes (an
-// element, a slice of record B, a province of record A) a code of
-// `tabelle`, the tables the writers check by, and no kind of payees record
-// B counts (records G, H) missing from its declaration; without the
+// The same check of a file just written, stricter: every declaration
+// lists its records by kind (B, E, F, G, H);
+// every element's value of its kind, record A's sender fields and record
+// B's numeric slices of theirs (generi.h); every value of a box that takes
+// a table's codes (an element, a slice of record B, a province of record
+// A) a code of `tabelle`, the tables the writers check by, and every value
+// of a box of a fixed list one of its codes; and no kind of payees record B
+// counts (records G, H) missing from its declaration; without the
 // fingerprint that tells one disk from another. The generation reads every
-// file back so before it gives it its name. Read alone, or, with `seguito`,
-// as the next disk of those whose reading left it; a file that passes
-// moves it on.
+// file back so before it gives it its name. Read alone, or, with
+// `seguito`, as the next disk of those whose reading left it; a file that
+// passes moves it on.
 std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
                                                StatoLettura *seguito = nullptr);
 

@@ -565,6 +565,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "record B, posizione 420 (FR_14): il valore 'X' non e' un sesso (M o F)"}),
     [](const ::testing::TestParamInfo<CodiceGuasto> &i) { return std::string(i.param.nome); });
 
+// A writer that breaks the order of a declaration's records, writing a
+// record of an earlier kind after a later one: the reading back refuses
+// the file.
+struct OrdineGuasto {
+    const char *nome;
+    std::function<void(QString &record)> guasta;
+    const char *testo;
+};
+
+class OrdiniGuasti : public InvioCompleto, public ::testing::WithParamInterface<OrdineGuasto> {};
+
+TEST_P(OrdiniGuasti, LaRiletturaFermaLaDichiarazioneFuoriOrdine)
+{
+    const OrdineGuasto &k = GetParam();
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasta;
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, OrdiniGuasti,
+    ::testing::Values(
+        // Record H of the declaration relabelled E, after its record F.
+        OrdineGuasto{"RecordEDopoF",
+                     [](QString &record) {
+                         if (record.startsWith(QStringLiteral("HRSSMRA70A01H501S")))
+                             record[0] = QLatin1Char('E');
+                     },
+                     "record 6, record E dopo un record F della stessa dichiarazione"}),
+    [](const ::testing::TestParamInfo<OrdineGuasto> &i) { return std::string(i.param.nome); });
+
 // A clean archive's file passes the reading back and is published.
 TEST_F(InvioCompleto, UnFileSanoPassaLaRiletturaEVienePubblicato)
 {
