@@ -15,12 +15,15 @@
 // archive-layer baseline (every column read into text through a forward
 // cursor, as many lines written). For 200 declarations, then nine warm
 // rounds in this process, with records per second and the peak memory
-// (getrusage). The files of the last run stay in `folder` when one is given.
+// (getrusage), and the reading back of the last round's files alone (the
+// check every run makes before it names them, with the tables of codes
+// read once). The files of the last run stay in `folder` when one is given.
 //
 // For a profile: bench_submission --archivio <file> <declarations> builds the
 // archive alone; bench_submission --giro run <file> <folder> <declarations> 0
 // runs one generation on it.
 #include "invio.h"
+#include "reload/lettura.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
@@ -332,6 +335,26 @@ bool misura(int dichiarazioni, const QString &cartellaData)
         processorePrima = processoreDopo;
     }
     const double secondiRunMinimo = *std::min_element(secondiRun.begin(), secondiRun.end());
+    // The reading back of the last round's files alone, which every run
+    // makes before it names them: the fastest of nine, against the run.
+    double secondiRilettura = 0, processoreRilettura = 0;
+    for (int giro = 0; giro < giri; ++giro) {
+        // The tables read once for the run, as the generation has them.
+        CodiciDelleTabelle codici(db);
+        QElapsedTimer t;
+        const double p0 = bench::secondiProcessore();
+        t.start();
+        for (const QString &file : g.esito.file.file)
+            if (ricarica::controllaFileScritto(file, codici)) {
+                std::fprintf(stderr, "the reading back refused %s\n", qPrintable(file));
+                return false;
+            }
+        const double s = double(t.nsecsElapsed()) / 1e9, p = bench::secondiProcessore() - p0;
+        if (giro == 0 || s < secondiRilettura)
+            secondiRilettura = s;
+        if (giro == 0 || p < processoreRilettura)
+            processoreRilettura = p;
+    }
     const double secondiBaselineMinimo = *std::min_element(secondiBaseline.begin(), secondiBaseline.end());
     const double rapporto = bench::mediana(rapporti);
     // The read through a buffered record set, printed beside it.
@@ -348,6 +371,8 @@ bool misura(int dichiarazioni, const QString &cartellaData)
                 bench::mediana(processoreBaseline), bench::mediana(rapportiProcessore));
     std::printf("buffered record-set read instead: baseline %.3f s, ratio %.2f\n", secondiRecordSet,
                 secondiRunMinimo / secondiRecordSet);
+    std::printf("reading back of the files: %.3f s (processor %.3f s; fastest of %d), %.1f%% of the fastest warm run\n",
+                secondiRilettura, processoreRilettura, giri, 100 * secondiRilettura / secondiRunMinimo);
     std::printf("peak memory %ld kB (the archive filled and the run done)\n", picco);
     CHIUDIARCHIVIO(a);
     return ok;

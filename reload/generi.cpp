@@ -1,15 +1,18 @@
 #include "generi.h"
 
 #include "shared/controllovalori.h"
+#include "platform/value.h"
 #include "shared/tracciatoau.h"
 #include "shared/tracciatob.h"
 #include "shared/tracciatofile.h"
 #include "shared/tracciatog.h"
 #include "shared/tracciatost.h"
 #include "shared/tracciatosx.h"
+#include "platform/win1252.h"
 
 #include <QHash>
 #include <span>
+#include <vector>
 
 namespace kv::ricarica {
 
@@ -104,6 +107,98 @@ QHash<QString, Genere> costruisciGeneri()
     return g;
 }
 
+// What the reading back checks of an element beyond its kind, by type
+// letter, quadro and colonna ("HAU007"; records F by rigo too,
+// "FSX035001"), from the archive field the layouts write it from: the table
+// of a field that takes a table's codes, the catalogue entry of a text or
+// code element whose box takes one code of a fixed list.
+struct CodiciDegliElementi {
+    QHash<QString, TabellaCodici> tabelle;
+    QHash<QString, const Campo *> liste;
+};
+
+CodiciDegliElementi costruisciCodici()
+{
+    CodiciDegliElementi t;
+    const auto metti = [&t](const QString &chiave, const QString &campo, bool testo) {
+        if (const auto tabella = tabellaDelCampo(campo)) {
+            t.tabelle.insert(chiave, *tabella);
+            return;
+        }
+        // Only a text or a code goes out as stored; a date or a number is
+        // checked by its kind.
+        if (const Campo *c = testo ? campoDellArchivio(campo) : nullptr; c && campoDiCodiceDellaLista(*c))
+            t.liste.insert(chiave, c);
+    };
+    const auto testoDi = [](tracciato::Tipo x) { return x == tracciato::Tipo::Testo || x == tracciato::Tipo::Codice; };
+    const auto voci = [&](const char *chiave, std::span<const tracciato::Voce> v) {
+        for (const tracciato::Voce &x : v)
+            metti(QLatin1String(chiave) + colonnaDi(x.colonna), QString::fromLatin1(x.campo), testoDi(x.tipo));
+    };
+    voci("EST", tracciatost::kRiga);
+    voci("HAU", tracciatoau::kPercipiente);
+    voci("HAU", tracciatoau::kCertificazione);
+    const auto vociG = [&metti](const char *quadro, std::span<const tracciatog::Voce> v) {
+        for (const tracciatog::Voce &x : v)
+            if (x.campo)
+                metti(QStringLiteral("G") + QLatin1String(quadro) + colonnaDi(x.colonna), QString::fromLatin1(x.campo),
+                      genereDi(x.tipo) == Genere::Libero && x.tipo != tracciatog::Tipo::CodiceFiscale);
+    };
+    vociG("DA", tracciatog::kDA);
+    vociG("DB", tracciatog::kDB1);
+    vociG("DB", tracciatog::kDB2);
+    vociG("DC", tracciatog::kDC1a);
+    vociG("DC", tracciatog::kDC1b);
+    vociG("DC", tracciatog::kDC3);
+    vociG("DC", tracciatog::kDC4);
+    vociG("DC", tracciatog::kDCInpdap);
+    vociG("DC", tracciatog::kDCInail);
+    vociG("DD", tracciatog::kDD);
+    for (const auto &m : tracciatog::kDCMesi)
+        metti(QStringLiteral("GDC") + colonnaDi(m.colonna), QString::fromLatin1(m.campo), false);
+    for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)
+        for (int k = 0; k < 4; ++k)
+            metti(QStringLiteral("GDC") + QString::number(v.colonna).rightJustified(3, QLatin1Char('0')),
+                  QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k), false);
+    const auto sx = [&](int rigo, const tracciato::Voce &x) {
+        metti(QStringLiteral("FSX") + QString::number(rigo).rightJustified(3, QLatin1Char('0')) + colonnaDi(x.colonna),
+              QString::fromLatin1(x.campo), testoDi(x.tipo));
+    };
+    for (const tracciatosx::Posto &p : tracciatosx::kPrimaRiga)
+        sx(p.rigo, p.voce);
+    for (const tracciatosx::Posto &p : tracciatosx::kSegni)
+        sx(p.rigo, p.voce);
+    for (int riga = tracciatosx::kPrimaAltraRiga; riga <= tracciatosx::kUltimaRiga; ++riga)
+        for (const tracciato::Voce &x : tracciatosx::kAltreRighe)
+            sx(riga + tracciatosx::kScartoRigo, x);
+    return t;
+}
+
+const CodiciDegliElementi &codiciDegliElementi()
+{
+    static const CodiciDegliElementi c = costruisciCodici();
+    return c;
+}
+
+// The key of an element in CodiciDegliElementi; empty for the agent's
+// rigo 001 of records E.
+QString chiaveElemento(QChar tipo, QStringView codice)
+{
+    if (codice.size() != tracciatofile::kLunghezzaCodice)
+        return QString();
+    const QStringView quadro = codice.sliced(0, 2), rigo = codice.sliced(2, 3), colonna = codice.sliced(5, 3);
+    if (tipo == QLatin1Char('E') && rigo == u"001")
+        return QString();
+    QString chiave;
+    chiave.reserve(9);
+    chiave += tipo;
+    chiave += quadro;
+    if (tipo == QLatin1Char('F'))
+        chiave += rigo;
+    chiave += colonna;
+    return chiave;
+}
+
 bool cifre(QByteArrayView t)
 {
     if (t.isEmpty())
@@ -193,6 +288,140 @@ Genere genereElemento(QChar tipo, QStringView codice)
     return generi.value(chiave, Genere::Libero);
 }
 
+std::optional<TabellaCodici> tabellaElemento(QChar tipo, QStringView codice)
+{
+    const QHash<QString, TabellaCodici> &tabelle = codiciDegliElementi().tabelle;
+    const auto it = tabelle.constFind(chiaveElemento(tipo, codice));
+    if (it == tabelle.cend())
+        return std::nullopt;
+    return *it;
+}
+
+const Campo *listaElemento(QChar tipo, QStringView codice)
+{
+    return codiciDegliElementi().liste.value(chiaveElemento(tipo, codice), nullptr);
+}
+
+std::span<const FettaConLista> fetteConListaB()
+{
+    static const std::vector<FettaConLista> fette = [] {
+        using namespace tracciatob;
+        const auto listaDi = [](const Contenuto &c) -> const Campo * {
+            switch (c.regola) {
+            case Regola::Testo:
+            case Regola::TestoTagliato:
+            case Regola::Codice:
+                if (const Campo *k = campoDellArchivio(QStringLiteral("FRONTESPIZIO"), QString::fromLatin1(c.campo));
+                    k && campoDiCodiceDellaLista(*k))
+                    return k;
+                return nullptr;
+            default:
+                return nullptr;
+            }
+        };
+        std::vector<FettaConLista> v;
+        for (const Fetta &f : kTracciatoB) {
+            const Campo *si = listaDi(f.si), *no = listaDi(f.no);
+            if (!si && !no)
+                continue;
+            const Campo *c = si ? si : no;
+            for (int i = 0; i < f.volte; ++i)
+                v.push_back({f.da + i * f.lunghezza, f.lunghezza, (si ? f.si : f.no).campo, c});
+        }
+        return v;
+    }();
+    return fette;
+}
+
+std::span<const FettaConTabella> fetteConTabellaA()
+{
+    static const std::vector<FettaConTabella> fette = [] {
+        std::vector<FettaConTabella> v;
+        for (const tracciatofile::TestoA &t : tracciatofile::kTestiA)
+            if (const auto tabella = tabellaDelCampo(QStringLiteral("ANAFORNMAGNETICO"), QString::fromLatin1(t.campo)))
+                v.push_back({t.posizione.da, t.posizione.lunghezza, t.campo, *tabella});
+        return v;
+    }();
+    return fette;
+}
+
+std::span<const FettaConTabella> fetteConTabellaB()
+{
+    static const std::vector<FettaConTabella> fette = [] {
+        using namespace tracciatob;
+        // The table of a content that writes a field; nullopt for a filler,
+        // a constant or a field of no table.
+        const auto tabellaDi = [](const Contenuto &c) -> std::optional<TabellaCodici> {
+            switch (c.regola) {
+            case Regola::Testo:
+            case Regola::TestoTagliato:
+            case Regola::Cifre:
+            case Regola::Codice:
+                return tabellaDelCampo(QStringLiteral("FRONTESPIZIO"), QString::fromLatin1(c.campo));
+            default:
+                return std::nullopt;
+            }
+        };
+        std::vector<FettaConTabella> v;
+        for (const Fetta &f : kTracciatoB) {
+            const auto si = tabellaDi(f.si), no = tabellaDi(f.no);
+            if (!si && !no)
+                continue;
+            // The other content of a coded slice is a filler (blanks or
+            // zeros, no code) or a field of the same table.
+            const Contenuto &c = si ? f.si : f.no;
+            const TabellaCodici t = si ? *si : *no;
+            for (int i = 0; i < f.volte; ++i)
+                v.push_back({f.da + i * f.lunghezza, f.lunghezza, c.campo, t});
+        }
+        return v;
+    }();
+    return fette;
+}
+
+std::optional<QString> CodiciDelFile::codiceErrato(TabellaCodici t, QByteArrayView valore)
+{
+    const QByteArrayView v = senzaBianchi(valore);
+    if (v.isEmpty())
+        return std::nullopt;
+    bool ammesso = false;
+    if (v.size() <= 7) {
+        std::uint64_t chiave = std::uint64_t(v.size());
+        for (char c : v)
+            chiave = (chiave << 8) | std::uint8_t(c);
+        QHash<std::uint64_t, bool> &visti = m_visti[size_t(t)];
+        if (const auto it = visti.constFind(chiave); it != visti.cend()) {
+            ammesso = *it;
+        } else {
+            ammesso = m_codici.ammesso(t, decodificaWin1252(v));
+            visti.insert(chiave, ammesso);
+        }
+    } else {
+        ammesso = m_codici.ammesso(t, decodificaWin1252(v));
+    }
+    if (ammesso)
+        return std::nullopt;
+    return motivoCodiceErrato(t);
+}
+
+std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArrayView valore)
+{
+    const QByteArrayView v = senzaBianchi(valore);
+    if (v.isEmpty())
+        return std::nullopt;
+    if (v.size() > 7)
+        return valoreErrato(c, db::Value(decodificaWin1252(v)));
+    std::uint64_t chiave = std::uint64_t(v.size());
+    for (char ch : v)
+        chiave = (chiave << 8) | std::uint8_t(ch);
+    const std::pair<const Campo *, std::uint64_t> k(&c, chiave);
+    if (const auto it = m_liste.constFind(k); it != m_liste.cend())
+        return *it;
+    const std::optional<QString> motivo = valoreErrato(c, db::Value(decodificaWin1252(v)));
+    m_liste.insert(k, motivo);
+    return motivo;
+}
+
 std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
 {
     if (g == Genere::Libero)
@@ -232,7 +461,24 @@ std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
     return std::nullopt;
 }
 
-std::optional<QString> recordAErrato(QByteArrayView r)
+namespace {
+
+// Why a coded slice of record A or B is not a code of its table.
+std::optional<QString> fettaErrata(QByteArrayView r, const FettaConTabella &f, CodiciDelFile &codici)
+{
+    const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+    const auto motivo = codici.codiceErrato(f.tabella, t);
+    if (!motivo)
+        return std::nullopt;
+    return QStringLiteral("posizione %1 (%2): il valore '%3' ")
+               .arg(f.da)
+               .arg(QLatin1String(f.campo), decodificaWin1252(senzaBianchi(t))) +
+           *motivo;
+}
+
+} // namespace
+
+std::optional<QString> recordAErrato(QByteArrayView r, CodiciDelFile &codici)
 {
     using namespace tracciatofile;
     const auto fetta = [&r](Posizione p) { return r.sliced(p.indice(), p.lunghezza); };
@@ -252,10 +498,13 @@ std::optional<QString> recordAErrato(QByteArrayView r)
     for (Posizione p : kRiservatiA)
         if (!cifre(fetta(p)))
             return errore(p, QStringLiteral("il campo '%1' non e' composto di sole cifre").arg(testo(fetta(p))));
+    for (const FettaConTabella &f : fetteConTabellaA())
+        if (auto e = fettaErrata(r, f, codici))
+            return e;
     return std::nullopt;
 }
 
-std::optional<QString> recordBErrato(QByteArrayView r)
+std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
 {
     using namespace tracciatob;
     for (const Fetta &f : kTracciatoB) {
@@ -280,6 +529,17 @@ std::optional<QString> recordBErrato(QByteArrayView r)
             if (mese && !zeri(t) && !(f.lunghezza == 6 && meseAnno(t)))
                 return errore(QStringLiteral("non e' un mese (MMAAAA)"));
         }
+    }
+    for (const FettaConTabella &f : fetteConTabellaB())
+        if (auto e = fettaErrata(r, f, codici))
+            return e;
+    for (const FettaConLista &f : fetteConListaB()) {
+        const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+        if (const auto motivo = codici.valoreFuoriLista(*f.voce, t))
+            return QStringLiteral("posizione %1 (%2): il valore '%3' ")
+                       .arg(f.da)
+                       .arg(QLatin1String(f.campo), decodificaWin1252(senzaBianchi(t))) +
+                   *motivo;
     }
     return std::nullopt;
 }

@@ -444,6 +444,8 @@ public:
     struct Codice {
         bool previsto = false;
         Genere genere = Genere::Libero;
+        std::optional<TabellaCodici> tabella;   // the table of its codes
+        const Campo *lista = nullptr;           // the box of a fixed list
     };
     Codice previsto(QChar tipo, QByteArrayView codice)
     {
@@ -465,7 +467,8 @@ private:
     {
         const QString c = codiceDaiByte(codice);
         const bool si = elementoPrevisto(tipo, c);
-        return {si, si ? genereElemento(tipo, c) : Genere::Libero};
+        return {si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt,
+                si ? listaElemento(tipo, c) : nullptr};
     }
     std::array<QHash<std::uint64_t, Codice>, 5> m_noti;
 };
@@ -481,13 +484,19 @@ QString messaggioRipetuta(const QString &cfd)
 
 namespace {
 
-// `scritto`: a file the generation has just written, read without the
-// fingerprint of a disk and with every value checked by its kind (the
-// reload checks the values of each declaration as it stores them, and
-// names there the field they were to fill).
+// `tabelle` given: a file the generation has just written, read without
+// the fingerprint of a disk and with every value checked by its kind and
+// every code against its table (the reload checks the values of each
+// declaration as it stores them, and names there the field they were to
+// fill).
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
-                                    QChar *elementoFinale, bool scritto, StatoLettura::ConteggiB *conteggi = nullptr)
+                                    QChar *elementoFinale, CodiciDelleTabelle *tabelle,
+                                    StatoLettura::ConteggiB *conteggi = nullptr)
 {
+    const bool scritto = tabelle != nullptr;
+    std::optional<CodiciDelFile> codiciFile;
+    if (scritto)
+        codiciFile.emplace(*tabelle);
     LettoreRecord lettore(percorso);
     if (!lettore.apri())
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
@@ -534,7 +543,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             continue;
         }
         if (tipo == QLatin1Char('A')) {
-            if (const auto e = scritto ? recordAErrato(dati) : std::nullopt)
+            if (const auto e = scritto ? recordAErrato(dati, *codiciFile) : std::nullopt)
                 return GuastoFile{n, QStringLiteral("record A, ") + *e};
             continue;
         }
@@ -564,17 +573,29 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                                        "(dichiarante %1)")
                                             .arg(trimBlanks(cfd))};
         }
+        const bool nuovaDichiarazione = cfd != dichiaranti.ultimo;
+        const QChar tipoPrima = dichiaranti.ultimoTipo;
         // Its rows would be staged twice under one declarant and the
         // reload would store every certification twice.
         if (dichiarazioneRipetuta(dichiaranti, tipo, cfd))
             return GuastoFile{n, messaggioRipetuta(cfd)};
+        dichiaranti.ultimoTipo = tipo;
+        // The writers list a declaration's records by kind, as the
+        // authority reads them (an export of some sections only has no
+        // record B).
+        if (scritto && !nuovaDichiarazione && kTipiContati.indexOf(tipo) < kTipiContati.indexOf(tipoPrima))
+            return GuastoFile{n, QStringLiteral("record %1 dopo un record %2 della stessa dichiarazione (i record vanno "
+                                                "nell'ordine B, E, F, G, H)")
+                                     .arg(tipo)
+                                     .arg(tipoPrima),
+                              trimBlanks(cfd)};
         if (scritto && cfd != ultimoDichiarante) {
             if (const auto g = percipienti.chiudi())
                 return g;
             ultimoDichiarante = cfd;
         }
         if (tipo == QLatin1Char('B')) {
-            if (const auto e = scritto ? recordBErrato(dati) : std::nullopt)
+            if (const auto e = scritto ? recordBErrato(dati, *codiciFile) : std::nullopt)
                 return GuastoFile{n, QStringLiteral("record B, ") + *e, trimBlanks(cfd)};
             if (scritto)
                 percipienti.recordB(n, trimBlanks(cfd), dati);
@@ -604,9 +625,15 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                   trimBlanks(cfd)};
             // A value not of its element's kind (letters in a digit field,
             // a date that is none) is a file the authority refuses.
-            if (scritto && codice.genere != Genere::Libero) {
+            // So is a code no table or list of its box holds.
+            if (scritto && (codice.genere != Genere::Libero || codice.tabella || codice.lista)) {
                 const QByteArrayView valore = el.sliced(8);
-                if (const auto motivo = valoreFuoriGenere(codice.genere, valore))
+                std::optional<QString> motivo = valoreFuoriGenere(codice.genere, valore);
+                if (!motivo && codice.tabella)
+                    motivo = codiciFile->codiceErrato(*codice.tabella, valore);
+                if (!motivo && codice.lista)
+                    motivo = codiciFile->valoreFuoriLista(*codice.lista, valore);
+                if (motivo)
                     return GuastoFile{n, QStringLiteral("record %1, elemento %2 (%3): il valore '%4' %5")
                                              .arg(tipo)
                                              .arg(k + 1)
@@ -651,14 +678,15 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
 
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti)
 {
-    return controlla(percorso, stato, letti, nullptr, false);
+    return controlla(percorso, stato, letti, nullptr, nullptr);
 }
 
-std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito)
+std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
+                                               StatoLettura *seguito)
 {
     if (!seguito)
-        return controlla(percorso, StatoLettura(), nullptr, nullptr, true);
-    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, true,
+        return controlla(percorso, StatoLettura(), nullptr, nullptr, &tabelle);
+    return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, &tabelle,
                      &seguito->conteggiB);
 }
 

@@ -6,6 +6,7 @@
 // over several disks is one file: the reading state runs on from one disk to
 // the next.
 #include "platform/archive.h"
+#include "shared/tabellecodici.h"
 #include "shared/tracciatofile.h"
 
 #include <QSet>
@@ -48,6 +49,7 @@ struct DichiarantiLetti {
     QSet<QString> visti;   // every declarant code met
     QSet<QString> conB;    // those whose record B was met
     QString ultimo;        // the declarant of the last data record
+    QChar ultimoTipo;      // and its type letter
     QSet<QByteArray> file; // the fingerprint of each disk's file read
 };
 
@@ -101,17 +103,22 @@ struct StatoLettura {
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato,
                                         DichiarantiLetti *letti = nullptr);
 
-// The same check of a file just written, stricter: every element's value
-// of its kind, record A's sender fields and record B's numeric slices of
-// theirs (generi.h), and record B's payee counts (and their copies beside
-// a protocol) equal to the modules of records G and H of its declaration;
+// The same check of a file just written, stricter: every declaration
+// lists its records by kind (B, E, F, G, H); every element's value of its
+// kind, record A's sender fields and record B's numeric slices of theirs
+// (generi.h); every value of a box that takes a table's codes (an element,
+// a slice of record B, a province of record A) a code of `tabelle`, the
+// tables the writers check by, and every value of a box of a fixed list
+// one of its codes; and record B's payee counts (and their copies beside a
+// protocol) equal to the modules of records G and H of its declaration;
 // without the fingerprint that tells one disk from another. The generation
 // reads every file back so before it gives it its name. Read alone, or,
 // with `seguito`, as the next disk of those whose reading left it (a
 // declaration still open at the end of a disk is compared on the disk that
 // ends it, unless `seguito->altriDischi` is false); a file that passes
 // moves it on.
-std::optional<GuastoFile> controllaFileScritto(const QString &percorso, StatoLettura *seguito = nullptr);
+std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
+                                               StatoLettura *seguito = nullptr);
 
 // The message of a fault of a file just written: the declaration, the
 // record and what is wrong ("record G, elemento 3 (DB001005): ...").

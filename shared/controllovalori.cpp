@@ -221,6 +221,12 @@ bool valoreVerificato(const Campo &c)
     return verificaDelCampo(c) != Verifica::Nessuna;
 }
 
+bool campoDiCodiceDellaLista(const Campo &c)
+{
+    const Verifica v = verificaDelCampo(c);
+    return v == Verifica::Sesso || v == Verifica::Codice;
+}
+
 std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
 {
     const Verifica verifica = verificaDelCampo(c);

@@ -59,6 +59,10 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v);
 // door checking many rows can skip them without cutting the value.
 bool valoreVerificato(const Campo &c);
 
+// True for a box that takes one code of a fixed list (a sex, the keys of a
+// one-character code box): a value the file carries as written is checked
+// against the same list.
+bool campoDiCodiceDellaLista(const Campo &c);
 // The catalogue entry of an archive field (CODAZI-style keys and fields no
 // screen shows give null), looked up across the screens' catalogues.
 const Campo *campoDellArchivio(const QString &tabella, const QString &nome);

@@ -58,6 +58,21 @@ inline constexpr Posizione kNascitaA{84, 8};          // DDMMYYYY, zeros when no
 inline constexpr Posizione kCapA[] = {{211, 5}, {353, 5}, {435, 5}, {517, 5}};
 inline constexpr Posizione kRiservatiA[] = {{522, 4}, {526, 4}};   // zeros
 
+// Record A's sender fields (ANAFORNMAGNETICO) written as texts, each for
+// the sender type ("1", "2" or "3") whose data it carries.
+struct TestoA {
+    char tipoFornitore;
+    const char *campo;
+    Posizione posizione;
+};
+inline constexpr TestoA kTestiA[] = {
+    {'1', "FORN_2", {39, 24}},   {'1', "FORN_3", {63, 20}},   {'1', "FORN_6", {92, 40}},   {'1', "FORN_7", {132, 2}},
+    {'1', "FORN_8", {134, 40}},  {'1', "FORN_9", {174, 2}},   {'1', "FORN_10", {176, 35}}, {'2', "FORN_12", {216, 60}},
+    {'2', "FORN_13", {276, 40}}, {'2', "FORN_14", {316, 2}},  {'2', "FORN_15", {318, 35}}, {'2', "FORN_17", {358, 40}},
+    {'2', "FORN_18", {398, 2}},  {'2', "FORN_19", {400, 35}}, {'3', "FORN_21", {440, 40}}, {'3', "FORN_22", {480, 2}},
+    {'3', "FORN_23", {482, 35}},
+};
+
 // Record Z: how many records of each kind the file holds, nine digits each
 // from position 16, in this order.
 inline constexpr char kTipiContati[] = "BEFGH";

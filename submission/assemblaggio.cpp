@@ -239,6 +239,15 @@ AssemblaggioFile::AssemblaggioFile(db::Database &db, Messages &messaggi, QString
 {
 }
 
+CodiciDelleTabelle &AssemblaggioFile::tabelle()
+{
+    if (m_tabelle)
+        return *m_tabelle;
+    if (!m_tabelleProprie)
+        m_tabelleProprie = std::make_unique<CodiciDelleTabelle>(m_db);
+    return *m_tabelleProprie;
+}
+
 void AssemblaggioFile::mostra(AvanzamentoInvio::Etichetta e, const QString &t)
 {
     if (m_avanzamento)
@@ -419,7 +428,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         if (!voci.empty())
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
         inizi.emplace_back(0, dichiarazione);
-        scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+        scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente, tabelle()), QStringLiteral("record A"));
         ScrittoreRecord scrittore(f);
         std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
@@ -457,7 +466,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         }
         // Renamed with the others once the last file is whole; flushed to
         // the disk with them, before the marker.
-        finisciFileInvio(f, contatori, false);
+        finisciFileInvio(f, contatori, tabelle(), false);
     } catch (const ErroreFileInvio &e) {
         // A file its reading back refused names the declaration of the
         // record refused, by its company code and fiscal code.
@@ -514,7 +523,8 @@ void AssemblaggioFile::rinominaTutti()
     m_completi.clear();
 }
 
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco, ricarica::StatoLettura *dischi)
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, bool sulDisco,
+                      ricarica::StatoLettura *dischi)
 {
     scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
     errno = 0;
@@ -524,16 +534,17 @@ void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco,
     // Every file is read back as the reload reads one, before any name is
     // given to it: whatever a writer let through, a file the authority
     // would refuse is never published.
-    if (const auto guasto = ricarica::controllaFileScritto(f.fileName(), dischi))
+    if (const auto guasto = ricarica::controllaFileScritto(f.fileName(), tabelle, dischi))
         throw ErroreFileInvio(ErrFileNonConforme, ricarica::messaggioGuastoScritto(*guasto))
             .conRecord(guasto->dichiarante.isEmpty() ? 0 : guasto->record);
 }
 
-void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione, ricarica::StatoLettura *dischi)
+void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, const QString &destinazione,
+                     ricarica::StatoLettura *dischi)
 {
     const QString temporaneo = f.fileName();
     try {
-        finisciFileInvio(f, contatori, true, dischi);
+        finisciFileInvio(f, contatori, tabelle, true, dischi);
     } catch (const ErroreFileInvio &e) {
         throw e.conFile(destinazione, QString());
     }

@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -139,11 +140,12 @@ private:
 // as the one after those whose reading left `dischi`). A file the reading
 // refuses raises ErroreFileInvio ErrFileNonConforme naming its
 // declaration, record and element.
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, bool sulDisco = true,
+// `tabelle` are the run's tables of codes, which the writers checked by.
+void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, bool sulDisco = true,
                       ricarica::StatoLettura *dischi = nullptr);
 // finisciFileInvio, then the file renamed over `destinazione` in one step.
 // A failure raises ErroreFileInvio.
-void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, const QString &destinazione,
+void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, const QString &destinazione,
                      ricarica::StatoLettura *dischi = nullptr);
 
 // The file name of a number: "MOD77003.007".
@@ -213,6 +215,10 @@ public:
     // The run's records are read from `deposito` while it holds them in
     // memory, from SUPPMAGNETICO otherwise.
     void recordDa(const DepositoSuppMagnetico &deposito) { m_deposito = &deposito; }
+    // The tables of codes the run's writers checked by (Codificatore::
+    // codiciDelleTabelle), which record A and the reading back of every
+    // file check by too; without them the files' own, read once.
+    void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
 
 private:
     int NFILELIBERO();
@@ -227,12 +233,15 @@ private:
     // it ends; deleted, and the lock let go, by rilasciaMarcatore.
     void prendiMarcatore();
     void rilasciaMarcatore();
+    CodiciDelleTabelle &tabelle();
 
     db::Database &m_db;
     Messages &m_messaggi;
     QString m_titolo;
     AvanzamentoInvio *m_avanzamento;
     const DepositoSuppMagnetico *m_deposito = nullptr;
+    CodiciDelleTabelle *m_tabelle = nullptr;
+    std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
     QString m_cartella;
     int m_primoLibero = 0;
     int m_ultimoRiservato = 0;

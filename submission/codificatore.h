@@ -317,7 +317,8 @@ public:
     // Tests only: alters every finished record before it is stored, as a
     // faulty writer would, to show that the reading back of the file
     // catches what a writer lets through; a record it empties is not
-    // stored at all. Null in a run.
+    // stored at all. Record A of every file passes through it too (an
+    // emptied one stays as written). Null in a run.
     static inline std::function<void(QString &record)> provaGuastoRecord;
 
     // ---- records -----------------------------------------------------------

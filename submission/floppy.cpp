@@ -46,6 +46,15 @@ EsportazioneFloppy::EsportazioneFloppy(db::Database &db, Messages &messaggi, QSt
 {
 }
 
+CodiciDelleTabelle &EsportazioneFloppy::tabelle()
+{
+    if (m_tabelle)
+        return *m_tabelle;
+    if (!m_tabelleProprie)
+        m_tabelleProprie = std::make_unique<CodiciDelleTabelle>(m_db);
+    return *m_tabelleProprie;
+}
+
 void EsportazioneFloppy::annulla()
 {
     m_messaggi.info(QStringLiteral("Procedura di scarico su dischetto annullata dall'utente"), m_titolo);
@@ -119,7 +128,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             // leaves a hidden file alone while its lock is taken.
             Blocco blocco(temporaneo);
             ContatoriRecord contatori;
-            scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente), QStringLiteral("record A"));
+            scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente, tabelle()), QStringLiteral("record A"));
             auto righe = m_db.openCursor(
                 QStringLiteral("SELECT rowid, CAMPO FROM SUPPMAGNETICO WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
                 {dopo, limite + 1});
@@ -135,7 +144,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             fine = !altro;
             righe->close();
             questo.altriDischi = !fine;
-            chiudiFileInvio(f, contatori, destinazione, &questo);
+            chiudiFileInvio(f, contatori, tabelle(), destinazione, &questo);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);
             // A disk its reading back refuses is no fault of the drive: the

@@ -10,6 +10,8 @@
 
 #include "platform/messages.h"
 
+#include <memory>
+
 namespace kv::invio {
 
 // Disks an export of `record` data records takes: 0 for none, else the
@@ -30,6 +32,10 @@ public:
 
     EsitoFloppy CREAFILEMOD770FLOPPY(const QString &cartella, const QString &unita, const QStringList &List2,
                                      const StatoInvio &stato, const MittenteInvio &mittente, int limite = kLimiteFloppy);
+    // The tables of codes the run's writers checked by, which record A and
+    // the reading back of every disk check by too; without them the
+    // export's own, read once.
+    void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
 
 private:
     // Waits for an empty disk; false when the user gave up. `chiedi` shows
@@ -37,6 +43,7 @@ private:
     bool RICHIESTA_FLOPPY(bool chiedi);
     // The message of an export the user gave up.
     void annulla();
+    CodiciDelleTabelle &tabelle();
 
     db::Database &m_db;
     Messages &m_messaggi;
@@ -44,6 +51,8 @@ private:
     AvanzamentoInvio *m_avanzamento;
     QString m_cartella;
     QString m_unita;
+    CodiciDelleTabelle *m_tabelle = nullptr;
+    std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
 };
 
 } // namespace kv::invio

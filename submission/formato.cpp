@@ -50,6 +50,17 @@ QString modelloRecordA(const QString &tipoFornitore)
     return p.testo();
 }
 
+// Record A as a faulty writer would leave it (tests only): a record the
+// hook empties stays as written.
+QString guastoDiProva(QString record)
+{
+    if (!Codificatore::provaGuastoRecord)
+        return record;
+    QString guasto = record;
+    Codificatore::provaGuastoRecord(guasto);
+    return guasto.isEmpty() ? record : guasto;
+}
+
 } // namespace
 
 void ContatoriRecord::conta(QChar tipo)
@@ -64,41 +75,41 @@ void ContatoriRecord::conta(QChar tipo)
     }
 }
 
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m)
+QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici)
 {
     Posizioni p(modelloRecordA(m.TipoFornitore));
     if (m.FlagEsportazione != 0)
-        return p.testo();
+        return guastoDiProva(p.testo());
 
     if (!readLeadingNumber(m.codiceFornitore).isZero()) {
         auto f = db.openQuery(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO WHERE CODFORNITORE = ?1"),
                               {companyCode(m.codiceFornitore)});
         if (!f->eof()) {
-            // The sender's provinces against their table, read once for
-            // the record.
-            CodiciDelleTabelle codici(db);
             // Every field is checked by its kind, as its box on the senders'
-            // screen takes it, before it is written: a date that is none or
-            // a postcode with letters never goes out.
-            auto c = [&](int n) {
-                const QString nome = QStringLiteral("FORN_%1").arg(n);
+            // screen takes it, and the provinces against their table, before
+            // it is written: a date that is none or a postcode with letters
+            // never goes out.
+            auto c = [&](const QString &nome) {
                 const db::Value v = f->field(nome);
                 controllaValore(nome, v, [&] { return QStringLiteral("record A campo %1").arg(nome); }, &codici);
                 return v.toText();
             };
-            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, c(25));
-            const QString tipo = trimBlanks(c(1));
+            const auto n = [](int k) { return QStringLiteral("FORN_%1").arg(k); };
+            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, c(n(25)));
+            const QString tipo = trimBlanks(c(n(1)));
+            // The texts of the sender's type, from the record's one layout.
+            for (const tracciatofile::TestoA &t : tracciatofile::kTestiA)
+                if (tipo == QLatin1Char(t.tipoFornitore))
+                    p.testo(t.posizione.da, t.posizione.lunghezza, c(QString::fromLatin1(t.campo)));
             if (tipo == QLatin1String("1")) {
-                p.testo(39, 24, c(2));
-                p.testo(63, 20, c(3));
-                const QString sesso = trimBlanks(c(4)).toUpper();
+                const QString sesso = trimBlanks(c(n(4))).toUpper();
                 if (!sesso.isEmpty() && sesso != QLatin1String("M") && sesso != QLatin1String("F"))
                     throw ErroreCodifica(ErrValoreNonAmmesso,
                                          QStringLiteral("Il valore '%1' del campo FORN_4 non e' un sesso (M o F)")
-                                             .arg(trimBlanks(c(4))),
+                                             .arg(trimBlanks(c(n(4)))),
                                          QStringLiteral("record A campo FORN_4"));
                 p.testo(tracciatofile::kSessoA.da, tracciatofile::kSessoA.lunghezza, sesso);
-                const QString nascita = c(5);
+                const QString nascita = c(n(5));
                 const QString data = trimBlanks(nascita);
                 if (!data.isEmpty() && data != QLatin1String("00000000") && !dataArchivioValida(data))
                     throw ErroreCodifica(ErrValoreNonAmmesso,
@@ -106,27 +117,12 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m)
                                          QStringLiteral("record A campo FORN_5"));
                 p.metti(tracciatofile::kNascitaA.da, tracciatofile::kNascitaA.lunghezza, padLeftZeros(nascita.mid(6, 2), 2) + padLeftZeros(nascita.mid(4, 2), 2) +
                                    padLeftZeros(nascita.mid(0, 4), 4));
-                p.testo(92, 40, c(6));
-                p.testo(132, 2, c(7));
-                p.testo(134, 40, c(8));
-                p.testo(174, 2, c(9));
-                p.testo(176, 35, c(10));
-                p.zeri(tracciatofile::kCapA[0].da, tracciatofile::kCapA[0].lunghezza, c(11));
+                p.zeri(tracciatofile::kCapA[0].da, tracciatofile::kCapA[0].lunghezza, c(n(11)));
             } else if (tipo == QLatin1String("2")) {
-                p.testo(216, 60, c(12));
-                p.testo(276, 40, c(13));
-                p.testo(316, 2, c(14));
-                p.testo(318, 35, c(15));
-                p.zeri(tracciatofile::kCapA[1].da, tracciatofile::kCapA[1].lunghezza, c(16));
-                p.testo(358, 40, c(17));
-                p.testo(398, 2, c(18));
-                p.testo(400, 35, c(19));
-                p.zeri(tracciatofile::kCapA[2].da, tracciatofile::kCapA[2].lunghezza, c(20));
+                p.zeri(tracciatofile::kCapA[1].da, tracciatofile::kCapA[1].lunghezza, c(n(16)));
+                p.zeri(tracciatofile::kCapA[2].da, tracciatofile::kCapA[2].lunghezza, c(n(20)));
             } else if (tipo == QLatin1String("3")) {
-                p.testo(440, 40, c(21));
-                p.testo(480, 2, c(22));
-                p.testo(482, 35, c(23));
-                p.zeri(tracciatofile::kCapA[3].da, tracciatofile::kCapA[3].lunghezza, c(24));
+                p.zeri(tracciatofile::kCapA[3].da, tracciatofile::kCapA[3].lunghezza, c(n(24)));
             }
         }
     }
@@ -136,7 +132,7 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m)
         if (!f->eof())
             p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
     }
-    return testoPerFile(p.testo(), QStringLiteral("record A"));
+    return guastoDiProva(testoPerFile(p.testo(), QStringLiteral("record A")));
 }
 
 QString SCRIVI_RECORD_Z(const ContatoriRecord &c)

@@ -3,6 +3,7 @@
 // code, sender type and the sender or the presenting company) and its tail
 // (how many records of each kind the file holds).
 #include "shared/archivio.h"
+#include "shared/tabellecodici.h"
 
 #include <QString>
 #include <cstdint>
@@ -33,9 +34,10 @@ struct ContatoriRecord {
 
 // The text of record A, 1898 characters. Reads ANAFORNMAGNETICO and
 // FRONTESPIZIO through bound lookups; a sender or a company not found
-// writes nothing of itself. A character the file cannot hold raises
-// ErroreCodifica.
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m);
+// writes nothing of itself. The sender's fields are checked by their kind
+// and their provinces against `codici` (the run's tables, read once); a
+// value refused or a character the file cannot hold raises ErroreCodifica.
+QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici);
 
 // The text of record Z from the counts, 1898 characters.
 QString SCRIVI_RECORD_Z(const ContatoriRecord &c);

@@ -443,6 +443,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
             // The floppy export reads the table in its order of arrival.
             deposito.scarica();
             EsportazioneFloppy f(db, m_messaggi, m_titolo, m_avanzamento);
+            f.tabelleDa(c.codiciDelleTabelle());
             EsitoFloppy ef = f.CREAFILEMOD770FLOPPY(opz.PercorsoScarico, opz.unita, opz.List2, m_stato, opz.mittente);
             esito.suFloppy = true;
             esito.esportazioneAnnullata = ef.annullata;
@@ -452,6 +453,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         } else {
             AssemblaggioFile a(db, m_messaggi, m_titolo, m_avanzamento);
             a.recordDa(deposito);
+            a.tabelleDa(c.codiciDelleTabelle());
             esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
         }
     });

@@ -1,6 +1,7 @@
 // Reading and staging of a submission file: the table of damaged files,
 // the joining of continued texts, the payee keys and the reading of a file
 // spread over two disks.
+#include "reload/generi.h"
 #include "reload/lettura.h"
 #include "reload/tests/filediprova.h"
 
@@ -8,6 +9,10 @@
 #include "testsupport/fotografia.h"
 
 #include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace kv;
 using namespace kv::ricarica;
@@ -506,6 +511,100 @@ TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
         EXPECT_EQ(messaggioGuasto(k.seguenti.last(), *g), k.atteso);
         EXPECT_EQ(righe(), 0);
     }
+}
+
+// Which values of the file are codes of which table: the elements of the
+// boxes that take a table's codes, record B's slices of the cover page's
+// provinces and of its three company codes, record A's sender provinces;
+// which are one code of a box's fixed list (sexes, causals); nothing else
+// (a name, a date, an amount, the agent's rigo of record E).
+TEST(CodiciDelFile, OgniValoreCodificatoHaLaSuaTabella)
+{
+    using T = TabellaCodici;
+    const struct {
+        char tipo;
+        const char *codice;
+        std::optional<T> tabella;
+    } elementi[] = {
+        {'E', "ST002011", T::Regioni},     {'E', "ST013011", T::Regioni},    {'E', "ST001011", std::nullopt},
+        {'E', "ST002008", std::nullopt},   {'G', "DA001007", T::Province},   {'G', "DA001011", T::Province},
+        {'G', "DA001009", std::nullopt},   {'G', "DB001005", std::nullopt},  {'H', "AU001007", T::Province},
+        {'H', "AU001009", T::Province},    {'H', "AU001010", T::Regioni},    {'H', "AU001015", T::StatiEsteri},
+        {'H', "AU001002", std::nullopt},   {'H', "AU002016", std::nullopt},  {'F', "SX004001", std::nullopt},
+    };
+    for (const auto &e : elementi)
+        EXPECT_EQ(tabellaElemento(QLatin1Char(e.tipo), QString::fromLatin1(e.codice)), e.tabella) << e.tipo << e.codice;
+
+    // The boxes of a fixed list whose value the file carries as stored.
+    const struct {
+        char tipo;
+        const char *codice;
+        const char *campo;
+    } liste[] = {
+        {'E', "ST002008", "ST_8"},  {'G', "DA001004", "PERC_3"}, {'H', "AU001004", "APARC_3"},
+        {'H', "AU003016", "LAUT_1"}, {'H', "AU001002", nullptr},  {'G', "DA001005", nullptr},
+        {'H', "AU001007", nullptr},
+    };
+    for (const auto &l : liste) {
+        const Campo *c = listaElemento(QLatin1Char(l.tipo), QString::fromLatin1(l.codice));
+        EXPECT_EQ(c ? c->nome : QString(), QString::fromLatin1(l.campo)) << l.tipo << l.codice;
+    }
+    std::vector<std::pair<int, std::string>> fetteB;
+    for (const FettaConLista &f : fetteConListaB())
+        fetteB.emplace_back(f.da, f.campo);
+    EXPECT_EQ(fetteB, (std::vector<std::pair<int, std::string>>{{420, "FR_14"}, {1155, "FR_34"}}));
+
+    const auto posizioni = [](std::span<const FettaConTabella> fette) {
+        std::vector<std::tuple<int, int, std::string, T>> v;
+        for (const FettaConTabella &f : fette)
+            v.emplace_back(f.da, f.lunghezza, f.campo, f.tabella);
+        return v;
+    };
+    using V = std::vector<std::tuple<int, int, std::string, T>>;
+    EXPECT_EQ(posizioni(fetteConTabellaB()),
+              (V{{410, 2, "FR_12", T::Province},      {466, 2, "FR_16", T::Province},        {772, 2, "FR_22", T::Province},
+                 {860, 2, "FR_16", T::Province},      {934, 1, "FR_26", T::StatoSoggetto},   {935, 2, "FR_27", T::NaturaGiuridica},
+                 {937, 1, "FR_28", T::Situazione},    {1204, 2, "FR_37", T::Province},       {1246, 2, "FR_39", T::Province}}));
+    EXPECT_EQ(posizioni(fetteConTabellaA()),
+              (V{{132, 2, "FORN_7", T::Province},
+                 {174, 2, "FORN_9", T::Province},
+                 {316, 2, "FORN_14", T::Province},
+                 {398, 2, "FORN_18", T::Province},
+                 {480, 2, "FORN_22", T::Province}}));
+}
+
+// Each value against its table, as the boxes store it: blanks around it,
+// a code of digits of fewer digits, no code at all (blanks, zeros).
+TEST(CodiciDelFile, IlValoreDelFileControllatoSullaTabella)
+{
+    ArchivioDiProva a;
+    CodiciDelleTabelle tabelle(a.db());
+    CodiciDelFile codici(tabelle);
+    using T = TabellaCodici;
+    const struct {
+        T tabella;
+        const char *valore;
+        bool ammesso;
+    } casi[] = {
+        {T::Province, "RM              ", true},  {T::Province, "ZZ              ", false},
+        {T::Province, "                ", true},  {T::Province, "  MI", true},
+        {T::Regioni, "              05", true},    {T::Regioni, "              99", false},
+        {T::Regioni, "5", true},                   {T::Regioni, "00", true},
+        {T::StatiEsteri, "039", true},             {T::StatiEsteri, "998", false},
+        {T::StatoSoggetto, "1", true},             {T::StatoSoggetto, "9", false},
+        {T::NaturaGiuridica, "43", true},          {T::NaturaGiuridica, "99", false},
+        {T::Situazione, "6", true},                {T::Situazione, "9", false},
+        {T::Province, "ZZZZZZZZZZZZZZZZ", false},
+    };
+    // Twice: the second time from what the first looked up.
+    for (int giro = 0; giro < 2; ++giro)
+        for (const auto &c : casi) {
+            const auto motivo = codici.codiceErrato(c.tabella, QByteArrayView(c.valore));
+            EXPECT_EQ(!motivo, c.ammesso) << c.valore;
+            if (motivo) {
+                EXPECT_EQ(*motivo, motivoCodiceErrato(c.tabella));
+            }
+        }
 }
 
 } // namespace

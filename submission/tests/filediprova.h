@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "reload/generi.h"
 #include "shared/tracciatob.h"
 #include "shared/tracciatofile.h"
 
@@ -35,7 +36,8 @@ inline QByteArray improntaFile(const QString &percorso)
 // Records of the file's frame for the tests that assemble files from
 // stored records, in small letters (the file writes capitals), each one the
 // reading back of a file takes. Record B of the declarant: its text slices
-// of `riempi`, its numeric ones zeros.
+// of `riempi`, its numeric ones zeros, those that take a table's codes or
+// one of a fixed list blank (no code).
 inline QString recordBDiProva(const QString &cfd, QChar riempi = QLatin1Char('x'), int dipendenti = 0)
 {
     using namespace tracciatofile;
@@ -44,6 +46,12 @@ inline QString recordBDiProva(const QString &cfd, QChar riempi = QLatin1Char('x'
     for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
         if (f.si.forma == tracciatob::Forma::Numero && f.no.forma == tracciatob::Forma::Numero)
             r.replace(f.da - 1, f.lunghezza * f.volte, QString(f.lunghezza * f.volte, QLatin1Char('0')));
+    for (const ricarica::FettaConTabella &f : ricarica::fetteConTabellaB())
+        if (r.at(f.da - 1) != QLatin1Char('0'))
+            r.replace(f.da - 1, f.lunghezza, QString(f.lunghezza, QLatin1Char(' ')));
+    for (const ricarica::FettaConLista &f : ricarica::fetteConListaB())
+        if (r.at(f.da - 1) != QLatin1Char('0'))
+            r.replace(f.da - 1, f.lunghezza, QString(f.lunghezza, QLatin1Char(' ')));
     // The payees with employee-income certifications (FR_43, box 1 ticked).
     for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
         if (f.condizione == tracciatob::Condizione::Casella1 && f.si.regola == tracciatob::Regola::Conteggio &&

@@ -48,7 +48,8 @@ protected:
         m.codiceFornitore = q(codice);
         m.codiceAzienda = q(azienda);
         m.cfAzienda = q(cf);
-        const QString r = SCRIVI_RECORD_A(a.db(), m);
+        CodiciDelleTabelle codici(a.db());
+        const QString r = SCRIVI_RECORD_A(a.db(), m, codici);
         EXPECT_EQ(r.size(), kLunghezzaRecord);
         EXPECT_EQ(r.left(22), QStringLiteral("A") + spazi(14) + QStringLiteral("77S03") + padLeftZeros(q(tipo), 2));
         EXPECT_EQ(r.at(1897), QLatin1Char('A'));

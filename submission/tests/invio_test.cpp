@@ -463,6 +463,153 @@ TEST_F(InvioCompleto, UnoScrittoreGuastoVieneFermatoDallaRilettura)
     EXPECT_EQ(impronta(), prima);
 }
 
+// A writer that lets a code out of its table or of its box's list through
+// (past the writers' own check of every box): the reading back of the file
+// refuses it, for an element of every record that carries codes, record
+// B's slices and record A's sender provinces alike, naming record, element
+// and value.
+struct CodiceGuasto {
+    const char *nome;
+    const char *sql;          // the archive with a good code in the box
+    char tipo;                // the record the writer spoils
+    const char *elemento;     // its element, or null for a position
+    int posizione;            // of record A or B, from 1
+    const char *valore;       // what the writer leaves there
+    const char *testo;        // what the message says
+};
+
+class CodiciGuasti : public InvioCompleto, public ::testing::WithParamInterface<CodiceGuasto> {};
+
+TEST_P(CodiciGuasti, LaRiletturaFermaIlCodiceFuoriTabella)
+{
+    const CodiceGuasto &k = GetParam();
+    certificazioneG(a, {{"PERC_4", "19800202"}, {"PERC_6", "RM"}, {"PERC_9", "TO"}});
+    esegui(a, "UPDATE PERCPARCELLE SET APARC_6 = 'RM', APARC_8 = 'MI', APARC_9 = '05' WHERE CFP = 'BNCLGU80B02F205X'");
+    esegui(a, "UPDATE QUADROST SET ST_13 = '05' WHERE SEQ = 2");
+    if (k.sql)
+        esegui(a, k.sql);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    bool guastato = false;
+    Codificatore::provaGuastoRecord = [&k, &guastato](QString &record) {
+        if (guastato || !record.startsWith(QLatin1Char(k.tipo)))
+            return;
+        const QString valore = QString::fromLatin1(k.valore);
+        if (k.elemento) {
+            const qsizetype i = record.indexOf(QLatin1String(k.elemento), tracciatofile::kInizioElementi - 1);
+            if (i < 0)
+                return;
+            record.replace(i + tracciatofile::kLunghezzaCodice, tracciatofile::kLunghezzaValore,
+                           valore.leftJustified(tracciatofile::kLunghezzaValore));
+        } else {
+            record.replace(k.posizione - 1, valore.size(), valore);
+        }
+        guastato = true;
+    };
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    EXPECT_TRUE(guastato);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
+    if (k.tipo != 'A') {
+        EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante "))) << qPrintable(testo);
+    }
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, CodiciGuasti,
+    ::testing::Values(
+        CodiceGuasto{"ST13Regione", nullptr, 'E', "ST003011", 0, "99",
+                     "(ST003011): il valore '99' non e' un codice regione della tabella"},
+        CodiceGuasto{"PERC6Provincia", nullptr, 'G', "DA001007", 0, "ZZ",
+                     "(DA001007): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"PERC9Provincia", nullptr, 'G', "DA001011", 0, "ZZ",
+                     "(DA001011): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"APARC6Provincia", nullptr, 'H', "AU001007", 0, "ZZ",
+                     "(AU001007): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"APARC8Provincia", nullptr, 'H', "AU001009", 0, "ZZ",
+                     "(AU001009): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"APARC9Regione", nullptr, 'H', "AU001010", 0, "99",
+                     "(AU001010): il valore '99' non e' un codice regione della tabella"},
+        CodiceGuasto{"APARC14Stato", nullptr, 'H', "AU001015", 0, "998",
+                     "(AU001015): il valore '998' non e' un codice stato estero della tabella"},
+        CodiceGuasto{"FR12Provincia", "UPDATE FRONTESPIZIO SET FR_12 = 'MI' WHERE CODAZI = '001'", 'B', nullptr, 410,
+                     "ZZ", "record B, posizione 410 (FR_12): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"FR16Provincia", "UPDATE FRONTESPIZIO SET FR_16 = 'MI' WHERE CODAZI = '001'", 'B', nullptr, 466,
+                     "ZZ", "record B, posizione 466 (FR_16): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"FR37Provincia", nullptr, 'B', nullptr, 1204, "ZZ",
+                     "record B, posizione 1204 (FR_37): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"FR26TabellaSA", nullptr, 'B', nullptr, 934, "9",
+                     "record B, posizione 934 (FR_26): il valore '9' non e' un codice della tabella SA"},
+        CodiceGuasto{"FR27TabellaSB", nullptr, 'B', nullptr, 935, "99",
+                     "record B, posizione 935 (FR_27): il valore '99' non e' un codice della tabella SB"},
+        CodiceGuasto{"FR28TabellaSC", nullptr, 'B', nullptr, 937, "9",
+                     "record B, posizione 937 (FR_28): il valore '9' non e' un codice della tabella SC"},
+        CodiceGuasto{"FORN14Provincia", "UPDATE ANAFORNMAGNETICO SET FORN_14 = 'TO'", 'A', nullptr, 316, "ZZ",
+                     "record 1, record A, posizione 316 (FORN_14): il valore 'ZZ' non e' una provincia della tabella"},
+        CodiceGuasto{"FORN7Provincia", nullptr, 'A', nullptr, 132, "ZZ",
+                     "record A, posizione 132 (FORN_7): il valore 'ZZ' non e' una provincia della tabella"},
+        // Codes of a box's fixed list.
+        CodiceGuasto{"ST8Lista", "UPDATE QUADROST SET ST_8 = 'A' WHERE SEQ = 1", 'E', "ST002008", 0, "Y",
+                     "(ST002008): il valore 'Y' non e' un codice ammesso (ABCDEFGZ)"},
+        CodiceGuasto{"PERC3Sesso", "UPDATE PERCETTORI SET PERC_3 = 'M'", 'G', "DA001004", 0, "X",
+                     "(DA001004): il valore 'X' non e' un sesso (M o F)"},
+        CodiceGuasto{"APARC3Sesso", "UPDATE PERCPARCELLE SET APARC_3 = 'F'", 'H', "AU001004", 0, "X",
+                     "(AU001004): il valore 'X' non e' un sesso (M o F)"},
+        CodiceGuasto{"LAUT1Causale", nullptr, 'H', "AU001016", 0, "K",
+                     "(AU001016): il valore 'K' non e' un codice ammesso (ABCDEFGHILMNPQRSTUVWZ)"},
+        CodiceGuasto{"FR14Sesso", nullptr, 'B', nullptr, 420, "X",
+                     "record B, posizione 420 (FR_14): il valore 'X' non e' un sesso (M o F)"}),
+    [](const ::testing::TestParamInfo<CodiceGuasto> &i) { return std::string(i.param.nome); });
+
+// A writer that breaks the order of a declaration's records, writing a
+// record of an earlier kind after a later one: the reading back refuses
+// the file.
+struct OrdineGuasto {
+    const char *nome;
+    std::function<void(QString &record)> guasta;
+    const char *testo;
+};
+
+class OrdiniGuasti : public InvioCompleto, public ::testing::WithParamInterface<OrdineGuasto> {};
+
+TEST_P(OrdiniGuasti, LaRiletturaFermaLaDichiarazioneFuoriOrdine)
+{
+    const OrdineGuasto &k = GetParam();
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasta;
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, OrdiniGuasti,
+    ::testing::Values(
+        // Record H of the declaration relabelled E, after its record F.
+        OrdineGuasto{"RecordEDopoF",
+                     [](QString &record) {
+                         if (record.startsWith(QStringLiteral("HRSSMRA70A01H501S")))
+                             record[0] = QLatin1Char('E');
+                     },
+                     "record 6, record E dopo un record F della stessa dichiarazione"}),
+    [](const ::testing::TestParamInfo<OrdineGuasto> &i) { return std::string(i.param.nome); });
+
 // A clean archive's file passes the reading back and is published.
 TEST_F(InvioCompleto, UnFileSanoPassaLaRiletturaEVienePubblicato)
 {
@@ -470,7 +617,8 @@ TEST_F(InvioCompleto, UnFileSanoPassaLaRiletturaEVienePubblicato)
     GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
     ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
     ASSERT_EQ(file(), QStringList{"MOD77003.001"});
-    EXPECT_FALSE(ricarica::controllaFileScritto(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001"))));
+    CodiciDelleTabelle codici(a.db());
+    EXPECT_FALSE(ricarica::controllaFileScritto(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001")), codici));
     EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per invio telematico terminato")));
 }
 
