@@ -1,5 +1,6 @@
 #include "catalogo.h"
 
+#include "controllovalori.h"
 #include "keys.h"
 #include "numbers.h"
 #include "platform/win1252.h"
@@ -245,7 +246,8 @@ std::optional<CampoNumerico> campoNumerico(const Campo &c)
 {
     switch (c.tasti) {
     case Tasti::Importo:
-        return CampoNumerico{1, 1, 10, 2};
+        // No minus sign in an amount the file takes only above zero.
+        return CampoNumerico{importoSoloPositivo(c.nome) ? 0 : 1, 1, 10, 2};
     case Tasti::Percentuale:
         return CampoNumerico{0, 1, 3, 2};
     case Tasti::Cifre:
@@ -334,6 +336,14 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
         return FILTRATASTI(key, c.caratteri, 1);
     default:
         break;
+    }
+    // A free text never opens with "+": the file would read it back as the
+    // continuation of the field before it.
+    if (key == '+' && c.tasti == Tasti::Liberi && !c.casella()) {
+        const QString testo = box.text();
+        const int da = box.selectionStart();
+        if (trimBlanks(QStringView(testo).left(da)).isEmpty())
+            return KeyNone;
     }
     // Capitals as the files' code page has them: "œ" gives "Œ", "ÿ" "Ÿ".
     if (key > 0 && key < 256)

@@ -51,6 +51,10 @@ std::optional<QString> testoNonAmmesso(QStringView testo);
 
 // ---- a field of a catalogue --------------------------------------------------
 
+// True for an amount field the submission file takes only above zero: its
+// box refuses a minus sign and a negative value is none of the field's.
+bool importoSoloPositivo(const QString &nome);
+
 // Why a stored value is not one the field's box takes, in Italian ("non e'
 // una data"); nullopt when it is one. Amounts, flags, fiscal codes and
 // fields the screens do not write are not checked here.
