@@ -197,7 +197,8 @@ bool campoDiCifre(const Campo &c)
         || c.forma == Forma::GiornoMese)
         return false;
     return c.genere == Genere::Numero || c.genere == Genere::DueCifre || c.forma == Forma::Zeri
-        || c.forma == Forma::Conteggio || (c.genere == Genere::DallaForma && c.tasti == Tasti::Cifre);
+        || c.forma == Forma::Conteggio
+        || ((c.genere == Genere::DallaForma || c.genere == Genere::Testo) && c.tasti == Tasti::Cifre);
 }
 
 namespace {
@@ -297,15 +298,15 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
         // and a number of fewer ("59", a year 0059 kept as a number) is none.
         if (const std::optional<std::int64_t> n = interoDelValore(v)) {
             if (*n != 0 && (*n < 1000 || *n > 9999))
-                return QStringLiteral("non e' un anno di quattro cifre");
+                return QStringLiteral("non e' un anno");
             return std::nullopt;
         }
         if (v.isReal())
-            return QStringLiteral("non e' un anno di quattro cifre");
+            return QStringLiteral("non e' un anno");
         const QString testo = v.toText();
         const QStringView t = trimBlanks(QStringView(testo));
         if (!nessunValore(t) && !annoValido(t))
-            return QStringLiteral("non e' un anno di quattro cifre");
+            return QStringLiteral("non e' un anno");
         return std::nullopt;
     }
     if (verifica == Verifica::ImportoPositivo) {
@@ -492,6 +493,26 @@ std::optional<QString> valoreErrato(const QString &nome, const db::Value &v)
 {
     const Campo *c = campoDellArchivio(nome);
     return c ? valoreErrato(*c, v) : std::nullopt;
+}
+
+std::optional<CasellaRifiutata> casellaRifiutata(const Catalogo &catalogo, const TestiCampi &testi,
+                                                 const std::function<bool(int numero)> &inUso)
+{
+    for (const Campo &c : catalogo.campi()) {
+        if (c.parteDi != 0 || !valoreVerificato(c) || !testi.count(c.numero) || (inUso && !inUso(c.numero)))
+            continue;
+        const std::optional<db::Value> v = valoreCampo(c, testi);
+        if (!v)
+            continue;
+        // Compared as stored: a small letter the store turns into a capital.
+        if (const std::optional<QString> motivo = valoreErrato(c, comeLoMemorizzaLoSchermo(c, *v))) {
+            const QString etichetta = trimBlanks(c.etichetta);
+            return CasellaRifiutata{c.numero, QStringLiteral("%1: il valore '%2' %3")
+                                                  .arg(etichetta.isEmpty() ? c.nome : etichetta,
+                                                       trimBlanks(testoDi(testi, c.numero)), *motivo)};
+        }
+    }
+    return std::nullopt;
 }
 
 db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v)

@@ -11,9 +11,11 @@
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/tracciatoau.h"
+#include "shared/tracciatob.h"
 #include "shared/tracciatost.h"
 #include "shared/tracciatosx.h"
 #include "submission/quadrilavdip.h"
+#include "submission/recordb.h"
 #include "submission/scritturacomune.h"
 
 #include <map>
@@ -262,7 +264,19 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
             }
             ++provati;
             QString diverso;
-            if (loSchermoAccetta && !errore.isEmpty())
+            // A text goes out whole, as the box stored it: never cut.
+            if (errore.isEmpty() && loSchermoAccetta && f.testo) {
+                QString scritto;
+                for (const RecordMemorizzato &r : deposito.righe)
+                    for (const auto &[codice, valore] : elementi(r.campo))
+                        scritto += scritto.isEmpty() ? valore : valore.mid(1);
+                const QString atteso = testoPerFile(trimBlanks(memorizzato.toText()), QString());
+                if (trimBlanks(scritto) != atteso)
+                    diverso = QStringLiteral("il file scrive '%1'").arg(trimBlanks(scritto));
+            }
+            if (!diverso.isEmpty())
+                ;
+            else if (loSchermoAccetta && !errore.isEmpty())
                 diverso = QStringLiteral("lo schermo memorizza, lo scrittore rifiuta (%1)").arg(errore);
             else if (!loSchermoAccetta && errore.isEmpty())
                 diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreErrato(*voce, memorizzato).value_or(QStringLiteral("tabella")));
@@ -275,6 +289,116 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
         ADD_FAILURE() << campo << ": " << casi.size() << " casi, p.es. " << casi.front();
     EXPECT_GT(campiProvati, 100);
     EXPECT_GT(provati, 10000);
+}
+
+// Record B: every field of the cover page a slice writes, typed into its
+// box; the record is made or refused as the box's value is kept or not, and
+// a slice holds the value whole.
+TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFrontespizioMemorizzaLoScriveIlRecordB)
+{
+    using namespace kv::tracciatob;
+    CodiciDelleTabelle codici(db());
+    std::vector<QString> esempi;
+    for (const auto &[tabella, colonna] : {std::pair{"TABMIN_PROV", "CODprov"}, {"TABMIN_SA", "cod_tmsA"},
+                                           {"TABMIN_SB", "cod_tmsb"}, {"TABMIN_SC", "cod_tmsc"}}) {
+        auto q = db().openQuery(QStringLiteral("SELECT %1 FROM %2 LIMIT 3").arg(QLatin1String(colonna), QLatin1String(tabella)));
+        for (; !q->eof(); q->moveNext())
+            esempi.push_back(trimBlanks(q->field(0).toText()));
+    }
+    Generatore genera(570, esempi);
+    // A test archive: the cover page is written again for every value.
+    db().execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    const auto scrive = [](Regola r) {
+        return r == Regola::Testo || r == Regola::TestoTagliato || r == Regola::Cifre || r == Regola::Codice
+            || r == Regola::Data || r == Regola::Mese;
+    };
+    // The slices of each field, and whether the declarant is a natural
+    // person where the field is written.
+    struct Posto {
+        const Fetta *fetta;
+        const Contenuto *contenuto;
+        bool persona;
+        bool scritto;
+    };
+    std::map<QString, std::vector<Posto>> posti;
+    for (const Fetta &f : kTracciatoB)
+        for (const auto &[k, persona] : {std::pair{&f.si, true}, std::pair{&f.no, false}})
+            if (k->campo && scrive(k->regola)) {
+                const bool diPersona = f.condizione == Condizione::Nome || f.condizione == Condizione::Nascita;
+                if (!diPersona && !persona)
+                    continue;   // the same content as `si`
+                // Written whenever the declarant's kind calls for it: the
+                // sections are all ticked; a field of the second part or of
+                // the protocol goes out only with them.
+                const bool scritto = diPersona || f.condizione == Condizione::Sempre
+                    || (f.condizione >= Condizione::Casella1 && f.condizione <= Condizione::Casella4);
+                posti[QString::fromLatin1(k->campo)].push_back({&f, k, diPersona && persona, scritto});
+            }
+
+    std::map<QString, QStringList> discordi;
+    int provati = 0;
+    for (const auto &[nome, dove] : posti) {
+        const Campo *voce = campoDellArchivio(QStringLiteral("FRONTESPIZIO"), nome);
+        if (!voce || voce->casella() || voce->nascosto() || !voce->altre.empty() || nome == QLatin1String("FR_14"))
+            continue;
+        const std::optional<TabellaCodici> tabella = tabellaDelCampo(QStringLiteral("FRONTESPIZIO"), nome);
+        for (int i = 0; i < 120; ++i) {
+            const QString scritto = genera.valore();
+            const std::optional<QString> mostrato = testoDellaCasella(*voce, scritto, i % 2 == 1);
+            if (!mostrato)
+                continue;
+            const db::Value memorizzato = perArchivio(*voce, *mostrato);
+            const bool loSchermoAccetta =
+                !valoreErrato(*voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
+            const bool persona = dove.front().persona;
+            db().execute(QStringLiteral("DELETE FROM FRONTESPIZIO"));
+            db().execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_14, %1) VALUES ('001', ?1, ?2, ?3)").arg(nome),
+                         {CFD, persona ? db::Value(QStringLiteral("M")) : db::Value(), memorizzato});
+            auto fr = db().openTable(QStringLiteral("FRONTESPIZIO"));
+            ASSERT_TRUE(fr->seek({QStringLiteral("001"), CFD}));
+            deposito.righe.clear();
+            QString errore;
+            try {
+                scrittura::FRONTESPIZIO(c, *fr);
+            } catch (const ErroreScrittore &e) {
+                errore = e.descrizione;
+            }
+            ++provati;
+            QString diverso;
+            if (loSchermoAccetta && !errore.isEmpty())
+                diverso = QStringLiteral("lo schermo memorizza, lo scrittore rifiuta (%1)").arg(errore);
+            else if (!loSchermoAccetta && errore.isEmpty())
+                diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreErrato(*voce, memorizzato).value_or(QStringLiteral("tabella")));
+            else if (errore.isEmpty() && !deposito.righe.empty()) {
+                const QString r = deposito.righe.back().campo;
+                const QString t = trimBlanks(memorizzato.toText());
+                for (const Posto &p : dove) {
+                    const QString fetta = r.mid(p.fetta->da - 1, p.fetta->lunghezza);
+                    if (p.persona != persona || !p.scritto)
+                        continue;
+                    switch (p.contenuto->regola) {
+                    case Regola::Cifre:
+                        if (t.size() > p.fetta->lunghezza || (!t.isEmpty() && fetta != padLeftZeros(t, p.fetta->lunghezza)))
+                            diverso = QStringLiteral("il record B scrive '%1' alla posizione %2").arg(fetta).arg(p.fetta->da);
+                        break;
+                    case Regola::Testo:
+                    case Regola::TestoTagliato:
+                    case Regola::Codice:
+                        if (trimBlanks(fetta) != testoPerFile(t, QString()))
+                            diverso = QStringLiteral("il record B scrive '%1' alla posizione %2").arg(fetta).arg(p.fetta->da);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+            if (!diverso.isEmpty())
+                discordi[nome] << QStringLiteral("'%1' -> '%2': %3").arg(scritto, memorizzato.toText(), diverso);
+        }
+    }
+    for (const auto &[campo, casi] : discordi)
+        ADD_FAILURE() << campo << ": " << casi.size() << " casi, p.es. " << casi.front();
+    EXPECT_GT(provati, 3000);
 }
 
 } // namespace
