@@ -206,7 +206,7 @@ namespace {
 // The check a field's kind calls for, settled from the field alone, so that
 // a value of a kind with none (amounts, free text, flags) is never turned
 // into text: the reload and the import check every value of every row.
-enum class Verifica { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice, ImportoPositivo, Testo };
+enum class Verifica { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice, Testo };
 
 Verifica verificaDelCampo(const Campo &c)
 {
@@ -232,8 +232,6 @@ Verifica verificaDelCampo(const Campo &c)
         return Verifica::Sesso;
     if (c.tasti == Tasti::Caratteri && (c.genere == Genere::DallaForma || c.genere == Genere::Codice))
         return Verifica::Codice;
-    if (c.tasti == Tasti::Importo && importoSoloPositivo(c.nome))
-        return Verifica::ImportoPositivo;
     if (c.tasti == Tasti::Liberi && (c.forma == Forma::Testo || c.forma == Forma::Rifilato))
         return Verifica::Testo;
     return Verifica::Nessuna;
@@ -307,20 +305,6 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
         const QStringView t = trimBlanks(QStringView(testo));
         if (!nessunValore(t) && !annoValido(t))
             return QStringLiteral("non e' un anno");
-        return std::nullopt;
-    }
-    if (verifica == Verifica::ImportoPositivo) {
-        // A negative amount the file takes only above zero would be lost
-        // from the return: it is no value of the box.
-        bool negativo = false;
-        if (v.isNumber()) {
-            negativo = v.toDouble() < 0;
-        } else {
-            const std::optional<Money> m = Money::fromText(trimBlanks(v.toText()));
-            negativo = m && *m < Money();
-        }
-        if (negativo)
-            return QStringLiteral("e' negativo: il campo ammette solo valori positivi");
         return std::nullopt;
     }
     if (verifica == Verifica::Cifre) {
@@ -495,17 +479,37 @@ std::optional<QString> valoreErrato(const QString &nome, const db::Value &v)
     return c ? valoreErrato(*c, v) : std::nullopt;
 }
 
+std::optional<QString> valoreNonMemorizzabile(const Campo &c, const db::Value &v)
+{
+    if (std::optional<QString> motivo = valoreErrato(c, v))
+        return motivo;
+    if (c.tasti != Tasti::Importo || c.casella() || !importoSoloPositivo(c.nome) || v.isNull())
+        return std::nullopt;
+    // A negative amount the file takes only above zero would be lost from
+    // the return.
+    bool negativo = false;
+    if (v.isNumber()) {
+        negativo = v.toDouble() < 0;
+    } else {
+        const std::optional<Money> m = Money::fromText(trimBlanks(v.toText()));
+        negativo = m && *m < Money();
+    }
+    if (negativo)
+        return QStringLiteral("e' negativo: il campo ammette solo valori positivi");
+    return std::nullopt;
+}
+
 std::optional<CasellaRifiutata> casellaRifiutata(const Catalogo &catalogo, const TestiCampi &testi,
                                                  const std::function<bool(int numero)> &inUso)
 {
     for (const Campo &c : catalogo.campi()) {
-        if (c.parteDi != 0 || !valoreVerificato(c) || !testi.count(c.numero) || (inUso && !inUso(c.numero)))
+        if (c.parteDi != 0 || c.nome.isEmpty() || !testi.count(c.numero) || (inUso && !inUso(c.numero)))
             continue;
         const std::optional<db::Value> v = valoreCampo(c, testi);
         if (!v)
             continue;
         // Compared as stored: a small letter the store turns into a capital.
-        if (const std::optional<QString> motivo = valoreErrato(c, comeLoMemorizzaLoSchermo(c, *v))) {
+        if (const std::optional<QString> motivo = valoreNonMemorizzabile(c, comeLoMemorizzaLoSchermo(c, *v))) {
             const QString etichetta = trimBlanks(c.etichetta);
             return CasellaRifiutata{c.numero, QStringLiteral("%1: il valore '%2' %3")
                                                   .arg(etichetta.isEmpty() ? c.nome : etichetta,

@@ -83,8 +83,13 @@ std::optional<QString> valoreErrato(const QString &tabella, const QString &nome,
 // tables ("PERC_4", "LDIP2_6", "FR_13") name one field each.
 std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
 
+// What an entry screen refuses to store in a field: what valoreErrato
+// refuses, and a negative amount where the file takes only positive ones
+// (the payroll export may carry one; the screens never store it).
+std::optional<QString> valoreNonMemorizzabile(const Campo &c, const db::Value &v);
+
 // The first box of a form whose text would be stored as a value its field
-// does not take (valoreErrato): the box and the message a screen shows,
+// does not take (valoreNonMemorizzabile): the box and the message a screen shows,
 // naming the box's label, the text and why; nullopt when every box of
 // `testi` holds a value of its field. The screens run it last among their
 // checks before a store, so that what a box keeps, the file takes.

@@ -248,7 +248,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
                 continue;
             const db::Value memorizzato = perArchivio(*voce, *mostrato);
             const bool loSchermoAccetta =
-                !valoreErrato(*voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
+                !valoreNonMemorizzabile(*voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
             deposito.righe.clear();
             QString errore;
             try {
@@ -279,7 +279,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
             else if (loSchermoAccetta && !errore.isEmpty())
                 diverso = QStringLiteral("lo schermo memorizza, lo scrittore rifiuta (%1)").arg(errore);
             else if (!loSchermoAccetta && errore.isEmpty())
-                diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreErrato(*voce, memorizzato).value_or(QStringLiteral("tabella")));
+                diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreNonMemorizzabile(*voce, memorizzato).value_or(QStringLiteral("tabella")));
             if (diverso.isEmpty())
                 continue;
             discordi[f.nome + QLatin1Char(' ') + f.descrizione] << QStringLiteral("'%1' -> '%2': %3").arg(scritto, memorizzato.toText(), diverso);
@@ -349,7 +349,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFrontespizioMemorizzaLoScriv
                 continue;
             const db::Value memorizzato = perArchivio(*voce, *mostrato);
             const bool loSchermoAccetta =
-                !valoreErrato(*voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
+                !valoreNonMemorizzabile(*voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
             const bool persona = dove.front().persona;
             db().execute(QStringLiteral("DELETE FROM FRONTESPIZIO"));
             db().execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_14, %1) VALUES ('001', ?1, ?2, ?3)").arg(nome),
@@ -368,7 +368,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFrontespizioMemorizzaLoScriv
             if (loSchermoAccetta && !errore.isEmpty())
                 diverso = QStringLiteral("lo schermo memorizza, lo scrittore rifiuta (%1)").arg(errore);
             else if (!loSchermoAccetta && errore.isEmpty())
-                diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreErrato(*voce, memorizzato).value_or(QStringLiteral("tabella")));
+                diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreNonMemorizzabile(*voce, memorizzato).value_or(QStringLiteral("tabella")));
             else if (errore.isEmpty() && !deposito.righe.empty()) {
                 const QString r = deposito.righe.back().campo;
                 const QString t = trimBlanks(memorizzato.toText());
