@@ -8,12 +8,14 @@
 
 #include "platform/win1252.h"
 #include "shared/catalogo.h"
+#include "shared/catalogofornitori.h"
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/tracciatoau.h"
 #include "shared/tracciatob.h"
 #include "shared/tracciatost.h"
 #include "shared/tracciatosx.h"
+#include "submission/formato.h"
 #include "submission/quadrilavdip.h"
 #include "submission/recordb.h"
 #include "submission/scritturacomune.h"
@@ -399,6 +401,75 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFrontespizioMemorizzaLoScriv
     for (const auto &[campo, casi] : discordi)
         ADD_FAILURE() << campo << ": " << casi.size() << " casi, p.es. " << casi.front();
     EXPECT_GT(provati, 3000);
+}
+
+// Record A: every field of the senders' screen, for each kind of sender,
+// typed into its box; record A is made or refused as the box's value is
+// kept or not, and a text goes out whole.
+TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFornitoreMemorizzaLoScriveIlRecordA)
+{
+    CodiciDelleTabelle codici(db());
+    std::vector<QString> esempi;
+    auto q = db().openQuery(QStringLiteral("SELECT CODprov FROM TABMIN_PROV LIMIT 3"));
+    for (; !q->eof(); q->moveNext())
+        esempi.push_back(trimBlanks(q->field(0).toText()));
+    Generatore genera(5700, esempi);
+    db().execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    std::map<QString, QStringList> discordi;
+    int provati = 0;
+    for (const Campo &voce : catalogoFornitori().campi()) {
+        if (voce.nome.isEmpty() || voce.casella() || voce.nascosto() || !voce.altre.empty() || voce.parteDi != 0
+            || voce.nome == QLatin1String("FORN_1"))
+            continue;
+        const std::optional<TabellaCodici> tabella = tabellaDelCampo(QStringLiteral("ANAFORNMAGNETICO"), voce.nome);
+        for (int i = 0; i < 90; ++i) {
+            const QString scritto = genera.valore();
+            const std::optional<QString> mostrato = testoDellaCasella(voce, scritto, i % 2 == 1);
+            if (!mostrato)
+                continue;
+            const db::Value memorizzato = perArchivio(voce, *mostrato);
+            const bool loSchermoAccetta =
+                !valoreNonMemorizzabile(voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
+            const QString tipo = QString::number(i % 3 + 1);
+            const auto recordA = [&](const db::Value &valore) {
+                db().execute(QStringLiteral("DELETE FROM ANAFORNMAGNETICO"));
+                db().execute(QStringLiteral("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, %1) VALUES ('001', ?1, ?2)")
+                                 .arg(voce.nome),
+                             {tipo, valore});
+                MittenteInvio m;
+                m.TipoFornitore = QStringLiteral("01");
+                m.codiceFornitore = QStringLiteral("001");
+                m.codiceAzienda = QStringLiteral("000");
+                return SCRIVI_RECORD_A(db(), m);
+            };
+            // Whether the sender of this kind carries the field at all.
+            const QString senza = recordA(db::Value());
+            const QString t = trimBlanks(memorizzato.toText());
+            QString errore, record;
+            try {
+                record = recordA(memorizzato);
+            } catch (const ErroreCodifica &e) {
+                errore = e.descrizione();
+            }
+            ++provati;
+            if (errore.isEmpty() && record == senza && !t.isEmpty() && voce.forma != Forma::Data && voce.forma != Forma::Zeri)
+                continue;   // not a field of this kind of sender
+            QString diverso;
+            if (loSchermoAccetta && !errore.isEmpty())
+                diverso = QStringLiteral("lo schermo memorizza, lo scrittore rifiuta (%1)").arg(errore);
+            else if (!loSchermoAccetta && errore.isEmpty() && record != senza)
+                diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)")
+                              .arg(valoreNonMemorizzabile(voce, memorizzato).value_or(QStringLiteral("tabella")));
+            else if (errore.isEmpty() && voce.forma == Forma::Testo && record != senza
+                     && !record.contains(testoPerFile(t, QString())))
+                diverso = QStringLiteral("il record A non scrive il testo intero");
+            if (!diverso.isEmpty())
+                discordi[voce.nome] << QStringLiteral("'%1' -> '%2' (tipo %3): %4").arg(scritto, memorizzato.toText(), tipo, diverso);
+        }
+    }
+    for (const auto &[campo, casi] : discordi)
+        ADD_FAILURE() << campo << ": " << casi.size() << " casi, p.es. " << casi.front();
+    EXPECT_GT(provati, 1000);
 }
 
 } // namespace
