@@ -9,6 +9,7 @@
 #include "platform/win1252.h"
 #include "shared/catalogo.h"
 #include "shared/catalogofornitori.h"
+#include "shared/catalogoquadroldip.h"
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/tracciatoau.h"
@@ -20,6 +21,7 @@
 #include "submission/recordb.h"
 #include "submission/scritturacomune.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -237,18 +239,38 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
     std::set<QString> senzaCasella;
     for (const CampoDelFile &f : campiDelFile()) {
         const Campo *voce = campoDellArchivio(f.nome);
-        if (!voce || voce->casella() || voce->nascosto() || !voce->altre.empty()) {
+        if (!voce || voce->casella() || voce->nascosto()) {
+            senzaCasella.insert(f.nome);
+            continue;
+        }
+        // The further boxes of a field shown in several (day and month, a
+        // qualification of three characters): the certification's own.
+        std::vector<const Campo *> caselle{voce};
+        for (int n : voce->altre) {
+            const int record = f.nome.mid(4, 1).toInt();
+            caselle.push_back(record >= 1 && record <= 4 ? catalogoQuadroLdip(record).trova(n) : nullptr);
+        }
+        if (std::find(caselle.begin(), caselle.end(), nullptr) != caselle.end()) {
             senzaCasella.insert(f.nome);
             continue;
         }
         ++campiProvati;
         const std::optional<TabellaCodici> tabella = tabellaDelCampo(voce->nome);
         for (int i = 0; i < 300; ++i) {
-            const QString scritto = genera.valore();
-            const std::optional<QString> mostrato = testoDellaCasella(*voce, scritto, i % 2 == 1);
-            if (!mostrato)
+            QString scritto;
+            TestiCampi testi;
+            bool rifiutato = false;
+            for (const Campo *casella : caselle) {
+                const QString parte = genera.valore();
+                scritto += (scritto.isEmpty() ? QString() : QStringLiteral(" | ")) + parte;
+                const std::optional<QString> mostrato = testoDellaCasella(*casella, parte, i % 2 == 1);
+                rifiutato = rifiutato || !mostrato;
+                if (mostrato)
+                    testi[casella->numero] = *mostrato;
+            }
+            if (rifiutato)
                 continue;
-            const db::Value memorizzato = perArchivio(*voce, *mostrato);
+            const db::Value memorizzato = valoreCampo(*voce, testi).value_or(db::Value());
             const bool loSchermoAccetta =
                 !valoreNonMemorizzabile(*voce, memorizzato) && (!tabella || codici.ammesso(*tabella, memorizzato));
             deposito.righe.clear();
