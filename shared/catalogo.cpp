@@ -337,14 +337,6 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
     default:
         break;
     }
-    // A free text never opens with "+": the file would read it back as the
-    // continuation of the field before it.
-    if (key == '+' && c.tasti == Tasti::Liberi && !c.casella()) {
-        const QString testo = box.text();
-        const int da = box.selectionStart();
-        if (trimBlanks(QStringView(testo).left(da)).isEmpty())
-            return KeyNone;
-    }
     // Capitals as the files' code page has them: "œ" gives "Œ", "ÿ" "Ÿ".
     if (key > 0 && key < 256)
         return maiuscolaWin1252(static_cast<unsigned char>(key));
