@@ -10,6 +10,7 @@
 #include "shared/catalogo.h"
 #include "shared/catalogofornitori.h"
 #include "shared/catalogoquadroldip.h"
+#include "shared/catalogoquadrosx.h"
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/tracciatoau.h"
@@ -239,6 +240,11 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
     std::set<QString> senzaCasella;
     for (const CampoDelFile &f : campiDelFile()) {
         const Campo *voce = campoDellArchivio(f.nome);
+        // A field of section SX shown twice (the totals and the open line)
+        // has no one box of its own: the first box of its name stands for it.
+        for (const Campo &sx : catalogoQuadroSX().campi())
+            if (!voce && sx.nome == f.nome)
+                voce = &sx;
         if (!voce || voce->casella() || voce->nascosto()) {
             senzaCasella.insert(f.nome);
             continue;
