@@ -1,5 +1,6 @@
 #include "frontespizio.h"
 
+#include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/codici.h"
 #include "shared/appartenenza.h"
@@ -320,6 +321,10 @@ int GestioneFrontespizio::CONTROLLOCAMPI(const TestiCampi &testi, bool pf, Codic
         if (esito == EsitoCodice::Accettato)
             accettati.accetta(c.casella, testo);
     }
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes.
+    if (const auto r = casellaRifiutata(catalogoFrontespizio(), testi, [pf](int n) { return abilitata(n, pf); }))
+        return fallisce(r->numero, r->messaggio);
     return 0;
 }
 

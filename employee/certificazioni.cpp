@@ -385,6 +385,14 @@ int GestioneDipendenti::CONTROLLOCAMPI(const Certificazione &c, bool nuova, bool
                     }
             return true;
         },
+        // Last, the one check every box of the form passes before a store:
+        // the value kept is one the submission file takes.
+        [&] {
+            for (int r = 1; r <= 4; ++r)
+                if (const auto e = casellaRifiutata(catalogoQuadroLdip(r), c[r]))
+                    return rifiuta(catalogoQuadroLdip(r)[e->numero].pagina, r, {e->numero}, e->messaggio);
+            return true;
+        },
     };
     for (const auto &controllo : controlli)
         if (!controllo())

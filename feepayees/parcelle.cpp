@@ -1,5 +1,6 @@
 #include "parcelle.h"
 
+#include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
 #include "shared/conteggi.h"
 #include "shared/modulo.h"
@@ -162,6 +163,10 @@ int GestioneParcelle::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala)
         return rifiuta(aparc::Regione, QStringLiteral("Inserire un codice regione valido"));
     if (!codiciDelleTabelle(m_archivio).ammesso(TabellaCodici::StatiEsteri, t(aparc::Stato)))
         return rifiuta(aparc::Stato, QStringLiteral("Inserire una codice stato estero valido"));
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes.
+    if (const auto r = casellaRifiutata(catalogoParcelle(), testi))
+        return rifiuta(r->numero, r->messaggio);
     return 0;
 }
 

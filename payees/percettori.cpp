@@ -1,5 +1,6 @@
 #include "percettori.h"
 
+#include "shared/controllovalori.h"
 #include "shared/appartenenza.h"
 #include "shared/tabellecodici.h"
 #include "shared/conteggi.h"
@@ -307,6 +308,13 @@ int GestionePercettori::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala
         return 1;
     };
     auto t = [&](int n) { return trimBlanks(testoDi(testi, n)); };
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes.
+    auto valoriDelFile = [&] {
+        if (const auto r = casellaRifiutata(catalogoPercettori(), testi))
+            return rifiuta(r->numero, r->messaggio);
+        return 0;
+    };
 
     if (t(perc::Cognome).isEmpty())
         return rifiuta(perc::Cognome, QStringLiteral("Inserire cognome"));
@@ -344,7 +352,9 @@ int GestionePercettori::CONTROLLOCAMPI(TestiCampi &testi, const Segnala &segnala
                             if (segnala)
                                 segnala(perc::CfDeceduto);
                         });
-    return e == EsitoCodice::Rifiutato ? 1 : 0;
+    if (e == EsitoCodice::Rifiutato)
+        return 1;
+    return valoriDelFile();
 }
 
 EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercettore &corrente, TestiCampi testi,

@@ -231,7 +231,13 @@ int GestioneQuadroST::CONTROLLOCAMPI(const TestiCampi &testi, const Segnala &seg
         return rifiuta(st::Regione, true,
                        QStringLiteral("Codifica  regione 'NON VALIDO'") + kCR + kCR
                            + QStringLiteral("Codifica valida DA 1 A 21 "));
-    return errore;
+    if (errore)
+        return errore;
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes.
+    if (const auto r = casellaRifiutata(catalogoQuadroST(), testi))
+        return rifiuta(r->numero, true, r->messaggio);
+    return 0;
 }
 
 EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, std::int64_t seq, TestiCampi testi,

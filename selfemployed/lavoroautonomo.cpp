@@ -1,5 +1,6 @@
 #include "lavoroautonomo.h"
 
+#include "shared/controllovalori.h"
 #include "shared/appartenenza.h"
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/conteggi.h"
@@ -298,6 +299,14 @@ int GestioneLavoroAutonomo::CONTROLLOCAMPI(const TestiCampi &testi, const Segnal
     if (importo(testi, laut::AddizionaleSospesa) > importo(testi, laut::Addizionale) &&
         !avvisa(laut::AddizionaleSospesa, relazione(laut::AddizionaleSospesa, laut::Addizionale)))
         return 1;
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes.
+    if (const auto r = casellaRifiutata(catalogoLavoroAutonomo(), testi)) {
+        chiama(s.segna, r->numero);
+        messaggio(r->messaggio);
+        chiama(s.fuoco, r->numero);
+        return 1;
+    }
     return 0;
 }
 

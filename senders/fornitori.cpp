@@ -276,6 +276,12 @@ int GestioneFornitori::CONTROLLOCAMPI(const TestiCampi &testi, TipoFornitore tip
         if (!provinciaValida(t(n)))
             return fallisce(n, QStringLiteral("Provincia non valida"));
     }
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes.
+    if (const auto r = casellaRifiutata(catalogoFornitori(), testi, [&](int n) {
+            return tipoDellaCasella(n) == TipoFornitore::Nessuno || tipoDellaCasella(n) == tipo;
+        }))
+        return fallisce(r->numero, r->messaggio);
     return 0;
 }
 

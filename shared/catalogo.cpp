@@ -1,5 +1,6 @@
 #include "catalogo.h"
 
+#include "controllovalori.h"
 #include "keys.h"
 #include "numbers.h"
 #include "platform/win1252.h"
@@ -245,7 +246,8 @@ std::optional<CampoNumerico> campoNumerico(const Campo &c)
 {
     switch (c.tasti) {
     case Tasti::Importo:
-        return CampoNumerico{1, 1, 10, 2};
+        // No minus sign in an amount the file takes only above zero.
+        return CampoNumerico{importoSoloPositivo(c.nome) ? 0 : 1, 1, 10, 2};
     case Tasti::Percentuale:
         return CampoNumerico{0, 1, 3, 2};
     case Tasti::Cifre:

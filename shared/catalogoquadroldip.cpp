@@ -73,6 +73,14 @@ public:
     {
         return aggiungi(n, forma, larghezza, etichetta, Genere::Testo, Tasti::Liberi);
     }
+    // A code of digits shown as typed (leading zeros kept): the file
+    // writes it as a number, so the box takes digits only.
+    Campo &cifre(int n, int larghezza, const char *etichetta)
+    {
+        Campo &c = testo(n, larghezza, etichetta);
+        c.tasti = Tasti::Cifre;
+        return c;
+    }
     Campo &flag(int n, const char *etichetta)
     {
         return aggiungi(n, Forma::Flag, 0, etichetta, Genere::Flag, Tasti::Liberi);
@@ -321,8 +329,8 @@ std::vector<Campo> record3()
     Costruttore b(3);
     b.pagina(8, "DATI PREVIDENZIALI ED ASSISTENZIALI INPS E INPDAI");
     b.codiceTriplo(1, 231, 232, "Qualifica", "12345678befghlmnpqrwBEFGHLMNPQRW ", "fpFP ", "idsIDS ");
-    b.testo(2, 2, "Ente");
-    b.testo(3, 10, "Matricola azienda");
+    b.cifre(2, 2, "Ente");
+    b.cifre(3, 10, "Matricola azienda");
     b.testo(4, 2, "Prov.Lav.");
     b.flag(5, "IVS");
     b.flag(6, "DS");
@@ -346,8 +354,8 @@ std::vector<Campo> record3()
     b.mesi(ldip::TuttiMesi, ldip::Gennaio, ldip::Febbraio, "Tutti                     Mesi lavorati");
     b.sezione("COORD.ASSEGNI FAMILIARI");
     b.testo(23, 3, "Tabella");
-    b.testo(24, 2, "Num.Fam.");
-    b.testo(25, 2, "Classe");
+    b.cifre(24, 2, "Num.Fam.");
+    b.cifre(25, 2, "Classe");
     for (int riga = 0; riga < 4; ++riga) {
         static const char *const righe[] = {"SEZIONE 2 RETRIBUZIONE PARTICOLARI 1)", "SEZIONE 2 RETRIBUZIONE PARTICOLARI 2)",
                                             "SEZIONE 2 RETRIBUZIONE PARTICOLARI 3)", "SEZIONE 2 RETRIBUZIONE PARTICOLARI 4)"};
@@ -439,7 +447,7 @@ std::vector<Campo> record3()
     b.flag(117, "L.338/2000, art.78, comma 6");
     b.sezione("DATI ASSICURATIVI INAIL");
     b.codice(118, 2, "abcdefghlmnpzABCDEFGHLMNPZ ", "Qualifica");
-    b.testo(119, 10, "Posizione assicurativa territoriale   C.C.");
+    b.cifre(119, 10, "Posizione assicurativa territoriale   C.C.");
     b.giornoMese(120, 220, "Data inizio GG MM");
     b.giornoMese(121, 221, "Data fine GG MM");
     b.testo(122, 4, "Codice comune");
@@ -466,13 +474,13 @@ std::vector<Campo> record4()
     b.importo(8, "Importo rimborsato");
     b.importo(9, "Importo trattenuto");
     b.importo(10, "Interessi");
-    b.testo(11, 2, "Cod. regione");
+    b.cifre(11, 2, "Cod. regione");
     b.flagNascosto(69, inferiore);
     b.sezione("ADDIZIONALE REGIONALE 2001 CONIUGE DICHIARANTE");
     b.importo(12, "Importo rimborsato");
     b.importo(13, "Importo trattenuto");
     b.importo(14, "Interessi");
-    b.testo(15, 2, "Cod. regione");
+    b.cifre(15, 2, "Cod. regione");
     b.flagNascosto(70, inferiore);
     b.sezione("ADDIZIONALE COMUNALE 2001 DICHIARANTE");
     b.importo(16, "Importo rimborsato");
@@ -529,7 +537,7 @@ std::vector<Campo> record4()
     }
     b.sezione("DATI DEL C.A.F.");
     b.testo(63, 16, "Codice fiscale del C.A.F.");
-    b.testo(64, 5, "Numero di iscrizione all'albo");
+    b.cifre(64, 5, "Numero di iscrizione all'albo");
     b.giornoMese(65, 165, "Data ricezione Mod.730-4   GG    MM");
     b.giornoMese(66, 166, "Data ricezione Mod.730-4  rettificativo   GG   MM");
     return b.fine();

@@ -9,9 +9,15 @@
 #include "catalogoquadrost.h"
 #include "catalogoquadrosx.h"
 #include "numbers.h"
+#include "tracciatoau.h"
+#include "tracciatog.h"
+#include "tracciatost.h"
+#include "tracciatosx.h"
 #include "platform/win1252.h"
 
 #include <QHash>
+#include <QSet>
+#include <span>
 
 #include <cmath>
 #include <deque>
@@ -146,13 +152,53 @@ std::optional<QString> testoNonAmmesso(QStringView testo)
 
 // ---- a field of a catalogue --------------------------------------------------
 
+bool importoSoloPositivo(const QString &nome)
+{
+    // Read from the layouts of the file: the amounts every entry of which
+    // is written only above zero. An amount written with its sign anywhere
+    // (a balance of record G) takes a negative value.
+    static const QSet<QString> positivi = [] {
+        QSet<QString> si, no;
+        const auto voce = [&](const char *campo, bool positivo) {
+            if (campo)
+                (positivo ? si : no).insert(QString::fromLatin1(campo));
+        };
+        using TE = tracciato::Tipo;
+        for (const auto &v : tracciatost::kRiga)
+            voce(v.campo, v.tipo == TE::Importo);
+        for (const auto &p : tracciatosx::kPrimaRiga)
+            voce(p.voce.campo, p.voce.tipo == TE::Importo);
+        for (const auto &v : tracciatosx::kAltreRighe)
+            voce(v.campo, v.tipo == TE::Importo);
+        for (const auto &v : tracciatoau::kCertificazione)
+            voce(v.campo, v.tipo == TE::Importo);
+        using TG = tracciatog::Tipo;
+        const auto positivoG = [](TG t) { return t == TG::Importo || t == TG::ImportoArrotondato; };
+        for (const auto &tabella : {std::span<const tracciatog::Voce>(tracciatog::kDA), std::span<const tracciatog::Voce>(tracciatog::kDB1),
+                                    std::span<const tracciatog::Voce>(tracciatog::kDB2), std::span<const tracciatog::Voce>(tracciatog::kDC1a),
+                                    std::span<const tracciatog::Voce>(tracciatog::kDC1b), std::span<const tracciatog::Voce>(tracciatog::kDC3),
+                                    std::span<const tracciatog::Voce>(tracciatog::kDC4), std::span<const tracciatog::Voce>(tracciatog::kDCInpdap),
+                                    std::span<const tracciatog::Voce>(tracciatog::kDCInail), std::span<const tracciatog::Voce>(tracciatog::kDD)})
+            for (const auto &v : tabella)
+                voce(v.campo, positivoG(v.tipo));
+        for (int riga = 0; riga < 4; ++riga)
+            for (const auto &v : tracciatog::kDC2)
+                (positivoG(v.tipo) ? si : no).insert(QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * riga));
+        for (const QString &n : no)
+            si.remove(n);
+        return si;
+    }();
+    return positivi.contains(nome.toUpper());
+}
+
 bool campoDiCifre(const Campo &c)
 {
     if (c.genere == Genere::Anno || c.genere == Genere::Data || c.forma == Forma::Data || c.forma == Forma::MeseAnno
         || c.forma == Forma::GiornoMese)
         return false;
     return c.genere == Genere::Numero || c.genere == Genere::DueCifre || c.forma == Forma::Zeri
-        || c.forma == Forma::Conteggio || (c.genere == Genere::DallaForma && c.tasti == Tasti::Cifre);
+        || c.forma == Forma::Conteggio
+        || ((c.genere == Genere::DallaForma || c.genere == Genere::Testo) && c.tasti == Tasti::Cifre);
 }
 
 namespace {
@@ -160,11 +206,11 @@ namespace {
 // The check a field's kind calls for, settled from the field alone, so that
 // a value of a kind with none (amounts, free text, flags) is never turned
 // into text: the reload and the import check every value of every row.
-enum class Verifica { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice };
+enum class Verifica { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice, Testo };
 
 Verifica verificaDelCampo(const Campo &c)
 {
-    if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto)
+    if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto || c.casella() || c.nascosto())
         return Verifica::Nessuna;
     switch (c.forma) {
     case Forma::Data:
@@ -186,6 +232,8 @@ Verifica verificaDelCampo(const Campo &c)
         return Verifica::Sesso;
     if (c.tasti == Tasti::Caratteri && (c.genere == Genere::DallaForma || c.genere == Genere::Codice))
         return Verifica::Codice;
+    if (c.tasti == Tasti::Liberi && (c.forma == Forma::Testo || c.forma == Forma::Rifilato))
+        return Verifica::Testo;
     return Verifica::Nessuna;
 }
 
@@ -250,7 +298,18 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
         return t.isEmpty() || soloCifre(d, larghezza);
     };
     if (verifica == Verifica::Anno) {
-        if (!cifre(4))
+        // Four digits, or none: the file writes a year as its four digits,
+        // and a number of fewer ("59", a year 0059 kept as a number) is none.
+        if (const std::optional<std::int64_t> n = interoDelValore(v)) {
+            if (*n != 0 && (*n < 1000 || *n > 9999))
+                return QStringLiteral("non e' un anno");
+            return std::nullopt;
+        }
+        if (v.isReal())
+            return QStringLiteral("non e' un anno");
+        const QString testo = v.toText();
+        const QStringView t = trimBlanks(QStringView(testo));
+        if (!nessunValore(t) && !annoValido(t))
             return QStringLiteral("non e' un anno");
         return std::nullopt;
     }
@@ -274,6 +333,12 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
     case Verifica::GiornoMese:
         if (!nessunValore(t) && !giornoMeseArchivioValido(t))
             return QStringLiteral("non e' un giorno e mese del %1").arg(kAnnoDeiRedditi);
+        return std::nullopt;
+    case Verifica::Testo:
+        // A text opening with "+" would be read back from the file as the
+        // continuation of the field before it.
+        if (t.startsWith(QLatin1Char('+')))
+            return QStringLiteral("non puo' iniziare con il carattere '+'");
         return std::nullopt;
     case Verifica::Sesso:
         if (!codiceAmmesso(t, QStringLiteral("MF")))
@@ -418,6 +483,46 @@ std::optional<QString> valoreErrato(const QString &nome, const db::Value &v)
 {
     const Campo *c = campoDellArchivio(nome);
     return c ? valoreErrato(*c, v) : std::nullopt;
+}
+
+std::optional<QString> valoreNonMemorizzabile(const Campo &c, const db::Value &v)
+{
+    if (std::optional<QString> motivo = valoreErrato(c, v))
+        return motivo;
+    if (c.tasti != Tasti::Importo || c.casella() || !importoSoloPositivo(c.nome) || v.isNull())
+        return std::nullopt;
+    // A negative amount the file takes only above zero would be lost from
+    // the return.
+    bool negativo = false;
+    if (v.isNumber()) {
+        negativo = v.toDouble() < 0;
+    } else {
+        const std::optional<Money> m = Money::fromText(trimBlanks(v.toText()));
+        negativo = m && *m < Money();
+    }
+    if (negativo)
+        return QStringLiteral("e' negativo: il campo ammette solo valori positivi");
+    return std::nullopt;
+}
+
+std::optional<CasellaRifiutata> casellaRifiutata(const Catalogo &catalogo, const TestiCampi &testi,
+                                                 const std::function<bool(int numero)> &inUso)
+{
+    for (const Campo &c : catalogo.campi()) {
+        if (c.parteDi != 0 || c.nome.isEmpty() || !testi.count(c.numero) || (inUso && !inUso(c.numero)))
+            continue;
+        const std::optional<db::Value> v = valoreCampo(c, testi);
+        if (!v)
+            continue;
+        // Compared as stored: a small letter the store turns into a capital.
+        if (const std::optional<QString> motivo = valoreNonMemorizzabile(c, comeLoMemorizzaLoSchermo(c, *v))) {
+            const QString etichetta = trimBlanks(c.etichetta);
+            return CasellaRifiutata{c.numero, QStringLiteral("%1: il valore '%2' %3")
+                                                  .arg(etichetta.isEmpty() ? c.nome : etichetta,
+                                                       trimBlanks(testoDi(testi, c.numero)), *motivo)};
+        }
+    }
+    return std::nullopt;
 }
 
 db::Value comeLoMemorizzaLoSchermo(const Campo &c, const db::Value &v)

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -51,6 +52,10 @@ std::optional<QString> testoNonAmmesso(QStringView testo);
 
 // ---- a field of a catalogue --------------------------------------------------
 
+// True for an amount field the submission file takes only above zero: its
+// box refuses a minus sign and a negative value is none of the field's.
+bool importoSoloPositivo(const QString &nome);
+
 // Why a stored value is not one the field's box takes, in Italian ("non e'
 // una data"); nullopt when it is one. Amounts, flags, fiscal codes and
 // fields the screens do not write are not checked here.
@@ -81,6 +86,25 @@ std::optional<QString> valoreErrato(const QString &tabella, const QString &nome,
 // The same for a field named alone: the field names of the screens'
 // tables ("PERC_4", "LDIP2_6", "FR_13") name one field each.
 std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
+
+// What an entry screen refuses to store in a field: what valoreErrato
+// refuses, and a negative amount where the file takes only positive ones
+// (the payroll export may carry one; the screens never store it).
+std::optional<QString> valoreNonMemorizzabile(const Campo &c, const db::Value &v);
+
+// The first box of a form whose text would be stored as a value its field
+// does not take (valoreNonMemorizzabile): the box and the message a screen shows,
+// naming the box's label, the text and why; nullopt when every box of
+// `testi` holds a value of its field. The screens run it last among their
+// checks before a store, so that what a box keeps, the file takes.
+struct CasellaRifiutata {
+    int numero = 0;
+    QString messaggio;
+};
+// `inUso`, when given, names the boxes the form uses (a legal person's form
+// leaves the birth boxes aside, and so does the file); the others pass.
+std::optional<CasellaRifiutata> casellaRifiutata(const Catalogo &catalogo, const TestiCampi &testi,
+                                                 const std::function<bool(int numero)> &inUso = {});
 
 // The value as the entry screens store a typed text: capitals for the boxes
 // whose keys become capitals (free text, sex, one-character codes), and in

@@ -1,5 +1,6 @@
 #include "summary/quadrosx.h"
 
+#include "shared/controllovalori.h"
 #include "shared/appartenenza.h"
 
 #include "shared/dichiarazione.h"
@@ -347,6 +348,14 @@ GestioneQuadroSX::EsitoControllo GestioneQuadroSX::CONTROLLOCAMPI(TestiCampi &ca
     if (T[6] != (T[1] - T[2]) + ((T[3] - T[4]) - T[5]) && !regolaFallita(7, messaggioUguale(X(6), X(5)), vista)) {
         esito.errore = 1;
         return esito;
+    }
+    // Last, the one check every box of the form passes before a store: the
+    // value kept is one the submission file takes (no negative total).
+    if (const auto r = casellaRifiutata(catalogoQuadroSX(), caselle)) {
+        vista.segna(r->numero, true);
+        m_messaggi.show(r->messaggio, m_titolo, Icon::Information, Buttons::Ok);
+        vista.fuoco(r->numero);
+        esito.errore = 1;
     }
     return esito;
 }

@@ -319,6 +319,15 @@ TEST_F(Dipendenti, IControlliNelLoroOrdine)
         {"data dopo il controllo 20", {{2, 7, "31/02/2002"}, {4, 44, "13"}}, {}, 1, "MM non puo' essere maggiore di 12",
          12, {44}},
         {"numero letto rigorosamente", {{1, 4, "1,2,3"}}, {}, 0, "", 0, {}},
+        // Last, what the submission file would refuse, in any box.
+        {"ente con una lettera", {{3, 2, "1A"}}, {}, 1, "Ente: il valore '1A' non e' un numero di 2 cifre al massimo", 8,
+         {2}},
+        {"anno di due cifre", {{1, 56, "59"}}, {}, 1, "Periodo d'imposta AAAA: il valore '59' non e' un anno", 3, {56}},
+        {"importo negativo dove il file li vuole positivi", {{1, 2, "-5,00"}}, {}, 1,
+         "Redditi assimilati a quelli di lavoro dipendente per i quali non è possibile fruire delle detrazioni: il valore "
+         "'-5,00' e' negativo: il campo ammette solo valori positivi",
+         1, {2}},
+        {"testo col piu'", {{3, 15, "+1"}}, {}, 1, "Codice: il valore '+1' non puo' iniziare con il carattere '+'", 8, {15}},
     };
     for (const CasoControllo &caso : casi) {
         Certificazione c = GestioneDipendenti::PULISCICAMPI();

@@ -66,6 +66,11 @@ TEST_F(Parcelle, Controlli)
         {"provincia ZZ", aparc::Provincia, "ZZ", "Inserire una provincia valida"},
         {"regione 99", aparc::Regione, "99", "Inserire un codice regione valido"},
         {"stato 999", aparc::Stato, "999", "Inserire una codice stato estero valido"},
+        // Last, what the submission file would refuse.
+        {"cognome con il piu'", aparc::Cognome, "+ROSSI",
+         "Cognome o Denominazione: il valore '+ROSSI' non puo' iniziare con il carattere '+'"},
+        {"indirizzo con il piu' dopo i blanchi", aparc::Indirizzo, "  +VIA ROMA 1",
+         "Via e numero civico: il valore '+VIA ROMA 1' non puo' iniziare con il carattere '+'"},
     };
     for (const Caso &c : casi) {
         m.clear();

@@ -85,6 +85,8 @@ Valore valoreAmmesso(const Tracciato &t, const kv::import::Campo &c, int k)
         scritto = QStringLiteral("2002%1").arg(k % 12 + 1, 2, 10, QLatin1Char('0'));
     else if (box->forma == kv::Forma::GiornoMese)
         scritto = QStringLiteral("01%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0'));
+    else if (box->genere == kv::Genere::Anno)
+        scritto = QStringLiteral("2001");
     else if (box->tasti == kv::Tasti::Sesso)
         scritto = QStringLiteral("F");
     else if (box->tasti == kv::Tasti::Caratteri)
@@ -231,8 +233,8 @@ TEST_F(Importa, FourthRecordEndRules)
         {"all amounts zero", {{"LDIP4_1", "07"}, {"LDIP4_11", "07"}, {"LDIP4_31", "11"}, {"LDIP4_36", "03"}, {"LDIP4_44", "04"}},
          {{"LDIP4_1", "00"}, {"LDIP4_11", ""}, {"LDIP4_31", "00"}, {"LDIP4_36", "03"}, {"LDIP4_44", "04"}}},
         {"one amount keeps the month", {{"LDIP4_1", "07"}, {"LDIP4_26", "1"}}, {{"LDIP4_1", "07"}, {"LDIP4_31", "00"}}},
-        {"region code with a positive sum", {{"LDIP4_9", "5"}, {"LDIP4_11", "07 "}, {"LDIP4_15", "ABC"}, {"LDIP4_13", "2"}},
-         {{"LDIP4_11", "07"}, {"LDIP4_15", "ABC"}}},
+        {"region code with a positive sum", {{"LDIP4_9", "5"}, {"LDIP4_11", "07 "}, {"LDIP4_15", "12"}, {"LDIP4_13", "2"}},
+         {{"LDIP4_11", "07"}, {"LDIP4_15", "12"}}},
         {"negative sums", {{"LDIP4_8", "-5"}, {"LDIP4_11", "07"}, {"LDIP4_16", "-5"}, {"LDIP4_19", "A123"}},
          {{"LDIP4_11", ""}, {"LDIP4_19", "A123"}}},
         {"municipality code without its two amounts", {{"LDIP4_22", "9"}, {"LDIP4_23", "B456"}}, {{"LDIP4_23", ""}}},

@@ -98,6 +98,11 @@ TEST_F(QuadroST, ControlliConIlLoroMessaggio)
         {"regione 99", {{st::Regione, "99"}}, st::Regione,
          "Codifica  regione 'NON VALIDO'\r\rCodifica valida DA 1 A 21 "},
         {"regione 21", {{st::Regione, "21"}}, -1, ""},
+        // Last, what the submission file would refuse.
+        {"versato negativo", {{st::Ritenute, "10,00"}, {st::Versato, "-5,00"}}, st::Versato,
+         "Importo versato: il valore '-5,00' e' negativo: il campo ammette solo valori positivi"},
+        {"tributo col piu'", {{st::Tributo, "+104"}}, st::Tributo,
+         "Codice tributo: il valore '+104' non puo' iniziare con il carattere '+'"},
         {"regione 5", {{st::Regione, "5"}}, -1, ""},
         {"regione 00", {{st::Regione, "00"}}, -1, ""},
         {"note KLM", {{st::Note, "KLM"}}, -1, ""},

@@ -79,12 +79,13 @@ TEST(CatalogoLavoroAutonomo, TastiDellaCausale)
 
 TEST(CatalogoLavoroAutonomo, TastiDegliImporti)
 {
+    // The file takes the gross amount only above zero: no minus sign.
     const Campo &lordo = catalogoLavoroAutonomo()[4];
     PlainTextBox box(QString(), 14);
     for (char k : QByteArray("-12,345"))
         if (k)
             box.insertKey(filtraTasto(lordo, box, k));
-    EXPECT_EQ(box.text().trimmed(), q("-12,34"));
+    EXPECT_EQ(box.text().trimmed(), q("12,34"));
 }
 
 TEST(CatalogoLavoroAutonomo, ListaCausali)

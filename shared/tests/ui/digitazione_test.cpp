@@ -81,7 +81,8 @@ const Casella kCap{"cap", catalogoFrontespizio(), 18};
 const Casella kImporto{"importo", catalogoQuadroLdip(1), 1};
 const Casella kData{"data", catalogoFrontespizio(), 13};
 const Casella kMeseAnno{"mese e anno", catalogoFrontespizio(), 20};
-const Casella kRitenuteST{"importo con segno ST", catalogoQuadroST(), st::Ritenute};
+// An amount the file takes with its sign (a balance of record G).
+const Casella kImportoConSegno{"importo con segno", catalogoQuadroLdip(3), 106};
 const Casella kPercentuale{"percentuale", catalogoQuadroLdip(2), 28};
 const Casella kConteggio{"numero comunicazioni", catalogoFrontespizio(), 43};
 const Casella kStato{"stato tab.SA", catalogoFrontespizio(), 26};
@@ -189,9 +190,9 @@ TEST(Digitazione, PiuTastiSuUnaSelezioneSeguonoIlCursore)
         {kImporto, importo, 6, 2, "12345678901", aDestra("1234567500,00", 14)},
         {kImporto, importo, 9, 0, "1", aDestra("285100,00", 14)},
         // signed amount: a minus over the whole value, a minus in front
-        {kRitenuteST, "150,50", 0, -1, "-12,5", aDestra("-12,5", 14)},
-        {kRitenuteST, "150,50", 0, 0, "-", aDestra("-150,50", 14)},
-        {kRitenuteST, "150,50", 1, 1, "-", "150,50"},     // a minus inside: refused
+        {kImportoConSegno, "150,50", 0, -1, "-12,5", aDestra("-12,5", 14)},
+        {kImportoConSegno, "150,50", 0, 0, "-", aDestra("-150,50", 14)},
+        {kImportoConSegno, "150,50", 1, 1, "-", "150,50"},     // a minus inside: refused
         // percentage
         {kPercentuale, "12,50", 0, 2, "75", aDestra("75,50", 6)},
         {kPercentuale, "12,50", 0, -1, "-", "12,50"},
@@ -355,7 +356,7 @@ TEST(Digitazione, UnIncollatoSuUnaParteDelValore)
         {kImporto, "9999999999,99", 10, 0, "9", "9999999999,99", -1},     // an eleventh digit
         {kImporto, "21,00", 3, 2, "5,0", "21,00", -1},
         {kImporto, "21,00", 3, 2, "x", "21,00", -1},
-        {kImporto, "150,00", 0, -1, "\t-1.234,56\n", aDestra("-1234,56", 14), 14},
+        {kImportoConSegno, "150,00", 0, -1, "\t-1.234,56\n", aDestra("-1234,56", 14), 14},
         {kPercentuale, "12,50", 3, 2, "75", aDestra("12,75", 6), 6},
         {kConteggio, "12345", 2, 1, "99", aDestra("129945", 8), 6},
         {kAnnoLaut, "2002", 2, 2, "19", "2019", 4},
