@@ -199,11 +199,6 @@ const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std
 }
 
 // The work list's statement, prepared at the run's first declaration.
-struct ScrittoreLavoroDipendente::Lista {
-    const db::Database *db = nullptr;
-    std::unique_ptr<db::Statement> elenca;
-};
-
 ScrittoreLavoroDipendente::ScrittoreLavoroDipendente() = default;
 ScrittoreLavoroDipendente::~ScrittoreLavoroDipendente() = default;
 
@@ -218,8 +213,6 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
 
     db::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-    if (m_lista && m_lista->db != &db)
-        m_lista.reset();
     // The certifications of one company's payees other than heirs, stored
     // by the engine as it reads them, each row numbered after the last
     // one stored (?4): each payee's own (ascending SEQ) followed by those
@@ -229,31 +222,27 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // stored in that order, so their storing order is the list's. A mark
     // of blanks or none is stored as "N". The selection reads only the
     // archive's tables, never the list.
-    if (!m_lista) {
-        auto lista = std::make_unique<Lista>();
-        lista->db = &db;
-        lista->elenca = db.prepareStatement(QStringLiteral(
-            "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-            "SELECT ?4 + row_number() OVER (ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ), "
-            "q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
-            "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
-            "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
-            "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
-            "UNION ALL "
-            "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
-            "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
-            "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
-            "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
-            "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
-        m_lista = std::move(lista);
-    }
+    // Prepared once per run: the run's encoder belongs to one archive handle.
+    db::Statement &elenca = c.istruzione(QStringLiteral(
+        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+        "SELECT ?4 + row_number() OVER (ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ), "
+        "q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+        "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
+        "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
+        "UNION ALL "
+        "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
+        "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
+        "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
+        "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
     std::int64_t numero = 0;
 
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
     auto azienda = [&](const QString &az, const QString &agente) {
-        numero += m_lista->elenca->execute({az, cfd, agente, numero});
+        numero += elenca.execute({az, cfd, agente, numero});
         // A certification whose payee row is missing would be left out of
         // the list while record B counts it: the run stops, naming it.
         auto orfana = db.openQuery(
@@ -419,7 +408,6 @@ void ScrittoreLavoroDipendente::fineGenerazione()
     for (auto &r : m_righe)
         r.reset();
     m_letture.reset();
-    m_lista.reset();
 }
 
 // ---- quadri DA and DB from the first record --------------------------------------

@@ -123,9 +123,6 @@ private:
     struct Letture;
     std::unique_ptr<Letture> m_letture;
     const Letture &letture() const;
-    // The work list's selection and store, likewise.
-    struct Lista;
-    std::unique_ptr<Lista> m_lista;
 };
 
 } // namespace kv::invio
