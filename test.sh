@@ -16,9 +16,9 @@ run() {
 # Each test program runs as a few processes with a share of its tests each,
 # not one process per test: on a two-core machine the starts cost more than
 # the tests (ctest -R on single tests stays the developers' way).
-# Both builds fail on any compiler warning, and compile each test program's
-# files in batches of eight (KV_UNITY): most of a test file's compile time
-# is the headers it includes.
+# Both builds fail on any compiler warning, and compile the files of each
+# test program and each library in batches of eight (KV_UNITY): most of a
+# file's compile time is the headers it includes.
 run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer

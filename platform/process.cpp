@@ -132,3 +132,7 @@ bool askProgramToClose(const QString &programName)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_process.cpp"

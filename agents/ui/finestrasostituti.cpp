@@ -747,3 +747,7 @@ void FinestraSostituti::CMDAPRILIST_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrasostituti.cpp"

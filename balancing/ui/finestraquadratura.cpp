@@ -248,3 +248,7 @@ void FinestraQuadratura::cmduscita_Click(int)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestraquadratura.cpp"

@@ -246,3 +246,7 @@ void FinestraFiliali::Conferma_Click()
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrafiliali.cpp"

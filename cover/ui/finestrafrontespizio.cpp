@@ -1157,3 +1157,7 @@ void FinestraFrontespizio::CMDHELP_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrafrontespizio.cpp"

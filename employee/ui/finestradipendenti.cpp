@@ -1191,3 +1191,7 @@ void FinestraDipendenti::CMDAPRILIST_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestradipendenti.cpp"

@@ -561,3 +561,7 @@ void FinestraParcelle::cmduscita_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestraparcelle.cpp"

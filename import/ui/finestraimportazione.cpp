@@ -188,3 +188,7 @@ void FinestraImportazione::cmduscita_Click(int)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestraimportazione.cpp"

@@ -132,3 +132,7 @@ void Compatta::cmdconferma_Click()
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_compattawindow.cpp"

@@ -347,3 +347,7 @@ void MDI770::closeEvent(QCloseEvent *e)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_mdi770.cpp"

@@ -745,3 +745,7 @@ void FinestraPercettori::cmduscita_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrapercettori.cpp"

@@ -506,3 +506,7 @@ void FinestraQuadroST::CMDAPRILIST_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestraquadrost.cpp"

@@ -509,3 +509,7 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent *event)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_filteredlineedit.cpp"

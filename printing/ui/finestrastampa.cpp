@@ -549,3 +549,7 @@ void FinestraStampa::cmdstampa_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrastampa.cpp"

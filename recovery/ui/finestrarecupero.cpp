@@ -383,3 +383,7 @@ void FinestraRecupero::stampa(const QStringList &scartati, const QStringList &ri
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrarecupero.cpp"

@@ -598,3 +598,7 @@ void FinestraRicarica::Command1_Click()
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestraricarica.cpp"

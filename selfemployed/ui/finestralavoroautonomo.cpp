@@ -860,3 +860,7 @@ void FinestraLavoroAutonomo::CMDAPRILIST_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestralavoroautonomo.cpp"

@@ -653,3 +653,7 @@ void FinestraFornitori::CMDAPRILIST_Click(int indice)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrafornitori.cpp"

@@ -551,3 +551,7 @@ QString EsecutoreAzioni::esegui(const Azione &a, std::optional<QString> &valore)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_azioni.cpp"

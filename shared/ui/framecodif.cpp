@@ -120,3 +120,7 @@ void Framecodif::collegaCaselle(QObject *finestra, const std::function<FilteredL
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_framecodif.cpp"

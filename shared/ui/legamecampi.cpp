@@ -232,3 +232,7 @@ bool LegameCampi::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_legamecampi.cpp"

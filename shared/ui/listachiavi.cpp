@@ -125,3 +125,7 @@ OrdineDichiarazioni ordineDichiarazioni(const std::array<QRadioButton *, 3> &opz
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_listachiavi.cpp"

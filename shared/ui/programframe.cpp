@@ -339,3 +339,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_programframe.cpp"

@@ -331,3 +331,7 @@ void PaginaRegistro::apriLista(int indice, const QString &didascalia, const QStr
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_registro.cpp"

@@ -693,3 +693,7 @@ void FinestraInvio::cmduscita_Click(int)
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestrainvio.cpp"

@@ -556,3 +556,7 @@ void FinestraQuadroSX::CmdStLista_Click()
 }
 
 } // namespace kv
+
+// The moc code of the header beside, compiled with this file: its headers
+// are read once.
+#include "moc_finestraquadrosx.cpp"
