@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QSet>
 
 namespace kv {
 
@@ -316,12 +317,17 @@ void FinestraStampa::LISTAAZIENDE()
     List1->clear();
     List3->clear();
     const QStringList righe = kv::LISTAAZIENDE(contesto().archivio.db());
-    for (const QString &r : righe) {
-        // A return already chosen stays only in the chosen list.
-        if (List2->findItems(r, Qt::MatchExactly).isEmpty())
-            List1->addItem(r);
-        List3->addItem(r);
-    }
+    // A return already chosen stays only in the chosen list. Each list is
+    // filled in one insertion, not a line at a time.
+    QSet<QString> scelte;
+    for (int i = 0; i < List2->count(); ++i)
+        scelte.insert(List2->item(i)->text());
+    QStringList daScegliere;
+    for (const QString &r : righe)
+        if (!scelte.contains(r))
+            daScegliere << r;
+    List1->addItems(daScegliere);
+    List3->addItems(righe);
 }
 
 void FinestraStampa::ImpostaDefaultTutti()
