@@ -195,78 +195,111 @@ void GestioneRecupero::CHIUDITAB()
     chiudiTabelle({&handle()});
 }
 
+namespace {
+
+// `testo` without its blanks at either end, appended to `r`.
+void aggiungiSenzaBlanchi(QString &r, const QString &testo)
+{
+    r += trimBlanks(QStringView(testo));
+}
+
+} // namespace
+
 QString GestioneRecupero::rigaFornitore(const QString &codice, const QString &tipo, const QString &forn2,
                                         const QString &forn3, const QString &forn12, const QString &forn21,
                                         const QString &forn23)
 {
-    const QString t = trimBlanks(tipo);
-    if (t == QStringLiteral("1"))
-        return codice + QLatin1Char(' ') + trimBlanks(forn2) + QLatin1Char(' ') + trimBlanks(forn3);
-    if (t == QStringLiteral("2"))
-        return codice + QLatin1Char(' ') + trimBlanks(forn12);
-    if (t == QStringLiteral("3"))
-        return codice + QStringLiteral(" Caf sede di ") + trimBlanks(forn21) + QLatin1Char(' ') + trimBlanks(forn23);
-    return QString();
+    const QStringView t = trimBlanks(QStringView(tipo));
+    if (t.size() != 1 || t[0] < QLatin1Char('1') || t[0] > QLatin1Char('3'))
+        return QString();
+    // Built in one text: the list holds a line per sender.
+    QString r;
+    r.reserve(codice.size() + 80);
+    r += codice;
+    r += QLatin1Char(' ');
+    switch (t[0].unicode()) {
+    case '1':
+        aggiungiSenzaBlanchi(r, forn2);
+        r += QLatin1Char(' ');
+        aggiungiSenzaBlanchi(r, forn3);
+        break;
+    case '2':
+        aggiungiSenzaBlanchi(r, forn12);
+        break;
+    default:
+        r += QLatin1String("Caf sede di ");
+        aggiungiSenzaBlanchi(r, forn21);
+        r += QLatin1Char(' ');
+        aggiungiSenzaBlanchi(r, forn23);
+        break;
+    }
+    return r;
 }
 
 QString GestioneRecupero::rigaPercettore(const QString &cfp, const QString &aparc1, const QString &aparc2)
 {
-    return trimBlanks(cfp).leftJustified(16, QLatin1Char(' '), true) + QLatin1Char(' ')
-           + (trimBlanks(aparc1) + QLatin1Char(' ') + trimBlanks(aparc2)).leftJustified(45, QLatin1Char(' '), true);
+    // Built in one text of its final length, 16 + 1 + 45 characters.
+    QString r;
+    r.reserve(62);
+    r += trimBlanks(QStringView(cfp)).left(16);
+    r.append(QString(16 - r.size(), QLatin1Char(' ')));
+    r += QLatin1Char(' ');
+    aggiungiSenzaBlanchi(r, aparc1);
+    r += QLatin1Char(' ');
+    aggiungiSenzaBlanchi(r, aparc2);
+    if (r.size() > 62)
+        r.truncate(62);
+    r.append(QString(62 - r.size(), QLatin1Char(' ')));
+    return r;
 }
-
-namespace {
-
-// A field of the cursor's row by the column found once for the listing; by
-// name, with its error, where the selection has no such column.
-class CampoLetto {
-public:
-    CampoLetto(const db::Cursor &q, QString nome) : m_q(q), m_nome(std::move(nome)), m_colonna(q.columnIndex(m_nome)) {}
-    QString operator()() const { return m_colonna >= 0 ? m_q.field(m_colonna).toText() : m_q.text(m_nome); }
-
-private:
-    const db::Cursor &m_q;
-    QString m_nome;
-    int m_colonna;
-};
-
-} // namespace
 
 QStringList GestioneRecupero::lista(int ordine)
 {
+    // Only the fields a line shows are read, in the order of the whole
+    // record set's walk.
     QStringList righe;
+    m_righeLista.clear();
     m_chiaviLista.clear();
+    m_chiaviPerRiga.clear();
     if (m_tipo == TipoRecupero::Fornitori) {
-        auto q = m_precedente.openCursor(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE"));
-        const CampoLetto codice(*q, QStringLiteral("CODFORNITORE")), forn1(*q, QStringLiteral("FORN_1")),
-            forn2(*q, QStringLiteral("FORN_2")), forn3(*q, QStringLiteral("FORN_3")), forn12(*q, QStringLiteral("FORN_12")),
-            forn21(*q, QStringLiteral("FORN_21")), forn23(*q, QStringLiteral("FORN_23"));
+        auto q = m_precedente.openCursor(QStringLiteral("SELECT CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_12, FORN_21, "
+                                                        "FORN_23 FROM ANAFORNMAGNETICO ORDER BY CODFORNITORE"));
         while (q->next()) {
-            const QString c = codice();
-            const QString r = rigaFornitore(c, forn1(), forn2(), forn3(), forn12(), forn21(), forn23());
+            const QString c = q->field(0).toText();
+            const QString r = rigaFornitore(c, q->field(1).toText(), q->field(2).toText(), q->field(3).toText(),
+                                            q->field(4).toText(), q->field(5).toText(), q->field(6).toText());
             if (!r.isEmpty()) {
                 righe << r;
-                m_chiaviLista.insert(r, c);
+                m_chiaviLista << c;
             }
         }
     } else {
-        auto q = m_precedente.openCursor(ordine == 0 ? QStringLiteral("SELECT * FROM PERCPARCELLE  order by cfp")
-                                                     : QStringLiteral("SELECT * FROM PERCPARCELLE  order by APARC_1,APARC_2"));
-        const CampoLetto cfp(*q, QStringLiteral("CFP")), aparc1(*q, QStringLiteral("APARC_1")),
-            aparc2(*q, QStringLiteral("APARC_2"));
+        auto q = m_precedente.openCursor(ordine == 0
+                                             ? QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE  order by cfp")
+                                             : QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE  order by "
+                                                              "APARC_1,APARC_2"));
         while (q->next()) {
-            const QString c = cfp();
-            righe << rigaPercettore(c, aparc1(), aparc2());
-            m_chiaviLista.insert(righe.constLast(), c);
+            const QString c = q->field(0).toText();
+            righe << rigaPercettore(c, q->field(1).toText(), q->field(2).toText());
+            m_chiaviLista << c;
         }
     }
+    // The lines are shared, not copied.
+    m_righeLista = righe;
     return righe;
 }
 
 QString GestioneRecupero::chiaveMemorizzata(const QString &riga) const
 {
-    const auto k = m_chiaviLista.constFind(riga);
-    return k != m_chiaviLista.constEnd() ? *k : chiaveDaRiga(riga);
+    // Lines are found again by their text only when a copy asks: the
+    // listing runs at every refill, a copy once.
+    if (m_chiaviPerRiga.isEmpty() && !m_righeLista.isEmpty()) {
+        m_chiaviPerRiga.reserve(m_righeLista.size());
+        for (qsizetype i = 0; i < m_righeLista.size(); ++i)
+            m_chiaviPerRiga.insert(m_righeLista[i], m_chiaviLista[i]);
+    }
+    const auto k = m_chiaviPerRiga.constFind(riga);
+    return k != m_chiaviPerRiga.constEnd() ? *k : chiaveDaRiga(riga);
 }
 
 void GestioneRecupero::avvisaNessunaSelezione()

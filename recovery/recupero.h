@@ -128,7 +128,10 @@ private:
     TipoRecupero m_tipo;
     const DescrizioneRecupero &m_descrizione;
     QString m_titolo;
-    QHash<QString, QString> m_chiaviLista; // list line -> key as stored
+    // The last listing's lines and, at the same place, their keys as
+    // stored; the map of line to key is made from them at the first ask.
+    QStringList m_righeLista, m_chiaviLista;
+    mutable QHash<QString, QString> m_chiaviPerRiga;
 };
 
 } // namespace kv

@@ -88,6 +88,8 @@ ListeAziende creaListeAziende(QWidget *padre, QRect rScelte, int xSeltutti)
     for (QListWidget *lista : {l.aziende, l.scelte}) {
         lista->setFont(courier(8, false));
         lista->setSortingEnabled(true);
+        // One line of one font each: the lines are not measured one by one.
+        lista->setUniformItemSizes(true);
     }
     l.seltutti = new QPushButton(QStringLiteral("Selez.Tutti"), padre);
     l.seltutti->setGeometry(daTwips(xSeltutti, 630, 1095, 585));

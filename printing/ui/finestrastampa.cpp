@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QSet>
 
 namespace kv {
 
@@ -116,6 +117,8 @@ void FinestraStampa::costruisci()
     List3 = new QListWidget(FrameSingolo);
     List3->setGeometry(daTwips(120, 1050, 5715, 2160));
     List3->setFont(courier(8, false));
+    // One line of one font each: the lines are not measured one by one.
+    List3->setUniformItemSizes(true);
     Label11 = new QLabel(FrameSingolo);
     Label11->setGeometry(daTwips(6060, 840, 5445, 870));
     Label11->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
@@ -169,6 +172,8 @@ void FinestraStampa::costruisci()
     List4->setGeometry(daTwips(90, 960, 11445, 2160));
     List4->setFont(courier(8, false));
     List4->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Thousands of lines of one font: none is measured one by one.
+    List4->setUniformItemSizes(true);
     List4->setStyleSheet(QStringLiteral("background: rgb(192,192,192)"));
     Label10 = new QLabel(QStringLiteral("Attendere prego........verifiche in corso"), FrameSingolo);
     Label10->setAlignment(Qt::AlignCenter);
@@ -316,12 +321,17 @@ void FinestraStampa::LISTAAZIENDE()
     List1->clear();
     List3->clear();
     const QStringList righe = kv::LISTAAZIENDE(contesto().archivio.db());
-    for (const QString &r : righe) {
-        // A return already chosen stays only in the chosen list.
-        if (List2->findItems(r, Qt::MatchExactly).isEmpty())
-            List1->addItem(r);
-        List3->addItem(r);
-    }
+    // A return already chosen stays only in the chosen list. Each list is
+    // filled in one insertion, not a line at a time.
+    QSet<QString> scelte;
+    for (int i = 0; i < List2->count(); ++i)
+        scelte.insert(List2->item(i)->text());
+    QStringList daScegliere;
+    for (const QString &r : righe)
+        if (!scelte.contains(r))
+            daScegliere << r;
+    List1->addItems(daScegliere);
+    List3->addItems(righe);
 }
 
 void FinestraStampa::ImpostaDefaultTutti()

@@ -456,6 +456,27 @@ TEST_F(Recupero, KeysWithLeadingBlanksAreFoundAsListed)
     EXPECT_EQ(a.conta("ANAFORNMAGNETICO", "CODFORNITORE = ?", {q("7")}), 1);
 }
 
+// A line's stored key is the one of the last listing: a refill that lists
+// a new row finds its key as stored, not the line's first characters.
+TEST_F(Recupero, TheKeysAreThoseOfTheLastListing)
+{
+    a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
+    apri(TipoRecupero::Percettori);
+    const QStringList prima = g->lista(0);
+    ASSERT_EQ(prima.size(), 1);
+    EXPECT_EQ(g->chiaveMemorizzata(prima[0]), CF2);
+
+    const QString conBlanco = q(" ") + CF1.left(15);
+    a.percettorePrecedente(conBlanco, "ROSSI", "MARIO");
+    const QStringList dopo = g->lista(0);
+    ASSERT_EQ(dopo.size(), 2);
+    EXPECT_EQ(g->chiaveMemorizzata(dopo[0]), conBlanco);
+    EXPECT_EQ(g->chiaveMemorizzata(dopo[1]), CF2);
+    // A line no listing gave: its first characters.
+    const QString altra = GestioneRecupero::rigaPercettore(CF3, "VERDI", "");
+    EXPECT_EQ(g->chiaveMemorizzata(altra), CF3);
+}
+
 TEST_F(Recupero, AnArchiveHeldByAnotherWorkstationUndoesTheWholeRun)
 {
     a.percettorePrecedente(CF1, "ROSSI", "MARIO");

@@ -8,9 +8,9 @@ namespace kv {
 void elencaCartelle(QListWidget *lista, const QString &cartella)
 {
     lista->clear();
-    lista->addItem(QStringLiteral(".."));
-    for (const QString &d : QDir(cartella).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        lista->addItem(d);
+    // In one insertion: a folder may hold thousands of folders.
+    lista->addItems(QStringList{QStringLiteral("..")}
+                    + QDir(cartella).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
 }
 
 QString cartellaDellaRiga(const QListWidget *lista, const QString &cartella)

@@ -27,8 +27,22 @@ void ListaChiavi::imposta(const QStringList &righe)
     {
         const QSignalBlocker blocco(this);
         clear();
-        for (const QString &r : righe)
-            aggiungi(r);
+        // All the lines in one insertion: an item made on the list announces
+        // its text before it is in the list, and the model looks for it
+        // through every line already there, which grows with the square of
+        // the lines.
+        if (m_visibili <= 0) {
+            addItems(righe);
+        } else {
+            QStringList mostrate;
+            mostrate.reserve(righe.size());
+            for (const QString &r : righe)
+                mostrate << r.left(m_visibili);
+            addItems(mostrate);
+            for (qsizetype i = 0; i < righe.size(); ++i)
+                if (righe[i].size() > m_visibili)
+                    item(int(i))->setData(Qt::UserRole, righe[i]);
+        }
         setCurrentRow(-1);
     }
     viewport()->update();
@@ -36,8 +50,12 @@ void ListaChiavi::imposta(const QStringList &righe)
 
 void ListaChiavi::aggiungi(const QString &riga)
 {
-    auto *item = new QListWidgetItem(m_visibili > 0 ? riga.left(m_visibili) : riga, this);
-    item->setData(Qt::UserRole, riga);
+    // Made apart and then added, for the reason above; a line shown whole
+    // keeps no copy of itself.
+    auto *item = new QListWidgetItem(m_visibili > 0 ? riga.left(m_visibili) : riga);
+    if (m_visibili > 0 && riga.size() > m_visibili)
+        item->setData(Qt::UserRole, riga);
+    addItem(item);
 }
 
 void ListaChiavi::aggiungi(const QString &visibile, const QString &chiave)
@@ -46,16 +64,28 @@ void ListaChiavi::aggiungi(const QString &visibile, const QString &chiave)
     aggiungi(visibile.leftJustified(w, QLatin1Char(' '), true) + chiave);
 }
 
+namespace {
+
+// The whole line of an item: the line kept beside the text it shows when it
+// is cut, else its text.
+QString rigaIntera(const QListWidgetItem *it)
+{
+    const QVariant intera = it->data(Qt::UserRole);
+    return intera.isValid() ? intera.toString() : it->text();
+}
+
+} // namespace
+
 QString ListaChiavi::riga(int i) const
 {
     const QListWidgetItem *it = item(i);
-    return it ? it->data(Qt::UserRole).toString() : QString();
+    return it ? rigaIntera(it) : QString();
 }
 
 QString ListaChiavi::rigaSelezionata() const
 {
     const QListWidgetItem *it = currentItem();
-    return it && it->isSelected() ? it->data(Qt::UserRole).toString() : QString();
+    return it && it->isSelected() ? rigaIntera(it) : QString();
 }
 
 QStringList ListaChiavi::righe() const

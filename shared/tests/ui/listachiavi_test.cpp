@@ -47,6 +47,52 @@ TEST(ListaDichiarazioni, LaListaMostraOttantunoCaratteriETieneLaChiave)
     EXPECT_EQ(l->riga(0), riga);
 }
 
+// Lines shorter than, as wide as and wider than the part shown, in a list
+// that shows a part and in one that shows the whole line: each shows its
+// first characters and reads back whole, whether the list was filled at
+// once or a line was added after; the fill is one insertion however many
+// the lines, with nothing selected and no selection announced.
+TEST(ListaDichiarazioni, OgniRigaSiRileggeInteraEIlRiempimentoEUnaSolaInserzione)
+{
+    test::assicuraApplicazione();
+    QWidget w;
+    const QString corta = QStringLiteral("001 CORTA");
+    const QString giusta = QString(10, QLatin1Char('g'));
+    const QString lunga = QString(10, QLatin1Char('l')) + QStringLiteral("  CHIAVE ");
+    const QString aggiunta = QString(10, QLatin1Char('a')) + QStringLiteral("ALTRA");
+    for (const int visibili : {0, 10}) {
+        ListaChiavi l(&w);
+        l.setLarghezzaVisibile(visibili);
+        l.imposta({QStringLiteral("VECCHIA")});
+        l.seleziona(0);
+        int inserzioni = 0, avvisi = 0;
+        QObject::connect(l.model(), &QAbstractItemModel::rowsInserted, &l, [&] { ++inserzioni; });
+        QObject::connect(&l, &QListWidget::itemSelectionChanged, &l, [&] { ++avvisi; });
+        QStringList righe;
+        for (int i = 0; i < 300; ++i)
+            righe << corta << giusta << lunga;
+        l.imposta(righe);
+        EXPECT_EQ(inserzioni, 1) << visibili;
+        EXPECT_EQ(avvisi, 0) << visibili;
+        EXPECT_EQ(l.currentRow(), -1) << visibili;
+        EXPECT_TRUE(l.selectedItems().isEmpty()) << visibili;
+        EXPECT_EQ(l.righe(), righe) << visibili;
+        EXPECT_EQ(l.item(2)->text(), visibili > 0 ? lunga.left(visibili) : lunga) << visibili;
+        EXPECT_EQ(l.item(0)->text(), corta);
+        EXPECT_EQ(l.item(1)->text(), giusta);
+
+        l.aggiungi(aggiunta);
+        EXPECT_EQ(inserzioni, 2) << visibili;
+        EXPECT_EQ(l.riga(l.count() - 1), aggiunta) << visibili;
+        EXPECT_EQ(l.item(l.count() - 1)->text(), visibili > 0 ? aggiunta.left(visibili) : aggiunta) << visibili;
+        l.seleziona(2);
+        EXPECT_EQ(l.rigaSelezionata(), lunga) << visibili;
+        l.seleziona(l.count() - 1);
+        EXPECT_EQ(l.rigaSelezionata(), aggiunta) << visibili;
+        EXPECT_EQ(l.riga(l.count()), QString()) << visibili;
+    }
+}
+
 TEST(ListaDichiarazioni, IlDoppioClicApreLaRigaDellaDitta)
 {
     test::assicuraApplicazione();
