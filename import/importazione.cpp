@@ -223,6 +223,19 @@ Money importo(const db::Value &v)
     return Money::tryFromDouble(v.toDouble()).value_or(Money());
 }
 
+// A certification or section row filed under a declaration's company
+// code and fiscal code whose CFS is blank is the declarant's own: stored
+// with CFS = CFD, as the screens store the declarant's rows and as the
+// generation lists them.
+void cfsDelDichiarante(db::Params &v, int cfd, int cfs)
+{
+    if (cfd < 0 || cfs < 0)
+        return;
+    const db::Value &valore = v[size_t(cfs)];
+    if (valore.isNull() || trimBlanks(valore.toText()).isEmpty())
+        v[size_t(cfs)] = v[size_t(cfd)];
+}
+
 class Passi {
 public:
     Passi(db::Database &db, const FilesExport &files, Osservatore *o, Posizione &pos, std::array<StatoPasso, kPassi> &stati)
@@ -483,6 +496,7 @@ private:
         auto i4 = m_db.prepareInsert(QStringLiteral("QUADROLDIP4"), c4);
         Contatore seq{m_db, QStringLiteral("QUADROLDIP1")};
         const Campo *chiavi[] = {campo(t1, "CODAZI"), campo(t1, "CFD"), campo(t1, "CFS"), campo(t1, "CFP")};
+        const int cfd1 = int(c1.indexOf(QStringLiteral("CFD"))), cfs1 = int(c1.indexOf(QStringLiteral("CFS")));
         std::array<int, 74> col4{};
         for (int n = 1; n <= 73; ++n)
             col4[size_t(n)] = int(c4.indexOf(QStringLiteral("LDIP4_%1").arg(n)));
@@ -495,10 +509,12 @@ private:
             k.clear();
             for (const Campo *c : chiavi)
                 k.push_back(taglia(r1, *c));
+            cfsDelDichiarante(k, 1, 2);
             k.push_back(seq.dai());
             v1.clear();
             riga1.aggiungi(v1, *m_lettore);
             v1.push_back(k[4]);
+            cfsDelDichiarante(v1, cfd1, cfs1);
             m_pos.file = f1->nome;
             m_pos.tabella = QStringLiteral("QUADROLDIP1");
             scrivi(*i1, c1, v1, t1);
@@ -590,10 +606,12 @@ private:
         db::Params v;
         Riga riga(t);
         Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
+        const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 v.clear();
                 riga.aggiungi(v, *m_lettore);
+                cfsDelDichiarante(v, cfd, cfs);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 return true;
@@ -621,10 +639,12 @@ private:
         Contatore seq{m_db, QStringLiteral("QUADROST")};
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
+        const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
                 v.clear();
                 riga.aggiungi(v, *m_lettore);
+                cfsDelDichiarante(v, cfd, cfs);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");

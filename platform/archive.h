@@ -576,6 +576,9 @@ public:
     Value scalar(const Params &params);
     // The rowid of the row the last execute() inserted.
     std::int64_t lastInsertRowid() const;
+    // False once its database has closed (a new handle may then stand at
+    // the old one's address).
+    bool isOpen() const { return m_st && m_link && m_link->db; }
 
 private:
     friend class Database;

@@ -407,6 +407,49 @@ void certificazioneIncompleta(const QString &codazi, const QString &cfd, const Q
                          QStringLiteral("certificazione %1 %2").arg(trimBlanks(cfp), trimBlanks(seq)));
 }
 
+std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, const QString &tabella,
+                                                              const QString &codazi, const QString &cfd)
+{
+    // The declaration's rows less the listed ones, compared as the keys'
+    // collation has them (trailing blanks do not count); one sort of the
+    // declaration's rows, the list read once.
+    auto fuori = db.openQuery(
+        QStringLiteral("SELECT CODAZI, CFS, CFP, SEQ FROM %1 WHERE CFD = ?2 AND CODAZI IN "
+                       "(SELECT ?1 UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1) "
+                       "EXCEPT SELECT CODAZI, CFS, CFP, SEQ FROM TABAPPOSTAMPA ORDER BY 1, 2, 3, 4 LIMIT 1")
+            .arg(tabella),
+        {codazi, cfd});
+    if (fuori->eof())
+        return std::nullopt;
+    return CertificazioneEsclusa{fuori->text(QStringLiteral("CODAZI")), fuori->text(QStringLiteral("CFS")),
+                                 fuori->text(QStringLiteral("CFP")), fuori->text(QStringLiteral("SEQ"))};
+}
+
+QString motivoCfsEstraneo(db::Database &db, const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e)
+{
+    const db::Value proprio = db.scalar(
+        QStringLiteral("SELECT (?1 = ?2 COLLATE RTRIM AND ?3 = ?4 COLLATE RTRIM) OR EXISTS (SELECT 1 FROM ANAGSOSTITUTI "
+                       "WHERE ASOST_10 = ?1 AND CODAZI = ?2 AND CFS = ?3)"),
+        {codazi, e.codazi, e.cfs, cfd});
+    if (proprio.toInt() != 0)
+        return QString();
+    return QStringLiteral("il codice fiscale della ditta (CFS) '%1' non e' quello del dichiarante ne' quello di una "
+                          "ditta collegata con il codice %2")
+        .arg(trimBlanks(e.cfs), trimBlanks(e.codazi));
+}
+
+void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e,
+                                const QString &motivo)
+{
+    throw ErroreCodifica(ErrCertificazioneIncompleta,
+                         QStringLiteral("La certificazione %1 del percipiente %2 della ditta %3 (dichiarazione %4 %5) "
+                                        "non puo' entrare nel file: %6. Il record B la conterebbe nei totali senza i "
+                                        "suoi dati")
+                             .arg(trimBlanks(e.seq), trimBlanks(e.cfp), trimBlanks(e.codazi), trimBlanks(codazi),
+                                  trimBlanks(cfd), motivo),
+                         QStringLiteral("certificazione %1 %2").arg(trimBlanks(e.cfp), trimBlanks(e.seq)));
+}
+
 QString testoPerFile(const QString &testo, const QString &campo)
 {
     // Printable ASCII without small letters, the bulk of every record,
@@ -482,7 +525,7 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
 {
     db::Database &db = archivioAperto();
     std::unique_ptr<db::Statement> &s = m_inserimenti[tabella + QLatin1Char('(') + colonne.join(QLatin1Char(',')) + QLatin1Char(')')];
-    if (!s)
+    if (!s || !s->isOpen())
         s = db.prepareInsert(tabella, colonne);
     return *s;
 }
@@ -523,7 +566,7 @@ db::Statement &Codificatore::istruzione(const QString &sql)
 {
     db::Database &db = archivioAperto();
     std::unique_ptr<db::Statement> &s = m_istruzioni[sql];
-    if (!s)
+    if (!s || !s->isOpen())
         s = db.prepareStatement(sql);
     return *s;
 }

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,28 @@ private:
 // out of the file.
 [[noreturn]] void certificazioneIncompleta(const QString &codazi, const QString &cfd, const QString &cfp,
                                            const QString &seq, const QString &manca);
+
+// A certification of the declaration that the work list left out, as the
+// list's guard found it: the keys it is filed under.
+struct CertificazioneEsclusa {
+    QString codazi, cfs, cfp, seq;
+};
+// The first certification of `tabella` (QUADROLDIP1 or QUADROLAUT) filed
+// under the declaration of company `codazi` and declarant `cfd` (CFD the
+// declarant's, CODAZI the declarant's or a linked agent's, any CFS) that the
+// work list TABAPPOSTAMPA does not hold; none when it holds them all. Record
+// B counts every such certification, so whatever path leaves one out, the
+// run stops here rather than write a file that contradicts itself.
+std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, const QString &tabella,
+                                                              const QString &codazi, const QString &cfd);
+// Why the certification `e` is not in the list when its payee is there: its
+// company fiscal code (CFS) is neither the declarant's nor that of a linked
+// company registered under its company code; empty when it is one of them.
+QString motivoCfsEstraneo(db::Database &db, const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e);
+// Stops the run for a certification the list left out, naming the
+// declaration, the company code, the payee, the certification and why.
+[[noreturn]] void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e,
+                                             const QString &motivo);
 
 // The state of one generation run or floppy count, shared by the run, the
 // encoder and the record writers.

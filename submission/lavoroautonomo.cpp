@@ -143,6 +143,13 @@ void ESTRAILAVAUT(Codificatore &c)
     while (agenti.next())
         elenca(agenti.field(0), agenti.field(1));
     controllaLista(db);
+    // Every certification of the declaration must be in the list: record B
+    // counts them all. The first one left out stops the run, naming why.
+    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd)) {
+        const QString cfs = motivoCfsEstraneo(db, codazi, cfd, *e);
+        certificazioneFuoriDalFile(codazi, cfd, *e,
+                                   cfs.isEmpty() ? QStringLiteral("non e' nella lista delle certificazioni da inviare") : cfs);
+    }
     t.commit();
 }
 

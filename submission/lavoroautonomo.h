@@ -11,7 +11,10 @@ namespace kv::invio::scrittura {
 // Empties TABAPPOSTAMPA and lists in it the declaration's own QUADROLAUT
 // certifications, then each linked company's (ANAGSOSTITUTI by CFS), each
 // company's by payee and ascending SEQ, numbered by ncomunicaz from 1.
-// Archive errors pass through to the run.
+// Every certification of the declaration (CFD its own, CODAZI its own or a
+// linked agent's) must then be in the list, as record B counts them all:
+// the first one that is not (a CFS that is neither the declarant's nor its
+// company's) stops the run, naming it. Archive errors pass through.
 void ESTRAILAVAUT(Codificatore &c);
 
 // Walks the work list: a certification whose QUADROLAUT row or fee payee is

@@ -217,7 +217,8 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // by the engine as it reads them, each row numbered after the last
     // one stored (?4): each payee's own (ascending SEQ) followed by those
     // of its heirs in ascending CFP, payees in ascending CFP. "e" marks an
-    // heir as "E" does; a Null type is neither. Keys compare as the fields'
+    // heir as "E" does; a Null type is neither, and its certifications are left
+    // for the guard below to name. Keys compare as the fields'
     // collation has them (trailing blanks do not count). The rows are
     // stored in that order, so their storing order is the list's. A mark
     // of blanks or none is stored as "N". The selection reads only the
@@ -243,16 +244,6 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // are the (company, payee) pairs record B counts.
     auto azienda = [&](const QString &az, const QString &agente) {
         numero += elenca.execute({az, cfd, agente, numero});
-        // A certification whose payee row is missing would be left out of
-        // the list while record B counts it: the run stops, naming it.
-        auto orfana = db.openQuery(
-            QStringLiteral("SELECT q.CFP, q.SEQ FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 "
-                           "AND NOT EXISTS (SELECT 1 FROM PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = q.CFP) "
-                           "ORDER BY q.CFP, q.SEQ LIMIT 1"),
-            {az, cfd, agente});
-        if (!orfana->eof())
-            certificazioneIncompleta(az, cfd, orfana->text(QStringLiteral("CFP")), orfana->text(QStringLiteral("SEQ")),
-                                     QStringLiteral("la riga del percipiente"));
     };
 
     azienda(codazi, cfd);
@@ -261,7 +252,41 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     for (; !agenti->eof(); agenti->moveNext())
         azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
     controllaLista(db);
+    // Every certification of the declaration must be in the list: record B
+    // counts them all. The first one left out stops the run, naming why.
+    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd))
+        esclusa(db, codazi, cfd, *e);
     t.commit();
+}
+
+void ScrittoreLavoroDipendente::esclusa(db::Database &db, const QString &codazi, const QString &cfd,
+                                        const CertificazioneEsclusa &e)
+{
+    auto percettore = db.openQuery(
+        QStringLiteral("SELECT e.PERC_11, e.PERC_13, d.rowid AS DEFUNTO, d.PERC_11 AS TIPODEFUNTO FROM PERCETTORI e "
+                       "LEFT JOIN PERCETTORI d ON d.CODAZI = e.CODAZI AND d.CFP = e.PERC_13 "
+                       "WHERE e.CODAZI = ?1 AND e.CFP = ?2"),
+        {e.codazi, e.cfp});
+    if (percettore->eof())
+        certificazioneIncompleta(e.codazi, cfd, e.cfp, e.seq, QStringLiteral("la riga del percipiente"));
+    const QString cfs = motivoCfsEstraneo(db, codazi, cfd, e);
+    if (!cfs.isEmpty())
+        certificazioneFuoriDalFile(codazi, cfd, e, cfs);
+    const QString tipo = trimBlanks(percettore->text(QStringLiteral("PERC_11"))).toUpper();
+    if (tipo.isEmpty())
+        certificazioneFuoriDalFile(codazi, cfd, e, QStringLiteral("il percipiente non ha il tipo (PERC_11)"));
+    if (tipo == QLatin1String("E")) {
+        const QString defunto = trimBlanks(percettore->text(QStringLiteral("PERC_13")));
+        const QString tipoDefunto = trimBlanks(percettore->text(QStringLiteral("TIPODEFUNTO"))).toUpper();
+        if (percettore->field(QStringLiteral("DEFUNTO")).isNull() || tipoDefunto.isEmpty() ||
+            tipoDefunto == QLatin1String("E"))
+            certificazioneFuoriDalFile(
+                codazi, cfd, e,
+                QStringLiteral("il percipiente e' un erede e il deceduto (PERC_13) '%1' non e' un percipiente della "
+                               "ditta %2")
+                    .arg(defunto, trimBlanks(e.codazi)));
+    }
+    certificazioneFuoriDalFile(codazi, cfd, e, QStringLiteral("non e' nella lista delle certificazioni da inviare"));
 }
 
 // ---- the driver ----------------------------------------------------------------

@@ -9,6 +9,12 @@
 // ascending CFS with its payees and heirs the same way; a payee's
 // certifications in ascending SEQ; ncomunicaz numbers the rows from 1.
 //
+// Every certification of the declaration (CFD its own, CODAZI its own or a
+// linked agent's) must then be in the list, as record B counts them all:
+// the first one that is not stops the run, naming why (its payee row
+// missing, its payee's type empty, an heir whose deceased is not a payee
+// of the company, a CFS that is neither the declarant's nor its company's).
+//
 // LAVDIPENDENTE walks that list. A certification whose payee (CODAZI, CFP)
 // or one of whose four records is missing stops the run, naming it
 // (certificazioneIncompleta). Consecutive rows with the same payee
@@ -123,6 +129,10 @@ private:
     struct Letture;
     std::unique_ptr<Letture> m_letture;
     const Letture &letture() const;
+    // Stops the run for certification `e` of declaration (codazi, cfd) that
+    // the work list left out, naming why.
+    [[noreturn]] static void esclusa(db::Database &db, const QString &codazi, const QString &cfd,
+                                     const CertificazioneEsclusa &e);
 };
 
 } // namespace kv::invio

@@ -215,6 +215,8 @@ TEST_F(Importa, RecordEdgeCases)
     EXPECT_EQ(a.campo("QUADROLDIP3", "LDIP3_27", "1").toText(), "00000000");
     EXPECT_EQ(a.conta("QUADROLAUT"), 2);
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_1 || '|' || LAUT_2 || '|' || LAUT_3 || '|' || LAUT_14", "1").toText(), " |0000|0|N");
+    // A certification without CFS is the declarant's own.
+    EXPECT_EQ(a.campo("QUADROLAUT", "CFS", "1").toText(), "RSSMRA          ");
     // The recounts: one employee with a certification, one fee payee.
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "1");
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "1");
@@ -346,6 +348,38 @@ TEST_F(Importa, RecountsCountPayeesOncePerCompany)
         EXPECT_EQ(archivio.campo("FRONTESPIZIO", "FR_43", "1").toText(), QString::number(c.fr43));
         EXPECT_EQ(archivio.campo("FRONTESPIZIO", "FR_44", "1").toText(), QString::number(c.fr44));
     }
+}
+
+// A certification or section row filed under the declaration's company
+// code and fiscal code with no CFS is the declarant's own: stored with the
+// declarant's fiscal code as CFS, the key the generation lists it by; a
+// linked agent's CFS is kept.
+TEST_F(Importa, ABlankCfsIsTheDeclarants)
+{
+    Files f;
+    f["FRONTE.TXT"] = fronte("1", "rssmra");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5").metti("ASOST_10", "1");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").metti("PERC_11", "D").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "005").metti("CFP", "P1").metti("PERC_11", "D").dati();
+    certificazione(f, "1", "rssmra", "", "P1");
+    certificazione(f, "1", "rssmra", "   ", "P2");
+    certificazione(f, "5", "rssmra", "ag5", "P1");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFP", "Q1").dati() +
+                        RecordDiProva(tracciatoParcelle()).metti("CODAZI", "5").metti("CFD", "rssmra").metti("CFS", "ag5").metti("CFP", "Q1").dati();
+    f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("ST_1", "012002");
+    const EsitoImport e = importa(f);
+    ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+    for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
+        SCOPED_TRACE(tabella);
+        EXPECT_EQ(a.campo(tabella, "group_concat(CODAZI || '|' || CFS || '|' || trim(CFP), ',')", "1").toText(),
+                  "001|RSSMRA          |P1,001|RSSMRA          |P2,005|AG5             |P1");
+    }
+    EXPECT_EQ(a.campo("QUADROLAUT", "group_concat(CODAZI || '|' || CFS || '|' || trim(CFP), ',')", "1").toText(),
+              "001|RSSMRA          |Q1,005|AG5             |Q1");
+    EXPECT_EQ(a.campo("QUADROST", "CODAZI || '|' || CFS", "1").toText(), "001|RSSMRA          ");
+    // Each company's payees counted once; the payee P2 has no row.
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "2");
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "2");
 }
 
 // A refusal in the middle of step 5: the whole run is undone, the files

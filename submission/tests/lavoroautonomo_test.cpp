@@ -134,14 +134,66 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     percipiente(P1, {{"APARC_1", "Bianchi"}});
     certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_14", " "}});
     certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_14", db::Value()}});
-    // Under the declaration's company code but of another CFS, with no linked company: not listed.
-    certificazione("001", AG1, P1, 3, {{"LAUT_1", "A"}});
     db().execute(QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CFP) VALUES (99, 'VECCHIO')"));
     scrittura::ESTRAILAVAUT(c);
     const QStringList primo = elenco();
     EXPECT_EQ(primo, (QStringList{"1 001 " + P1 + " 1 N", "2 001 " + P1 + " 2 N"}));
     scrittura::ESTRAILAVAUT(c);
     EXPECT_EQ(elenco(), primo);
+}
+
+// Record B counts every certification filed under the declaration (its
+// company code or a linked company's, any CFS): one the list would leave out
+// stops the list, named with why, the list as it was.
+TEST_F(RecordH, CertificazioneFuoriElencoFermaLElenco)
+{
+    struct Caso {
+        const char *nome;
+        const char *codazi;
+        QString cfs;
+        const char *motivo;
+    };
+    const Caso casi[] = {
+        {"CFS vuoto sotto la ditta del dichiarante", "001", QString(),
+         "il codice fiscale della ditta (CFS) '' non e' quello del dichiarante ne' quello di una ditta collegata con "
+         "il codice 001"},
+        {"CFS di blanchi", "001", QStringLiteral("   "),
+         "il codice fiscale della ditta (CFS) '' non e' quello del dichiarante ne' quello di una ditta collegata con "
+         "il codice 001"},
+        {"CFS della ditta collegata sotto il codice del dichiarante", "001", AG1,
+         "il codice fiscale della ditta (CFS) '01234567890' non e' quello del dichiarante ne' quello di una ditta "
+         "collegata con il codice 001"},
+        {"ditta collegata con il CFS del dichiarante", "002", CFD,
+         "il codice fiscale della ditta (CFS) 'RSSMRA70A01H501S' non e' quello del dichiarante ne' quello di una "
+         "ditta collegata con il codice 002"},
+        {"ditta collegata con il CFS vuoto", "002", QString(),
+         "il codice fiscale della ditta (CFS) '' non e' quello del dichiarante ne' quello di una ditta collegata con "
+         "il codice 002"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        db().execute(QStringLiteral("DELETE FROM ANAGSOSTITUTI"));
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        db().execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+        percipiente(P1, {{"APARC_1", "Bianchi"}});
+        agente();
+        certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+        certificazione(k.codazi, k.cfs, P1, 9, {{"LAUT_1", "A"}});
+        try {
+            scrittura::ESTRAILAVAUT(c);
+            ADD_FAILURE() << "certificazione lasciata fuori dall'elenco";
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), ErrCertificazioneIncompleta);
+            EXPECT_EQ(e.descrizione(), QStringLiteral("La certificazione 9 del percipiente ") + P1 +
+                                           QStringLiteral(" della ditta ") + QLatin1String(k.codazi) +
+                                           QStringLiteral(" (dichiarazione 001 ") + CFD +
+                                           QStringLiteral(") non puo' entrare nel file: ") + QLatin1String(k.motivo) +
+                                           QStringLiteral(". Il record B la conterebbe nei totali senza i suoi dati"));
+            EXPECT_EQ(e.campo(), QStringLiteral("certificazione ") + P1 + QStringLiteral(" 9"));
+        }
+        EXPECT_EQ(elenco(), QStringList());
+    }
 }
 
 // A mark longer than its field, as an older version or another tool may

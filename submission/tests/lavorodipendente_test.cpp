@@ -149,9 +149,10 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
 {
     Fixture f;
     // Payees B and A of the declarant; A has three certifications and an
-    // heir H (lower-case "e") with one; an heir naming nobody is never
-    // staged; a payee with a Null type is never staged; the linked agent's
-    // payee with the declarant's last payee's code.
+    // heir H (lower-case "e") with one; an heir naming nobody and a payee
+    // with a Null type, neither with certifications; the linked agent's
+    // payee with the declarant's last payee's code. (Certifications the
+    // list cannot hold stop it: CertificazioneFuoriListaFermaLaGenerazione.)
     f.percettore(AZ, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("X"));
     f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
     f.percettore(AZ, QStringLiteral("HHHHHH80A01H501H"), QStringLiteral("e"), {}, QStringLiteral("AAAAAA80A01H501A"));
@@ -165,11 +166,7 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
     f.propria(QStringLiteral("AAAAAA80A01H501A"), 5, {{"LDIP1_57", "  "}});
     f.propria(QStringLiteral("HHHHHH80A01H501H"), 8, {{"LDIP1_57", db::Value()}});
     f.propria(QStringLiteral("BBBBBB80A01H501B"), 9);
-    f.propria(QStringLiteral("ORFANO80A01H501O"), 10);
-    f.propria(QStringLiteral("NULLNULL0A01H501"), 11);
     f.certificazione(AZ2, CFS2, QStringLiteral("BBBBBB80A01H501B"), 12);
-    // Under the declaration's company but another agent code: not staged.
-    f.certificazione(AZ, CFS2, QStringLiteral("BBBBBB80A01H501B"), 13);
 
     Codificatore c(f.stato, f.deposito, &f.ar.archivio);
     f.g.ESTRAILAVDIP(c);
@@ -182,13 +179,16 @@ TEST(ListaLavoroDipendente, OrdineEredi_AgentiENumerazione)
                                "6 002 09876543210 BBBBBB80A01H501B 12 N",
                            }));
 
-    // The next declaration starts again at 1 and the list holds only its rows.
-    f.stato.iniziaDichiarazione(1, AZ2, CFD.leftJustified(16));
+    // The next declaration (a company linked to none) starts again at 1 and
+    // the list holds only its rows.
+    const QString AZ4 = QStringLiteral("004");
+    f.stato.iniziaDichiarazione(1, AZ4, CFD.leftJustified(16));
     f.g.ESTRAILAVDIP(c);
     EXPECT_EQ(lista(f.ar), QStringList());
-    f.certificazione(AZ2, CFD, QStringLiteral("BBBBBB80A01H501B"), 14);
+    f.percettore(AZ4, QStringLiteral("BBBBBB80A01H501B"), QStringLiteral("D"));
+    f.certificazione(AZ4, CFD, QStringLiteral("BBBBBB80A01H501B"), 14);
     f.g.ESTRAILAVDIP(c);
-    EXPECT_EQ(lista(f.ar), QStringList{"1 002 01234567890 BBBBBB80A01H501B 14 N"});
+    EXPECT_EQ(lista(f.ar), QStringList{"1 004 01234567890 BBBBBB80A01H501B 14 N"});
 }
 
 // A mark or key longer than its field in the work list, as an older
@@ -889,9 +889,10 @@ public:
         return righe;
     }
 
-    // A run that must fail: no records, the one message given, the archive
-    // file byte for byte as before and the work table empty.
-    void falliscePulita(const QString &messaggio)
+    // A run that must fail: no records, the one message given (or, with
+    // `inizio`, a message that starts with it), the archive file byte for
+    // byte as before and the work table empty.
+    void falliscePulita(const QString &messaggio, bool inizio = false)
     {
         auto impronta = [this] {
             QFile archivio(fx.ar.percorso());
@@ -902,7 +903,10 @@ public:
         messaggi.clear();
         EXPECT_EQ(recordDelFile(0), QStringList());
         ASSERT_EQ(messaggi.shown().size(), 1u);
-        EXPECT_EQ(messaggi.shown()[0].text, messaggio);
+        if (inizio)
+            EXPECT_TRUE(messaggi.shown()[0].text.startsWith(messaggio)) << messaggi.shown()[0].text.toStdString();
+        else
+            EXPECT_EQ(messaggi.shown()[0].text, messaggio);
         EXPECT_EQ(impronta(), prima);
         EXPECT_EQ(fx.ar.conta(QStringLiteral("main.SUPPMAGNETICO")), 0);
     }
@@ -1172,6 +1176,109 @@ TEST_F(GenerazioneG, ErroreDellArchivioNellaListaDiLavoro)
     EXPECT_TRUE(messaggi.shown()[0].text.startsWith(QStringLiteral("Errore N."))) << messaggi.shown()[0].text;
     EXPECT_TRUE(messaggi.shown()[0].text.contains(QStringLiteral("Dichiarazione: 001 01234567890")))
         << messaggi.shown()[0].text;
+}
+
+// Record B counts every certification filed under the declaration (its
+// company code or a linked agent's, any CFS, with or without a payee): one
+// the work list would leave out stops the run with no file and the archive
+// as it was, named with the declaration, the company, the payee, the
+// certification and why.
+TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
+{
+    const QString NESSUNO = QStringLiteral("NSSNSS80A01H501N");
+    const QString EREDE = QStringLiteral("RDERDE80A01H501R");
+    const QString SENZATIPO = QStringLiteral("SNZTPO80A01H501S");
+    const QString percipienteMancante = QStringLiteral(" non ha la riga del percipiente in archivio: il file la conterebbe nei "
+                                                       "totali del record B senza i suoi dati");
+    auto fuori = [](const QString &seq, const QString &cfp, const QString &ditta, const QString &motivo) {
+        return QStringLiteral("La certificazione ") + seq + QStringLiteral(" del percipiente ") + cfp +
+               QStringLiteral(" della ditta ") + ditta + QStringLiteral(" (dichiarazione 001 01234567890) non puo' "
+                                                                       "entrare nel file: ") +
+               motivo + QStringLiteral(". Il record B la conterebbe nei totali senza i suoi dati");
+    };
+    const QString senzaTipo = QStringLiteral("il percipiente non ha il tipo (PERC_11)");
+    auto defunto = [](const QString &cf, const QString &ditta) {
+        return QStringLiteral("il percipiente e' un erede e il deceduto (PERC_13) '") + cf +
+               QStringLiteral("' non e' un percipiente della ditta ") + ditta;
+    };
+    auto cfs = [](const QString &cf, const QString &ditta) {
+        return QStringLiteral("il codice fiscale della ditta (CFS) '") + cf +
+               QStringLiteral("' non e' quello del dichiarante ne' quello di una ditta collegata con il codice ") + ditta;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(Fixture &)> prepara;
+        QString messaggio;   // after "Errore N.97\r"
+    };
+    const Caso casi[] = {
+        {"percipiente mancante", [&](Fixture &f) { f.propria(NESSUNO, 20); },
+         QStringLiteral("La certificazione 20 del percipiente ") + NESSUNO + QStringLiteral(" (dichiarazione 001 01234567890)") +
+             percipienteMancante},
+        {"percipiente mancante della ditta collegata", [&](Fixture &f) { f.certificazione(AZ2, CFS2, NESSUNO, 20); },
+         QStringLiteral("La certificazione 20 del percipiente ") + NESSUNO + QStringLiteral(" (dichiarazione 002 01234567890)") +
+             percipienteMancante},
+        {"tipo Null",
+         [&](Fixture &f) {
+             f.percettore(AZ, SENZATIPO, db::Value());
+             f.propria(SENZATIPO, 20);
+         },
+         fuori(QStringLiteral("20"), SENZATIPO, AZ, senzaTipo)},
+        {"tipo Null nella ditta collegata",
+         [&](Fixture &f) {
+             f.percettore(AZ2, SENZATIPO, db::Value());
+             f.certificazione(AZ2, CFS2, SENZATIPO, 20);
+         },
+         fuori(QStringLiteral("20"), SENZATIPO, AZ2, senzaTipo)},
+        {"erede di nessuno",
+         [&](Fixture &f) {
+             f.percettore(AZ, EREDE, QStringLiteral("E"), {}, NESSUNO);
+             f.propria(EREDE, 20);
+         },
+         fuori(QStringLiteral("20"), EREDE, AZ, defunto(NESSUNO, AZ))},
+        {"erede senza deceduto indicato",
+         [&](Fixture &f) {
+             f.percettore(AZ, EREDE, QStringLiteral("e"));
+             f.propria(EREDE, 20);
+         },
+         fuori(QStringLiteral("20"), EREDE, AZ, defunto(QString(), AZ))},
+        {"erede di un erede",
+         [&](Fixture &f) {
+             f.percettore(AZ, EREDE, QStringLiteral("E"), {}, CFP_E);
+             f.propria(EREDE, 20);
+         },
+         fuori(QStringLiteral("20"), EREDE, AZ, defunto(CFP_E, AZ))},
+        {"erede di un percipiente senza tipo",
+         [&](Fixture &f) {
+             f.percettore(AZ, SENZATIPO, db::Value());
+             f.percettore(AZ, EREDE, QStringLiteral("E"), {}, SENZATIPO);
+             f.propria(EREDE, 20);
+         },
+         fuori(QStringLiteral("20"), EREDE, AZ, defunto(SENZATIPO, AZ))},
+        {"erede di un percipiente di un'altra ditta",
+         [&](Fixture &f) {
+             f.percettore(AZ, EREDE, QStringLiteral("E"), {}, CFP_F);
+             f.propria(EREDE, 20);
+         },
+         fuori(QStringLiteral("20"), EREDE, AZ, defunto(CFP_F, AZ))},
+        {"CFS vuoto sotto la ditta del dichiarante", [&](Fixture &f) { f.certificazione(AZ, QString(), CFP_B, 20); },
+         fuori(QStringLiteral("20"), CFP_B, AZ, cfs(QString(), AZ))},
+        {"CFS della ditta collegata sotto il codice del dichiarante",
+         [&](Fixture &f) { f.certificazione(AZ, CFS2, CFP_B, 20); }, fuori(QStringLiteral("20"), CFP_B, AZ, cfs(CFS2, AZ))},
+        {"ditta collegata con il CFS del dichiarante", [&](Fixture &f) { f.certificazione(AZ2, CFD, CFP_F, 20); },
+         fuori(QStringLiteral("20"), CFP_F, AZ2, cfs(CFD, AZ2))},
+        {"ditta collegata con il CFS vuoto", [&](Fixture &f) { f.certificazione(AZ2, QStringLiteral("  "), CFP_F, 20); },
+         fuori(QStringLiteral("20"), CFP_F, AZ2, cfs(QString(), AZ2))},
+    };
+    struct Prova : GenerazioneG {
+        void TestBody() override {}
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        Prova t;
+        t.SetUp();
+        k.prepara(t.fx);
+        t.falliscePulita(QStringLiteral("Errore N.97\r") + k.messaggio, true);
+    }
 }
 
 // A certification missing one of its records stays out of the file and is
