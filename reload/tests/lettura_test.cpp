@@ -531,6 +531,12 @@ TEST(CodiciDelFile, OgniValoreCodificatoHaLaSuaTabella)
         {'G', "DA001009", std::nullopt},   {'G', "DB001005", std::nullopt},  {'H', "AU001007", T::Province},
         {'H', "AU001009", T::Province},    {'H', "AU001010", T::Regioni},    {'H', "AU001015", T::StatiEsteri},
         {'H', "AU001002", std::nullopt},   {'H', "AU002016", std::nullopt},  {'F', "SX004001", std::nullopt},
+        // Codes whose boxes take any code typed (the list only helps): the
+        // payee's municipality, the table-SE code, the surtax regions and
+        // municipalities, the work municipality.
+        {'G', "DA001012", std::nullopt},   {'G', "DB001043", std::nullopt},  {'G', "DD001014", std::nullopt},
+        {'G', "DD001019", std::nullopt},   {'G', "DD001024", std::nullopt},  {'G', "DD001029", std::nullopt},
+        {'G', "DC001105", std::nullopt},
     };
     for (const auto &e : elementi)
         EXPECT_EQ(tabellaElemento(QLatin1Char(e.tipo), QString::fromLatin1(e.codice)), e.tabella) << e.tipo << e.codice;

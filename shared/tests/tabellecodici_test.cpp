@@ -52,6 +52,17 @@ TEST(TabelleCodici, OgniCampoControllatoSullaSuaTabella)
         {"FRONTESPIZIO", "FR_28", Value(QStringLiteral("0")), true},
         // A field of no table passes whatever it holds.
         {"PERCETTORI", "PERC_1", Value(QStringLiteral("ZZ")), true},
+        // Boxes whose list only helps the typing: their screens store any
+        // code typed, so no door holds them to the table.
+        {"PERCETTORI", "PERC_7", Value(QStringLiteral("ZZ")), true},
+        {"PERCETTORI", "PERC_10", Value(QStringLiteral("Z999")), true},
+        {"QUADROLDIP1", "LDIP1_38", Value(QStringLiteral("7")), true},
+        {"QUADROLDIP3", "LDIP3_4", Value(QStringLiteral("ZZ")), true},
+        {"QUADROLDIP3", "LDIP3_122", Value(QStringLiteral("Z999")), true},
+        {"QUADROLDIP4", "LDIP4_11", Value(QStringLiteral("99")), true},
+        {"QUADROLDIP4", "LDIP4_15", Value(QStringLiteral("99")), true},
+        {"QUADROLDIP4", "LDIP4_19", Value(QStringLiteral("Z999")), true},
+        {"QUADROLDIP4", "LDIP4_23", Value(QStringLiteral("Z999")), true},
     };
     for (const Caso &c : casi) {
         const auto motivo = codici.codiceErrato(QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), c.valore);

@@ -438,6 +438,37 @@ TEST_F(InvioCompleto, ICodiciDelleTabelleVengonoScritti)
     EXPECT_TRUE(tutto.contains(QStringLiteral("AU001007RM              "))) << qPrintable(tutto);
 }
 
+// Boxes whose list of codes only helps the typing (the payee's special
+// category and municipality, the certification's surtax region and
+// municipality codes, its table-SE code, the work province and municipality):
+// their screens store a code out of the table as typed, so the writers and the
+// reading back of the file let it out.
+TEST_F(InvioCompleto, ICodiciDigitatiFuoriListaVengonoScritti)
+{
+    certificazioneG(a, {{"PERC_4", "19800202"}, {"PERC_6", "RM"}, {"PERC_7", "ZZ"}, {"PERC_10", "Z999"}},
+                    {{"LDIP1_1", 1000.0}, {"LDIP1_38", "7"}}, {{"LDIP3_122", "Z998"}});
+    esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_8 = 10, LDIP4_11 = '99', LDIP4_12 = 10, LDIP4_15 = '88', "
+              "LDIP4_16 = 10, LDIP4_19 = 'Z997', LDIP4_20 = 10, LDIP4_23 = 'ZZZZ'");
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    ASSERT_EQ(file(), QStringList{"MOD77003.001"});
+    const QString tutto = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+    // The value of an element, its blanks around dropped.
+    const auto valore = [&](const char *elemento) {
+        const qsizetype i = tutto.indexOf(QLatin1String(elemento));
+        return i < 0 ? QStringLiteral("(assente)")
+                     : tutto.mid(i + tracciatofile::kLunghezzaCodice, tracciatofile::kLunghezzaValore).trimmed();
+    };
+    EXPECT_EQ(valore("DA001009"), QStringLiteral("ZZ"));
+    EXPECT_EQ(valore("DA001012"), QStringLiteral("Z999"));
+    EXPECT_EQ(valore("DB001043"), QStringLiteral("7"));
+    EXPECT_EQ(valore("DC001105"), QStringLiteral("Z998"));
+    EXPECT_EQ(valore("DD001014"), QStringLiteral("99"));
+    EXPECT_EQ(valore("DD001019"), QStringLiteral("88"));
+    EXPECT_EQ(valore("DD001024"), QStringLiteral("Z997"));
+    EXPECT_EQ(valore("DD001029"), QStringLiteral("ZZZZ"));
+}
+
 // A fault planted in a writer (a digit field written with a letter, past
 // every check of the writers) is caught by the reading back of the file.
 TEST_F(InvioCompleto, UnoScrittoreGuastoVieneFermatoDallaRilettura)

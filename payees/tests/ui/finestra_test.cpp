@@ -261,6 +261,21 @@ TEST_F(SchermoPercettori, ListeDiCodiciDellaPagina)
     EXPECT_EQ(a.campo(q("001"), kErede, "PERC_10").toText(), q("H501"));
 }
 
+// The two lists only help the typing: a category and a municipality code
+// the tables do not hold are stored as typed.
+TEST_F(SchermoPercettori, CodiciDigitatiFuoriListaMemorizzati)
+{
+    apriAzienda();
+    doppioClic(2);
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    w->Text1(perc::Categoria)->setText(q("ZZ"));
+    w->Text1(perc::CodiceComune)->setText(q("Z999"));
+    w->cmdmemorizza_Click();
+    EXPECT_TRUE(m.texts().isEmpty()) << qPrintable(m.texts().join(q("\n")));
+    EXPECT_EQ(a.campo(q("001"), kErede, "PERC_7").toText(), q("ZZ"));
+    EXPECT_EQ(a.campo(q("001"), kErede, "PERC_10").toText(), q("Z999"));
+}
+
 TEST_F(SchermoPercettori, UnAltraAziendaChiudeIRiquadri)
 {
     apriAzienda();
