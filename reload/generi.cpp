@@ -74,32 +74,41 @@ QString colonnaDi(const char *colonna)
     return c.at(0).isDigit() ? c.rightJustified(3, QLatin1Char('0')) : c;
 }
 
+// Every element layout of records E, H and G, with the key prefix of its
+// type letter and quadro ("EST", "HAU", "GDB"): the element kinds and the
+// element codes are both worked out over the same layouts.
+template <class VociEH, class VociG>
+void perOgniTracciato(VociEH &&voci, VociG &&vociG)
+{
+    voci("EST", tracciatost::kRiga);
+    voci("HAU", tracciatoau::kPercipiente);
+    voci("HAU", tracciatoau::kCertificazione);
+    vociG("GDA", tracciatog::kDA);
+    vociG("GDB", tracciatog::kDB1);
+    vociG("GDB", tracciatog::kDB2);
+    vociG("GDC", tracciatog::kDC1a);
+    vociG("GDC", tracciatog::kDC1b);
+    vociG("GDC", tracciatog::kDC3);
+    vociG("GDC", tracciatog::kDC4);
+    vociG("GDC", tracciatog::kDCInpdap);
+    vociG("GDC", tracciatog::kDCInail);
+    vociG("GDD", tracciatog::kDD);
+}
+
 // Kinds by type letter, quadro and colonna ("HAU019"); the elements whose
 // kind depends on their rigo are settled in genereElemento.
 QHash<QString, Genere> costruisciGeneri()
 {
     QHash<QString, Genere> g;
-    const auto voci = [&g](const char *chiave, std::span<const tracciato::Voce> v) {
-        for (const tracciato::Voce &x : v)
-            g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
-    };
-    voci("EST", tracciatost::kRiga);
-    voci("HAU", tracciatoau::kPercipiente);
-    voci("HAU", tracciatoau::kCertificazione);
-    const auto vociG = [&g](const char *quadro, std::span<const tracciatog::Voce> v) {
-        for (const tracciatog::Voce &x : v)
-            g.insert(QStringLiteral("G") + QLatin1String(quadro) + colonnaDi(x.colonna), genereDi(x.tipo));
-    };
-    vociG("DA", tracciatog::kDA);
-    vociG("DB", tracciatog::kDB1);
-    vociG("DB", tracciatog::kDB2);
-    vociG("DC", tracciatog::kDC1a);
-    vociG("DC", tracciatog::kDC1b);
-    vociG("DC", tracciatog::kDC3);
-    vociG("DC", tracciatog::kDC4);
-    vociG("DC", tracciatog::kDCInpdap);
-    vociG("DC", tracciatog::kDCInail);
-    vociG("DD", tracciatog::kDD);
+    perOgniTracciato(
+        [&g](const char *chiave, std::span<const tracciato::Voce> v) {
+            for (const tracciato::Voce &x : v)
+                g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
+        },
+        [&g](const char *chiave, std::span<const tracciatog::Voce> v) {
+            for (const tracciatog::Voce &x : v)
+                g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
+        });
     for (const auto &m : tracciatog::kDCMesi)
         g.insert(QStringLiteral("GDC") + colonnaDi(m.colonna), Genere::Cifre);
     for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)
@@ -135,25 +144,12 @@ CodiciDegliElementi costruisciCodici()
         for (const tracciato::Voce &x : v)
             metti(QLatin1String(chiave) + colonnaDi(x.colonna), QString::fromLatin1(x.campo), testoDi(x.tipo));
     };
-    voci("EST", tracciatost::kRiga);
-    voci("HAU", tracciatoau::kPercipiente);
-    voci("HAU", tracciatoau::kCertificazione);
-    const auto vociG = [&metti](const char *quadro, std::span<const tracciatog::Voce> v) {
+    perOgniTracciato(voci, [&metti](const char *chiave, std::span<const tracciatog::Voce> v) {
         for (const tracciatog::Voce &x : v)
             if (x.campo)
-                metti(QStringLiteral("G") + QLatin1String(quadro) + colonnaDi(x.colonna), QString::fromLatin1(x.campo),
+                metti(QLatin1String(chiave) + colonnaDi(x.colonna), QString::fromLatin1(x.campo),
                       genereDi(x.tipo) == Genere::Libero && x.tipo != tracciatog::Tipo::CodiceFiscale);
-    };
-    vociG("DA", tracciatog::kDA);
-    vociG("DB", tracciatog::kDB1);
-    vociG("DB", tracciatog::kDB2);
-    vociG("DC", tracciatog::kDC1a);
-    vociG("DC", tracciatog::kDC1b);
-    vociG("DC", tracciatog::kDC3);
-    vociG("DC", tracciatog::kDC4);
-    vociG("DC", tracciatog::kDCInpdap);
-    vociG("DC", tracciatog::kDCInail);
-    vociG("DD", tracciatog::kDD);
+    });
     for (const auto &m : tracciatog::kDCMesi)
         metti(QStringLiteral("GDC") + colonnaDi(m.colonna), QString::fromLatin1(m.campo), false);
     for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)

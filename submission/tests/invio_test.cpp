@@ -79,6 +79,28 @@ protected:
 
     QByteArray impronta() const { return kv::test::improntaFile(a.percorso()); }
 
+    // Generates with `guasto` planted in the records the writers hand over
+    // (past every check of theirs) and expects the reading back to refuse
+    // the file: one message, "Errore N.98", holding each of `testi`; no
+    // file; the archive as it was.
+    void rifiutatoDallaRilettura(std::function<void(QString &)> guasto, const QStringList &testi)
+    {
+        struct Ripristino {
+            ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+        } ripristino;
+        Codificatore::provaGuastoRecord = std::move(guasto);
+        const QByteArray prima = impronta();
+        GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+        EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+        ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+        const QString testo = messaggi.shown()[0].text;
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+        for (const QString &t : testi)
+            EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+        EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+        EXPECT_EQ(impronta(), prima);
+    }
+
     kv::test::ArchivioDiProva a;
     QTemporaryDir uscita;
     ScriptedMessages messaggi;
@@ -473,25 +495,14 @@ TEST_F(InvioCompleto, ICodiciDigitatiFuoriListaVengonoScritti)
 // every check of the writers) is caught by the reading back of the file.
 TEST_F(InvioCompleto, UnoScrittoreGuastoVieneFermatoDallaRilettura)
 {
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
-    Codificatore::provaGuastoRecord = [](QString &record) {
-        const qsizetype i = record.indexOf(QStringLiteral("ST002002"));
-        if (i >= 0)
-            record.replace(i + 8, 16, QStringLiteral("             1A0"));
-    };
-    const QByteArray prima = impronta();
-    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
-    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
-    ASSERT_EQ(messaggi.shown().size(), 1u);
-    const QString testo = messaggi.shown()[0].text;
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QStringLiteral("record 3, record E, elemento 2 (ST002002): il valore '1A0'"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QStringLiteral("MOD77003.001"))) << qPrintable(testo);
-    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
-    EXPECT_EQ(impronta(), prima);
+    rifiutatoDallaRilettura(
+        [](QString &record) {
+            const qsizetype i = record.indexOf(QStringLiteral("ST002002"));
+            if (i >= 0)
+                record.replace(i + 8, 16, QStringLiteral("             1A0"));
+        },
+        {QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"),
+         QStringLiteral("record 3, record E, elemento 2 (ST002002): il valore '1A0'"), QStringLiteral("MOD77003.001")});
 }
 
 // A writer that lets a code out of its table or of its box's list through
@@ -519,11 +530,8 @@ TEST_P(CodiciGuasti, LaRiletturaFermaIlCodiceFuoriTabella)
     esegui(a, "UPDATE QUADROST SET ST_13 = '05' WHERE SEQ = 2");
     if (k.sql)
         esegui(a, k.sql);
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
     bool guastato = false;
-    Codificatore::provaGuastoRecord = [&k, &guastato](QString &record) {
+    const auto guasto = [&k, &guastato](QString &record) {
         if (guastato || !record.startsWith(QLatin1Char(k.tipo)))
             return;
         const QString valore = QString::fromLatin1(k.valore);
@@ -538,19 +546,12 @@ TEST_P(CodiciGuasti, LaRiletturaFermaIlCodiceFuoriTabella)
         }
         guastato = true;
     };
-    const QByteArray prima = impronta();
-    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
-    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
+    // Record A belongs to no declaration.
+    QStringList testi{QString::fromLatin1(k.testo)};
+    if (k.tipo != 'A')
+        testi << QStringLiteral("dichiarazione del dichiarante ");
+    rifiutatoDallaRilettura(guasto, testi);
     EXPECT_TRUE(guastato);
-    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
-    const QString testo = messaggi.shown()[0].text;
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
-    if (k.tipo != 'A') {
-        EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante "))) << qPrintable(testo);
-    }
-    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
-    EXPECT_EQ(impronta(), prima);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -613,20 +614,8 @@ class OrdiniGuasti : public InvioCompleto, public ::testing::WithParamInterface<
 TEST_P(OrdiniGuasti, LaRiletturaFermaLaDichiarazioneFuoriOrdine)
 {
     const OrdineGuasto &k = GetParam();
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
-    Codificatore::provaGuastoRecord = k.guasta;
-    const QByteArray prima = impronta();
-    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
-    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
-    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
-    const QString testo = messaggi.shown()[0].text;
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
-    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
-    EXPECT_EQ(impronta(), prima);
+    rifiutatoDallaRilettura(k.guasta,
+                            {QStringLiteral("dichiarazione del dichiarante RSSMRA70A01H501S"), QString::fromLatin1(k.testo)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -670,26 +659,14 @@ TEST_P(RecordPersi, RecordBContaIPercipientiDelFile)
 {
     const RecordPerso &k = GetParam();
     k.prepara(a);
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
     const QString cfd = QString::fromLatin1(k.cfd).leftJustified(16, QLatin1Char(' '));
-    Codificatore::provaGuastoRecord = [&k, cfd](QString &record) {
-        if (record.startsWith(QLatin1Char(k.tipo)) && record.mid(1, 16) == cfd &&
-            record.mid(17, 8) == QLatin1String(k.modulo))
-            record.clear();
-    };
-    const QByteArray prima = impronta();
-    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
-    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
-    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
-    const QString testo = messaggi.shown()[0].text;
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QStringLiteral("dichiarazione del dichiarante ") + QString::fromLatin1(k.cfd)))
-        << qPrintable(testo);
-    EXPECT_TRUE(testo.contains(QString::fromLatin1(k.testo))) << qPrintable(testo);
-    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
-    EXPECT_EQ(impronta(), prima);
+    rifiutatoDallaRilettura(
+        [&k, cfd](QString &record) {
+            if (record.startsWith(QLatin1Char(k.tipo)) && record.mid(1, 16) == cfd &&
+                record.mid(17, 8) == QLatin1String(k.modulo))
+                record.clear();
+        },
+        {QStringLiteral("dichiarazione del dichiarante ") + QString::fromLatin1(k.cfd), QString::fromLatin1(k.testo)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -729,20 +706,7 @@ TEST_P(ConteggiErrati, NessunFileEIlRicalcoloDaFare)
 {
     const ConteggioErrato &k = GetParam();
     k.prepara(a);
-    struct Ripristino {
-        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
-    } ripristino;
-    Codificatore::provaGuastoRecord = k.guasto;
-    const QByteArray prima = impronta();
-    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
-    EXPECT_FALSE(g.cmdgenera_Click(opzioni).completata);
-    ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
-    const QString testo = messaggi.shown()[0].text;
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
-    for (const QString &t : k.testi)
-        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
-    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
-    EXPECT_EQ(impronta(), prima);
+    rifiutatoDallaRilettura(k.guasto, k.testi);
 }
 
 // P1's certification under the declarant and under linked company 009: two
