@@ -100,15 +100,11 @@ void perOgniTracciato(VociEH &&voci, VociG &&vociG)
 QHash<QString, Genere> costruisciGeneri()
 {
     QHash<QString, Genere> g;
-    perOgniTracciato(
-        [&g](const char *chiave, std::span<const tracciato::Voce> v) {
-            for (const tracciato::Voce &x : v)
-                g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
-        },
-        [&g](const char *chiave, std::span<const tracciatog::Voce> v) {
-            for (const tracciatog::Voce &x : v)
-                g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
-        });
+    const auto voci = [&g](const char *chiave, const auto &v) {
+        for (const auto &x : v)
+            g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
+    };
+    perOgniTracciato(voci, voci);
     for (const auto &m : tracciatog::kDCMesi)
         g.insert(QStringLiteral("GDC") + colonnaDi(m.colonna), Genere::Cifre);
     for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)

@@ -223,11 +223,7 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
         archivio.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"SEQ", "001"}});
         Files f = fileBuoni();
         c.prepara(f, archivio);
-        for (const auto &[nome, dati] : f) {
-            QFile file(archivio.cartella() + QLatin1Char('/') + nome);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(dati);
-        }
+        ASSERT_NO_FATAL_FAILURE(scriviFile(archivio.cartella(), f));
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
         Importazione imp(archivio.db(), archivio.cartella());
         const EsitoImport e = imp.esegui();
@@ -324,11 +320,7 @@ TEST_F(Controllo, AFileCutInTheMiddleOfARecordIsRefused)
             ArchivioDiProva archivio;
             Files f = fileBuoni();
             f[nome] = dati.left(dati.size() - tagliati);
-            for (const auto &[n, d] : f) {
-                QFile file(archivio.cartella() + QLatin1Char('/') + n);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(d);
-            }
+            ASSERT_NO_FATAL_FAILURE(scriviFile(archivio.cartella(), f));
             const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
             const EsitoImport e = Importazione(archivio.db(), archivio.cartella()).esegui();
             EXPECT_FALSE(e.riuscito);
@@ -405,11 +397,7 @@ TEST_F(Controllo, ACodeOutOfItsTableIsRefused)
         else
             r.metti("CFP", "FPRPLA70A01F205K").metti("APARC_1", "ROSSI");
         f[nome] = r.metti(c.campo, QString::fromLatin1(c.valore)).dati();
-        for (const auto &[n, d] : f) {
-            QFile file(archivio.cartella() + QLatin1Char('/') + n);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(d);
-        }
+        ASSERT_NO_FATAL_FAILURE(scriviFile(archivio.cartella(), f));
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
         const EsitoImport e = Importazione(archivio.db(), archivio.cartella()).esegui();
         EXPECT_FALSE(e.riuscito);

@@ -97,17 +97,20 @@ inline RecordDiProva fronte(const QString &codazi, const QString &cfd)
     return RecordDiProva(tracciatoFronte()).metti("CODAZI", codazi).metti("CFD", cfd).metti("FR_3", QStringLiteral("DITTA ") + codazi);
 }
 
+// The export files written into `cartella` under their names.
+inline void scriviFile(const QString &cartella, const Files &files)
+{
+    for (const auto &[nome, dati] : files) {
+        QFile f(cartella + QLatin1Char('/') + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(dati), dati.size());
+    }
+}
+
 // An archive and the archive folder the files are written into.
 class ImportDiProva : public ::testing::Test {
 protected:
-    void scrivi(const Files &files)
-    {
-        for (const auto &[nome, dati] : files) {
-            QFile f(a.cartella() + QLatin1Char('/') + nome);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(dati);
-        }
-    }
+    void scrivi(const Files &files) { scriviFile(a.cartella(), files); }
     QStringList presenti() const
     {
         QStringList l = QDir(a.cartella()).entryList({QStringLiteral("*.TXT"), QStringLiteral("*.txt")}, QDir::Files);

@@ -100,6 +100,18 @@ TEST(ProcessoQuadroST, RigaDiComandoNonAutorizzata)
 const QString kCf = q("RSSMRA70A01H501S");
 const QString kNonTrovata = q("Dichiarazione non trovata in archivio: i dati non sono stati memorizzati");
 
+// The run went through the other workstation's step and ended, the store
+// was refused as the declaration it hung on was no longer there, and no row
+// was left without its declaration.
+void rifiutataSenzaDichiarazione(test::ProcessoDiProva &p, test::AltraPostazioneAlPasso &altra, bool ok)
+{
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    ASSERT_FALSE(p.messaggi().isEmpty()) << p.registro().join("\n");
+    EXPECT_TRUE(p.messaggi()[0].endsWith(q("|") + kNonTrovata)) << p.registro().join("\n");
+    EXPECT_EQ(test::difettiIntegrita(p.archivio().db()), QStringList());
+}
+
 // A new row of 001 typed; another workstation deletes 001 before
 // "Memorizza": the store is refused with its message, nothing is left
 // behind that a later declaration 001 with the same code would inherit.
@@ -127,12 +139,8 @@ TEST(ProcessoQuadroST, NuovaRigaDiUnaDichiarazioneCancellataRifiutata)
                              },
                              // The store refused; leaving, the changes are dropped.
                              q("Ok,No"));
-    ASSERT_TRUE(altra.attendi());
-    ASSERT_TRUE(ok) << p.errore();
-    ASSERT_FALSE(p.messaggi().isEmpty()) << p.registro().join("\n");
-    EXPECT_TRUE(p.messaggi()[0].endsWith(q("|") + kNonTrovata)) << p.registro().join("\n");
+    ASSERT_NO_FATAL_FAILURE(rifiutataSenzaDichiarazione(p, altra, ok));
     EXPECT_EQ(p.archivio().conta(q("QUADROST")), 0);
-    EXPECT_EQ(test::difettiIntegrita(p.archivio().db()), QStringList());
 }
 
 // Row 1 changed from 100 to 999 while another workstation changes 001's
@@ -162,13 +170,9 @@ TEST(ProcessoQuadroST, ModificaDopoCambioCodiceFiscaleRifiutata)
                                  "clic|cmdmemorizza",
                              },
                              q("Ok,No"));
-    ASSERT_TRUE(altra.attendi());
-    ASSERT_TRUE(ok) << p.errore();
-    ASSERT_FALSE(p.messaggi().isEmpty()) << p.registro().join("\n");
-    EXPECT_TRUE(p.messaggi()[0].endsWith(q("|") + kNonTrovata)) << p.registro().join("\n");
+    ASSERT_NO_FATAL_FAILURE(rifiutataSenzaDichiarazione(p, altra, ok));
     EXPECT_EQ(p.archivio().conta(q("QUADROST")), 1);
     EXPECT_EQ(p.archivio().campo(q("QUADROST"), q("ST_2"), q("CFD = ?"), {nuovo}).toDouble(), 100.0);
-    EXPECT_EQ(test::difettiIntegrita(p.archivio().db()), QStringList());
 }
 
 } // namespace
