@@ -19,7 +19,7 @@ run() {
 # Both builds fail on any compiler warning, and compile the files of each
 # test program and each library in batches of eight (KV_UNITY): most of a
 # file's compile time is the headers it includes.
-run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON
+run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer
 # build leaves the test out).
@@ -34,5 +34,5 @@ if command -v clang++ >/dev/null; then
   compilatore=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 run build-sanitize "${compilatore[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
-  -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON \
+  -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
