@@ -261,43 +261,42 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     db::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
     // The certifications of one company's payees other than heirs, stored
-    // by the engine as it reads them, each row numbered after the last
-    // one stored (?4): each payee's own (ascending SEQ) followed by those
-    // of its heirs in ascending CFP, payees in ascending CFP. "e" marks an
-    // heir as "E" does; a Null type is neither, and its certifications are left
-    // for the guard below to name. Keys compare as the fields'
-    // collation has them (trailing blanks do not count). The rows are
-    // stored in that order, so their storing order is the list's. A mark
-    // of blanks or none is stored as "N". The selection reads only the
-    // archive's tables, never the list.
+    // by the engine as it reads them: each payee's own (ascending SEQ)
+    // followed by those of its heirs in ascending CFP, payees in ascending
+    // CFP. "e" marks an heir as "E" does; a Null type is neither, and its
+    // certifications are left for the guard below to name. Keys compare as
+    // the fields' collation has them (trailing blanks do not count). The
+    // rows are stored in that order, so their storing order is the list's,
+    // and numbered in it once all are stored (numeraLista). The heirs'
+    // part is read only for a company that has heirs. A mark of blanks or
+    // none is stored as "N". The selection reads only the archive's
+    // tables, never the list.
     // Prepared once per run: the run's encoder belongs to one archive handle.
     db::Statement &elenca = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-        "SELECT ?4 + row_number() OVER (ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ), "
-        "q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+        "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
         "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
         "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
         "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
         "UNION ALL "
         "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
         "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
+        "AND EXISTS (SELECT 1 FROM PERCETTORI h WHERE h.CODAZI = ?1 AND UPPER(TRIM(h.PERC_11)) = 'E')) l "
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
-    std::int64_t numero = 0;
 
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    auto azienda = [&](const QString &az, const QString &agente) {
-        numero += elenca.execute({az, cfd, agente, numero});
-    };
+    auto azienda = [&](const QString &az, const QString &agente) { elenca.execute({az, cfd, agente}); };
 
     azienda(codazi, cfd);
     auto agenti =
         db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
     for (; !agenti->eof(); agenti->moveNext())
         azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
+    numeraLista(c);
     controllaLista(db);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
