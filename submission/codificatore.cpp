@@ -530,6 +530,14 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
     return *s;
 }
 
+void numeraLista(Codificatore &c)
+{
+    // Rows stored with no row number of their own each take the one after
+    // the last stored: those of the list follow one another from its first.
+    c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
+        .execute({});
+}
+
 void controllaLista(db::Database &db)
 {
     const QString tabella = QStringLiteral("TABAPPOSTAMPA");

@@ -284,6 +284,13 @@ QString campoProduttore(const QString &codice);
 // rows field by field did.
 void controllaLista(db::Database &db);
 
+class Codificatore;
+// Numbers the rows of the work list TABAPPOSTAMPA, emptied and then filled
+// in the list's order, from 1 in their storing order (ncomunicaz): one
+// pass once all are stored, rather than a count kept by the engine for every
+// row of every selection that stores them.
+void numeraLista(Codificatore &c);
+
 // A selection of the run (Codificatore::selezione) stopped however its walk
 // ends: it stays prepared for the next declaration and holds no read of the
 // archive meanwhile.

@@ -125,23 +125,21 @@ void ESTRAILAVAUT(Codificatore &c)
     TransazioneLavoro t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
     // The declaration's own certifications of a company under an agent code
-    // in ascending CFP and SEQ, stored by the engine as it reads them, each
-    // numbered after the last one stored (?4), a mark of blanks or none as
-    // "N"; prepared once a run (see Codificatore::selezione).
+    // in ascending CFP and SEQ, stored by the engine as it reads them and
+    // numbered in that order once all are stored (numeraLista), a mark of
+    // blanks or none as "N"; prepared once a run (see Codificatore::selezione).
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-        "SELECT ?4 + row_number() OVER (ORDER BY CFP, SEQ), CODAZI, CFD, CFS, CFP, SEQ, "
+        "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
         "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM QUADROLAUT "
         "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ"));
-    std::int64_t numero = 0;
-    auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
-        numero += elenco.execute({azienda, cfd, cfs, numero});
-    };
+    auto elenca = [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); };
     elenca(codazi, cfd);
     db::Cursor &agenti = c.selezione(kAgenti, {codazi});
     const FermaSelezione fineAgenti{agenti};
     while (agenti.next())
         elenca(agenti.field(0), agenti.field(1));
+    numeraLista(c);
     controllaLista(db);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.

@@ -6,6 +6,7 @@
 #include "shared/numbers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace kv::invio {
@@ -98,6 +99,40 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome, cv.catalogo);
 }
 
+// Where the key of the walk's row (its CFP, then its SEQ when `colonnaSeq`
+// is a column) stands against the list row's: -1 before it, 0 the same key,
+// 1 after it, as the table's index orders them (CFP as its bytes with no
+// trailing blanks, SEQ as a whole number). 2 when that cannot be told this
+// way (a key that is not text, a SEQ that is not a whole number): the row is
+// then sought by the engine.
+int ordineChiave(const db::Cursor &righe, int colonnaCfp, int colonnaSeq, const std::optional<QByteArrayView> &cfp,
+                 const db::Value &seq)
+{
+    constexpr int kIgnoto = 2;
+    const std::optional<QByteArrayView> proprio = righe.textBytes(colonnaCfp);
+    if (!proprio || !cfp)
+        return kIgnoto;
+    const auto senzaSpazi = [](QByteArrayView b) {
+        qsizetype n = b.size();
+        while (n > 0 && b[n - 1] == ' ')
+            --n;
+        return b.first(n);
+    };
+    const QByteArrayView a = senzaSpazi(*proprio), b = senzaSpazi(*cfp);
+    const qsizetype n = std::min(a.size(), b.size());
+    int ordine = n > 0 ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
+    if (ordine == 0)
+        ordine = a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    if (ordine != 0 || colonnaSeq < 0)
+        return ordine < 0 ? -1 : ordine > 0 ? 1 : 0;
+    const db::Value numero = righe.field(colonnaSeq);
+    const std::int64_t *x = std::get_if<std::int64_t>(&numero.raw());
+    const std::int64_t *y = std::get_if<std::int64_t>(&seq.raw());
+    if (!x || !y)
+        return kIgnoto;
+    return *x < *y ? -1 : *x > *y ? 1 : 0;
+}
+
 // The names LDIP3_n of the third record, formed once.
 const QString &nomeLdip3(int n)
 {
@@ -147,7 +182,17 @@ QString ScrittoreLavoroDipendente::testoErrore(int parte)
 
 struct ScrittoreLavoroDipendente::Tabella {
     QString nome;
+    // The rows of the list's current company (PERCETTORI) or company and
+    // agent (QUADROLDIP1 to 4) in the order of the table's key, walked beside
+    // the list; and the one row of a list row's whole key, sought when the
+    // walk has not got it.
     std::unique_ptr<db::Cursor> righe;
+    std::unique_ptr<db::Cursor> ricerca;
+    // Where the key's CFP and SEQ stand in both (-1: SEQ not compared).
+    int colonnaCfp = -1;
+    int colonnaSeq = -1;
+    // Whether the walk of `righe` stands on a row.
+    bool suRiga = false;
     // A field of the selection by its name, with the column code of its element.
     CampoVoce campo(const QString &nomeCampo, const QString &colonna) const
     {
@@ -158,6 +203,8 @@ struct ScrittoreLavoroDipendente::Tabella {
 
 struct ScrittoreLavoroDipendente::Letture {
     const db::Database *db = nullptr;
+    // The list in its order, with its keys.
+    std::unique_ptr<db::Cursor> lista;
     std::array<Tabella, 5> tabelle;
     // The fields of DC section 2, row after row, each under its element's
     // column; and the fields LAVDIPENDENTE3 reads by number: resolved once,
@@ -214,43 +261,42 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     db::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
     // The certifications of one company's payees other than heirs, stored
-    // by the engine as it reads them, each row numbered after the last
-    // one stored (?4): each payee's own (ascending SEQ) followed by those
-    // of its heirs in ascending CFP, payees in ascending CFP. "e" marks an
-    // heir as "E" does; a Null type is neither, and its certifications are left
-    // for the guard below to name. Keys compare as the fields'
-    // collation has them (trailing blanks do not count). The rows are
-    // stored in that order, so their storing order is the list's. A mark
-    // of blanks or none is stored as "N". The selection reads only the
-    // archive's tables, never the list.
+    // by the engine as it reads them: each payee's own (ascending SEQ)
+    // followed by those of its heirs in ascending CFP, payees in ascending
+    // CFP. "e" marks an heir as "E" does; a Null type is neither, and its
+    // certifications are left for the guard below to name. Keys compare as
+    // the fields' collation has them (trailing blanks do not count). The
+    // rows are stored in that order, so their storing order is the list's,
+    // and numbered in it once all are stored (numeraLista). The heirs'
+    // part is read only for a company that has heirs. A mark of blanks or
+    // none is stored as "N". The selection reads only the archive's
+    // tables, never the list.
     // Prepared once per run: the run's encoder belongs to one archive handle.
     db::Statement &elenca = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-        "SELECT ?4 + row_number() OVER (ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ), "
-        "q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+        "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
         "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
         "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
         "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
         "UNION ALL "
         "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
         "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1) l "
+        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
+        "AND EXISTS (SELECT 1 FROM PERCETTORI h WHERE h.CODAZI = ?1 AND UPPER(TRIM(h.PERC_11)) = 'E')) l "
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
-    std::int64_t numero = 0;
 
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    auto azienda = [&](const QString &az, const QString &agente) {
-        numero += elenca.execute({az, cfd, agente, numero});
-    };
+    auto azienda = [&](const QString &az, const QString &agente) { elenca.execute({az, cfd, agente}); };
 
     azienda(codazi, cfd);
     auto agenti =
         db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
     for (; !agenti->eof(); agenti->moveNext())
         azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
+    numeraLista(c);
     controllaLista(db);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
@@ -304,12 +350,13 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
 
     // The payee and the four records of every listed certification, found
     // as an equality seek on their keys finds them (trailing blanks do not
-    // count), read in one pass per table in the order of the list (its rows
-    // are numbered as they are stored, so storing order is that order). The
-    // selections are prepared once per run and per archive.
-    if (!m_letture || m_letture->db != &db ||
-        !std::all_of(m_letture->tabelle.begin(), m_letture->tabelle.end(),
-                     [](const Tabella &t) { return t.righe && t.righe->isOpen(); }))
+    // count), in the order of the list (its rows are numbered as they are
+    // stored, so storing order is that order). The selections are prepared
+    // once per run and per archive.
+    if (!m_letture || m_letture->db != &db || !m_letture->lista || !m_letture->lista->isOpen() ||
+        !std::all_of(m_letture->tabelle.begin(), m_letture->tabelle.end(), [](const Tabella &t) {
+            return t.righe && t.righe->isOpen() && t.ricerca && t.ricerca->isOpen();
+        }))
         m_letture.reset();
     // The rows point into the selections: none is kept after the walk, and a
     // walk that fails lets the archive go.
@@ -320,34 +367,50 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         {
             for (auto &r : righe)
                 r.reset();
-            if (letture)
-                for (Tabella &t : letture->tabelle)
-                    if (t.righe)
-                        t.righe->stop();
+            if (!letture)
+                return;
+            if (letture->lista)
+                letture->lista->stop();
+            for (Tabella &t : letture->tabelle) {
+                t.suRiga = false;
+                for (db::Cursor *k : {t.righe.get(), t.ricerca.get()})
+                    if (k)
+                        k->stop();
+            }
         }
     } pulizia{m_righe};
     if (m_letture) {
-        for (Tabella &t : m_letture->tabelle)
-            t.righe->rerun();
+        m_letture->lista->rerun();
     } else {
         auto letture = std::make_unique<Letture>();
         letture->db = &db;
+        letture->lista = db.openCursor(QStringLiteral("SELECT rowid AS KV_LISTA, CODAZI AS KV_CODAZI, CFD AS KV_CFD, "
+                                                      "CFS AS KV_CFS, CFP AS KV_CFP, SEQ AS KV_SEQ "
+                                                      "FROM TABAPPOSTAMPA ORDER BY rowid"));
         for (int k = 0; k < 5; ++k) {
             Tabella &t = letture->tabelle[size_t(k)];
             const QString nome = k == 0 ? QStringLiteral("PERCETTORI") : QStringLiteral("QUADROLDIP%1").arg(k);
             t.nome = nome;
-            const QString unione = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI AND r.CFP = t.CFP")
-                                          : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS AND "
-                                                           "r.CFP = t.CFP AND r.SEQ = t.SEQ");
-            t.righe = db.openCursor(QStringLiteral("SELECT t.rowid AS KV_LISTA, t.CODAZI AS KV_CODAZI, t.CFD AS KV_CFD, "
-                                                   "t.CFP AS KV_CFP, t.SEQ AS KV_SEQ, r.rowid AS KV_TROVATA, r.* "
-                                                   "FROM TABAPPOSTAMPA t LEFT JOIN %1 r ON %2 "
-                                                   "ORDER BY t.rowid")
-                                        .arg(nome, unione));
+            // The list row's company (and declarant and agent), then its
+            // whole key, compared as the fields have them: the same
+            // comparisons of the list's own fields whichever way a row is found.
+            const QString gruppo = k == 0 ? QStringLiteral("r.CODAZI = t.CODAZI")
+                                          : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS");
+            const QString chiave = k == 0 ? QStringLiteral(" AND r.CFP = t.CFP")
+                                          : QStringLiteral(" AND r.CFP = t.CFP AND r.SEQ = t.SEQ");
+            const QString da = QStringLiteral("SELECT r.rowid AS KV_TROVATA, r.* FROM TABAPPOSTAMPA t JOIN %1 r ON %2")
+                                   .arg(nome, gruppo);
+            t.righe = db.openCursor(da + QStringLiteral(" WHERE t.rowid = ?1 ORDER BY r.CFP") +
+                                    (k == 0 ? QString() : QStringLiteral(", r.SEQ")),
+                                    {db::Value(std::int64_t(0))});
+            t.ricerca = db.openCursor(da + chiave + QStringLiteral(" WHERE t.rowid = ?1"), {db::Value(std::int64_t(0))});
+            t.righe->stop();
+            t.ricerca->stop();
+            t.colonnaCfp = t.righe->columnIndex(QStringLiteral("CFP"));
+            t.colonnaSeq = k == 0 ? -1 : t.righe->columnIndex(QStringLiteral("SEQ"));
         }
         const Tabella &percettori = letture->tabelle[0];
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
-        letture->codazi = percettori.campo(QStringLiteral("KV_CODAZI"), QString());
         letture->trovata = percettori.campo(QStringLiteral("KV_TROVATA"), QString());
         letture->perc11 = percettori.campo(QStringLiteral("PERC_11"), QString());
         letture->cfs = letture->tabelle[1].campo(QStringLiteral("CFS"), QString());
@@ -362,6 +425,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     }
     pulizia.letture = m_letture.get();
     std::array<Tabella, 5> &tabelle = m_letture->tabelle;
+    db::Cursor &lista = *m_letture->lista;
+    enum { L_RIGA, L_CODAZI, L_CFD, L_CFS, L_CFP, L_SEQ };
 
     s.NumeroModulo = 0;
     NCERTPERC = 0;
@@ -370,30 +435,66 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     RIGODC = 0;
     bool gruppoAperto = false;
     QString aziendaModulo;
+    // The company, declarant and agent of the list row each table's walk
+    // started from.
+    std::array<db::Value, 3> gruppoPercettori, gruppoQuadri;
+    bool primaRigaLista = true;
 
-    while (tabelle[0].righe->next()) {
+    while (lista.next()) {
+        const std::int64_t rigaLista = lista.field(L_RIGA).toInt();
+        const db::Value codaziLista = lista.field(L_CODAZI);
+        const std::array<db::Value, 3> gruppo{codaziLista, lista.field(L_CFD), lista.field(L_CFS)};
+        const bool nuovoPercettori = primaRigaLista || !(gruppo[0] == gruppoPercettori[0]);
+        const bool nuovoQuadri = primaRigaLista || !(gruppo == gruppoQuadri);
+        primaRigaLista = false;
+        gruppoPercettori = gruppo;
+        gruppoQuadri = gruppo;
+        const std::optional<QByteArrayView> cfpLista = lista.textBytes(L_CFP);
+        const db::Value seqLista = lista.field(L_SEQ);
         bool trovate = true;
         for (int k = 0; k < 5; ++k) {
             Tabella &t = tabelle[size_t(k)];
-            if (k > 0 && !t.righe->next())
-                throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Lista delle certificazioni cambiata durante la lettura"));
-            // A key stored twice would put the tables out of step.
-            if (k > 0 && !(t.righe->field(0) == tabelle[0].righe->field(0)))
-                throw db::DbError(db::ErrDuplicateKey,
-                                  QStringLiteral("Chiave ripetuta nella tabella %1").arg(t.nome));
-            trovate = trovate && !t.righe->field(5).isNull();
-            m_righe[size_t(k)].emplace(*t.righe, t.nome);
+            // A list row of another company (or agent) starts the table's
+            // walk again from it.
+            if (k == 0 ? nuovoPercettori : nuovoQuadri) {
+                t.righe->rerun({db::Value(rigaLista)});
+                t.suRiga = t.righe->next();
+            }
+            // The walk goes past the rows before the list row's key; the row
+            // it then stands on is the certification's when its key is the
+            // same to the byte but for trailing blanks. Any other key (a
+            // list out of the table's order, a number kept as text) is
+            // sought by the engine itself.
+            const db::Cursor *trovata = nullptr;
+            while (t.suRiga) {
+                const int ordine = ordineChiave(*t.righe, t.colonnaCfp, t.colonnaSeq, cfpLista, seqLista);
+                if (ordine < 0) {
+                    t.suRiga = t.righe->next();
+                    continue;
+                }
+                if (ordine == 0)
+                    trovata = t.righe.get();
+                break;
+            }
+            if (!trovata) {
+                t.ricerca->rerun({db::Value(rigaLista)});
+                if (t.ricerca->next())
+                    trovata = t.ricerca.get();
+            }
+            trovate = trovate && trovata;
+            if (trovata)
+                m_righe[size_t(k)].emplace(*trovata, t.nome);
+            else
+                m_righe[size_t(k)].reset();
         }
-        const Riga &lista = *m_righe[0];
         if (!trovate)
-            certificazioneIncompleta(lista[QStringLiteral("KV_CODAZI")].toText(), lista[QStringLiteral("KV_CFD")].toText(),
-                                     lista[QStringLiteral("KV_CFP")].toText(), lista[QStringLiteral("KV_SEQ")].toText(),
-                                     QStringLiteral("la riga del percipiente o di uno dei suoi quadri"));
-        const QString cfpPercipiente = lista[m_letture->cfp].toText();
+            certificazioneIncompleta(codaziLista.toText(), lista.field(L_CFD).toText(), lista.field(L_CFP).toText(),
+                                     seqLista.toText(), QStringLiteral("la riga del percipiente o di uno dei suoi quadri"));
+        const QString cfpPercipiente = riga(0)[m_letture->cfp].toText();
         // Each payee of each company is a module of its own, as record B
         // counts them, also when the list puts a company's last payee beside
         // the next company's first.
-        const QString azienda = trimBlanks(lista[m_letture->codazi].toText()) + QLatin1Char('|') +
+        const QString azienda = trimBlanks(codaziLista.toText()) + QLatin1Char('|') +
                                 trimBlanks(riga(1)[m_letture->cfs].toText());
         if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente) ||
             azienda != aziendaModulo) {
@@ -423,8 +524,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         if (s.RigoCorrente == 1)
             LAVDIPENDENTE4(c);
     }
-    for (Tabella &t : tabelle)
+    lista.stop();
+    for (Tabella &t : tabelle) {
         t.righe->stop();
+        t.ricerca->stop();
+    }
     c.CHIUDIRECORD();
 }
 

@@ -116,15 +116,16 @@ public:
     };
 
 private:
-    // The rows LAVDIPENDENTE positioned: PERCETTORI (empty when the payee
-    // was not found), QUADROLDIP1 to QUADROLDIP4.
+    // The rows LAVDIPENDENTE positioned: PERCETTORI, QUADROLDIP1 to
+    // QUADROLDIP4 (a certification missing one stops the walk first).
     const Riga &riga(int k) const;
     // The fields of the layout table `voci` in the selection of table `k`,
     // one per entry in the same order.
     const CampoVoce *campi(std::span<const tracciatog::Voce> voci, int k);
     std::array<std::optional<Riga>, 5> m_righe;
-    // The five selections of the walk, prepared at the run's first
-    // declaration and run again for every other one.
+    // The selections of the walk (the list, and for each of the five tables
+    // its rows in key order and the seek of one row), prepared at the run's
+    // first declaration and run again for every other one.
     struct Tabella;
     struct Letture;
     std::unique_ptr<Letture> m_letture;

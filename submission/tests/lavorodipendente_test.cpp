@@ -632,6 +632,64 @@ TEST(GruppiLavoroDipendente, SelezioniTenuteTraDichiarazioniEArchivi)
     EXPECT_EQ(percipienti(b.deposito, prima), (QStringList{CFPA, CFPH}));
 }
 
+// Each certification is written from its own rows however the list and the
+// tables' keys are ordered: heirs listed after their deceased although
+// their codes sort before it or after the next payee, a payee with no
+// certification, rows of the second and fourth records no listed
+// certification has, a key stored with trailing blanks and a SEQ kept as
+// text.
+TEST(GruppiLavoroDipendente, OgniCertificazioneDalleSueRigheInQualsiasiOrdine)
+{
+    Fixture f;
+    const QString A = QStringLiteral("AAAA0000000"), B = QStringLiteral("BBBB0000000"),
+                  C = QStringLiteral("CCCC0000000"), D = QStringLiteral("ABBB0000000"),
+                  Z = QStringLiteral("ZZZZ0000000");
+    f.percettore(AZ, B, QStringLiteral("D"));
+    f.percettore(AZ, A, QStringLiteral("E"), {}, B);
+    f.percettore(AZ, QStringLiteral("BBBC0000000"), QStringLiteral("D"));
+    f.percettore(AZ, C, QStringLiteral("D"));
+    f.percettore(AZ, Z, QStringLiteral("E"), {}, B);
+    f.percettore(AZ, D, QStringLiteral("D"));
+    // Amounts of DB point 1 and 62 and DD point 2 that tell the rows apart.
+    const auto cert = [&](const QString &cfp, const db::Value &seq, double n) {
+        const Campi chiave{{"CODAZI", AZ}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", cfp}, {"SEQ", seq}};
+        f.ar.aggiungi(q("QUADROLDIP1"), chiave, {{"LDIP1_1", n}});
+        f.ar.aggiungi(q("QUADROLDIP2"), chiave, {{"LDIP2_1", n + 1}});
+        f.ar.aggiungi(q("QUADROLDIP3"), chiave, {});
+        f.ar.aggiungi(q("QUADROLDIP4"), chiave, {{"LDIP4_2", n + 2}});
+    };
+    cert(B, 1, 100);
+    cert(B, 3, 300);
+    cert(A, 2, 200);
+    cert(C, 4, 400);
+    cert(D, QStringLiteral("X7"), 700);
+    cert(D, QStringLiteral("X5"), 500);
+    cert(Z, 6, 600);
+    // Rows of the second and fourth records of no listed certification.
+    f.ar.aggiungi(q("QUADROLDIP2"), {{"CODAZI", AZ}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", B}, {"SEQ", 2}},
+                  {{"LDIP2_1", 9.0}});
+    f.ar.aggiungi(q("QUADROLDIP4"), {{"CODAZI", AZ}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", C}, {"SEQ", 1}},
+                  {{"LDIP4_2", 9.0}});
+    // C's third record with its code padded with blanks.
+    f.ar.db().execute(q("UPDATE QUADROLDIP3 SET CFP = ?1 WHERE CFP = ?2"), {C + q("   "), C});
+    f.genera();
+
+    EXPECT_EQ(moduli(f, QStringLiteral("DB")),
+              (QStringList{"1:DB001001", "1:DB001062", "1:DB002062", "2:DB001001", "2:DB001062", "2:DB002062",
+                           "3:DB001001", "3:DB001062", "4:DB001001", "4:DB001062", "5:DB001001", "5:DB001062"}));
+    QStringList valori;
+    for (const Elemento &e : f.elementi())
+        if (e.codice == q("DB001001") || e.codice == q("DB002001") || e.codice == q("DB001062") ||
+            e.codice == q("DB002062") || e.codice == q("DD001002"))
+            valori << e.cfp.left(4) + QLatin1Char(' ') + e.codice + QLatin1Char(' ') + e.valore.trimmed();
+    // Point 1 of DB and quadro DD come with a payee's first certification only.
+    EXPECT_EQ(valori, (QStringList{"ABBB DB001001 500", "ABBB DB001062 501", "ABBB DD001002 502", "ABBB DB002062 701",
+                                   "BBBB DB001001 100", "BBBB DB001062 101", "BBBB DD001002 102", "BBBB DB002062 301",
+                                   "AAAA DB001001 200", "AAAA DB001062 201", "AAAA DD001002 202",
+                                   "ZZZZ DB001001 600", "ZZZZ DB001062 601", "ZZZZ DD001002 602",
+                                   "CCCC DB001001 400", "CCCC DB001062 401", "CCCC DD001002 402"}));
+}
+
 TEST(GruppiLavoroDipendente, RighiDellaSezione2)
 {
     Fixture f;
