@@ -903,9 +903,13 @@ void Codificatore::iniziaRecord(bool conPercipiente)
     scriviIn(kProduttore, m_stato.CodiceProduttore);
     const QStringView testa(t.data(), t.size());
     if (printableAsciiCapitals(testa)) {
-        // The record keeps its room from one record to the next.
+        // The record keeps its room from one record to the next. Room is
+        // asked for only when short: Qt's reserve() allocates anew when
+        // asked for exactly the room the text has, which would cost an
+        // allocation of a whole record for every record written.
         m_record.resize(0);
-        m_record.reserve(kLunghezzaRecord);
+        if (m_record.capacity() < kLunghezzaRecord)
+            m_record.reserve(kLunghezzaRecord);
         m_record.append(testa);
     } else {
         m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));

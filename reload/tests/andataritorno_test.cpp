@@ -122,22 +122,40 @@ bool nomina(const Eccezione &e, const QString &tabella, const QString &campo)
     return false;
 }
 
-// The way a field compares, when a row of the table names it.
+// The way a field compares, when a row of the table names it. Read from
+// the table once for each field: the comparisons ask for every field of
+// every row.
 std::optional<Confronto> regola(const QString &tabella, const QString &campo)
 {
+    static QHash<QString, std::optional<Confronto>> lette;
+    const QString chiave = tabella + QLatin1Char('|') + campo;
+    if (const auto trovata = lette.constFind(chiave); trovata != lette.cend())
+        return *trovata;
+    std::optional<Confronto> come;
     for (const Eccezione &e : kEccezioni)
-        if (nomina(e, tabella, campo))
-            return e.confronto;
-    return std::nullopt;
+        if (nomina(e, tabella, campo)) {
+            come = e.confronto;
+            break;
+        }
+    lette.insert(chiave, come);
+    return come;
 }
 
 // Whether the table holds a row of that kind for the table.
 bool applica(Confronto c, const QString &tabella)
 {
+    static QHash<QString, bool> lette;
+    const QString chiave = QString::number(int(c)) + QLatin1Char('|') + tabella;
+    if (const auto trovata = lette.constFind(chiave); trovata != lette.cend())
+        return *trovata;
+    bool si = false;
     for (const Eccezione &e : kEccezioni)
-        if (e.confronto == c && QString::fromLatin1(e.tabelle).split(QLatin1Char(' ')).contains(tabella))
-            return true;
-    return false;
+        if (e.confronto == c && QString::fromLatin1(e.tabelle).split(QLatin1Char(' ')).contains(tabella)) {
+            si = true;
+            break;
+        }
+    lette.insert(chiave, si);
+    return si;
 }
 
 // A stored value as its text; a null field as "<null>".
@@ -958,7 +976,7 @@ public:
 // The element a value of a given kind writes (its value part, continuation
 // elements included), or the empty text when it writes none: the file's
 // own form of the value, by the writer's own field writers.
-QString scritto(const db::Value &v, tracciatog::Tipo tipo, int larghezza, int importi)
+QString scrittoDaCapo(const db::Value &v, tracciatog::Tipo tipo, int larghezza, int importi)
 {
     invio::StatoInvio st;
     st.TipoRecord = QStringLiteral("G");
@@ -971,6 +989,25 @@ QString scritto(const db::Value &v, tracciatog::Tipo tipo, int larghezza, int im
     QString t = c.RecordCorrente().mid(invio::kLunghezzaTesta);
     while (t.endsWith(QLatin1Char(' ')))
         t.chop(1);
+    return t;
+}
+
+// The same, each value of a kind written once: a writer of its own for each
+// of the hundreds of thousands of fields compared costs more than the runs
+// tested, and the same value writes the same element.
+QString scritto(const db::Value &v, tracciatog::Tipo tipo, int larghezza, int importi)
+{
+    static QHash<QString, QString> scritti;
+    // The value exactly: a real in every digit it has.
+    const QString valore = v.isNull()  ? QStringLiteral("N")
+                           : v.isReal() ? QStringLiteral("R") + QString::number(v.toDouble(), 'g', 17)
+                           : v.isInteger() ? QStringLiteral("I") + v.toText()
+                                           : QStringLiteral("T") + v.toText();
+    const QString chiave = QStringLiteral("%1|%2|%3|").arg(int(tipo)).arg(larghezza).arg(importi) + valore;
+    if (const auto trovato = scritti.constFind(chiave); trovato != scritti.cend())
+        return *trovato;
+    const QString t = scrittoDaCapo(v, tipo, larghezza, importi);
+    scritti.insert(chiave, t);
     return t;
 }
 
@@ -1009,6 +1046,9 @@ std::vector<Certificazione> certificazioniDi(db::Database &d, const QStringList 
     QHash<QString, size_t> perChiave;
     for (int k = 1; k <= 4; ++k) {
         auto q = d.openQuery(QStringLiteral("SELECT * FROM QUADROLDIP%1 ORDER BY CODAZI, CFD, CFS, CFP, SEQ").arg(k));
+        QStringList nomi;
+        for (int c = 0; c < q->columnCount(); ++c)
+            nomi << q->columnName(c).toUpper();
         for (q->moveFirst(); !q->eof(); q->moveNext()) {
             if (!cfp.contains(trimBlanks(q->text(QStringLiteral("CFP")))))
                 continue;
@@ -1024,7 +1064,7 @@ std::vector<Certificazione> certificazioniDi(db::Database &d, const QStringList 
             if (i == size_t(-1))
                 continue;
             for (int c = 0; c < q->columnCount(); ++c)
-                out[i].r[size_t(k - 1)].insert(q->columnName(c).toUpper(), q->field(c));
+                out[i].r[size_t(k - 1)].insert(nomi[c], q->field(c));
         }
     }
     return out;
@@ -1172,7 +1212,12 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
         QTemporaryDir cartella;
         ArchivioDiProva originale;
         ArchivioCasuale casuale(seme);
-        casuale.riempi(originale);
+        {
+            // One commit for the whole archive, not one a row.
+            db::Transaction t(originale.db());
+            casuale.riempi(originale);
+            t.commit();
+        }
         // The cover pages count the payees and mark the sections as the
         // reload does.
         for (const auto &[codazi, cfd] : {std::pair{QStringLiteral("001"), PF}, std::pair{QStringLiteral("004"), PG}}) {

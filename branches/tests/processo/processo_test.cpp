@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <signal.h>
 
 using namespace kv;
@@ -33,7 +36,9 @@ QString cf(const char *prefisso, int n)
 // The rows of one company: its cover page, `certificazioni` payees each with
 // an employee-income certification (four tables) and `autonomi`
 // self-employment certifications, four ST rows, SX rows 001 and 002 and,
-// when asked, an agent with certifications of its own.
+// when asked, an agent with certifications of its own. The many rows of one
+// shape are made by the engine, one statement for all of them, in the same
+// order and with the same values as one by one.
 void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certAgente, std::int64_t &seq)
 {
     const QString cod = codice(n), cfd = cf("DITTA", n);
@@ -44,19 +49,37 @@ void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certA
         d.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, campi.join(','), segni.join(',')),
                   valori);
     };
-    auto dip = [&](const QString &codazi, const QString &cfs, const QString &cfp) {
-        ++seq;
+    // `quante` rows of `tabella`, row i (from 0) made of `valori` over the
+    // series: the first parameter is their number, then those of `valori`.
+    auto serie = [&](int quante, const QString &tabella, const QString &campi, const QString &valori,
+                     db::Params parametri) {
+        if (quante <= 0)
+            return;
+        parametri.insert(parametri.begin(), db::Value(std::int64_t(quante)));
+        d.execute(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i + 1 < ?) "
+                                 "INSERT INTO %1 (%2) SELECT %3 FROM s ORDER BY i")
+                      .arg(tabella, campi, valori),
+                  parametri);
+    };
+    // The fiscal code cf(prefisso, base + i) of row i.
+    auto cfSerie = [](const char *prefisso) {
+        return QStringLiteral("'%1' || printf('%2', ? + i)")
+            .arg(QLatin1String(prefisso), QStringLiteral("%0") + QString::number(16 - qstrlen(prefisso)) + QLatin1Char('d'));
+    };
+    // Certifications of employee income, SEQ counted on from `seq`.
+    auto dip = [&](int quante, const QString &codazi, const QString &cfs, const char *prefisso, std::int64_t base) {
         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
-            riga(QLatin1String(t), {"CODAZI", "CFD", "CFS", "CFP", "SEQ"}, {codazi, cfd, cfs, cfp, seq});
+            serie(quante, QLatin1String(t), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ"),
+                  QStringLiteral("?, ?, ?, %1, ? + 1 + i").arg(cfSerie(prefisso)), {codazi, cfd, cfs, base, seq});
+        seq += std::max(quante, 0);
     };
     riga("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3", "FR_14"}, {cod, cfd, QStringLiteral("DITTA %1 SRL").arg(n), ""});
-    for (int i = 0; i < certificazioni; ++i) {
-        const QString cfp = cf("PERC", n * 100000 + i);
-        riga("PERCETTORI", {"CODAZI", "CFP", "PERC_1"}, {cod, cfp, "COGNOME"});
-        dip(cod, cfd, cfp);
-    }
-    for (int i = 0; i < autonomi; ++i)
-        riga("QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP", "SEQ"}, {cod, cfd, cfd, cf("PARC", i), ++seq});
+    serie(certificazioni, QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI, CFP, PERC_1"),
+          QStringLiteral("?, %1, 'COGNOME'").arg(cfSerie("PERC")), {cod, std::int64_t(n) * 100000});
+    dip(certificazioni, cod, cfd, "PERC", std::int64_t(n) * 100000);
+    serie(autonomi, QStringLiteral("QUADROLAUT"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ"),
+          QStringLiteral("?, ?, ?, %1, ? + 1 + i").arg(cfSerie("PARC")), {cod, cfd, cfd, std::int64_t(0), seq});
+    seq += std::max(autonomi, 0);
     for (int i = 0; i < 4; ++i)
         riga("QUADROST", {"CODAZI", "CFD", "CFS", "SEQ", "ST_2"}, {cod, cfd, cfd, ++seq, "100,00"});
     riga("QUADROSX", {"CODAZI", "CFD", "SEQ", "SX_1", "SX_2"}, {cod, cfd, "001", "0,10", "1,00"});
@@ -64,8 +87,7 @@ void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certA
     if (certAgente > 0) {
         const QString codS = codice(900 + n), cfs = cf("AGENTE", n);
         riga("ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}, {codS, cfs, cod});
-        for (int i = 0; i < certAgente; ++i)
-            dip(codS, cfs, cf("PAGE", n * 100000 + i));
+        dip(certAgente, codS, cfs, "PAGE", std::int64_t(n) * 100000);
     }
 }
 
@@ -193,7 +215,11 @@ TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBef
     }
     const QStringList tabelle = tutteLeTabelle(p.archivio().db());
     ASSERT_TRUE(tabelle.contains(q("QUADROLDIP1")));
-    const QStringList prima = fotografia(p.archivio().db(), tabelle);
+    // The archive as it went in, for the engine to compare with what the
+    // killed run leaves.
+    QTemporaryDir copie;
+    const QString prima = copie.filePath(QStringLiteral("prima.mdb"));
+    ASSERT_TRUE(QFile::copy(p.percorsoArchivio(), prima));
 
     // The run holds itself as the sixth company starts, inside its one
     // transaction, and is killed there.
@@ -216,9 +242,7 @@ TEST(ProcessoAccorpamento, MergeOfTenBranchesKilledPastHalfLeavesEveryTableAsBef
 
     db::Database &d = p.archivio().db();
     EXPECT_EQ(d.scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
-    const QStringList dopo = fotografia(d, tabelle);
-    EXPECT_EQ(dopo.size(), prima.size());
-    EXPECT_TRUE(dopo == prima);
+    EXPECT_EQ(tabelleCambiate(d, prima, tabelle), QStringList());
     // Played back and gone.
     EXPECT_FALSE(QFileInfo::exists(p.percorsoArchivio() + QStringLiteral("-journal")));
 }
