@@ -9,6 +9,17 @@
 
 namespace kv::test {
 
+// rowid and every column of table `t`, each name quoted for a statement.
+inline QStringList colonneCitate(db::Database &d, const QString &t)
+{
+    QStringList colonne{QStringLiteral("rowid")};
+    auto c = d.openCursor(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" LIMIT 0"));
+    for (int i = 0; i < c->columnCount(); ++i)
+        colonne << QLatin1Char('"') + QString(c->columnName(i)).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                       + QLatin1Char('"');
+    return colonne;
+}
+
 // Every row of every table named, in row order, one text a row: the table,
 // then its rowid and fields as the engine holds them, written by the
 // engine as JSON arrays: a text as a JSON string, a whole number in digits,
@@ -20,13 +31,7 @@ inline QStringList fotografia(db::Database &d, const QStringList &tabelle)
 {
     QStringList righe;
     for (const QString &t : tabelle) {
-        QStringList colonne{QStringLiteral("rowid")};
-        {
-            auto c = d.openCursor(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" LIMIT 0"));
-            for (int i = 0; i < c->columnCount(); ++i)
-                colonne << QLatin1Char('"') + QString(c->columnName(i)).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-                               + QLatin1Char('"');
-        }
+        const QStringList colonne = colonneCitate(d, t);
         // Well below the engine's limit on a function's arguments.
         constexpr int kPerArray = 60;
         QStringList array;
@@ -60,13 +65,9 @@ inline QStringList tabelleCambiate(db::Database &d, const QString &copia, const 
     QStringList cambiate;
     d.execute(QStringLiteral("ATTACH DATABASE ? AS copia"), {copia});
     for (const QString &t : tabelle) {
-        QStringList campi{QStringLiteral("rowid")};
-        {
-            auto c = d.openCursor(QStringLiteral("SELECT * FROM main.") + t + QStringLiteral(" LIMIT 0"));
-            for (int i = 0; i < c->columnCount(); ++i)
-                campi << QLatin1Char('"') + QString(c->columnName(i)).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-                             + QStringLiteral("\" COLLATE BINARY");
-        }
+        QStringList campi;
+        for (const QString &c : colonneCitate(d, QStringLiteral("main.") + t))
+            campi << c + QStringLiteral(" COLLATE BINARY");
         const QString elenco = campi.join(',');
         // Rowids are unique: as many rows on both sides and none of one
         // side missing from the other make the same rows.
