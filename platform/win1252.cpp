@@ -138,9 +138,11 @@ std::optional<int> primoByteNonValido(QByteArrayView record)
     constexpr qsizetype kBlocco = 64;
     qsizetype inizio = 0;
     for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
-        unsigned fuori = 0;
+        // Gathered in a byte, so that the compiler keeps sixteen bytes to a
+        // register rather than widening each to a word.
+        unsigned char fuori = 0;
         for (qsizetype k = 0; k < kBlocco; ++k)
-            fuori |= unsigned(static_cast<unsigned char>(p[inizio + k] - 32) >= 95);
+            fuori |= static_cast<unsigned char>(static_cast<unsigned char>(p[inizio + k] - 32) >= 95);
         if (fuori)
             break;
     }

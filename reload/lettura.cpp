@@ -100,45 +100,73 @@ QString codiceDaiByte(QByteArrayView codice)
 }
 
 // The record's type letter, read as a capital.
-QChar tipoDi(const QByteArray &record)
+QChar tipoDi(QByteArrayView record)
 {
     return QChar(QLatin1Char(record.isEmpty() ? ' ' : record.at(0))).toUpper();
 }
 
-// Reads the records of a file one at a time.
+// Reads the records of a file one at a time, a block of them per read of the
+// file straight into one buffer: a file holds hundreds of thousands of
+// records, each otherwise copied twice and asked for by a call of its own.
 class LettoreRecord {
 public:
     explicit LettoreRecord(const QString &percorso) : m_file(percorso) {}
     bool apri()
     {
-        if (!m_file.open(QIODevice::ReadOnly))
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return false;
         m_totale = m_file.size() / kByteRecord;
         return true;
     }
     std::int64_t totale() const { return m_totale; }
-    // The next record's 1900 bytes; false at the end or on a read failure.
-    bool leggi(QByteArray &record)
+    // The next record's 1900 bytes, valid until the next call; false at the
+    // end or on a read failure (after the whole records read before it).
+    bool leggi(QByteArrayView &record)
     {
-        if (m_letti >= m_totale)
+        if (m_letti >= m_totale || m_errore)
             return false;
-        // Into the same buffer every time: a file holds thousands of records.
-        if (record.size() != kByteRecord)
-            record.resize(kByteRecord);
-        if (m_file.read(record.data(), kByteRecord) != kByteRecord) {
+        if (m_inizio >= m_fine && !riempi()) {
             m_errore = true;
             return false;
         }
+        record = QByteArrayView(m_blocco.constData() + m_inizio, kByteRecord);
+        m_inizio += kByteRecord;
         ++m_letti;
         return true;
     }
     bool errore() const { return m_errore; }
 
 private:
+    static constexpr std::int64_t kRecordBlocco = 64;
+    // The next block; false when not one whole record could be read. A read
+    // cut short gives the whole records it brought, and the next one fails.
+    bool riempi()
+    {
+        if (m_corto)
+            return false;
+        const qint64 voluti = std::min(kRecordBlocco, m_totale - m_letti) * kByteRecord;
+        if (m_blocco.size() < voluti)
+            m_blocco.resize(voluti);
+        qint64 letti = 0;
+        while (letti < voluti) {
+            const qint64 n = m_file.read(m_blocco.data() + letti, voluti - letti);
+            if (n <= 0)
+                break;
+            letti += n;
+        }
+        m_corto = letti < voluti;
+        m_inizio = 0;
+        m_fine = letti - letti % kByteRecord;
+        return m_fine > 0;
+    }
+
     QFile m_file;
+    QByteArray m_blocco;
+    qint64 m_inizio = 0, m_fine = 0;
     std::int64_t m_totale = 0;
     std::int64_t m_letti = 0;
     bool m_errore = false;
+    bool m_corto = false;
 };
 
 // A place for each of `n` items (from 0, by first appearance) that keeps
@@ -516,7 +544,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // that follows it.
     std::int64_t secondaA = 0;
     QChar precedente;
-    QByteArray r;
+    QByteArrayView r;
     std::int64_t n = 0;
     while (lettore.leggi(r)) {
         ++n;
@@ -1039,7 +1067,7 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
     db::Transaction t(m_db);
     Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
-    QByteArray bytes;
+    QByteArrayView bytes;
     std::int64_t n = 0;
     while (lettore.leggi(bytes)) {
         ++n;
