@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace kv {
@@ -72,5 +73,17 @@ private:
 // The codes of a program's archive handle, read once for the handle: the
 // entry screens check every box against the same tables.
 CodiciDelleTabelle &codiciDelleTabelle(Archivio &a);
+
+// A run's tables: those a caller passed in (`date`), else the run's own,
+// read at the first need and kept in `proprie`.
+inline CodiciDelleTabelle &tabelleDellaCorsa(db::Database &db, CodiciDelleTabelle *date,
+                                             std::unique_ptr<CodiciDelleTabelle> &proprie)
+{
+    if (date)
+        return *date;
+    if (!proprie)
+        proprie = std::make_unique<CodiciDelleTabelle>(db);
+    return *proprie;
+}
 
 } // namespace kv

@@ -241,11 +241,7 @@ AssemblaggioFile::AssemblaggioFile(db::Database &db, Messages &messaggi, QString
 
 CodiciDelleTabelle &AssemblaggioFile::tabelle()
 {
-    if (m_tabelle)
-        return *m_tabelle;
-    if (!m_tabelleProprie)
-        m_tabelleProprie = std::make_unique<CodiciDelleTabelle>(m_db);
-    return *m_tabelleProprie;
+    return tabelleDellaCorsa(m_db, m_tabelle, m_tabelleProprie);
 }
 
 void AssemblaggioFile::mostra(AvanzamentoInvio::Etichetta e, const QString &t)

@@ -48,11 +48,7 @@ EsportazioneFloppy::EsportazioneFloppy(db::Database &db, Messages &messaggi, QSt
 
 CodiciDelleTabelle &EsportazioneFloppy::tabelle()
 {
-    if (m_tabelle)
-        return *m_tabelle;
-    if (!m_tabelleProprie)
-        m_tabelleProprie = std::make_unique<CodiciDelleTabelle>(m_db);
-    return *m_tabelleProprie;
+    return tabelleDellaCorsa(m_db, m_tabelle, m_tabelleProprie);
 }
 
 void EsportazioneFloppy::annulla()
