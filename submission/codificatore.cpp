@@ -8,6 +8,7 @@
 #include "platform/win1252.h"
 
 #include <charconv>
+#include <cstring>
 
 #ifndef KV_CODICE_PRODUTTORE
 #define KV_CODICE_PRODUTTORE "00000000000"
@@ -149,8 +150,13 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     if (m_inMemoria) {
         Trattenuto t;
         t.lunghezza = r.campo.size();
-        m_conversione.resize(r.campo.size());
-        if (asciiToBytes(r.campo, m_conversione.data()))
+        // Most of a record is the blanks that fill it: they are not set
+        // aside, only how many they are.
+        t.tenuti = r.contenuto >= 0 && r.contenuto < t.lunghezza - 1 ? r.contenuto + 1 : t.lunghezza;
+        m_conversione.resize(t.tenuti);
+        const QStringView campo(r.campo);
+        if (t.tenuti == 0 || (asciiToBytes(campo.first(t.tenuti - 1), m_conversione.data()) &&
+                              asciiToBytes(campo.last(1), m_conversione.data() + t.tenuti - 1)))
             t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
         else
             t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
@@ -202,8 +208,10 @@ void DepositoSuppMagnetico::versaNellaTabella()
             const Trattenuto &r = m_trattenuti[i];
             QString campo;
             if (r.ascii()) {
+                m_tenuti.resize(r.tenuti);
+                m_appoggio.leggi(r.posizione, m_tenuti.data(), r.tenuti);
                 m_conversione.resize(r.lunghezza);
-                m_appoggio.leggi(r.posizione, m_conversione.data(), r.lunghezza);
+                espandi(r, m_tenuti.constData(), m_conversione.data());
                 campo = QString::fromLatin1(m_conversione);
             } else {
                 campo = r.resto->testo;
@@ -238,6 +246,17 @@ void DepositoSuppMagnetico::completa()
         m_inserisci->execute({r.codazi, r.cfd, r.campo, r.servizio});
     t.commit();
     m_attesa.clear();
+}
+
+void DepositoSuppMagnetico::espandi(const Trattenuto &t, const char *tenuti, char *record)
+{
+    if (t.tenuti == t.lunghezza) {
+        std::memcpy(record, tenuti, size_t(t.lunghezza));
+        return;
+    }
+    std::memcpy(record, tenuti, size_t(t.tenuti - 1));
+    std::memset(record + t.tenuti - 1, ' ', size_t(t.lunghezza - t.tenuti));
+    record[t.lunghezza - 1] = tenuti[t.tenuti - 1];
 }
 
 QString DepositoSuppMagnetico::servizio(const Trattenuto &t) const
@@ -275,19 +294,24 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
             continue;
         }
         std::size_t fine = k + 1;
-        qsizetype tratto = t.lunghezza;
-        inizi[k] = dove;
+        qsizetype tratto = t.tenuti;
         while (fine < indici.size()) {
             const Trattenuto &u = m_trattenuti[indici[fine]];
             if (!u.ascii() || u.posizione != t.posizione + tratto)
                 break;
-            inizi[fine] = dove + tratto;
-            tratto += u.lunghezza;
+            tratto += u.tenuti;
             ++fine;
         }
-        m_appoggio.leggi(t.posizione, m_lettura.data() + dove, tratto);
-        dove += tratto;
-        k = fine;
+        m_tenuti.resize(tratto);
+        m_appoggio.leggi(t.posizione, m_tenuti.data(), tratto);
+        // Each record with its blanks put back.
+        for (qsizetype letti = 0; k < fine; ++k) {
+            const Trattenuto &u = m_trattenuti[indici[k]];
+            inizi[k] = dove;
+            espandi(u, m_tenuti.constData() + letti, m_lettura.data() + dove);
+            letti += u.tenuti;
+            dove += u.lunghezza;
+        }
     }
     righe.reserve(indici.size());
     for (std::size_t k = 0; k < indici.size(); ++k) {
@@ -928,7 +952,7 @@ void Codificatore::NUOVORECORDQUADRO()
     iniziaRecord(false);
 }
 
-void Codificatore::memorizza(const QString &campo, int posizione)
+void Codificatore::memorizza(const QString &campo, int posizione, qsizetype contenuto)
 {
     StatoInvio &s = m_stato;
     ++s.ContatoreServizio;
@@ -940,7 +964,8 @@ void Codificatore::memorizza(const QString &campo, int posizione)
             return;
         m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, guasto, zeriNumero(s.ContatoreServizio, 20)});
     } else {
-        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20)});
+        m_deposito.memorizza(
+            {s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20), contenuto});
     }
     const auto k = size_t(std::max(0, s.IndiceDichiarazione));
     if (k >= s.NumRecordDichiarazione.size())
@@ -966,7 +991,7 @@ void Codificatore::CHIUDIRECORD()
         r += QLatin1Char(tracciatofile::kChiusura);
         static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
         const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
-        memorizza(r, posizione > 0 ? posizione : -1);
+        memorizza(r, posizione > 0 ? posizione : -1, n);
     }
     if (m_stato.TipoRecord == QLatin1String("E") || m_stato.TipoRecord == QLatin1String("F"))
         NUOVORECORDQUADRO();

@@ -151,6 +151,9 @@ struct RecordMemorizzato {
     QString cfd;
     QString campo;      // 1898 characters
     QString servizio;   // 20 digits
+    // When known, how many characters of `campo` come before the blanks
+    // that fill it up to its closing character; -1 when not known.
+    qsizetype contenuto = -1;
 };
 
 // Where finished records go: the work table in a run, a list in tests.
@@ -184,8 +187,9 @@ private:
 
 // Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
 // A run's records are first set aside out of the table, as the bytes the
-// table would hold (in a nameless file of the system's cache, not the
-// process's memory), while they take no more than `limitePredefinito`
+// table would hold less the blanks that fill each one up to its closing
+// character, put back when it is read (in a nameless file of the system's
+// cache, not the process's memory), while they take no more than `limitePredefinito`
 // bytes: the file assembly reads them from there, which spares storing
 // tens of megabytes in the private table and reading them back. Past the limit every record
 // kept goes into the table, in the order received, and so does each
@@ -230,6 +234,10 @@ private:
         std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio
         std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
         qsizetype lunghezza = 0;
+        // The bytes set aside: the characters before the blanks that fill
+        // the record, then its closing character (`lunghezza` when nothing
+        // was left out).
+        qsizetype tenuti = 0;
         std::size_t dichiarazione = 0; // in m_dichiarazioni
         struct Resto {
             QString servizio;   // when not 20 digits
@@ -243,6 +251,8 @@ private:
         QString cfd;
     };
     QString servizio(const Trattenuto &t) const;
+    // The record's bytes as they were received, from the `tenuti` set aside.
+    static void espandi(const Trattenuto &t, const char *tenuti, char *record);
     static QString chiave(const QString &codazi, const QString &cfd);
     void versaNellaTabella();
 
@@ -259,6 +269,7 @@ private:
     // process's memory; read back a declaration at a time into one buffer.
     mutable FileAppoggio m_appoggio;
     mutable QByteArray m_lettura;
+    mutable QByteArray m_tenuti;
     QByteArray m_conversione;
     std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
     // The declaration of the last record: the next ones are nearly always its.
@@ -407,8 +418,9 @@ private:
     // testo, the trimmed number, becomes valore right-aligned in 16 and is
     // written; testo may lie in valore, and is not read once valore changes.
     void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo);
-    // Stores a finished record; posizione is its mark (0-4), -1 for none.
-    void memorizza(const QString &campo, int posizione);
+    // Stores a finished record; posizione is its mark (0-4), -1 for none;
+    // contenuto as RecordMemorizzato has it.
+    void memorizza(const QString &campo, int posizione, qsizetype contenuto = -1);
     // The record under construction becomes the header alone (with the
     // payee's code, or blanks in its place).
     void iniziaRecord(bool conPercipiente);
