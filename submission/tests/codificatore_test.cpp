@@ -633,4 +633,58 @@ TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
               QStringLiteral("00000000000000000001"));
 }
 
+// The records set aside come back as they were received, whatever part of
+// them the writer said was filler: in memory and from the work table.
+TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
+{
+    const auto record = [](const QString &inizio, QChar chiusura) {
+        return inizio + QString(kLunghezzaRecord - 1 - inizio.size(), QLatin1Char(' ')) + chiusura;
+    };
+    struct Caso {
+        const char *nome;
+        QString campo;
+        qsizetype contenuto;
+    };
+    std::mt19937 caso(61);
+    QString pieno(kLunghezzaRecord, QLatin1Char(' '));
+    for (QChar &ch : pieno)
+        ch = QLatin1Char(char('A' + caso() % 26));
+    const std::vector<Caso> casi{
+        {"riempito di spazi", record(QStringLiteral("G  RSSMRA70A01H501S00000001"), QLatin1Char('A')), 27},
+        {"spazi anche nel contenuto", record(QStringLiteral("H  X   "), QLatin1Char('A')), 7},
+        {"contenuto non detto", record(QStringLiteral("E  QQ"), QLatin1Char('A')), -1},
+        {"senza spazi", pieno, kLunghezzaRecord - 1},
+        {"chiusura diversa", record(QStringLiteral("F"), QLatin1Char('Z')), 1},
+        {"nessun contenuto", record(QString(), QLatin1Char('A')), 0},
+        {"non ASCII", record(QStringLiteral("G  \u00c8 PERCIPIENTE"), QLatin1Char('A')), 16},
+        {"corto", QStringLiteral("A  B"), 1},
+        {"vuoto", QString(), -1},
+    };
+    for (const bool tabella : {false, true}) {
+        SCOPED_TRACE(tabella ? "dalla tabella" : "in memoria");
+        test::ArchivioDiProva a;
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        DepositoSuppMagnetico deposito(a.db());
+        int servizio = 0;
+        for (const Caso &c : casi)
+            deposito.memorizza({QStringLiteral("005"), CFD, c.campo,
+                                QString::number(++servizio).rightJustified(20, QLatin1Char('0')), c.contenuto});
+        QStringList letti;
+        if (tabella) {
+            deposito.scarica();
+            ASSERT_FALSE(deposito.inMemoria());
+            auto righe = a.db().openQuery(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO ORDER BY SERVIZIO"));
+            for (; !righe->eof(); righe->moveNext())
+                letti << righe->text(QStringLiteral("CAMPO"));
+        } else {
+            ASSERT_TRUE(deposito.inMemoria());
+            for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD))
+                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii));
+        }
+        ASSERT_EQ(letti.size(), qsizetype(casi.size()));
+        for (size_t k = 0; k < casi.size(); ++k)
+            EXPECT_EQ(letti[qsizetype(k)], casi[k].campo) << casi[k].nome;
+    }
+}
+
 } // namespace
