@@ -13,6 +13,7 @@
 #include "tracciatog.h"
 #include "tracciatost.h"
 #include "tracciatosx.h"
+#include "platform/ascii.h"
 #include "platform/win1252.h"
 
 #include <QHash>
@@ -414,6 +415,10 @@ const Indice &indiceCampi()
 
 QString maiuscole(const QString &t)
 {
+    // Printable ASCII with no small letter is its own capital (most values
+    // are): no copy made.
+    if (printableAsciiCapitals(t))
+        return t;
     // As the boxes turn a typed key: a letter whose capital the code page
     // lacks as one character stays as it is.
     QString u = t;

@@ -364,11 +364,23 @@ namespace {
 // rather than by its name: the check runs for every value written.
 std::optional<TabellaCodici> tabellaDellaVoce(const Campo &c)
 {
+    // The entries seen last, by their address (the entries of a catalogue
+    // lie side by side, so those a run writes seldom share a place), in
+    // front of all those seen: a run checks millions of values.
+    struct Vista {
+        const Campo *campo = nullptr;
+        std::optional<TabellaCodici> tabella;
+    };
+    thread_local std::array<Vista, 512> recenti{};
+    Vista &recente = recenti[(reinterpret_cast<std::uintptr_t>(&c) / sizeof(Campo)) % recenti.size()];
+    if (recente.campo == &c)
+        return recente.tabella;
     thread_local std::unordered_map<const Campo *, std::optional<TabellaCodici>> viste;
-    const auto it = viste.find(&c);
-    if (it != viste.end())
-        return it->second;
-    return viste.emplace(&c, tabellaDelCampo(c.nome)).first->second;
+    auto it = viste.find(&c);
+    if (it == viste.end())
+        it = viste.emplace(&c, tabellaDelCampo(c.nome)).first;
+    recente = {&c, it->second};
+    return it->second;
 }
 
 } // namespace
