@@ -446,6 +446,19 @@ void certificazioneIncompleta(const QString &codazi, const QString &cfd, const Q
 std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, const QString &tabella,
                                                               const QString &codazi, const QString &cfd)
 {
+    // Counted first: the list holds rows of the declaration only, each pair
+    // of company code and CFS listed once, so it holds each of them once
+    // unless the declarant's own pair is listed again as a linked company's.
+    // When it holds as many as the declaration has, none is left out.
+    const db::Value tutte = db.scalar(
+        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN "
+                       "(SELECT ?1 UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) = "
+                       "(SELECT count(*) FROM TABAPPOSTAMPA) "
+                       "AND NOT EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND CODAZI = ?1 AND CFS = ?2)")
+            .arg(tabella),
+        {codazi, cfd});
+    if (tutte.toInt() != 0)
+        return std::nullopt;
     // The declaration's rows less the listed ones, compared as the keys'
     // collation has them (trailing blanks do not count); one sort of the
     // declaration's rows, the list read once.

@@ -94,7 +94,9 @@ struct CertificazioneEsclusa {
 // declarant's, CODAZI the declarant's or a linked agent's, any CFS) that the
 // work list TABAPPOSTAMPA does not hold; none when it holds them all. Record
 // B counts every such certification, so whatever path leaves one out, the
-// run stops here rather than write a file that contradicts itself.
+// run stops here rather than write a file that contradicts itself. The list
+// must hold only rows of the declaration, stored once for each pair of
+// company code and CFS it was filled for.
 std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, const QString &tabella,
                                                               const QString &codazi, const QString &cfd);
 // Why the certification `e` is not in the list when its payee is there: its

@@ -1326,6 +1326,14 @@ TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
          fuori(QStringLiteral("20"), CFP_F, AZ2, cfs(CFD, AZ2))},
         {"ditta collegata con il CFS vuoto", [&](Fixture &f) { f.certificazione(AZ2, QStringLiteral("  "), CFP_F, 20); },
          fuori(QStringLiteral("20"), CFP_F, AZ2, cfs(QString(), AZ2))},
+        // Its six certifications listed twice, as many as the six left out.
+        {"ditta del dichiarante collegata a se stessa",
+         [&](Fixture &f) {
+             f.agente(AZ, CFD);
+             for (int seq = 20; seq < 26; ++seq)
+                 f.certificazione(AZ, QString(), CFP_B, seq);
+         },
+         fuori(QStringLiteral("20"), CFP_B, AZ, cfs(QString(), AZ))},
     };
     struct Prova : GenerazioneG {
         void TestBody() override {}
