@@ -32,7 +32,9 @@ tools/deps.sh ||
 { read -r PROGRAMMI && read -r ARCHIVI; } < <(tools/impostazioni.sh) ||
   fallito "lettura del file delle impostazioni." \
     "Controllare che il file ${KV770_SETTINGS:-~/.config/TREVALON/LUMPAGHE.ini} sia leggibile, poi rilanciare ./run.sh."
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release ||
+# clang, as the tests' builds (test.sh): the suite that runs is the one
+# they test.
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release ||
   fallito "configurazione della compilazione (cmake)." \
     "Leggere l'errore qui sopra; se la cartella $ROOT/build e' rimasta da un'altra versione, cancellarla e rilanciare ./run.sh."
 # Only what the user runs: the programs, the template archive, the page

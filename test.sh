@@ -19,20 +19,16 @@ run() {
 # Both builds fail on any compiler warning, and compile the files of each
 # test program and each library in batches of eight (KV_UNITY): most of a
 # file's compile time is the headers it includes.
-run build-test -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON
+# Both builds are compiled by clang, as run.sh compiles the suite
+# (tools/deps.sh installs it).
+run build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer
 # build leaves the test out).
 tools/layout.sh build-test
 # The sanitizer build carries no debug information: it is a third of the
 # compile time, and a report's stack trace still names the functions
-# (rebuild with -g for file and line). It is compiled by clang when clang is
-# installed: the instrumented suite then takes some 40% less compile time
-# than with g++.
-compilatore=()
-if command -v clang++ >/dev/null; then
-  compilatore=(-DCMAKE_CXX_COMPILER=clang++)
-fi
-run build-sanitize "${compilatore[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
+# (rebuild with -g for file and line).
+run build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
   -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

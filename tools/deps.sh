@@ -2,11 +2,13 @@
 # Installs the Debian packages the suite needs to build, test and run,
 # only those still missing, and makes the Italian locale available.
 set -euo pipefail
-PACKAGES=(build-essential cmake ninja-build pkg-config
+PACKAGES=(build-essential clang lld cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libsqlite3-dev sqlite3 libgtest-dev googletest
   fonts-liberation fonts-dejavu-core locales poppler-utils xdg-utils
   xvfb cups cups-daemon cups-client qt6-translations-l10n)
+# clang: the compiler of every build (g++ takes twice its time on the suite);
+# lld: the linker, faster than the system one.
 # cups: the tests print on the queues of a private CUPS server of their own
 # (tools/cupsprova.sh), never on the system's. xvfb: the layout test's display.
 # qt6-translations-l10n: Qt's Italian texts (qtbase_it.qm) for the standard
