@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <utility>
+
+#include <unistd.h>
 
 // Texts in the failure messages of the tests.
 inline std::ostream &operator<<(std::ostream &os, const QString &s)
@@ -31,12 +34,19 @@ inline QString q(const char *s)
     return QString::fromUtf8(s);
 }
 
+// The file of an archive to start a case from (see ArchivioPreparato).
+struct CopiaDi {
+    QString modello;
+};
+
 class ArchivioDiProva {
 public:
-    ArchivioDiProva()
+    ArchivioDiProva() : ArchivioDiProva(CopiaDi{QStringLiteral(KV_TEMPLATE_PATH)}) {}
+    // A copy of an archive filled before, in a temporary folder of its own.
+    explicit ArchivioDiProva(const CopiaDi &copia)
     {
         m_percorso = m_dir.filePath(QStringLiteral("SKVPORTA.MDB"));
-        QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), m_percorso);
+        QFile::copy(copia.modello, m_percorso);
         QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         archivio.DBArchivio = db::Database::open(m_percorso);
     }
@@ -89,6 +99,44 @@ public:
     Archivio archivio;
 
 private:
+    QTemporaryDir m_dir;
+    QString m_percorso;
+};
+
+// An archive filled once for a whole test program, whose cases each start
+// from a copy of its file (ArchivioDiProva(CopiaDi{preparato.percorso()}))
+// instead of adding the same rows anew, each row its own synced commit:
+//
+//   static const ArchivioPreparato preparato([](ArchivioDiProva &a) { ... });
+//
+// `riempi` adds its rows in one transaction; the archive is closed before
+// any copy is taken.
+class ArchivioPreparato {
+public:
+    explicit ArchivioPreparato(const std::function<void(ArchivioDiProva &)> &riempi)
+    {
+        m_dir.setAutoRemove(false);
+        m_percorso = m_dir.filePath(QStringLiteral("SKVPORTA.MDB"));
+        ArchivioDiProva a;
+        {
+            db::Transaction tr(a.db());
+            riempi(a);
+            tr.commit();
+        }
+        CHIUDIARCHIVIO(a.archivio);
+        QFile::copy(a.percorso(), m_percorso);
+    }
+    // Removed by the process that made it, never by a forked child.
+    ~ArchivioPreparato()
+    {
+        if (getpid() == m_processo)
+            m_dir.remove();
+    }
+    QString percorso() const { return m_percorso; }
+    CopiaDi copia() const { return CopiaDi{m_percorso}; }
+
+private:
+    pid_t m_processo = getpid();
     QTemporaryDir m_dir;
     QString m_percorso;
 };

@@ -30,9 +30,11 @@ public:
     void certificazioneDip(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp)
     {
         const std::int64_t seq = ++m_seq;
+        db::Transaction tr(db());
         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
             aggiungi(QString::fromLatin1(t),
                      {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}});
+        tr.commit();
     }
     void certificazioneAut(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp)
     {
@@ -50,10 +52,12 @@ public:
     // The 31 rows the summary program creates, every field "0".
     void quadroSXCompleto(const QString &codazi, const QString &cfd)
     {
+        db::Transaction tr(db());
         for (int i = 1; i <= 31; ++i)
             rigoSX(codazi, cfd, QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')),
                    {{"SX_1", "0"}, {"SX_2", "0"}, {"SX_3", "0"}, {"SX_4", "0"}, {"SX_5", "0"}, {"SX_6", "0"},
                     {"SX_7", "0"}, {"SX_8", "0"}, {"SX_9", "0"}, {"SX_10", "0"}});
+        tr.commit();
     }
     QString sx(const QString &codazi, const QString &cfd, const QString &seq, const char *campo)
     {

@@ -17,12 +17,14 @@ public:
     // The declaration, its linked company and two payees under each.
     void ritorno(const db::Value &fr43 = QStringLiteral("0"))
     {
+        db::Transaction tr(db());
         frontespizio(QStringLiteral("001"), kDch, {{"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}, {"FR_43", fr43}});
         sostituto(QStringLiteral("002"), kSos, QStringLiteral("001"), {{"ASOST_1", "ALFA SRL"}});
         for (const char *az : {"001", "002"}) {
             percettore(QLatin1String(az), kP1, QStringLiteral("D"), QStringLiteral("VERDI"), QStringLiteral("LUIGI"));
             percettore(QLatin1String(az), kP2, QStringLiteral("D"), QStringLiteral("BIANCHI"), QStringLiteral("GIANNI"));
         }
+        tr.commit();
     }
     QString fr43()
     {

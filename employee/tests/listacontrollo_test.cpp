@@ -77,9 +77,13 @@ TEST_F(Lista, IntestazioneRigheENote)
 
 TEST_F(Lista, PagineDa66Righe)
 {
-    for (int i = 0; i < 130; ++i)
-        a.percettore(q("002"), QStringLiteral("ZZZ%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
-                     q("X"));
+    {
+        db::Transaction tr(a.db());
+        for (int i = 0; i < 130; ++i)
+            a.percettore(q("002"), QStringLiteral("ZZZ%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
+                         q("X"));
+        tr.commit();
+    }
     const QStringList r = righe(q("002"), kSos);
     ASSERT_EQ(r.size(), 132);
     ASSERT_TRUE(lista.stampa(p, r, kDch, kSos, intestazione(true)));
@@ -231,9 +235,13 @@ private:
 TEST_F(Lista, LaStampaNonTieneLArchivioAlleAltrePostazioni)
 {
     // Two pages; while the printer takes them, another workstation stores.
-    for (int i = 0; i < 70; ++i)
-        a.percettore(q("002"), QStringLiteral("YYY%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
-                     q("X"));
+    {
+        db::Transaction tr(a.db());
+        for (int i = 0; i < 70; ++i)
+            a.percettore(q("002"), QStringLiteral("YYY%1A01F205X").arg(i, 6, 10, QChar('0')).left(16), q("D"), q("NOME"),
+                         q("X"));
+        tr.commit();
+    }
     a.certificazione(q("002"), kDch, kSos, kP1);
     const QStringList r = righe(q("002"), kSos);
     StampanteLenta lenta(a.db(), a.percorso());

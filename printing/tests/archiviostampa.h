@@ -40,10 +40,12 @@ public:
                         Campi c1 = {}, Campi c2 = {}, Campi c3 = {}, Campi c4 = {})
     {
         const Campi chiave = {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
+        db::Transaction tr(db());
         aggiungi(QStringLiteral("QUADROLDIP1"), chiave, c1);
         aggiungi(QStringLiteral("QUADROLDIP2"), chiave, c2);
         aggiungi(QStringLiteral("QUADROLDIP3"), chiave, c3);
         aggiungi(QStringLiteral("QUADROLDIP4"), chiave, c4);
+        tr.commit();
     }
     void certificatoAut(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp, int seq,
                         Campi campi = {})

@@ -207,6 +207,7 @@ protected:
         p.endDoc();
         // Self-employment, through its staged row.
         const Fixture aut = fixturePiuLarga(modulo(Pagina::Autonomo), larghezza);
+        db::Transaction tr(a.db());
         a.db().execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
         a.db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
         a.db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
@@ -221,6 +222,7 @@ protected:
         a.aggiungi(QStringLiteral("TABAPPOSTAMPA"), {{"ncomunicaz", 9999}, {"CODAZI", "001"},
                                                      {"CFD", aut.riga(QStringLiteral("CFD"))}, {"CFS", CFS1},
                                                      {"CFP", CFP1}, {"SEQ", 1}});
+        tr.commit();
         pagine.STAMPACERTIFAUT();
         p.endDoc();
         // Section ST: twelve rows; section SX: every row.

@@ -48,8 +48,10 @@ void frontespizioComune(ArchivioStampa &a)
             {"FR_53", "1"}, {"FR_57", "GIALLI CARLO"}, {"FR_58", "BLU MARIA"}, {"FR_59", "  VERDI GIUSEPPE"},
             {"FR_60", "NERI ANNA"}, {"FR_61", "1"}, {"FR_62", "1"}, {"FR_64", "5"}, {"FR_65", "0"},
             {"FR_66", "1"}, {"FR_67", "0"}, {"FR_68", "CFINTERMEDIARIO1"}};
+    db::Transaction tr(a.db());
     for (const auto &[nome, valore] : campi)
         a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET %1 = ?").arg(QString::fromLatin1(nome)), {valore});
+    tr.commit();
 }
 
 // Page 2 from row 13.25 on, the same for both kinds of declarant.
@@ -205,9 +207,13 @@ TEST_F(PagineDipendente, Pagina1OgniCampo)
                                                     {"LDIP1_63", "TESTO63"}, {"LDIP1_30", "1"}, {"LDIP1_31", 31},
                                                     {"LDIP1_37", "TESTO37"}, {"LDIP1_38", "2"}, {"LDIP1_39", "3"},
                                                     {"LDIP1_56", 56}});
-    for (int i = 0; i < nomi.size(); ++i)
-        a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET %1 = ?").arg(QString::fromLatin1(nomi[i])),
-                       {importoK(importi[i])});
+    {
+        db::Transaction tr(a.db());
+        for (int i = 0; i < nomi.size(); ++i)
+            a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET %1 = ?").arg(QString::fromLatin1(nomi[i])),
+                           {importoK(importi[i])});
+        tr.commit();
+    }
     const RigaDati ldip1 = riga("QUADROLDIP1");
     const RigaDati perc = riga("PERCETTORI");
     ASSERT_TRUE(pagine.stampalavdip1(appoggio, ldip1, &perc));

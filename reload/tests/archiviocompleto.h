@@ -47,7 +47,17 @@ inline void frontespizio(ArchivioDiProva &a, const QString &codazi, const QStrin
                        {valore, codazi});
 }
 
+inline void righeDichiarazioni(ArchivioDiProva &a);
+
+// The rows below in one commit, not one commit a row.
 inline void dichiarazioni(ArchivioDiProva &a)
+{
+    db::Transaction tr(a.db());
+    righeDichiarazioni(a);
+    tr.commit();
+}
+
+inline void righeDichiarazioni(ArchivioDiProva &a)
 {
     frontespizio(a, "001", PF, { {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_4", "0"},
                                 {"FR_5", "0"}, {"FR_6", "1"}, {"FR_7", "12345"}, {"FR_8", "051123456"},

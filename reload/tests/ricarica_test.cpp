@@ -580,8 +580,12 @@ TEST_F(Ricarica, UnTestoBiancoInCampoNumericoVale0)
 
 TEST_F(Ricarica, SenzaCodiciLiberiIlSostitutoNonSiCreaENullaCambia)
 {
-    for (int c = 1; c <= 999; ++c)
-        a.aggiungi("FRONTESPIZIO", {{"CODAZI", QString::number(c).rightJustified(3, '0')}, {"CFD", c == 1 ? CFD : "X"}});
+    {
+        db::Transaction tr(a.db());
+        for (int c = 1; c <= 999; ++c)
+            a.aggiungi("FRONTESPIZIO", {{"CODAZI", QString::number(c).rightJustified(3, '0')}, {"CFD", c == 1 ? CFD : "X"}});
+        tr.commit();
+    }
     carica([](FileDiProva &f) {
         f.elementi('H', CFD, 1, PERC, {el("AU000000", AGENTE), el("AU001002", "ROSSI"), num("AU001019", "10")});
     });

@@ -58,13 +58,15 @@ const char *nome(Azione a)
 const QStringList kQuadri = {q("QUADROLDIP1"), q("QUADROLDIP2"), q("QUADROLDIP3"),
                              q("QUADROLDIP4"), q("QUADROLAUT"),  q("QUADROST")};
 
-// The archive of every case: declarations 001 and 003, agent 002 linked to
-// 001, a payee with an employee-income and a self-employment
-// certification, an ST row and the thirty-one SX rows of each declaration,
-// a sender.
-class Ambiente {
-public:
-    Ambiente()
+// The archive every case starts from, filled once: declarations 001 and
+// 003, agent 002 linked to 001, a payee with an employee-income and a
+// self-employment certification, an ST row and the thirty-one SX rows of
+// each declaration, a sender.
+struct Partenza {
+    std::int64_t seqDip = 0, seqAut = 0, seqSt = 0;
+    ArchivioPreparato archivio{[this](ArchivioDiProva &a) { riempi(a); }};
+
+    void riempi(ArchivioDiProva &a)
     {
         a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"FR_3", q("ALFA SPA")}, {"FR_43", q("1")},
                                        {"FR_44", q("1")}, {"FR_45", q("1")}, {"FR_46", q("1")}});
@@ -102,6 +104,22 @@ public:
                            {totale, totale, codazi});
         a.aggiungi(q("ANAFORNMAGNETICO"), {{"CODFORNITORE", q("001")}, {"FORN_1", q("1")}, {"FORN_2", q("NERI")},
                                            {"FORN_3", q("ANNA")}});
+    }
+};
+
+const Partenza &partenza()
+{
+    static const Partenza p;
+    return p;
+}
+
+// One case's own copy of that archive.
+class Ambiente {
+public:
+    Ambiente()
+        : a(partenza().archivio.copia()), seqDip(partenza().seqDip), seqAut(partenza().seqAut),
+          seqSt(partenza().seqSt)
+    {
         altra = db::Database::open(a.percorso());
     }
 

@@ -297,6 +297,7 @@ struct Caso {
 // field as the template leaves it: numbers 0, texts Null).
 void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
 {
+    db::Transaction tr(f.ar.db());
     f.percettore(AZ, CFP1, QStringLiteral("D"));
     f.propria(CFP1, 1);
     for (const Impostazione &i : campi) {
@@ -305,6 +306,7 @@ void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
                                                                 : QStringLiteral("QUADROLDIP") + c.left(1);
         f.ar.db().execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(tabella, c.mid(2)), {i.valore});
     }
+    tr.commit();
 }
 
 } // namespace
@@ -874,6 +876,8 @@ public:
     void SetUp() override
     {
         Fixture &f = fx;
+        // Every row in one commit, not one commit a row.
+        db::Transaction tr(f.ar.db());
         // Declarant's payees.
         f.percettore(AZ, CFP_A, QStringLiteral("D"),
                      {{"PERC_1", "DELLE PIANE SANTAMARIA CORSINI"}, {"PERC_2", "Lucia"}, {"PERC_3", "F"},
@@ -914,6 +918,7 @@ public:
         f.certificazione(AZ2, CFS2, CFP_E, 7, {{"LDIP1_1", 777.0}, {"LDIP1_60", 50.0}, {"LDIP1_37", "33333333333"}},
                          {}, {}, {{"LDIP4_2", 7.0}});
         f.certificazione(AZ2, CFS2, CFP_F, 8, {{"LDIP1_1", 60.0}});
+        tr.commit();
     }
 
     // The records G of a run in export mode with only the employee box.

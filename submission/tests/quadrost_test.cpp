@@ -24,6 +24,7 @@ protected:
     // 2002, tax code n).
     void riga(const char *codazi, const QString &cfs, int n, kv::test::ArchivioDiProva::Campi campi = {})
     {
+        db::Transaction tr(db());
         a.aggiungi(QStringLiteral("QUADROST"),
                    {{"CODAZI", codazi}, {"CFD", CFD}, {"CFS", cfs}, {"SEQ", n},
                     {"ST_1", QStringLiteral("%1%2").arg(2002 + (n - 1) / 12).arg((n - 1) % 12 + 1, 2, 10, QLatin1Char('0'))},
@@ -31,11 +32,14 @@ protected:
         for (const auto &[nome, valore] : campi)
             db().execute(QStringLiteral("UPDATE QUADROST SET %1 = ?1 WHERE SEQ = ?2").arg(QString::fromLatin1(nome)),
                          {valore, n});
+        tr.commit();
     }
     void righe(const char *codazi, const QString &cfs, int da, int a)
     {
+        db::Transaction tr(db());
         for (int n = da; n <= a; ++n)
             riga(codazi, cfs, n);
+        tr.commit();
     }
     // Section ST of the declaration as the run encodes it: the own rows, a
     // close, each linked company's rows, a close.

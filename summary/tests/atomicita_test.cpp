@@ -23,13 +23,18 @@ QStringList fotografia(db::Database &db)
 TEST(AtomicitaSX, MemorizzazioneInterrottaNonLasciaNulla)
 {
     auto a = std::make_unique<ArchivioQuadroSX>();
-    a->frontespizio(q("001"), q("RSSMRA70A01H501S"), {{"FR_46", q("0")}});
-    for (int n = 1; n <= 31; ++n) {
-        a->aggiungi(q("QUADROSX"), {{"CODAZI", q("001")},
-                                    {"CFD", q("RSSMRA70A01H501S")},
-                                    {"SEQ", QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))}});
-        for (int k = 1; k <= 10; ++k)
-            a->impostaSX(q("001"), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1().constData(), k, q("0"));
+    {
+        db::Transaction tr(a->db());
+        a->frontespizio(q("001"), q("RSSMRA70A01H501S"), {{"FR_46", q("0")}});
+        for (int n = 1; n <= 31; ++n) {
+            a->aggiungi(q("QUADROSX"), {{"CODAZI", q("001")},
+                                        {"CFD", q("RSSMRA70A01H501S")},
+                                        {"SEQ", QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))}});
+            for (int k = 1; k <= 10; ++k)
+                a->impostaSX(q("001"), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1().constData(), k,
+                             q("0"));
+        }
+        tr.commit();
     }
     const QStringList prima = fotografia(a->db());
     const QString percorso = a->percorso();
