@@ -7,6 +7,9 @@
 //   if (!test::discoPiccoloConcesso()) GTEST_SKIP() << test::kDiscoPiccoloNegato;
 //   const test::EsitoFiglio e = test::suDiscoPiccolo("Suite.FiglioDiscoPieno");
 //   EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
+// A child that writes less than the disk holds fills it first
+// (riempiDiscoPiccolo).
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,6 +31,22 @@ inline bool discoPiccoloConcesso()
     QProcess prova;
     prova.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
     return prova.waitForFinished(60000) && prova.exitStatus() == QProcess::NormalExit && prova.exitCode() == 0;
+}
+
+// Fills the small disk but for `liberi` bytes, with a file in a folder of
+// its own (not among the files a test lists in `cartella`): the disk is full
+// however little the program under test writes.
+inline bool riempiDiscoPiccolo(const QString &cartella, qint64 liberi = 4096)
+{
+    if (!QDir(cartella).mkpath(QStringLiteral("riempitivo")))
+        return false;
+    QFile f(cartella + QStringLiteral("/riempitivo/pieno.bin"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray blocco(4096, 'x');
+    while (f.write(blocco) == blocco.size()) {
+    }
+    return f.size() > liberi && f.resize(f.size() - liberi);
 }
 
 struct EsitoFiglio {

@@ -585,7 +585,7 @@ void QtPrinter::replayHeld()
             m_painter->drawText(h.at, h.text);
             break;
         case Held::Kind::Picture:
-            m_painter->drawImage(h.rect, h.picture);
+            drawOnPage(h.rect, h.picture);
             break;
         }
     }
@@ -695,7 +695,39 @@ void QtPrinter::drawPicture(const QImage &picture, double x, double y, double wi
         m_held.push_back(Held{Held::Kind::Picture, {}, {}, {}, picture, rect});
         return;
     }
-    m_painter->drawImage(rect, picture);
+    drawOnPage(rect, picture);
+}
+
+// The forms are one-bit pictures, white (0) and black (1), as their files
+// store them. Handed over so, the PDF writer turns each into a full-colour
+// copy of every pixel, then a grey one it compresses: most of a print's time
+// and of the file's size. The same picture with its bits the other way
+// round and black first in its colour table is written as it is, a one-bit
+// mask painted in the pen's colour (black, set when the painter opens) over
+// the page. A form is the first thing drawn on its page, so its white, left
+// unpainted, is the blank paper either way.
+const QImage &QtPrinter::onPaper(const QImage &picture)
+{
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    const QList<QRgb> colours = picture.colorTable();
+    if (picture.depth() != 1 || colours.size() != 2 || colours[0] != white || colours[1] != black)
+        return picture;
+    const qint64 key = picture.cacheKey();
+    for (const auto &[k, mask] : m_masks)
+        if (k == key)
+            return mask;
+    if (m_masks.size() >= 32) // a long life drawing ever new pictures
+        m_masks.clear();
+    QImage mask = picture.convertToFormat(QImage::Format_Mono);
+    mask.invertPixels();
+    mask.setColorTable({black, white});
+    m_masks.emplace_back(key, std::move(mask));
+    return m_masks.back().second;
+}
+
+void QtPrinter::drawOnPage(const QRectF &rect, const QImage &picture)
+{
+    m_painter->drawImage(rect, onPaper(picture));
 }
 
 double QtPrinter::measureWidth(const QString &text) const

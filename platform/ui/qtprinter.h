@@ -126,6 +126,10 @@ private:
     QString targetPath() const { return holding() ? m_runPath : m_pdfPath; }
     void openPainter();
     void replayHeld();
+    // Draws a picture on the open page (see onPaper()).
+    void drawOnPage(const QRectF &rect, const QImage &picture);
+    // The form a picture is handed to the painter in (see the definition).
+    const QImage &onPaper(const QImage &picture);
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
     // Opens the file the job or run is written to (m_jobFd, and m_jobFile
     // when it has a hidden name); discardJobFile() drops it.
@@ -145,6 +149,9 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
+    // onPaper()'s masks, by the picture's cache key: made once, so that
+    // every page drawing a form shares one copy of it in the file.
+    std::vector<std::pair<qint64, QImage>> m_masks;
     QString m_pdfPath; // empty for a system printer
     QString m_jobFile; // the hidden name of the open job's PDF file; empty when unnamed
     int m_jobFd = -1;  // its descriptor

@@ -142,6 +142,7 @@ TEST_F(ProcessoQuadratura, FiglioDiscoPieno)
     if (piena.isEmpty())
         GTEST_SKIP() << "solo come processo figlio";
     qputenv("KV770_PDF", QFile::encodeName(piena));
+    ASSERT_TRUE(test::riempiDiscoPiccolo(piena));
     riempi(p.archivio());
     ASSERT_TRUE(p.esegui(q("KVPRTSUM"), {"clic|cmdseltutti", "clic|Option5_1", "clic|Option2_1", "clic|cmdstampa_0",
                                          "clic|cmdseltutti", "clic|Option5_2", "clic|cmdstampa_0"}))

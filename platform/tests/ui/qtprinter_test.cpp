@@ -6,9 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -324,6 +329,111 @@ TEST_F(QtPrinterPdf, ARunWritesItsJobsIntoOneFileNamedWhenItEnds)
     p->endDoc();
     EXPECT_EQ(p->writtenFiles(), (QStringList{file, path("Modello 770 esecuzione-2.pdf"), path("stampante.pdf")}));
     EXPECT_EQ(pdfPageCount(path("Modello 770 esecuzione-2.pdf")), 1);
+}
+
+namespace {
+
+// A form as the program folder stores it: one bit a pixel, white first in
+// its colour table. Boxes of 3 pixels' lines and their captions, at 200 dots
+// an inch on 20 x 28 cm.
+QImage formPicture()
+{
+    QImage grey(1575, 2205, QImage::Format_Grayscale8);
+    grey.fill(Qt::white);
+    {
+        QPainter painter(&grey);
+        painter.setPen(QPen(Qt::black, 3));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+        for (int y = 60; y + 70 < grey.height(); y += 90)
+            for (int x = 40; x + 180 < grey.width(); x += 190) {
+                painter.drawRect(x, y + 20, 180, 50);
+                painter.drawText(x, y + 14, QStringLiteral("Casella %1").arg(x * y % 977));
+            }
+        painter.fillRect(700, 1000, 100, 100, Qt::black);
+    }
+    QImage form = grey.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    form.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    return form;
+}
+
+// The grey of each pixel of a page of a PDF at 100 dots an inch, by pdftoppm
+// (poppler-utils); a null image when it cannot be rendered.
+QImage renderedPage(const QString &file, int page, const QString &root)
+{
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                                      QStringLiteral("-png"), QStringLiteral("-f"), QString::number(page),
+                                                      QStringLiteral("-l"), QString::number(page), file, root}) != 0)
+        return {};
+    const QFileInfo info(root);
+    const QStringList pngs = info.dir().entryList({info.fileName() + QStringLiteral("-*.png")});
+    return pngs.size() == 1 ? QImage(info.dir().filePath(pngs.first())) : QImage();
+}
+
+} // namespace
+
+// A form is printed as drawn, black on white paper, with the text printed
+// over it, on every page that draws it and in a run as in a job of its own;
+// and the file stays small: pages of forms are what an office prints by the
+// hundred.
+TEST_F(QtPrinterPdf, AFormPrintsBlackOnWhiteAndKeepsTheFileSmall)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm non installato";
+    const QImage form = formPicture();
+    const auto printPages = [&](kv::Printer &p) {
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                p.newPage();
+            p.paintPicture(form, 0, 0, 11340, 15876);
+            p.setFontName("Courier New");
+            p.setFontSize(12);
+            p.setCurrentX(567 * 3);
+            p.setCurrentY(567 * 2);
+            p.print(QStringLiteral("PAGINA %1").arg(page + 1));
+        }
+    };
+    auto job = QtPrinter::pdf(path("lavoro.pdf"));
+    printPages(*job);
+    job->endDoc();
+    auto run = QtPrinter::pdf(path("altro.pdf"));
+    run->beginRun(path("esecuzione.pdf"));
+    printPages(*run);
+    run->endRun();
+
+    for (const QString &file : {path("lavoro.pdf"), path("esecuzione.pdf")}) {
+        ASSERT_EQ(pdfPageCount(file), 3) << file.toStdString();
+        // The three pages share one copy of the form.
+        EXPECT_LT(QFileInfo(file).size(), 120 * 1024) << file.toStdString();
+        for (int page = 1; page <= 3; ++page) {
+            const QImage img = renderedPage(file, page, path(QStringLiteral("r%1-%2").arg(file.size()).arg(page)));
+            ASSERT_FALSE(img.isNull()) << file.toStdString() << " pagina " << page;
+            // A pixel of the page is two of the form's, which starts at the
+            // printable area, a sixth of an inch (240 twips) into the sheet.
+            const auto at = [&](int formX, int formY) {
+                return QPoint(int((formX + 200 / 6.0) / 2), int((formY + 200 / 6.0) / 2));
+            };
+            const auto grey = [&](int formX, int formY) { return qGray(img.pixel(at(formX, formY))); };
+            // The darkest pixel within one of the spot (a line 3 pixels wide
+            // of the form is one and a half of the page's).
+            const auto darkest = [&](int formX, int formY) {
+                int g = 255;
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        if (img.valid(at(formX, formY) + QPoint(dx, dy)))
+                            g = std::min(g, qGray(img.pixel(at(formX, formY) + QPoint(dx, dy))));
+                return g;
+            };
+            EXPECT_LT(grey(750, 1050), 64) << "riquadro nero, pagina " << page;
+            EXPECT_GT(grey(750, 1200), 224) << "carta bianca, pagina " << page;
+            EXPECT_GT(grey(1400, 2150), 224) << "carta bianca, pagina " << page;
+            int dark = 0, checked = 0;
+            for (int x = 240; x < 400; x += 8, ++checked)
+                dark += darkest(x, 60 + 90 * 3 + 20 + 1) < 128; // the top line of a box
+            EXPECT_EQ(dark, checked) << "linee delle caselle, pagina " << page;
+            EXPECT_EQ(pdfPageText(file, page), QStringLiteral("PAGINA %1").arg(page))
+                << file.toStdString();
+        }
+    }
 }
 
 TEST_F(QtPrinterPdf, ACancelledRunOrARunOfCancelledJobsLeavesNoFile)

@@ -309,6 +309,7 @@ TEST_F(ProcessoStampa, FiglioDiscoPieno)
     if (piena.isEmpty())
         GTEST_SKIP() << "solo come processo figlio";
     qputenv("KV770_PDF", QFile::encodeName(piena));
+    ASSERT_TRUE(test::riempiDiscoPiccolo(piena));
     aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD1}, {"FR_1", "ROSSI"}, {"FR_2", "MARIO"}, {"FR_14", "M"}});
     aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "BNCLRA80A41F205G"}, {"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
     aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "VRDGPP75C15L219H"}, {"PERC_1", "VERDI"}, {"PERC_11", "D"}});
