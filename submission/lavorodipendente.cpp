@@ -312,25 +312,25 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // by the engine as it reads them: each payee's own (ascending SEQ)
     // followed by those of its heirs in ascending CFP, payees in ascending
     // CFP. "e" marks an heir as "E" does; a Null type is neither, and its
-    // certifications are left for the guard below to name. Keys compare as
-    // the fields' collation has them (trailing blanks do not count). The
-    // rows are stored in that order, so their storing order is the list's,
-    // and numbered in it once all are stored (numeraLista). The heirs'
-    // part is read only for a company that has heirs. A mark of blanks or
-    // none is stored as "N". The selection reads only the archive's
-    // tables, never the list.
+    // certifications are left for the guard below to name, as are an
+    // heir's whose deceased (PERC_13) is no payee of the company other
+    // than an heir. Keys compare as the fields' collation has them
+    // (trailing blanks do not count): an heir sorts under its deceased's
+    // code as PERC_13 holds it. The company's payees are read once, heirs
+    // and others alike. The rows are stored in that order, so their
+    // storing order is the list's, and numbered in it once all are stored
+    // (numeraLista). A mark of blanks or none is stored as "N". The
+    // selection reads only the archive's tables, never the list.
     // Prepared once per run: the run's encoder belongs to one archive handle.
     db::Statement &elenca = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
         "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
-        "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
-        "UNION ALL "
-        "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
-        "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
-        "AND EXISTS (SELECT 1 FROM PERCETTORI h WHERE h.CODAZI = ?1 AND UPPER(TRIM(h.PERC_11)) = 'E')) l "
+        "SELECT CASE WHEN UPPER(TRIM(e.PERC_11)) = 'E' THEN e.PERC_13 ELSE e.CFP END AS PERCIPIENTE, "
+        "UPPER(TRIM(e.PERC_11)) = 'E' AS EREDE, e.CFP AS CHI FROM PERCETTORI e "
+        "WHERE e.CODAZI = ?1 AND (UPPER(TRIM(e.PERC_11)) <> 'E' OR (UPPER(TRIM(e.PERC_11)) = 'E' AND "
+        "EXISTS (SELECT 1 FROM PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = e.PERC_13 "
+        "AND UPPER(TRIM(p.PERC_11)) <> 'E')))) l "
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
 
