@@ -763,8 +763,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
-        // The last three amounts of the group being written, oldest first.
-        std::array<const CampoVoce *, 3> importiGruppo{};
+        // The last three amounts of the group being written, oldest first
+        // (their places in the table).
+        std::array<size_t, 3> importiGruppo{};
         size_t importi = 0;
         const std::span<const Voce> dd = lavdip::tabellaDD();
         const auto [campiDd, contenutiDd] = campi(dd, 4);
@@ -776,7 +777,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 // All three amounts strictly between 0 and 1 euro, in cents.
                 int sotto = 0;
                 for (size_t k = 0; k < importi; ++k) {
-                    const CampoVoce *importo = importiGruppo[k];
+                    // Null and 0 are not under 1 euro: not read.
+                    if (contenutiDd[importiGruppo[k]] != db::Cursor::Content::Other)
+                        continue;
+                    const CampoVoce *importo = &campiDd[importiGruppo[k]];
                     campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
                     const db::Value val = r4[*importo];
                     if (val.isNull())
@@ -800,7 +804,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                     std::move(importiGruppo.begin() + 1, importiGruppo.end(), importiGruppo.begin());
                     --importi;
                 }
-                importiGruppo[importi++] = &cv;
+                importiGruppo[importi++] = i;
             }
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;
