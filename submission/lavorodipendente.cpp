@@ -334,22 +334,48 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
 
+    // The same list when no certification is an heir's: the company's
+    // certifications of payees other than heirs in the order of the
+    // table's key (CFP, then SEQ, as the list has them), read with no
+    // sorting. Tried first; when the list it makes leaves a certification
+    // of the declaration out (an heir's, or one the guard below names),
+    // the list is made again by the statement above, so the list is
+    // always that statement's.
+    db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
+        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+        "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+        "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END "
+        "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND EXISTS (SELECT 1 FROM "
+        "PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = q.CFP AND UPPER(TRIM(p.PERC_11)) <> 'E') "
+        "ORDER BY q.CFP, q.SEQ"));
+
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    auto azienda = [&](const QString &az, const QString &agente) { elenca.execute({az, cfd, agente}); };
-
-    azienda(codazi, cfd);
-    auto agenti =
-        db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
-    for (; !agenti->eof(); agenti->moveNext())
-        azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
+    const auto lista = [&](db::Statement &elenco) {
+        elenco.execute({codazi, cfd, cfd});
+        auto agenti = db.openQuery(
+            QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
+        for (; !agenti->eof(); agenti->moveNext())
+            elenco.execute({agenti->text(QStringLiteral("CODAZI")), cfd, agenti->text(QStringLiteral("CFS"))});
+    };
+    lista(elencaSenzaEredi);
+    std::optional<CertificazioneEsclusa> fuori =
+        certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
+    if (fuori) {
+        db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+        lista(elenca);
+    }
     numeraLista(c);
     controllaLista(db);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
-    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd))
-        esclusa(db, codazi, cfd, *e);
+    // (A list none is left out of is the same list whichever statement
+    // made it: asked again only of the second.)
+    if (fuori)
+        fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
+    if (fuori)
+        esclusa(db, codazi, cfd, *fuori);
     t.commit();
 }
 
