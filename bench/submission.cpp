@@ -21,7 +21,8 @@
 //
 // For a profile: bench_submission --archivio <file> <declarations> builds the
 // archive alone; bench_submission --giro run <file> <folder> <declarations> 0
-// runs one generation on it.
+// runs one generation on it (an eighth argument: the bytes of records kept
+// in memory before the run sets them aside in its work table).
 #include "invio.h"
 #include "reload/lettura.h"
 #include "submission/generazione.h"
@@ -384,7 +385,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
-    if (argc == 7 && QByteArray(argv[1]) == "--giro")
+    // An eighth argument sets the bytes of records the run keeps in memory
+    // before it sets them aside in its work table: a small one makes a
+    // small archive take that path, for comparing its files.
+    if (argc == 8 && QByteArray(argv[1]) == "--giro")
+        DepositoSuppMagnetico::limitePredefinito = std::size_t(std::max(0LL, atoll(argv[7])));
+    if ((argc == 7 || argc == 8) && QByteArray(argv[1]) == "--giro")
         return giroIsolato(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                            atoi(argv[5]), atoll(argv[6]));
     // Only the archive, for a profile of one run: --archivio <file> <declarations>;

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -520,6 +521,15 @@ public:
     // or a real number, -0 too), found without making a Value: for runs
     // that pass over the many zero fields of wide rows. Errors as field().
     bool isZero(int column) const;
+    // What a field of the current row holds, told without making a Value:
+    // Null, the number 0 (whole or real, -0 too), or anything else. For
+    // runs that pass over the many empty fields of wide rows. Errors as
+    // field().
+    enum class Content : unsigned char { Null, Zero, Other };
+    Content content(int column) const;
+    // The same for each of `columns`, into `out` (as many): one check of
+    // the cursor for a whole row's fields.
+    void contents(std::span<const int> columns, Content *out) const;
     // The field of the current row as a number when the engine holds one
     // (whole or real; a whole number as field().toDouble() gives it), found
     // without making a Value: for runs that add up many fields. Nullopt for

@@ -301,6 +301,40 @@ bool Cursor::isZero(int column) const
     }
 }
 
+namespace {
+
+Cursor::Content contentOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Cursor::Content::Null;
+    case SQLITE_INTEGER: return sqlite3_value_int64(v) == 0 ? Cursor::Content::Zero : Cursor::Content::Other;
+    case SQLITE_FLOAT: return sqlite3_value_double(v) == 0.0 ? Cursor::Content::Zero : Cursor::Content::Other;   // exactly zero
+    default: return Cursor::Content::Other;
+    }
+}
+
+} // namespace
+
+Cursor::Content Cursor::content(int column) const
+{
+    checkColumn(column);
+    return contentOf(sqlite3_column_value(m_st, column));
+}
+
+void Cursor::contents(std::span<const int> columns, Content *out) const
+{
+    const int n = int(m_names.size());
+    if (!m_onRow || !isOpen()) {
+        checkOpen();
+        raise(ErrNoCurrentRecord);
+    }
+    for (const int column : columns) {
+        if (column < 0 || column >= n) [[unlikely]]
+            columnFailed(column);
+        *out++ = contentOf(sqlite3_column_value(m_st, column));
+    }
+}
+
 std::optional<double> Cursor::number(int column) const
 {
     checkColumn(column);

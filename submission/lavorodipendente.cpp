@@ -83,9 +83,32 @@ QString colonnaDi(const char *c)
     return QString::fromLatin1(c);
 }
 
+// lavdip::scrivi of the row's field `cv`, which holds `contenuto`: the value
+// is read only when it is something other than Null or a 0 its kind passes
+// over.
+bool scriviCampo(Codificatore &c, const ScrittoreLavoroDipendente::Riga &riga,
+                 const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, lavdip::Tipo tipo,
+                 int larghezza, std::int64_t rigo)
+{
+    switch (contenuto) {
+    case db::Cursor::Content::Null:
+        return false;
+    case db::Cursor::Content::Zero:
+        if (const lavdip::Zero z = lavdip::zeroDi(tipo); z != lavdip::Zero::Scritto) {
+            if (z == lavdip::Zero::PassatoAzzerando)
+                c.stato().ImportoFormattato.clear();
+            return false;
+        }
+        break;
+    case db::Cursor::Content::Other:
+        break;
+    }
+    return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
+}
+
 // Writes one row of a quadro table from the row's field `cv` under `rigo`.
 bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
-                const ScrittoreLavoroDipendente::CampoVoce &cv, std::int64_t rigo)
+                const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, std::int64_t rigo)
 {
     campo.voce = &cv;
     campo.rigo = rigo;
@@ -94,9 +117,8 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
-    // The field is read once: most hold 0 or nothing, which scrivi passes
-    // over at once.
-    return lavdip::scrivi(c, rigo, cv.colonna, riga[cv], v.tipo, v.larghezza, cv.nome, cv.catalogo);
+    // Most fields hold 0 or nothing, passed over without reading them.
+    return scriviCampo(c, riga, cv, contenuto, v.tipo, v.larghezza, rigo);
 }
 
 // Where the key of the walk's row (its CFP, then its SEQ when `colonnaSeq`
@@ -206,10 +228,8 @@ struct ScrittoreLavoroDipendente::Letture {
     // The list in its order, with its keys.
     std::unique_ptr<db::Cursor> lista;
     std::array<Tabella, 5> tabelle;
-    // The fields of DC section 2, row after row, each under its element's
-    // column; and the fields LAVDIPENDENTE3 reads by number: resolved once,
-    // as the walk reads them for every certification.
-    std::vector<CampoVoce> sezione2;
+    // The fields LAVDIPENDENTE3 reads by number: resolved once, as the walk
+    // reads them for every certification.
     std::array<CampoVoce, 128> ldip3;
     // The fields every certification reads outside the layout tables: the
     // payee's CFP, whether it was found and its PERC_11; the record's CFS
@@ -221,8 +241,33 @@ struct ScrittoreLavoroDipendente::Letture {
         const Voce *voci;
         int tabella;
         std::vector<CampoVoce> campi;
+        // Their columns (a field the selection lacks is read as column 0
+        // and told Other, so that reading it names it), and what each
+        // holds in the current row.
+        std::vector<int> colonne;
+        std::vector<qsizetype> mancanti;
+        std::vector<db::Cursor::Content> contenuti;
+        void risolto()
+        {
+            for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
+                colonne.push_back(std::max(campi[size_t(i)].indice, 0));
+                if (campi[size_t(i)].indice < 0)
+                    mancanti.push_back(i);
+            }
+            contenuti.resize(campi.size());
+        }
+        const db::Cursor::Content *leggi(const Riga &riga)
+        {
+            riga.contenuti(colonne, contenuti.data());
+            for (const qsizetype i : mancanti)
+                contenuti[size_t(i)] = db::Cursor::Content::Other;
+            return contenuti.data();
+        }
     };
     std::vector<Piano> piani;
+    // The fields of DC section 2, row after row, each under its element's
+    // column.
+    Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}};
 };
 
 const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() const
@@ -232,17 +277,20 @@ const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() c
     return *m_letture;
 }
 
-const ScrittoreLavoroDipendente::CampoVoce *ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
+ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
 {
     letture();
-    for (const Letture::Piano &p : m_letture->piani)
+    const Riga &r = riga(k);
+    for (Letture::Piano &p : m_letture->piani)
         if (p.voci == voci.data() && p.tabella == k)
-            return p.campi.data();
-    Letture::Piano p{voci.data(), k, {}};
+            return {p.campi.data(), p.leggi(r)};
+    Letture::Piano p{voci.data(), k, {}, {}, {}, {}};
     const Tabella &t = m_letture->tabelle[size_t(k)];
     for (const Voce &v : voci)
         p.campi.push_back(t.campo(QString::fromLatin1(v.campo), colonnaDi(v.colonna)));
-    return m_letture->piani.emplace_back(std::move(p)).campi.data();
+    p.risolto();
+    Letture::Piano &nuovo = m_letture->piani.emplace_back(std::move(p));
+    return {nuovo.campi.data(), nuovo.leggi(r)};
 }
 
 // The work list's statement, prepared at the run's first declaration.
@@ -264,44 +312,70 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // by the engine as it reads them: each payee's own (ascending SEQ)
     // followed by those of its heirs in ascending CFP, payees in ascending
     // CFP. "e" marks an heir as "E" does; a Null type is neither, and its
-    // certifications are left for the guard below to name. Keys compare as
-    // the fields' collation has them (trailing blanks do not count). The
-    // rows are stored in that order, so their storing order is the list's,
-    // and numbered in it once all are stored (numeraLista). The heirs'
-    // part is read only for a company that has heirs. A mark of blanks or
-    // none is stored as "N". The selection reads only the archive's
-    // tables, never the list.
+    // certifications are left for the guard below to name, as are an
+    // heir's whose deceased (PERC_13) is no payee of the company other
+    // than an heir. Keys compare as the fields' collation has them
+    // (trailing blanks do not count): an heir sorts under its deceased's
+    // code as PERC_13 holds it. The company's payees are read once, heirs
+    // and others alike. The rows are stored in that order, so their
+    // storing order is the list's, and numbered in it once all are stored
+    // (numeraLista). A mark of blanks or none is stored as "N". The
+    // selection reads only the archive's tables, never the list.
     // Prepared once per run: the run's encoder belongs to one archive handle.
     db::Statement &elenca = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
         "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
-        "SELECT p.CFP AS PERCIPIENTE, 0 AS EREDE, p.CFP AS CHI FROM PERCETTORI p "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
-        "UNION ALL "
-        "SELECT p.CFP, 1, e.CFP FROM PERCETTORI p JOIN PERCETTORI e "
-        "ON UPPER(TRIM(e.PERC_11)) = 'E' AND e.CODAZI = p.CODAZI AND e.PERC_13 = p.CFP "
-        "WHERE UPPER(TRIM(p.PERC_11)) <> 'E' AND p.CODAZI = ?1 "
-        "AND EXISTS (SELECT 1 FROM PERCETTORI h WHERE h.CODAZI = ?1 AND UPPER(TRIM(h.PERC_11)) = 'E')) l "
+        "SELECT CASE WHEN UPPER(TRIM(e.PERC_11)) = 'E' THEN e.PERC_13 ELSE e.CFP END AS PERCIPIENTE, "
+        "UPPER(TRIM(e.PERC_11)) = 'E' AS EREDE, e.CFP AS CHI FROM PERCETTORI e "
+        "WHERE e.CODAZI = ?1 AND (UPPER(TRIM(e.PERC_11)) <> 'E' OR (UPPER(TRIM(e.PERC_11)) = 'E' AND "
+        "EXISTS (SELECT 1 FROM PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = e.PERC_13 "
+        "AND UPPER(TRIM(p.PERC_11)) <> 'E')))) l "
         "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
         "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
+
+    // The same list when no certification is an heir's: the company's
+    // certifications of payees other than heirs in the order of the
+    // table's key (CFP, then SEQ, as the list has them), read with no
+    // sorting. Tried first; when the list it makes leaves a certification
+    // of the declaration out (an heir's, or one the guard below names),
+    // the list is made again by the statement above, so the list is
+    // always that statement's.
+    db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
+        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+        "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+        "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END "
+        "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND EXISTS (SELECT 1 FROM "
+        "PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = q.CFP AND UPPER(TRIM(p.PERC_11)) <> 'E') "
+        "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    auto azienda = [&](const QString &az, const QString &agente) { elenca.execute({az, cfd, agente}); };
-
-    azienda(codazi, cfd);
-    auto agenti =
-        db.openQuery(QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
-    for (; !agenti->eof(); agenti->moveNext())
-        azienda(agenti->text(QStringLiteral("CODAZI")), agenti->text(QStringLiteral("CFS")));
+    const auto lista = [&](db::Statement &elenco) {
+        elenco.execute({codazi, cfd, cfd});
+        auto agenti = db.openQuery(
+            QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
+        for (; !agenti->eof(); agenti->moveNext())
+            elenco.execute({agenti->text(QStringLiteral("CODAZI")), cfd, agenti->text(QStringLiteral("CFS"))});
+    };
+    lista(elencaSenzaEredi);
+    std::optional<CertificazioneEsclusa> fuori =
+        certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
+    if (fuori) {
+        db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+        lista(elenca);
+    }
     numeraLista(c);
     controllaLista(db);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
-    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd))
-        esclusa(db, codazi, cfd, *e);
+    // (A list none is left out of is the same list whichever statement
+    // made it: asked again only of the second.)
+    if (fuori)
+        fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
+    if (fuori)
+        esclusa(db, codazi, cfd, *fuori);
     t.commit();
 }
 
@@ -420,7 +494,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             letture->ldip3[size_t(n)] = ldip3.campo(nomeLdip3(n), QString());
         for (int k = 1; k <= 4; ++k)
             for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2())
-                letture->sezione2.push_back(ldip3.campo(nomeLdip3(v.primoCampo + 9 * (k - 1)), QString::number(v.colonna)));
+                letture->sezione2Piano.campi.push_back(
+                    ldip3.campo(nomeLdip3(v.primoCampo + 9 * (k - 1)), QString::number(v.colonna)));
+        letture->sezione2Piano.risolto();
         m_letture = std::move(letture);
     }
     pulizia.letture = m_letture.get();
@@ -567,15 +643,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             trovato && trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
         if (NCERTPERC == 1 && trovato) {
             const std::span<const Voce> da = lavdip::tabellaDA();
-            const CampoVoce *cv = campi(da, 0);
-            for (const Voce &v : da)
-                scriviVoce(c, campo, rp, v, *cv++, s.RigoCorrente);
+            const auto [cv, contenuti] = campi(da, 0);
+            for (size_t i = 0; i < da.size(); ++i)
+                scriviVoce(c, campo, rp, da[i], cv[i], contenuti[i], s.RigoCorrente);
         }
         s.QuadroCorrente = QStringLiteral("DB");
         const std::span<const Voce> db1 = lavdip::tabellaDB1();
-        const CampoVoce *campiDb1 = campi(db1, 1);
-        for (const Voce &v : db1) {
-            const CampoVoce &cv = *campiDb1++;
+        const auto [campiDb1, contenutiDb1] = campi(db1, 1);
+        for (size_t i = 0; i < db1.size(); ++i) {
+            const Voce &v = db1[i];
+            const CampoVoce &cv = campiDb1[i];
             if (v.quando == Quando::Primo && s.RigoCorrente != 1)
                 continue;
             if (v.quando == Quando::OgniNonErede && erede)
@@ -588,7 +665,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            scriviVoce(c, campo, r1, v, cv, rigo);
+            scriviVoce(c, campo, r1, v, cv, contenutiDb1[i], rigo);
         }
     });
 }
@@ -603,9 +680,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         const Riga &r2 = riga(2);
         s.QuadroCorrente = QStringLiteral("DB");
         const std::span<const Voce> db2 = lavdip::tabellaDB2();
-        const CampoVoce *cv = campi(db2, 2);
-        for (const Voce &v : db2)
-            scriviVoce(c, campo, r2, v, *cv++, s.RigoCorrente);
+        const auto [cv, contenuti] = campi(db2, 2);
+        for (size_t i = 0; i < db2.size(); ++i)
+            scriviVoce(c, campo, r2, db2[i], cv[i], contenuti[i], s.RigoCorrente);
     });
 }
 
@@ -621,9 +698,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto valore = [&](int n) { return r3[m_letture->ldip3.at(size_t(n))]; };
         auto nomeCampo = [](int n) { return nomeLdip3(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
-            const CampoVoce *cv = campi(voci, 3);
-            for (const Voce &v : voci)
-                scriviVoce(c, campo, r3, v, *cv++, s.RigoCorrente);
+            const auto [cv, contenuti] = campi(voci, 3);
+            for (size_t i = 0; i < voci.size(); ++i)
+                scriviVoce(c, campo, r3, voci[i], cv[i], contenuti[i], s.RigoCorrente);
         };
         // A Null counts as 0 in the collaboration test.
         auto somma = [&](std::initializer_list<int> campi) {
@@ -639,9 +716,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             // Codes 1 to 14; whether the pay (11 and 12) went out.
             bool retribuzione = false;
             const std::span<const Voce> sezione1a = lavdip::tabellaDCSezione1a();
-            const CampoVoce *cv = campi(sezione1a, 3);
-            for (const Voce &v : sezione1a) {
-                const bool scritto = scriviVoce(c, campo, r3, v, *cv++, s.RigoCorrente);
+            const auto [cv, contenuti] = campi(sezione1a, 3);
+            for (size_t i = 0; i < sezione1a.size(); ++i) {
+                const Voce &v = sezione1a[i];
+                const bool scritto = scriviVoce(c, campo, r3, v, cv[i], contenuti[i], s.RigoCorrente);
                 if (qstrcmp(v.colonna, "11") == 0 || qstrcmp(v.colonna, "12") == 0)
                     retribuzione = retribuzione || scritto;
             }
@@ -674,7 +752,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             // an element, so no two rows share one and a row that writes
             // nothing leaves no gap.
             const std::span<const lavdip::VoceSezione2> sezione2 = lavdip::tabellaDCSezione2();
-            const CampoVoce *campi = m_letture->sezione2.data();
+            const CampoVoce *campi = m_letture->sezione2Piano.campi.data();
+            const db::Cursor::Content *contenutiSezione2 = m_letture->sezione2Piano.leggi(r3);
             campo.quadro = s.QuadroCorrente;
             for (int k = 1; k <= 4; ++k) {
                 const std::int64_t rigo = k == 1 ? RIGODC : RIGODC + 1;
@@ -683,7 +762,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                     const CampoVoce &cv = *campi++;
                     campo.voce = &cv;
                     campo.rigo = rigo;
-                    scritta = lavdip::scrivi(c, rigo, cv.colonna, r3[cv], v.tipo, 11, cv.nome, cv.catalogo) || scritta;
+                    scritta = scriviCampo(c, r3, cv, *contenutiSezione2++, v.tipo, 11, rigo) || scritta;
                 }
                 if (scritta)
                     RIGODC = rigo;
@@ -710,19 +789,24 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
-        // The last three amounts of the group being written, oldest first.
-        std::array<const CampoVoce *, 3> importiGruppo{};
+        // The last three amounts of the group being written, oldest first
+        // (their places in the table).
+        std::array<size_t, 3> importiGruppo{};
         size_t importi = 0;
         const std::span<const Voce> dd = lavdip::tabellaDD();
-        const CampoVoce *campiDd = campi(dd, 4);
-        for (const Voce &v : dd) {
-            const CampoVoce &cv = *campiDd++;
+        const auto [campiDd, contenutiDd] = campi(dd, 4);
+        for (size_t i = 0; i < dd.size(); ++i) {
+            const Voce &v = dd[i];
+            const CampoVoce &cv = campiDd[i];
             if (v.tipo == Tipo::SottoUnEuro) {
                 const QString &colonna = cv.colonna;   // the entry's colonna, as colonnaDi gives it
                 // All three amounts strictly between 0 and 1 euro, in cents.
                 int sotto = 0;
                 for (size_t k = 0; k < importi; ++k) {
-                    const CampoVoce *importo = importiGruppo[k];
+                    // Null and 0 are not under 1 euro: not read.
+                    if (contenutiDd[importiGruppo[k]] != db::Cursor::Content::Other)
+                        continue;
+                    const CampoVoce *importo = &campiDd[importiGruppo[k]];
                     campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
                     const db::Value val = r4[*importo];
                     if (val.isNull())
@@ -740,13 +824,13 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
             }
             if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
                 continue;
-            const bool scritto = scriviVoce(c, campo, r4, v, cv, s.RigoCorrente);
+            const bool scritto = scriviVoce(c, campo, r4, v, cv, contenutiDd[i], s.RigoCorrente);
             if (v.tipo == Tipo::Importo) {
                 if (importi == importiGruppo.size()) {
                     std::move(importiGruppo.begin() + 1, importiGruppo.end(), importiGruppo.begin());
                     --importi;
                 }
-                importiGruppo[importi++] = &cv;
+                importiGruppo[importi++] = i;
             }
             if (scritto && v.impostaGruppo >= 0)
                 gruppi[v.impostaGruppo] = true;

@@ -107,6 +107,13 @@ public:
                 mancante(campo.nome);
             return m_righe->field(campo.indice);
         }
+        // Whether each field at `colonne` of the selection holds Null, the
+        // number 0 or anything else, into `esito`, told without reading the
+        // values: most fields of a certification are empty or 0.
+        void contenuti(std::span<const int> colonne, db::Cursor::Content *esito) const
+        {
+            m_righe->contents(colonne, esito);
+        }
 
     private:
         db::Value valore(int indice, const QString &nome) const;
@@ -120,8 +127,13 @@ private:
     // QUADROLDIP4 (a certification missing one stops the walk first).
     const Riga &riga(int k) const;
     // The fields of the layout table `voci` in the selection of table `k`,
-    // one per entry in the same order.
-    const CampoVoce *campi(std::span<const tracciatog::Voce> voci, int k);
+    // one per entry in the same order, and what each holds in the table's
+    // current row (read once for all of them: most are empty or 0).
+    struct Campi {
+        const CampoVoce *campi;
+        const db::Cursor::Content *contenuti;
+    };
+    Campi campi(std::span<const tracciatog::Voce> voci, int k);
     std::array<std::optional<Riga>, 5> m_righe;
     // The selections of the walk (the list, and for each of the five tables
     // its rows in key order and the seek of one row), prepared at the run's

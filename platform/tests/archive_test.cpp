@@ -1059,6 +1059,57 @@ TEST_F(ArchiveTest, CursorTellsAZeroNumberWithoutReadingTheValue)
     }
 }
 
+// What a field holds agrees with the value field() gives: Null only for a
+// null, Zero only for a whole or real number equal to 0, anything else
+// Other (a text "0" or blank, a small amount, a blob).
+TEST_F(ArchiveTest, CursorTellsNullZeroOrOtherWithoutReadingTheValue)
+{
+    using C = Cursor::Content;
+    auto c = db->openCursor("SELECT 0, 0.0, -0.0, 0.001, -1, '0', '', NULL, 1e-300, x'00', ' '");
+    EXPECT_THROW(c->content(0), DbError);   // before the first row
+    ASSERT_TRUE(c->next());
+    const std::vector<C> attesi{C::Zero,  C::Zero,  C::Zero,  C::Other, C::Other, C::Other,
+                                C::Other, C::Null,  C::Other, C::Other, C::Other};
+    ASSERT_EQ(c->columnCount(), int(attesi.size()));
+    for (int i = 0; i < c->columnCount(); ++i) {
+        EXPECT_EQ(c->content(i), attesi[size_t(i)]) << i;
+        const Value v = c->field(i);
+        EXPECT_EQ(c->content(i) == C::Null, v.isNull()) << i;
+        EXPECT_EQ(c->content(i) == C::Zero, v.isNumber() && v.toDouble() == 0.0) << i;
+    }
+    // The whole row at once, in any order and with repeats, tells the same.
+    const std::vector<int> colonne{10, 0, 7, 3, 7, 1, 2, 4, 5, 6, 8, 9};
+    std::vector<C> insieme(colonne.size(), C::Null);
+    c->contents(colonne, insieme.data());
+    for (size_t k = 0; k < colonne.size(); ++k)
+        EXPECT_EQ(insieme[k], attesi[size_t(colonne[k])]) << colonne[k];
+    c->contents({}, insieme.data());
+    for (const int fuori : {11, -1}) {
+        try {
+            c->content(fuori);
+            ADD_FAILURE() << "a column out of the selection";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+        }
+        const std::vector<int> conFuori{0, fuori};
+        try {
+            c->contents(conFuori, insieme.data());
+            ADD_FAILURE() << "a column out of the selection";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+        }
+    }
+    EXPECT_FALSE(c->next());
+    EXPECT_THROW(c->content(0), DbError);   // after the last row
+    try {
+        const std::vector<int> una{0};
+        c->contents(una, insieme.data());
+        ADD_FAILURE() << "no current row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoCurrentRecord);
+    }
+}
+
 // Fields found by name: any case, the first of equal names, a missing name
 // refused, for record sets of a few columns and of many.
 TEST_F(ArchiveTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames)

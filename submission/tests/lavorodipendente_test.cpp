@@ -261,6 +261,32 @@ TEST(ListaLavoroDipendente, ErediInOrdineEChiaviConSpaziFinali)
                            }));
 }
 
+// With no heir among the payees: payees in ascending CFP, trailing blanks
+// of a key not counting, each one's certifications in ascending SEQ,
+// whatever order they were stored in; the mark as the list keeps it.
+TEST(ListaLavoroDipendente, SenzaErediChiaviConSpaziFinali)
+{
+    Fixture f;
+    f.percettore(AZ, QStringLiteral("33333333333"), QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("11111111111"), QStringLiteral("X"));
+    f.percettore(AZ, QStringLiteral("22222222222"), QStringLiteral("d"));
+    f.propria(QStringLiteral("33333333333"), 1);
+    f.propria(QStringLiteral("22222222222  "), 4, {{"LDIP1_57", "S"}});
+    f.propria(QStringLiteral("11111111111"), 9);
+    f.propria(QStringLiteral("22222222222"), 2);
+    f.propria(QStringLiteral("11111111111  "), 3);
+
+    Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+    f.g.ESTRAILAVDIP(c);
+    EXPECT_EQ(lista(f.ar), (QStringList{
+                               "1 001 01234567890 11111111111 3 N",
+                               "2 001 01234567890 11111111111 9 N",
+                               "3 001 01234567890 22222222222 2 N",
+                               "4 001 01234567890 22222222222 4 S",
+                               "5 001 01234567890 33333333333 1 N",
+                           }));
+}
+
 TEST(ListaLavoroDipendente, ApostrofoNellaChiaveEDato)
 {
     Fixture f;
