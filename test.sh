@@ -13,15 +13,16 @@ run() {
      ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 }
-# Each test program runs as a few processes with a share of its tests each,
-# not one process per test: on a two-core machine the starts cost more than
-# the tests (ctest -R on single tests stays the developers' way).
+# Each test program runs as one process with all its tests, not one process
+# per test nor a few with a share each: the starts of the sanitizer build's
+# programs and their fixtures cost more than many of the tests (ctest -R on
+# single tests stays the developers' way).
 # Both builds fail on any compiler warning, and compile the files of each
 # test program and each library in batches of eight (KV_UNITY): most of a
 # file's compile time is the headers it includes.
 # Both builds are compiled by clang, as run.sh compiles the suite
 # (tools/deps.sh installs it).
-run build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON
+run build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer
 # build leaves the test out).
@@ -30,5 +31,5 @@ tools/layout.sh build-test
 # compile time, and a report's stack trace still names the functions
 # (rebuild with -g for file and line).
 run build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
-  -DKV_TEST_SHARDS=4 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON \
+  -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

@@ -75,14 +75,18 @@ void svuotaCartella(const QString &cartella)
 // ("base": the same rows read through a forward cursor and `righe` lines of
 // the same bytes written). Prints "seconds processor-seconds lines".
 // The raw floor of a generation, in a process of its own: the archive
-// opened read-only with the SQLite C interface, every row of the same
+// opened read-only with the SQLite C interface as the suite opens it, every row of the same
 // tables stepped once with each field taken as the engine holds it, then
 // `byte` bytes written once to one file in records of 1900 bytes and synced
 // before it is closed, as the run syncs its files. Returns the bytes read.
 std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
 {
+    // Opened as the suite opens its archive: one thread, so no engine lock
+    // around each call, and no count of the engine's memory.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(archivio.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(archivio.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
         std::exit(1);
     std::int64_t letti = 0;
     for (const char *tabella : kTabelle) {
