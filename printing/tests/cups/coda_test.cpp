@@ -69,6 +69,8 @@ protected:
         assicuraApplicazione();
         if (cartellaServer().isEmpty() || !QFile::exists(QDir(cartellaServer()).filePath(QStringLiteral("pronto"))))
             GTEST_SKIP() << "nessun server CUPS privato per i test (tools/cupsprova.sh; pacchetto cups)";
+        // The queues as the tests before left them: every job handed over.
+        ASSERT_TRUE(attendiCodeFerme()) << "lavori ancora in coda";
         m_pdf = qgetenv("KV770_PDF");
         qunsetenv("KV770_PDF");
     }

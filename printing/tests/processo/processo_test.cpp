@@ -452,6 +452,8 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniSullaStampanteDelSistema)
     dueDichiarazioni();
     qunsetenv("KV770_PDF");
     const QString coda = cartellaCodaCups();
+    if (!coda.isEmpty())
+        ASSERT_TRUE(attendiCodeFerme()) << "lavori ancora in coda";
     const QDir lavori(coda + QStringLiteral("/lavori/") + defaultPrinterName());
     const QStringList prima = coda.isEmpty() ? QStringList() : lavori.entryList(QDir::Files);
     // A home of the run's own, to see that it makes no folder there.
@@ -469,6 +471,9 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniSullaStampanteDelSistema)
                && !scadenza.hasExpired())
             QThread::msleep(100);
         EXPECT_GT(lavori.entryList({QStringLiteral("lavoro-*.pdf")}, QDir::Files).size(), prima.size());
+        // The run's other jobs handed over too, before the next test looks
+        // at the queues.
+        EXPECT_TRUE(attendiCodeFerme()) << "lavori ancora in coda";
     }
 }
 
