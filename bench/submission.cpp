@@ -179,13 +179,18 @@ struct Misura {
 };
 
 // Starts this program on one round of `tipo` and reads its figures.
+// With `memoria` above 0 the run keeps that many bytes of records in memory
+// before it sets them aside in its work table.
 Misura giroInProcesso(const QString &tipo, const QString &archivio, const QString &cartella, int dichiarazioni,
-                      std::int64_t righe)
+                      std::int64_t righe, std::int64_t memoria = 0)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--giro"), tipo, archivio, cartella, QString::number(dichiarazioni), QString::number(righe)});
+    QStringList argomenti{QStringLiteral("--giro"), tipo, archivio, cartella, QString::number(dichiarazioni),
+                          QString::number(righe)};
+    if (memoria > 0)
+        argomenti << QString::number(memoria);
+    p.start(QCoreApplication::applicationFilePath(), argomenti);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "a round in a process of its own failed\n");
         std::exit(1);
@@ -206,10 +211,16 @@ constexpr double kObiettivo = 2, kObiettivoMuro = 3;
 
 // The generation of `dichiarazioni` declarations: the first runs of fresh
 // processes against the raw floor, then (for the small run) warm rounds.
-// Returns false when a target is missed.
-bool misura(int dichiarazioni, const QString &cartellaData)
+// With `memoria` above 0 the runs keep only that many bytes of records in
+// memory and set the rest aside in the work table, as a run of many more
+// declarations does past its limit. Returns false when a target is missed.
+bool misura(int dichiarazioni, const QString &cartellaData, std::int64_t memoria = 0)
 {
-    std::printf("---- %d declarations ----\n", dichiarazioni);
+    if (memoria > 0)
+        std::printf("---- %d declarations through the work table (%lld bytes of records in memory) ----\n",
+                    dichiarazioni, (long long)memoria);
+    else
+        std::printf("---- %d declarations ----\n", dichiarazioni);
     std::fflush(stdout);
     QTemporaryDir lavoro;
     const QString cartella = !cartellaData.isEmpty() ? cartellaData : lavoro.filePath(QStringLiteral("uscita"));
@@ -233,13 +244,13 @@ bool misura(int dichiarazioni, const QString &cartellaData)
     std::vector<double> rapportiIsolati, rapportiIsolatiProcessore, runIsolati, baseIsolate, runIsolatiProcessore,
         baseIsolateProcessore, rapportiPavimento, rapportiPavimentoProcessore, pavimenti, pavimentiProcessore;
     svuotaCartella(cartella);
-    const std::int64_t righe = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0).righe;
+    const std::int64_t righe = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0, memoria).righe;
     const std::int64_t byte = byteDeiFile(cartella);
     Misura primaBase = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
     Misura primoPavimento = giroInProcesso(QStringLiteral("floor"), archivio, cartella, dichiarazioni, byte);
     for (int giro = 0; giro < giriIsolati; ++giro) {
         svuotaCartella(cartella);
-        const Misura r = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0);
+        const Misura r = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0, memoria);
         const Misura dopo = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
         const Misura pavimento = giroInProcesso(QStringLiteral("floor"), archivio, cartella, dichiarazioni, byte);
         const double secondi = (primaBase.secondi + dopo.secondi) / 2;
@@ -277,11 +288,12 @@ bool misura(int dichiarazioni, const QString &cartellaData)
                 "%.3f s); ratio %.2f, processor-time ratio %.2f\n",
                 bench::mediana(baseIsolate), bench::mediana(baseIsolateProcessore), bench::mediana(rapportiIsolati),
                 bench::mediana(rapportiIsolatiProcessore));
-    std::printf("generation of %d declarations against the raw floor: processor-time ratio %.2f, target below %.1f; "
-                "wall-time ratio %.2f, target below %.1f%s\n",
-                dichiarazioni, rapportoP, kObiettivo, rapportoM, kObiettivoMuro, bench::sopra(!ok));
+    std::printf("generation of %d declarations%s against the raw floor: processor-time ratio %.2f, target below "
+                "%.1f; wall-time ratio %.2f, target below %.1f%s\n",
+                dichiarazioni, memoria > 0 ? " through the work table" : "", rapportoP, kObiettivo, rapportoM,
+                kObiettivoMuro, bench::sopra(!ok));
     std::fflush(stdout);
-    if (grande) {
+    if (grande || memoria > 0) {
         CHIUDIARCHIVIO(a);
         return ok;
     }
@@ -412,5 +424,10 @@ int main(int argc, char **argv)
     bool ok = true;
     for (int d : dimensioni)
         ok = misura(d, cartella) && ok;
+    // The large run again past the switch to the work table: a fifth of its
+    // records kept in memory, as a run of some 7,000 declarations of this
+    // size and more goes on (about 1 GB in memory at most).
+    if (argc <= 1)
+        ok = misura(3200, cartella, 100'000'000) && ok;
     return ok ? 0 : 2;
 }
