@@ -75,10 +75,11 @@ void svuotaCartella(const QString &cartella)
 // ("base": the same rows read through a forward cursor and `righe` lines of
 // the same bytes written). Prints "seconds processor-seconds lines".
 // The raw floor of a generation, in a process of its own: the archive
-// opened read-only with the SQLite C interface as the suite opens it, every row of the same
-// tables stepped once with each field taken as the engine holds it, then
-// `byte` bytes written once to one file in records of 1900 bytes and synced
-// before it is closed, as the run syncs its files. Returns the bytes read.
+// opened read-only with the SQLite C interface as the suite opens it, every
+// row of the same tables stepped once with each field taken as the engine
+// holds it, then `byte` bytes written once to one file in records of 1900
+// bytes and synced before it is closed, as the run syncs its files. Returns
+// the bytes read.
 std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
 {
     // Opened as the suite opens its archive: one thread, so no engine lock

@@ -290,17 +290,6 @@ std::optional<QByteArrayView> Cursor::textBytes(int column) const
     return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
 }
 
-bool Cursor::isZero(int column) const
-{
-    checkColumn(column);
-    sqlite3_value *v = sqlite3_column_value(m_st, column);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return sqlite3_value_int64(v) == 0;
-    case SQLITE_FLOAT: return sqlite3_value_double(v) == 0.0;   // exactly zero
-    default: return false;
-    }
-}
-
 namespace {
 
 Cursor::Content contentOf(sqlite3_value *v)
@@ -319,6 +308,11 @@ Cursor::Content Cursor::content(int column) const
 {
     checkColumn(column);
     return contentOf(sqlite3_column_value(m_st, column));
+}
+
+bool Cursor::isZero(int column) const
+{
+    return content(column) == Content::Zero;
 }
 
 void Cursor::contents(std::span<const int> columns, Content *out) const

@@ -84,25 +84,13 @@ QString colonnaDi(const char *c)
 }
 
 // lavdip::scrivi of the row's field `cv`, which holds `contenuto`: the value
-// is read only when it is something other than Null or a 0 its kind passes
-// over.
+// is read only when the field is not passed over.
 bool scriviCampo(Codificatore &c, const ScrittoreLavoroDipendente::Riga &riga,
                  const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, lavdip::Tipo tipo,
                  int larghezza, std::int64_t rigo)
 {
-    switch (contenuto) {
-    case db::Cursor::Content::Null:
+    if (lavdip::passatoOltre(c, contenuto, tipo))
         return false;
-    case db::Cursor::Content::Zero:
-        if (const lavdip::Zero z = lavdip::zeroDi(tipo); z != lavdip::Zero::Scritto) {
-            if (z == lavdip::Zero::PassatoAzzerando)
-                c.stato().ImportoFormattato.clear();
-            return false;
-        }
-        break;
-    case db::Cursor::Content::Other:
-        break;
-    }
     return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
 }
 

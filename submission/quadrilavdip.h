@@ -5,6 +5,7 @@
 // encoder's field writer.
 #include "codificatore.h"
 
+#include "platform/archive.h"
 #include "platform/value.h"
 #include "shared/tracciatog.h"
 
@@ -80,24 +81,33 @@ bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
 // `campo`).
 bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
                   int larghezza, const QString &campo, const Campo *catalogo);
+// Whether a field of kind `tipo` holding `contenuto` is passed over
+// unwritten: Null always, the number 0 (exactly, -0 too) when its kind
+// passes 0 over, clearing the formatted amount when its kind says so.
+inline bool passatoOltre(Codificatore &c, db::Cursor::Content contenuto, Tipo tipo)
+{
+    if (contenuto == db::Cursor::Content::Null)
+        return true;
+    if (contenuto != db::Cursor::Content::Zero)
+        return false;
+    const Zero z = zeroDi(tipo);
+    if (z == Zero::PassatoAzzerando)
+        c.stato().ImportoFormattato.clear();
+    return z != Zero::Scritto;
+}
 // The same as scrivi() for such a field. In line: most fields of a
 // certification hold 0 or nothing, passed over here.
 inline bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,
                    int larghezza, const QString &campo, const Campo *catalogo)
 {
-    if (v.isNull())
+    const auto &raw = v.raw();
+    const std::int64_t *i = std::get_if<std::int64_t>(&raw);
+    const double *d = std::get_if<double>(&raw);
+    const db::Cursor::Content contenuto = v.isNull()                        ? db::Cursor::Content::Null
+                                          : (i && *i == 0) || (d && *d == 0.0) ? db::Cursor::Content::Zero
+                                                                               : db::Cursor::Content::Other;
+    if (passatoOltre(c, contenuto, tipo))
         return false;
-    if (const Zero z = zeroDi(tipo); z != Zero::Scritto) {
-        // Exactly zero (and -0): any other amount goes its way.
-        const auto &raw = v.raw();
-        const std::int64_t *i = std::get_if<std::int64_t>(&raw);
-        const double *d = std::get_if<double>(&raw);
-        if ((i && *i == 0) || (d && *d == 0.0)) {
-            if (z == Zero::PassatoAzzerando)
-                c.stato().ImportoFormattato.clear();
-            return false;
-        }
-    }
     return scriviValore(c, rigo, colonna, v, tipo, larghezza, campo, catalogo);
 }
 
