@@ -577,8 +577,10 @@ int Statement::execute(const Params &params)
     return sqlite3_changes(db().handle());
 }
 
-int Statement::executeUtf8(const std::vector<std::optional<QByteArrayView>> &values)
+int Statement::executeUtf8(const std::vector<std::optional<QByteArrayView>> &values, std::uint32_t bytes)
 {
+    if (m_table && bytes != 0)
+        throw DbError(ErrConversion, QStringLiteral("Un campo di %1 non puo' ricevere byte.").arg(m_table->name));
     if (m_table) {
         // Values stored as fields go through their fields' checks.
         Params p;
@@ -600,7 +602,10 @@ int Statement::executeUtf8(const std::vector<std::optional<QByteArrayView>> &val
         // An empty text is text, not null: the engine takes a null pointer
         // for null.
         const char *b = values[i]->isEmpty() ? "" : values[i]->data();
-        sqlite3_bind_text64(m_st, int(i) + 1, b, sqlite3_uint64(values[i]->size()), SQLITE_STATIC, SQLITE_UTF8);
+        if (i < 32 && (bytes >> i & 1u))
+            sqlite3_bind_blob64(m_st, int(i) + 1, b, sqlite3_uint64(values[i]->size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_text64(m_st, int(i) + 1, b, sqlite3_uint64(values[i]->size()), SQLITE_STATIC, SQLITE_UTF8);
     }
     int rc;
     while ((rc = db().stepStatement(m_st)) == SQLITE_ROW) {

@@ -517,6 +517,9 @@ public:
     // stay valid only until the cursor moves (next, rerun, stop, close).
     // Nullopt when the field is not text (null or a number); errors as field().
     std::optional<QByteArrayView> textBytes(int column) const;
+    // The same for a field holding bytes (a BLOB): nullopt when it holds
+    // anything else.
+    std::optional<QByteArrayView> blobBytes(int column) const;
     // True when the field of the current row holds the number 0 (a whole
     // or a real number, -0 too), found without making a Value: for runs
     // that pass over the many zero fields of wide rows. Errors as field().
@@ -581,7 +584,12 @@ public:
     // call): for runs that stage hundreds of thousands of rows whose texts
     // are bytes already. A statement of prepareInsert or prepareUpdate
     // stores them as execute() does.
-    int executeUtf8(const std::vector<std::optional<QByteArrayView>> &values);
+    int executeUtf8(const std::vector<std::optional<QByteArrayView>> &values) { return executeUtf8(values, 0); }
+    // The same, the values whose bit is set in `bytes` (bit i for value i)
+    // handed over as bytes (a BLOB), not text: for a private work table
+    // that keeps its own packed form of a text. Not for a statement of
+    // prepareInsert or prepareUpdate, whose fields are texts.
+    int executeUtf8(const std::vector<std::optional<QByteArrayView>> &values, std::uint32_t bytes);
     // The first column of the first row, or null.
     Value scalar(const Params &params);
     // The rowid of the row the last execute() inserted.

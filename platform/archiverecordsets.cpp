@@ -290,6 +290,15 @@ std::optional<QByteArrayView> Cursor::textBytes(int column) const
     return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
 }
 
+std::optional<QByteArrayView> Cursor::blobBytes(int column) const
+{
+    checkColumn(column);
+    if (sqlite3_column_type(m_st, column) != SQLITE_BLOB)
+        return std::nullopt;
+    const auto *p = static_cast<const char *>(sqlite3_column_blob(m_st, column));
+    return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
+}
+
 namespace {
 
 Cursor::Content contentOf(sqlite3_value *v)

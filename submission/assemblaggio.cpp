@@ -368,6 +368,8 @@ QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString
 
 QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo)
 {
+    if (const auto record = DepositoSuppMagnetico::record(righe, colonna, m_record))
+        return scriviAscii(*record, campo);
     if (const auto byte = righe.textBytes(colonna))
         return scrivi(*byte, campo);
     const QChar tipo = scriviRecordFile(m_f, righe.field(colonna).toText(), campo());

@@ -118,7 +118,8 @@ public:
     QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
     QChar scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo);
     QChar scrivi(const QString &record, const std::function<QString()> &campo);
-    // The record in column `colonna` of the cursor's current row.
+    // The record in column `colonna` of the cursor's current row of the
+    // work table (DepositoSuppMagnetico::record).
     QChar scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo);
 
 private:
@@ -129,6 +130,7 @@ private:
 
     QFile &m_f;
     QByteArray m_riga;
+    QByteArray m_record;
     std::int64_t m_righe = 0;
     qint64 m_avviato = 0;   // bytes already handed to the disk
 };

@@ -150,16 +150,13 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     if (m_inMemoria) {
         Trattenuto t;
         t.lunghezza = r.campo.size();
-        // Most of a record is the blanks that fill it: they are not set
-        // aside, only how many they are.
-        t.tenuti = r.contenuto >= 0 && r.contenuto < t.lunghezza - 1 ? r.contenuto + 1 : t.lunghezza;
-        m_conversione.resize(t.tenuti);
-        const QStringView campo(r.campo);
-        if (t.tenuti == 0 || (asciiToBytes(campo.first(t.tenuti - 1), m_conversione.data()) &&
-                              asciiToBytes(campo.last(1), m_conversione.data() + t.tenuti - 1)))
+        if (tieni(r, m_conversione)) {
+            t.tenuti = m_conversione.size();
             t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
-        else
+        } else {
+            t.tenuti = t.lunghezza;
             t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
+        }
         // The service number, 20 digits (the first two zeros, so that it
         // fits), kept as the number it spells.
         bool cifre = r.servizio.size() == 20 && r.servizio.startsWith(QLatin1String("00"));
@@ -196,28 +193,60 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
         completa();
 }
 
+bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti)
+{
+    // Most of a record is the blanks that fill it: they are not set aside,
+    // only how many they are.
+    const qsizetype lunghezza = r.campo.size();
+    const qsizetype n = r.contenuto >= 0 && r.contenuto < lunghezza - 1 ? r.contenuto + 1 : lunghezza;
+    tenuti.resize(n);
+    const QStringView campo(r.campo);
+    return n == 0 ||
+           (asciiToBytes(campo.first(n - 1), tenuti.data()) && asciiToBytes(campo.last(1), tenuti.data() + n - 1));
+}
+
+void DepositoSuppMagnetico::inserisci(QByteArrayView codazi, QByteArrayView cfd, QByteArrayView servizio,
+                                      qsizetype lunghezza, QByteArrayView tenuti, const QString *testo)
+{
+    if (testo) {
+        m_utf8.testo = testo->toUtf8();
+        m_inserisci->executeUtf8({codazi, cfd, QByteArrayView(m_utf8.testo), servizio});
+    } else if (lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
+        // Packed as set aside: a quarter of the bytes to store and read.
+        m_inserisci->executeUtf8({codazi, cfd, tenuti, servizio}, 0b100);
+    } else {
+        m_utf8.testo.resize(lunghezza);
+        if (lunghezza > 0)
+            espandi(tenuti.data(), tenuti.size(), lunghezza, m_utf8.testo.data());
+        m_inserisci->executeUtf8({codazi, cfd, QByteArrayView(m_utf8.testo), servizio});
+    }
+}
+
 void DepositoSuppMagnetico::versaNellaTabella()
 {
     // Everything held goes in first, in the order received, so that the
     // table's rows follow the records as if none had been held.
     m_inMemoria = false;
+    std::size_t dichiarazione = std::size_t(-1);
+    QByteArray codazi, cfd;
     for (size_t da = 0; da < m_trattenuti.size(); da += kLotto) {
         TransazioneLavoro t(m_db);
         const size_t a = std::min(m_trattenuti.size(), da + kLotto);
         for (size_t i = da; i < a; ++i) {
             const Trattenuto &r = m_trattenuti[i];
-            QString campo;
+            if (r.dichiarazione != dichiarazione) {
+                dichiarazione = r.dichiarazione;
+                codazi = m_dichiarazioni[dichiarazione].codazi.toUtf8();
+                cfd = m_dichiarazioni[dichiarazione].cfd.toUtf8();
+            }
+            m_utf8.servizio = servizio(r).toUtf8();
             if (r.ascii()) {
                 m_tenuti.resize(r.tenuti);
                 m_appoggio.leggi(r.posizione, m_tenuti.data(), r.tenuti);
-                m_conversione.resize(r.lunghezza);
-                espandi(r, m_tenuti.constData(), m_conversione.data());
-                campo = QString::fromLatin1(m_conversione);
+                inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza, m_tenuti, nullptr);
             } else {
-                campo = r.resto->testo;
+                inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza, {}, &r.resto->testo);
             }
-            const Dichiarazione &d = m_dichiarazioni[r.dichiarazione];
-            m_inserisci->execute({d.codazi, d.cfd, campo, servizio(r)});
         }
         t.commit();
     }
@@ -242,21 +271,42 @@ void DepositoSuppMagnetico::completa()
     if (m_attesa.empty())
         return;
     TransazioneLavoro t(m_db);
-    for (const RecordMemorizzato &r : m_attesa)
-        m_inserisci->execute({r.codazi, r.cfd, r.campo, r.servizio});
+    for (const RecordMemorizzato &r : m_attesa) {
+        m_utf8.codazi = r.codazi.toUtf8();
+        m_utf8.cfd = r.cfd.toUtf8();
+        m_utf8.servizio = r.servizio.toUtf8();
+        if (tieni(r, m_conversione))
+            inserisci(m_utf8.codazi, m_utf8.cfd, m_utf8.servizio, r.campo.size(), m_conversione, nullptr);
+        else
+            inserisci(m_utf8.codazi, m_utf8.cfd, m_utf8.servizio, r.campo.size(), {}, &r.campo);
+    }
     t.commit();
     m_attesa.clear();
 }
 
-void DepositoSuppMagnetico::espandi(const Trattenuto &t, const char *tenuti, char *record)
+void DepositoSuppMagnetico::espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record)
 {
-    if (t.tenuti == t.lunghezza) {
-        std::memcpy(record, tenuti, size_t(t.lunghezza));
+    if (n >= lunghezza) {
+        std::memcpy(record, tenuti, size_t(lunghezza));
         return;
     }
-    std::memcpy(record, tenuti, size_t(t.tenuti - 1));
-    std::memset(record + t.tenuti - 1, ' ', size_t(t.lunghezza - t.tenuti));
-    record[t.lunghezza - 1] = tenuti[t.tenuti - 1];
+    std::memcpy(record, tenuti, size_t(n - 1));
+    std::memset(record + n - 1, ' ', size_t(lunghezza - n));
+    record[lunghezza - 1] = tenuti[n - 1];
+}
+
+std::optional<QByteArrayView> DepositoSuppMagnetico::record(const db::Cursor &righe, int colonna, QByteArray &record)
+{
+    const std::optional<QByteArrayView> tenuti = righe.blobBytes(colonna);
+    if (!tenuti)
+        return std::nullopt;
+    // Bytes that cannot be a packed record come back as they are, for the
+    // writer to refuse as a record of the wrong length.
+    if (tenuti->isEmpty() || tenuti->size() > kLunghezzaRecord)
+        return tenuti;
+    record.resize(kLunghezzaRecord);
+    espandi(tenuti->data(), tenuti->size(), kLunghezzaRecord, record.data());
+    return QByteArrayView(record);
 }
 
 QString DepositoSuppMagnetico::servizio(const Trattenuto &t) const
@@ -308,7 +358,7 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
         for (qsizetype letti = 0; k < fine; ++k) {
             const Trattenuto &u = m_trattenuti[indici[k]];
             inizi[k] = dove;
-            espandi(u, m_tenuti.constData() + letti, m_lettura.data() + dove);
+            espandi(m_tenuti.constData() + letti, u.tenuti, u.lunghezza, m_lettura.data() + dove);
             letti += u.tenuti;
             dove += u.lunghezza;
         }

@@ -200,6 +200,10 @@ private:
 // must be called before the table is read; completa() only stores the
 // batch pending when the table is in use. Records not yet stored when the
 // run fails are dropped with it.
+// The table keeps a record of kLunghezzaRecord plain ASCII characters
+// packed the same way, as bytes (a BLOB): the characters before the blanks
+// that fill it, then its closing character; any other record as text,
+// whole. Read it back through record().
 class DepositoSuppMagnetico : public DepositoRecord {
 public:
     explicit DepositoSuppMagnetico(db::Database &db, std::size_t limiteMemoria = limitePredefinito);
@@ -218,6 +222,12 @@ public:
         const QString *testo = nullptr; // the text as it came
     };
     std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
+
+    // The record a row of the table holds in column `colonna` of `righe`,
+    // as it was received: its ASCII bytes, put back together in `record`
+    // (valid until the next call with it), when the row keeps it packed;
+    // nullopt when the field holds it whole, as text (or is no record).
+    static std::optional<QByteArrayView> record(const db::Cursor &righe, int colonna, QByteArray &record);
 
     // About 1 GB of records, some 7,000 declarations of 70 certifications:
     // the bytes wait in the nameless file, and what the process keeps to
@@ -252,9 +262,20 @@ private:
         QString codazi;
         QString cfd;
     };
+    struct Utf8 {
+        QByteArray codazi, cfd, servizio, testo;
+    };
     QString servizio(const Trattenuto &t) const;
+    // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
+    // false when it is not plain ASCII.
+    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti);
+    // One row into the table: `tenuti` packed when the record it stands for
+    // is whole, else the record `testo` (or the ASCII `tenuti` are all of it).
+    void inserisci(QByteArrayView codazi, QByteArrayView cfd, QByteArrayView servizio, qsizetype lunghezza,
+                   QByteArrayView tenuti, const QString *testo);
     // The record's bytes as they were received, from the `tenuti` set aside.
-    static void espandi(const Trattenuto &t, const char *tenuti, char *record);
+    // `n` bytes set aside (Trattenuto::tenuti) into the `lunghezza` of the record.
+    static void espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record);
     static QString chiave(const QString &codazi, const QString &cfd);
     void versaNellaTabella();
 
@@ -273,6 +294,7 @@ private:
     mutable QByteArray m_lettura;
     mutable QByteArray m_tenuti;
     QByteArray m_conversione;
+    Utf8 m_utf8;
     std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
     // The declaration of the last record: the next ones are nearly always its.
     QString m_ultimaAzienda, m_ultimoDichiarante;

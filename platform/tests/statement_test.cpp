@@ -62,6 +62,40 @@ TEST_F(StatementTest, InsertStoresValuesAsFieldsAndStaysUsableAfterARefusal)
     EXPECT_THROW(db->prepareInsert("T", {"MANCA"}), DbError);
 }
 
+// Values marked as bytes are stored as bytes (blank and zero bytes kept),
+// the others as text, and a cursor tells one from the other; a statement
+// whose values are fields takes no bytes.
+TEST_F(StatementTest, ValuesMarkedAsBytesComeBackAsBytes)
+{
+    auto ins = db->prepareStatement("INSERT INTO T (K, NOME) VALUES (?, ?)");
+    const QByteArray byte("AB \0\xFF  ", 7);
+    EXPECT_EQ(ins->executeUtf8({QByteArrayView("001"), QByteArrayView(byte)}, 0b10), 1);
+    EXPECT_EQ(ins->executeUtf8({QByteArrayView("002"), QByteArrayView("AB")}, 0), 1);
+    EXPECT_EQ(ins->executeUtf8({QByteArrayView("003"), QByteArrayView("")}, 0b10), 1);
+    auto c = db->openCursor("SELECT K, NOME, typeof(NOME) FROM T ORDER BY K");
+    const struct {
+        const char *tipo;
+        std::optional<QByteArray> byte, testo;
+    } attesi[] = {{"blob", byte, std::nullopt}, {"text", std::nullopt, "AB"}, {"blob", QByteArray(), std::nullopt}};
+    for (const auto &a : attesi) {
+        ASSERT_TRUE(c->next());
+        SCOPED_TRACE(c->field(0).toText().toStdString());
+        EXPECT_EQ(c->field(2).toText(), QLatin1String(a.tipo));
+        const auto b = c->blobBytes(1);
+        const auto t = c->textBytes(1);
+        ASSERT_EQ(b.has_value(), a.byte.has_value());
+        ASSERT_EQ(t.has_value(), a.testo.has_value());
+        if (b)
+            EXPECT_EQ(b->toByteArray(), *a.byte);
+        if (t)
+            EXPECT_EQ(t->toByteArray(), *a.testo);
+    }
+    EXPECT_FALSE(c->next());
+    auto campi = db->prepareInsert("T", {"K", "NOME"});
+    EXPECT_THROW(campi->executeUtf8({QByteArrayView("004"), QByteArrayView("CD")}, 0b10), DbError);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM T").toInt(), 3);
+}
+
 // Values handed over as UTF-8 bytes: text as given, an empty text stays a
 // text and not null, the bytes are taken before the call returns, and each
 // run binds all its values afresh.

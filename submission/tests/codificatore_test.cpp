@@ -626,7 +626,11 @@ TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
     EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
     deposito.scarica();
     EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 1);
-    const QString campo = a.campo(QStringLiteral("SUPPMAGNETICO"), QStringLiteral("CAMPO"), QStringLiteral("CODAZI = ?1"), {QStringLiteral("005")}).toText();
+    auto riga = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1"), {QStringLiteral("005")});
+    ASSERT_TRUE(riga->next());
+    QByteArray appoggio;
+    const auto letto = DepositoSuppMagnetico::record(*riga, 0, appoggio);
+    const QString campo = letto ? QString::fromLatin1(*letto) : riga->field(0).toText();
     EXPECT_EQ(campo.size(), kLunghezzaRecord);
     EXPECT_EQ(campo.mid(89, 24), QStringLiteral("SX001001             100"));
     EXPECT_EQ(a.campo(QStringLiteral("SUPPMAGNETICO"), QStringLiteral("SERVIZIO"), QStringLiteral("CFD = ?1"), {CFD}).toText(),
@@ -673,9 +677,12 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         if (tabella) {
             deposito.scarica();
             ASSERT_FALSE(deposito.inMemoria());
-            auto righe = a.db().openQuery(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO ORDER BY SERVIZIO"));
-            for (; !righe->eof(); righe->moveNext())
-                letti << righe->text(QStringLiteral("CAMPO"));
+            auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO ORDER BY SERVIZIO"));
+            QByteArray appoggio;
+            while (righe->next()) {
+                const auto letto = DepositoSuppMagnetico::record(*righe, 0, appoggio);
+                letti << (letto ? QString::fromLatin1(*letto) : righe->field(0).toText());
+            }
         } else {
             ASSERT_TRUE(deposito.inMemoria());
             for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD))
