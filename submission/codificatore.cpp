@@ -232,6 +232,18 @@ void DepositoSuppMagnetico::versaNellaTabella()
     for (size_t da = 0; da < m_trattenuti.size(); da += kLotto) {
         TransazioneLavoro t(m_db);
         const size_t a = std::min(m_trattenuti.size(), da + kLotto);
+        // The batch's bytes read at once: they follow one another in the
+        // file, but for the records that are not plain ASCII.
+        std::int64_t inizio = -1, fine = -1;
+        for (size_t i = da; i < a; ++i)
+            if (const Trattenuto &r = m_trattenuti[i]; r.ascii()) {
+                if (inizio < 0)
+                    inizio = r.posizione;
+                fine = r.posizione + r.tenuti;
+            }
+        m_tenuti.resize(qsizetype(std::max<std::int64_t>(0, fine - inizio)));
+        if (inizio >= 0)
+            m_appoggio.leggi(inizio, m_tenuti.data(), m_tenuti.size());
         for (size_t i = da; i < a; ++i) {
             const Trattenuto &r = m_trattenuti[i];
             if (r.dichiarazione != dichiarazione) {
@@ -240,13 +252,11 @@ void DepositoSuppMagnetico::versaNellaTabella()
                 cfd = m_dichiarazioni[dichiarazione].cfd.toUtf8();
             }
             m_utf8.servizio = servizio(r).toUtf8();
-            if (r.ascii()) {
-                m_tenuti.resize(r.tenuti);
-                m_appoggio.leggi(r.posizione, m_tenuti.data(), r.tenuti);
-                inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza, m_tenuti, nullptr);
-            } else {
+            if (r.ascii())
+                inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza,
+                          QByteArrayView(m_tenuti).sliced(qsizetype(r.posizione - inizio), r.tenuti), nullptr);
+            else
                 inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza, {}, &r.resto->testo);
-            }
         }
         t.commit();
     }

@@ -308,12 +308,20 @@ TEST_F(Assemblaggio, LaPrenotazioneVuotaDiUnaGenerazioneUccisaSuQuestaPostazione
 
 TEST_F(Assemblaggio, UnRecordNonScrivibileNonLasciaFile)
 {
-    dichiarazioni({10, 10});
-    // A record that is not 1898 characters long.
-    a.db().execute(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = 'corto' WHERE CODAZI = ?1 AND SERVIZIO = ?2"),
-                   {QStringLiteral("002"), padLeftZeros(QStringLiteral("5"), 20)});
-    EXPECT_THROW(assembla(), ErroreCodifica);
-    EXPECT_TRUE(fileNellaCartella().isEmpty());
+    // A record that is not 1898 characters long, as text; as bytes that
+    // cannot be a packed record (none, or more than a record).
+    const QString casi[] = {QStringLiteral("CAST('corto' AS TEXT)"), QStringLiteral("zeroblob(0)"),
+                            QStringLiteral("CAST(printf('%-1899s', 'G') AS BLOB)")};
+    for (const QString &campo : casi) {
+        SCOPED_TRACE(campo.toStdString());
+        a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        List2.clear();
+        dichiarazioni({10, 10});
+        a.db().execute(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = %1 WHERE CODAZI = ?1 AND SERVIZIO = ?2").arg(campo),
+                       {QStringLiteral("002"), padLeftZeros(QStringLiteral("5"), 20)});
+        EXPECT_THROW(assembla(), ErroreCodifica);
+        EXPECT_TRUE(fileNellaCartella().isEmpty());
+    }
 }
 
 TEST_F(Assemblaggio, UnaGenerazioneUccisaNonLasciaMezzaSerie)

@@ -664,11 +664,15 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         {"corto", QStringLiteral("A  B"), 1},
         {"vuoto", QString(), -1},
     };
-    for (const bool tabella : {false, true}) {
-        SCOPED_TRACE(tabella ? "dalla tabella" : "in memoria");
+    // Held in memory; held, then all put into the table at once; each put
+    // into the table as it comes (no memory at all).
+    enum Modo { InMemoria, VersatiInTabella, SubitoInTabella };
+    for (const Modo modo : {InMemoria, VersatiInTabella, SubitoInTabella}) {
+        const bool tabella = modo != InMemoria;
+        SCOPED_TRACE(modo == InMemoria ? "in memoria" : modo == VersatiInTabella ? "versati nella tabella" : "subito nella tabella");
         test::ArchivioDiProva a;
         a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
-        DepositoSuppMagnetico deposito(a.db());
+        DepositoSuppMagnetico deposito(a.db(), modo == SubitoInTabella ? 0 : DepositoSuppMagnetico::limitePredefinito);
         int servizio = 0;
         for (const Caso &c : casi)
             deposito.memorizza({QStringLiteral("005"), CFD, c.campo,
