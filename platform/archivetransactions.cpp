@@ -202,6 +202,10 @@ void Database::makePrivate(const QString &table)
         execute(d);
     }
     t.commit();
+    // Private tables vanish with their handle: their journal only ever
+    // serves a rollback, kept in memory rather than written to the disk
+    // page by page (a change inside an open transaction keeps the mode).
+    execute(QStringLiteral("PRAGMA temp.journal_mode = MEMORY"));
     // Only this table's facts change; record sets already open on it keep
     // the facts they were opened with.
     std::erase_if(m_tables, [&](const auto &info) { return info->name.compare(table, Qt::CaseInsensitive) == 0; });

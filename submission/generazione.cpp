@@ -162,7 +162,6 @@ void GenerazioneInvio::preparaTabelle()
     db.execute(QStringLiteral("PRAGMA main.cache_size = -1024"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
-    db.execute(QStringLiteral("PRAGMA temp.journal_mode = MEMORY"));
     // The records of one declaration are read back in their stored order.
     db.execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
 }

@@ -400,6 +400,16 @@ TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
     db->execute("DELETE FROM WORK WHERE RIGA = 'altra'");
     EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "mia");
     EXPECT_EQ(other->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "altra");
+    // A change left uncommitted is undone whole: the private table's journal
+    // is kept in memory, the archive's stays on the disk beside it.
+    {
+        Transaction t(*db);
+        db->execute("INSERT INTO WORK (RIGA) VALUES ('annullata')");
+        db->execute("DELETE FROM WORK WHERE RIGA = 'mia'");
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM WORK").toText(), "mia");
+    EXPECT_EQ(db->scalar("PRAGMA temp.journal_mode").toText(), "memory");
+    EXPECT_EQ(db->scalar("PRAGMA main.journal_mode").toText(), "delete");
     auto rs = db->openTable("WORK");          // its index is private too
     EXPECT_EQ(rs->recordCount(), 1);
     EXPECT_TRUE(rs->seek({"mia"}));
