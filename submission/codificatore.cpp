@@ -147,34 +147,36 @@ QString DepositoSuppMagnetico::chiave(const QString &codazi, const QString &cfd)
 
 void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
+    Trattenuto t;
+    t.lunghezza = r.campo.size();
+    const bool ascii = tieni(r, m_conversione);
+    if (ascii) {
+        t.tenuti = m_conversione.size();
+    } else {
+        t.tenuti = t.lunghezza;
+        t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
+    }
+    // The service number, 20 digits (the first two zeros, so that it
+    // fits), kept as the number it spells.
+    bool cifre = r.servizio.size() == 20 && r.servizio.startsWith(QLatin1String("00"));
+    std::int64_t numero = 0;
+    for (qsizetype i = 0; cifre && i < r.servizio.size(); ++i) {
+        const QChar c = r.servizio[i];
+        cifre = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        numero = numero * 10 + (c.unicode() - '0');
+    }
+    if (cifre) {
+        t.numero = numero;
+    } else {
+        if (!t.resto)
+            t.resto = std::make_unique<Trattenuto::Resto>();
+        t.resto->servizio = r.servizio;
+    }
     if (m_inMemoria) {
-        Trattenuto t;
-        t.lunghezza = r.campo.size();
-        if (tieni(r, m_conversione)) {
-            t.tenuti = m_conversione.size();
-            t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
-        } else {
-            t.tenuti = t.lunghezza;
-            t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
-        }
-        // The service number, 20 digits (the first two zeros, so that it
-        // fits), kept as the number it spells.
-        bool cifre = r.servizio.size() == 20 && r.servizio.startsWith(QLatin1String("00"));
-        std::int64_t numero = 0;
-        for (qsizetype i = 0; cifre && i < r.servizio.size(); ++i) {
-            const QChar c = r.servizio[i];
-            cifre = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            numero = numero * 10 + (c.unicode() - '0');
-        }
-        if (cifre) {
-            t.numero = numero;
-        } else {
-            if (!t.resto)
-                t.resto = std::make_unique<Trattenuto::Resto>();
-            t.resto->servizio = r.servizio;
-        }
         m_byte += std::size_t(t.ascii() ? t.lunghezza : 2 * t.resto->testo.size());
         if (m_byte <= m_limite) {
+            if (ascii)
+                t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
             if (!m_ultima || r.codazi != m_ultimaAzienda || r.cfd != m_ultimoDichiarante) {
                 m_ultima = &m_perDichiarazione[chiave(r.codazi, r.cfd)];
                 m_ultimaAzienda = r.codazi;
@@ -188,7 +190,17 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
         }
         versaNellaTabella();
     }
-    m_attesa.push_back(r);
+    // Past the limit a batch waits in one buffer, kept from one batch to the
+    // next, the bytes set aside as in memory.
+    if (ascii) {
+        t.posizione = m_lotto.size();
+        m_lotto.append(m_conversione);
+    }
+    if (m_dichiarazioniLotto.empty() || r.codazi != m_dichiarazioniLotto.back().codazi ||
+        r.cfd != m_dichiarazioniLotto.back().cfd)
+        m_dichiarazioniLotto.push_back({r.codazi, r.cfd});
+    t.dichiarazione = m_dichiarazioniLotto.size() - 1;
+    m_attesa.push_back(std::move(t));
     if (m_attesa.size() >= kLotto)
         completa();
 }
@@ -205,20 +217,40 @@ bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti
            (asciiToBytes(campo.first(n - 1), tenuti.data()) && asciiToBytes(campo.last(1), tenuti.data() + n - 1));
 }
 
-void DepositoSuppMagnetico::inserisci(QByteArrayView codazi, QByteArrayView cfd, QByteArrayView servizio,
-                                      qsizetype lunghezza, QByteArrayView tenuti, const QString *testo)
+void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
+                                      const std::vector<Dichiarazione> &dichiarazioni, const char *byte,
+                                      std::int64_t base)
 {
-    if (testo) {
-        m_utf8.testo = testo->toUtf8();
-        m_inserisci->executeUtf8({codazi, cfd, QByteArrayView(m_utf8.testo), servizio});
-    } else if (lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
-        // Packed as set aside: a quarter of the bytes to store and read.
-        m_inserisci->executeUtf8({codazi, cfd, tenuti, servizio}, 0b100);
-    } else {
-        m_utf8.testo.resize(lunghezza);
-        if (lunghezza > 0)
-            espandi(tenuti.data(), tenuti.size(), lunghezza, m_utf8.testo.data());
-        m_inserisci->executeUtf8({codazi, cfd, QByteArrayView(m_utf8.testo), servizio});
+    std::size_t dichiarazione = std::size_t(-1);
+    QByteArray codazi, cfd, testo, servizio;
+    for (std::size_t i = da; i < a; ++i) {
+        const Trattenuto &r = righe[i];
+        if (r.dichiarazione != dichiarazione) {
+            dichiarazione = r.dichiarazione;
+            codazi = dichiarazioni[dichiarazione].codazi.toUtf8();
+            cfd = dichiarazioni[dichiarazione].cfd.toUtf8();
+        }
+        if (r.numero >= 0) {
+            servizio.resize(20);
+            std::int64_t n = r.numero;
+            for (qsizetype k = 19; k >= 0; --k, n /= 10)
+                servizio[k] = char('0' + n % 10);
+        } else {
+            servizio = r.resto->servizio.toUtf8();
+        }
+        const QByteArrayView tenuti = r.ascii() ? QByteArrayView(byte + (r.posizione - base), r.tenuti) : QByteArrayView();
+        if (!r.ascii()) {
+            testo = r.resto->testo.toUtf8();
+            m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
+        } else if (r.lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
+            // Packed as set aside: a quarter of the bytes to store and read.
+            m_inserisci->executeUtf8({codazi, cfd, tenuti, servizio}, 0b100);
+        } else {
+            testo.resize(r.lunghezza);
+            if (r.lunghezza > 0)
+                espandi(tenuti.data(), tenuti.size(), r.lunghezza, testo.data());
+            m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
+        }
     }
 }
 
@@ -227,8 +259,6 @@ void DepositoSuppMagnetico::versaNellaTabella()
     // Everything held goes in first, in the order received, so that the
     // table's rows follow the records as if none had been held.
     m_inMemoria = false;
-    std::size_t dichiarazione = std::size_t(-1);
-    QByteArray codazi, cfd;
     for (size_t da = 0; da < m_trattenuti.size(); da += kLotto) {
         TransazioneLavoro t(m_db);
         const size_t a = std::min(m_trattenuti.size(), da + kLotto);
@@ -244,20 +274,7 @@ void DepositoSuppMagnetico::versaNellaTabella()
         m_tenuti.resize(qsizetype(std::max<std::int64_t>(0, fine - inizio)));
         if (inizio >= 0)
             m_appoggio.leggi(inizio, m_tenuti.data(), m_tenuti.size());
-        for (size_t i = da; i < a; ++i) {
-            const Trattenuto &r = m_trattenuti[i];
-            if (r.dichiarazione != dichiarazione) {
-                dichiarazione = r.dichiarazione;
-                codazi = m_dichiarazioni[dichiarazione].codazi.toUtf8();
-                cfd = m_dichiarazioni[dichiarazione].cfd.toUtf8();
-            }
-            m_utf8.servizio = servizio(r).toUtf8();
-            if (r.ascii())
-                inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza,
-                          QByteArrayView(m_tenuti).sliced(qsizetype(r.posizione - inizio), r.tenuti), nullptr);
-            else
-                inserisci(codazi, cfd, m_utf8.servizio, r.lunghezza, {}, &r.resto->testo);
-        }
+        inserisci(m_trattenuti, da, a, m_dichiarazioni, m_tenuti.constData(), inizio);
         t.commit();
     }
     m_trattenuti.clear();
@@ -281,17 +298,11 @@ void DepositoSuppMagnetico::completa()
     if (m_attesa.empty())
         return;
     TransazioneLavoro t(m_db);
-    for (const RecordMemorizzato &r : m_attesa) {
-        m_utf8.codazi = r.codazi.toUtf8();
-        m_utf8.cfd = r.cfd.toUtf8();
-        m_utf8.servizio = r.servizio.toUtf8();
-        if (tieni(r, m_conversione))
-            inserisci(m_utf8.codazi, m_utf8.cfd, m_utf8.servizio, r.campo.size(), m_conversione, nullptr);
-        else
-            inserisci(m_utf8.codazi, m_utf8.cfd, m_utf8.servizio, r.campo.size(), {}, &r.campo);
-    }
+    inserisci(m_attesa, 0, m_attesa.size(), m_dichiarazioniLotto, m_lotto.constData(), 0);
     t.commit();
     m_attesa.clear();
+    m_dichiarazioniLotto.clear();
+    m_lotto.resize(0);
 }
 
 void DepositoSuppMagnetico::espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record)

@@ -243,7 +243,7 @@ private:
     // of thousands. The declaration's codes are kept once for all its
     // records, the service number as a number when it is 20 digits.
     struct Trattenuto {
-        std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio
+        std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio (in m_lotto past the limit)
         std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
         qsizetype lunghezza = 0;
         // The bytes set aside: the characters before the blanks that fill
@@ -262,17 +262,16 @@ private:
         QString codazi;
         QString cfd;
     };
-    struct Utf8 {
-        QByteArray codazi, cfd, servizio, testo;
-    };
+
     QString servizio(const Trattenuto &t) const;
     // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
     // false when it is not plain ASCII.
     static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti);
-    // One row into the table: `tenuti` packed when the record it stands for
-    // is whole, else the record `testo` (or the ASCII `tenuti` are all of it).
-    void inserisci(QByteArrayView codazi, QByteArrayView cfd, QByteArrayView servizio, qsizetype lunghezza,
-                   QByteArrayView tenuti, const QString *testo);
+    // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
+    // aside at `byte`, which holds those from position `base` on: a whole
+    // ASCII record packed, any other as its text.
+    void inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
+                   const std::vector<Dichiarazione> &dichiarazioni, const char *byte, std::int64_t base);
     // The record's bytes as they were received, from the `tenuti` set aside.
     // `n` bytes set aside (Trattenuto::tenuti) into the `lunghezza` of the record.
     static void espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record);
@@ -281,7 +280,6 @@ private:
 
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_inserisci;
-    std::vector<RecordMemorizzato> m_attesa;
     std::size_t m_limite;
     bool m_inMemoria = true;
     std::size_t m_byte = 0;
@@ -294,7 +292,11 @@ private:
     mutable QByteArray m_lettura;
     mutable QByteArray m_tenuti;
     QByteArray m_conversione;
-    Utf8 m_utf8;
+    // Past the limit: the batch waiting to be stored, its bytes in m_lotto
+    // (positions of Trattenuto there).
+    std::vector<Trattenuto> m_attesa;
+    std::vector<Dichiarazione> m_dichiarazioniLotto;
+    QByteArray m_lotto;
     std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
     // The declaration of the last record: the next ones are nearly always its.
     QString m_ultimaAzienda, m_ultimoDichiarante;
