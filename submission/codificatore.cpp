@@ -243,7 +243,7 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
             testo = r.resto->testo.toUtf8();
             m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
         } else if (r.lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
-            // Packed as set aside: a quarter of the bytes to store and read.
+            // Packed as set aside: about a quarter of the bytes to store and read.
             m_inserisci->executeUtf8({codazi, cfd, tenuti, servizio}, 0b100);
         } else {
             testo.resize(r.lunghezza);

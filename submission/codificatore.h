@@ -262,7 +262,6 @@ private:
         QString codazi;
         QString cfd;
     };
-
     QString servizio(const Trattenuto &t) const;
     // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
     // false when it is not plain ASCII.
@@ -272,8 +271,8 @@ private:
     // ASCII record packed, any other as its text.
     void inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
                    const std::vector<Dichiarazione> &dichiarazioni, const char *byte, std::int64_t base);
-    // The record's bytes as they were received, from the `tenuti` set aside.
-    // `n` bytes set aside (Trattenuto::tenuti) into the `lunghezza` of the record.
+    // The record's `lunghezza` bytes as they were received, from the `n`
+    // set aside (Trattenuto::tenuti).
     static void espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record);
     static QString chiave(const QString &codazi, const QString &cfd);
     void versaNellaTabella();
