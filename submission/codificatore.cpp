@@ -629,44 +629,74 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
     return *s;
 }
 
-void numeraLista(Codificatore &c)
+namespace {
+
+const QString kTabellaLista = QStringLiteral("TABAPPOSTAMPA");
+
+// The work list's fields a stored row fills from the archive's rows.
+const QStringList &campiLista()
 {
-    // Rows stored with no row number of their own each take the one after
-    // the last stored: those of the list follow one another from its first.
-    c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
-        .execute({});
+    static const QStringList campi{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
+                                   QStringLiteral("CFP"), QStringLiteral("stampato")};
+    return campi;
 }
 
-void controllaLista(db::Database &db)
+} // namespace
+
+db::Cursor &Codificatore::numerazioneLista()
 {
-    const QString tabella = QStringLiteral("TABAPPOSTAMPA");
-    const QStringList colonne{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"), QStringLiteral("CFP"),
-                              QStringLiteral("stampato")};
-    const db::TableInfo &t = db.tableInfo(tabella);
-    QStringList troppo;
-    for (const QString &nome : colonne) {
-        const int i = t.columnIndex(nome);
-        if (i < 0)
-            throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
-        const db::Column &colonna = t.columns[size_t(i)];
-        if (colonna.isText && colonna.width > 0)
-            troppo << QStringLiteral("(typeof(%1) = 'text' AND length(%1) > %2)").arg(nome).arg(colonna.width);
+    db::Database &db = archivioAperto();
+    if (m_testoNumerazione.isEmpty() || m_dbNumerazione != &db) {
+        const db::TableInfo &t = db.tableInfo(kTabellaLista);
+        QStringList troppo;
+        for (const QString &nome : campiLista()) {
+            const int i = t.columnIndex(nome);
+            if (i < 0)
+                throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
+            const db::Column &colonna = t.columns[size_t(i)];
+            if (colonna.isText && colonna.width > 0)
+                troppo << QStringLiteral("(typeof(%1) = 'text' AND length(%1) > %2)").arg(nome).arg(colonna.width);
+        }
+        // Rows stored with no row number of their own each take the one
+        // after the last stored: those of the list follow one another from
+        // its first.
+        m_testoNumerazione =
+            QStringLiteral("UPDATE %1 SET ncomunicaz = rowid - (SELECT min(rowid) FROM %1) + 1 RETURNING %2")
+                .arg(kTabellaLista, troppo.isEmpty() ? QStringLiteral("NULL")
+                                                     : QStringLiteral("CASE WHEN %1 THEN rowid END")
+                                                           .arg(troppo.join(QStringLiteral(" OR "))));
+        m_dbNumerazione = &db;
     }
-    if (troppo.isEmpty())
-        return;
-    const db::Value riga = db.scalar(
-        QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(tabella, troppo.join(QStringLiteral(" OR "))));
-    if (riga.isNull())
+    return selezione(m_testoNumerazione, {});
+}
+
+void numeraEControllaLista(Codificatore &c)
+{
+    db::Cursor &passata = c.numerazioneLista();
+    const FermaSelezione fine{passata};
+    // The first row, in storing order, with a field too long.
+    std::optional<std::int64_t> prima;
+    while (passata.next()) {
+        if (passata.content(0) == db::Cursor::Content::Null)
+            continue;
+        const std::int64_t riga = passata.field(0).toInt();
+        if (!prima || riga < *prima)
+            prima = riga;
+    }
+    if (!prima)
         return;
     // The row stored again field by field: the archive layer refuses it
     // with its own error, naming the field.
-    auto valori = db.openQuery(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), tabella),
-                               {riga});
+    db::Database &db = c.archivio()->db();
+    const QStringList &colonne = campiLista();
+    auto valori = db.openQuery(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), kTabellaLista),
+        {db::Value(*prima)});
     db::Params campi;
     for (int i = 0; i < colonne.size(); ++i)
         campi.push_back(valori->field(i));
-    campi.push_back(riga);
-    db.prepareUpdate(tabella, colonne)->execute(campi);
+    campi.push_back(db::Value(*prima));
+    db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
 db::Statement &Codificatore::istruzione(const QString &sql)

@@ -314,17 +314,14 @@ QString codiceProduttore(bool *valido = nullptr);
 // The eleven digits followed by five blanks, as positions 74-89 hold them.
 QString campoProduttore(const QString &codice);
 
-// The work list TABAPPOSTAMPA as the engine stored it from the archive's
-// rows: a key or mark longer than its field stops the run, as storing the
-// rows field by field did.
-void controllaLista(db::Database &db);
-
 class Codificatore;
 // Numbers the rows of the work list TABAPPOSTAMPA, emptied and then filled
-// in the list's order, from 1 in their storing order (ncomunicaz): one
-// pass once all are stored, rather than a count kept by the engine for every
-// row of every selection that stores them.
-void numeraLista(Codificatore &c);
+// in the list's order, from 1 in their storing order (ncomunicaz), and
+// checks them as the engine stored them from the archive's rows, in the
+// same pass: a key or mark longer than its field stops the run, as storing
+// the rows field by field did. One pass once all are stored, rather than a
+// count kept by the engine for every row of every selection that stores them.
+void numeraEControllaLista(Codificatore &c);
 
 // A selection of the run (Codificatore::selezione) stopped however its walk
 // ends: it stays prepared for the next declaration and holds no read of the
@@ -353,6 +350,10 @@ public:
     db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
     // Likewise a statement that changes work tables (run with execute()).
     db::Statement &istruzione(const QString &sql);
+    // The pass of numeraEControllaLista, its text formed from the work
+    // list's field widths once a run: a row of a key or mark longer than its
+    // field returns its rowid, every other row Null.
+    db::Cursor &numerazioneLista();
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -457,6 +458,8 @@ private:
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
+    QString m_testoNumerazione;
+    const db::Database *m_dbNumerazione = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
