@@ -643,10 +643,10 @@ const QStringList &campiLista()
 
 } // namespace
 
-db::Cursor &Codificatore::numerazioneLista()
+db::Statement &Codificatore::controlloLista()
 {
     db::Database &db = archivioAperto();
-    if (m_testoNumerazione.isEmpty() || m_dbNumerazione != &db) {
+    if (m_testoControllo.isEmpty() || m_dbControllo != &db) {
         const db::TableInfo &t = db.tableInfo(kTabellaLista);
         QStringList troppo;
         for (const QString &nome : campiLista()) {
@@ -654,48 +654,40 @@ db::Cursor &Codificatore::numerazioneLista()
             if (i < 0)
                 throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
             const db::Column &colonna = t.columns[size_t(i)];
+            // The length first: it is Null for Null and seldom too long, so
+            // the type is asked for rarely.
             if (colonna.isText && colonna.width > 0)
-                troppo << QStringLiteral("(typeof(%1) = 'text' AND length(%1) > %2)").arg(nome).arg(colonna.width);
+                troppo << QStringLiteral("(length(%1) > %2 AND typeof(%1) = 'text')").arg(nome).arg(colonna.width);
         }
-        // Rows stored with no row number of their own each take the one
-        // after the last stored: those of the list follow one another from
-        // its first.
-        m_testoNumerazione =
-            QStringLiteral("UPDATE %1 SET ncomunicaz = rowid - (SELECT min(rowid) FROM %1) + 1 RETURNING %2")
-                .arg(kTabellaLista, troppo.isEmpty() ? QStringLiteral("NULL")
-                                                     : QStringLiteral("CASE WHEN %1 THEN rowid END")
-                                                           .arg(troppo.join(QStringLiteral(" OR "))));
-        m_dbNumerazione = &db;
+        m_testoControllo = troppo.isEmpty()
+                               ? QStringLiteral("SELECT NULL")
+                               : QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
+                                     .arg(kTabellaLista, troppo.join(QStringLiteral(" OR ")));
+        m_dbControllo = &db;
     }
-    return selezione(m_testoNumerazione, {});
+    return istruzione(m_testoControllo);
 }
 
 void numeraEControllaLista(Codificatore &c)
 {
-    db::Cursor &passata = c.numerazioneLista();
-    const FermaSelezione fine{passata};
+    // Rows stored with no row number of their own each take the one after
+    // the last stored: those of the list follow one another from its first.
+    c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
+        .execute({});
     // The first row, in storing order, with a field too long.
-    std::optional<std::int64_t> prima;
-    while (passata.next()) {
-        if (passata.content(0) == db::Cursor::Content::Null)
-            continue;
-        const std::int64_t riga = passata.field(0).toInt();
-        if (!prima || riga < *prima)
-            prima = riga;
-    }
-    if (!prima)
+    const db::Value riga = c.controlloLista().scalar({});
+    if (riga.isNull())
         return;
     // The row stored again field by field: the archive layer refuses it
     // with its own error, naming the field.
     db::Database &db = c.archivio()->db();
     const QStringList &colonne = campiLista();
     auto valori = db.openQuery(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), kTabellaLista),
-        {db::Value(*prima)});
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), kTabellaLista), {riga});
     db::Params campi;
     for (int i = 0; i < colonne.size(); ++i)
         campi.push_back(valori->field(i));
-    campi.push_back(db::Value(*prima));
+    campi.push_back(riga);
     db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
@@ -764,7 +756,14 @@ void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QSt
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(testo).arg(kLunghezzaValore),
                              codice.testo());
-    valore = rightAligned(testo, kLunghezzaValore);
+    // Formed apart first, as testo may lie in valore; valore then takes it
+    // in its own room when it has room and shares it with no other text
+    // (an amount's writer hands over the one it reuses for every amount).
+    std::array<QChar, kLunghezzaValore> allineato;
+    std::copy(testo.begin(), testo.end(),
+              std::fill_n(allineato.begin(), kLunghezzaValore - testo.size(), QLatin1Char(' ')));
+    valore.resize(kLunghezzaValore);
+    std::copy(allineato.begin(), allineato.end(), valore.data());
     AGGIUNGIELEMENTO(codice, valore);
 }
 
@@ -1146,6 +1145,15 @@ void Codificatore::MEMORIZZARECORDB()
 }
 
 // ---- amounts -----------------------------------------------------------------
+
+QString &Codificatore::importoDaScrivere()
+{
+    // Copied into the room the last one left, not shared with
+    // ImportoFormattato: the field writer then right-aligns it in place.
+    m_importoDaScrivere.resize(m_stato.ImportoFormattato.size());
+    std::copy(m_stato.ImportoFormattato.cbegin(), m_stato.ImportoFormattato.cend(), m_importoDaScrivere.data());
+    return m_importoDaScrivere;
+}
 
 void Codificatore::CALCIMPORTI(Money TABVALORE, int nspace)
 {

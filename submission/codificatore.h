@@ -316,11 +316,11 @@ QString campoProduttore(const QString &codice);
 
 class Codificatore;
 // Numbers the rows of the work list TABAPPOSTAMPA, emptied and then filled
-// in the list's order, from 1 in their storing order (ncomunicaz), and
-// checks them as the engine stored them from the archive's rows, in the
-// same pass: a key or mark longer than its field stops the run, as storing
-// the rows field by field did. One pass once all are stored, rather than a
-// count kept by the engine for every row of every selection that stores them.
+// in the list's order, from 1 in their storing order (ncomunicaz): one pass
+// once all are stored, rather than a count kept by the engine for every row
+// of every selection that stores them. Then checks them as the engine stored
+// them from the archive's rows: a key or mark longer than its field stops
+// the run, as storing the rows field by field did.
 void numeraEControllaLista(Codificatore &c);
 
 // A selection of the run (Codificatore::selezione) stopped however its walk
@@ -350,10 +350,10 @@ public:
     db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
     // Likewise a statement that changes work tables (run with execute()).
     db::Statement &istruzione(const QString &sql);
-    // The pass of numeraEControllaLista, its text formed from the work
-    // list's field widths once a run: a row of a key or mark longer than its
-    // field returns its rowid, every other row Null.
-    db::Cursor &numerazioneLista();
+    // The check of numeraEControllaLista, its text formed from the work
+    // list's field widths once a run: the rowid of the first row with a key
+    // or mark longer than its field (run with scalar()).
+    db::Statement &controlloLista();
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -405,6 +405,10 @@ public:
     void MEMORIZZARECORDB();
 
     // ---- amounts -----------------------------------------------------------
+    // A copy of ImportoFormattato for a field writer to write (and leave
+    // holding the text written): one text of the encoder, reused for every
+    // amount, valid until the next call.
+    QString &importoDaScrivere();
     // ImportoFormattato = the amount, right-aligned in nspace: in whole units
     // (the largest whole number not greater than the amount) or, with
     // FlagNonTroncati, with two decimals. Never cut: a wider text is kept whole.
@@ -458,8 +462,9 @@ private:
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
-    QString m_testoNumerazione;
-    const db::Database *m_dbNumerazione = nullptr;
+    QString m_testoControllo;
+    QString m_importoDaScrivere;
+    const db::Database *m_dbControllo = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
