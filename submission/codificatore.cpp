@@ -935,7 +935,7 @@ void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QStr
                                  .arg(trimBlanks(QStringView(valore))),
                              codiceCampo(rigo, colonna).testo());
     if (!l.positivo) {
-        m_stato.ImportoFormattato.clear();
+        m_stato.svuotaImporto();
         return;
     }
     scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
@@ -946,7 +946,7 @@ void Codificatore::CAMPONONZERO(std::int64_t rigo, const QString &colonna, QStri
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
     if (leggiNumero(valore, rigo, colonna).zero) {
-        m_stato.ImportoFormattato.clear();
+        m_stato.svuotaImporto();
         return;
     }
     scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));

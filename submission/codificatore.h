@@ -138,6 +138,14 @@ struct StatoInvio {
 
     // Left by the encoder.
     QString ImportoFormattato;     // last amount formatted by CALCIMPORTI
+    // ImportoFormattato emptied, keeping its room for the next amount
+    // (most amounts of a certification are zero and empty it).
+    // Told in line first: most calls find it empty already.
+    void svuotaImporto()
+    {
+        if (!ImportoFormattato.isEmpty())
+            ImportoFormattato.resize(0);
+    }
     QString RecordPosizionale;     // record B under construction, 1898 characters
 
     // Sizes the per-declaration lists: every count 0, every mark "NNNNN".

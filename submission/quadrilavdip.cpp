@@ -111,7 +111,7 @@ bool zero(Codificatore &c, Money m)
 {
     if (!m.isZero())
         return false;
-    c.stato().ImportoFormattato.clear();
+    c.stato().svuotaImporto();
     return true;
 }
 
@@ -280,7 +280,7 @@ bool zeroPassato(Codificatore &c, Tipo tipo)
 {
     switch (zeroDi(tipo)) {
     case Zero::PassatoAzzerando:
-        c.stato().ImportoFormattato.clear();
+        c.stato().svuotaImporto();
         return true;
     case Zero::Passato:
         return true;
