@@ -475,9 +475,10 @@ public:
         std::optional<TabellaCodici> tabella;   // the table of its codes
         const Campo *lista = nullptr;           // the box of a fixed list
     };
-    Codice previsto(QChar tipo, QByteArrayView codice)
+    // t: the kind's place in kTipiContati, found once per record rather
+    // than once per element.
+    Codice previsto(QChar tipo, qsizetype t, QByteArrayView codice)
     {
-        const qsizetype t = kTipiContati.indexOf(tipo);
         if (t < 0 || codice.size() != 8)
             return calcola(tipo, codice);
         std::uint64_t chiave = 0;
@@ -589,7 +590,8 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         // read by no one: its data lost while the reload reports success.
         if (!kTipiContati.contains(tipo))
             return GuastoFile{n, QStringLiteral("tipo record \"%1\" non previsto").arg(tipo)};
-        ++contati[size_t(kTipiContati.indexOf(tipo))];
+        const qsizetype indiceTipo = kTipiContati.indexOf(tipo);
+        ++contati[size_t(indiceTipo)];
         // Rows of a blank declarant would belong to no declaration.
         const QString cfd = decodificaWin1252(dati.sliced(1, 16)).toUpper();
         if (tipo != QLatin1Char('B') && tuttoBianco(cfd))
@@ -636,16 +638,15 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);
-            bool bianco = true;
-            for (char c : el)
-                bianco = bianco && c == ' ';
-            if (bianco)
+            // Told at the first character that is no blank: an element's
+            // code opens with one.
+            if (std::all_of(el.begin(), el.end(), [](char c) { return c == ' '; }))
                 break;
             // A code no loader knows would be dropped, or would end the
             // declaration half read, while the run reports success.
             // A code is ASCII, so it is read as such; the message shows it in
             // the file's own code page.
-            const CodiciPrevisti::Codice codice = codici.previsto(tipo, el.sliced(0, 8));
+            const CodiciPrevisti::Codice codice = codici.previsto(tipo, indiceTipo, el.sliced(0, 8));
             if (!codice.previsto)
                 return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
                                          .arg(k + 1)

@@ -650,44 +650,66 @@ db::Statement &Codificatore::inserimento(const QString &tabella, const QStringLi
     return *s;
 }
 
-void numeraLista(Codificatore &c)
+namespace {
+
+const QString kTabellaLista = QStringLiteral("TABAPPOSTAMPA");
+
+// The work list's fields a stored row fills from the archive's rows.
+const QStringList &campiLista()
+{
+    static const QStringList campi{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
+                                   QStringLiteral("CFP"), QStringLiteral("stampato")};
+    return campi;
+}
+
+} // namespace
+
+db::Statement &Codificatore::controlloLista()
+{
+    db::Database &db = archivioAperto();
+    if (m_testoControllo.isEmpty() || m_dbControllo != &db) {
+        const db::TableInfo &t = db.tableInfo(kTabellaLista);
+        QStringList troppo;
+        for (const QString &nome : campiLista()) {
+            const int i = t.columnIndex(nome);
+            if (i < 0)
+                throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
+            const db::Column &colonna = t.columns[size_t(i)];
+            // The length first: it is Null for Null and seldom too long, so
+            // the type is asked for rarely.
+            if (colonna.isText && colonna.width > 0)
+                troppo << QStringLiteral("(length(%1) > %2 AND typeof(%1) = 'text')").arg(nome).arg(colonna.width);
+        }
+        m_testoControllo = troppo.isEmpty()
+                               ? QStringLiteral("SELECT NULL")
+                               : QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
+                                     .arg(kTabellaLista, troppo.join(QStringLiteral(" OR ")));
+        m_dbControllo = &db;
+    }
+    return istruzione(m_testoControllo);
+}
+
+void numeraEControllaLista(Codificatore &c)
 {
     // Rows stored with no row number of their own each take the one after
     // the last stored: those of the list follow one another from its first.
     c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
         .execute({});
-}
-
-void controllaLista(db::Database &db)
-{
-    const QString tabella = QStringLiteral("TABAPPOSTAMPA");
-    const QStringList colonne{QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"), QStringLiteral("CFP"),
-                              QStringLiteral("stampato")};
-    const db::TableInfo &t = db.tableInfo(tabella);
-    QStringList troppo;
-    for (const QString &nome : colonne) {
-        const int i = t.columnIndex(nome);
-        if (i < 0)
-            throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
-        const db::Column &colonna = t.columns[size_t(i)];
-        if (colonna.isText && colonna.width > 0)
-            troppo << QStringLiteral("(typeof(%1) = 'text' AND length(%1) > %2)").arg(nome).arg(colonna.width);
-    }
-    if (troppo.isEmpty())
-        return;
-    const db::Value riga = db.scalar(
-        QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(tabella, troppo.join(QStringLiteral(" OR "))));
+    // The first row, in storing order, with a field too long.
+    const db::Value riga = c.controlloLista().scalar({});
     if (riga.isNull())
         return;
     // The row stored again field by field: the archive layer refuses it
     // with its own error, naming the field.
-    auto valori = db.openQuery(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), tabella),
-                               {riga});
+    db::Database &db = c.archivio()->db();
+    const QStringList &colonne = campiLista();
+    auto valori = db.openQuery(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), kTabellaLista), {riga});
     db::Params campi;
     for (int i = 0; i < colonne.size(); ++i)
         campi.push_back(valori->field(i));
     campi.push_back(riga);
-    db.prepareUpdate(tabella, colonne)->execute(campi);
+    db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
 db::Statement &Codificatore::istruzione(const QString &sql)
@@ -755,7 +777,14 @@ void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QSt
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(testo).arg(kLunghezzaValore),
                              codice.testo());
-    valore = rightAligned(testo, kLunghezzaValore);
+    // Formed apart first, as testo may lie in valore; valore then takes it
+    // in its own room when it has room and shares it with no other text
+    // (an amount's writer hands over the one it reuses for every amount).
+    std::array<QChar, kLunghezzaValore> allineato;
+    std::copy(testo.begin(), testo.end(),
+              std::fill_n(allineato.begin(), kLunghezzaValore - testo.size(), QLatin1Char(' ')));
+    valore.resize(kLunghezzaValore);
+    std::copy(allineato.begin(), allineato.end(), valore.data());
     AGGIUNGIELEMENTO(codice, valore);
 }
 
@@ -927,7 +956,7 @@ void Codificatore::CAMPOPOSITIVO(std::int64_t rigo, const QString &colonna, QStr
                                  .arg(trimBlanks(QStringView(valore))),
                              codiceCampo(rigo, colonna).testo());
     if (!l.positivo) {
-        m_stato.ImportoFormattato.clear();
+        m_stato.svuotaImporto();
         return;
     }
     scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
@@ -938,7 +967,7 @@ void Codificatore::CAMPONONZERO(std::int64_t rigo, const QString &colonna, QStri
     if (soloSpazi(valore))
         valore = QStringLiteral("0");
     if (leggiNumero(valore, rigo, colonna).zero) {
-        m_stato.ImportoFormattato.clear();
+        m_stato.svuotaImporto();
         return;
     }
     scriviNumerico(rigo, colonna, valore, trimBlanks(QStringView(valore)));
@@ -1137,6 +1166,15 @@ void Codificatore::MEMORIZZARECORDB()
 }
 
 // ---- amounts -----------------------------------------------------------------
+
+QString &Codificatore::importoDaScrivere()
+{
+    // Copied into the room the last one left, not shared with
+    // ImportoFormattato: the field writer then right-aligns it in place.
+    m_importoDaScrivere.resize(m_stato.ImportoFormattato.size());
+    std::copy(m_stato.ImportoFormattato.cbegin(), m_stato.ImportoFormattato.cend(), m_importoDaScrivere.data());
+    return m_importoDaScrivere;
+}
 
 void Codificatore::CALCIMPORTI(Money TABVALORE, int nspace)
 {

@@ -138,6 +138,14 @@ struct StatoInvio {
 
     // Left by the encoder.
     QString ImportoFormattato;     // last amount formatted by CALCIMPORTI
+    // ImportoFormattato emptied, keeping its room for the next amount
+    // (most amounts of a certification are zero and empty it).
+    // Told in line first: most calls find it empty already.
+    void svuotaImporto()
+    {
+        if (!ImportoFormattato.isEmpty())
+            ImportoFormattato.resize(0);
+    }
     QString RecordPosizionale;     // record B under construction, 1898 characters
 
     // Sizes the per-declaration lists: every count 0, every mark "NNNNN".
@@ -315,17 +323,14 @@ QString codiceProduttore(bool *valido = nullptr);
 // The eleven digits followed by five blanks, as positions 74-89 hold them.
 QString campoProduttore(const QString &codice);
 
-// The work list TABAPPOSTAMPA as the engine stored it from the archive's
-// rows: a key or mark longer than its field stops the run, as storing the
-// rows field by field did.
-void controllaLista(db::Database &db);
-
 class Codificatore;
 // Numbers the rows of the work list TABAPPOSTAMPA, emptied and then filled
-// in the list's order, from 1 in their storing order (ncomunicaz): one
-// pass once all are stored, rather than a count kept by the engine for every
-// row of every selection that stores them.
-void numeraLista(Codificatore &c);
+// in the list's order, from 1 in their storing order (ncomunicaz): one pass
+// once all are stored, rather than a count kept by the engine for every row
+// of every selection that stores them. Then checks them as the engine stored
+// them from the archive's rows: a key or mark longer than its field stops
+// the run, as storing the rows field by field did.
+void numeraEControllaLista(Codificatore &c);
 
 // A selection of the run (Codificatore::selezione) stopped however its walk
 // ends: it stays prepared for the next declaration and holds no read of the
@@ -354,6 +359,10 @@ public:
     db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
     // Likewise a statement that changes work tables (run with execute()).
     db::Statement &istruzione(const QString &sql);
+    // The check of numeraEControllaLista, its text formed from the work
+    // list's field widths once a run: the rowid of the first row with a key
+    // or mark longer than its field (run with scalar()).
+    db::Statement &controlloLista();
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -405,6 +414,10 @@ public:
     void MEMORIZZARECORDB();
 
     // ---- amounts -----------------------------------------------------------
+    // A copy of ImportoFormattato for a field writer to write (and leave
+    // holding the text written): one text of the encoder, reused for every
+    // amount, valid until the next call.
+    QString &importoDaScrivere();
     // ImportoFormattato = the amount, right-aligned in nspace: in whole units
     // (the largest whole number not greater than the amount) or, with
     // FlagNonTroncati, with two decimals. Never cut: a wider text is kept whole.
@@ -458,6 +471,9 @@ private:
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
+    QString m_testoControllo;
+    QString m_importoDaScrivere;
+    const db::Database *m_dbControllo = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;

@@ -180,7 +180,6 @@ void GenerazioneInvio::svuotaTabelle()
 
 void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k)
 {
-    db::Database &db = m_archivio.db();
     const QString riga = o.List2[k];
     const QString codazi = riga.mid(0, 3);
     const QString cfd = riga.mid(4, 16);
@@ -205,47 +204,51 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         m_stato.NumeroModulo = 0;
         m_stato.TestoLavoro.clear();
         mostra(AvanzamentoInvio::Fase, testoFase(SezST));
-        const QString sql = QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
-        {
-            auto righe = db.openQuery(sql, {codazi, cfd, cfd});
-            if (!righe->eof()) {
+        // Read a row at a time by a selection prepared once a run: no row is
+        // held beyond its writing.
+        static const QString sql =
+            QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
+        const auto scriviRighe = [&](const db::Value &azienda, const db::Value &cfs) {
+            db::Cursor &righe = c.selezione(sql, {azienda, cfd, cfs});
+            const FermaSelezione fine{righe};
+            if (righe.next()) {
                 m_stato.RecordGenerati = 1;
-                m_scrittori.MODQUADROST(c, *righe);
+                m_scrittori.MODQUADROST(c, righe);
             }
-        }
+        };
+        scriviRighe(codazi, cfd);
         c.CHIUDIRECORD();
         m_stato.TestoLavoro.clear();
         db::Cursor &agenti = c.selezione(kAgenti, {codazi});
         const FermaSelezione fineAgenti{agenti};
-        while (agenti.next()) {
-            auto righe = db.openQuery(sql, {agenti.field(0), cfd, agenti.field(1)});
-            if (!righe->eof()) {
-                m_stato.RecordGenerati = 1;
-                m_scrittori.MODQUADROST(c, *righe);
-            }
-        }
+        while (agenti.next())
+            scriviRighe(agenti.field(0), agenti.field(1));
         c.CHIUDIRECORD();
     }
     if (o.Check1[SezSX]) {
         m_stato.NumeroModulo = 0;
         mostra(AvanzamentoInvio::Fase, testoFase(SezSX));
-        auto righe = db.openQuery(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
-                                  {codazi, cfd});
+        // Read a row at a time by a selection prepared once a run, walked
+        // again from its first row for the writer.
+        static const QString sql = QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ");
+        db::Cursor &righe = c.selezione(sql, {codazi, cfd});
+        const FermaSelezione fine{righe};
         // Any amount or mark set sends the section: a signed sum could cancel out.
         bool presente = false;
-        for (; !righe->eof() && !presente; righe->moveNext()) {
+        while (!presente && righe.next()) {
             for (int n = 2; n <= 7; ++n)
-                presente = presente || importoNonZero(righe->text(QStringLiteral("SX_%1").arg(n)));
-            if (trimBlanks(righe->text(QStringLiteral("SEQ"))) == QLatin1String("001")) {
-                presente = presente || importoNonZero(righe->text(QStringLiteral("SX_1")));
+                presente = presente || importoNonZero(righe.text(QStringLiteral("SX_%1").arg(n)));
+            if (trimBlanks(righe.text(QStringLiteral("SEQ"))) == QLatin1String("001")) {
+                presente = presente || importoNonZero(righe.text(QStringLiteral("SX_1")));
                 for (int n = 8; n <= 10; ++n)
-                    presente = presente || trimBlanks(righe->text(QStringLiteral("SX_%1").arg(n))) == QLatin1String("1");
+                    presente = presente || trimBlanks(righe.text(QStringLiteral("SX_%1").arg(n))) == QLatin1String("1");
             }
         }
         if (presente) {
-            righe->moveFirst();
+            righe.rerun({codazi, cfd});
+            righe.next();
             m_stato.RecordGenerati = 1;
-            m_scrittori.MODQUADROSX(c, *righe);
+            m_scrittori.MODQUADROSX(c, righe);
         }
     }
     if (o.Check1[SezDipendente]) {

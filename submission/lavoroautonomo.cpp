@@ -126,7 +126,7 @@ void ESTRAILAVAUT(Codificatore &c)
     db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
     // The declaration's own certifications of a company under an agent code
     // in ascending CFP and SEQ, stored by the engine as it reads them and
-    // numbered in that order once all are stored (numeraLista), a mark of
+    // numbered in that order once all are stored (numeraEControllaLista), a mark of
     // blanks or none as "N"; prepared once a run (see Codificatore::selezione).
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
@@ -139,8 +139,7 @@ void ESTRAILAVAUT(Codificatore &c)
     const FermaSelezione fineAgenti{agenti};
     while (agenti.next())
         elenca(agenti.field(0), agenti.field(1));
-    numeraLista(c);
-    controllaLista(db);
+    numeraEControllaLista(c);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd)) {

@@ -307,7 +307,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // code as PERC_13 holds it. The company's payees are read once, heirs
     // and others alike. The rows are stored in that order, so their
     // storing order is the list's, and numbered in it once all are stored
-    // (numeraLista). A mark of blanks or none is stored as "N". The
+    // (numeraEControllaLista). A mark of blanks or none is stored as "N". The
     // selection reads only the archive's tables, never the list.
     // Prepared once per run: the run's encoder belongs to one archive handle.
     db::Statement &elenca = c.istruzione(QStringLiteral(
@@ -342,10 +342,10 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // are the (company, payee) pairs record B counts.
     const auto lista = [&](db::Statement &elenco) {
         elenco.execute({codazi, cfd, cfd});
-        auto agenti = db.openQuery(
-            QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {codazi});
-        for (; !agenti->eof(); agenti->moveNext())
-            elenco.execute({agenti->text(QStringLiteral("CODAZI")), cfd, agenti->text(QStringLiteral("CFS"))});
+        db::Cursor &agenti = c.selezione(kAgenti, {codazi});
+        const FermaSelezione fineAgenti{agenti};
+        while (agenti.next())
+            elenco.execute({agenti.field(0), cfd, agenti.field(1)});
     };
     lista(elencaSenzaEredi);
     std::optional<CertificazioneEsclusa> fuori =
@@ -354,8 +354,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
         lista(elenca);
     }
-    numeraLista(c);
-    controllaLista(db);
+    numeraEControllaLista(c);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     // (A list none is left out of is the same list whichever statement

@@ -111,7 +111,7 @@ bool zero(Codificatore &c, Money m)
 {
     if (!m.isZero())
         return false;
-    c.stato().ImportoFormattato.clear();
+    c.stato().svuotaImporto();
     return true;
 }
 
@@ -122,8 +122,7 @@ void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const d
     if (zero(c, m))
         return;
     c.CALCIMPORTI(m, larghezza);
-    QString valore = c.stato().ImportoFormattato;
-    c.CAMPOPOSITIVO(rigo, colonna, valore);
+    c.CAMPOPOSITIVO(rigo, colonna, c.importoDaScrivere());
 }
 
 void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
@@ -133,8 +132,7 @@ void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna,
     if (zero(c, m))
         return;
     c.CALCIMPORTI(m, larghezza);
-    QString valore = c.stato().ImportoFormattato;
-    c.CAMPONONZERO(rigo, colonna, valore);
+    c.CAMPONONZERO(rigo, colonna, c.importoDaScrivere());
 }
 
 // Whole units, halves up; with two decimals the whole units in that form.
@@ -282,7 +280,7 @@ bool zeroPassato(Codificatore &c, Tipo tipo)
 {
     switch (zeroDi(tipo)) {
     case Zero::PassatoAzzerando:
-        c.stato().ImportoFormattato.clear();
+        c.stato().svuotaImporto();
         return true;
     case Zero::Passato:
         return true;

@@ -92,7 +92,7 @@ inline bool passatoOltre(Codificatore &c, db::Cursor::Content contenuto, Tipo ti
         return false;
     const Zero z = zeroDi(tipo);
     if (z == Zero::PassatoAzzerando)
-        c.stato().ImportoFormattato.clear();
+        c.stato().svuotaImporto();
     return z != Zero::Scritto;
 }
 // The same as scrivi() for such a field. In line: most fields of a

@@ -17,7 +17,7 @@ struct VoceST {
 
 } // namespace
 
-void MODQUADROST(Codificatore &c, db::Query &righe)
+void MODQUADROST(Codificatore &c, db::Cursor &righe)
 {
     static const VoceRisolta kAgente(tracciatost::kAgente);
     static const std::vector<VoceRisolta> kRiga = risolte(tracciatost::kRiga);
@@ -54,7 +54,7 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
 
     passo(kTestoQuadroST, campo, [&] {
         nuovoModulo();
-        for (; !righe.eof(); righe.moveNext()) {
+        do {
             if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
             for (const VoceST &v : riga) {
@@ -65,7 +65,7 @@ void MODQUADROST(Codificatore &c, db::Query &righe)
                     s.TestoLavoro.clear();
             }
             ++rigo;
-        }
+        } while (righe.next());
     });
 }
 

@@ -8,11 +8,11 @@
 namespace kv::invio::scrittura {
 
 // Encodes the rows of `righe` (one company's QUADROST rows in ST_1, ST_10
-// order, standing on the first) as records E. A linked company's first
+// order, read one at a time; it stands on the first) as records E. A linked company's first
 // module opens with ST001001, its fiscal code; every call starts a new
 // module and NumeroModulo runs on over the declaration. The last module is
 // left open: the run closes it. Failures are thrown as ErroreScrittore with
 // "Creazione quadro ST - Contattare Trevalon servizi".
-void MODQUADROST(Codificatore &c, db::Query &righe);
+void MODQUADROST(Codificatore &c, db::Cursor &righe);
 
 } // namespace kv::invio::scrittura

@@ -40,14 +40,14 @@ std::vector<VoceSX> risolte(std::span<const tracciatosx::Posto> posti)
 
 // The entries' columns in the rows read, found once per walk (-1: none).
 struct Colonne {
-    Colonne(const std::vector<VoceSX> &voci, const db::Query &righe) : voci(voci)
+    Colonne(const std::vector<VoceSX> &voci, const db::Cursor &righe) : voci(voci)
     {
         for (const VoceSX &v : voci)
             indici.push_back(righe.columnIndex(v.voce.campo));
     }
     // The field of entry k; one the rows lack is asked for by name, which
     // names it in the failure.
-    db::Value valore(const db::Query &righe, size_t k) const
+    db::Value valore(const db::Cursor &righe, size_t k) const
     {
         return indici[k] >= 0 ? righe.field(indici[k]) : righe.field(voci[k].voce.campo);
     }
@@ -57,7 +57,7 @@ struct Colonne {
 
 } // namespace
 
-void MODQUADROSX(Codificatore &c, db::Query &righe)
+void MODQUADROSX(Codificatore &c, db::Cursor &righe)
 {
     using tracciatosx::kSegni;
     static const std::vector<VoceSX> kPrimaRiga = risolte(tracciatosx::kPrimaRiga);
@@ -87,7 +87,7 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
 
     passo(kTestoQuadroSX, campo, [&] {
         c.NUOVORECORDQUADRO();
-        for (; !righe.eof(); righe.moveNext()) {
+        do {
             const int rigo = rigoSX(righe.text(QStringLiteral("SEQ")));
             if (rigo == 0)
                 continue;
@@ -100,7 +100,7 @@ void MODQUADROSX(Codificatore &c, db::Query &righe)
                 scrivi(kPrimaRiga[k].rigo, kPrimaRiga[k].voce, primaRiga.valore(righe, k));
             for (size_t k = 0; k < segni.size(); ++k)
                 segni[k] = segniRiga.valore(righe, k);
-        }
+        } while (righe.next());
         for (size_t k = 0; k < segni.size(); ++k)
             scrivi(kSegniRisolti[k].rigo, kSegniRisolti[k].voce, segni[k]);
         c.CHIUDIRECORD();

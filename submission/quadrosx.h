@@ -6,13 +6,14 @@
 
 namespace kv::invio::scrittura {
 
-// Encodes the QUADROSX rows of `righe` (in SEQ order) as module 1 of record
+// Encodes the QUADROSX rows of `righe` (in SEQ order, read one at a time;
+// it stands on the first) as module 1 of record
 // F and closes it. Each row's rigo comes from its SEQ: "001" writes SX_1 at
 // rigo 1 and SX_2-SX_7 at rigo 4, "002" to "031" write at SEQ + 3, any other
 // SEQ is not written; the marks SX_8-SX_10 of row "001" come last at rigo
 // 35. Failures are thrown as ErroreScrittore with "Creazione quadro SX -
 // Trevalon servizi".
-void MODQUADROSX(Codificatore &c, db::Query &righe);
+void MODQUADROSX(Codificatore &c, db::Cursor &righe);
 
 // The rigo of the six amounts of a QUADROSX row, 0 for a SEQ not written.
 int rigoSX(const QString &seq);

@@ -6,11 +6,11 @@
 //                  FRONTESPIZIO row was found (the record set is on it);
 //   MODQUADROST    with the declarant's own QUADROST rows, then once per
 //                  linked agent with that agent's rows (only when there are
-//                  rows; the query is on its first row); the run closes the
+//                  rows; the cursor is on its first row); the run closes the
 //                  last record with CHIUDIRECORD after the own rows and
 //                  after the agents;
-//   MODQUADROSX    with the QUADROSX rows in SEQ order, when an amount or a
-//                  mark of the section is set;
+//   MODQUADROSX    with the QUADROSX rows in SEQ order (the cursor on its
+//                  first row), when an amount or a mark of the section is set;
 //   ESTRAILAVDIP, LAVDIPENDENTE   when the employee-income box is ticked;
 //   ESTRAILAVAUT, LAVAUTONOMO     when the self-employment box is ticked.
 //
@@ -53,8 +53,8 @@ class ScrittoriRecord {
 public:
     virtual ~ScrittoriRecord() = default;
     virtual void FRONTESPIZIO(Codificatore &c, db::Recordset &frontespizio) = 0;
-    virtual void MODQUADROST(Codificatore &c, db::Query &righe) = 0;
-    virtual void MODQUADROSX(Codificatore &c, db::Query &righe) = 0;
+    virtual void MODQUADROST(Codificatore &c, db::Cursor &righe) = 0;
+    virtual void MODQUADROSX(Codificatore &c, db::Cursor &righe) = 0;
     virtual void ESTRAILAVDIP(Codificatore &c) = 0;
     virtual void LAVDIPENDENTE(Codificatore &c) = 0;
     virtual void ESTRAILAVAUT(Codificatore &c) = 0;

@@ -15,8 +15,8 @@ namespace {
 class ScrittoriProgramma : public ScrittoriRecord {
 public:
     void FRONTESPIZIO(Codificatore &c, db::Recordset &fr) override { scrittura::FRONTESPIZIO(c, fr); }
-    void MODQUADROST(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROST(c, righe); }
-    void MODQUADROSX(Codificatore &c, db::Query &righe) override { scrittura::MODQUADROSX(c, righe); }
+    void MODQUADROST(Codificatore &c, db::Cursor &righe) override { scrittura::MODQUADROST(c, righe); }
+    void MODQUADROSX(Codificatore &c, db::Cursor &righe) override { scrittura::MODQUADROSX(c, righe); }
     void ESTRAILAVDIP(Codificatore &c) override { m_dipendente.ESTRAILAVDIP(c); }
     void LAVDIPENDENTE(Codificatore &c) override { m_dipendente.LAVDIPENDENTE(c); }
     void ESTRAILAVAUT(Codificatore &c) override { scrittura::ESTRAILAVAUT(c); }

@@ -132,7 +132,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
         if (!m)
             return;   // a missing amount writes nothing
         c.CALCIMPORTI(*m, voce.larghezza);
-        QString t = s.ImportoFormattato;
+        QString &t = c.importoDaScrivere();
         if (*m > Money())
             entro(trimBlanks(QStringView(t)));
         c.CAMPOPOSITIVO(rigo, colonna, t);

@@ -61,7 +61,7 @@ public:
         }
         c.MEMORIZZARECORDB();
     }
-    void MODQUADROST(Codificatore &c, db::Query &righe) override
+    void MODQUADROST(Codificatore &c, db::Cursor &righe) override
     {
         StatoInvio &s = c.stato();
         chiamate << QStringLiteral("E");
@@ -69,7 +69,8 @@ public:
         s.QuadroCorrente = QStringLiteral("ST");
         ++s.NumeroModulo;
         c.NUOVORECORDQUADRO();
-        for (int rigo = 2; !righe.eof(); righe.moveNext(), ++rigo) {
+        int rigo = 2;
+        do {
             QString periodo = righe.text(QStringLiteral("ST_1"));
             c.CAMPONUMERO(rigo, QStringLiteral("1"), periodo);
             c.CALCIMPORTI(Money::fromDouble(righe.field(QStringLiteral("ST_2")).toDouble()), 16);
@@ -77,9 +78,10 @@ public:
             c.CAMPOPOSITIVO(rigo, QStringLiteral("2"), importo);
             QString codice = righe.text(QStringLiteral("ST_7"));
             c.CAMPOTESTO(rigo, QStringLiteral("7"), codice);
-        }
+            ++rigo;
+        } while (righe.next());
     }
-    void MODQUADROSX(Codificatore &c, db::Query &righe) override
+    void MODQUADROSX(Codificatore &c, db::Cursor &righe) override
     {
         StatoInvio &s = c.stato();
         chiamate << QStringLiteral("F");
@@ -87,13 +89,13 @@ public:
         s.QuadroCorrente = QStringLiteral("SX");
         s.NumeroModulo = 1;
         c.NUOVORECORDQUADRO();
-        for (; !righe.eof(); righe.moveNext()) {
+        do {
             const std::int64_t rigo = readLeadingNumber(righe.text(QStringLiteral("SEQ"))).integerDigits.toLongLong() + 3;
             for (int n = 2; n <= 7; ++n) {
                 QString v = righe.text(QStringLiteral("SX_%1").arg(n));
                 c.CAMPOPOSITIVO(rigo, QString::number(n - 1), v);
             }
-        }
+        } while (righe.next());
         c.CHIUDIRECORD();
     }
     void ESTRAILAVDIP(Codificatore &) override { chiamate << QStringLiteral("estraiG"); }

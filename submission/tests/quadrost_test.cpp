@@ -48,15 +48,15 @@ protected:
         stato.NumeroModulo = 0;
         const QString sql =
             QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
-        auto proprie = db().openQuery(sql, {QStringLiteral("001"), CFD, CFD});
-        if (!proprie->eof())
+        auto proprie = db().openCursor(sql, {QStringLiteral("001"), CFD, CFD});
+        if (proprie->next())
             scrittura::MODQUADROST(c, *proprie);
         c.CHIUDIRECORD();
         auto agenti = db().openQuery(
             QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {QStringLiteral("001")});
         for (; !agenti->eof(); agenti->moveNext()) {
-            auto r = db().openQuery(sql, {agenti->field(0), CFD, agenti->field(1)});
-            if (!r->eof())
+            auto r = db().openCursor(sql, {agenti->field(0), CFD, agenti->field(1)});
+            if (r->next())
                 scrittura::MODQUADROST(c, *r);
         }
         c.CHIUDIRECORD();
@@ -211,8 +211,9 @@ TEST_F(RecordE, CampoMancanteNelleRigheFermaIlQuadro)
     // Rows selected without ST_7: the field is named in the failure, the
     // fields before it were read from their own columns.
     riga("001", CFD, 1, {{"ST_2", "12"}});
-    auto righe = db().openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS, SEQ, ST_1, ST_2, ST_3, ST_4, ST_5, ST_6, ST_8, "
-                                               "ST_10, ST_12, ST_13 FROM QUADROST"));
+    auto righe = db().openCursor(QStringLiteral("SELECT CODAZI, CFD, CFS, SEQ, ST_1, ST_2, ST_3, ST_4, ST_5, ST_6, ST_8, "
+                                                "ST_10, ST_12, ST_13 FROM QUADROST"));
+    ASSERT_TRUE(righe->next());
     stato.NumeroModulo = 0;
     try {
         scrittura::MODQUADROST(c, *righe);

@@ -20,8 +20,9 @@ protected:
     void sezioneSX()
     {
         stato.NumeroModulo = 0;
-        auto r = db().openQuery(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
-                                {QStringLiteral("001"), CFD});
+        auto r = db().openCursor(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
+                                 {QStringLiteral("001"), CFD});
+        ASSERT_TRUE(r->next());
         scrittura::MODQUADROSX(c, *r);
     }
     Elementi tutti() const
@@ -134,7 +135,8 @@ TEST_F(RecordF, CampoMancanteNelleRigheFermaIlQuadro)
     for (const Caso &k : casi) {
         db().execute(QStringLiteral("DELETE FROM QUADROSX"));
         riga(k.seq, {{"SX_2", "1"}});
-        auto righe = db().openQuery(QStringLiteral("SELECT %1 FROM QUADROSX").arg(QLatin1String(k.colonne)));
+        auto righe = db().openCursor(QStringLiteral("SELECT %1 FROM QUADROSX").arg(QLatin1String(k.colonne)));
+        ASSERT_TRUE(righe->next());
         try {
             scrittura::MODQUADROSX(c, *righe);
             ADD_FAILURE() << "no failure " << k.manca;

@@ -43,8 +43,8 @@ public:
                 }
         c.MEMORIZZARECORDB();
     }
-    void MODQUADROST(Codificatore &, db::Query &) override {}
-    void MODQUADROSX(Codificatore &, db::Query &) override {}
+    void MODQUADROST(Codificatore &, db::Cursor &) override {}
+    void MODQUADROSX(Codificatore &, db::Cursor &) override {}
     void ESTRAILAVDIP(Codificatore &) override {}
     void LAVDIPENDENTE(Codificatore &) override {}
     void ESTRAILAVAUT(Codificatore &) override {}
