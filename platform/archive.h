@@ -560,6 +560,9 @@ private:
             columnFailed(column);
     }
     [[noreturn]] void columnFailed(int column) const;
+    // The bytes of a field of the current row holding a value of the
+    // engine's `type` (text or BLOB), nullopt for any other.
+    std::optional<QByteArrayView> bytesOf(int column, int type) const;
 
     std::shared_ptr<detail::Link> m_link;
     sqlite3 *m_conn = nullptr;

@@ -279,24 +279,26 @@ void Cursor::columnFailed(int column) const
     raise(ErrNoCurrentRecord);
 }
 
-std::optional<QByteArrayView> Cursor::textBytes(int column) const
+std::optional<QByteArrayView> Cursor::bytesOf(int column, int type) const
 {
     checkColumn(column);
     // Asked for the type first: reading a number as text would convert it
     // in place.
-    if (sqlite3_column_type(m_st, column) != SQLITE_TEXT)
+    if (sqlite3_column_type(m_st, column) != type)
         return std::nullopt;
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
-    return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
+    const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(m_st, column))
+                                        : sqlite3_column_blob(m_st, column);
+    return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(m_st, column));
+}
+
+std::optional<QByteArrayView> Cursor::textBytes(int column) const
+{
+    return bytesOf(column, SQLITE_TEXT);
 }
 
 std::optional<QByteArrayView> Cursor::blobBytes(int column) const
 {
-    checkColumn(column);
-    if (sqlite3_column_type(m_st, column) != SQLITE_BLOB)
-        return std::nullopt;
-    const auto *p = static_cast<const char *>(sqlite3_column_blob(m_st, column));
-    return QByteArrayView(p, sqlite3_column_bytes(m_st, column));
+    return bytesOf(column, SQLITE_BLOB);
 }
 
 namespace {
