@@ -667,7 +667,7 @@ const QStringList &campiLista()
 db::Statement &Codificatore::controlloLista()
 {
     db::Database &db = archivioAperto();
-    if (m_testoControllo.isEmpty() || m_dbControllo != &db) {
+    if (m_testoControllo.isEmpty()) {
         const db::TableInfo &t = db.tableInfo(kTabellaLista);
         QStringList troppo;
         for (const QString &nome : campiLista()) {
@@ -684,9 +684,17 @@ db::Statement &Codificatore::controlloLista()
                                ? QStringLiteral("SELECT NULL")
                                : QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
                                      .arg(kTabellaLista, troppo.join(QStringLiteral(" OR ")));
-        m_dbControllo = &db;
     }
     return istruzione(m_testoControllo);
+}
+
+void perOgniAgente(Codificatore &c, const QString &codazi,
+                   const std::function<void(const db::Value &codazi, const db::Value &cfs)> &f)
+{
+    db::Cursor &agenti = c.selezione(kAgenti, {codazi});
+    const FermaSelezione fine{agenti};
+    while (agenti.next())
+        f(agenti.field(0), agenti.field(1));
 }
 
 void numeraEControllaLista(Codificatore &c)

@@ -473,7 +473,6 @@ private:
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
     QString m_testoControllo;
     QString m_importoDaScrivere;
-    const db::Database *m_dbControllo = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
@@ -500,6 +499,12 @@ const Campo *campoDaControllare(const QString &nomeCampo);
 // codes (no archive) such a field raises the archive's error, never passes.
 void controllaValore(const Campo *catalogo, const QString &nomeCampo, const db::Value &v,
                      const std::function<QString()> &campo, CodiciDelleTabelle *codici);
+
+// `f` with the company code and the CFS of each linked agent of the
+// declaring company `codazi` (kAgenti, the run's prepared selection), in
+// the order their certifications go into the file.
+void perOgniAgente(Codificatore &c, const QString &codazi,
+                   const std::function<void(const db::Value &codazi, const db::Value &cfs)> &f);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

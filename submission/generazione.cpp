@@ -219,10 +219,7 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         scriviRighe(codazi, cfd);
         c.CHIUDIRECORD();
         m_stato.TestoLavoro.clear();
-        db::Cursor &agenti = c.selezione(kAgenti, {codazi});
-        const FermaSelezione fineAgenti{agenti};
-        while (agenti.next())
-            scriviRighe(agenti.field(0), agenti.field(1));
+        perOgniAgente(c, codazi, scriviRighe);
         c.CHIUDIRECORD();
     }
     if (o.Check1[SezSX]) {

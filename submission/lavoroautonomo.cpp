@@ -135,10 +135,7 @@ void ESTRAILAVAUT(Codificatore &c)
         "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ"));
     auto elenca = [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); };
     elenca(codazi, cfd);
-    db::Cursor &agenti = c.selezione(kAgenti, {codazi});
-    const FermaSelezione fineAgenti{agenti};
-    while (agenti.next())
-        elenca(agenti.field(0), agenti.field(1));
+    perOgniAgente(c, codazi, elenca);
     numeraEControllaLista(c);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.

@@ -342,10 +342,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // are the (company, payee) pairs record B counts.
     const auto lista = [&](db::Statement &elenco) {
         elenco.execute({codazi, cfd, cfd});
-        db::Cursor &agenti = c.selezione(kAgenti, {codazi});
-        const FermaSelezione fineAgenti{agenti};
-        while (agenti.next())
-            elenco.execute({agenti.field(0), cfd, agenti.field(1)});
+        perOgniAgente(c, codazi, [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); });
     };
     lista(elencaSenzaEredi);
     std::optional<CertificazioneEsclusa> fuori =

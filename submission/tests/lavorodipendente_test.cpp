@@ -228,63 +228,67 @@ TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
     }
 }
 
-// Heirs in ascending CFP after their payee's own certifications, also when
-// the payee has none; keys equal but for trailing blanks match, and a
-// payee's certifications keep ascending SEQ across them.
-TEST(ListaLavoroDipendente, ErediInOrdineEChiaviConSpaziFinali)
+// The list's order: heirs in ascending CFP after their payee's own
+// certifications, also when the payee has none; with no heir, payees in
+// ascending CFP. Keys equal but for trailing blanks match, and a payee's
+// certifications keep ascending SEQ across them, whatever order they were
+// stored in; the mark as the list keeps it.
+TEST(ListaLavoroDipendente, OrdineEChiaviConSpaziFinali)
 {
-    Fixture f;
-    f.percettore(AZ, QStringLiteral("33333333333"), QStringLiteral("D"));
-    f.percettore(AZ, QStringLiteral("HC000000000"), QStringLiteral("E"), {}, QStringLiteral("33333333333"));
-    f.percettore(AZ, QStringLiteral("11111111111"), QStringLiteral("D"));
-    f.percettore(AZ, QStringLiteral("HB000000000"), QStringLiteral("E"), {}, QStringLiteral("11111111111"));
-    f.percettore(AZ, QStringLiteral("HA000000000"), QStringLiteral("e"), {}, QStringLiteral("11111111111  "));
-    f.percettore(AZ, QStringLiteral("22222222222"), QStringLiteral("D"));
-    f.propria(QStringLiteral("HB000000000"), 2);
-    f.propria(QStringLiteral("HB000000000"), 1);
-    f.propria(QStringLiteral("11111111111"), 9);
-    f.propria(QStringLiteral("HA000000000"), 5);
-    f.propria(QStringLiteral("22222222222  "), 4);
-    f.propria(QStringLiteral("22222222222"), 2);
-    f.propria(QStringLiteral("HC000000000"), 6);
-
-    Codificatore c(f.stato, f.deposito, &f.ar.archivio);
-    f.g.ESTRAILAVDIP(c);
-    EXPECT_EQ(lista(f.ar), (QStringList{
-                               "1 001 01234567890 11111111111 9 N",
-                               "2 001 01234567890 HA000000000 5 N",
-                               "3 001 01234567890 HB000000000 1 N",
-                               "4 001 01234567890 HB000000000 2 N",
-                               "5 001 01234567890 22222222222 2 N",
-                               "6 001 01234567890 22222222222 4 N",
-                               "7 001 01234567890 HC000000000 6 N",
-                           }));
-}
-
-// With no heir among the payees: payees in ascending CFP, trailing blanks
-// of a key not counting, each one's certifications in ascending SEQ,
-// whatever order they were stored in; the mark as the list keeps it.
-TEST(ListaLavoroDipendente, SenzaErediChiaviConSpaziFinali)
-{
-    Fixture f;
-    f.percettore(AZ, QStringLiteral("33333333333"), QStringLiteral("D"));
-    f.percettore(AZ, QStringLiteral("11111111111"), QStringLiteral("X"));
-    f.percettore(AZ, QStringLiteral("22222222222"), QStringLiteral("d"));
-    f.propria(QStringLiteral("33333333333"), 1);
-    f.propria(QStringLiteral("22222222222  "), 4, {{"LDIP1_57", "S"}});
-    f.propria(QStringLiteral("11111111111"), 9);
-    f.propria(QStringLiteral("22222222222"), 2);
-    f.propria(QStringLiteral("11111111111  "), 3);
-
-    Codificatore c(f.stato, f.deposito, &f.ar.archivio);
-    f.g.ESTRAILAVDIP(c);
-    EXPECT_EQ(lista(f.ar), (QStringList{
-                               "1 001 01234567890 11111111111 3 N",
-                               "2 001 01234567890 11111111111 9 N",
-                               "3 001 01234567890 22222222222 2 N",
-                               "4 001 01234567890 22222222222 4 S",
-                               "5 001 01234567890 33333333333 1 N",
-                           }));
+    struct Percettore {
+        const char *cfp, *tipo, *defunto;
+    };
+    struct Certificazione {
+        const char *cfp;
+        int seq;
+        const char *contrassegno;   // LDIP1_57, none when null
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<Percettore> percettori;
+        std::vector<Certificazione> certificazioni;
+        QStringList attesa;
+    };
+    const Caso casi[] = {
+        {"eredi",
+         {{"33333333333", "D", ""},
+          {"HC000000000", "E", "33333333333"},
+          {"11111111111", "D", ""},
+          {"HB000000000", "E", "11111111111"},
+          {"HA000000000", "e", "11111111111  "},
+          {"22222222222", "D", ""}},
+         {{"HB000000000", 2, nullptr},
+          {"HB000000000", 1, nullptr},
+          {"11111111111", 9, nullptr},
+          {"HA000000000", 5, nullptr},
+          {"22222222222  ", 4, nullptr},
+          {"22222222222", 2, nullptr},
+          {"HC000000000", 6, nullptr}},
+         {"1 001 01234567890 11111111111 9 N", "2 001 01234567890 HA000000000 5 N", "3 001 01234567890 HB000000000 1 N",
+          "4 001 01234567890 HB000000000 2 N", "5 001 01234567890 22222222222 2 N", "6 001 01234567890 22222222222 4 N",
+          "7 001 01234567890 HC000000000 6 N"}},
+        {"senza eredi",
+         {{"33333333333", "D", ""}, {"11111111111", "X", ""}, {"22222222222", "d", ""}},
+         {{"33333333333", 1, nullptr},
+          {"22222222222  ", 4, "S"},
+          {"11111111111", 9, nullptr},
+          {"22222222222", 2, nullptr},
+          {"11111111111  ", 3, nullptr}},
+         {"1 001 01234567890 11111111111 3 N", "2 001 01234567890 11111111111 9 N", "3 001 01234567890 22222222222 2 N",
+          "4 001 01234567890 22222222222 4 S", "5 001 01234567890 33333333333 1 N"}},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        Fixture f;
+        for (const Percettore &p : k.percettori)
+            f.percettore(AZ, QString::fromLatin1(p.cfp), QString::fromLatin1(p.tipo), {}, QString::fromLatin1(p.defunto));
+        for (const Certificazione &r : k.certificazioni)
+            f.propria(QString::fromLatin1(r.cfp), r.seq,
+                      r.contrassegno ? Campi{{"LDIP1_57", QString::fromLatin1(r.contrassegno)}} : Campi{});
+        Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+        f.g.ESTRAILAVDIP(c);
+        EXPECT_EQ(lista(f.ar), k.attesa);
+    }
 }
 
 TEST(ListaLavoroDipendente, ApostrofoNellaChiaveEDato)
