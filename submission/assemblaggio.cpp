@@ -443,15 +443,22 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
                 continue;
             }
             // Streamed: a declaration can hold thousands of records.
-            const db::Params chiave{v->codazi(), v->cfd()};
-            if (righe)
-                righe->rerun(chiave);
-            else
-                righe = m_db.openCursor(
-                    QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"), chiave);
-            while (righe->next()) {
+            db::Cursor *letti = nullptr;
+            if (m_deposito) {
+                letti = m_deposito->righeDi(v->codazi(), v->cfd());
+            } else {
+                const db::Params chiave{v->codazi(), v->cfd()};
+                if (righe)
+                    righe->rerun(chiave);
+                else
+                    righe = m_db.openCursor(
+                        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
+                        chiave);
+                letti = righe.get();
+            }
+            while (letti && letti->next()) {
                 // Counted as written, so record Z always agrees with the file.
-                contatori.conta(scrittore.scrivi(*righe, 0, campo));
+                contatori.conta(scrittore.scrivi(*letti, 0, campo));
                 ++scritti;
             }
         }

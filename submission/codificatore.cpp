@@ -223,12 +223,14 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
 {
     std::size_t dichiarazione = std::size_t(-1);
     QByteArray codazi, cfd, testo, servizio;
+    InTabella *dove = nullptr;
     for (std::size_t i = da; i < a; ++i) {
         const Trattenuto &r = righe[i];
         if (r.dichiarazione != dichiarazione) {
             dichiarazione = r.dichiarazione;
             codazi = dichiarazioni[dichiarazione].codazi.toUtf8();
             cfd = dichiarazioni[dichiarazione].cfd.toUtf8();
+            dove = &m_inTabella[chiave(dichiarazioni[dichiarazione].codazi, dichiarazioni[dichiarazione].cfd)];
         }
         if (r.numero >= 0) {
             servizio.resize(20);
@@ -251,7 +253,36 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
                 espandi(tenuti.data(), tenuti.size(), r.lunghezza, testo.data());
             m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
         }
+        const std::int64_t riga = m_inserisci->lastInsertRowid();
+        if (dove->primo == 0)
+            dove->primo = riga;
+        dove->ultimo = riga;
+        // A SERVIZIO that is not 20 digits, or lower than the one before (a
+        // declaration encoded twice), has the rows sorted when read.
+        dove->inOrdine = dove->inOrdine && r.numero >= 0 && r.numero >= dove->servizio;
+        dove->servizio = r.numero;
     }
+}
+
+db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString &cfd) const
+{
+    const auto trovata = m_inTabella.find(chiave(codazi, cfd));
+    if (trovata == m_inTabella.end())
+        return nullptr;
+    const InTabella &t = trovata->second;
+    // Between its first and last row only the declaration's own are taken,
+    // as the keys compare in the table.
+    std::unique_ptr<db::Cursor> &righe = t.inOrdine ? m_righe : m_righeRiordinate;
+    const db::Params parametri{codazi, cfd, t.primo, t.ultimo};
+    if (righe) {
+        righe->rerun(parametri);
+    } else {
+        righe = m_db.openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?3 AND ?4 AND "
+                                               "CODAZI = ?1 AND CFD = ?2 ORDER BY %1")
+                                    .arg(t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid")),
+                                parametri);
+    }
+    return righe.get();
 }
 
 void DepositoSuppMagnetico::versaNellaTabella()

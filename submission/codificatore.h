@@ -237,6 +237,12 @@ public:
     // nullopt when the field holds it whole, as text (or is no record).
     static std::optional<QByteArrayView> record(const db::Cursor &righe, int colonna, QByteArray &record);
 
+    // The rows of a declaration once the records are in the table, as the
+    // table gives them (keys compared without trailing blanks, in ascending
+    // SERVIZIO, then as stored), CAMPO their only column; null when it has
+    // none. Valid until the next call.
+    db::Cursor *righeDi(const QString &codazi, const QString &cfd) const;
+
     // About 1 GB of records, some 7,000 declarations of 70 certifications:
     // the bytes wait in the nameless file, and what the process keeps to
     // find them again (some 50 bytes a record, under 50 MB at the limit)
@@ -305,6 +311,15 @@ private:
     std::vector<Dichiarazione> m_dichiarazioniLotto;
     QByteArray m_lotto;
     std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
+    // Where a declaration's rows lie in the table: they are read back by
+    // row number, with no index on the table to keep up at every row.
+    struct InTabella {
+        std::int64_t primo = 0, ultimo = 0; // the row numbers of its first and last row
+        std::int64_t servizio = -1;         // SERVIZIO of its last row
+        bool inOrdine = true;               // stored in ascending SERVIZIO
+    };
+    std::unordered_map<QString, InTabella> m_inTabella;
+    mutable std::unique_ptr<db::Cursor> m_righe, m_righeRiordinate;
     // The declaration of the last record: the next ones are nearly always its.
     QString m_ultimaAzienda, m_ultimoDichiarante;
     std::vector<std::size_t> *m_ultima = nullptr;

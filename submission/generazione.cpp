@@ -162,8 +162,6 @@ void GenerazioneInvio::preparaTabelle()
     db.execute(QStringLiteral("PRAGMA main.cache_size = -1024"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
-    // The records of one declaration are read back in their stored order.
-    db.execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
 }
 
 void GenerazioneInvio::svuotaTabelle()

@@ -698,4 +698,57 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
     }
 }
 
+// Past the memory a declaration's records come back from the table as the
+// table orders them: keys compared without trailing blanks, ascending
+// SERVIZIO, equal ones as stored. Declarations follow one another, come back
+// (encoded twice in a run) or carry a SERVIZIO of another form; whatever
+// was held before the switch, each one reads as that ordering gives it.
+TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
+{
+    std::mt19937 caso(64);
+    const QStringList aziende{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+    const QString record(kLunghezzaRecord, QLatin1Char(' '));
+    for (int giro = 0; giro < 12; ++giro) {
+        SCOPED_TRACE(giro);
+        test::ArchivioDiProva a;
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 20 * (kLunghezzaRecord + 2));
+        int numero = 0;
+        for (int d = 0; d < 8; ++d) {
+            // A declaration now and then encoded again, its numbering from 1.
+            const QString codazi = aziende[qsizetype(caso() % 3)];
+            const int servizio = caso() % 4 == 0 ? 0 : numero;
+            const int quanti = 1 + int(caso() % 9);
+            for (int k = 0; k < quanti; ++k) {
+                ++numero;
+                QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
+                if (caso() % 15 == 0)
+                    s = QString::number(caso() % 100);   // not 20 digits
+                // The same key with blanks after it is the same declaration.
+                const QString c = caso() % 2 ? codazi : codazi + QStringLiteral("  ");
+                QString campo = record;
+                campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
+                deposito.memorizza({c, CFD, campo, s, 12});
+            }
+        }
+        deposito.scarica();
+        ASSERT_FALSE(deposito.inMemoria());
+        for (const QString &codazi : aziende) {
+            SCOPED_TRACE(codazi.toStdString());
+            QStringList attesi, letti;
+            auto ordinate = a.db().openCursor(
+                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+                {codazi, CFD});
+            QByteArray appoggio;
+            while (ordinate->next())
+                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+            ordinate.reset();
+            if (db::Cursor *righe = deposito.righeDi(codazi, CFD))
+                while (righe->next())
+                    letti << QString::fromLatin1(*DepositoSuppMagnetico::record(*righe, 0, appoggio));
+            EXPECT_EQ(letti, attesi);
+        }
+    }
+}
+
 } // namespace
