@@ -302,7 +302,10 @@ int AssemblaggioFile::NFILELIBERO()
     return 0;
 }
 
-QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
+namespace {
+
+// A record as its line of the file: capitals, Windows-1252, CR LF.
+QByteArray rigaFile(const QString &record, const QString &campo, QChar &tipo)
 {
     if (record.size() != kLunghezzaRecord)
         throw ErroreCodifica(ErrValoreTroppoLungo,
@@ -313,13 +316,41 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
     if (!byte)
         testoPerFile(record, campo);   // names the character
     byte->append("\r\n", 2);
-    scriviRiga(f, *byte);
-    return maiuscolo.at(0);
+    tipo = maiuscolo.at(0);
+    return *std::move(byte);
 }
 
-ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_riga(kLunghezzaRecord + 2, '\n')
+// Lines waiting in a writer: about 500 KB, a quarter of a start to the disk.
+constexpr qsizetype kRigheInAttesa = 256;
+
+} // namespace
+
+QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
 {
-    m_riga[kLunghezzaRecord] = '\r';
+    QChar tipo;
+    scriviRiga(f, rigaFile(record, campo, tipo));
+    return tipo;
+}
+
+ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_righeInAttesa(kRigheInAttesa * (kLunghezzaRecord + 2), '\n')
+{
+}
+
+char *ScrittoreRecord::spazio()
+{
+    if (m_inAttesa + kLunghezzaRecord + 2 > m_righeInAttesa.size())
+        svuota();
+    return m_righeInAttesa.data() + m_inAttesa;
+}
+
+void ScrittoreRecord::svuota()
+{
+    if (m_inAttesa == 0)
+        return;
+    errno = 0;
+    if (m_f.write(m_righeInAttesa.constData(), m_inAttesa) != m_inAttesa)
+        throw ErroreFileInvio::daSistema(erroreDi(m_f));
+    m_inAttesa = 0;
 }
 
 void ScrittoreRecord::avviaScrittura()
@@ -327,6 +358,7 @@ void ScrittoreRecord::avviaScrittura()
     constexpr std::int64_t kRigheAvvio = 1024;   // about 2 MB
     if (++m_righe % kRigheAvvio != 0)
         return;
+    svuota();
     errno = 0;
     if (!m_f.flush())
         throw ErroreFileInvio::daSistema(erroreDi(m_f));
@@ -341,16 +373,18 @@ void ScrittoreRecord::avviaScrittura()
 
 QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
 {
-    // Capitals and bytes in one pass; the line's CR LF stays in place.
-    QChar tipo;
-    if (utf8.size() == kLunghezzaRecord && asciiCapitals(utf8, m_riga.data())) {
-        scriviRiga(m_f, m_riga);
-        tipo = QLatin1Char(m_riga.at(0));
-    } else {
-        tipo = scriviRecordFile(m_f, QString::fromUtf8(utf8), campo());
+    // Capitals and bytes in one pass, straight into the lines waiting.
+    if (utf8.size() == kLunghezzaRecord) {
+        char *riga = spazio();
+        if (asciiCapitals(utf8, riga)) {
+            riga[kLunghezzaRecord] = '\r';
+            riga[kLunghezzaRecord + 1] = '\n';
+            m_inAttesa += kLunghezzaRecord + 2;
+            avviaScrittura();
+            return QLatin1Char(riga[0]);
+        }
     }
-    avviaScrittura();
-    return tipo;
+    return scrivi(QString::fromUtf8(utf8), campo);
 }
 
 QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo)
@@ -361,7 +395,10 @@ QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QSt
 
 QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
 {
-    const QChar tipo = scriviRecordFile(m_f, record, campo());
+    QChar tipo;
+    const QByteArray riga = rigaFile(record, campo(), tipo);
+    std::memcpy(spazio(), riga.constData(), size_t(riga.size()));
+    m_inAttesa += riga.size();
     avviaScrittura();
     return tipo;
 }
@@ -372,9 +409,7 @@ QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::f
         return scriviAscii(*record, campo);
     if (const auto byte = righe.textBytes(colonna))
         return scrivi(*byte, campo);
-    const QChar tipo = scriviRecordFile(m_f, righe.field(colonna).toText(), campo());
-    avviaScrittura();
-    return tipo;
+    return scrivi(righe.field(colonna).toText(), campo);
 }
 
 namespace {
@@ -426,8 +461,8 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         if (!voci.empty())
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
         inizi.emplace_back(0, dichiarazione);
-        scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente, tabelle()), QStringLiteral("record A"));
         ScrittoreRecord scrittore(f);
+        scrittore.scrivi(SCRIVI_RECORD_A(m_db, mittente, tabelle()), [] { return QStringLiteral("record A"); });
         std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
             dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());
@@ -471,7 +506,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         }
         // Renamed with the others once the last file is whole; flushed to
         // the disk with them, before the marker.
-        finisciFileInvio(f, contatori, tabelle(), false);
+        finisciFileInvio(scrittore, contatori, tabelle(), false);
     } catch (const ErroreFileInvio &e) {
         // A file its reading back refused names the declaration of the
         // record refused, by its company code and fiscal code.
@@ -528,10 +563,12 @@ void AssemblaggioFile::rinominaTutti()
     m_completi.clear();
 }
 
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, bool sulDisco,
-                      ricarica::StatoLettura *dischi)
+void finisciFileInvio(ScrittoreRecord &scrittore, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
+                      bool sulDisco, ricarica::StatoLettura *dischi)
 {
-    scriviRecordFile(f, SCRIVI_RECORD_Z(contatori), QStringLiteral("record Z"));
+    scrittore.scrivi(SCRIVI_RECORD_Z(contatori), [] { return QStringLiteral("record Z"); });
+    scrittore.svuota();
+    QFile &f = scrittore.file();
     errno = 0;
     if (!f.flush() || (sulDisco && ::fsync(f.handle()) != 0))
         throw ErroreFileInvio::daSistema(erroreDi(f));
@@ -544,10 +581,10 @@ void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTab
             .conRecord(guasto->dichiarante.isEmpty() ? 0 : guasto->record);
 }
 
-void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, const QString &destinazione,
-                     ricarica::StatoLettura *dischi)
+void chiudiFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
+                     const QString &destinazione, ricarica::StatoLettura *dischi)
 {
-    const QString temporaneo = f.fileName();
+    const QString temporaneo = f.file().fileName();
     try {
         finisciFileInvio(f, contatori, tabelle, true, dischi);
     } catch (const ErroreFileInvio &e) {

@@ -109,9 +109,11 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 
 // The records of one file written as its lines, as scriviRecordFile writes
 // them, from their UTF-8 bytes as the archive holds them: a record of plain
-// ASCII goes straight into one line kept for the whole file; any other is
-// made a text and takes scriviRecordFile, with its messages. `campo` is
-// asked for only when a record is refused.
+// ASCII goes straight into the lines waiting to be written; any other is
+// made a text and takes scriviRecordFile's way, with its messages. `campo`
+// is asked for only when a record is refused.
+// The lines go to the file a few hundred at a time, in one write: the file
+// gets its last ones, and record Z, from finisciFileInvio.
 class ScrittoreRecord {
 public:
     explicit ScrittoreRecord(QFile &f);
@@ -121,15 +123,22 @@ public:
     // The record in column `colonna` of the cursor's current row of the
     // work table (DepositoSuppMagnetico::record).
     QChar scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo);
+    // The lines waiting written to the file; a failed write raises
+    // ErroreFileInvio.
+    void svuota();
+    QFile &file() { return m_f; }
 
 private:
+    // Room for one more line at the end of those waiting.
+    char *spazio();
     // Every few megabytes the lines written so far go to the disk in the
     // background, so that the flush closing the file waits for the last
     // ones only.
     void avviaScrittura();
 
     QFile &m_f;
-    QByteArray m_riga;
+    QByteArray m_righeInAttesa;
+    qsizetype m_inAttesa = 0;   // bytes of m_righeInAttesa in use
     QByteArray m_record;
     std::int64_t m_righe = 0;
     qint64 m_avviato = 0;   // bytes already handed to the disk
@@ -143,12 +152,12 @@ private:
 // refuses raises ErroreFileInvio ErrFileNonConforme naming its
 // declaration, record and element.
 // `tabelle` are the run's tables of codes, which the writers checked by.
-void finisciFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, bool sulDisco = true,
-                      ricarica::StatoLettura *dischi = nullptr);
+void finisciFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
+                      bool sulDisco = true, ricarica::StatoLettura *dischi = nullptr);
 // finisciFileInvio, then the file renamed over `destinazione` in one step.
 // A failure raises ErroreFileInvio.
-void chiudiFileInvio(QFile &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle, const QString &destinazione,
-                     ricarica::StatoLettura *dischi = nullptr);
+void chiudiFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
+                     const QString &destinazione, ricarica::StatoLettura *dischi = nullptr);
 
 // The file name of a number: "MOD77003.007".
 QString nomeFileInvio(int numero);

@@ -124,11 +124,11 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             // leaves a hidden file alone while its lock is taken.
             Blocco blocco(temporaneo);
             ContatoriRecord contatori;
-            scriviRecordFile(f, SCRIVI_RECORD_A(m_db, mittente, tabelle()), QStringLiteral("record A"));
+            ScrittoreRecord scrittore(f);
+            scrittore.scrivi(SCRIVI_RECORD_A(m_db, mittente, tabelle()), [] { return QStringLiteral("record A"); });
             auto righe = m_db.openCursor(
                 QStringLiteral("SELECT rowid, CAMPO FROM SUPPMAGNETICO WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
                 {dopo, limite + 1});
-            ScrittoreRecord scrittore(f);
             int scritti = 0;
             const auto campo = [&scritti] { return QStringLiteral("record %1").arg(scritti + 1); };
             bool altro = righe->next();
@@ -140,7 +140,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             fine = !altro;
             righe->close();
             questo.altriDischi = !fine;
-            chiudiFileInvio(f, contatori, tabelle(), destinazione, &questo);
+            chiudiFileInvio(scrittore, contatori, tabelle(), destinazione, &questo);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);
             // A disk its reading back refuses is no fault of the drive: the

@@ -481,6 +481,7 @@ TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
             ++rifiutati;
         }
     }
+    scrittore.svuota();
     veloce.close();
     lento.close();
     EXPECT_GT(scritti, 150);
