@@ -77,8 +77,8 @@ void svuotaCartella(const QString &cartella)
 // The raw floor of a generation, in a process of its own: the archive
 // opened read-only with the SQLite C interface as the suite opens it, every
 // row of the same tables stepped once with each field taken as the engine
-// holds it, then `byte` bytes written once to one file in records of 1900
-// bytes and synced before it is closed, as the run syncs its files. Returns
+// holds it, then `byte` bytes of records of 1900 bytes written once to one
+// file and synced before it is closed, as the run syncs its files. Returns
 // the bytes read.
 std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
 {
@@ -110,10 +110,12 @@ std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_
     const int fd = ::open(file.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         std::exit(1);
-    const QByteArray record = QByteArray(1898, 'X') + "\r\n";
+    // The lines written about a megabyte at a time: a write a line would
+    // pad the floor with calls to the system.
+    const QByteArray righe = (QByteArray(1898, 'X') + "\r\n").repeated(512);
     for (std::int64_t scritti = 0; scritti < byte;) {
-        const auto n = std::min<std::int64_t>(record.size(), byte - scritti);
-        if (::write(fd, record.constData(), size_t(n)) != n)
+        const auto n = std::min<std::int64_t>(righe.size(), byte - scritti);
+        if (::write(fd, righe.constData(), size_t(n)) != n)
             std::exit(1);
         scritti += n;
     }
