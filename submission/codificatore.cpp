@@ -1009,6 +1009,15 @@ void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
     ++m_contaElementi;
 }
 
+void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
+{
+    if (m_record.isEmpty())
+        CHIUDIRECORD();   // no header yet: start one of the current kind
+    if (m_contaElementi > kMassimoElementi)
+        CHIUDIRECORD();
+    aggiungiUno(codice.vista(), valore16);
+}
+
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)
 {
     const QString testo = perFile(valore, [&] { return codice.testo(); });
@@ -1191,15 +1200,51 @@ void Codificatore::CALCIMPORTI(Money TABVALORE, int nspace)
         importo = rightAligned(TABVALORE.format(QStringLiteral("##########0.#0")), nspace);
         return;
     }
-    // Whole units written into the text the last amount left: every amount
-    // of a certification passes here.
     char cifre[24];
     const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), TABVALORE.floorUnits()).ptr - cifre;
+    formattaCifre(cifre, n, nspace);
+}
+
+void Codificatore::formattaCifre(const char *cifre, qsizetype n, int nspace)
+{
+    // Written into the text the last amount left: every amount of a
+    // certification passes here.
+    QString &importo = m_stato.ImportoFormattato;
     const qsizetype larghezza = std::max<qsizetype>(nspace, n);
     importo.resize(larghezza);
     QChar *d = std::fill_n(importo.data(), larghezza - n, QLatin1Char(' '));
     for (qsizetype i = 0; i < n; ++i)
         d[i] = QLatin1Char(cifre[i]);
+}
+
+bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace,
+                                       bool conSegno)
+{
+    // Up to 15 digits the field writers' plain reading takes the text
+    // CALCIMPORTI forms; a longer one goes their general way.
+    constexpr std::int64_t kLimite = 1'000'000'000'000'000;
+    const std::int64_t unita = importo.floorUnits();
+    if (m_stato.FlagNonTroncati == 1 || unita <= -kLimite || unita >= kLimite)
+        return false;
+    char cifre[24];
+    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
+    formattaCifre(cifre, n, nspace);
+    if (unita == 0) {
+        m_stato.svuotaImporto();
+        return true;
+    }
+    // At most 16 characters: a sign and 15 digits.
+    std::array<QChar, kLunghezzaValore> allineato;
+    QChar *d = std::fill_n(allineato.begin(), kLunghezzaValore - n, QLatin1Char(' '));
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(cifre[i]);
+    if (unita < 0 && !conSegno)
+        throw ErroreCodifica(ErrValoreNonAmmesso,
+                             QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
+                                 .arg(QStringView(d, n)),
+                             codiceCampo(rigo, colonna).testo());
+    aggiungiStampabile(codiceCampo(rigo, colonna), QStringView(allineato.data(), kLunghezzaValore));
+    return true;
 }
 
 } // namespace kv::invio

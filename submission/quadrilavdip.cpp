@@ -119,7 +119,7 @@ void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const d
              const QString &campo)
 {
     const Money m = importoDi(v, campo);
-    if (zero(c, m))
+    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, false))
         return;
     c.CALCIMPORTI(m, larghezza);
     c.CAMPOPOSITIVO(rigo, colonna, c.importoDaScrivere());
@@ -129,7 +129,7 @@ void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna,
                      const QString &campo)
 {
     const Money m = importoDi(v, campo);
-    if (zero(c, m))
+    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, true))
         return;
     c.CALCIMPORTI(m, larghezza);
     c.CAMPONONZERO(rigo, colonna, c.importoDaScrivere());
