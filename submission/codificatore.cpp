@@ -471,7 +471,12 @@ void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &
         return;
     // Compared as the screen stores it: a small letter the screen shows and
     // stores again in capitals is the capital, which the file writes.
-    const db::Value memorizzato = v.isText() ? comeLoMemorizzaLoSchermo(*c, v) : v;
+    // Printable capitals (most texts) the screen stores as they stand.
+    const QString *testoGrezzo = std::get_if<QString>(&v.raw());
+    std::optional<db::Value> convertito;
+    if (testoGrezzo && !printableAsciiCapitals(*testoGrezzo))
+        convertito = comeLoMemorizzaLoSchermo(*c, v);
+    const db::Value &memorizzato = convertito ? *convertito : v;
     const std::optional<QString> motivo = valoreErrato(*c, memorizzato);
     if (!motivo) {
         // A value of its kind may still be a code its table lacks (a
