@@ -85,19 +85,14 @@ QString colonnaDi(const char *c)
 
 // lavdip::scrivi of the row's field `cv`, which holds `contenuto`: the value
 // is read only when the field is not passed over.
-bool scriviCampo(Codificatore &c, const ScrittoreLavoroDipendente::Riga &riga,
+// The field `campo` names for a failure is set only then: passing a field
+// over cannot fail, and most fields of a certification are passed over.
+bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga,
                  const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, lavdip::Tipo tipo,
                  int larghezza, std::int64_t rigo)
 {
     if (lavdip::passatoOltre(c, contenuto, tipo))
         return false;
-    return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
-}
-
-// Writes one row of a quadro table from the row's field `cv` under `rigo`.
-bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
-                const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, std::int64_t rigo)
-{
     campo.voce = &cv;
     campo.rigo = rigo;
     // The quadro changes between the writers' loops, not within them: the
@@ -105,8 +100,15 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
+    return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
+}
+
+// Writes one row of a quadro table from the row's field `cv` under `rigo`.
+bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
+                const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, std::int64_t rigo)
+{
     // Most fields hold 0 or nothing, passed over without reading them.
-    return scriviCampo(c, riga, cv, contenuto, v.tipo, v.larghezza, rigo);
+    return scriviCampo(c, campo, riga, cv, contenuto, v.tipo, v.larghezza, rigo);
 }
 
 // Where the key of the walk's row (its CFP, then its SEQ when `colonnaSeq`
@@ -141,6 +143,16 @@ int ordineChiave(const db::Cursor &righe, int colonnaCfp, int colonnaSeq, const 
     if (!x || !y)
         return kIgnoto;
     return *x < *y ? -1 : *x > *y ? 1 : 0;
+}
+
+// The place of the entry of column `colonna` in `voci` (past the end when
+// none has it).
+size_t voceDellaColonna(std::span<const Voce> voci, const char *colonna)
+{
+    size_t i = 0;
+    while (i < voci.size() && qstrcmp(voci[i].colonna, colonna) != 0)
+        ++i;
+    return i;
 }
 
 // The names LDIP3_n of the third record, formed once.
@@ -699,13 +711,15 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         if (!collaborazione) {
             // Codes 1 to 14; whether the pay (11 and 12) went out.
             bool retribuzione = false;
+            static const size_t kPaga1 = voceDellaColonna(lavdip::tabellaDCSezione1a(), "11");
+            static const size_t kPaga2 = voceDellaColonna(lavdip::tabellaDCSezione1a(), "12");
             const std::span<const Voce> sezione1a = lavdip::tabellaDCSezione1a();
             const auto [cv, contenuti] = campi(sezione1a, 3);
             for (size_t i = 0; i < sezione1a.size(); ++i) {
                 const Voce &v = sezione1a[i];
                 const bool scritto = scriviVoce(c, campo, r3, v, cv[i], contenuti[i], s.RigoCorrente);
-                if (qstrcmp(v.colonna, "11") == 0 || qstrcmp(v.colonna, "12") == 0)
-                    retribuzione = retribuzione || scritto;
+                if (scritto && (i == kPaga1 || i == kPaga2))
+                    retribuzione = true;
             }
             // Paid months: all of them (15), or the months not paid marked
             // "1" (16), only beside a pay the file carries (as rounded for
@@ -738,16 +752,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             const std::span<const lavdip::VoceSezione2> sezione2 = lavdip::tabellaDCSezione2();
             const CampoVoce *campi = m_letture->sezione2Piano.campi.data();
             const db::Cursor::Content *contenutiSezione2 = m_letture->sezione2Piano.leggi(r3);
-            campo.quadro = s.QuadroCorrente;
             for (int k = 1; k <= 4; ++k) {
                 const std::int64_t rigo = k == 1 ? RIGODC : RIGODC + 1;
                 bool scritta = false;
-                for (const lavdip::VoceSezione2 &v : sezione2) {
-                    const CampoVoce &cv = *campi++;
-                    campo.voce = &cv;
-                    campo.rigo = rigo;
-                    scritta = scriviCampo(c, r3, cv, *contenutiSezione2++, v.tipo, 11, rigo) || scritta;
-                }
+                for (const lavdip::VoceSezione2 &v : sezione2)
+                    scritta = scriviCampo(c, campo, r3, *campi++, *contenutiSezione2++, v.tipo, 11, rigo) || scritta;
                 if (scritta)
                     RIGODC = rigo;
             }
