@@ -86,13 +86,13 @@ QString colonnaDi(const char *c)
 // lavdip::scrivi of the row's field `cv`, which holds `contenuto`: the value
 // is read only when the field is not passed over.
 // The field `campo` names for a failure is set only then: passing a field
-// over cannot fail, and most fields of a certification are passed over.
-bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga,
-                 const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, lavdip::Tipo tipo,
-                 int larghezza, std::int64_t rigo)
+// over cannot fail, and most fields of a certification are passed over
+// (told in line, the rest of the work out of line).
+[[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo,
+                                        const ScrittoreLavoroDipendente::Riga &riga,
+                                        const ScrittoreLavoroDipendente::CampoVoce &cv, lavdip::Tipo tipo,
+                                        int larghezza, std::int64_t rigo)
 {
-    if (lavdip::passatoOltre(c, contenuto, tipo))
-        return false;
     campo.voce = &cv;
     campo.rigo = rigo;
     // The quadro changes between the writers' loops, not within them: the
@@ -101,6 +101,15 @@ bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDip
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
     return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
+}
+
+inline bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga,
+                        const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto,
+                        lavdip::Tipo tipo, int larghezza, std::int64_t rigo)
+{
+    if (lavdip::passatoOltre(c, contenuto, tipo))
+        return false;
+    return scriviCampoLetto(c, campo, riga, cv, tipo, larghezza, rigo);
 }
 
 // Writes one row of a quadro table from the row's field `cv` under `rigo`.
