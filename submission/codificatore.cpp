@@ -798,7 +798,12 @@ void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QSt
               std::fill_n(allineato.begin(), kLunghezzaValore - testo.size(), QLatin1Char(' ')));
     valore.resize(kLunghezzaValore);
     std::copy(allineato.begin(), allineato.end(), valore.data());
-    AGGIUNGIELEMENTO(codice, valore);
+    // A number's characters (all of them, as a rule) go in as they stand.
+    const QStringView scritto(allineato.data(), kLunghezzaValore);
+    if (printableAsciiCapitals(scritto))
+        aggiungiStampabile(codice, scritto);
+    else
+        AGGIUNGIELEMENTO(codice, valore);
 }
 
 void Codificatore::nonAmmesso(std::int64_t rigo, const QString &colonna, QStringView testo, const QString &cosa) const
