@@ -1238,16 +1238,30 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
         return false;
     char cifre[24];
     const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
-    formattaCifre(cifre, n, nspace);
+    // At most 16 characters (a sign and 15 digits), right-aligned in the
+    // element's 16 positions, blanks copied in whole before them.
+    static constexpr std::array<QChar, kLunghezzaValore> kSpazi = [] {
+        std::array<QChar, kLunghezzaValore> a{};
+        a.fill(QLatin1Char(' '));
+        return a;
+    }();
+    std::array<QChar, kLunghezzaValore> allineato = kSpazi;
+    QChar *d = allineato.data() + (kLunghezzaValore - n);
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(cifre[i]);
+    // The formatted amount is the same right-aligned text, in its own width.
+    if (nspace <= kLunghezzaValore) {
+        const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+        QString &formattato = m_stato.ImportoFormattato;
+        formattato.resize(larghezza);
+        std::copy_n(allineato.data() + (kLunghezzaValore - larghezza), larghezza, formattato.data());
+    } else {
+        formattaCifre(cifre, n, nspace);
+    }
     if (unita == 0) {
         m_stato.svuotaImporto();
         return true;
     }
-    // At most 16 characters: a sign and 15 digits.
-    std::array<QChar, kLunghezzaValore> allineato;
-    QChar *d = std::fill_n(allineato.begin(), kLunghezzaValore - n, QLatin1Char(' '));
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QLatin1Char(cifre[i]);
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
