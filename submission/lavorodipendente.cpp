@@ -190,6 +190,25 @@ void ScrittoreLavoroDipendente::Riga::mancante(const QString &nome) const
     throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
 }
 
+std::optional<QByteArrayView> ScrittoreLavoroDipendente::Riga::asciiSenzaSpazi(const CampoVoce &campo) const
+{
+    if (campo.indice < 0 || campo.indice >= m_righe->columnCount())
+        mancante(campo.nome);
+    const std::optional<QByteArrayView> b = m_righe->textBytes(campo.indice);
+    if (!b)
+        return std::nullopt;
+    for (const char ch : *b)
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return std::nullopt;
+    // Blanks only: the same as trimBlanks of the text.
+    qsizetype da = 0, a = b->size();
+    while (da < a && (*b)[da] == ' ')
+        ++da;
+    while (a > da && (*b)[a - 1] == ' ')
+        --a;
+    return b->sliced(da, a - da);
+}
+
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
 {
     return valore(m_righe->columnIndex(nome), nome);
@@ -635,8 +654,15 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         s.QuadroCorrente = QStringLiteral("DA");
         // A linked agent's code, once before its first certification.
         campo = {QStringLiteral("CFS"), s.QuadroCorrente, 0, QStringLiteral("0")};
-        const QString cfs = trimBlanks(r1[l.cfs].toText());
-        if (cfs != trimBlanks(r1[l.cfd].toText())) {
+        // ASCII codes (all of them, as a rule) compared as their bytes; any
+        // other value as its text.
+        const std::optional<QByteArrayView> cfsAscii = r1.asciiSenzaSpazi(l.cfs);
+        const std::optional<QByteArrayView> cfdAscii = cfsAscii ? r1.asciiSenzaSpazi(l.cfd) : std::nullopt;
+        const bool agenteCollegato = cfsAscii && cfdAscii
+                                         ? *cfsAscii != *cfdAscii
+                                         : trimBlanks(r1[l.cfs].toText()) != trimBlanks(r1[l.cfd].toText());
+        if (agenteCollegato) {
+            const QString cfs = trimBlanks(r1[l.cfs].toText());
             const QString codice = cfs.leftJustified(16, QLatin1Char(' '), true);
             if (codice != s.UltimoCfs) {
                 QString v = codice;
@@ -644,8 +670,12 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
                 s.UltimoCfs = codice;
             }
         }
-        const bool erede =
-            trovato && trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
+        const auto tipoErede = [&] {
+            if (const std::optional<QByteArrayView> tipo = rp.asciiSenzaSpazi(l.perc11))
+                return *tipo == "E" || *tipo == "e";
+            return trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
+        };
+        const bool erede = trovato && tipoErede();
         if (NCERTPERC == 1 && trovato) {
             const std::span<const Voce> da = lavdip::tabellaDA();
             const auto [cv, contenuti] = campi(da, 0);
