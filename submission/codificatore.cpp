@@ -1194,6 +1194,12 @@ void Codificatore::MEMORIZZARECORDB()
 
 // ---- amounts -----------------------------------------------------------------
 
+QString &Codificatore::testoDaScrivere()
+{
+    m_testoDaScrivere.resize(0);
+    return m_testoDaScrivere;
+}
+
 QString &Codificatore::importoDaScrivere()
 {
     // Copied into the room the last one left, not shared with

@@ -418,6 +418,10 @@ public:
     // holding the text written): one text of the encoder, reused for every
     // amount, valid until the next call.
     QString &importoDaScrivere();
+    // An empty text for a field writer to fill and write (and leave holding
+    // the text written): one text of the encoder, its room kept from one
+    // value to the next, valid until the next call.
+    QString &testoDaScrivere();
     // ImportoFormattato = the amount, right-aligned in nspace: in whole units
     // (the largest whole number not greater than the amount) or, with
     // FlagNonTroncati, with two decimals. Never cut: a wider text is kept whole.
@@ -485,6 +489,7 @@ private:
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
     QString m_testoControllo;
     QString m_importoDaScrivere;
+    QString m_testoDaScrivere;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
