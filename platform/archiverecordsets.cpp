@@ -282,13 +282,13 @@ void Cursor::columnFailed(int column) const
 std::optional<QByteArrayView> Cursor::bytesOf(int column, int type) const
 {
     checkColumn(column);
-    // Asked for the type first: reading a number as text would convert it
-    // in place.
-    if (sqlite3_column_type(m_st, column) != type)
+    // The column looked up once, its value then read directly. Asked for
+    // the type first: reading a number as text would convert it in place.
+    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    if (sqlite3_value_type(v) != type)
         return std::nullopt;
-    const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(m_st, column))
-                                        : sqlite3_column_blob(m_st, column);
-    return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(m_st, column));
+    const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+    return QByteArrayView(static_cast<const char *>(p), sqlite3_value_bytes(v));
 }
 
 std::optional<QByteArrayView> Cursor::textBytes(int column) const

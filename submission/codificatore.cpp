@@ -502,7 +502,12 @@ void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &
         return;
     // Compared as the screen stores it: a small letter the screen shows and
     // stores again in capitals is the capital, which the file writes.
-    const db::Value memorizzato = v.isText() ? comeLoMemorizzaLoSchermo(*c, v) : v;
+    // Printable capitals (most texts) the screen stores as they stand.
+    const QString *testoGrezzo = std::get_if<QString>(&v.raw());
+    std::optional<db::Value> convertito;
+    if (testoGrezzo && !printableAsciiCapitals(*testoGrezzo))
+        convertito = comeLoMemorizzaLoSchermo(*c, v);
+    const db::Value &memorizzato = convertito ? *convertito : v;
     const std::optional<QString> motivo = valoreErrato(*c, memorizzato);
     if (!motivo) {
         // A value of its kind may still be a code its table lacks (a
@@ -824,7 +829,12 @@ void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QSt
               std::fill_n(allineato.begin(), kLunghezzaValore - testo.size(), QLatin1Char(' ')));
     valore.resize(kLunghezzaValore);
     std::copy(allineato.begin(), allineato.end(), valore.data());
-    AGGIUNGIELEMENTO(codice, valore);
+    // A number's characters (all of them, as a rule) go in as they stand.
+    const QStringView scritto(allineato.data(), kLunghezzaValore);
+    if (printableAsciiCapitals(scritto))
+        aggiungiStampabile(codice, scritto);
+    else
+        AGGIUNGIELEMENTO(codice, valore);
 }
 
 void Codificatore::nonAmmesso(std::int64_t rigo, const QString &colonna, QStringView testo, const QString &cosa) const
@@ -1040,6 +1050,15 @@ void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
     ++m_contaElementi;
 }
 
+void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
+{
+    if (m_record.isEmpty())
+        CHIUDIRECORD();   // no header yet: start one of the current kind
+    if (m_contaElementi > kMassimoElementi)
+        CHIUDIRECORD();
+    aggiungiUno(codice.vista(), valore16);
+}
+
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)
 {
     const QString testo = perFile(valore, [&] { return codice.testo(); });
@@ -1206,6 +1225,12 @@ void Codificatore::MEMORIZZARECORDB()
 
 // ---- amounts -----------------------------------------------------------------
 
+QString &Codificatore::testoDaScrivere()
+{
+    m_testoDaScrivere.resize(0);
+    return m_testoDaScrivere;
+}
+
 QString &Codificatore::importoDaScrivere()
 {
     // Copied into the room the last one left, not shared with
@@ -1222,15 +1247,65 @@ void Codificatore::CALCIMPORTI(Money TABVALORE, int nspace)
         importo = rightAligned(TABVALORE.format(QStringLiteral("##########0.#0")), nspace);
         return;
     }
-    // Whole units written into the text the last amount left: every amount
-    // of a certification passes here.
     char cifre[24];
     const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), TABVALORE.floorUnits()).ptr - cifre;
+    formattaCifre(cifre, n, nspace);
+}
+
+void Codificatore::formattaCifre(const char *cifre, qsizetype n, int nspace)
+{
+    // Written into the text the last amount left: every amount of a
+    // certification passes here.
+    QString &importo = m_stato.ImportoFormattato;
     const qsizetype larghezza = std::max<qsizetype>(nspace, n);
     importo.resize(larghezza);
     QChar *d = std::fill_n(importo.data(), larghezza - n, QLatin1Char(' '));
     for (qsizetype i = 0; i < n; ++i)
         d[i] = QLatin1Char(cifre[i]);
+}
+
+bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace,
+                                       bool conSegno)
+{
+    // Up to 15 digits the field writers' plain reading takes the text
+    // CALCIMPORTI forms; a longer one goes their general way.
+    constexpr std::int64_t kLimite = 1'000'000'000'000'000;
+    const std::int64_t unita = importo.floorUnits();
+    if (m_stato.FlagNonTroncati == 1 || unita <= -kLimite || unita >= kLimite)
+        return false;
+    char cifre[24];
+    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
+    // At most 16 characters (a sign and 15 digits), right-aligned in the
+    // element's 16 positions, blanks copied in whole before them.
+    static constexpr std::array<QChar, kLunghezzaValore> kSpazi = [] {
+        std::array<QChar, kLunghezzaValore> a{};
+        a.fill(QLatin1Char(' '));
+        return a;
+    }();
+    std::array<QChar, kLunghezzaValore> allineato = kSpazi;
+    QChar *d = allineato.data() + (kLunghezzaValore - n);
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(cifre[i]);
+    // The formatted amount is the same right-aligned text, in its own width.
+    if (nspace <= kLunghezzaValore) {
+        const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+        QString &formattato = m_stato.ImportoFormattato;
+        formattato.resize(larghezza);
+        std::copy_n(allineato.data() + (kLunghezzaValore - larghezza), larghezza, formattato.data());
+    } else {
+        formattaCifre(cifre, n, nspace);
+    }
+    if (unita == 0) {
+        m_stato.svuotaImporto();
+        return true;
+    }
+    if (unita < 0 && !conSegno)
+        throw ErroreCodifica(ErrValoreNonAmmesso,
+                             QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
+                                 .arg(QStringView(d, n)),
+                             codiceCampo(rigo, colonna).testo());
+    aggiungiStampabile(codiceCampo(rigo, colonna), QStringView(allineato.data(), kLunghezzaValore));
+    return true;
 }
 
 } // namespace kv::invio

@@ -433,10 +433,21 @@ public:
     // holding the text written): one text of the encoder, reused for every
     // amount, valid until the next call.
     QString &importoDaScrivere();
+    // An empty text for a field writer to fill and write (and leave holding
+    // the text written): one text of the encoder, its room kept from one
+    // value to the next, valid until the next call.
+    QString &testoDaScrivere();
     // ImportoFormattato = the amount, right-aligned in nspace: in whole units
     // (the largest whole number not greater than the amount) or, with
     // FlagNonTroncati, with two decimals. Never cut: a wider text is kept whole.
     void CALCIMPORTI(Money TABVALORE, int nspace);
+    // CALCIMPORTI of `importo` in whole units followed by CAMPOPOSITIVO of
+    // the text it formed (CAMPONONZERO when `conSegno`), with the same
+    // refusals and the same state left behind, the digits written as they
+    // were formed rather than read back from the text. False, having done
+    // nothing, for an amount with two decimals (FlagNonTroncati) or with
+    // more digits than a plain reading takes: those go the general way.
+    bool scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace, bool conSegno);
 
 private:
     // The field code of an element. The common code is kept as its eight
@@ -468,6 +479,11 @@ private:
     void AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore);
     // One element: the code and the value's first 16 characters.
     void aggiungiUno(QStringView codice, QStringView valore16);
+    // AGGIUNGIELEMENTO of a value of at most 16 printable capitals, digits
+    // or blanks, which the file holds as it stands.
+    void aggiungiStampabile(const CodiceCampo &codice, QStringView valore16);
+    // ImportoFormattato = the characters `cifre`, right-aligned in nspace.
+    void formattaCifre(const char *cifre, qsizetype n, int nspace);
     // testo, the trimmed number, becomes valore right-aligned in 16 and is
     // written; testo may lie in valore, and is not read once valore changes.
     void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo);
@@ -488,6 +504,7 @@ private:
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
     QString m_testoControllo;
     QString m_importoDaScrivere;
+    QString m_testoDaScrivere;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;

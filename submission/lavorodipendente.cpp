@@ -85,18 +85,13 @@ QString colonnaDi(const char *c)
 
 // lavdip::scrivi of the row's field `cv`, which holds `contenuto`: the value
 // is read only when the field is not passed over.
-bool scriviCampo(Codificatore &c, const ScrittoreLavoroDipendente::Riga &riga,
-                 const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, lavdip::Tipo tipo,
-                 int larghezza, std::int64_t rigo)
-{
-    if (lavdip::passatoOltre(c, contenuto, tipo))
-        return false;
-    return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
-}
-
-// Writes one row of a quadro table from the row's field `cv` under `rigo`.
-bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
-                const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, std::int64_t rigo)
+// The field `campo` names for a failure is set only then: passing a field
+// over cannot fail, and most fields of a certification are passed over
+// (told in line, the rest of the work out of line).
+[[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo,
+                                        const ScrittoreLavoroDipendente::Riga &riga,
+                                        const ScrittoreLavoroDipendente::CampoVoce &cv, lavdip::Tipo tipo,
+                                        int larghezza, std::int64_t rigo)
 {
     campo.voce = &cv;
     campo.rigo = rigo;
@@ -105,8 +100,24 @@ bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipe
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
+    return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
+}
+
+inline bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga,
+                        const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto,
+                        lavdip::Tipo tipo, int larghezza, std::int64_t rigo)
+{
+    if (lavdip::passatoOltre(c, contenuto, tipo))
+        return false;
+    return scriviCampoLetto(c, campo, riga, cv, tipo, larghezza, rigo);
+}
+
+// Writes one row of a quadro table from the row's field `cv` under `rigo`.
+bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
+                const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, std::int64_t rigo)
+{
     // Most fields hold 0 or nothing, passed over without reading them.
-    return scriviCampo(c, riga, cv, contenuto, v.tipo, v.larghezza, rigo);
+    return scriviCampo(c, campo, riga, cv, contenuto, v.tipo, v.larghezza, rigo);
 }
 
 // Where the key of the walk's row (its CFP, then its SEQ when `colonnaSeq`
@@ -143,6 +154,16 @@ int ordineChiave(const db::Cursor &righe, int colonnaCfp, int colonnaSeq, const 
     return *x < *y ? -1 : *x > *y ? 1 : 0;
 }
 
+// The place of the entry of column `colonna` in `voci` (past the end when
+// none has it).
+size_t voceDellaColonna(std::span<const Voce> voci, const char *colonna)
+{
+    size_t i = 0;
+    while (i < voci.size() && qstrcmp(voci[i].colonna, colonna) != 0)
+        ++i;
+    return i;
+}
+
 // The names LDIP3_n of the third record, formed once.
 const QString &nomeLdip3(int n)
 {
@@ -167,6 +188,25 @@ db::Value ScrittoreLavoroDipendente::Riga::valore(int indice, const QString &nom
 void ScrittoreLavoroDipendente::Riga::mancante(const QString &nome) const
 {
     throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, *m_tabella));
+}
+
+std::optional<QByteArrayView> ScrittoreLavoroDipendente::Riga::asciiSenzaSpazi(const CampoVoce &campo) const
+{
+    if (campo.indice < 0 || campo.indice >= m_righe->columnCount())
+        mancante(campo.nome);
+    const std::optional<QByteArrayView> b = m_righe->textBytes(campo.indice);
+    if (!b)
+        return std::nullopt;
+    for (const char ch : *b)
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return std::nullopt;
+    // Blanks only: the same as trimBlanks of the text.
+    qsizetype da = 0, a = b->size();
+    while (da < a && (*b)[da] == ' ')
+        ++da;
+    while (a > da && (*b)[a - 1] == ' ')
+        --a;
+    return b->sliced(da, a - da);
 }
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const
@@ -614,8 +654,15 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         s.QuadroCorrente = QStringLiteral("DA");
         // A linked agent's code, once before its first certification.
         campo = {QStringLiteral("CFS"), s.QuadroCorrente, 0, QStringLiteral("0")};
-        const QString cfs = trimBlanks(r1[l.cfs].toText());
-        if (cfs != trimBlanks(r1[l.cfd].toText())) {
+        // ASCII codes (all of them, as a rule) compared as their bytes; any
+        // other value as its text.
+        const std::optional<QByteArrayView> cfsAscii = r1.asciiSenzaSpazi(l.cfs);
+        const std::optional<QByteArrayView> cfdAscii = cfsAscii ? r1.asciiSenzaSpazi(l.cfd) : std::nullopt;
+        const bool agenteCollegato = cfsAscii && cfdAscii
+                                         ? *cfsAscii != *cfdAscii
+                                         : trimBlanks(r1[l.cfs].toText()) != trimBlanks(r1[l.cfd].toText());
+        if (agenteCollegato) {
+            const QString cfs = trimBlanks(r1[l.cfs].toText());
             const QString codice = cfs.leftJustified(16, QLatin1Char(' '), true);
             if (codice != s.UltimoCfs) {
                 QString v = codice;
@@ -623,8 +670,12 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
                 s.UltimoCfs = codice;
             }
         }
-        const bool erede =
-            trovato && trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
+        const auto tipoErede = [&] {
+            if (const std::optional<QByteArrayView> tipo = rp.asciiSenzaSpazi(l.perc11))
+                return *tipo == "E" || *tipo == "e";
+            return trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
+        };
+        const bool erede = trovato && tipoErede();
         if (NCERTPERC == 1 && trovato) {
             const std::span<const Voce> da = lavdip::tabellaDA();
             const auto [cv, contenuti] = campi(da, 0);
@@ -699,13 +750,15 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         if (!collaborazione) {
             // Codes 1 to 14; whether the pay (11 and 12) went out.
             bool retribuzione = false;
+            static const size_t kPaga1 = voceDellaColonna(lavdip::tabellaDCSezione1a(), "11");
+            static const size_t kPaga2 = voceDellaColonna(lavdip::tabellaDCSezione1a(), "12");
             const std::span<const Voce> sezione1a = lavdip::tabellaDCSezione1a();
             const auto [cv, contenuti] = campi(sezione1a, 3);
             for (size_t i = 0; i < sezione1a.size(); ++i) {
                 const Voce &v = sezione1a[i];
                 const bool scritto = scriviVoce(c, campo, r3, v, cv[i], contenuti[i], s.RigoCorrente);
-                if (qstrcmp(v.colonna, "11") == 0 || qstrcmp(v.colonna, "12") == 0)
-                    retribuzione = retribuzione || scritto;
+                if (scritto && (i == kPaga1 || i == kPaga2))
+                    retribuzione = true;
             }
             // Paid months: all of them (15), or the months not paid marked
             // "1" (16), only beside a pay the file carries (as rounded for
@@ -738,16 +791,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             const std::span<const lavdip::VoceSezione2> sezione2 = lavdip::tabellaDCSezione2();
             const CampoVoce *campi = m_letture->sezione2Piano.campi.data();
             const db::Cursor::Content *contenutiSezione2 = m_letture->sezione2Piano.leggi(r3);
-            campo.quadro = s.QuadroCorrente;
             for (int k = 1; k <= 4; ++k) {
                 const std::int64_t rigo = k == 1 ? RIGODC : RIGODC + 1;
                 bool scritta = false;
-                for (const lavdip::VoceSezione2 &v : sezione2) {
-                    const CampoVoce &cv = *campi++;
-                    campo.voce = &cv;
-                    campo.rigo = rigo;
-                    scritta = scriviCampo(c, r3, cv, *contenutiSezione2++, v.tipo, 11, rigo) || scritta;
-                }
+                for (const lavdip::VoceSezione2 &v : sezione2)
+                    scritta = scriviCampo(c, campo, r3, *campi++, *contenutiSezione2++, v.tipo, 11, rigo) || scritta;
                 if (scritta)
                     RIGODC = rigo;
             }

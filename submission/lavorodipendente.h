@@ -107,6 +107,10 @@ public:
                 mancante(campo.nome);
             return m_righe->field(campo.indice);
         }
+        // The field's bytes when it holds a text of ASCII characters only
+        // (what a key or a code holds), with no blank at either end; nullopt
+        // for any other value, to be read whole. Valid until the walk moves.
+        std::optional<QByteArrayView> asciiSenzaSpazi(const CampoVoce &campo) const;
         // Whether each field at `colonne` of the selection holds Null, the
         // number 0 or anything else, into `esito`, told without reading the
         // values: most fields of a certification are empty or 0.

@@ -2,6 +2,9 @@
 
 #include "shared/numbers.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace kv::invio::lavdip {
 
 namespace {
@@ -14,13 +17,24 @@ QString trimmed(const db::Value &v)
 // A number field's value as its writer checks it: a stored whole number
 // its own digits, a text trimmed as it stands ("0" when blank), so that a
 // text holding anything but digits is refused by the writer, never read as
-// the digits it begins with.
-QString numeroIniziale(const db::Value &v)
+// the digits it begins with. Formed in the encoder's text to write, whose
+// room serves every value.
+QString &numeroIniziale(Codificatore &c, const db::Value &v)
 {
-    if (v.isNumber() && !(v.isReal() && v.toDouble() != double(v.toInt())))
-        return QString::number(v.toInt());
-    const QString t = trimmed(v);
-    return t.isEmpty() ? QStringLiteral("0") : t;
+    QString &t = c.testoDaScrivere();
+    if (v.isNumber() && !(v.isReal() && v.toDouble() != double(v.toInt()))) {
+        char cifre[24];
+        const char *fine = std::to_chars(std::begin(cifre), std::end(cifre), v.toInt()).ptr;
+        t.append(QLatin1StringView(cifre, fine - cifre));
+        return t;
+    }
+    if (const QString *testo = std::get_if<QString>(&v.raw()))
+        t.append(trimBlanks(QStringView(*testo)));
+    else
+        t.append(trimmed(v));
+    if (t.isEmpty())
+        t.append(QLatin1Char('0'));
+    return t;
 }
 
 // The field as an amount rounded to whole units, halves up.
@@ -81,27 +95,38 @@ void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db
     c.CAMPOTESTOFISSO(rigo, colonna, valore);
 }
 
-// The pieces of the stored text joined in one new text.
-QString unione(const QString &testo, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi)
+// The pieces of the stored value's text joined in the encoder's text to
+// write.
+QString &unione(Codificatore &c, const db::Value &v, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi)
 {
-    QString t;
-    t.reserve(8);
+    const QString *proprio = std::get_if<QString>(&v.raw());
+    const QString altro = proprio ? QString() : v.toText();
+    const QStringView testo(proprio ? *proprio : altro);
+    QString &t = c.testoDaScrivere();
     for (const auto &[da, quanti] : pezzi)
-        t.append(QStringView(testo).mid(da, quanti));
+        t.append(testo.mid(da, quanti));
     return t;
+}
+
+// The writers' work text becomes `testo`, in its own room.
+void lavoro(Codificatore &c, const QString &testo)
+{
+    QString &t = c.stato().TestoLavoro;
+    t.resize(0);
+    t.append(testo);
 }
 
 void data(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = unione(v.toText(), {{6, 2}, {4, 2}, {0, 4}});   // YYYYMMDD as DDMMYYYY
-    c.stato().TestoLavoro = valore;
+    QString &valore = unione(c, v, {{6, 2}, {4, 2}, {0, 4}});   // YYYYMMDD as DDMMYYYY
+    lavoro(c, valore);
     c.CAMPODATA(rigo, colonna, valore);
 }
 
 void giornoMese(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = unione(v.toText(), {{2, 2}, {0, 2}});   // MMDD as DDMM
-    c.stato().TestoLavoro = valore;
+    QString &valore = unione(c, v, {{2, 2}, {0, 2}});   // MMDD as DDMM
+    lavoro(c, valore);
     c.CAMPOGIORNOMESE(rigo, colonna, valore);
 }
 
@@ -119,7 +144,7 @@ void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const d
              const QString &campo)
 {
     const Money m = importoDi(v, campo);
-    if (zero(c, m))
+    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, false))
         return;
     c.CALCIMPORTI(m, larghezza);
     c.CAMPOPOSITIVO(rigo, colonna, c.importoDaScrivere());
@@ -129,7 +154,7 @@ void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna,
                      const QString &campo)
 {
     const Money m = importoDi(v, campo);
-    if (zero(c, m))
+    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, true))
         return;
     c.CALCIMPORTI(m, larghezza);
     c.CAMPONONZERO(rigo, colonna, c.importoDaScrivere());
@@ -160,31 +185,31 @@ void aliquota(Codificatore &c, std::int64_t rigo, const QString &colonna, const 
 
 void numero3(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = numeroIniziale(v);
+    QString &valore = numeroIniziale(c, v);
     c.CAMPOZERI3(rigo, colonna, valore);
 }
 
 void anno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = numeroIniziale(v);
+    QString &valore = numeroIniziale(c, v);
     c.CAMPOANNO(rigo, colonna, valore);
 }
 
 void numero2(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = numeroIniziale(v);
+    QString &valore = numeroIniziale(c, v);
     c.CAMPOZERI2(rigo, colonna, valore);
 }
 
 void numero5(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = numeroIniziale(v);
+    QString &valore = numeroIniziale(c, v);
     c.CAMPOZERI5(rigo, colonna, valore);
 }
 
 void giorni(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int, const QString &)
 {
-    QString valore = numeroIniziale(v);
+    QString &valore = numeroIniziale(c, v);
     c.soloCifreNelCampo(rigo, colonna, valore);
     c.CAMPOPOSITIVO(rigo, colonna, valore);
 }

@@ -534,6 +534,64 @@ TEST(QuadriLavoroDipendente, ZeroNumericoComeIlTestoZero)
     EXPECT_GT(cambiati, 5);
 }
 
+// An amount is written in whole units, the largest whole number not greater
+// than it, right-aligned in its element; a whole part of 0 writes nothing; a
+// negative amount where only positive ones go is refused, naming the
+// element. The formatted amount is left as the field writers leave it.
+TEST(QuadriLavoroDipendente, ImportiInUnitaIntere)
+{
+    struct Caso {
+        const char *nome;
+        lavdip::Tipo tipo;
+        db::Value valore;
+        const char *elemento;   // the value's 16 positions; null: none written
+        const char *formattato;
+        int errore;             // 0: none
+    };
+    using lavdip::Tipo;
+    const Caso casi[] = {
+        {"decimali scartati", Tipo::Importo, 1234.56, "            1234", "       1234", 0},
+        {"testo all'italiana", Tipo::Importo, QStringLiteral(" 1.234,99 "), "            1234", "       1234", 0},
+        {"intero", Tipo::Importo, std::int64_t(7), "               7", "          7", 0},
+        {"sotto un euro", Tipo::Importo, 0.99, nullptr, "", 0},
+        {"quindici cifre", Tipo::Importo, 999999999999999.0, " 999999999999999", "999999999999999", 0},
+        {"negativo rifiutato", Tipo::Importo, -3.0, nullptr, nullptr, ErrValoreNonAmmesso},
+        {"mezzo euro negativo rifiutato", Tipo::Importo, -0.5, nullptr, nullptr, ErrValoreNonAmmesso},
+        {"con segno negativo", Tipo::ImportoConSegno, -10.0, "             -10", "        -10", 0},
+        {"con segno mezzo euro negativo", Tipo::ImportoConSegno, -0.5, "              -1", "         -1", 0},
+        {"con segno sotto un euro", Tipo::ImportoConSegno, 0.5, nullptr, "", 0},
+        {"con segno positivo", Tipo::ImportoConSegno, 42.42, "              42", "         42", 0},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        StatoInvio s;
+        s.CodiceProduttore = QStringLiteral("12345678901");
+        s.preparaDichiarazioni(1);
+        s.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
+        s.TipoRecord = QStringLiteral("G");
+        s.QuadroCorrente = QStringLiteral("DB");
+        DepositoLista d;
+        Codificatore c(s, d);
+        c.NUOVORECORD();
+        s.ImportoFormattato = QStringLiteral("prima");
+        try {
+            const bool scritto = lavdip::scrivi(c, 3, QStringLiteral("7"), caso.valore, caso.tipo, 11, QString());
+            ASSERT_EQ(caso.errore, 0);
+            EXPECT_EQ(scritto, caso.elemento != nullptr);
+            const QString elementi = c.RecordCorrente().mid(kLunghezzaTesta);
+            EXPECT_EQ(elementi, caso.elemento ? QStringLiteral("DB003007") + QString::fromLatin1(caso.elemento)
+                                              : QString());
+            EXPECT_EQ(s.ImportoFormattato, QString::fromLatin1(caso.formattato));
+        } catch (const ErroreCodifica &e) {
+            ASSERT_NE(caso.errore, 0) << e.descrizione().toStdString();
+            EXPECT_EQ(e.numero(), caso.errore);
+            EXPECT_EQ(e.campo(), QStringLiteral("DB003007"));
+            EXPECT_TRUE(e.descrizione().contains(QStringLiteral("negativo"))) << e.descrizione().toStdString();
+            EXPECT_EQ(c.RecordCorrente().size(), kLunghezzaTesta);
+        }
+    }
+}
+
 // With collaboration amounts only section 4 and the INAIL data are written,
 // whatever the other sections hold.
 TEST(QuadriLavoroDipendente, CollaborazioneEscludeLeAltreSezioni)
