@@ -89,7 +89,9 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
     const auto scrivi = [&](std::int64_t n, const VoceRisolta &v, const db::Value &valore) {
         scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo);
     };
-    const auto scriviCampo = [&](std::int64_t n, const VoceAU &v) { scrivi(n, v.voce, r.field(v.colonna)); };
+    const auto scriviCampoAU = [&](std::int64_t n, const VoceAU &v) {
+        scriviCampo(c, campo, n, v.voce, r, v.colonna, kTestoLavoroAutonomo);
+    };
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
@@ -104,12 +106,12 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
             s.SenzaPercipiente = estero(r) ? 1 : 0;
             if (rigo == tracciatoau::kRigoPercipiente) {
                 if (s.SenzaPercipiente == 0)
-                    scriviCampo(rigo, kCodiceFiscale);
+                    scriviCampoAU(rigo, kCodiceFiscale);
                 for (const VoceAU &v : kPercipiente)
-                    scriviCampo(rigo, v);
+                    scriviCampoAU(rigo, v);
             }
             for (const VoceAU &v : kCertificazione)
-                scriviCampo(rigo, v);
+                scriviCampoAU(rigo, v);
         },
         testo(r, P_CFP));
 }

@@ -51,6 +51,14 @@ struct Colonne {
     {
         return indici[k] >= 0 ? righe.field(indici[k]) : righe.field(voci[k].voce.campo);
     }
+    // Entry k written at `rigo` from its field, read only as far as needed.
+    void scrivi(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const db::Cursor &righe, size_t k) const
+    {
+        if (indici[k] >= 0)
+            scriviCampo(c, campo, rigo, voci[k].voce, righe, indici[k], kTestoQuadroSX);
+        else
+            scriviVoce(c, campo, rigo, voci[k].voce, righe.field(voci[k].voce.campo), kTestoQuadroSX);
+    }
     const std::vector<VoceSX> &voci;
     std::vector<int> indici;
 };
@@ -92,12 +100,16 @@ void MODQUADROSX(Codificatore &c, db::Cursor &righe)
             if (rigo == 0)
                 continue;
             if (rigo != tracciatosx::kPrimaRiga[1].rigo) {
-                for (size_t k = 0; k < kAltreRighe.size(); ++k)
-                    scrivi(rigo, kAltreRighe[k].voce, altreRighe.valore(righe, k));
+                for (size_t k = 0; k < kAltreRighe.size(); ++k) {
+                    s.RigoCorrente = rigo;
+                    altreRighe.scrivi(c, campo, rigo, righe, k);
+                }
                 continue;
             }
-            for (size_t k = 0; k < kPrimaRiga.size(); ++k)
-                scrivi(kPrimaRiga[k].rigo, kPrimaRiga[k].voce, primaRiga.valore(righe, k));
+            for (size_t k = 0; k < kPrimaRiga.size(); ++k) {
+                s.RigoCorrente = kPrimaRiga[k].rigo;
+                primaRiga.scrivi(c, campo, kPrimaRiga[k].rigo, righe, k);
+            }
             for (size_t k = 0; k < segni.size(); ++k)
                 segni[k] = segniRiga.valore(righe, k);
         } while (righe.next());

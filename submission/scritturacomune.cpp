@@ -141,6 +141,56 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     }
 }
 
+namespace {
+
+// The text of a field of the current row as field() gives it, into `testo`
+// (its room kept from field to field) when it is plain ASCII; false for any
+// other field.
+bool testoAscii(const db::Cursor &righe, int colonna, QString &testo)
+{
+    const std::optional<QByteArrayView> b = righe.textBytes(colonna);
+    if (!b)
+        return false;
+    for (const char ch : *b)
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+    testo.resize(b->size());
+    QChar *d = testo.data();
+    for (const char ch : *b)
+        *d++ = QLatin1Char(ch);
+    return true;
+}
+
+} // namespace
+
+void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                 const db::Cursor &righe, int colonna, const QString &testoFisso)
+{
+    using tracciato::Tipo;
+    using Contenuto = db::Cursor::Content;
+    const Tipo tipo = voce.voce->tipo;
+    const Contenuto k = righe.content(colonna);
+    if (k != Contenuto::Other) {
+        campo.elemento(rigo, voce.numero);
+        // An amount of 0 writes nothing and empties the last amount, as its
+        // writer does; a Null one is passed over.
+        if (tipo == Tipo::Importo) {
+            if (k == Contenuto::Zero)
+                c.stato().svuotaImporto();
+            return;
+        }
+        if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
+            return;
+    }
+    // An amount's value is a number nearly always: not asked for as text.
+    thread_local QString testo;
+    if (tipo != Tipo::Importo && testoAscii(righe, colonna, testo)) {
+        scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso);
+        return;
+    }
+    scriviVoce(c, campo, rigo, voce, righe.field(colonna), testoFisso);
+}
+
 QString NomeCampo::testo() const
 {
     if (quadro)
@@ -153,20 +203,15 @@ QString NomeCampo::testo() const
     return QString();
 }
 
-void passo(const QString &testoFisso, const NomeCampo &campo, const std::function<void()> &lavoro,
-           const QString &percipiente)
+void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso, const QString &percipiente)
 {
-    try {
-        lavoro();
-    } catch (ErroreScrittore &e) {
-        if (e.percipiente.isEmpty())
-            e.percipiente = percipiente;
-        throw;
-    } catch (const ErroreCodifica &e) {
-        throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, e.campo(), percipiente);
-    } catch (const db::DbError &e) {
-        throw ErroreScrittore(e.code(), e.description(), testoFisso, campo.testo(), percipiente);
-    }
+    throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, e.campo(), percipiente);
+}
+
+void fallitoErroreArchivio(const db::DbError &e, const QString &testoFisso, const NomeCampo &campo,
+                           const QString &percipiente)
+{
+    throw ErroreScrittore(e.code(), e.description(), testoFisso, campo.testo(), percipiente);
 }
 
 } // namespace kv::invio::scrittura

@@ -81,10 +81,39 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
                 const db::Value &valore, const QString &testoFisso);
 
+// scriviVoce of the field in column `colonna` of the current row of
+// `righe`, its value formed only when there is something to write or check:
+// an amount that is Null or 0 writes nothing, nor does a Null field whose
+// values are not checked (bar a date's or month's, which leaves the work
+// text empty); a text of plain ASCII is read into one text reused from
+// field to field. Every field of a writer's walk passes here.
+void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                 const db::Cursor &righe, int colonna, const QString &testoFisso);
+
+// The failures of a writer's step as passo() turns them (see there).
+[[noreturn]] void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso,
+                                        const QString &percipiente);
+[[noreturn]] void fallitoErroreArchivio(const db::DbError &e, const QString &testoFisso, const NomeCampo &campo,
+                                        const QString &percipiente);
+
 // Runs one step of a writer: an encoder failure or an archive error becomes
 // the writer's own failure with its fixed text, the field (the encoder's, or
 // the one `campo` names at the failure, for an archive error) and the payee.
-void passo(const QString &testoFisso, const NomeCampo &campo, const std::function<void()> &lavoro,
-           const QString &percipiente = QString());
+// A template, not a std::function: a writer runs one step per certification.
+template <typename Lavoro>
+void passo(const QString &testoFisso, const NomeCampo &campo, Lavoro &&lavoro, const QString &percipiente = QString())
+{
+    try {
+        lavoro();
+    } catch (ErroreScrittore &e) {
+        if (e.percipiente.isEmpty())
+            e.percipiente = percipiente;
+        throw;
+    } catch (const ErroreCodifica &e) {
+        fallitoErroreCodifica(e, testoFisso, percipiente);
+    } catch (const db::DbError &e) {
+        fallitoErroreArchivio(e, testoFisso, campo, percipiente);
+    }
+}
 
 } // namespace kv::invio::scrittura

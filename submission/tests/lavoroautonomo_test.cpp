@@ -281,6 +281,26 @@ TEST_F(RecordH, ImportoIllegibileNominaIlPercipiente)
     EXPECT_TRUE(deposito.righe.empty());
 }
 
+// Letters beyond ASCII go out in capitals, as the code page holds them;
+// amounts that are missing, 0 (as a number or as a text) or blank write
+// nothing, and do not hold back the ones that follow.
+TEST_F(RecordH, LettereAccentateEImportiNulli)
+{
+    percipiente(P1, {{"APARC_1", QStringLiteral("Nicol\u00f2")}, {"APARC_2", QStringLiteral("Zo\u00eb")},
+                     {"APARC_5", QStringLiteral("Forl\u00ec")}, {"APARC_10", "Via Sant'Anna 2"}});
+    certificazione("001", CFD, P1, 1,
+                   {{"LAUT_1", "A"}, {"LAUT_5", 0}, {"LAUT_6", 0.0}, {"LAUT_7", "0"}, {"LAUT_8", "  "},
+                    {"LAUT_9", 12.0}, {"LAUT_10", -0.0}, {"LAUT_11", 7}});
+    sezione();
+    ASSERT_EQ(record().size(), 1);
+    EXPECT_EQ(record()[0], recordAtteso(testa(QStringLiteral("H"), 1, false, P1),
+                                        {{"AU001001", L16(P1)}, {"AU001002", L16(QStringLiteral("NICOL\u00d2"))},
+                                         {"AU001003", L16(QStringLiteral("ZO\u00cb"))},
+                                         {"AU001006", L16(QStringLiteral("FORL\u00cc"))},
+                                         {"AU001011", L16("VIA SANT'ANNA 2")}, {"AU001016", L16("A")},
+                                         {"AU001024", R16("12")}, {"AU001026", R16("7")}}));
+}
+
 // A value the entry screens refuse stops the run, naming the element and the
 // payee, before its record is stored.
 TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
