@@ -1,5 +1,6 @@
 #include "scritturacomune.h"
 
+#include <array>
 #include <cmath>
 
 namespace kv::invio::scrittura {
@@ -49,12 +50,48 @@ std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCam
 
 QString dataGiornoPrima(const QString &aaaammgg)
 {
-    return aaaammgg.mid(6, 2) + aaaammgg.mid(4, 2) + aaaammgg.mid(0, 4);
+    QString t;
+    dataGiornoPrima(aaaammgg, t);
+    return t;
 }
 
 QString meseAnno(const QString &aaaamm)
 {
-    return aaaamm.mid(4, 2) + aaaamm.mid(0, 4);
+    QString t;
+    meseAnno(aaaamm, t);
+    return t;
+}
+
+namespace {
+
+// Up to `n` characters of `t` from `da`, none past its end.
+QStringView pezzo(QStringView t, qsizetype da, qsizetype n)
+{
+    return da >= t.size() ? QStringView() : t.sliced(da, std::min(n, t.size() - da));
+}
+
+// The pieces one after the other into `testo` (which none of them lies in
+// once copied apart).
+void componi(std::initializer_list<QStringView> pezzi, QString &testo)
+{
+    std::array<QChar, 8> t;
+    qsizetype n = 0;
+    for (const QStringView p : pezzi)
+        n = std::copy(p.begin(), p.end(), t.begin() + n) - t.begin();
+    testo.resize(n);
+    std::copy_n(t.begin(), n, testo.data());
+}
+
+} // namespace
+
+void dataGiornoPrima(QStringView aaaammgg, QString &testo)
+{
+    componi({pezzo(aaaammgg, 6, 2), pezzo(aaaammgg, 4, 2), pezzo(aaaammgg, 0, 4)}, testo);
+}
+
+void meseAnno(QStringView aaaamm, QString &testo)
+{
+    componi({pezzo(aaaamm, 4, 2), pezzo(aaaamm, 0, 4)}, testo);
 }
 
 QString chiave16(const QString &codice)
@@ -108,12 +145,18 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     case Tipo::Numero: c.CAMPONUMERO(rigo, colonna, v); return;
     case Tipo::Anno: c.CAMPOANNO(rigo, colonna, v); return;
     case Tipo::Data:
-        s.TestoLavoro = dataGiornoPrima(valore.toText());
+        if (const QString *t = std::get_if<QString>(&valore.raw()))
+            dataGiornoPrima(*t, s.TestoLavoro);
+        else
+            dataGiornoPrima(valore.toText(), s.TestoLavoro);
         entro(trimBlanks(QStringView(s.TestoLavoro)));
         c.CAMPODATA(rigo, colonna, s.TestoLavoro);
         return;
     case Tipo::MeseAnno:
-        s.TestoLavoro = meseAnno(valore.toText());
+        if (const QString *t = std::get_if<QString>(&valore.raw()))
+            meseAnno(*t, s.TestoLavoro);
+        else
+            meseAnno(valore.toText(), s.TestoLavoro);
         entro(trimBlanks(QStringView(s.TestoLavoro)));
         c.CAMPOMESEANNO(rigo, colonna, s.TestoLavoro);
         return;
@@ -182,9 +225,8 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
             return;
     }
-    // An amount's value is a number nearly always: not asked for as text.
     thread_local QString testo;
-    if (tipo != Tipo::Importo && testoAscii(righe, colonna, testo)) {
+    if (testoAscii(righe, colonna, testo)) {
         scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso);
         return;
     }

@@ -54,6 +54,10 @@ std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCam
 // "YYYYMMDD" as "DDMMYYYY" and "YYYYMM" as "MMYYYY", by character places.
 QString dataGiornoPrima(const QString &aaaammgg);
 QString meseAnno(const QString &aaaamm);
+// The same into `testo`, in the room it has: a writer forms one for every
+// date it writes.
+void dataGiornoPrima(QStringView aaaammgg, QString &testo);
+void meseAnno(QStringView aaaamm, QString &testo);
 
 // A fiscal code as the keys compare it: trimmed, blank-padded to 16.
 QString chiave16(const QString &codice);
