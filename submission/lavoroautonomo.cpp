@@ -73,8 +73,9 @@ std::vector<VoceAU> risolteAU(std::span<const tracciato::Voce> voci)
 }
 
 // One certification's elements on the current module (the cursor stands on
-// its work-list row, joined with the certification and the payee).
-void LAVAUT1(Codificatore &c, const db::Cursor &r)
+// its work-list row, joined with the certification and the payee); the
+// values the walk's checks accepted so far in `accettati`.
+void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati)
 {
     StatoInvio &s = c.stato();
     s.TestoLavoro.clear();
@@ -87,10 +88,10 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
     static const std::vector<VoceAU> kPercipiente = risolteAU(tracciatoau::kPercipiente);
     static const std::vector<VoceAU> kCertificazione = risolteAU(tracciatoau::kCertificazione);
     const auto scrivi = [&](std::int64_t n, const VoceRisolta &v, const db::Value &valore) {
-        scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo);
+        scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo, &accettati);
     };
     const auto scriviCampoAU = [&](std::int64_t n, const VoceAU &v) {
-        scriviCampo(c, campo, n, v.voce, r, v.colonna, kTestoLavoroAutonomo);
+        scriviCampo(c, campo, n, v.voce, r, v.colonna, kTestoLavoroAutonomo, &accettati);
     };
     passo(
         kTestoLavoroAutonomo, campo,
@@ -164,6 +165,7 @@ void LAVAUTONOMO(Codificatore &c)
     // module of its own, as record B counts them, also when the list puts a
     // company's last payee beside the next company's first.
     QString aziendaModulo;
+    Accettati accettati;
     db::Cursor &r = c.selezione(kElenco, {});
     const FermaSelezione fine{r};
     while (r.next()) {
@@ -186,7 +188,7 @@ void LAVAUTONOMO(Codificatore &c)
         } else {
             ++s.RigoCorrente;
         }
-        LAVAUT1(c, r);
+        LAVAUT1(c, r, accettati);
     }
     r.stop();
     c.CHIUDIRECORD();

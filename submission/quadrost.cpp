@@ -33,6 +33,7 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     s.UltimoCfs.clear();
     std::int64_t rigo = 1;
     NomeCampo campo;
+    Accettati accettati;
     campo.quadro = "ST";
     // Every company starts a module; a linked company's first one opens with
     // its fiscal code at rigo 001.
@@ -46,7 +47,7 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
         if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
             QString codice = chiave16(cfs);
             if (codice != s.UltimoCfs) {
-                scriviVoce(c, campo, tracciatost::kRigoAgente, kAgente, codice, kTestoQuadroST);
+                scriviVoce(c, campo, tracciatost::kRigoAgente, kAgente, codice, kTestoQuadroST, &accettati);
                 s.UltimoCfs = chiave16(cfs);
             }
         }
@@ -60,9 +61,9 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
                 nuovoModulo();
             for (const VoceST &v : riga) {
                 if (v.indice >= 0)
-                    scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, kTestoQuadroST);
+                    scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, kTestoQuadroST, &accettati);
                 else
-                    scriviVoce(c, campo, rigo, *v.voce, righe.field(v.voce->campo), kTestoQuadroST);
+                    scriviVoce(c, campo, rigo, *v.voce, righe.field(v.voce->campo), kTestoQuadroST, &accettati);
                 // The period's work text lasts until the events are written.
                 if (v.periodo)
                     s.TestoLavoro.clear();

@@ -1,6 +1,7 @@
 #include "scritturacomune.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace kv::invio::scrittura {
@@ -116,7 +117,7 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci)
 }
 
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta,
-                const db::Value &valore, const QString &testoFisso)
+                const db::Value &valore, const QString &testoFisso, Accettati *accettati)
 {
     using tracciato::Tipo;
     StatoInvio &s = c.stato();
@@ -131,8 +132,11 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
                                  QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
                                  campo.testo());
     };
-    if (risolta.catalogo)
+    if (risolta.catalogo && !(accettati && accettati->gia(risolta, valore))) {
         controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); }, c.codiciDelleTabelle());
+        if (accettati)
+            accettati->accettato(valore);
+    }
     // Dates, months and amounts are written from the value itself: their
     // text is not made (an amount's is the dearest of all).
     const bool comeTesto = voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo;
@@ -207,7 +211,7 @@ bool testoAscii(const db::Cursor &righe, int colonna, QString &testo)
 } // namespace
 
 void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                 const db::Cursor &righe, int colonna, const QString &testoFisso)
+                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati)
 {
     using tracciato::Tipo;
     using Contenuto = db::Cursor::Content;
@@ -227,10 +231,68 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     }
     thread_local QString testo;
     if (testoAscii(righe, colonna, testo)) {
-        scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso);
+        scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
         return;
     }
-    scriviVoce(c, campo, rigo, voce, righe.field(colonna), testoFisso);
+    scriviVoce(c, campo, rigo, voce, righe.field(colonna), testoFisso, accettati);
+}
+
+bool Accettati::uguale(const Ultimo &u, const db::Value &valore)
+{
+    switch (u.genere) {
+    case Genere::Nessuno: return false;
+    case Genere::Nullo: return valore.isNull();
+    case Genere::Testo: {
+        const QString *t = std::get_if<QString>(&valore.raw());
+        return t && *t == u.testo;
+    }
+    case Genere::Intero: {
+        const std::int64_t *i = std::get_if<std::int64_t>(&valore.raw());
+        return i && std::bit_cast<std::uint64_t>(*i) == u.bit;
+    }
+    case Genere::Reale: {
+        // The same bits: a check never tells apart two values stored alike.
+        const double *d = std::get_if<double>(&valore.raw());
+        return d && std::bit_cast<std::uint64_t>(*d) == u.bit;
+    }
+    }
+    return false;
+}
+
+bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
+{
+    std::size_t k = m_prossimo;
+    if (k >= m_ultimi.size() || m_ultimi[k].voce != &voce) {
+        k = 0;
+        while (k < m_ultimi.size() && m_ultimi[k].voce != &voce)
+            ++k;
+        if (k == m_ultimi.size())
+            m_ultimi.push_back({&voce, Genere::Nessuno, QString(), 0});
+    }
+    m_corrente = k;
+    m_prossimo = k + 1;
+    return uguale(m_ultimi[k], valore);
+}
+
+void Accettati::accettato(const db::Value &valore)
+{
+    Ultimo &u = m_ultimi[m_corrente];
+    const auto &v = valore.raw();
+    if (const QString *t = std::get_if<QString>(&v)) {
+        // Copied into the entry's own room: sharing the reader's text would
+        // make it take new room at the next field.
+        u.testo.resize(t->size());
+        std::copy(t->cbegin(), t->cend(), u.testo.data());
+        u.genere = Genere::Testo;
+    } else if (const std::int64_t *i = std::get_if<std::int64_t>(&v)) {
+        u.bit = std::bit_cast<std::uint64_t>(*i);
+        u.genere = Genere::Intero;
+    } else if (const double *d = std::get_if<double>(&v)) {
+        u.bit = std::bit_cast<std::uint64_t>(*d);
+        u.genere = Genere::Reale;
+    } else {
+        u.genere = Genere::Nullo;
+    }
 }
 
 QString NomeCampo::testo() const

@@ -11,6 +11,7 @@
 #include "shared/tracciatoelementi.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -75,6 +76,34 @@ struct VoceRisolta {
     const Campo *catalogo;
 };
 
+// The value each layout entry's check last accepted in one walk of a
+// writer: the same value again for the same entry (of the same kind, the
+// same text or number) is not checked again, since a check depends only on
+// the entry, the value and the code tables, read once a run. Kept for one
+// walk, never from one run to the next.
+class Accettati {
+public:
+    // True when `valore` is the one last accepted for `voce`; otherwise
+    // accettato() records it once its check passes.
+    bool gia(const VoceRisolta &voce, const db::Value &valore);
+    void accettato(const db::Value &valore);
+
+private:
+    enum class Genere : unsigned char { Nessuno, Nullo, Testo, Intero, Reale };
+    struct Ultimo {
+        const VoceRisolta *voce = nullptr;
+        Genere genere = Genere::Nessuno;
+        QString testo;          // its own room, shared with no other text
+        std::uint64_t bit = 0;  // a number's bits
+    };
+    static bool uguale(const Ultimo &u, const db::Value &valore);
+    // The entries come in the same order row after row: the one after the
+    // last asked for is tried first.
+    std::vector<Ultimo> m_ultimi;
+    std::size_t m_prossimo = 0;
+    std::size_t m_corrente = 0;
+};
+
 // The entries of a layout table, resolved, in its order.
 std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
 
@@ -83,7 +112,7 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
 // the colonna as a number ("7"). A Null amount writes nothing; a failure
 // names `campo`, set here to the element.
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                const db::Value &valore, const QString &testoFisso);
+                const db::Value &valore, const QString &testoFisso, Accettati *accettati = nullptr);
 
 // scriviVoce of the field in column `colonna` of the current row of
 // `righe`, its value formed only when there is something to write or check:
@@ -92,7 +121,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
 // text empty); a text of plain ASCII is read into one text reused from
 // field to field. Every field of a writer's walk passes here.
 void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                 const db::Cursor &righe, int colonna, const QString &testoFisso);
+                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati = nullptr);
 
 // The failures of a writer's step as passo() turns them (see there).
 [[noreturn]] void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso,

@@ -333,6 +333,40 @@ TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
     prova("sesso", {{"APARC_1", "BIANCHI"}, {"APARC_3", "X"}}, {{"LAUT_1", "A"}}, "AU001004");
 }
 
+// A value the screens refuse stops the run also after the same entry took
+// other values in the certifications before it, and whichever value came
+// before it.
+TEST_F(RecordH, ValoreRifiutatoDopoAltriAccettati)
+{
+    struct Caso {
+        const char *nome;
+        kv::test::ArchivioDiProva::Campi ultima;
+        const char *elemento;
+    };
+    const Caso casi[] = {
+        {"causale", {{"LAUT_1", "J"}, {"LAUT_2", "2002"}}, "AU003016"},
+        {"anno", {{"LAUT_1", "A"}, {"LAUT_2", "20AB"}}, "AU003017"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        deposito.righe.clear();
+        percipiente(P1, {{"APARC_1", "BIANCHI"}});
+        certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}});
+        certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_2", "2001"}});
+        certificazione("001", CFD, P1, 3, k.ultima);
+        try {
+            sezione();
+            ADD_FAILURE() << "no failure";
+        } catch (const ErroreScrittore &e) {
+            EXPECT_EQ(e.campo, QString::fromLatin1(k.elemento)) << e.descrizione.toStdString();
+            EXPECT_EQ(trimBlanks(e.percipiente), P1);
+        }
+        EXPECT_TRUE(deposito.righe.empty());
+    }
+}
+
 // The same values the screens take go out as before.
 TEST_F(RecordH, DateEAnniValidiScritti)
 {
