@@ -73,9 +73,11 @@ std::vector<VoceAU> risolteAU(std::span<const tracciato::Voce> voci)
 }
 
 // One certification's elements on the current module (the cursor stands on
-// its work-list row, joined with the certification and the payee); the
-// values the walk's checks accepted so far in `accettati`.
-void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati)
+// its work-list row, joined with the certification and the payee, whose
+// CFS, payee code and foreign mark the walk read already); the values the
+// walk's checks accepted so far in `accettati`.
+void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const QString &cfs, const QString &cfp,
+             int senzaPercipiente)
 {
     StatoInvio &s = c.stato();
     s.TestoLavoro.clear();
@@ -96,7 +98,6 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati)
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
-            const QString cfs = testo(r, Q_CFS);
             if (trimBlanks(cfs) != trimBlanks(testo(r, Q_CFD))) {
                 const QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
@@ -104,7 +105,7 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati)
                     s.UltimoCfs = codice;
                 }
             }
-            s.SenzaPercipiente = estero(r) ? 1 : 0;
+            s.SenzaPercipiente = senzaPercipiente;
             if (rigo == tracciatoau::kRigoPercipiente) {
                 if (s.SenzaPercipiente == 0)
                     scriviCampoAU(rigo, kCodiceFiscale);
@@ -114,7 +115,15 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati)
             for (const VoceAU &v : kCertificazione)
                 scriviCampoAU(rigo, v);
         },
-        testo(r, P_CFP));
+        cfp);
+}
+
+// Whether `modulo` is the company key "CODAZI|CFS" of `codazi` and `cfs`
+// (both trimmed), told without forming it.
+bool stessaAzienda(const QString &modulo, QStringView codazi, QStringView cfs)
+{
+    return modulo.size() == codazi.size() + 1 + cfs.size() && modulo.startsWith(codazi) &&
+           modulo[codazi.size()] == QLatin1Char('|') && modulo.endsWith(cfs);
 }
 
 } // namespace
@@ -173,12 +182,19 @@ void LAVAUTONOMO(Codificatore &c)
             certificazioneIncompleta(testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ),
                                      r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
                                                                  : QStringLiteral("la riga del quadro"));
+        // Each field of the row read once, for the module and the certification.
         const QString cfp = testo(r, P_CFP);
-        const QString azienda = trimBlanks(testo(r, T_CODAZI)) + QLatin1Char('|') + trimBlanks(testo(r, Q_CFS));
-        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) || azienda != aziendaModulo) {
-            aziendaModulo = azienda;
+        const QString cfs = testo(r, Q_CFS);
+        const QString codazi = testo(r, T_CODAZI);
+        const int senzaPercipiente = estero(r) ? 1 : 0;
+        const QStringView codaziCorto = trimBlanks(QStringView(codazi)), cfsCorto = trimBlanks(QStringView(cfs));
+        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) ||
+            !stessaAzienda(aziendaModulo, codaziCorto, cfsCorto)) {
+            aziendaModulo = codaziCorto.toString();
+            aziendaModulo += QLatin1Char('|');
+            aziendaModulo += cfsCorto;
             s.PercipienteCorrente = cfp;
-            s.SenzaPercipiente = estero(r) ? 1 : 0;
+            s.SenzaPercipiente = senzaPercipiente;
             ++s.NumeroModulo;
             s.RigoCorrente = 1;
             if (s.NumeroModulo > 1)
@@ -188,7 +204,7 @@ void LAVAUTONOMO(Codificatore &c)
         } else {
             ++s.RigoCorrente;
         }
-        LAVAUT1(c, r, accettati);
+        LAVAUT1(c, r, accettati, cfs, cfp, senzaPercipiente);
     }
     r.stop();
     c.CHIUDIRECORD();

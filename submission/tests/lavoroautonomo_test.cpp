@@ -227,6 +227,31 @@ TEST_F(RecordH, DuePercipientiDueModuli)
     EXPECT_EQ(deposito.righe[1].campo.mid(29, 16), P4);
 }
 
+// A linked company registered under the declaring company's own code: its
+// certifications of the payee of the declarant's last one still open a
+// module of their own, with the company's code before them.
+TEST_F(RecordH, SostitutoConLoStessoCodiceAziendaModuloProprio)
+{
+    // A company code as long as the declarant's.
+    const QString ag = QStringLiteral("RSSMRA80A01H501U");
+    percipiente(P3, {{"APARC_1", "Verdi"}});
+    certificazione("001", CFD, P3, 5, {{"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+    a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "001"}, {"CFS", ag}, {"ASOST_10", "001"}});
+    certificazione("001", ag, P3, 7, {{"LAUT_1", "D"}, {"LAUT_4", 60.0}});
+    sezione();
+    const QStringList attesi{
+        recordAtteso(testa(QStringLiteral("H"), 1, false, P3),
+                     {{"AU001001", L16(P3)}, {"AU001002", L16("VERDI")}, {"AU001016", L16("A")},
+                      {"AU001019", R16("50")}}),
+        recordAtteso(testa(QStringLiteral("H"), 2, false, P3),
+                     {{"AU000000", L16(ag)}, {"AU001001", L16(P3)}, {"AU001002", L16("VERDI")},
+                      {"AU001016", L16("D")}, {"AU001019", R16("60")}}),
+    };
+    ASSERT_EQ(record().size(), attesi.size());
+    for (int i = 0; i < attesi.size(); ++i)
+        EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
+}
+
 TEST_F(RecordH, CertificazioneScomparsaFermaLaScrittura)
 {
     percipiente(P1, {{"APARC_1", "Bianchi"}});
