@@ -95,10 +95,14 @@ void MODQUADROSX(Codificatore &c, db::Cursor &righe)
         scriviVoce(c, campo, rigo, v, valore, kTestoQuadroSX, &accettati);
     };
 
+    // The row's number found once a walk; a selection without it is asked
+    // for it by name, which names it in the failure.
+    static const QString kSeq = QStringLiteral("SEQ");
+    const int seq = righe.columnIndex(kSeq);
     passo(kTestoQuadroSX, campo, [&] {
         c.NUOVORECORDQUADRO();
         do {
-            const int rigo = rigoSX(righe.text(QStringLiteral("SEQ")));
+            const int rigo = rigoSX(seq >= 0 ? righe.field(seq).toText() : righe.text(kSeq));
             if (rigo == 0)
                 continue;
             if (rigo != tracciatosx::kPrimaRiga[1].rigo) {

@@ -216,6 +216,13 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     using tracciato::Tipo;
     using Contenuto = db::Cursor::Content;
     const Tipo tipo = voce.voce->tipo;
+    // Any field but an amount holds a text nearly always: asked for as
+    // one first. An amount is most often a number, or nothing at all.
+    thread_local QString testo;
+    if (tipo != Tipo::Importo && testoAscii(righe, colonna, testo)) {
+        scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
+        return;
+    }
     const Contenuto k = righe.content(colonna);
     if (k != Contenuto::Other) {
         campo.elemento(rigo, voce.numero);
@@ -229,8 +236,7 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
             return;
     }
-    thread_local QString testo;
-    if (testoAscii(righe, colonna, testo)) {
+    if (tipo == Tipo::Importo && testoAscii(righe, colonna, testo)) {
         scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
         return;
     }
