@@ -198,13 +198,15 @@ bool testoAscii(const db::Cursor &righe, int colonna, QString &testo)
     const std::optional<QByteArrayView> b = righe.textBytes(colonna);
     if (!b)
         return false;
-    for (const char ch : *b)
-        if (static_cast<unsigned char>(ch) >= 0x80)
-            return false;
+    // Widened as it is checked: a byte past ASCII leaves `testo` to the
+    // next field.
     testo.resize(b->size());
     QChar *d = testo.data();
-    for (const char ch : *b)
+    for (const char ch : *b) {
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
         *d++ = QLatin1Char(ch);
+    }
     return true;
 }
 
