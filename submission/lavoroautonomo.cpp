@@ -174,6 +174,7 @@ void LAVAUTONOMO(Codificatore &c)
     // module of its own, as record B counts them, also when the list puts a
     // company's last payee beside the next company's first.
     QString aziendaModulo;
+    QString cfs, codazi;
     Accettati accettati;
     db::Cursor &r = c.selezione(kElenco, {});
     const FermaSelezione fine{r};
@@ -182,15 +183,18 @@ void LAVAUTONOMO(Codificatore &c)
             certificazioneIncompleta(testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ),
                                      r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
                                                                  : QStringLiteral("la riga del quadro"));
-        // Each field of the row read once, for the module and the certification.
+        // Each field of the row read once, for the module and the
+        // certification; the keys into texts kept from row to row.
         const QString cfp = testo(r, P_CFP);
-        const QString cfs = testo(r, Q_CFS);
-        const QString codazi = testo(r, T_CODAZI);
+        testoDelCampo(r, int(Q_CFS), cfs);
+        testoDelCampo(r, int(T_CODAZI), codazi);
         const int senzaPercipiente = estero(r) ? 1 : 0;
         const QStringView codaziCorto = trimBlanks(QStringView(codazi)), cfsCorto = trimBlanks(QStringView(cfs));
         if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) ||
             !stessaAzienda(aziendaModulo, codaziCorto, cfsCorto)) {
-            aziendaModulo = codaziCorto.toString();
+            // Formed in the room the last one left.
+            aziendaModulo.resize(0);
+            aziendaModulo += codaziCorto;
             aziendaModulo += QLatin1Char('|');
             aziendaModulo += cfsCorto;
             s.PercipienteCorrente = cfp;

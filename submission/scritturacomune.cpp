@@ -245,6 +245,12 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     scriviVoce(c, campo, rigo, voce, righe.field(colonna), testoFisso, accettati);
 }
 
+void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo)
+{
+    if (!testoAscii(righe, colonna, testo))
+        testo = righe.field(colonna).toText();
+}
+
 bool Accettati::uguale(const Ultimo &u, const db::Value &valore)
 {
     switch (u.genere) {

@@ -123,6 +123,11 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
 void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
                  const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati = nullptr);
 
+// The text of column `colonna` of the current row of `righe` as
+// field().toText() gives it, into `testo`: in the room it has when the
+// field holds plain ASCII text.
+void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo);
+
 // The failures of a writer's step as passo() turns them (see there).
 [[noreturn]] void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso,
                                         const QString &percipiente);
