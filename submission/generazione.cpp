@@ -230,7 +230,9 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         const FermaSelezione fine{righe};
         // Any amount or mark set sends the section: a signed sum could cancel out.
         bool presente = false;
+        int lette = 0;
         while (!presente && righe.next()) {
+            ++lette;
             for (int n = 2; n <= 7; ++n)
                 presente = presente || importoNonZero(righe.text(QStringLiteral("SX_%1").arg(n)));
             if (trimBlanks(righe.text(QStringLiteral("SEQ"))) == QLatin1String("001")) {
@@ -240,8 +242,11 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
             }
         }
         if (presente) {
-            righe.rerun({codazi, cfd});
-            righe.next();
+            // Found on the first row (nearly always): the walk stands on it already.
+            if (lette > 1) {
+                righe.rerun({codazi, cfd});
+                righe.next();
+            }
             m_stato.RecordGenerati = 1;
             m_scrittori.MODQUADROSX(c, righe);
         }

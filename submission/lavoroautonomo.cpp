@@ -73,8 +73,11 @@ std::vector<VoceAU> risolteAU(std::span<const tracciato::Voce> voci)
 }
 
 // One certification's elements on the current module (the cursor stands on
-// its work-list row, joined with the certification and the payee).
-void LAVAUT1(Codificatore &c, const db::Cursor &r)
+// its work-list row, joined with the certification and the payee, whose
+// CFS, payee code and foreign mark the walk read already); the values the
+// walk's checks accepted so far in `accettati`.
+void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const QString &cfs, const QString &cfp,
+             int senzaPercipiente)
 {
     StatoInvio &s = c.stato();
     s.TestoLavoro.clear();
@@ -87,13 +90,14 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
     static const std::vector<VoceAU> kPercipiente = risolteAU(tracciatoau::kPercipiente);
     static const std::vector<VoceAU> kCertificazione = risolteAU(tracciatoau::kCertificazione);
     const auto scrivi = [&](std::int64_t n, const VoceRisolta &v, const db::Value &valore) {
-        scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo);
+        scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo, &accettati);
     };
-    const auto scriviCampo = [&](std::int64_t n, const VoceAU &v) { scrivi(n, v.voce, r.field(v.colonna)); };
+    const auto scriviCampoAU = [&](std::int64_t n, const VoceAU &v) {
+        scriviCampo(c, campo, n, v.voce, r, v.colonna, kTestoLavoroAutonomo, &accettati);
+    };
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
-            const QString cfs = testo(r, Q_CFS);
             if (trimBlanks(cfs) != trimBlanks(testo(r, Q_CFD))) {
                 const QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
@@ -101,17 +105,25 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r)
                     s.UltimoCfs = codice;
                 }
             }
-            s.SenzaPercipiente = estero(r) ? 1 : 0;
+            s.SenzaPercipiente = senzaPercipiente;
             if (rigo == tracciatoau::kRigoPercipiente) {
                 if (s.SenzaPercipiente == 0)
-                    scriviCampo(rigo, kCodiceFiscale);
+                    scriviCampoAU(rigo, kCodiceFiscale);
                 for (const VoceAU &v : kPercipiente)
-                    scriviCampo(rigo, v);
+                    scriviCampoAU(rigo, v);
             }
             for (const VoceAU &v : kCertificazione)
-                scriviCampo(rigo, v);
+                scriviCampoAU(rigo, v);
         },
-        testo(r, P_CFP));
+        cfp);
+}
+
+// Whether `modulo` is the company key "CODAZI|CFS" of `codazi` and `cfs`
+// (both trimmed), told without forming it.
+bool stessaAzienda(const QString &modulo, QStringView codazi, QStringView cfs)
+{
+    return modulo.size() == codazi.size() + 1 + cfs.size() && modulo.startsWith(codazi) &&
+           modulo[codazi.size()] == QLatin1Char('|') && modulo.endsWith(cfs);
 }
 
 } // namespace
@@ -162,6 +174,8 @@ void LAVAUTONOMO(Codificatore &c)
     // module of its own, as record B counts them, also when the list puts a
     // company's last payee beside the next company's first.
     QString aziendaModulo;
+    QString cfs, codazi;
+    Accettati accettati;
     db::Cursor &r = c.selezione(kElenco, {});
     const FermaSelezione fine{r};
     while (r.next()) {
@@ -169,12 +183,22 @@ void LAVAUTONOMO(Codificatore &c)
             certificazioneIncompleta(testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ),
                                      r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
                                                                  : QStringLiteral("la riga del quadro"));
+        // Each field of the row read once, for the module and the
+        // certification; the keys into texts kept from row to row.
         const QString cfp = testo(r, P_CFP);
-        const QString azienda = trimBlanks(testo(r, T_CODAZI)) + QLatin1Char('|') + trimBlanks(testo(r, Q_CFS));
-        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) || azienda != aziendaModulo) {
-            aziendaModulo = azienda;
+        testoDelCampo(r, int(Q_CFS), cfs);
+        testoDelCampo(r, int(T_CODAZI), codazi);
+        const int senzaPercipiente = estero(r) ? 1 : 0;
+        const QStringView codaziCorto = trimBlanks(QStringView(codazi)), cfsCorto = trimBlanks(QStringView(cfs));
+        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) ||
+            !stessaAzienda(aziendaModulo, codaziCorto, cfsCorto)) {
+            // Formed in the room the last one left.
+            aziendaModulo.resize(0);
+            aziendaModulo += codaziCorto;
+            aziendaModulo += QLatin1Char('|');
+            aziendaModulo += cfsCorto;
             s.PercipienteCorrente = cfp;
-            s.SenzaPercipiente = estero(r) ? 1 : 0;
+            s.SenzaPercipiente = senzaPercipiente;
             ++s.NumeroModulo;
             s.RigoCorrente = 1;
             if (s.NumeroModulo > 1)
@@ -184,7 +208,7 @@ void LAVAUTONOMO(Codificatore &c)
         } else {
             ++s.RigoCorrente;
         }
-        LAVAUT1(c, r);
+        LAVAUT1(c, r, accettati, cfs, cfp, senzaPercipiente);
     }
     r.stop();
     c.CHIUDIRECORD();

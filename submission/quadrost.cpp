@@ -13,6 +13,7 @@ namespace {
 struct VoceST {
     const VoceRisolta *voce;
     int indice = -1;
+    bool periodo = false;   // the period's entry (colonna 008)
 };
 
 } // namespace
@@ -24,7 +25,7 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     std::vector<VoceST> riga;
     riga.reserve(kRiga.size());
     for (const VoceRisolta &v : kRiga)
-        riga.push_back({&v, righe.columnIndex(v.campo)});
+        riga.push_back({&v, righe.columnIndex(v.campo), QByteArrayView(v.voce->colonna) == "008"});
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("E");
@@ -32,6 +33,7 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     s.UltimoCfs.clear();
     std::int64_t rigo = 1;
     NomeCampo campo;
+    Accettati accettati;
     campo.quadro = "ST";
     // Every company starts a module; a linked company's first one opens with
     // its fiscal code at rigo 001.
@@ -45,7 +47,7 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
         if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
             QString codice = chiave16(cfs);
             if (codice != s.UltimoCfs) {
-                scriviVoce(c, campo, tracciatost::kRigoAgente, kAgente, codice, kTestoQuadroST);
+                scriviVoce(c, campo, tracciatost::kRigoAgente, kAgente, codice, kTestoQuadroST, &accettati);
                 s.UltimoCfs = chiave16(cfs);
             }
         }
@@ -58,10 +60,12 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
             if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
             for (const VoceST &v : riga) {
-                scriviVoce(c, campo, rigo, *v.voce,
-                           v.indice >= 0 ? righe.field(v.indice) : righe.field(v.voce->campo), kTestoQuadroST);
+                if (v.indice >= 0)
+                    scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, kTestoQuadroST, &accettati);
+                else
+                    scriviVoce(c, campo, rigo, *v.voce, righe.field(v.voce->campo), kTestoQuadroST, &accettati);
                 // The period's work text lasts until the events are written.
-                if (QByteArrayView(v.voce->voce->colonna) == "008")
+                if (v.periodo)
                     s.TestoLavoro.clear();
             }
             ++rigo;

@@ -51,6 +51,15 @@ struct Colonne {
     {
         return indici[k] >= 0 ? righe.field(indici[k]) : righe.field(voci[k].voce.campo);
     }
+    // Entry k written at `rigo` from its field, read only as far as needed.
+    void scrivi(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const db::Cursor &righe, size_t k,
+                Accettati &accettati) const
+    {
+        if (indici[k] >= 0)
+            scriviCampo(c, campo, rigo, voci[k].voce, righe, indici[k], kTestoQuadroSX, &accettati);
+        else
+            scriviVoce(c, campo, rigo, voci[k].voce, righe.field(voci[k].voce.campo), kTestoQuadroSX, &accettati);
+    }
     const std::vector<VoceSX> &voci;
     std::vector<int> indici;
 };
@@ -77,27 +86,36 @@ void MODQUADROSX(Codificatore &c, db::Cursor &righe)
     s.NumeroModulo = 1;
     NomeCampo campo;
     campo.quadro = "SX";
+    Accettati accettati;
     // The flags of row "001", written after every row.
     std::array<db::Value, std::size(kSegni)> segni;
 
     auto scrivi = [&](std::int64_t rigo, const VoceRisolta &v, const db::Value &valore) {
         s.RigoCorrente = rigo;
-        scriviVoce(c, campo, rigo, v, valore, kTestoQuadroSX);
+        scriviVoce(c, campo, rigo, v, valore, kTestoQuadroSX, &accettati);
     };
 
+    // The row's number found once a walk; a selection without it is asked
+    // for it by name, which names it in the failure.
+    static const QString kSeq = QStringLiteral("SEQ");
+    const int seq = righe.columnIndex(kSeq);
     passo(kTestoQuadroSX, campo, [&] {
         c.NUOVORECORDQUADRO();
         do {
-            const int rigo = rigoSX(righe.text(QStringLiteral("SEQ")));
+            const int rigo = rigoSX(seq >= 0 ? righe.field(seq).toText() : righe.text(kSeq));
             if (rigo == 0)
                 continue;
             if (rigo != tracciatosx::kPrimaRiga[1].rigo) {
-                for (size_t k = 0; k < kAltreRighe.size(); ++k)
-                    scrivi(rigo, kAltreRighe[k].voce, altreRighe.valore(righe, k));
+                for (size_t k = 0; k < kAltreRighe.size(); ++k) {
+                    s.RigoCorrente = rigo;
+                    altreRighe.scrivi(c, campo, rigo, righe, k, accettati);
+                }
                 continue;
             }
-            for (size_t k = 0; k < kPrimaRiga.size(); ++k)
-                scrivi(kPrimaRiga[k].rigo, kPrimaRiga[k].voce, primaRiga.valore(righe, k));
+            for (size_t k = 0; k < kPrimaRiga.size(); ++k) {
+                s.RigoCorrente = kPrimaRiga[k].rigo;
+                primaRiga.scrivi(c, campo, kPrimaRiga[k].rigo, righe, k, accettati);
+            }
             for (size_t k = 0; k < segni.size(); ++k)
                 segni[k] = segniRiga.valore(righe, k);
         } while (righe.next());

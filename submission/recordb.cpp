@@ -107,6 +107,40 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, con
     return QString();
 }
 
+// Runs of filler slices that always apply, side by side and of one form,
+// each written by one call as its slices one after the other would write
+// it (a cover page has some 150 filler slices, many of one position): at
+// the run's first slice its length and its last slice, 0 at any other.
+struct Corsa {
+    int lunghezza = 0;
+    size_t ultima = 0;
+};
+const std::vector<Corsa> &corseDiRiempitivo()
+{
+    static const std::vector<Corsa> corse = [] {
+        const auto riempitivo = [](const Fetta &f) {
+            return f.condizione == Condizione::Sempre && f.si.regola == Regola::Riempitivo && f.da != kProtocolloDa;
+        };
+        std::vector<Corsa> v(std::size(kTracciatoB));
+        for (size_t n = 0; n < std::size(kTracciatoB);) {
+            const Fetta &f = kTracciatoB[n];
+            if (!riempitivo(f)) {
+                ++n;
+                continue;
+            }
+            size_t m = n;
+            int fine = f.fine();
+            while (m + 1 < std::size(kTracciatoB) && riempitivo(kTracciatoB[m + 1]) &&
+                   kTracciatoB[m + 1].si.forma == f.si.forma && kTracciatoB[m + 1].da == fine + 1)
+                fine = kTracciatoB[++m].fine();
+            v[n] = {fine - f.da + 1, m};
+            n = m + 1;
+        }
+        return v;
+    }();
+    return corse;
+}
+
 } // namespace
 
 bool dueParti(const db::Recordset &fr)
@@ -134,9 +168,16 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
         static const QString kForme[] = {QString(QLatin1Char(char(Forma::Testo))),
                                          QString(QLatin1Char(char(Forma::Numero)))};
         const std::vector<FettaRisolta> &risolte = fetteRisolte();
+        const std::vector<Corsa> &corse = corseDiRiempitivo();
         for (size_t n = 0; n < std::size(kTracciatoB); ++n) {
             const Fetta &f = kTracciatoB[n];
             campo.posizione = f.da;
+            if (const Corsa &corsa = corse[n]; corsa.lunghezza > 0) {
+                QString v;
+                c.SCRIVIPOSIZIONE(f.si.forma == Forma::Testo ? kForme[0] : kForme[1], f.da, corsa.lunghezza, v);
+                n = corsa.ultima;
+                continue;
+            }
             bool si = true;
             switch (f.condizione) {
             case Condizione::Sempre: break;

@@ -1,5 +1,7 @@
 #include "scritturacomune.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace kv::invio::scrittura {
@@ -49,12 +51,48 @@ std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCam
 
 QString dataGiornoPrima(const QString &aaaammgg)
 {
-    return aaaammgg.mid(6, 2) + aaaammgg.mid(4, 2) + aaaammgg.mid(0, 4);
+    QString t;
+    dataGiornoPrima(aaaammgg, t);
+    return t;
 }
 
 QString meseAnno(const QString &aaaamm)
 {
-    return aaaamm.mid(4, 2) + aaaamm.mid(0, 4);
+    QString t;
+    meseAnno(aaaamm, t);
+    return t;
+}
+
+namespace {
+
+// Up to `n` characters of `t` from `da`, none past its end.
+QStringView pezzo(QStringView t, qsizetype da, qsizetype n)
+{
+    return da >= t.size() ? QStringView() : t.sliced(da, std::min(n, t.size() - da));
+}
+
+// The pieces one after the other into `testo` (which none of them lies in
+// once copied apart).
+void componi(std::initializer_list<QStringView> pezzi, QString &testo)
+{
+    std::array<QChar, 8> t;
+    qsizetype n = 0;
+    for (const QStringView p : pezzi)
+        n = std::copy(p.begin(), p.end(), t.begin() + n) - t.begin();
+    testo.resize(n);
+    std::copy_n(t.begin(), n, testo.data());
+}
+
+} // namespace
+
+void dataGiornoPrima(QStringView aaaammgg, QString &testo)
+{
+    componi({pezzo(aaaammgg, 6, 2), pezzo(aaaammgg, 4, 2), pezzo(aaaammgg, 0, 4)}, testo);
+}
+
+void meseAnno(QStringView aaaamm, QString &testo)
+{
+    componi({pezzo(aaaamm, 4, 2), pezzo(aaaamm, 0, 4)}, testo);
 }
 
 QString chiave16(const QString &codice)
@@ -79,7 +117,7 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci)
 }
 
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta,
-                const db::Value &valore, const QString &testoFisso)
+                const db::Value &valore, const QString &testoFisso, Accettati *accettati)
 {
     using tracciato::Tipo;
     StatoInvio &s = c.stato();
@@ -94,8 +132,11 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
                                  QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
                                  campo.testo());
     };
-    if (risolta.catalogo)
+    if (risolta.catalogo && !(accettati && accettati->gia(risolta, valore))) {
         controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); }, c.codiciDelleTabelle());
+        if (accettati)
+            accettati->accettato(valore);
+    }
     // Dates, months and amounts are written from the value itself: their
     // text is not made (an amount's is the dearest of all).
     const bool comeTesto = voce.tipo != Tipo::Data && voce.tipo != Tipo::MeseAnno && voce.tipo != Tipo::Importo;
@@ -108,12 +149,18 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     case Tipo::Numero: c.CAMPONUMERO(rigo, colonna, v); return;
     case Tipo::Anno: c.CAMPOANNO(rigo, colonna, v); return;
     case Tipo::Data:
-        s.TestoLavoro = dataGiornoPrima(valore.toText());
+        if (const QString *t = std::get_if<QString>(&valore.raw()))
+            dataGiornoPrima(*t, s.TestoLavoro);
+        else
+            dataGiornoPrima(valore.toText(), s.TestoLavoro);
         entro(trimBlanks(QStringView(s.TestoLavoro)));
         c.CAMPODATA(rigo, colonna, s.TestoLavoro);
         return;
     case Tipo::MeseAnno:
-        s.TestoLavoro = meseAnno(valore.toText());
+        if (const QString *t = std::get_if<QString>(&valore.raw()))
+            meseAnno(*t, s.TestoLavoro);
+        else
+            meseAnno(valore.toText(), s.TestoLavoro);
         entro(trimBlanks(QStringView(s.TestoLavoro)));
         c.CAMPOMESEANNO(rigo, colonna, s.TestoLavoro);
         return;
@@ -141,6 +188,127 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     }
 }
 
+namespace {
+
+// The text of a field of the current row as field() gives it, into `testo`
+// (its room kept from field to field) when it is plain ASCII; false for any
+// other field.
+bool testoAscii(const db::Cursor &righe, int colonna, QString &testo)
+{
+    const std::optional<QByteArrayView> b = righe.textBytes(colonna);
+    if (!b)
+        return false;
+    // Widened as it is checked: a byte past ASCII leaves `testo` to the
+    // next field.
+    testo.resize(b->size());
+    QChar *d = testo.data();
+    for (const char ch : *b) {
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+        *d++ = QLatin1Char(ch);
+    }
+    return true;
+}
+
+} // namespace
+
+void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati)
+{
+    using tracciato::Tipo;
+    using Contenuto = db::Cursor::Content;
+    const Tipo tipo = voce.voce->tipo;
+    // Any field but an amount holds a text nearly always: asked for as
+    // one first. An amount is most often a number, or nothing at all.
+    thread_local QString testo;
+    if (tipo != Tipo::Importo && testoAscii(righe, colonna, testo)) {
+        scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
+        return;
+    }
+    const Contenuto k = righe.content(colonna);
+    if (k != Contenuto::Other) {
+        campo.elemento(rigo, voce.numero);
+        // An amount of 0 writes nothing and empties the last amount, as its
+        // writer does; a Null one is passed over.
+        if (tipo == Tipo::Importo) {
+            if (k == Contenuto::Zero)
+                c.stato().svuotaImporto();
+            return;
+        }
+        if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
+            return;
+    }
+    if (tipo == Tipo::Importo && testoAscii(righe, colonna, testo)) {
+        scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
+        return;
+    }
+    scriviVoce(c, campo, rigo, voce, righe.field(colonna), testoFisso, accettati);
+}
+
+void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo)
+{
+    if (!testoAscii(righe, colonna, testo))
+        testo = righe.field(colonna).toText();
+}
+
+bool Accettati::uguale(const Ultimo &u, const db::Value &valore)
+{
+    switch (u.genere) {
+    case Genere::Nessuno: return false;
+    case Genere::Nullo: return valore.isNull();
+    case Genere::Testo: {
+        const QString *t = std::get_if<QString>(&valore.raw());
+        return t && *t == u.testo;
+    }
+    case Genere::Intero: {
+        const std::int64_t *i = std::get_if<std::int64_t>(&valore.raw());
+        return i && std::bit_cast<std::uint64_t>(*i) == u.bit;
+    }
+    case Genere::Reale: {
+        // The same bits: a check never tells apart two values stored alike.
+        const double *d = std::get_if<double>(&valore.raw());
+        return d && std::bit_cast<std::uint64_t>(*d) == u.bit;
+    }
+    }
+    return false;
+}
+
+bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
+{
+    std::size_t k = m_prossimo;
+    if (k >= m_ultimi.size() || m_ultimi[k].voce != &voce) {
+        k = 0;
+        while (k < m_ultimi.size() && m_ultimi[k].voce != &voce)
+            ++k;
+        if (k == m_ultimi.size())
+            m_ultimi.push_back({&voce, Genere::Nessuno, QString(), 0});
+    }
+    m_corrente = k;
+    m_prossimo = k + 1;
+    return uguale(m_ultimi[k], valore);
+}
+
+void Accettati::accettato(const db::Value &valore)
+{
+    Ultimo &u = m_ultimi[m_corrente];
+    const auto &v = valore.raw();
+    if (const QString *t = std::get_if<QString>(&v)) {
+        // Copied into the entry's own room: sharing the reader's text would
+        // make it take new room at the next field.
+        u.testo.resize(t->size());
+        std::copy(t->cbegin(), t->cend(), u.testo.data());
+        u.genere = Genere::Testo;
+    } else if (const std::int64_t *i = std::get_if<std::int64_t>(&v)) {
+        u.bit = std::bit_cast<std::uint64_t>(*i);
+        u.genere = Genere::Intero;
+    } else if (const double *d = std::get_if<double>(&v)) {
+        u.bit = std::bit_cast<std::uint64_t>(*d);
+        u.genere = Genere::Reale;
+    } else {
+        u.genere = Genere::Nullo;
+    }
+}
+
 QString NomeCampo::testo() const
 {
     if (quadro)
@@ -153,20 +321,15 @@ QString NomeCampo::testo() const
     return QString();
 }
 
-void passo(const QString &testoFisso, const NomeCampo &campo, const std::function<void()> &lavoro,
-           const QString &percipiente)
+void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso, const QString &percipiente)
 {
-    try {
-        lavoro();
-    } catch (ErroreScrittore &e) {
-        if (e.percipiente.isEmpty())
-            e.percipiente = percipiente;
-        throw;
-    } catch (const ErroreCodifica &e) {
-        throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, e.campo(), percipiente);
-    } catch (const db::DbError &e) {
-        throw ErroreScrittore(e.code(), e.description(), testoFisso, campo.testo(), percipiente);
-    }
+    throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, e.campo(), percipiente);
+}
+
+void fallitoErroreArchivio(const db::DbError &e, const QString &testoFisso, const NomeCampo &campo,
+                           const QString &percipiente)
+{
+    throw ErroreScrittore(e.code(), e.description(), testoFisso, campo.testo(), percipiente);
 }
 
 } // namespace kv::invio::scrittura

@@ -11,6 +11,7 @@
 #include "shared/tracciatoelementi.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -54,6 +55,10 @@ std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCam
 // "YYYYMMDD" as "DDMMYYYY" and "YYYYMM" as "MMYYYY", by character places.
 QString dataGiornoPrima(const QString &aaaammgg);
 QString meseAnno(const QString &aaaamm);
+// The same into `testo`, in the room it has: a writer forms one for every
+// date it writes.
+void dataGiornoPrima(QStringView aaaammgg, QString &testo);
+void meseAnno(QStringView aaaamm, QString &testo);
 
 // A fiscal code as the keys compare it: trimmed, blank-padded to 16.
 QString chiave16(const QString &codice);
@@ -71,6 +76,34 @@ struct VoceRisolta {
     const Campo *catalogo;
 };
 
+// The value each layout entry's check last accepted in one walk of a
+// writer: the same value again for the same entry (of the same kind, the
+// same text or number) is not checked again, since a check depends only on
+// the entry, the value and the code tables, read once a run. Kept for one
+// walk, never from one run to the next.
+class Accettati {
+public:
+    // True when `valore` is the one last accepted for `voce`; otherwise
+    // accettato() records it once its check passes.
+    bool gia(const VoceRisolta &voce, const db::Value &valore);
+    void accettato(const db::Value &valore);
+
+private:
+    enum class Genere : unsigned char { Nessuno, Nullo, Testo, Intero, Reale };
+    struct Ultimo {
+        const VoceRisolta *voce = nullptr;
+        Genere genere = Genere::Nessuno;
+        QString testo;          // its own room, shared with no other text
+        std::uint64_t bit = 0;  // a number's bits
+    };
+    static bool uguale(const Ultimo &u, const db::Value &valore);
+    // The entries come in the same order row after row: the one after the
+    // last asked for is tried first.
+    std::vector<Ultimo> m_ultimi;
+    std::size_t m_prossimo = 0;
+    std::size_t m_corrente = 0;
+};
+
 // The entries of a layout table, resolved, in its order.
 std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
 
@@ -79,12 +112,46 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
 // the colonna as a number ("7"). A Null amount writes nothing; a failure
 // names `campo`, set here to the element.
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                const db::Value &valore, const QString &testoFisso);
+                const db::Value &valore, const QString &testoFisso, Accettati *accettati = nullptr);
+
+// scriviVoce of the field in column `colonna` of the current row of
+// `righe`, its value formed only when there is something to write or check:
+// an amount that is Null or 0 writes nothing, nor does a Null field whose
+// values are not checked (bar a date's or month's, which leaves the work
+// text empty); a text of plain ASCII is read into one text reused from
+// field to field. Every field of a writer's walk passes here.
+void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati = nullptr);
+
+// The text of column `colonna` of the current row of `righe` as
+// field().toText() gives it, into `testo`: in the room it has when the
+// field holds plain ASCII text.
+void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo);
+
+// The failures of a writer's step as passo() turns them (see there).
+[[noreturn]] void fallitoErroreCodifica(const ErroreCodifica &e, const QString &testoFisso,
+                                        const QString &percipiente);
+[[noreturn]] void fallitoErroreArchivio(const db::DbError &e, const QString &testoFisso, const NomeCampo &campo,
+                                        const QString &percipiente);
 
 // Runs one step of a writer: an encoder failure or an archive error becomes
 // the writer's own failure with its fixed text, the field (the encoder's, or
 // the one `campo` names at the failure, for an archive error) and the payee.
-void passo(const QString &testoFisso, const NomeCampo &campo, const std::function<void()> &lavoro,
-           const QString &percipiente = QString());
+// A template, not a std::function: a writer runs one step per certification.
+template <typename Lavoro>
+void passo(const QString &testoFisso, const NomeCampo &campo, Lavoro &&lavoro, const QString &percipiente = QString())
+{
+    try {
+        lavoro();
+    } catch (ErroreScrittore &e) {
+        if (e.percipiente.isEmpty())
+            e.percipiente = percipiente;
+        throw;
+    } catch (const ErroreCodifica &e) {
+        fallitoErroreCodifica(e, testoFisso, percipiente);
+    } catch (const db::DbError &e) {
+        fallitoErroreArchivio(e, testoFisso, campo, percipiente);
+    }
+}
 
 } // namespace kv::invio::scrittura

@@ -90,6 +90,7 @@ public:
         s.NumeroModulo = 1;
         c.NUOVORECORDQUADRO();
         do {
+            righeSX << righe.text(QStringLiteral("CODAZI")) + QLatin1Char(' ') + righe.text(QStringLiteral("SEQ"));
             const std::int64_t rigo = readLeadingNumber(righe.text(QStringLiteral("SEQ"))).integerDigits.toLongLong() + 3;
             for (int n = 2; n <= 7; ++n) {
                 QString v = righe.text(QStringLiteral("SX_%1").arg(n));
@@ -131,6 +132,7 @@ public:
     }
 
     QStringList chiamate;
+    QStringList righeSX;   // "CODAZI SEQ" of each row of section SX written
     std::map<QString, int> certificazioniG;
     QString nomeG2 = QStringLiteral("Verdi");
     bool guastoH = false;
@@ -449,6 +451,15 @@ TEST_F(Generazione, UnaStampaNonRiuscitaEMostrataEIFileRestano)
     EXPECT_EQ(messaggi.shown().back().text, QStringLiteral("Errore N.484\rLa stampante non risponde"));
     EXPECT_EQ(messaggi.shown().back().icon, Icon::Critical);
     EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+}
+
+// Section SX goes out from its first row also when the first amount set
+// stands on a later row.
+TEST_F(Generazione, QuadroSXDallaPrimaRigaAncheConIlPrimoImportoDopo)
+{
+    a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_3", "5"}});
+    EXPECT_TRUE(genera().completata);
+    EXPECT_EQ(scrittori.righeSX, (QStringList{"001 001", "001 002", "002 001"}));
 }
 
 TEST_F(Generazione, NienteDaCodificareNessunFileNessunaStampa)

@@ -227,6 +227,31 @@ TEST_F(RecordH, DuePercipientiDueModuli)
     EXPECT_EQ(deposito.righe[1].campo.mid(29, 16), P4);
 }
 
+// A linked company registered under the declaring company's own code: its
+// certifications of the payee of the declarant's last one still open a
+// module of their own, with the company's code before them.
+TEST_F(RecordH, SostitutoConLoStessoCodiceAziendaModuloProprio)
+{
+    // A company code as long as the declarant's.
+    const QString ag = QStringLiteral("RSSMRA80A01H501U");
+    percipiente(P3, {{"APARC_1", "Verdi"}});
+    certificazione("001", CFD, P3, 5, {{"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+    a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "001"}, {"CFS", ag}, {"ASOST_10", "001"}});
+    certificazione("001", ag, P3, 7, {{"LAUT_1", "D"}, {"LAUT_4", 60.0}});
+    sezione();
+    const QStringList attesi{
+        recordAtteso(testa(QStringLiteral("H"), 1, false, P3),
+                     {{"AU001001", L16(P3)}, {"AU001002", L16("VERDI")}, {"AU001016", L16("A")},
+                      {"AU001019", R16("50")}}),
+        recordAtteso(testa(QStringLiteral("H"), 2, false, P3),
+                     {{"AU000000", L16(ag)}, {"AU001001", L16(P3)}, {"AU001002", L16("VERDI")},
+                      {"AU001016", L16("D")}, {"AU001019", R16("60")}}),
+    };
+    ASSERT_EQ(record().size(), attesi.size());
+    for (int i = 0; i < attesi.size(); ++i)
+        EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
+}
+
 TEST_F(RecordH, CertificazioneScomparsaFermaLaScrittura)
 {
     percipiente(P1, {{"APARC_1", "Bianchi"}});
@@ -281,6 +306,26 @@ TEST_F(RecordH, ImportoIllegibileNominaIlPercipiente)
     EXPECT_TRUE(deposito.righe.empty());
 }
 
+// Letters beyond ASCII go out in capitals, as the code page holds them;
+// amounts that are missing, 0 (as a number or as a text) or blank write
+// nothing, and do not hold back the ones that follow.
+TEST_F(RecordH, LettereAccentateEImportiNulli)
+{
+    percipiente(P1, {{"APARC_1", QStringLiteral("Nicol\u00f2")}, {"APARC_2", QStringLiteral("Zo\u00eb")},
+                     {"APARC_5", QStringLiteral("Forl\u00ec")}, {"APARC_10", "Via Sant'Anna 2"}});
+    certificazione("001", CFD, P1, 1,
+                   {{"LAUT_1", "A"}, {"LAUT_5", 0}, {"LAUT_6", 0.0}, {"LAUT_7", "0"}, {"LAUT_8", "  "},
+                    {"LAUT_9", 12.0}, {"LAUT_10", -0.0}, {"LAUT_11", 7}});
+    sezione();
+    ASSERT_EQ(record().size(), 1);
+    EXPECT_EQ(record()[0], recordAtteso(testa(QStringLiteral("H"), 1, false, P1),
+                                        {{"AU001001", L16(P1)}, {"AU001002", L16(QStringLiteral("NICOL\u00d2"))},
+                                         {"AU001003", L16(QStringLiteral("ZO\u00cb"))},
+                                         {"AU001006", L16(QStringLiteral("FORL\u00cc"))},
+                                         {"AU001011", L16("VIA SANT'ANNA 2")}, {"AU001016", L16("A")},
+                                         {"AU001024", R16("12")}, {"AU001026", R16("7")}}));
+}
+
 // A value the entry screens refuse stops the run, naming the element and the
 // payee, before its record is stored.
 TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
@@ -311,6 +356,40 @@ TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
           "AU001017");
     prova("causale fuori elenco", {{"APARC_1", "BIANCHI"}}, {{"LAUT_1", "J"}}, "AU001016");
     prova("sesso", {{"APARC_1", "BIANCHI"}, {"APARC_3", "X"}}, {{"LAUT_1", "A"}}, "AU001004");
+}
+
+// A value the screens refuse stops the run also after the same entry took
+// other values in the certifications before it, and whichever value came
+// before it.
+TEST_F(RecordH, ValoreRifiutatoDopoAltriAccettati)
+{
+    struct Caso {
+        const char *nome;
+        kv::test::ArchivioDiProva::Campi ultima;
+        const char *elemento;
+    };
+    const Caso casi[] = {
+        {"causale", {{"LAUT_1", "J"}, {"LAUT_2", "2002"}}, "AU003016"},
+        {"anno", {{"LAUT_1", "A"}, {"LAUT_2", "20AB"}}, "AU003017"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        deposito.righe.clear();
+        percipiente(P1, {{"APARC_1", "BIANCHI"}});
+        certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}});
+        certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_2", "2001"}});
+        certificazione("001", CFD, P1, 3, k.ultima);
+        try {
+            sezione();
+            ADD_FAILURE() << "no failure";
+        } catch (const ErroreScrittore &e) {
+            EXPECT_EQ(e.campo, QString::fromLatin1(k.elemento)) << e.descrizione.toStdString();
+            EXPECT_EQ(trimBlanks(e.percipiente), P1);
+        }
+        EXPECT_TRUE(deposito.righe.empty());
+    }
 }
 
 // The same values the screens take go out as before.

@@ -4,6 +4,7 @@
 #include "scritturadiprova.h"
 
 #include "submission/recordb.h"
+#include "submission/scritturacomune.h"
 #include "submission/scrittori.h"
 
 using namespace kv;
@@ -254,6 +255,35 @@ TEST_F(RecordB, CarattereNonAmmessoNominaLaPosizione)
     EXPECT_EQ(e->numero, ErrCarattereNonAmmesso);
     EXPECT_EQ(e->testoFisso, QStringLiteral("Creazione frontespizio - Contattare Trevalon servizi"));
     EXPECT_EQ(e->campo, QStringLiteral("posizione 157"));
+}
+
+// A date goes day first and a month month first by character places,
+// whatever the archive holds: a short text keeps the places it has.
+TEST(DateGiornoPrima, PerPostiDiCarattere)
+{
+    struct Caso {
+        const char *archivio, *data, *mese;
+    };
+    const Caso casi[] = {
+        {"", "", ""},
+        {"2002", "2002", "2002"},
+        {"200212", "122002", "122002"},
+        {"2002123", "3122002", "122002"},
+        {"20021231", "31122002", "122002"},
+        {"2002123199", "31122002", "122002"},
+        {"  2002  ", "  02  20", "02  20"},
+    };
+    QString riusato = QStringLiteral("resto di una data precedente");
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.archivio);
+        const QString a = QString::fromLatin1(c.archivio);
+        EXPECT_EQ(scrittura::dataGiornoPrima(a), QString::fromLatin1(c.data));
+        EXPECT_EQ(scrittura::meseAnno(a), QString::fromLatin1(c.mese));
+        scrittura::dataGiornoPrima(a, riusato);
+        EXPECT_EQ(riusato, QString::fromLatin1(c.data));
+        scrittura::meseAnno(a, riusato);
+        EXPECT_EQ(riusato, QString::fromLatin1(c.mese));
+    }
 }
 
 } // namespace
