@@ -12,6 +12,9 @@
 
 #include <QHash>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -214,6 +217,25 @@ bool zeri(QByteArrayView t)
 
 QByteArrayView senzaBianchi(QByteArrayView t)
 {
+    // An element's value, 16 bytes, as two words: the blanks on each side
+    // counted at once rather than byte by byte (numbers stand right-aligned
+    // behind a dozen of them).
+    if constexpr (std::endian::native == std::endian::little) {
+        if (t.size() == 16) {
+            constexpr std::uint64_t kBianchi = 0x2020202020202020ULL;
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, t.data(), 8);
+            std::memcpy(&b, t.data() + 8, 8);
+            // A byte of these is zero where the value holds a blank.
+            a ^= kBianchi;
+            b ^= kBianchi;
+            if ((a | b) == 0)
+                return t.first(0);
+            const int prima = a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+            const int dopo = b != 0 ? std::countl_zero(b) / 8 : 8 + std::countl_zero(a) / 8;
+            return t.sliced(prima, 16 - prima - dopo);
+        }
+    }
     const char *inizio = t.data();
     const char *fine = inizio + t.size();
     while (inizio < fine && *inizio == ' ')

@@ -535,7 +535,8 @@ private:
         void metti(std::uint64_t chiave, const Codice &c)
         {
             if ((m_usati + 1) * 2 > m_posti.size()) {
-                std::vector<Posto> vecchi(m_posti.empty() ? size_t(256) : m_posti.size() * 2);
+                m_bit = m_posti.empty() ? 8 : m_bit + 1;
+                std::vector<Posto> vecchi(size_t(1) << m_bit);
                 vecchi.swap(m_posti);
                 m_usati = 0;
                 for (const Posto &p : vecchi)
@@ -551,9 +552,11 @@ private:
             bool usato = false;
             Codice codice;
         };
+        // The top bits of the product, which every byte of the code moves
+        // (codes differ mostly in their last bytes).
         size_t posto(std::uint64_t chiave) const
         {
-            return size_t((chiave * 0x9E3779B97F4A7C15ULL) >> 32) & (m_posti.size() - 1);
+            return size_t((chiave * 0x9E3779B97F4A7C15ULL) >> (64 - m_bit));
         }
         void inserisci(std::uint64_t chiave, const Codice &c)
         {
@@ -565,6 +568,7 @@ private:
         }
         std::vector<Posto> m_posti;
         size_t m_usati = 0;
+        int m_bit = 0;   // m_posti holds 2 to this power places
     };
     std::array<Noti, 5> m_noti;
 };
