@@ -155,6 +155,12 @@ std::optional<int> primoByteNonValido(QByteArrayView record)
         if (_mm_movemask_epi8(fuori) != 0)
             break;
     }
+    // The rest, and the block that held something, a step at a time.
+    for (; inizio + 16 <= record.size(); inizio += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + inizio));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_add_epi8(x, scarto), limite)) != 0)
+            break;
+    }
 #else
     for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
         // Gathered in a byte, so that the compiler keeps sixteen bytes to a
