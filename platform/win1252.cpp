@@ -2,6 +2,10 @@
 
 #include "platform/ascii.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kv {
 
 namespace {
@@ -137,6 +141,27 @@ std::optional<int> primoByteNonValido(QByteArrayView record)
     const auto *p = reinterpret_cast<const unsigned char *>(record.data());
     constexpr qsizetype kBlocco = 64;
     qsizetype inizio = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: a byte b is printable when b - 32 is below 95,
+    // that is when b + 96, read as a signed byte, is -34 or less.
+    const __m128i scarto = _mm_set1_epi8(96);
+    const __m128i limite = _mm_set1_epi8(-34);
+    for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
+        __m128i fuori = _mm_setzero_si128();
+        for (qsizetype k = 0; k < kBlocco; k += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + inizio + k));
+            fuori = _mm_or_si128(fuori, _mm_cmpgt_epi8(_mm_add_epi8(x, scarto), limite));
+        }
+        if (_mm_movemask_epi8(fuori) != 0)
+            break;
+    }
+    // The rest, and the block that held something, a step at a time.
+    for (; inizio + 16 <= record.size(); inizio += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + inizio));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_add_epi8(x, scarto), limite)) != 0)
+            break;
+    }
+#else
     for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
         // Gathered in a byte, so that the compiler keeps sixteen bytes to a
         // register rather than widening each to a word.
@@ -146,6 +171,7 @@ std::optional<int> primoByteNonValido(QByteArrayView record)
         if (fuori)
             break;
     }
+#endif
     for (qsizetype i = inizio; i < record.size(); ++i) {
         const auto b = static_cast<unsigned char>(record[i]);
         if (b >= 32 && b < 127)

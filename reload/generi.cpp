@@ -11,7 +11,13 @@
 #include "platform/win1252.h"
 
 #include <QHash>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kv::ricarica {
@@ -211,11 +217,32 @@ bool zeri(QByteArrayView t)
 
 QByteArrayView senzaBianchi(QByteArrayView t)
 {
-    while (!t.isEmpty() && t.front() == ' ')
-        t = t.sliced(1);
-    while (!t.isEmpty() && t.back() == ' ')
-        t.chop(1);
-    return t;
+    // An element's value, 16 bytes, as two words: the blanks on each side
+    // counted at once rather than byte by byte (numbers stand right-aligned
+    // behind a dozen of them).
+    if constexpr (std::endian::native == std::endian::little) {
+        if (t.size() == 16) {
+            constexpr std::uint64_t kBianchi = 0x2020202020202020ULL;
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, t.data(), 8);
+            std::memcpy(&b, t.data() + 8, 8);
+            // A byte of these is zero where the value holds a blank.
+            a ^= kBianchi;
+            b ^= kBianchi;
+            if ((a | b) == 0)
+                return t.first(0);
+            const int prima = a != 0 ? std::countr_zero(a) / 8 : 8 + std::countr_zero(b) / 8;
+            const int dopo = b != 0 ? std::countl_zero(b) / 8 : 8 + std::countl_zero(a) / 8;
+            return t.sliced(prima, 16 - prima - dopo);
+        }
+    }
+    const char *inizio = t.data();
+    const char *fine = inizio + t.size();
+    while (inizio < fine && *inizio == ' ')
+        ++inizio;
+    while (fine > inizio && fine[-1] == ' ')
+        --fine;
+    return QByteArrayView(inizio, fine - inizio);
 }
 
 QString testo(QByteArrayView t)
@@ -223,27 +250,50 @@ QString testo(QByteArrayView t)
     return QString::fromLatin1(t);
 }
 
+// The characters of a few bytes of digits, made on the stack: a file holds
+// tens of thousands of dates, each otherwise a text of its own.
+template <qsizetype N>
+struct Caratteri {
+    std::array<char16_t, N> c{};
+    // `parti`: the slices of `t` (start, length), in the order wanted.
+    Caratteri(QByteArrayView t, std::initializer_list<std::pair<qsizetype, qsizetype>> parti)
+    {
+        qsizetype k = 0;
+        for (const auto &[da, lunghezza] : parti)
+            for (qsizetype i = 0; i < lunghezza; ++i)
+                c[size_t(k++)] = char16_t(static_cast<unsigned char>(t[da + i]));
+    }
+    QStringView vista() const { return QStringView(c.data(), N); }
+};
+
 // A date written DDMMYYYY: a real calendar date.
 bool data(QByteArrayView t)
 {
-    return t.size() == 8 && cifre(t) && dataGiornoPrimaValida(testo(t));
+    return t.size() == 8 && cifre(t) && dataGiornoPrimaValida(Caratteri<8>(t, {{0, 8}}).vista());
 }
 
 // A month written MMYYYY.
 bool meseAnno(QByteArrayView t)
 {
-    return t.size() == 6 && cifre(t) && meseAnnoArchivioValido(testo(t.sliced(2, 4)) + testo(t.sliced(0, 2)));
+    return t.size() == 6 && cifre(t) && meseAnnoArchivioValido(Caratteri<6>(t, {{2, 4}, {0, 2}}).vista());
 }
 
 // An amount: digits, then "," and its decimals (at most two) when there
-// are any.
+// are any. Read in one pass: most elements of a file are amounts.
 bool importo(QByteArrayView t)
 {
-    const qsizetype virgola = t.indexOf(',');
-    if (virgola < 0)
-        return cifre(t);
-    const qsizetype decimali = t.size() - virgola - 1;
-    return cifre(t.sliced(0, virgola)) && decimali >= 1 && decimali <= 2 && cifre(t.sliced(virgola + 1));
+    const char *p = t.data();
+    const char *fine = p + t.size();
+    const char *c = p;
+    while (c < fine && *c >= '0' && *c <= '9')
+        ++c;
+    if (c == fine)
+        return c != p;
+    // Digits before the comma, one or two after it, nothing else.
+    if (*c != ',' || c == p)
+        return false;
+    const qsizetype decimali = fine - c - 1;
+    return decimali >= 1 && decimali <= 2 && cifre(QByteArrayView(c + 1, decimali));
 }
 
 } // namespace
@@ -434,7 +484,7 @@ std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
             return std::nullopt;
         return QStringLiteral("non e' una data (GGMMAAAA)");
     case Genere::GiornoMese:
-        if (t.size() == 4 && cifre(t) && giornoMeseArchivioValido(testo(t.sliced(2, 2)) + testo(t.sliced(0, 2))))
+        if (t.size() == 4 && cifre(t) && giornoMeseArchivioValido(Caratteri<4>(t, {{2, 2}, {0, 2}}).vista()))
             return std::nullopt;
         return QStringLiteral("non e' un giorno e mese (GGMM)");
     case Genere::MeseAnno:

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace kv::ricarica {
 
@@ -315,6 +316,15 @@ namespace {
 // The record kinds record Z counts, in the order it counts them.
 const QString kTipiContati = QString::fromLatin1(tracciatofile::kTipiContati);
 
+// The place of a record kind in kTipiContati; -1 for any other kind.
+qsizetype indiceDelTipo(QChar tipo)
+{
+    for (qsizetype i = 0; tracciatofile::kTipiContati[i] != '\0'; ++i)
+        if (tipo == QLatin1Char(tracciatofile::kTipiContati[i]))
+            return i;
+    return -1;
+}
+
 // Record Z's five counts (positions 16-60, nine digits each) against the
 // records read since record A: a copy that lost or gained records says so
 // here, and a count that is not a number is no count.
@@ -402,7 +412,10 @@ public:
         if (m.moduli[k] > 0 && modulo == QByteArrayView(m.ultimo[k]))
             return;
         ++m.moduli[k];
-        m.ultimo[k] = modulo.toByteArray();
+        // Copied into the bytes it holds: a module is a payee, thousands a file.
+        QByteArray &ultimo = m.ultimo[k];
+        ultimo.resize(modulo.size());
+        std::memcpy(ultimo.data(), modulo.data(), size_t(modulo.size()));
     }
     // The declaration ends (another declarant's record, or record Z): its
     // counts are compared with the modules met.
@@ -457,7 +470,10 @@ bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
             return true;
         d.conB.insert(cfd);
     }
-    if (cfd != d.ultimo && d.visti.contains(cfd))
+    // The declarant of the record before was met and noted then.
+    if (cfd == d.ultimo)
+        return false;
+    if (d.visti.contains(cfd))
         return true;
     d.visti.insert(cfd);
     d.ultimo = cfd;
@@ -483,11 +499,11 @@ public:
             return calcola(tipo, codice);
         std::uint64_t chiave = 0;
         std::memcpy(&chiave, codice.data(), 8);
-        QHash<std::uint64_t, Codice> &noti = m_noti[size_t(t)];
-        if (const auto it = noti.constFind(chiave); it != noti.cend())
-            return *it;
+        Noti &noti = m_noti[size_t(t)];
+        if (const Codice *c = noti.trova(chiave))
+            return *c;
         const Codice c = calcola(tipo, codice);
-        noti.insert(chiave, c);
+        noti.metti(chiave, c);
         return c;
     }
 
@@ -499,7 +515,62 @@ private:
         return {si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt,
                 si ? listaElemento(tipo, c) : nullptr};
     }
-    std::array<QHash<std::uint64_t, Codice>, 5> m_noti;
+    // The codes of one kind met so far, by their eight bytes: a table of
+    // open places, looked up with a multiplication and a comparison or two
+    // for each of the hundreds of thousands of elements of a file.
+    class Noti {
+    public:
+        const Codice *trova(std::uint64_t chiave) const
+        {
+            if (m_posti.empty())
+                return nullptr;
+            for (size_t i = posto(chiave);; i = (i + 1) & (m_posti.size() - 1)) {
+                const Posto &p = m_posti[i];
+                if (!p.usato)
+                    return nullptr;
+                if (p.chiave == chiave)
+                    return &p.codice;
+            }
+        }
+        void metti(std::uint64_t chiave, const Codice &c)
+        {
+            if ((m_usati + 1) * 2 > m_posti.size()) {
+                m_bit = m_posti.empty() ? 8 : m_bit + 1;
+                std::vector<Posto> vecchi(size_t(1) << m_bit);
+                vecchi.swap(m_posti);
+                m_usati = 0;
+                for (const Posto &p : vecchi)
+                    if (p.usato)
+                        inserisci(p.chiave, p.codice);
+            }
+            inserisci(chiave, c);
+        }
+
+    private:
+        struct Posto {
+            std::uint64_t chiave = 0;
+            bool usato = false;
+            Codice codice;
+        };
+        // The top bits of the product, which every byte of the code moves
+        // (codes differ mostly in their last bytes).
+        size_t posto(std::uint64_t chiave) const
+        {
+            return size_t((chiave * 0x9E3779B97F4A7C15ULL) >> (64 - m_bit));
+        }
+        void inserisci(std::uint64_t chiave, const Codice &c)
+        {
+            size_t i = posto(chiave);
+            while (m_posti[i].usato)
+                i = (i + 1) & (m_posti.size() - 1);
+            m_posti[i] = Posto{chiave, true, c};
+            ++m_usati;
+        }
+        std::vector<Posto> m_posti;
+        size_t m_usati = 0;
+        int m_bit = 0;   // m_posti holds 2 to this power places
+    };
+    std::array<Noti, 5> m_noti;
 };
 
 QString messaggioRipetuta(const QString &cfd)
@@ -545,6 +616,11 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // that follows it.
     std::int64_t secondaA = 0;
     QChar precedente;
+    // The declarant of the last data record: its bytes, its code in
+    // capitals and without its blanks.
+    QByteArray cfdByte;
+    QString cfd, cfdNetto;
+    bool cfdLetto = false;
     QByteArrayView r;
     std::int64_t n = 0;
     while (lettore.leggi(r)) {
@@ -588,12 +664,20 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         }
         // A kind the file format does not define would be staged and then
         // read by no one: its data lost while the reload reports success.
-        if (!kTipiContati.contains(tipo))
+        const qsizetype indiceTipo = indiceDelTipo(tipo);
+        if (indiceTipo < 0)
             return GuastoFile{n, QStringLiteral("tipo record \"%1\" non previsto").arg(tipo)};
-        const qsizetype indiceTipo = kTipiContati.indexOf(tipo);
         ++contati[size_t(indiceTipo)];
+        // The declarant's code, made again only when its bytes change: a
+        // declaration's records follow one another.
+        if (const QByteArrayView byte = dati.sliced(1, 16); !cfdLetto || byte != QByteArrayView(cfdByte)) {
+            cfdByte.resize(byte.size());
+            std::memcpy(cfdByte.data(), byte.data(), size_t(byte.size()));
+            cfd = decodificaWin1252(byte).toUpper();
+            cfdNetto = trimBlanks(cfd);
+            cfdLetto = true;
+        }
         // Rows of a blank declarant would belong to no declaration.
-        const QString cfd = decodificaWin1252(dati.sliced(1, 16)).toUpper();
         if (tipo != QLatin1Char('B') && tuttoBianco(cfd))
             return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
         if (secondaA > 0) {
@@ -613,7 +697,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         // The writers list a declaration's records by kind, as the
         // authority reads them (an export of some sections only has no
         // record B).
-        if (scritto && !nuovaDichiarazione && kTipiContati.indexOf(tipo) < kTipiContati.indexOf(tipoPrima))
+        if (scritto && !nuovaDichiarazione && indiceTipo < indiceDelTipo(tipoPrima))
             return GuastoFile{n, QStringLiteral("record %1 dopo un record %2 della stessa dichiarazione (i record vanno "
                                                 "nell'ordine B, E, F, G, H)")
                                      .arg(tipo)
@@ -628,13 +712,13 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             if (const auto e = scritto ? recordBErrato(dati, *codiciFile) : std::nullopt)
                 return GuastoFile{n, QStringLiteral("record B, ") + *e, trimBlanks(cfd)};
             if (scritto)
-                percipienti.recordB(n, trimBlanks(cfd), dati);
+                percipienti.recordB(n, cfdNetto, dati);
             ultimoElemento = QChar();
             continue;
         }
         const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
         if (scritto && gh)
-            percipienti.recordGH(tipo, trimBlanks(cfd), dati);
+            percipienti.recordGH(tipo, cfdNetto, dati);
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);

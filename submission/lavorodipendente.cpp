@@ -368,13 +368,17 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // sorting. Tried first; when the list it makes leaves a certification
     // of the declaration out (an heir's, or one the guard below names),
     // the list is made again by the statement above, so the list is
-    // always that statement's.
+    // always that statement's. The company's payees other than heirs are
+    // gathered once, into a list each certification's payee is looked up
+    // in, rather than sought in the payee table's key row by row; the "+"
+    // keeps the engine walking the certifications' key, in the list's
+    // order, rather than seeking each gathered payee in it.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
         "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END "
-        "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND EXISTS (SELECT 1 FROM "
-        "PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = q.CFP AND UPPER(TRIM(p.PERC_11)) <> 'E') "
+        "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND +q.CFP IN (SELECT p.CFP FROM "
+        "PERCETTORI p WHERE p.CODAZI = ?1 AND UPPER(TRIM(p.PERC_11)) <> 'E') "
         "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the

@@ -614,3 +614,92 @@ TEST(CodiciDelFile, IlValoreDelFileControllatoSullaTabella)
 }
 
 } // namespace
+
+namespace {
+
+// A 16-character value of an element: `testo` right-aligned, as the writer
+// puts numbers, unless it is already 16 long.
+QByteArray valoreDiSedici(const char *testo)
+{
+    return QByteArray(testo).rightJustified(16, ' ');
+}
+
+} // namespace
+
+TEST(GeneriDegliElementi, OgniValoreLettoSecondoIlSuoGenere)
+{
+    const std::optional<QString> buono;
+    const QString cifre = QStringLiteral("non e' composto di sole cifre");
+    const QString anno = QStringLiteral("non e' un anno (AAAA)");
+    const QString data = QStringLiteral("non e' una data (GGMMAAAA)");
+    const QString giornoMese = QStringLiteral("non e' un giorno e mese (GGMM)");
+    const QString mese = QStringLiteral("non e' un mese (MMAAAA)");
+    const QString positivo = QStringLiteral("non e' un importo positivo");
+    const QString importo = QStringLiteral("non e' un importo");
+    struct Caso {
+        ricarica::Genere genere;
+        QByteArray valore;
+        std::optional<QString> motivo;
+    };
+    const std::vector<Caso> casi = {
+        {ricarica::Genere::Libero, "ABC 12,3-+      ", buono},
+        {ricarica::Genere::Libero, "                ", buono},
+        {ricarica::Genere::Cifre, valoreDiSedici("7"), buono},
+        {ricarica::Genere::Cifre, "0012            ", buono},
+        {ricarica::Genere::Cifre, valoreDiSedici(""), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("12A4"), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("1 2"), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("+12"), cifre},
+        {ricarica::Genere::Anno, valoreDiSedici("2002"), buono},
+        {ricarica::Genere::Anno, valoreDiSedici("202"), anno},
+        {ricarica::Genere::Anno, valoreDiSedici("20O2"), anno},
+        {ricarica::Genere::Anno, valoreDiSedici("20021"), anno},
+        {ricarica::Genere::Data, valoreDiSedici("31122002"), buono},
+        {ricarica::Genere::Data, valoreDiSedici("29022004"), buono},
+        {ricarica::Genere::Data, valoreDiSedici("29022003"), data},
+        {ricarica::Genere::Data, valoreDiSedici("31042002"), data},
+        {ricarica::Genere::Data, valoreDiSedici("00012002"), data},
+        {ricarica::Genere::Data, valoreDiSedici("01132002"), data},
+        {ricarica::Genere::Data, valoreDiSedici("3112200"), data},
+        {ricarica::Genere::Data, valoreDiSedici("3112200A"), data},
+        {ricarica::Genere::Data, valoreDiSedici(""), data},
+        // A day and month of the income year, 2002.
+        {ricarica::Genere::GiornoMese, valoreDiSedici("3112"), buono},
+        {ricarica::Genere::GiornoMese, valoreDiSedici("2802"), buono},
+        {ricarica::Genere::GiornoMese, valoreDiSedici("2902"), giornoMese},
+        {ricarica::Genere::GiornoMese, valoreDiSedici("3104"), giornoMese},
+        {ricarica::Genere::GiornoMese, valoreDiSedici("0113"), giornoMese},
+        {ricarica::Genere::GiornoMese, valoreDiSedici("311"), giornoMese},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("122002"), buono},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("012003"), buono},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("132002"), mese},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("002002"), mese},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("12200"), mese},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("1220O2"), mese},
+        {ricarica::Genere::Importo, valoreDiSedici("1234"), buono},
+        {ricarica::Genere::Importo, valoreDiSedici("1234,5"), buono},
+        {ricarica::Genere::Importo, valoreDiSedici("1234,56"), buono},
+        {ricarica::Genere::Importo, valoreDiSedici("0,01"), buono},
+        {ricarica::Genere::Importo, valoreDiSedici("1234,567"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici(",56"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("1234,"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("12,3,4"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("1.234,56"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("12,5A"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("-12"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("+12"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("1 234"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici(""), positivo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("-12,50"), buono},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("12"), buono},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("-0,5"), buono},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("--12"), importo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("-"), importo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("1-2"), importo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("-12,505"), importo},
+    };
+    for (const Caso &c : casi) {
+        ASSERT_EQ(c.valore.size(), 16) << c.valore.constData();
+        EXPECT_EQ(valoreFuoriGenere(c.genere, c.valore), c.motivo) << int(c.genere) << " '" << c.valore.constData() << "'";
+    }
+}
