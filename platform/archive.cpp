@@ -58,7 +58,11 @@ Value columnValue(sqlite3_stmt *st, int i)
     // (a run reads hundreds of thousands of fields). Its value is read
     // directly: the handle is opened without the engine's locks, so it is
     // never used by two threads at once anyway.
-    sqlite3_value *v = sqlite3_column_value(st, i);
+    return valueOf(sqlite3_column_value(st, i));
+}
+
+Value valueOf(sqlite3_value *v)
+{
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return Value(std::int64_t(sqlite3_value_int64(v)));

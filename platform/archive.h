@@ -77,6 +77,8 @@ struct KeptStmt;
 // A column of the statement's current row as a value (Cursor::field reads
 // it in line: runs read hundreds of thousands of fields).
 Value columnValue(sqlite3_stmt *st, int i);
+// The same of a value the engine holds.
+Value valueOf(sqlite3_value *v);
 
 // Columns found by name the way the engine compares names (any case; of
 // two equal names the first), through a table built once when a record set
@@ -533,6 +535,21 @@ public:
     // The same for each of `columns`, into `out` (as many): one check of
     // the cursor for a whole row's fields.
     void contents(std::span<const int> columns, Content *out) const;
+    // What a field of the current row holds and, when it holds a text, its
+    // UTF-8 bytes (as textBytes() gives them, valid until the cursor moves),
+    // told in one look at the field: for runs that ask both of each field.
+    // Errors as field().
+    struct Look {
+        Content content = Content::Null;   // a text is Other
+        std::optional<QByteArrayView> text;
+        Value value;                       // what field() gives, when no text
+    };
+    Look look(int column) const;
+    // field(column), a text of plain ASCII made in `room`, which keeps its
+    // room from call to call when the value given back is let go before the
+    // next one: for runs that read hundreds of thousands of short texts.
+    // Errors as field().
+    Value field(int column, QString &room) const;
     // The field of the current row as a number when the engine holds one
     // (whole or real; a whole number as field().toDouble() gives it), found
     // without making a Value: for runs that add up many fields. Nullopt for

@@ -340,6 +340,39 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
     }
 }
 
+Cursor::Look Cursor::look(int column) const
+{
+    checkColumn(column);
+    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    // The type first: reading a number as text would convert it in place.
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return {contentOf(v), std::nullopt, detail::valueOf(v)};
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return {Content::Other, QByteArrayView(p, sqlite3_value_bytes(v)), Value()};
+}
+
+Value Cursor::field(int column, QString &room) const
+{
+    checkColumn(column);
+    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const qsizetype n = sqlite3_value_bytes(v);
+        // Widened as it is checked: a byte past ASCII leaves the text to
+        // QString::fromUtf8, as field() does.
+        room.resize(n);
+        QChar *d = room.data();
+        qsizetype i = 0;
+        while (i < n && static_cast<unsigned char>(p[i]) < 0x80) {
+            d[i] = QLatin1Char(p[i]);
+            ++i;
+        }
+        if (i == n)
+            return Value(room);
+    }
+    return detail::valueOf(v);
+}
+
 std::optional<double> Cursor::number(int column) const
 {
     checkColumn(column);

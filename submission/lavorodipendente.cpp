@@ -100,7 +100,8 @@ QString colonnaDi(const char *c)
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
-    return lavdip::scriviValore(c, rigo, cv.colonna, riga[cv], tipo, larghezza, cv.nome, cv.catalogo);
+    thread_local QString testo;
+    return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo);
 }
 
 inline bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga,

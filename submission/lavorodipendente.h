@@ -107,6 +107,14 @@ public:
                 mancante(campo.nome);
             return m_righe->field(campo.indice);
         }
+        // The same, a text of plain ASCII made in the room of `testo`
+        // (db::Cursor::field): the writers read hundreds of texts a payee.
+        db::Value operator()(const CampoVoce &campo, QString &testo) const
+        {
+            if (campo.indice < 0 || campo.indice >= m_righe->columnCount()) [[unlikely]]
+                mancante(campo.nome);
+            return m_righe->field(campo.indice, testo);
+        }
         // The field's bytes when it holds a text of ASCII characters only
         // (what a key or a code holds), with no blank at either end; nullopt
         // for any other value, to be read whole. Valid until the walk moves.

@@ -190,19 +190,16 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
 
 namespace {
 
-// The text of a field of the current row as field() gives it, into `testo`
-// (its room kept from field to field) when it is plain ASCII; false for any
-// other field.
-bool testoAscii(const db::Cursor &righe, int colonna, QString &testo)
+// The bytes of a text field as field() gives its text, into `testo` (its
+// room kept from field to field) when they are plain ASCII; false for any
+// other text.
+bool testoAscii(QByteArrayView b, QString &testo)
 {
-    const std::optional<QByteArrayView> b = righe.textBytes(colonna);
-    if (!b)
-        return false;
     // Widened as it is checked: a byte past ASCII leaves `testo` to the
     // next field.
-    testo.resize(b->size());
+    testo.resize(b.size());
     QChar *d = testo.data();
-    for (const char ch : *b) {
+    for (const char ch : b) {
         if (static_cast<unsigned char>(ch) >= 0x80)
             return false;
         *d++ = QLatin1Char(ch);
@@ -218,14 +215,16 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     using tracciato::Tipo;
     using Contenuto = db::Cursor::Content;
     const Tipo tipo = voce.voce->tipo;
-    // Any field but an amount holds a text nearly always: asked for as
-    // one first. An amount is most often a number, or nothing at all.
+    // The field looked at once: what it holds, and its bytes when a text.
+    const db::Cursor::Look f = righe.look(colonna);
+    // Any field but an amount holds a text nearly always: taken as one
+    // first. An amount is most often a number, or nothing at all.
     thread_local QString testo;
-    if (tipo != Tipo::Importo && testoAscii(righe, colonna, testo)) {
+    if (tipo != Tipo::Importo && f.text && testoAscii(*f.text, testo)) {
         scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
         return;
     }
-    const Contenuto k = righe.content(colonna);
+    const Contenuto k = f.content;
     if (k != Contenuto::Other) {
         campo.elemento(rigo, voce.numero);
         // An amount of 0 writes nothing and empties the last amount, as its
@@ -238,16 +237,17 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
             return;
     }
-    if (tipo == Tipo::Importo && testoAscii(righe, colonna, testo)) {
+    if (tipo == Tipo::Importo && f.text && testoAscii(*f.text, testo)) {
         scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
         return;
     }
-    scriviVoce(c, campo, rigo, voce, righe.field(colonna), testoFisso, accettati);
+    scriviVoce(c, campo, rigo, voce, f.text ? righe.field(colonna) : f.value, testoFisso, accettati);
 }
 
 void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo)
 {
-    if (!testoAscii(righe, colonna, testo))
+    const std::optional<QByteArrayView> b = righe.textBytes(colonna);
+    if (!b || !testoAscii(*b, testo))
         testo = righe.field(colonna).toText();
 }
 
