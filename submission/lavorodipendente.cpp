@@ -544,16 +544,32 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     // started from.
     std::array<db::Value, 3> gruppoPercettori, gruppoQuadri;
     bool primaRigaLista = true;
+    // The texts of each list row and payee read into rooms kept from row to
+    // row; the module's company key formed in one and swapped with the
+    // module's own when a module opens.
+    std::array<QString, 3> stanzeGruppo;
+    QString stanzaCfp, stanzaCfs, aziendaRiga;
+    const auto testoDi = [](const db::Value &v, QString &altro) -> QStringView {
+        if (const QString *t = std::get_if<QString>(&v.raw()))
+            return *t;
+        altro = v.toText();
+        return altro;
+    };
 
     while (lista.next()) {
         const std::int64_t rigaLista = lista.field(L_RIGA).toInt();
-        const db::Value codaziLista = lista.field(L_CODAZI);
-        const std::array<db::Value, 3> gruppo{codaziLista, lista.field(L_CFD), lista.field(L_CFS)};
+        const std::array<db::Value, 3> gruppo{lista.field(L_CODAZI, stanzeGruppo[0]),
+                                              lista.field(L_CFD, stanzeGruppo[1]),
+                                              lista.field(L_CFS, stanzeGruppo[2])};
+        const db::Value &codaziLista = gruppo[0];
         const bool nuovoPercettori = primaRigaLista || !(gruppo[0] == gruppoPercettori[0]);
         const bool nuovoQuadri = primaRigaLista || !(gruppo == gruppoQuadri);
         primaRigaLista = false;
-        gruppoPercettori = gruppo;
-        gruppoQuadri = gruppo;
+        // Kept only when it changes: an equal group compares the same.
+        if (nuovoPercettori)
+            gruppoPercettori = gruppo;
+        if (nuovoQuadri)
+            gruppoQuadri = gruppo;
         const std::optional<QByteArrayView> cfpLista = lista.textBytes(L_CFP);
         const db::Value seqLista = lista.field(L_SEQ);
         bool trovate = true;
@@ -595,16 +611,24 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         if (!trovate)
             certificazioneIncompleta(codaziLista.toText(), lista.field(L_CFD).toText(), lista.field(L_CFP).toText(),
                                      seqLista.toText(), QStringLiteral("la riga del percipiente o di uno dei suoi quadri"));
-        const QString cfpPercipiente = riga(0)[m_letture->cfp].toText();
+        QString altroCfp, altroCodazi, altroCfs;
+        const db::Value cfpRiga = riga(0)(m_letture->cfp, stanzaCfp);
+        const QStringView cfpPercipiente = testoDi(cfpRiga, altroCfp);
         // Each payee of each company is a module of its own, as record B
         // counts them, also when the list puts a company's last payee beside
         // the next company's first.
-        const QString azienda = trimBlanks(codaziLista.toText()) + QLatin1Char('|') +
-                                trimBlanks(riga(1)[m_letture->cfs].toText());
-        if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(s.PercipienteCorrente) ||
-            azienda != aziendaModulo) {
-            aziendaModulo = azienda;
-            s.PercipienteCorrente = cfpPercipiente;
+        const db::Value cfsRiga = riga(1)(m_letture->cfs, stanzaCfs);
+        aziendaRiga.resize(0);
+        aziendaRiga += trimBlanks(testoDi(codaziLista, altroCodazi));
+        aziendaRiga += QLatin1Char('|');
+        aziendaRiga += trimBlanks(testoDi(cfsRiga, altroCfs));
+        if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(QStringView(s.PercipienteCorrente)) ||
+            aziendaRiga != aziendaModulo) {
+            std::swap(aziendaModulo, aziendaRiga);
+            // Copied into the payee's own room: sharing the row's would
+            // make the next row's take new room.
+            s.PercipienteCorrente.resize(0);
+            s.PercipienteCorrente += cfpPercipiente;
             ++s.NumeroModulo;
             NCERTPERC = s.RigoCorrente = RIGODB1 = RIGODB2 = RIGODB3 = RIGODB4 = RIGODC = 1;
             // The first group replaces the current record; every later one
