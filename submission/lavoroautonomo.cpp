@@ -42,10 +42,12 @@ QString testo(const db::Cursor &r, Colonna k)
     return r.field(int(k)).toText();
 }
 
-// A payee is foreign when its state code reads as a number other than 0.
-bool estero(const db::Cursor &r)
+// A payee is foreign when its state code reads as a number other than 0
+// (read into `stanza`, a text kept from row to row).
+bool estero(const db::Cursor &r, QString &stanza)
 {
-    return !readLeadingNumber(testo(r, APARC_14)).isZero();
+    testoDelCampo(r, int(APARC_14), stanza);
+    return !readLeadingNumber(stanza).isZero();
 }
 
 // The column of a field in the walk's row by its name: the certification's
@@ -98,7 +100,9 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const Q
     passo(
         kTestoLavoroAutonomo, campo,
         [&] {
-            if (trimBlanks(cfs) != trimBlanks(testo(r, Q_CFD))) {
+            thread_local QString cfd;
+            testoDelCampo(r, int(Q_CFD), cfd);
+            if (trimBlanks(QStringView(cfs)) != trimBlanks(QStringView(cfd))) {
                 const QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
                     scrivi(0, kAgente, codice);
@@ -174,7 +178,7 @@ void LAVAUTONOMO(Codificatore &c)
     // module of its own, as record B counts them, also when the list puts a
     // company's last payee beside the next company's first.
     QString aziendaModulo;
-    QString cfs, codazi;
+    QString cfs, codazi, cfp, stato;
     Accettati accettati;
     db::Cursor &r = c.selezione(kElenco, {});
     const FermaSelezione fine{r};
@@ -185,19 +189,22 @@ void LAVAUTONOMO(Codificatore &c)
                                                                  : QStringLiteral("la riga del quadro"));
         // Each field of the row read once, for the module and the
         // certification; the keys into texts kept from row to row.
-        const QString cfp = testo(r, P_CFP);
+        testoDelCampo(r, int(P_CFP), cfp);
         testoDelCampo(r, int(Q_CFS), cfs);
         testoDelCampo(r, int(T_CODAZI), codazi);
-        const int senzaPercipiente = estero(r) ? 1 : 0;
+        const int senzaPercipiente = estero(r, stato) ? 1 : 0;
         const QStringView codaziCorto = trimBlanks(QStringView(codazi)), cfsCorto = trimBlanks(QStringView(cfs));
-        if (s.NumeroModulo == 0 || trimBlanks(cfp) != trimBlanks(s.PercipienteCorrente) ||
+        if (s.NumeroModulo == 0 || trimBlanks(QStringView(cfp)) != trimBlanks(QStringView(s.PercipienteCorrente)) ||
             !stessaAzienda(aziendaModulo, codaziCorto, cfsCorto)) {
             // Formed in the room the last one left.
             aziendaModulo.resize(0);
             aziendaModulo += codaziCorto;
             aziendaModulo += QLatin1Char('|');
             aziendaModulo += cfsCorto;
-            s.PercipienteCorrente = cfp;
+            // Copied into the payee's own room: sharing the row's would
+            // make the next row's take new room.
+            s.PercipienteCorrente.resize(0);
+            s.PercipienteCorrente += cfp;
             s.SenzaPercipiente = senzaPercipiente;
             ++s.NumeroModulo;
             s.RigoCorrente = 1;
