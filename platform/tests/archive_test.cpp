@@ -1120,6 +1120,72 @@ TEST_F(ArchiveTest, CursorTellsNullZeroOrOtherWithoutReadingTheValue)
     }
 }
 
+// One look at a field tells what content() and textBytes() tell and, for
+// anything but a text, gives the value field() gives; a field read into a
+// room gives the value field() gives, and a value kept from an earlier
+// read keeps its text when the room is filled again.
+TEST_F(ArchiveTest, CursorLooksAtAFieldOnceAndReadsTextsIntoARoom)
+{
+    using C = Cursor::Content;
+    auto c = db->openCursor(QString::fromUtf8(
+        "SELECT 0, -0.0, 7, 2.5, NULL, '', ' 12 ', 'perché', x'4142', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'x', 'y'"));
+    QString stanza;
+    EXPECT_THROW(c->look(0), DbError);   // before the first row
+    EXPECT_THROW(c->field(0, stanza), DbError);
+    ASSERT_TRUE(c->next());
+    const std::vector<C> attesi{C::Zero, C::Zero, C::Other, C::Other, C::Null, C::Other,
+                                C::Other, C::Other, C::Other, C::Other, C::Other, C::Other};
+    ASSERT_EQ(c->columnCount(), int(attesi.size()));
+    for (int i = 0; i < c->columnCount(); ++i) {
+        const Value v = c->field(i);
+        const Cursor::Look l = c->look(i);
+        EXPECT_EQ(l.content, attesi[size_t(i)]) << i;
+        EXPECT_EQ(l.text.has_value(), v.isText()) << i;
+        if (l.text)
+            EXPECT_EQ(QString::fromUtf8(*l.text), v.toText()) << i;
+        else
+            EXPECT_EQ(l.value, v) << i;
+        EXPECT_EQ(c->field(i, stanza), v) << i;
+    }
+    EXPECT_EQ(c->field(6, stanza), Value(QStringLiteral(" 12 ")));
+    EXPECT_EQ(c->field(7, stanza), Value(QString::fromUtf8("perché")));
+    // A value kept while the room is filled again, shorter, as long and
+    // shorter still.
+    const Value lungo = c->field(9, stanza);
+    const Value corto = c->field(10, stanza);
+    EXPECT_EQ(lungo, Value(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")));
+    EXPECT_EQ(corto, Value(QStringLiteral("x")));
+    const Value pari = c->field(11, stanza);
+    EXPECT_EQ(corto, Value(QStringLiteral("x")));
+    EXPECT_EQ(pari, Value(QStringLiteral("y")));
+    const Value dopo = c->field(5, stanza);
+    EXPECT_EQ(pari, Value(QStringLiteral("y")));
+    EXPECT_EQ(dopo, Value(QString()));
+    EXPECT_TRUE(dopo.isText());
+    for (const int fuori : {12, -1}) {
+        try {
+            c->look(fuori);
+            ADD_FAILURE() << "a column out of the selection";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+        }
+        try {
+            c->field(fuori, stanza);
+            ADD_FAILURE() << "a column out of the selection";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+        }
+    }
+    EXPECT_FALSE(c->next());
+    try {
+        c->look(0);
+        ADD_FAILURE() << "no current row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrNoCurrentRecord);
+    }
+    EXPECT_THROW(c->field(0, stanza), DbError);   // after the last row
+}
+
 // Fields found by name: any case, the first of equal names, a missing name
 // refused, for record sets of a few columns and of many.
 TEST_F(ArchiveTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames)
