@@ -1147,8 +1147,20 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
             return;
         m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, guasto, zeriNumero(s.ContatoreServizio, 20)});
     } else {
-        m_deposito.memorizza(
-            {s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20), contenuto});
+        // The service number written over the last one, in the text kept
+        // for it (20 digits hold any count).
+        if (m_servizio.size() != 20)
+            m_servizio = QString(20, QLatin1Char('0'));
+        char cifre[24];
+        const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), s.ContatoreServizio).ptr - cifre;
+        if (s.ContatoreServizio < 0 || k > 20) {
+            m_servizio = zeriNumero(s.ContatoreServizio, 20);
+        } else {
+            QChar *d = std::fill_n(m_servizio.data(), 20 - k, QLatin1Char('0'));
+            for (qsizetype i = 0; i < k; ++i)
+                d[i] = QLatin1Char(cifre[i]);
+        }
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, m_servizio, contenuto});
     }
     const auto k = size_t(std::max(0, s.IndiceDichiarazione));
     if (k >= s.NumRecordDichiarazione.size())
@@ -1163,15 +1175,22 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
 void Codificatore::CHIUDIRECORD()
 {
     if (m_record.size() > kLunghezzaTesta) {
-        // Blanks to position 1897 copied from a ready run of them: a fill
-        // of a thousand characters per record is slower.
-        static const QString kSpazi(kLunghezzaRecord, QLatin1Char(' '));
-        QString r;
-        r.reserve(kLunghezzaRecord);
+        // The finished record is written over the last one, in one text
+        // kept for the run: only the characters the last one had before its
+        // blanks need blanking again. A deposit that keeps the text shares
+        // it, and the writing then goes to a copy of its own.
+        QString &r = m_chiuso;
+        if (r.size() != kLunghezzaRecord) {
+            r = QString(kLunghezzaRecord, QLatin1Char(' '));
+            r[kLunghezzaRecord - 1] = QLatin1Char(tracciatofile::kChiusura);
+            m_chiusoContenuto = 0;
+        }
         const qsizetype n = std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1);
-        r.append(m_record.constData(), n);
-        r.append(kSpazi.constData(), kLunghezzaRecord - 1 - n);
-        r += QLatin1Char(tracciatofile::kChiusura);
+        QChar *d = r.data();
+        std::copy_n(m_record.constData(), n, d);
+        if (m_chiusoContenuto > n)
+            std::fill(d + n, d + m_chiusoContenuto, QLatin1Char(' '));
+        m_chiusoContenuto = n;
         static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
         const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
         memorizza(r, posizione > 0 ? posizione : -1, n);

@@ -508,6 +508,11 @@ private:
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
+    // The last finished record, 1898 characters, and how many of them came
+    // before its filling blanks.
+    QString m_chiuso;
+    qsizetype m_chiusoContenuto = 0;
+    QString m_servizio;   // the last record's service number
 };
 
 // The value of archive field `nomeCampo` checked as the entry screens check
