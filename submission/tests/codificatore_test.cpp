@@ -2,6 +2,7 @@
 // limit, headers, record B by positions, amounts, the store of finished
 // records and the characters the file cannot hold.
 #include "submission/codificatore.h"
+#include "submission/scritturacomune.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -503,6 +504,72 @@ TEST_F(Codifica, IRecordMemorizzatiContanoLaDichiarazioneESegnanoIQuadri)
     EXPECT_EQ(deposito.righe.back().servizio, QString(19, QLatin1Char('0')) + QLatin1Char('1'));
 }
 
+// A deposit that keeps a copy of its own of every record, sharing nothing
+// with the encoder, as the run's deposit does.
+class DepositoCopie : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &r) override
+    {
+        RecordMemorizzato copia = r;
+        copia.campo = QString(r.campo.constData(), r.campo.size());
+        copia.servizio = QString(r.servizio.constData(), r.servizio.size());
+        righe.push_back(copia);
+    }
+    std::vector<RecordMemorizzato> righe;
+};
+
+// Records of many elements and of few, one after the other: each is its
+// header and its elements, then blanks to position 1897 and the closing
+// "A", whatever the one before held; and what a deposit kept of a record
+// stays as it was when the next is written.
+TEST_F(Codifica, OgniRecordChiusoHaISuoiElementiEPoiSpaziFinoAllaChiusura)
+{
+    const int elementi[] = {3, 1, 75, 0, 2, 40, 1};
+    const auto prova = [&](auto &dep) {
+        StatoInvio s;
+        s.CodiceProduttore = QStringLiteral("12345678901");
+        s.preparaDichiarazioni(1);
+        s.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        s.TipoRecord = QStringLiteral("E");
+        s.QuadroCorrente = QStringLiteral("ST");
+        s.NumeroModulo = 1;
+        Codificatore cod(s, dep);
+        cod.NUOVORECORDQUADRO();
+        std::vector<QString> attesi;
+        std::vector<QString> servizi;
+        for (const int n : elementi) {
+            QString atteso = cod.RecordCorrente();
+            for (int k = 1; k <= n; ++k) {
+                QString v = QStringLiteral("V%1").arg(k * n);
+                cod.CAMPOTESTO(1, QString::number(k), v);
+                atteso += QStringLiteral("ST001%1").arg(k, 3, 10, QLatin1Char('0')) + v.leftJustified(16);
+            }
+            cod.CHIUDIRECORD();
+            if (n == 0)
+                continue;
+            atteso += QString(kLunghezzaRecord - 1 - atteso.size(), QLatin1Char(' ')) + QLatin1Char('A');
+            attesi.push_back(atteso);
+            servizi.push_back(QString::number(attesi.size()).rightJustified(20, QLatin1Char('0')));
+        }
+        ASSERT_EQ(dep.righe.size(), attesi.size());
+        for (size_t k = 0; k < attesi.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(dep.righe[k].campo, attesi[k]);
+            EXPECT_EQ(dep.righe[k].servizio, servizi[k]);
+        }
+    };
+    {
+        SCOPED_TRACE("deposito che condivide i testi");
+        DepositoLista d;
+        prova(d);
+    }
+    {
+        SCOPED_TRACE("deposito con copie proprie");
+        DepositoCopie d;
+        prova(d);
+    }
+}
+
 struct CasoPosizione {
     const char *nome;
     const char *tipo;
@@ -605,6 +672,69 @@ TEST_F(Codifica, CalcImportiTroncaVersoIlBassoENonTagliaMai)
     stato.FlagNonTroncati = 0;
     c.CALCIMPORTI(Money::fromDouble(1234.567), 11);
     EXPECT_EQ(stato.ImportoFormattato, QStringLiteral("       1234"));
+}
+
+// An amount of a layout entry of five positions, as records E, F and H
+// write it: in whole units (or with two decimals when asked), right-aligned
+// in its element; nothing for zero or less than one unit; refused when
+// negative or wider than its five positions, naming the element.
+TEST_F(Codifica, UnImportoDelTracciatoScriveLeSueUnitaORifiuta)
+{
+    static const tracciato::Voce voce{"7", "PROVAIMPORTO", tracciato::Tipo::Importo, 5};
+    const scrittura::VoceRisolta risolta(voce);
+    struct Caso {
+        const char *nome;
+        db::Value valore;
+        int nonTroncati;
+        const char *scritto;   // the element's 16 positions; nullptr: nothing written
+        int errore;            // 0: none
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"testo con decimali", db::Value(QStringLiteral("12345,67")), 0, "           12345", 0, nullptr},
+        {"numero", db::Value(99999.99), 0, "           99999", 0, nullptr},
+        {"uno", db::Value(QStringLiteral("1")), 0, "               1", 0, nullptr},
+        {"meno di un'unita", db::Value(QStringLiteral("0,50")), 0, nullptr, 0, nullptr},
+        {"zero", db::Value(0.0), 0, nullptr, 0, nullptr},
+        {"nullo", db::Value(), 0, nullptr, 0, nullptr},
+        {"piu largo", db::Value(123456.0), 0, nullptr, ErrValoreTroppoLungo,
+         "Il valore 123456 supera i 5 caratteri del campo"},
+        {"piu largo in testo", db::Value(QStringLiteral("100000")), 0, nullptr, ErrValoreTroppoLungo,
+         "Il valore 100000 supera i 5 caratteri del campo"},
+        {"negativo", db::Value(QStringLiteral("-5")), 0, nullptr, ErrValoreNonAmmesso,
+         "Il valore -5 e' negativo: il campo ammette solo valori positivi"},
+        {"negativo sotto l'unita", db::Value(-0.5), 0, nullptr, ErrValoreNonAmmesso,
+         "Il valore -1 e' negativo: il campo ammette solo valori positivi"},
+        {"due decimali", db::Value(QStringLiteral("12,34")), 1, "           12,34", 0, nullptr},
+        {"due decimali piu largo", db::Value(QStringLiteral("123,45")), 1, nullptr, ErrValoreTroppoLungo,
+         "Il valore 123,45 supera i 5 caratteri del campo"},
+        {"due decimali negativo", db::Value(QStringLiteral("-1,5")), 1, nullptr, ErrValoreNonAmmesso,
+         "Il valore -1,50 e' negativo: il campo ammette solo valori positivi"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        stato.FlagNonTroncati = caso.nonTroncati;
+        scrittura::NomeCampo nome;
+        nome.quadro = "ST";
+        try {
+            scrittura::scriviVoce(c, nome, 1, risolta, caso.valore, QStringLiteral("prova"));
+            EXPECT_EQ(caso.errore, 0);
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), caso.errore);
+            EXPECT_EQ(e.descrizione(), QString::fromLatin1(caso.messaggio));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST001007"));
+            continue;
+        }
+        const auto e = correnti();
+        if (!caso.scritto) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, QStringLiteral("ST001007"));
+        EXPECT_EQ(e[0].second, QString::fromLatin1(caso.scritto));
+    }
 }
 
 TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
