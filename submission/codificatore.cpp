@@ -854,8 +854,12 @@ void Codificatore::CAMPODATA(std::int64_t rigo, const QString &colonna, QString 
 void Codificatore::CAMPOGIORNOMESE(std::int64_t rigo, const QString &colonna, QString &valore)
 {
     const QStringView t = trimBlanks(QStringView(valore));
-    if (!t.isEmpty() && !numeroInizialeZero(t)
-        && !(t.size() == 4 && giornoMeseArchivioValido(QStringLiteral("%1%2").arg(t.mid(2, 2), t.mid(0, 2)))))
+    // The archive's order, month first, formed in place: "DDMM" as "MMDD".
+    const auto meseGiorno = [](QStringView ggmm) {
+        const std::array<QChar, 4> mmgg{ggmm[2], ggmm[3], ggmm[0], ggmm[1]};
+        return giornoMeseArchivioValido(QStringView(mmgg.data(), mmgg.size()));
+    };
+    if (!t.isEmpty() && !numeroInizialeZero(t) && !(t.size() == 4 && meseGiorno(t)))
         nonAmmesso(rigo, colonna, t, QStringLiteral("un giorno e mese del %1 (GGMM)").arg(kAnnoDeiRedditi));
     CAMPONUMERO(rigo, colonna, valore);
 }
@@ -863,8 +867,12 @@ void Codificatore::CAMPOGIORNOMESE(std::int64_t rigo, const QString &colonna, QS
 void Codificatore::CAMPOMESEANNO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
     const QStringView t = trimBlanks(QStringView(valore));
-    if (!t.isEmpty() && !numeroInizialeZero(t)
-        && !(t.size() == 6 && meseAnnoArchivioValido(QStringLiteral("%1%2").arg(t.mid(2, 4), t.mid(0, 2)))))
+    // The archive's order, year first, formed in place: "MMYYYY" as "YYYYMM".
+    const auto annoMese = [](QStringView mmaaaa) {
+        const std::array<QChar, 6> aaaamm{mmaaaa[2], mmaaaa[3], mmaaaa[4], mmaaaa[5], mmaaaa[0], mmaaaa[1]};
+        return meseAnnoArchivioValido(QStringView(aaaamm.data(), aaaamm.size()));
+    };
+    if (!t.isEmpty() && !numeroInizialeZero(t) && !(t.size() == 6 && annoMese(t)))
         nonAmmesso(rigo, colonna, t, QStringLiteral("un mese (MMAAAA)"));
     CAMPOZERI6(rigo, colonna, valore);
 }
@@ -913,7 +921,12 @@ void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString 
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera le %2 cifre del campo").arg(testo).arg(zeri),
                              codiceCampo(rigo, colonna).testo());
-    scriviNumerico(rigo, colonna, valore, padLeftZeros(testo, zeri));
+    // Zeros before the digits to `zeri` places (at most 16 here), formed
+    // apart since testo lies in valore.
+    std::array<QChar, kLunghezzaValore> cifre;
+    const qsizetype larghezza = std::min<qsizetype>(zeri, kLunghezzaValore);
+    std::copy(testo.begin(), testo.end(), std::fill_n(cifre.begin(), larghezza - testo.size(), QLatin1Char('0')));
+    scriviNumerico(rigo, colonna, valore, QStringView(cifre.data(), larghezza));
 }
 
 namespace {
@@ -1213,19 +1226,47 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
     QString &r = m_stato.RecordPosizionale;
     if (r.size() != kLunghezzaRecord)
         r = sinistra(r, kLunghezzaRecord);
-    if (tipo == QLatin1String("0")) {
-        const QString testo = trimBlanks(valore);
-        valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
-    } else if (tipo == QLatin1String("1")) {
+    const bool testo = tipo == QLatin1String("0");
+    const bool numero = !testo && tipo == QLatin1String("1");
+    if (numero) {
         const QStringView t = trimBlanks(QStringView(valore));
         if (!t.isEmpty() && !soloCifre(t))
             throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
                                  QStringLiteral("posizione %1").arg(posizione));
+    }
+    // A slice of ordinary length is formed apart, with no text made for it,
+    // and copied into valore's room.
+    constexpr int kBreve = 128;
+    if ((testo || numero) && lunghezza > 0 && lunghezza <= kBreve) {
+        std::array<QChar, kBreve> f;
+        const QStringView t = trimBlanks(QStringView(valore));
+        const qsizetype m = std::min<qsizetype>(t.size(), lunghezza);
+        if (testo) {
+            // Left-aligned, cut or filled with blanks.
+            std::fill(std::copy_n(t.begin(), m, f.begin()), f.begin() + lunghezza, QLatin1Char(' '));
+        } else if (numeroInizialeZero(valore)) {
+            std::fill_n(f.begin(), lunghezza, QLatin1Char('0'));
+        } else {
+            // Right-aligned after zeros, its last digits when too long.
+            std::copy(t.end() - m, t.end(), std::fill_n(f.begin(), lunghezza - m, QLatin1Char('0')));
+        }
+        valore.resize(lunghezza);
+        std::copy_n(f.begin(), lunghezza, valore.data());
+    } else if (testo) {
+        const QString testo = trimBlanks(valore);
+        valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
+    } else if (numero) {
         valore = numeroInizialeZero(valore) ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
     }
     if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
         return;
     const int n = std::min({lunghezza, int(valore.size()), kLunghezzaRecord - posizione + 1});
+    // Printable capitals, as nearly every slice is, go in as they stand.
+    const QStringView scritto = QStringView(valore).first(n);
+    if (printableAsciiCapitals(scritto)) {
+        std::copy(scritto.begin(), scritto.end(), r.data() + (posizione - 1));
+        return;
+    }
     const QString pezzo = perFile(valore.left(n), [&] { return QStringLiteral("posizione %1").arg(posizione); });
     r.replace(posizione - 1, n, pezzo);
 }

@@ -589,6 +589,14 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         {"numero lungo", "1", 200, 3, "12345", "345", "345"},
         {"altro tipo", "2", 300, 4, "xy", "XY  ", "xy"},
         {"oltre la fine", "0", 1897, 5, "zzzzz", "ZZ", "zzzzz"},
+        {"testo riempito", "0", 10, 8, "  ab", "AB      ", "ab      "},
+        {"testo accentato", "0", 10, 4, " è ", "È   ", "è   "},
+        {"numero zero", "1", 200, 4, " 000 ", "0000", "0000"},
+        {"numero vuoto", "1", 200, 3, "", "000", "000"},
+        {"numero tra spazi", "1", 200, 4, " 7 ", "0007", "0007"},
+        {"numero della sua larghezza", "1", 200, 3, "123", "123", "123"},
+        {"testo lunghissimo", "0", 1, 200, "abc", "ABC   ", nullptr},
+        {"numero lunghissimo", "1", 1, 200, "12", "0000", nullptr},
     };
     for (const CasoPosizione &caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -599,7 +607,80 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         ASSERT_EQ(r.size(), kLunghezzaRecord);
         const QString atteso = q(caso.scritto);
         EXPECT_EQ(r.mid(caso.posizione - 1, atteso.size()), atteso);
-        EXPECT_EQ(valore, q(caso.restituito));
+        if (caso.restituito)
+            EXPECT_EQ(valore, q(caso.restituito));
+        else
+            EXPECT_EQ(valore.size(), caso.lunghezza);
+    }
+    // The slices of 200 whole: blanks after the text, zeros before the number.
+    c.INIZIARECORDB();
+    QString t = QStringLiteral("abc");
+    c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 200, t);
+    EXPECT_EQ(stato.RecordPosizionale.left(200), QStringLiteral("ABC") + spazi(197));
+    QString n = QStringLiteral("12");
+    c.SCRIVIPOSIZIONE(QStringLiteral("1"), 201, 200, n);
+    EXPECT_EQ(stato.RecordPosizionale.mid(200, 200), QString(198, QLatin1Char('0')) + QStringLiteral("12"));
+}
+
+// A day and month of the income year (DDMM) and a month (MMYYYY) are
+// written when they are one, nothing for blanks or zeros; anything else is
+// refused naming the element.
+TEST_F(Codifica, GiornoMeseEMeseAnnoScrittiSeValidiAltrimentiRifiutati)
+{
+    struct Caso {
+        const char *nome;
+        Scrittore scrittore;
+        const char *valore;
+        const char *scritto;     // nullptr: nothing written
+        const char *messaggio;   // nullptr: no refusal
+    };
+    const Caso casi[] = {
+        {"31 dicembre", &Codificatore::CAMPOGIORNOMESE, "3112", "            3112", nullptr},
+        {"28 febbraio", &Codificatore::CAMPOGIORNOMESE, " 2802 ", "            2802", nullptr},
+        {"29 febbraio di un anno non bisestile", &Codificatore::CAMPOGIORNOMESE, "2902", nullptr,
+         "Il valore 2902 non e' un giorno e mese del 2002 (GGMM)"},
+        {"31 aprile", &Codificatore::CAMPOGIORNOMESE, "3104", nullptr,
+         "Il valore 3104 non e' un giorno e mese del 2002 (GGMM)"},
+        {"mese 13", &Codificatore::CAMPOGIORNOMESE, "0113", nullptr,
+         "Il valore 0113 non e' un giorno e mese del 2002 (GGMM)"},
+        {"mese prima del giorno", &Codificatore::CAMPOGIORNOMESE, "1231", nullptr,
+         "Il valore 1231 non e' un giorno e mese del 2002 (GGMM)"},
+        {"tre cifre", &Codificatore::CAMPOGIORNOMESE, "312", nullptr,
+         "Il valore 312 non e' un giorno e mese del 2002 (GGMM)"},
+        {"giorno e mese zero", &Codificatore::CAMPOGIORNOMESE, "0000", nullptr, nullptr},
+        {"giorno e mese vuoto", &Codificatore::CAMPOGIORNOMESE, "    ", nullptr, nullptr},
+        {"dicembre 2002", &Codificatore::CAMPOMESEANNO, "122002", "          122002", nullptr},
+        {"gennaio 2002", &Codificatore::CAMPOMESEANNO, "012002", "          012002", nullptr},
+        {"mese 13", &Codificatore::CAMPOMESEANNO, "132002", nullptr, "Il valore 132002 non e' un mese (MMAAAA)"},
+        {"mese 00", &Codificatore::CAMPOMESEANNO, "002002", nullptr, "Il valore 002002 non e' un mese (MMAAAA)"},
+        {"anno prima del mese", &Codificatore::CAMPOMESEANNO, "200212", nullptr,
+         "Il valore 200212 non e' un mese (MMAAAA)"},
+        {"cinque cifre", &Codificatore::CAMPOMESEANNO, "12002", nullptr, "Il valore 12002 non e' un mese (MMAAAA)"},
+        {"mese zero", &Codificatore::CAMPOMESEANNO, "000000", nullptr, nullptr},
+        {"mese vuoto", &Codificatore::CAMPOMESEANNO, "", nullptr, nullptr},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        QString valore = q(caso.valore);
+        try {
+            (c.*caso.scrittore)(3, QStringLiteral("4"), valore);
+            EXPECT_EQ(caso.messaggio, nullptr);
+        } catch (const ErroreCodifica &e) {
+            ASSERT_NE(caso.messaggio, nullptr) << qPrintable(e.descrizione());
+            EXPECT_EQ(e.numero(), ErrValoreNonAmmesso);
+            EXPECT_EQ(e.descrizione(), q(caso.messaggio));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST003004"));
+            continue;
+        }
+        const auto e = correnti();
+        if (!caso.scritto) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, QStringLiteral("ST003004"));
+        EXPECT_EQ(e[0].second, q(caso.scritto));
     }
 }
 
