@@ -765,22 +765,39 @@ db::Statement &Codificatore::istruzione(const QString &sql)
     return *s;
 }
 
+namespace {
+
+// The three digits of every rigo of a common field code, formed once.
+constexpr auto kRighi = [] {
+    std::array<std::array<char16_t, 3>, 1000> t{};
+    for (int i = 0; i < 1000; ++i)
+        t[size_t(i)] = {char16_t('0' + i / 100), char16_t('0' + i / 10 % 10), char16_t('0' + i % 10)};
+    return t;
+}();
+
+} // namespace
+
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
     // The common case: two letters, a rigo of at most three digits and a
     // plain column code of at most three characters.
-    if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && !colonna.isEmpty() && colonna.size() <= 3 &&
-        colonna.front() != QLatin1Char(' ') && colonna.back() != QLatin1Char(' ')) {
-        char16_t *d = m_breve.data();
-        d[0] = quadro[0].unicode();
-        d[1] = quadro[1].unicode();
-        d[2] = char16_t('0' + rigo / 100);
-        d[3] = char16_t('0' + rigo / 10 % 10);
-        d[4] = char16_t('0' + rigo % 10);
-        d[5] = d[6] = d[7] = u'0';
-        for (qsizetype i = 0; i < colonna.size(); ++i)
-            d[8 - colonna.size() + i] = colonna[i].unicode();
-        return;
+    const qsizetype k = colonna.size();
+    if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && k >= 1 && k <= 3) {
+        const QChar *c = colonna.constData();
+        if (c[0] != QLatin1Char(' ') && c[k - 1] != QLatin1Char(' ')) {
+            char16_t *d = m_breve.data();
+            const QChar *q = quadro.constData();
+            d[0] = q[0].unicode();
+            d[1] = q[1].unicode();
+            const std::array<char16_t, 3> &r = kRighi[size_t(rigo)];
+            d[2] = r[0];
+            d[3] = r[1];
+            d[4] = r[2];
+            d[5] = k == 3 ? c[0].unicode() : u'0';
+            d[6] = k == 3 ? c[1].unicode() : k == 2 ? c[0].unicode() : u'0';
+            d[7] = c[k - 1].unicode();
+            return;
+        }
     }
     m_lungo = quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
 }
@@ -1063,6 +1080,19 @@ void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
     ++m_contaElementi;
 }
 
+QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
+{
+    if (m_record.isEmpty())
+        CHIUDIRECORD();   // no header yet: start one of the current kind
+    if (m_contaElementi > kMassimoElementi)
+        CHIUDIRECORD();
+    const QStringView c = codice.vista();
+    const qsizetype da = m_record.size();
+    m_record.resize(da + c.size() + kLunghezzaValore);
+    ++m_contaElementi;
+    return std::copy(c.begin(), c.end(), m_record.data() + da);
+}
+
 void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
 {
     if (m_record.isEmpty())
@@ -1318,7 +1348,8 @@ void Codificatore::formattaCifre(const char *cifre, qsizetype n, int nspace)
     // certification passes here.
     QString &importo = m_stato.ImportoFormattato;
     const qsizetype larghezza = std::max<qsizetype>(nspace, n);
-    importo.resize(larghezza);
+    if (importo.size() != larghezza)
+        importo.resize(larghezza);
     QChar *d = std::fill_n(importo.data(), larghezza - n, QLatin1Char(' '));
     for (qsizetype i = 0; i < n; ++i)
         d[i] = QLatin1Char(cifre[i]);
@@ -1335,36 +1366,23 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
         return false;
     char cifre[24];
     const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
-    // At most 16 characters (a sign and 15 digits), right-aligned in the
-    // element's 16 positions, blanks copied in whole before them.
-    static constexpr std::array<QChar, kLunghezzaValore> kSpazi = [] {
-        std::array<QChar, kLunghezzaValore> a{};
-        a.fill(QLatin1Char(' '));
-        return a;
-    }();
-    std::array<QChar, kLunghezzaValore> allineato = kSpazi;
-    QChar *d = allineato.data() + (kLunghezzaValore - n);
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QLatin1Char(cifre[i]);
-    // The formatted amount is the same right-aligned text, in its own width.
-    if (nspace <= kLunghezzaValore) {
-        const qsizetype larghezza = std::max<qsizetype>(nspace, n);
-        QString &formattato = m_stato.ImportoFormattato;
-        formattato.resize(larghezza);
-        std::copy_n(allineato.data() + (kLunghezzaValore - larghezza), larghezza, formattato.data());
-    } else {
-        formattaCifre(cifre, n, nspace);
-    }
+    // Zero writes nothing and leaves no formatted amount.
     if (unita == 0) {
         m_stato.svuotaImporto();
         return true;
     }
+    formattaCifre(cifre, n, nspace);
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
-                                 .arg(QStringView(d, n)),
+                                 .arg(QLatin1StringView(cifre, n)),
                              codiceCampo(rigo, colonna).testo());
-    aggiungiStampabile(codiceCampo(rigo, colonna), QStringView(allineato.data(), kLunghezzaValore));
+    // At most 16 characters (a sign and 15 digits), right-aligned in the
+    // element's 16 positions, written straight into the record.
+    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    d = std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(cifre[i]);
     return true;
 }
 

@@ -479,6 +479,10 @@ private:
     void AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore);
     // One element: the code and the value's first 16 characters.
     void aggiungiUno(QStringView codice, QStringView valore16);
+    // A new element of a value of 16 printable capitals, digits or blanks,
+    // its code written: where the caller writes the 16 (the record started
+    // or closed first as aggiungiStampabile would).
+    QChar *nuovoElemento(const CodiceCampo &codice);
     // AGGIUNGIELEMENTO of a value of at most 16 printable capitals, digits
     // or blanks, which the file holds as it stands.
     void aggiungiStampabile(const CodiceCampo &codice, QStringView valore16);

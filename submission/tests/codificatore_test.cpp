@@ -684,6 +684,38 @@ TEST_F(Codifica, GiornoMeseEMeseAnnoScrittiSeValidiAltrimentiRifiutati)
     }
 }
 
+// The code of an element: the section's two letters, the rigo in three
+// digits, the column code right-aligned in three places after zeros.
+TEST_F(Codifica, IlCodiceDiCampoHaQuadroRigoEColonnaAlleLoroPosizioni)
+{
+    struct Caso {
+        const char *quadro;
+        std::int64_t rigo;
+        const char *colonna;
+        const char *codice;
+    };
+    const Caso casi[] = {
+        {"ST", 1, "1", "ST001001"},     {"SX", 12, "34", "SX012034"}, {"DA", 999, "A69", "DA999A69"},
+        {"AU", 0, "7", "AU000007"},     {"DD", 100, "10", "DD100010"}, {"DB", 45, "123", "DB045123"},
+        {"DC", 7, "B", "DC00700B"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.codice);
+        SetUp();
+        stato.QuadroCorrente = QString::fromLatin1(caso.quadro);
+        QString v = QStringLiteral("x");
+        c.CAMPOTESTO(caso.rigo, QString::fromLatin1(caso.colonna), v);
+        QString n = QStringLiteral("5");
+        c.CAMPONUMERO(caso.rigo, QString::fromLatin1(caso.colonna), n);
+        c.scriviImportoIntero(caso.rigo, QString::fromLatin1(caso.colonna), Money::fromCents(700), 11, false);
+        const auto e = correnti();
+        ASSERT_EQ(e.size(), 3u);
+        for (const auto &el : e)
+            EXPECT_EQ(el.first, QString::fromLatin1(caso.codice));
+        EXPECT_EQ(e[2].second, QStringLiteral("               7"));
+    }
+}
+
 TEST_F(Codifica, ScriviPosizioneRifiutaUnNumeroConLettere)
 {
     for (const char *valore : {"abc", "1A", "1A345", "-5"}) {
