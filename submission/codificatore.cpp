@@ -806,7 +806,7 @@ Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo,
 
 void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
-    const QString testo = trimBlanks(valore);
+    const QStringView testo = trimBlanks(QStringView(valore));
     if (testo.isEmpty())
         return;
     const CodiceCampo codice = codiceCampo(rigo, colonna);
@@ -816,17 +816,25 @@ void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString
         throw ErroreCodifica(ErrTestoConPiu,
                              QStringLiteral("Un testo non puo' iniziare con il carattere '+': %1").arg(testo),
                              codice.testo());
-    valore = testo;
-    AGGIUNGIELEMENTO(codice, testo);
+    // Most texts have no blanks around them and stay as they are.
+    if (testo.size() != valore.size())
+        valore = testo.toString();
+    AGGIUNGIELEMENTO(codice, valore);
 }
 
 void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
-    const QString testo = trimBlanks(valore);
+    const QStringView testo = trimBlanks(QStringView(valore));
     if (testo.isEmpty())
         return;
     const CodiceCampo codice = codiceCampo(rigo, colonna);
-    valore = sinistra(testo, kLunghezzaValore);
+    // Left-aligned in the element's 16 positions, cut or filled with
+    // blanks: formed apart, as testo lies in valore, then in valore's room.
+    std::array<QChar, kLunghezzaValore> fisso;
+    const qsizetype n = std::min<qsizetype>(testo.size(), kLunghezzaValore);
+    std::fill(std::copy_n(testo.begin(), n, fisso.begin()), fisso.end(), QLatin1Char(' '));
+    valore.resize(kLunghezzaValore);
+    std::copy(fisso.begin(), fisso.end(), valore.data());
     AGGIUNGIELEMENTO(codice, valore);
 }
 
@@ -1104,7 +1112,10 @@ void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView val
 
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)
 {
-    const QString testo = perFile(valore, [&] { return codice.testo(); });
+    // Printable capitals, the bulk of every record, are written as they
+    // stand, with no copy of the text.
+    QString convertito;
+    const QString &testo = printableAsciiCapitals(valore) ? valore : (convertito = testoPerFile(valore, codice.testo()));
     if (m_record.isEmpty())
         CHIUDIRECORD();   // no header yet: start one of the current kind
     if (m_contaElementi > kMassimoElementi)
