@@ -1372,28 +1372,49 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     // Up to 15 digits the field writers' plain reading takes the text
     // CALCIMPORTI forms; a longer one goes their general way.
     constexpr std::int64_t kLimite = 1'000'000'000'000'000;
-    const std::int64_t unita = importo.floorUnits();
+    // The largest whole number not greater than the amount.
+    const std::int64_t centesimi = importo.cents();
+    const std::int64_t unita = centesimi / 100 - (centesimi % 100 < 0 ? 1 : 0);
     if (m_stato.FlagNonTroncati == 1 || unita <= -kLimite || unita >= kLimite)
         return false;
-    char cifre[24];
-    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
     // Zero writes nothing and leaves no formatted amount.
     if (unita == 0) {
         m_stato.svuotaImporto();
         return true;
     }
-    formattaCifre(cifre, n, nspace);
+    // At most 16 characters (a sign and 15 digits), formed from the right
+    // over the element's 16 blanks.
+    static constexpr std::array<char16_t, kLunghezzaValore> kSpazi = [] {
+        std::array<char16_t, kLunghezzaValore> a{};
+        a.fill(u' ');
+        return a;
+    }();
+    std::array<char16_t, kLunghezzaValore> allineato = kSpazi;
+    char16_t *const fine = allineato.data() + kLunghezzaValore;
+    char16_t *p = fine;
+    for (std::uint64_t u = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita); u != 0; u /= 10)
+        *--p = char16_t(u'0' + u % 10);
+    if (unita < 0)
+        *--p = u'-';
+    const qsizetype n = fine - p;
+    // The formatted amount is the same right-aligned text, in its own width.
+    QString &formattato = m_stato.ImportoFormattato;
+    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+    if (formattato.size() != larghezza)
+        formattato.resize(larghezza);
+    QChar *f = formattato.data();
+    if (larghezza > kLunghezzaValore)
+        f = std::fill_n(f, larghezza - kLunghezzaValore, QLatin1Char(' '));
+    const qsizetype coda = std::min<qsizetype>(larghezza, kLunghezzaValore);
+    std::memcpy(static_cast<void *>(f), fine - coda, std::size_t(coda) * sizeof(QChar));
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
-                                 .arg(QLatin1StringView(cifre, n)),
+                                 .arg(QStringView(p, n)),
                              codiceCampo(rigo, colonna).testo());
-    // At most 16 characters (a sign and 15 digits), right-aligned in the
-    // element's 16 positions, written straight into the record.
-    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
-    d = std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QLatin1Char(cifre[i]);
+    // Written straight into the record.
+    std::memcpy(static_cast<void *>(nuovoElemento(codiceCampo(rigo, colonna))), allineato.data(),
+                sizeof allineato);
     return true;
 }
 

@@ -716,6 +716,63 @@ TEST_F(Codifica, IlCodiceDiCampoHaQuadroRigoEColonnaAlleLoroPosizioni)
     }
 }
 
+// An amount in whole units written as its digits: the element holds the
+// largest whole number not greater than the amount, right-aligned, and the
+// formatted amount the same digits right-aligned in their width; zero
+// writes nothing and leaves no formatted amount; a negative one is refused
+// unless signed; one of 16 digits or more is left to the general way.
+TEST_F(Codifica, ImportoInteroScrittoComeLeSueCifre)
+{
+    struct Caso {
+        const char *nome;
+        std::int64_t centesimi;
+        int larghezza;
+        bool conSegno;
+        bool fatto;
+        const char *scritto;      // nullptr: nothing written
+        const char *formattato;
+        bool rifiutato;
+    };
+    const Caso casi[] = {
+        {"troncato", 123456, 11, false, true, "            1234", "       1234", false},
+        {"negativo con segno", -250, 5, true, true, "              -3", "   -3", false},
+        {"negativo", -250, 5, false, true, nullptr, "   -3", true},
+        {"sotto l'unita", 99, 5, false, true, nullptr, "", false},
+        {"largo 20", 12345678900, 20, false, true, "       123456789", "           123456789", false},
+        {"senza larghezza", 100, 0, false, true, "               1", "1", false},
+        {"quindici cifre", 99999999999999999, 11, false, true, " 999999999999999", "999999999999999", false},
+        {"sedici cifre", 100000000000000000, 11, false, false, nullptr, "prima", false},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        stato.ImportoFormattato = QStringLiteral("prima");
+        bool fatto = false;
+        bool rifiutato = false;
+        try {
+            fatto = c.scriviImportoIntero(2, QStringLiteral("5"), Money::fromCents(caso.centesimi), caso.larghezza,
+                                          caso.conSegno);
+        } catch (const ErroreCodifica &e) {
+            rifiutato = true;
+            EXPECT_EQ(e.numero(), ErrValoreNonAmmesso);
+            EXPECT_EQ(e.descrizione(), QStringLiteral("Il valore -3 e' negativo: il campo ammette solo valori positivi"));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST002005"));
+        }
+        EXPECT_EQ(rifiutato, caso.rifiutato);
+        if (!rifiutato)
+            EXPECT_EQ(fatto, caso.fatto);
+        EXPECT_EQ(stato.ImportoFormattato, q(caso.formattato));
+        const auto e = correnti();
+        if (!caso.scritto) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, QStringLiteral("ST002005"));
+        EXPECT_EQ(e[0].second, q(caso.scritto));
+    }
+}
+
 TEST_F(Codifica, ScriviPosizioneRifiutaUnNumeroConLettere)
 {
     for (const char *valore : {"abc", "1A", "1A345", "-5"}) {
