@@ -829,12 +829,20 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
         return;
     const CodiceCampo codice = codiceCampo(rigo, colonna);
     // Left-aligned in the element's 16 positions, cut or filled with
-    // blanks: formed apart, as testo lies in valore, then in valore's room.
-    std::array<QChar, kLunghezzaValore> fisso;
-    const qsizetype n = std::min<qsizetype>(testo.size(), kLunghezzaValore);
-    std::fill(std::copy_n(testo.begin(), n, fisso.begin()), fisso.end(), QLatin1Char(' '));
-    valore.resize(kLunghezzaValore);
-    std::copy(fisso.begin(), fisso.end(), valore.data());
+    // blanks. A code of 16 characters (a fiscal code) stands as it is; any
+    // other is formed apart, as testo lies in valore, then copied into
+    // valore's room when it has its own, else into a new text.
+    if (testo.size() != kLunghezzaValore || valore.size() != kLunghezzaValore) {
+        std::array<QChar, kLunghezzaValore> fisso;
+        const qsizetype n = std::min<qsizetype>(testo.size(), kLunghezzaValore);
+        std::fill(std::copy_n(testo.begin(), n, fisso.begin()), fisso.end(), QLatin1Char(' '));
+        if (valore.isDetached() && valore.capacity() >= kLunghezzaValore) {
+            valore.resize(kLunghezzaValore);
+            std::copy(fisso.begin(), fisso.end(), valore.data());
+        } else {
+            valore = QString(fisso.data(), kLunghezzaValore);
+        }
+    }
     AGGIUNGIELEMENTO(codice, valore);
 }
 
