@@ -172,8 +172,56 @@ Money Money::fromDouble(double value)
     throw std::out_of_range("importo non rappresentabile");
 }
 
+namespace {
+
+// The plain shape most stored amounts have, read in one pass with no text
+// made: blanks, a sign, digits (at most 16 after leading zeros), a comma
+// and its digits, blanks. False for any other text, which then takes the
+// full reading; true only where that reading gives the same cents.
+bool readPlainCents(QStringView t, std::int64_t &cents)
+{
+    qsizetype i = 0;
+    qsizetype n = t.size();
+    while (i < n && t[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && t[n - 1] == QLatin1Char(' '))
+        --n;
+    bool negative = false;
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    std::int64_t units = 0;
+    int significant = 0;
+    qsizetype integerDigits = 0;
+    for (; i < n && isAsciiDigit(t[i]); ++i, ++integerDigits) {
+        if ((significant > 0 || t[i] != QLatin1Char('0')) && ++significant > 16)
+            return false;
+        units = units * 10 + (t[i].unicode() - '0');
+    }
+    int fraction[3] = {0, 0, 0};
+    qsizetype fractionDigits = 0;
+    if (i < n && t[i] == QLatin1Char(',')) {
+        for (++i; i < n && isAsciiDigit(t[i]); ++i, ++fractionDigits)
+            if (fractionDigits < 3)
+                fraction[fractionDigits] = t[i].unicode() - '0';
+    }
+    if (i != n || (integerDigits == 0 && fractionDigits == 0))
+        return false;
+    // Half a cent or more (the third decimal alone decides) rounds away
+    // from zero.
+    cents = units * 100 + fraction[0] * 10 + fraction[1] + (fraction[2] >= 5 ? 1 : 0);
+    if (negative)
+        cents = -cents;
+    return true;
+}
+
+} // namespace
+
 std::optional<Money> Money::fromText(const QString &text)
 {
+    if (std::int64_t cents = 0; readPlainCents(text, cents))
+        return Money::fromCents(cents);
     const auto d = readItalian(text);
     if (!d)
         return std::nullopt;

@@ -765,22 +765,39 @@ db::Statement &Codificatore::istruzione(const QString &sql)
     return *s;
 }
 
+namespace {
+
+// The three digits of every rigo of a common field code, formed once.
+constexpr auto kRighi = [] {
+    std::array<std::array<char16_t, 3>, 1000> t{};
+    for (int i = 0; i < 1000; ++i)
+        t[size_t(i)] = {char16_t('0' + i / 100), char16_t('0' + i / 10 % 10), char16_t('0' + i % 10)};
+    return t;
+}();
+
+} // namespace
+
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
     // The common case: two letters, a rigo of at most three digits and a
     // plain column code of at most three characters.
-    if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && !colonna.isEmpty() && colonna.size() <= 3 &&
-        colonna.front() != QLatin1Char(' ') && colonna.back() != QLatin1Char(' ')) {
-        char16_t *d = m_breve.data();
-        d[0] = quadro[0].unicode();
-        d[1] = quadro[1].unicode();
-        d[2] = char16_t('0' + rigo / 100);
-        d[3] = char16_t('0' + rigo / 10 % 10);
-        d[4] = char16_t('0' + rigo % 10);
-        d[5] = d[6] = d[7] = u'0';
-        for (qsizetype i = 0; i < colonna.size(); ++i)
-            d[8 - colonna.size() + i] = colonna[i].unicode();
-        return;
+    const qsizetype k = colonna.size();
+    if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && k >= 1 && k <= 3) {
+        const QChar *c = colonna.constData();
+        if (c[0] != QLatin1Char(' ') && c[k - 1] != QLatin1Char(' ')) {
+            char16_t *d = m_breve.data();
+            const QChar *q = quadro.constData();
+            d[0] = q[0].unicode();
+            d[1] = q[1].unicode();
+            const std::array<char16_t, 3> &r = kRighi[size_t(rigo)];
+            d[2] = r[0];
+            d[3] = r[1];
+            d[4] = r[2];
+            d[5] = k == 3 ? c[0].unicode() : u'0';
+            d[6] = k == 3 ? c[1].unicode() : k == 2 ? c[0].unicode() : u'0';
+            d[7] = c[k - 1].unicode();
+            return;
+        }
     }
     m_lungo = quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
 }
@@ -789,7 +806,7 @@ Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo,
 
 void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
-    const QString testo = trimBlanks(valore);
+    const QStringView testo = trimBlanks(QStringView(valore));
     if (testo.isEmpty())
         return;
     const CodiceCampo codice = codiceCampo(rigo, colonna);
@@ -799,17 +816,33 @@ void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString
         throw ErroreCodifica(ErrTestoConPiu,
                              QStringLiteral("Un testo non puo' iniziare con il carattere '+': %1").arg(testo),
                              codice.testo());
-    valore = testo;
-    AGGIUNGIELEMENTO(codice, testo);
+    // Most texts have no blanks around them and stay as they are.
+    if (testo.size() != valore.size())
+        valore = testo.toString();
+    AGGIUNGIELEMENTO(codice, valore);
 }
 
 void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
-    const QString testo = trimBlanks(valore);
+    const QStringView testo = trimBlanks(QStringView(valore));
     if (testo.isEmpty())
         return;
     const CodiceCampo codice = codiceCampo(rigo, colonna);
-    valore = sinistra(testo, kLunghezzaValore);
+    // Left-aligned in the element's 16 positions, cut or filled with
+    // blanks. A code of 16 characters (a fiscal code) stands as it is; any
+    // other is formed apart, as testo lies in valore, then copied into
+    // valore's room when it has its own, else into a new text.
+    if (testo.size() != kLunghezzaValore || valore.size() != kLunghezzaValore) {
+        std::array<QChar, kLunghezzaValore> fisso;
+        const qsizetype n = std::min<qsizetype>(testo.size(), kLunghezzaValore);
+        std::fill(std::copy_n(testo.begin(), n, fisso.begin()), fisso.end(), QLatin1Char(' '));
+        if (valore.isDetached() && valore.capacity() >= kLunghezzaValore) {
+            valore.resize(kLunghezzaValore);
+            std::copy(fisso.begin(), fisso.end(), valore.data());
+        } else {
+            valore = QString(fisso.data(), kLunghezzaValore);
+        }
+    }
     AGGIUNGIELEMENTO(codice, valore);
 }
 
@@ -854,8 +887,12 @@ void Codificatore::CAMPODATA(std::int64_t rigo, const QString &colonna, QString 
 void Codificatore::CAMPOGIORNOMESE(std::int64_t rigo, const QString &colonna, QString &valore)
 {
     const QStringView t = trimBlanks(QStringView(valore));
-    if (!t.isEmpty() && !numeroInizialeZero(t)
-        && !(t.size() == 4 && giornoMeseArchivioValido(QStringLiteral("%1%2").arg(t.mid(2, 2), t.mid(0, 2)))))
+    // The archive's order, month first, formed in place: "DDMM" as "MMDD".
+    const auto meseGiorno = [](QStringView ggmm) {
+        const std::array<QChar, 4> mmgg{ggmm[2], ggmm[3], ggmm[0], ggmm[1]};
+        return giornoMeseArchivioValido(QStringView(mmgg.data(), mmgg.size()));
+    };
+    if (!t.isEmpty() && !numeroInizialeZero(t) && !(t.size() == 4 && meseGiorno(t)))
         nonAmmesso(rigo, colonna, t, QStringLiteral("un giorno e mese del %1 (GGMM)").arg(kAnnoDeiRedditi));
     CAMPONUMERO(rigo, colonna, valore);
 }
@@ -863,8 +900,12 @@ void Codificatore::CAMPOGIORNOMESE(std::int64_t rigo, const QString &colonna, QS
 void Codificatore::CAMPOMESEANNO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
     const QStringView t = trimBlanks(QStringView(valore));
-    if (!t.isEmpty() && !numeroInizialeZero(t)
-        && !(t.size() == 6 && meseAnnoArchivioValido(QStringLiteral("%1%2").arg(t.mid(2, 4), t.mid(0, 2)))))
+    // The archive's order, year first, formed in place: "MMYYYY" as "YYYYMM".
+    const auto annoMese = [](QStringView mmaaaa) {
+        const std::array<QChar, 6> aaaamm{mmaaaa[2], mmaaaa[3], mmaaaa[4], mmaaaa[5], mmaaaa[0], mmaaaa[1]};
+        return meseAnnoArchivioValido(QStringView(aaaamm.data(), aaaamm.size()));
+    };
+    if (!t.isEmpty() && !numeroInizialeZero(t) && !(t.size() == 6 && annoMese(t)))
         nonAmmesso(rigo, colonna, t, QStringLiteral("un mese (MMAAAA)"));
     CAMPOZERI6(rigo, colonna, valore);
 }
@@ -913,7 +954,12 @@ void Codificatore::campoZeri(std::int64_t rigo, const QString &colonna, QString 
         throw ErroreCodifica(ErrValoreTroppoLungo,
                              QStringLiteral("Il valore %1 supera le %2 cifre del campo").arg(testo).arg(zeri),
                              codiceCampo(rigo, colonna).testo());
-    scriviNumerico(rigo, colonna, valore, padLeftZeros(testo, zeri));
+    // Zeros before the digits to `zeri` places (at most 16 here), formed
+    // apart since testo lies in valore.
+    std::array<QChar, kLunghezzaValore> cifre;
+    const qsizetype larghezza = std::min<qsizetype>(zeri, kLunghezzaValore);
+    std::copy(testo.begin(), testo.end(), std::fill_n(cifre.begin(), larghezza - testo.size(), QLatin1Char('0')));
+    scriviNumerico(rigo, colonna, valore, QStringView(cifre.data(), larghezza));
 }
 
 namespace {
@@ -1050,6 +1096,19 @@ void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
     ++m_contaElementi;
 }
 
+QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
+{
+    if (m_record.isEmpty())
+        CHIUDIRECORD();   // no header yet: start one of the current kind
+    if (m_contaElementi > kMassimoElementi)
+        CHIUDIRECORD();
+    const QStringView c = codice.vista();
+    const qsizetype da = m_record.size();
+    m_record.resize(da + c.size() + kLunghezzaValore);
+    ++m_contaElementi;
+    return std::copy(c.begin(), c.end(), m_record.data() + da);
+}
+
 void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
 {
     if (m_record.isEmpty())
@@ -1061,7 +1120,10 @@ void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView val
 
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)
 {
-    const QString testo = perFile(valore, [&] { return codice.testo(); });
+    // Printable capitals, the bulk of every record, are written as they
+    // stand, with no copy of the text.
+    QString convertito;
+    const QString &testo = printableAsciiCapitals(valore) ? valore : (convertito = testoPerFile(valore, codice.testo()));
     if (m_record.isEmpty())
         CHIUDIRECORD();   // no header yet: start one of the current kind
     if (m_contaElementi > kMassimoElementi)
@@ -1147,8 +1209,20 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
             return;
         m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, guasto, zeriNumero(s.ContatoreServizio, 20)});
     } else {
-        m_deposito.memorizza(
-            {s.AziendaCorrente, s.DichiaranteCorrente, campo, zeriNumero(s.ContatoreServizio, 20), contenuto});
+        // The service number written over the last one, in the text kept
+        // for it (20 digits hold any count).
+        if (m_servizio.size() != 20)
+            m_servizio = QString(20, QLatin1Char('0'));
+        char cifre[24];
+        const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), s.ContatoreServizio).ptr - cifre;
+        if (s.ContatoreServizio < 0 || k > 20) {
+            m_servizio = zeriNumero(s.ContatoreServizio, 20);
+        } else {
+            QChar *d = std::fill_n(m_servizio.data(), 20 - k, QLatin1Char('0'));
+            for (qsizetype i = 0; i < k; ++i)
+                d[i] = QLatin1Char(cifre[i]);
+        }
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, m_servizio, contenuto});
     }
     const auto k = size_t(std::max(0, s.IndiceDichiarazione));
     if (k >= s.NumRecordDichiarazione.size())
@@ -1163,15 +1237,22 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
 void Codificatore::CHIUDIRECORD()
 {
     if (m_record.size() > kLunghezzaTesta) {
-        // Blanks to position 1897 copied from a ready run of them: a fill
-        // of a thousand characters per record is slower.
-        static const QString kSpazi(kLunghezzaRecord, QLatin1Char(' '));
-        QString r;
-        r.reserve(kLunghezzaRecord);
+        // The finished record is written over the last one, in one text
+        // kept for the run: only the characters the last one had before its
+        // blanks need blanking again. A deposit that keeps the text shares
+        // it, and the writing then goes to a copy of its own.
+        QString &r = m_chiuso;
+        if (r.size() != kLunghezzaRecord) {
+            r = QString(kLunghezzaRecord, QLatin1Char(' '));
+            r[kLunghezzaRecord - 1] = QLatin1Char(tracciatofile::kChiusura);
+            m_chiusoContenuto = 0;
+        }
         const qsizetype n = std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1);
-        r.append(m_record.constData(), n);
-        r.append(kSpazi.constData(), kLunghezzaRecord - 1 - n);
-        r += QLatin1Char(tracciatofile::kChiusura);
+        QChar *d = r.data();
+        std::copy_n(m_record.constData(), n, d);
+        if (m_chiusoContenuto > n)
+            std::fill(d + n, d + m_chiusoContenuto, QLatin1Char(' '));
+        m_chiusoContenuto = n;
         static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
         const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
         memorizza(r, posizione > 0 ? posizione : -1, n);
@@ -1194,19 +1275,47 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
     QString &r = m_stato.RecordPosizionale;
     if (r.size() != kLunghezzaRecord)
         r = sinistra(r, kLunghezzaRecord);
-    if (tipo == QLatin1String("0")) {
-        const QString testo = trimBlanks(valore);
-        valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
-    } else if (tipo == QLatin1String("1")) {
+    const bool testo = tipo == QLatin1String("0");
+    const bool numero = !testo && tipo == QLatin1String("1");
+    if (numero) {
         const QStringView t = trimBlanks(QStringView(valore));
         if (!t.isEmpty() && !soloCifre(t))
             throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
                                  QStringLiteral("posizione %1").arg(posizione));
+    }
+    // A slice of ordinary length is formed apart, with no text made for it,
+    // and copied into valore's room.
+    constexpr int kBreve = 128;
+    if ((testo || numero) && lunghezza > 0 && lunghezza <= kBreve) {
+        std::array<QChar, kBreve> f;
+        const QStringView t = trimBlanks(QStringView(valore));
+        const qsizetype m = std::min<qsizetype>(t.size(), lunghezza);
+        if (testo) {
+            // Left-aligned, cut or filled with blanks.
+            std::fill(std::copy_n(t.begin(), m, f.begin()), f.begin() + lunghezza, QLatin1Char(' '));
+        } else if (numeroInizialeZero(valore)) {
+            std::fill_n(f.begin(), lunghezza, QLatin1Char('0'));
+        } else {
+            // Right-aligned after zeros, its last digits when too long.
+            std::copy(t.end() - m, t.end(), std::fill_n(f.begin(), lunghezza - m, QLatin1Char('0')));
+        }
+        valore.resize(lunghezza);
+        std::copy_n(f.begin(), lunghezza, valore.data());
+    } else if (testo) {
+        const QString testo = trimBlanks(valore);
+        valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
+    } else if (numero) {
         valore = numeroInizialeZero(valore) ? QString(lunghezza, QLatin1Char('0')) : padLeftZeros(valore, lunghezza);
     }
     if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
         return;
     const int n = std::min({lunghezza, int(valore.size()), kLunghezzaRecord - posizione + 1});
+    // Printable capitals, as nearly every slice is, go in as they stand.
+    const QStringView scritto = QStringView(valore).first(n);
+    if (printableAsciiCapitals(scritto)) {
+        std::copy(scritto.begin(), scritto.end(), r.data() + (posizione - 1));
+        return;
+    }
     const QString pezzo = perFile(valore.left(n), [&] { return QStringLiteral("posizione %1").arg(posizione); });
     r.replace(posizione - 1, n, pezzo);
 }
@@ -1258,7 +1367,8 @@ void Codificatore::formattaCifre(const char *cifre, qsizetype n, int nspace)
     // certification passes here.
     QString &importo = m_stato.ImportoFormattato;
     const qsizetype larghezza = std::max<qsizetype>(nspace, n);
-    importo.resize(larghezza);
+    if (importo.size() != larghezza)
+        importo.resize(larghezza);
     QChar *d = std::fill_n(importo.data(), larghezza - n, QLatin1Char(' '));
     for (qsizetype i = 0; i < n; ++i)
         d[i] = QLatin1Char(cifre[i]);
@@ -1270,41 +1380,49 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     // Up to 15 digits the field writers' plain reading takes the text
     // CALCIMPORTI forms; a longer one goes their general way.
     constexpr std::int64_t kLimite = 1'000'000'000'000'000;
-    const std::int64_t unita = importo.floorUnits();
+    // The largest whole number not greater than the amount.
+    const std::int64_t centesimi = importo.cents();
+    const std::int64_t unita = centesimi / 100 - (centesimi % 100 < 0 ? 1 : 0);
     if (m_stato.FlagNonTroncati == 1 || unita <= -kLimite || unita >= kLimite)
         return false;
-    char cifre[24];
-    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
-    // At most 16 characters (a sign and 15 digits), right-aligned in the
-    // element's 16 positions, blanks copied in whole before them.
-    static constexpr std::array<QChar, kLunghezzaValore> kSpazi = [] {
-        std::array<QChar, kLunghezzaValore> a{};
-        a.fill(QLatin1Char(' '));
-        return a;
-    }();
-    std::array<QChar, kLunghezzaValore> allineato = kSpazi;
-    QChar *d = allineato.data() + (kLunghezzaValore - n);
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QLatin1Char(cifre[i]);
-    // The formatted amount is the same right-aligned text, in its own width.
-    if (nspace <= kLunghezzaValore) {
-        const qsizetype larghezza = std::max<qsizetype>(nspace, n);
-        QString &formattato = m_stato.ImportoFormattato;
-        formattato.resize(larghezza);
-        std::copy_n(allineato.data() + (kLunghezzaValore - larghezza), larghezza, formattato.data());
-    } else {
-        formattaCifre(cifre, n, nspace);
-    }
+    // Zero writes nothing and leaves no formatted amount.
     if (unita == 0) {
         m_stato.svuotaImporto();
         return true;
     }
+    // At most 16 characters (a sign and 15 digits), formed from the right
+    // over the element's 16 blanks.
+    static constexpr std::array<char16_t, kLunghezzaValore> kSpazi = [] {
+        std::array<char16_t, kLunghezzaValore> a{};
+        a.fill(u' ');
+        return a;
+    }();
+    std::array<char16_t, kLunghezzaValore> allineato = kSpazi;
+    char16_t *const fine = allineato.data() + kLunghezzaValore;
+    char16_t *p = fine;
+    for (std::uint64_t u = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita); u != 0; u /= 10)
+        *--p = char16_t(u'0' + u % 10);
+    if (unita < 0)
+        *--p = u'-';
+    const qsizetype n = fine - p;
+    // The formatted amount is the same right-aligned text, in its own width.
+    QString &formattato = m_stato.ImportoFormattato;
+    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+    if (formattato.size() != larghezza)
+        formattato.resize(larghezza);
+    QChar *f = formattato.data();
+    if (larghezza > kLunghezzaValore)
+        f = std::fill_n(f, larghezza - kLunghezzaValore, QLatin1Char(' '));
+    const qsizetype coda = std::min<qsizetype>(larghezza, kLunghezzaValore);
+    std::memcpy(static_cast<void *>(f), fine - coda, std::size_t(coda) * sizeof(QChar));
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
-                                 .arg(QStringView(d, n)),
+                                 .arg(QStringView(p, n)),
                              codiceCampo(rigo, colonna).testo());
-    aggiungiStampabile(codiceCampo(rigo, colonna), QStringView(allineato.data(), kLunghezzaValore));
+    // Written straight into the record.
+    std::memcpy(static_cast<void *>(nuovoElemento(codiceCampo(rigo, colonna))), allineato.data(),
+                sizeof allineato);
     return true;
 }
 

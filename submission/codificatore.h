@@ -479,6 +479,10 @@ private:
     void AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore);
     // One element: the code and the value's first 16 characters.
     void aggiungiUno(QStringView codice, QStringView valore16);
+    // A new element of a value of 16 printable capitals, digits or blanks,
+    // its code written: where the caller writes the 16 (the record started
+    // or closed first as aggiungiStampabile would).
+    QChar *nuovoElemento(const CodiceCampo &codice);
     // AGGIUNGIELEMENTO of a value of at most 16 printable capitals, digits
     // or blanks, which the file holds as it stands.
     void aggiungiStampabile(const CodiceCampo &codice, QStringView valore16);
@@ -508,6 +512,11 @@ private:
     std::unique_ptr<CodiciDelleTabelle> m_codici;
     QString m_record;
     int m_contaElementi = 0;
+    // The last finished record, 1898 characters, and how many of them came
+    // before its filling blanks.
+    QString m_chiuso;
+    qsizetype m_chiusoContenuto = 0;
+    QString m_servizio;   // the last record's service number
 };
 
 // The value of archive field `nomeCampo` checked as the entry screens check

@@ -178,6 +178,20 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
         const std::optional<Money> m = importo(valore, testoFisso, campo);
         if (!m)
             return;   // a missing amount writes nothing
+        if (s.FlagNonTroncati != 1) {
+            // In whole units the text formed is the digits alone: a positive
+            // amount wider than its field is refused before it is written.
+            if (*m > Money()) {
+                const std::int64_t unita = m->floorUnits();
+                int cifre = 1;
+                for (std::int64_t u = unita; u >= 10; u /= 10)
+                    ++cifre;
+                if (cifre > voce.larghezza)
+                    entro(QString::number(unita));
+            }
+            if (c.scriviImportoIntero(rigo, colonna, *m, voce.larghezza, false))
+                return;
+        }
         c.CALCIMPORTI(*m, voce.larghezza);
         QString &t = c.importoDaScrivere();
         if (*m > Money())

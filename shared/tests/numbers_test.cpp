@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -105,6 +107,69 @@ TEST(Money, FromTextReadsTheItalianWay)
             EXPECT_EQ(m->cents(), *r.cents) << qPrintable(r.text);
         }
     }
+}
+
+// Any amount written the Italian way, with blanks around it, a sign, leading
+// zeros, thousands points or not and any number of decimals, reads as its
+// cents rounded half away from zero; seventeen significant digits do not fit.
+TEST(Money, FromTextOfAnyShapeGivesItsCents)
+{
+    std::mt19937_64 caso(2002);
+    const auto cifre = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += QLatin1Char(char('0' + caso() % 10));
+        return t;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        const int lunghezza = int(caso() % 17);   // 0-16 significant digits
+        QString intere = lunghezza == 0 ? QString() : QString(QLatin1Char(char('1' + caso() % 9))) + cifre(lunghezza - 1);
+        std::int64_t unita = 0;
+        for (QChar c : intere)
+            unita = unita * 10 + (c.unicode() - '0');
+        QString decimali = cifre(int(caso() % 6));
+        std::int64_t centesimi = unita * 100;
+        if (decimali.size() >= 1)
+            centesimi += (decimali[0].unicode() - '0') * 10;
+        if (decimali.size() >= 2)
+            centesimi += decimali[1].unicode() - '0';
+        if (decimali.size() >= 3 && decimali[2] >= QLatin1Char('5'))
+            ++centesimi;
+        if (caso() % 4 == 0 && intere.size() > 3) {
+            // Thousands points from the right.
+            QString raggruppate;
+            for (qsizetype i = 0; i < intere.size(); ++i) {
+                if (i > 0 && (intere.size() - i) % 3 == 0)
+                    raggruppate += QLatin1Char('.');
+                raggruppate += intere[i];
+            }
+            intere = raggruppate;
+        } else {
+            intere = QString(int(caso() % 3), QLatin1Char('0')) + intere;
+        }
+        if (intere.isEmpty() && decimali.isEmpty())
+            intere = QStringLiteral("0");
+        const int segno = int(caso() % 3);
+        QString testo = QString(int(caso() % 3), QLatin1Char(' '));
+        if (segno == 1)
+            testo += QLatin1Char('+');
+        if (segno == 2) {
+            testo += QLatin1Char('-');
+            centesimi = -centesimi;
+        }
+        testo += intere;
+        if (!decimali.isEmpty() || caso() % 4 == 0)
+            testo += QLatin1Char(',') + decimali;
+        testo += QString(int(caso() % 3), QLatin1Char(' '));
+        const auto m = Money::fromText(testo);
+        ASSERT_TRUE(m.has_value()) << qPrintable(testo);
+        EXPECT_EQ(m->cents(), centesimi) << qPrintable(testo);
+    }
+    for (const char *troppe : {"12345678901234567", "-12345678901234567,5", "0012345678901234567", " 12345678901234567 "})
+        EXPECT_FALSE(Money::fromText(QString::fromLatin1(troppe)).has_value()) << troppe;
+    for (const char *fino : {"9999999999999999,99", "0009999999999999999,994"})
+        EXPECT_EQ(Money::fromText(QString::fromLatin1(fino))->cents(), 999999999999999999) << fino;
+    EXPECT_EQ(Money::fromText(QStringLiteral("-9999999999999999,995"))->cents(), -1000000000000000000);
 }
 
 TEST(Money, ArithmeticIsExact)

@@ -2,6 +2,7 @@
 // limit, headers, record B by positions, amounts, the store of finished
 // records and the characters the file cannot hold.
 #include "submission/codificatore.h"
+#include "submission/scritturacomune.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -82,6 +83,11 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
         {"testo fisso tagliato", &Codificatore::CAMPOTESTOFISSO, " abcdefghijklmnopqrs", "ABCDEFGHIJKLMNOP",
          "abcdefghijklmnop"},
         {"testo fisso vuoto", &Codificatore::CAMPOTESTOFISSO, "", nullptr, ""},
+        {"testo fisso di 16", &Codificatore::CAMPOTESTOFISSO, "RSSMRA70A01H501S", "RSSMRA70A01H501S",
+         "RSSMRA70A01H501S"},
+        {"testo fisso di 16 tra spazi", &Codificatore::CAMPOTESTOFISSO, "  RSSMRA70A01H501S ", "RSSMRA70A01H501S",
+         "RSSMRA70A01H501S"},
+        {"testo fisso corto", &Codificatore::CAMPOTESTOFISSO, " abc ", "ABC             ", "abc             "},
         {"numero 0050", &Codificatore::CAMPONUMERO, "0050", "            0050", "            0050"},
         {"numero vuoto", &Codificatore::CAMPONUMERO, "  ", nullptr, "0"},
         {"zeri3 0123", &Codificatore::CAMPOZERI3, "0123", "             123", "             123"},
@@ -503,6 +509,72 @@ TEST_F(Codifica, IRecordMemorizzatiContanoLaDichiarazioneESegnanoIQuadri)
     EXPECT_EQ(deposito.righe.back().servizio, QString(19, QLatin1Char('0')) + QLatin1Char('1'));
 }
 
+// A deposit that keeps a copy of its own of every record, sharing nothing
+// with the encoder, as the run's deposit does.
+class DepositoCopie : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &r) override
+    {
+        RecordMemorizzato copia = r;
+        copia.campo = QString(r.campo.constData(), r.campo.size());
+        copia.servizio = QString(r.servizio.constData(), r.servizio.size());
+        righe.push_back(copia);
+    }
+    std::vector<RecordMemorizzato> righe;
+};
+
+// Records of many elements and of few, one after the other: each is its
+// header and its elements, then blanks to position 1897 and the closing
+// "A", whatever the one before held; and what a deposit kept of a record
+// stays as it was when the next is written.
+TEST_F(Codifica, OgniRecordChiusoHaISuoiElementiEPoiSpaziFinoAllaChiusura)
+{
+    const int elementi[] = {3, 1, 75, 0, 2, 40, 1};
+    const auto prova = [&](auto &dep) {
+        StatoInvio s;
+        s.CodiceProduttore = QStringLiteral("12345678901");
+        s.preparaDichiarazioni(1);
+        s.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        s.TipoRecord = QStringLiteral("E");
+        s.QuadroCorrente = QStringLiteral("ST");
+        s.NumeroModulo = 1;
+        Codificatore cod(s, dep);
+        cod.NUOVORECORDQUADRO();
+        std::vector<QString> attesi;
+        std::vector<QString> servizi;
+        for (const int n : elementi) {
+            QString atteso = cod.RecordCorrente();
+            for (int k = 1; k <= n; ++k) {
+                QString v = QStringLiteral("V%1").arg(k * n);
+                cod.CAMPOTESTO(1, QString::number(k), v);
+                atteso += QStringLiteral("ST001%1").arg(k, 3, 10, QLatin1Char('0')) + v.leftJustified(16);
+            }
+            cod.CHIUDIRECORD();
+            if (n == 0)
+                continue;
+            atteso += QString(kLunghezzaRecord - 1 - atteso.size(), QLatin1Char(' ')) + QLatin1Char('A');
+            attesi.push_back(atteso);
+            servizi.push_back(QString::number(attesi.size()).rightJustified(20, QLatin1Char('0')));
+        }
+        ASSERT_EQ(dep.righe.size(), attesi.size());
+        for (size_t k = 0; k < attesi.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(dep.righe[k].campo, attesi[k]);
+            EXPECT_EQ(dep.righe[k].servizio, servizi[k]);
+        }
+    };
+    {
+        SCOPED_TRACE("deposito che condivide i testi");
+        DepositoLista d;
+        prova(d);
+    }
+    {
+        SCOPED_TRACE("deposito con copie proprie");
+        DepositoCopie d;
+        prova(d);
+    }
+}
+
 struct CasoPosizione {
     const char *nome;
     const char *tipo;
@@ -522,6 +594,14 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         {"numero lungo", "1", 200, 3, "12345", "345", "345"},
         {"altro tipo", "2", 300, 4, "xy", "XY  ", "xy"},
         {"oltre la fine", "0", 1897, 5, "zzzzz", "ZZ", "zzzzz"},
+        {"testo riempito", "0", 10, 8, "  ab", "AB      ", "ab      "},
+        {"testo accentato", "0", 10, 4, " è ", "È   ", "è   "},
+        {"numero zero", "1", 200, 4, " 000 ", "0000", "0000"},
+        {"numero vuoto", "1", 200, 3, "", "000", "000"},
+        {"numero tra spazi", "1", 200, 4, " 7 ", "0007", "0007"},
+        {"numero della sua larghezza", "1", 200, 3, "123", "123", "123"},
+        {"testo lunghissimo", "0", 1, 200, "abc", "ABC   ", nullptr},
+        {"numero lunghissimo", "1", 1, 200, "12", "0000", nullptr},
     };
     for (const CasoPosizione &caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -532,7 +612,169 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         ASSERT_EQ(r.size(), kLunghezzaRecord);
         const QString atteso = q(caso.scritto);
         EXPECT_EQ(r.mid(caso.posizione - 1, atteso.size()), atteso);
-        EXPECT_EQ(valore, q(caso.restituito));
+        if (caso.restituito)
+            EXPECT_EQ(valore, q(caso.restituito));
+        else
+            EXPECT_EQ(valore.size(), caso.lunghezza);
+    }
+    // The slices of 200 whole: blanks after the text, zeros before the number.
+    c.INIZIARECORDB();
+    QString t = QStringLiteral("abc");
+    c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 200, t);
+    EXPECT_EQ(stato.RecordPosizionale.left(200), QStringLiteral("ABC") + spazi(197));
+    QString n = QStringLiteral("12");
+    c.SCRIVIPOSIZIONE(QStringLiteral("1"), 201, 200, n);
+    EXPECT_EQ(stato.RecordPosizionale.mid(200, 200), QString(198, QLatin1Char('0')) + QStringLiteral("12"));
+}
+
+// A day and month of the income year (DDMM) and a month (MMYYYY) are
+// written when they are one, nothing for blanks or zeros; anything else is
+// refused naming the element.
+TEST_F(Codifica, GiornoMeseEMeseAnnoScrittiSeValidiAltrimentiRifiutati)
+{
+    struct Caso {
+        const char *nome;
+        Scrittore scrittore;
+        const char *valore;
+        const char *scritto;     // nullptr: nothing written
+        const char *messaggio;   // nullptr: no refusal
+    };
+    const Caso casi[] = {
+        {"31 dicembre", &Codificatore::CAMPOGIORNOMESE, "3112", "            3112", nullptr},
+        {"28 febbraio", &Codificatore::CAMPOGIORNOMESE, " 2802 ", "            2802", nullptr},
+        {"29 febbraio di un anno non bisestile", &Codificatore::CAMPOGIORNOMESE, "2902", nullptr,
+         "Il valore 2902 non e' un giorno e mese del 2002 (GGMM)"},
+        {"31 aprile", &Codificatore::CAMPOGIORNOMESE, "3104", nullptr,
+         "Il valore 3104 non e' un giorno e mese del 2002 (GGMM)"},
+        {"mese 13", &Codificatore::CAMPOGIORNOMESE, "0113", nullptr,
+         "Il valore 0113 non e' un giorno e mese del 2002 (GGMM)"},
+        {"mese prima del giorno", &Codificatore::CAMPOGIORNOMESE, "1231", nullptr,
+         "Il valore 1231 non e' un giorno e mese del 2002 (GGMM)"},
+        {"tre cifre", &Codificatore::CAMPOGIORNOMESE, "312", nullptr,
+         "Il valore 312 non e' un giorno e mese del 2002 (GGMM)"},
+        {"giorno e mese zero", &Codificatore::CAMPOGIORNOMESE, "0000", nullptr, nullptr},
+        {"giorno e mese vuoto", &Codificatore::CAMPOGIORNOMESE, "    ", nullptr, nullptr},
+        {"dicembre 2002", &Codificatore::CAMPOMESEANNO, "122002", "          122002", nullptr},
+        {"gennaio 2002", &Codificatore::CAMPOMESEANNO, "012002", "          012002", nullptr},
+        {"mese 13", &Codificatore::CAMPOMESEANNO, "132002", nullptr, "Il valore 132002 non e' un mese (MMAAAA)"},
+        {"mese 00", &Codificatore::CAMPOMESEANNO, "002002", nullptr, "Il valore 002002 non e' un mese (MMAAAA)"},
+        {"anno prima del mese", &Codificatore::CAMPOMESEANNO, "200212", nullptr,
+         "Il valore 200212 non e' un mese (MMAAAA)"},
+        {"cinque cifre", &Codificatore::CAMPOMESEANNO, "12002", nullptr, "Il valore 12002 non e' un mese (MMAAAA)"},
+        {"mese zero", &Codificatore::CAMPOMESEANNO, "000000", nullptr, nullptr},
+        {"mese vuoto", &Codificatore::CAMPOMESEANNO, "", nullptr, nullptr},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        QString valore = q(caso.valore);
+        try {
+            (c.*caso.scrittore)(3, QStringLiteral("4"), valore);
+            EXPECT_EQ(caso.messaggio, nullptr);
+        } catch (const ErroreCodifica &e) {
+            ASSERT_NE(caso.messaggio, nullptr) << qPrintable(e.descrizione());
+            EXPECT_EQ(e.numero(), ErrValoreNonAmmesso);
+            EXPECT_EQ(e.descrizione(), q(caso.messaggio));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST003004"));
+            continue;
+        }
+        const auto e = correnti();
+        if (!caso.scritto) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, QStringLiteral("ST003004"));
+        EXPECT_EQ(e[0].second, q(caso.scritto));
+    }
+}
+
+// The code of an element: the section's two letters, the rigo in three
+// digits, the column code right-aligned in three places after zeros.
+TEST_F(Codifica, IlCodiceDiCampoHaQuadroRigoEColonnaAlleLoroPosizioni)
+{
+    struct Caso {
+        const char *quadro;
+        std::int64_t rigo;
+        const char *colonna;
+        const char *codice;
+    };
+    const Caso casi[] = {
+        {"ST", 1, "1", "ST001001"},     {"SX", 12, "34", "SX012034"}, {"DA", 999, "A69", "DA999A69"},
+        {"AU", 0, "7", "AU000007"},     {"DD", 100, "10", "DD100010"}, {"DB", 45, "123", "DB045123"},
+        {"DC", 7, "B", "DC00700B"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.codice);
+        SetUp();
+        stato.QuadroCorrente = QString::fromLatin1(caso.quadro);
+        QString v = QStringLiteral("x");
+        c.CAMPOTESTO(caso.rigo, QString::fromLatin1(caso.colonna), v);
+        QString n = QStringLiteral("5");
+        c.CAMPONUMERO(caso.rigo, QString::fromLatin1(caso.colonna), n);
+        c.scriviImportoIntero(caso.rigo, QString::fromLatin1(caso.colonna), Money::fromCents(700), 11, false);
+        const auto e = correnti();
+        ASSERT_EQ(e.size(), 3u);
+        for (const auto &el : e)
+            EXPECT_EQ(el.first, QString::fromLatin1(caso.codice));
+        EXPECT_EQ(e[2].second, QStringLiteral("               7"));
+    }
+}
+
+// An amount in whole units written as its digits: the element holds the
+// largest whole number not greater than the amount, right-aligned, and the
+// formatted amount the same digits right-aligned in their width; zero
+// writes nothing and leaves no formatted amount; a negative one is refused
+// unless signed; one of 16 digits or more is left to the general way.
+TEST_F(Codifica, ImportoInteroScrittoComeLeSueCifre)
+{
+    struct Caso {
+        const char *nome;
+        std::int64_t centesimi;
+        int larghezza;
+        bool conSegno;
+        bool fatto;
+        const char *scritto;      // nullptr: nothing written
+        const char *formattato;
+        bool rifiutato;
+    };
+    const Caso casi[] = {
+        {"troncato", 123456, 11, false, true, "            1234", "       1234", false},
+        {"negativo con segno", -250, 5, true, true, "              -3", "   -3", false},
+        {"negativo", -250, 5, false, true, nullptr, "   -3", true},
+        {"sotto l'unita", 99, 5, false, true, nullptr, "", false},
+        {"largo 20", 12345678900, 20, false, true, "       123456789", "           123456789", false},
+        {"senza larghezza", 100, 0, false, true, "               1", "1", false},
+        {"quindici cifre", 99999999999999999, 11, false, true, " 999999999999999", "999999999999999", false},
+        {"sedici cifre", 100000000000000000, 11, false, false, nullptr, "prima", false},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        stato.ImportoFormattato = QStringLiteral("prima");
+        bool fatto = false;
+        bool rifiutato = false;
+        try {
+            fatto = c.scriviImportoIntero(2, QStringLiteral("5"), Money::fromCents(caso.centesimi), caso.larghezza,
+                                          caso.conSegno);
+        } catch (const ErroreCodifica &e) {
+            rifiutato = true;
+            EXPECT_EQ(e.numero(), ErrValoreNonAmmesso);
+            EXPECT_EQ(e.descrizione(), QStringLiteral("Il valore -3 e' negativo: il campo ammette solo valori positivi"));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST002005"));
+        }
+        EXPECT_EQ(rifiutato, caso.rifiutato);
+        if (!rifiutato)
+            EXPECT_EQ(fatto, caso.fatto);
+        EXPECT_EQ(stato.ImportoFormattato, q(caso.formattato));
+        const auto e = correnti();
+        if (!caso.scritto) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, QStringLiteral("ST002005"));
+        EXPECT_EQ(e[0].second, q(caso.scritto));
     }
 }
 
@@ -605,6 +847,69 @@ TEST_F(Codifica, CalcImportiTroncaVersoIlBassoENonTagliaMai)
     stato.FlagNonTroncati = 0;
     c.CALCIMPORTI(Money::fromDouble(1234.567), 11);
     EXPECT_EQ(stato.ImportoFormattato, QStringLiteral("       1234"));
+}
+
+// An amount of a layout entry of five positions, as records E, F and H
+// write it: in whole units (or with two decimals when asked), right-aligned
+// in its element; nothing for zero or less than one unit; refused when
+// negative or wider than its five positions, naming the element.
+TEST_F(Codifica, UnImportoDelTracciatoScriveLeSueUnitaORifiuta)
+{
+    static const tracciato::Voce voce{"7", "PROVAIMPORTO", tracciato::Tipo::Importo, 5};
+    const scrittura::VoceRisolta risolta(voce);
+    struct Caso {
+        const char *nome;
+        db::Value valore;
+        int nonTroncati;
+        const char *scritto;   // the element's 16 positions; nullptr: nothing written
+        int errore;            // 0: none
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"testo con decimali", db::Value(QStringLiteral("12345,67")), 0, "           12345", 0, nullptr},
+        {"numero", db::Value(99999.99), 0, "           99999", 0, nullptr},
+        {"uno", db::Value(QStringLiteral("1")), 0, "               1", 0, nullptr},
+        {"meno di un'unita", db::Value(QStringLiteral("0,50")), 0, nullptr, 0, nullptr},
+        {"zero", db::Value(0.0), 0, nullptr, 0, nullptr},
+        {"nullo", db::Value(), 0, nullptr, 0, nullptr},
+        {"piu largo", db::Value(123456.0), 0, nullptr, ErrValoreTroppoLungo,
+         "Il valore 123456 supera i 5 caratteri del campo"},
+        {"piu largo in testo", db::Value(QStringLiteral("100000")), 0, nullptr, ErrValoreTroppoLungo,
+         "Il valore 100000 supera i 5 caratteri del campo"},
+        {"negativo", db::Value(QStringLiteral("-5")), 0, nullptr, ErrValoreNonAmmesso,
+         "Il valore -5 e' negativo: il campo ammette solo valori positivi"},
+        {"negativo sotto l'unita", db::Value(-0.5), 0, nullptr, ErrValoreNonAmmesso,
+         "Il valore -1 e' negativo: il campo ammette solo valori positivi"},
+        {"due decimali", db::Value(QStringLiteral("12,34")), 1, "           12,34", 0, nullptr},
+        {"due decimali piu largo", db::Value(QStringLiteral("123,45")), 1, nullptr, ErrValoreTroppoLungo,
+         "Il valore 123,45 supera i 5 caratteri del campo"},
+        {"due decimali negativo", db::Value(QStringLiteral("-1,5")), 1, nullptr, ErrValoreNonAmmesso,
+         "Il valore -1,50 e' negativo: il campo ammette solo valori positivi"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        stato.FlagNonTroncati = caso.nonTroncati;
+        scrittura::NomeCampo nome;
+        nome.quadro = "ST";
+        try {
+            scrittura::scriviVoce(c, nome, 1, risolta, caso.valore, QStringLiteral("prova"));
+            EXPECT_EQ(caso.errore, 0);
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), caso.errore);
+            EXPECT_EQ(e.descrizione(), QString::fromLatin1(caso.messaggio));
+            EXPECT_EQ(e.campo(), QStringLiteral("ST001007"));
+            continue;
+        }
+        const auto e = correnti();
+        if (!caso.scritto) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, QStringLiteral("ST001007"));
+        EXPECT_EQ(e[0].second, QString::fromLatin1(caso.scritto));
+    }
 }
 
 TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
