@@ -57,6 +57,19 @@ protected:
         return e;
     }
     std::vector<std::pair<QString, QString>> correnti() const { return elementi(c.RecordCorrente()); }
+    // The current record holds the one element `codice` with the value
+    // `valore` (its 16 positions), or none when `valore` is null.
+    void unElemento(const QString &codice, const char *valore) const
+    {
+        const auto e = correnti();
+        if (!valore) {
+            EXPECT_TRUE(e.empty());
+            return;
+        }
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].first, codice);
+        EXPECT_EQ(e[0].second, q(valore));
+    }
 
     StatoInvio stato;
     DepositoLista deposito;
@@ -108,14 +121,7 @@ TEST_F(Codifica, OgniScrittoreDiCampoScriveOTaceSecondoIlSuoValore)
         stato.ImportoFormattato = QStringLiteral("x");
         QString valore = q(caso.valore);
         (c.*caso.scrittore)(2, QStringLiteral("5"), valore);
-        const auto e = correnti();
-        if (caso.atteso) {
-            ASSERT_EQ(e.size(), 1u);
-            EXPECT_EQ(e[0].first, QStringLiteral("ST002005"));
-            EXPECT_EQ(e[0].second, q(caso.atteso));
-        } else {
-            EXPECT_TRUE(e.empty());
-        }
+        unElemento(QStringLiteral("ST002005"), caso.atteso);
         EXPECT_EQ(valore, q(caso.restituito));
     }
 }
@@ -678,14 +684,7 @@ TEST_F(Codifica, GiornoMeseEMeseAnnoScrittiSeValidiAltrimentiRifiutati)
             EXPECT_EQ(e.campo(), QStringLiteral("ST003004"));
             continue;
         }
-        const auto e = correnti();
-        if (!caso.scritto) {
-            EXPECT_TRUE(e.empty());
-            continue;
-        }
-        ASSERT_EQ(e.size(), 1u);
-        EXPECT_EQ(e[0].first, QStringLiteral("ST003004"));
-        EXPECT_EQ(e[0].second, q(caso.scritto));
+        unElemento(QStringLiteral("ST003004"), caso.scritto);
     }
 }
 
@@ -767,14 +766,7 @@ TEST_F(Codifica, ImportoInteroScrittoComeLeSueCifre)
         if (!rifiutato)
             EXPECT_EQ(fatto, caso.fatto);
         EXPECT_EQ(stato.ImportoFormattato, q(caso.formattato));
-        const auto e = correnti();
-        if (!caso.scritto) {
-            EXPECT_TRUE(e.empty());
-            continue;
-        }
-        ASSERT_EQ(e.size(), 1u);
-        EXPECT_EQ(e[0].first, QStringLiteral("ST002005"));
-        EXPECT_EQ(e[0].second, q(caso.scritto));
+        unElemento(QStringLiteral("ST002005"), caso.scritto);
     }
 }
 
@@ -901,14 +893,7 @@ TEST_F(Codifica, UnImportoDelTracciatoScriveLeSueUnitaORifiuta)
             EXPECT_EQ(e.campo(), QStringLiteral("ST001007"));
             continue;
         }
-        const auto e = correnti();
-        if (!caso.scritto) {
-            EXPECT_TRUE(e.empty());
-            continue;
-        }
-        ASSERT_EQ(e.size(), 1u);
-        EXPECT_EQ(e[0].first, QStringLiteral("ST001007"));
-        EXPECT_EQ(e[0].second, QString::fromLatin1(caso.scritto));
+        unElemento(QStringLiteral("ST001007"), caso.scritto);
     }
 }
 

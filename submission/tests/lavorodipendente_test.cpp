@@ -489,6 +489,29 @@ TEST(QuadriLavoroDipendente, RecordVuotiNonScrivonoNulla)
     EXPECT_EQ(f.codici(), (QStringList{"DA001001"}));
 }
 
+// An encoder on a new record G of section DB of one declaration, its
+// formatted amount and work text at "prima".
+struct CodificaDB {
+    StatoInvio s;
+    DepositoLista d;
+    Codificatore c;
+    CodificaDB() : c(prepara(s), d)
+    {
+        c.NUOVORECORD();
+        s.ImportoFormattato = QStringLiteral("prima");
+        s.TestoLavoro = QStringLiteral("prima");
+    }
+    static StatoInvio &prepara(StatoInvio &s)
+    {
+        s.CodiceProduttore = QStringLiteral("12345678901");
+        s.preparaDichiarazioni(1);
+        s.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
+        s.TipoRecord = QStringLiteral("G");
+        s.QuadroCorrente = QStringLiteral("DB");
+        return s;
+    }
+};
+
 // A field stored as the number zero (what the template leaves in most
 // fields) is written by every kind exactly as the text "0" is: the same
 // element or none, the same answer, the formatted amount and the work text
@@ -503,19 +526,9 @@ TEST(QuadriLavoroDipendente, ZeroNumericoComeIlTestoZero)
         bool operator==(const Esito &) const = default;
     };
     auto scrivi = [](lavdip::Tipo tipo, const db::Value &v) {
-        StatoInvio s;
-        s.CodiceProduttore = QStringLiteral("12345678901");
-        s.preparaDichiarazioni(1);
-        s.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
-        s.TipoRecord = QStringLiteral("G");
-        s.QuadroCorrente = QStringLiteral("DB");
-        DepositoLista d;
-        Codificatore c(s, d);
-        c.NUOVORECORD();
-        s.ImportoFormattato = QStringLiteral("prima");
-        s.TestoLavoro = QStringLiteral("prima");
-        const bool scritto = lavdip::scrivi(c, 3, QStringLiteral("7"), v, tipo, 11, QStringLiteral("LDIP1_9"));
-        return Esito{scritto, c.RecordCorrente(), s.ImportoFormattato, s.TestoLavoro};
+        CodificaDB db;
+        const bool scritto = lavdip::scrivi(db.c, 3, QStringLiteral("7"), v, tipo, 11, QStringLiteral("LDIP1_9"));
+        return Esito{scritto, db.c.RecordCorrente(), db.s.ImportoFormattato, db.s.TestoLavoro};
     };
     int cambiati = 0;
     for (int k = int(lavdip::Tipo::Testo); k <= int(lavdip::Tipo::SottoUnEuro); ++k) {
@@ -564,16 +577,9 @@ TEST(QuadriLavoroDipendente, ImportiInUnitaIntere)
     };
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.nome);
-        StatoInvio s;
-        s.CodiceProduttore = QStringLiteral("12345678901");
-        s.preparaDichiarazioni(1);
-        s.iniziaDichiarazione(0, AZ, CFD.leftJustified(16));
-        s.TipoRecord = QStringLiteral("G");
-        s.QuadroCorrente = QStringLiteral("DB");
-        DepositoLista d;
-        Codificatore c(s, d);
-        c.NUOVORECORD();
-        s.ImportoFormattato = QStringLiteral("prima");
+        CodificaDB db;
+        StatoInvio &s = db.s;
+        Codificatore &c = db.c;
         try {
             const bool scritto = lavdip::scrivi(c, 3, QStringLiteral("7"), caso.valore, caso.tipo, 11, QString());
             ASSERT_EQ(caso.errore, 0);
