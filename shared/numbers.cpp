@@ -178,14 +178,11 @@ namespace {
 // made: blanks, a sign, digits (at most 16 after leading zeros), a comma
 // and its digits, blanks. False for any other text, which then takes the
 // full reading; true only where that reading gives the same cents.
-bool readPlainCents(QStringView t, std::int64_t &cents)
+bool readPlainCents(QStringView testo, std::int64_t &cents)
 {
+    const QStringView t = trimBlanks(testo);
     qsizetype i = 0;
-    qsizetype n = t.size();
-    while (i < n && t[i] == QLatin1Char(' '))
-        ++i;
-    while (n > i && t[n - 1] == QLatin1Char(' '))
-        --n;
+    const qsizetype n = t.size();
     bool negative = false;
     if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
         negative = t[i] == QLatin1Char('-');

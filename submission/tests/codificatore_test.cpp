@@ -34,13 +34,18 @@ class Codifica : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        stato.CodiceProduttore = QStringLiteral("12345678901");
-        stato.preparaDichiarazioni(1);
-        stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
-        stato.TipoRecord = QStringLiteral("E");
-        stato.QuadroCorrente = QStringLiteral("ST");
-        stato.NumeroModulo = 1;
+        prepara(stato);
         c.NUOVORECORDQUADRO();
+    }
+    // A declaration's record E of section ST, module 1.
+    static void prepara(StatoInvio &s)
+    {
+        s.CodiceProduttore = QStringLiteral("12345678901");
+        s.preparaDichiarazioni(1);
+        s.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        s.TipoRecord = QStringLiteral("E");
+        s.QuadroCorrente = QStringLiteral("ST");
+        s.NumeroModulo = 1;
     }
 
     // The elements of the record under construction (field code, value).
@@ -538,12 +543,7 @@ TEST_F(Codifica, OgniRecordChiusoHaISuoiElementiEPoiSpaziFinoAllaChiusura)
     const int elementi[] = {3, 1, 75, 0, 2, 40, 1};
     const auto prova = [&](auto &dep) {
         StatoInvio s;
-        s.CodiceProduttore = QStringLiteral("12345678901");
-        s.preparaDichiarazioni(1);
-        s.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
-        s.TipoRecord = QStringLiteral("E");
-        s.QuadroCorrente = QStringLiteral("ST");
-        s.NumeroModulo = 1;
+        prepara(s);
         Codificatore cod(s, dep);
         cod.NUOVORECORDQUADRO();
         std::vector<QString> attesi;
