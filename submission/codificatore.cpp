@@ -7,6 +7,8 @@
 #include "shared/tracciatob.h"
 #include "platform/win1252.h"
 
+#include <QVarLengthArray>
+
 #include <charconv>
 #include <cstring>
 
@@ -1087,34 +1089,37 @@ void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
 {
     // The record grows once and the element is written in place: the code,
     // then the value cut or filled with blanks to its 16 positions.
-    const qsizetype da = m_record.size();
-    m_record.resize(da + codice.size() + kLunghezzaValore);
-    QChar *d = std::copy(codice.begin(), codice.end(), m_record.data() + da);
+    QChar *d = posaCodice(codice);
     const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
     d = std::copy_n(valore16.begin(), n, d);
     std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
+}
+
+void Codificatore::apriElemento()
+{
+    if (m_record.isEmpty())
+        CHIUDIRECORD();   // no header yet: start one of the current kind
+    if (m_contaElementi > kMassimoElementi)
+        CHIUDIRECORD();
+}
+
+QChar *Codificatore::posaCodice(QStringView codice)
+{
+    const qsizetype da = m_record.size();
+    m_record.resize(da + codice.size() + kLunghezzaValore);
     ++m_contaElementi;
+    return std::copy(codice.begin(), codice.end(), m_record.data() + da);
 }
 
 QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
 {
-    if (m_record.isEmpty())
-        CHIUDIRECORD();   // no header yet: start one of the current kind
-    if (m_contaElementi > kMassimoElementi)
-        CHIUDIRECORD();
-    const QStringView c = codice.vista();
-    const qsizetype da = m_record.size();
-    m_record.resize(da + c.size() + kLunghezzaValore);
-    ++m_contaElementi;
-    return std::copy(c.begin(), c.end(), m_record.data() + da);
+    apriElemento();
+    return posaCodice(codice.vista());
 }
 
 void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
 {
-    if (m_record.isEmpty())
-        CHIUDIRECORD();   // no header yet: start one of the current kind
-    if (m_contaElementi > kMassimoElementi)
-        CHIUDIRECORD();
+    apriElemento();
     aggiungiUno(codice.vista(), valore16);
 }
 
@@ -1124,11 +1129,7 @@ void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &va
     // stand, with no copy of the text.
     QString convertito;
     const QString &testo = printableAsciiCapitals(valore) ? valore : (convertito = testoPerFile(valore, codice.testo()));
-    if (m_record.isEmpty())
-        CHIUDIRECORD();   // no header yet: start one of the current kind
-    if (m_contaElementi > kMassimoElementi)
-        CHIUDIRECORD();
-    aggiungiUno(codice.vista(), testo);
+    aggiungiStampabile(codice, testo);
     // The rest of a long text: "+" and 15 characters as they stand, under
     // the same field code, going on in the next record when this one fills.
     for (qsizetype da = kLunghezzaValore; da < testo.size(); da += kLunghezzaValore - 1) {
@@ -1283,11 +1284,10 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
             throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"),
                                  QStringLiteral("posizione %1").arg(posizione));
     }
-    // A slice of ordinary length is formed apart, with no text made for it,
-    // and copied into valore's room.
-    constexpr int kBreve = 128;
-    if ((testo || numero) && lunghezza > 0 && lunghezza <= kBreve) {
-        std::array<QChar, kBreve> f;
+    // The slice is formed apart (on the stack for any ordinary length), with
+    // no text made for it, and copied into valore's room.
+    if ((testo || numero) && lunghezza > 0) {
+        QVarLengthArray<QChar, 128> f(lunghezza);
         const QStringView t = trimBlanks(QStringView(valore));
         const qsizetype m = std::min<qsizetype>(t.size(), lunghezza);
         if (testo) {
@@ -1302,6 +1302,7 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
         valore.resize(lunghezza);
         std::copy_n(f.begin(), lunghezza, valore.data());
     } else if (testo) {
+        // No slice to form (a length of 0 or less).
         const QString testo = trimBlanks(valore);
         valore = testo.isEmpty() ? QString(lunghezza, QLatin1Char(' ')) : sinistra(testo, lunghezza);
     } else if (numero) {
@@ -1380,9 +1381,7 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     // Up to 15 digits the field writers' plain reading takes the text
     // CALCIMPORTI forms; a longer one goes their general way.
     constexpr std::int64_t kLimite = 1'000'000'000'000'000;
-    // The largest whole number not greater than the amount.
-    const std::int64_t centesimi = importo.cents();
-    const std::int64_t unita = centesimi / 100 - (centesimi % 100 < 0 ? 1 : 0);
+    const std::int64_t unita = importo.floorUnits();
     if (m_stato.FlagNonTroncati == 1 || unita <= -kLimite || unita >= kLimite)
         return false;
     // Zero writes nothing and leaves no formatted amount.
@@ -1390,39 +1389,20 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
         m_stato.svuotaImporto();
         return true;
     }
-    // At most 16 characters (a sign and 15 digits), formed from the right
-    // over the element's 16 blanks.
-    static constexpr std::array<char16_t, kLunghezzaValore> kSpazi = [] {
-        std::array<char16_t, kLunghezzaValore> a{};
-        a.fill(u' ');
-        return a;
-    }();
-    std::array<char16_t, kLunghezzaValore> allineato = kSpazi;
-    char16_t *const fine = allineato.data() + kLunghezzaValore;
-    char16_t *p = fine;
-    for (std::uint64_t u = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita); u != 0; u /= 10)
-        *--p = char16_t(u'0' + u % 10);
-    if (unita < 0)
-        *--p = u'-';
-    const qsizetype n = fine - p;
-    // The formatted amount is the same right-aligned text, in its own width.
-    QString &formattato = m_stato.ImportoFormattato;
-    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
-    if (formattato.size() != larghezza)
-        formattato.resize(larghezza);
-    QChar *f = formattato.data();
-    if (larghezza > kLunghezzaValore)
-        f = std::fill_n(f, larghezza - kLunghezzaValore, QLatin1Char(' '));
-    const qsizetype coda = std::min<qsizetype>(larghezza, kLunghezzaValore);
-    std::memcpy(static_cast<void *>(f), fine - coda, std::size_t(coda) * sizeof(QChar));
+    // The formatted amount as CALCIMPORTI leaves it, from the same digits
+    // (a sign and at most 15 of them).
+    char cifre[24];
+    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
+    formattaCifre(cifre, n, nspace);
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
-                                 .arg(QStringView(p, n)),
+                                 .arg(QLatin1StringView(cifre, n)),
                              codiceCampo(rigo, colonna).testo());
-    // Written straight into the record.
-    std::memcpy(static_cast<void *>(nuovoElemento(codiceCampo(rigo, colonna))), allineato.data(),
-                sizeof allineato);
+    // Written straight into the record, right-aligned in its 16 positions.
+    QChar *d = std::fill_n(nuovoElemento(codiceCampo(rigo, colonna)), kLunghezzaValore - n, QLatin1Char(' '));
+    for (qsizetype k = 0; k < n; ++k)
+        d[k] = QLatin1Char(cifre[k]);
     return true;
 }
 

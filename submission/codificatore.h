@@ -477,6 +477,11 @@ private:
     // Appends one or more elements for the field code and the value as the
     // file holds it (testoPerFile).
     void AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore);
+    // Room for one more element: the record started, or the full one closed.
+    void apriElemento();
+    // The element's code at the record's end, its 16 positions after it
+    // left to the caller to write.
+    QChar *posaCodice(QStringView codice);
     // One element: the code and the value's first 16 characters.
     void aggiungiUno(QStringView codice, QStringView valore16);
     // A new element of a value of 16 printable capitals, digits or blanks,
