@@ -4,6 +4,7 @@
 // place only while they are still as the program saw them: an Update over
 // a row another handle changed or deleted meanwhile writes nothing and
 // raises ErrDataChanged or ErrRecordDeleted.
+#include "ascii.h"
 #include "archiveinternal.h"
 
 #include <algorithm>
@@ -357,17 +358,8 @@ Value Cursor::field(int column, QString &room) const
     sqlite3_value *v = sqlite3_column_value(m_st, column);
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const qsizetype n = sqlite3_value_bytes(v);
-        // Widened as it is checked: a byte past ASCII leaves the text to
-        // QString::fromUtf8, as field() does.
-        room.resize(n);
-        QChar *d = room.data();
-        qsizetype i = 0;
-        while (i < n && static_cast<unsigned char>(p[i]) < 0x80) {
-            d[i] = QLatin1Char(p[i]);
-            ++i;
-        }
-        if (i == n)
+        // A byte past ASCII leaves the text to QString::fromUtf8, as field() does.
+        if (asciiInto(QByteArrayView(p, sqlite3_value_bytes(v)), room))
             return Value(room);
     }
     return detail::valueOf(v);

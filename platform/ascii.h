@@ -3,6 +3,7 @@
 // the suite writes, converted sixteen characters at a time: these run once
 // for each of tens of thousands of long records.
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #ifdef __SSE2__
@@ -10,6 +11,21 @@
 #endif
 
 namespace kv {
+
+// Widens the bytes into `text`, in the room it has, and returns true when
+// every byte is below 0x80 (the text then reads as their UTF-8 does).
+// Otherwise returns false and what `text` holds is of no use.
+inline bool asciiInto(QByteArrayView bytes, QString &text)
+{
+    text.resize(bytes.size());
+    QChar *d = text.data();
+    for (const char ch : bytes) {
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+        *d++ = QLatin1Char(ch);
+    }
+    return true;
+}
 
 // Writes the text to `out` one byte a character (text.size() bytes) and
 // returns true when every character is below 0x80. Otherwise returns false

@@ -1,6 +1,7 @@
 #include "generi.h"
 
 #include "shared/controllovalori.h"
+#include "shared/numbers.h"
 #include "platform/value.h"
 #include "shared/tracciatoau.h"
 #include "shared/tracciatob.h"
@@ -236,13 +237,7 @@ QByteArrayView senzaBianchi(QByteArrayView t)
             return t.sliced(prima, 16 - prima - dopo);
         }
     }
-    const char *inizio = t.data();
-    const char *fine = inizio + t.size();
-    while (inizio < fine && *inizio == ' ')
-        ++inizio;
-    while (fine > inizio && fine[-1] == ' ')
-        --fine;
-    return QByteArrayView(inizio, fine - inizio);
+    return trimBlankBytes(t);
 }
 
 QString testo(QByteArrayView t)

@@ -403,6 +403,13 @@ QByteArrayView trimTrailingBlanks(QByteArrayView text)
     return text;
 }
 
+QByteArrayView trimBlankBytes(QByteArrayView text)
+{
+    while (!text.isEmpty() && text.front() == ' ')
+        text = text.sliced(1);
+    return trimTrailingBlanks(text);
+}
+
 QString padLeftZeros(const QString &text, int width)
 {
     return padLeftZeros(QStringView(text), width);

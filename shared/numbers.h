@@ -124,6 +124,8 @@ QStringView trimBlanks(QStringView text);
 // compare it.
 QStringView trimTrailingBlanks(QStringView text);
 QByteArrayView trimTrailingBlanks(QByteArrayView text);
+// The bytes without the blanks at either end.
+QByteArrayView trimBlankBytes(QByteArrayView text);
 
 // The trimmed text with zeros on the left, keeping its last `width`
 // characters: ("7", 2) gives "07", ("1234", 3) "234", ("", 3) "000".

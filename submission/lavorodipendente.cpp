@@ -202,12 +202,7 @@ std::optional<QByteArrayView> ScrittoreLavoroDipendente::Riga::asciiSenzaSpazi(c
         if (static_cast<unsigned char>(ch) >= 0x80)
             return std::nullopt;
     // Blanks only: the same as trimBlanks of the text.
-    qsizetype da = 0, a = b->size();
-    while (da < a && (*b)[da] == ' ')
-        ++da;
-    while (a > da && (*b)[a - 1] == ' ')
-        --a;
-    return b->sliced(da, a - da);
+    return trimBlankBytes(*b);
 }
 
 db::Value ScrittoreLavoroDipendente::Riga::operator[](const QString &nome) const

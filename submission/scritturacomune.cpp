@@ -1,5 +1,7 @@
 #include "scritturacomune.h"
 
+#include "platform/ascii.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -202,27 +204,6 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     }
 }
 
-namespace {
-
-// The bytes of a text field as field() gives its text, into `testo` (its
-// room kept from field to field) when they are plain ASCII; false for any
-// other text.
-bool testoAscii(QByteArrayView b, QString &testo)
-{
-    // Widened as it is checked: a byte past ASCII leaves `testo` to the
-    // next field.
-    testo.resize(b.size());
-    QChar *d = testo.data();
-    for (const char ch : b) {
-        if (static_cast<unsigned char>(ch) >= 0x80)
-            return false;
-        *d++ = QLatin1Char(ch);
-    }
-    return true;
-}
-
-} // namespace
-
 void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
                  const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati)
 {
@@ -234,7 +215,7 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     // Any field but an amount holds a text nearly always: taken as one
     // first. An amount is most often a number, or nothing at all.
     thread_local QString testo;
-    if (tipo != Tipo::Importo && f.text && testoAscii(*f.text, testo)) {
+    if (tipo != Tipo::Importo && f.text && asciiInto(*f.text, testo)) {
         scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
         return;
     }
@@ -251,7 +232,7 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
             return;
     }
-    if (tipo == Tipo::Importo && f.text && testoAscii(*f.text, testo)) {
+    if (tipo == Tipo::Importo && f.text && asciiInto(*f.text, testo)) {
         scriviVoce(c, campo, rigo, voce, db::Value(testo), testoFisso, accettati);
         return;
     }
@@ -261,7 +242,7 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
 void testoDelCampo(const db::Cursor &righe, int colonna, QString &testo)
 {
     const std::optional<QByteArrayView> b = righe.textBytes(colonna);
-    if (!b || !testoAscii(*b, testo))
+    if (!b || !asciiInto(*b, testo))
         testo = righe.field(colonna).toText();
 }
 
