@@ -60,10 +60,7 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
             if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
             for (const VoceST &v : riga) {
-                if (v.indice >= 0)
-                    scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, kTestoQuadroST, &accettati);
-                else
-                    scriviVoce(c, campo, rigo, *v.voce, righe.field(v.voce->campo), kTestoQuadroST, &accettati);
+                scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, kTestoQuadroST, &accettati);
                 // The period's work text lasts until the events are written.
                 if (v.periodo)
                     s.TestoLavoro.clear();

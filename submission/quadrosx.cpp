@@ -55,10 +55,7 @@ struct Colonne {
     void scrivi(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const db::Cursor &righe, size_t k,
                 Accettati &accettati) const
     {
-        if (indici[k] >= 0)
-            scriviCampo(c, campo, rigo, voci[k].voce, righe, indici[k], kTestoQuadroSX, &accettati);
-        else
-            scriviVoce(c, campo, rigo, voci[k].voce, righe.field(voci[k].voce.campo), kTestoQuadroSX, &accettati);
+        scriviCampo(c, campo, rigo, voci[k].voce, righe, indici[k], kTestoQuadroSX, &accettati);
     }
     const std::vector<VoceSX> &voci;
     std::vector<int> indici;

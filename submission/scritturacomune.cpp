@@ -209,6 +209,12 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
 {
     using tracciato::Tipo;
     using Contenuto = db::Cursor::Content;
+    // A field the selection lacks is asked for by name, which names it in
+    // the failure.
+    if (colonna < 0) {
+        scriviVoce(c, campo, rigo, voce, righe.field(voce.campo), testoFisso, accettati);
+        return;
+    }
     const Tipo tipo = voce.voce->tipo;
     // The field looked at once: what it holds, and its bytes when a text.
     const db::Cursor::Look f = righe.look(colonna);

@@ -119,7 +119,8 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
 // an amount that is Null or 0 writes nothing, nor does a Null field whose
 // values are not checked (bar a date's or month's, which leaves the work
 // text empty); a text of plain ASCII is read into one text reused from
-// field to field. Every field of a writer's walk passes here.
+// field to field; `colonna` below 0 (a field the selection lacks) reads it
+// by its name. Every field of a writer's walk passes here.
 void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
                  const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati = nullptr);
 
