@@ -1,5 +1,6 @@
 #include "quadrilavdip.h"
 
+#include "scritturacomune.h"
 #include "shared/numbers.h"
 
 #include <charconv>
@@ -101,10 +102,8 @@ QString &unione(Codificatore &c, const db::Value &v, std::initializer_list<std::
 {
     const QString *proprio = std::get_if<QString>(&v.raw());
     const QString altro = proprio ? QString() : v.toText();
-    const QStringView testo(proprio ? *proprio : altro);
     QString &t = c.testoDaScrivere();
-    for (const auto &[da, quanti] : pezzi)
-        t.append(testo.mid(da, quanti));
+    scrittura::unisci(proprio ? *proprio : altro, pezzi, t);
     return t;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ascii.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -65,36 +67,26 @@ QString meseAnno(const QString &aaaamm)
     return t;
 }
 
-namespace {
-
-// Up to `n` characters of `t` from `da`, none past its end.
-QStringView pezzo(QStringView t, qsizetype da, qsizetype n)
+void unisci(QStringView testo, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi, QString &unito)
 {
-    return da >= t.size() ? QStringView() : t.sliced(da, std::min(n, t.size() - da));
+    // Joined apart first: `unito` may share its characters with `testo`.
+    QVarLengthArray<QChar, 16> t;
+    for (const auto &[da, quanti] : pezzi) {
+        const QStringView p = testo.mid(da, quanti);
+        t.append(p.data(), p.size());
+    }
+    unito.resize(t.size());
+    std::copy(t.begin(), t.end(), unito.data());
 }
-
-// The pieces one after the other into `testo` (which none of them lies in
-// once copied apart).
-void componi(std::initializer_list<QStringView> pezzi, QString &testo)
-{
-    std::array<QChar, 8> t;
-    qsizetype n = 0;
-    for (const QStringView p : pezzi)
-        n = std::copy(p.begin(), p.end(), t.begin() + n) - t.begin();
-    testo.resize(n);
-    std::copy_n(t.begin(), n, testo.data());
-}
-
-} // namespace
 
 void dataGiornoPrima(QStringView aaaammgg, QString &testo)
 {
-    componi({pezzo(aaaammgg, 6, 2), pezzo(aaaammgg, 4, 2), pezzo(aaaammgg, 0, 4)}, testo);
+    unisci(aaaammgg, {{6, 2}, {4, 2}, {0, 4}}, testo);
 }
 
 void meseAnno(QStringView aaaamm, QString &testo)
 {
-    componi({pezzo(aaaamm, 4, 2), pezzo(aaaamm, 0, 4)}, testo);
+    unisci(aaaamm, {{4, 2}, {0, 4}}, testo);
 }
 
 QString chiave16(const QString &codice)

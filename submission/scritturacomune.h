@@ -13,8 +13,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kv::invio::scrittura {
@@ -55,8 +57,11 @@ std::int64_t intero(const db::Value &v, const QString &testoFisso, const NomeCam
 // "YYYYMMDD" as "DDMMYYYY" and "YYYYMM" as "MMYYYY", by character places.
 QString dataGiornoPrima(const QString &aaaammgg);
 QString meseAnno(const QString &aaaamm);
-// The same into `testo`, in the room it has: a writer forms one for every
-// date it writes.
+// The pieces (start, length) of `testo`, each cut where the text ends, one
+// after the other into `unito`, in the room it has.
+void unisci(QStringView testo, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi, QString &unito);
+// dataGiornoPrima and meseAnno into `testo`, in the room it has: a writer
+// forms one for every date it writes.
 void dataGiornoPrima(QStringView aaaammgg, QString &testo);
 void meseAnno(QStringView aaaamm, QString &testo);
 
