@@ -77,12 +77,14 @@ inline double baseline(db::Database &db, std::initializer_list<const char *> tab
                     letti += q->field(i).toText().size();
         }
     }
+    // The lines written about a megabyte a call, as the raw floor writes
+    // them: a write a line through a small buffer would pad the baseline.
     QFile f(file);
-    f.open(QIODevice::WriteOnly);
-    const QByteArray riga = QByteArray(1898, 'X') + "\r\n";
-    for (std::int64_t i = 0; i < g.record + 2 * g.esito.file.file.size(); ++i)
-        f.write(riga);
-    f.flush();
+    f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    constexpr std::int64_t kRighe = 512;
+    const QByteArray righe = (QByteArray(1898, 'X') + "\r\n").repeated(kRighe);
+    for (std::int64_t i = g.record + 2 * g.esito.file.file.size(); i > 0; i -= kRighe)
+        f.write(righe.constData(), std::min(i, kRighe) * 1900);
     f.close();
     if (processore)
         *processore = secondiProcessore() - cpu;
