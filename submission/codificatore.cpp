@@ -1389,20 +1389,38 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
         m_stato.svuotaImporto();
         return true;
     }
-    // The formatted amount as CALCIMPORTI leaves it, from the same digits
-    // (a sign and at most 15 of them).
-    char cifre[24];
-    const qsizetype n = std::to_chars(std::begin(cifre), std::end(cifre), unita).ptr - cifre;
-    formattaCifre(cifre, n, nspace);
+    // The element's 16 positions, the digits (a sign and at most 15 of
+    // them) right-aligned in blanks: formed once, then copied whole into
+    // the formatted amount and the record, as every written amount of a
+    // certification passes here.
+    static_assert(kLunghezzaValore == 16);
+    char16_t campo[kLunghezzaValore];
+    std::fill_n(campo, kLunghezzaValore, u' ');
+    std::uint64_t resto = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita);
+    qsizetype n = 0;
+    do {
+        campo[kLunghezzaValore - 1 - n++] = char16_t(u'0' + resto % 10);
+        resto /= 10;
+    } while (resto != 0);
+    if (unita < 0)
+        campo[kLunghezzaValore - 1 - n++] = u'-';
+    const QStringView cifre(campo + (kLunghezzaValore - n), n);
+    // The formatted amount as CALCIMPORTI leaves it, from the same digits.
+    QString &formattato = m_stato.ImportoFormattato;
+    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+    if (formattato.size() != larghezza)
+        formattato.resize(larghezza);
+    if (larghezza <= kLunghezzaValore)
+        std::copy_n(campo + (kLunghezzaValore - larghezza), larghezza, reinterpret_cast<char16_t *>(formattato.data()));
+    else
+        std::copy(cifre.begin(), cifre.end(), std::fill_n(formattato.data(), larghezza - n, QLatin1Char(' ')));
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
-                                 .arg(QLatin1StringView(cifre, n)),
+                                 .arg(cifre),
                              codiceCampo(rigo, colonna).testo());
-    // Written straight into the record, right-aligned in its 16 positions.
-    QChar *d = std::fill_n(nuovoElemento(codiceCampo(rigo, colonna)), kLunghezzaValore - n, QLatin1Char(' '));
-    for (qsizetype k = 0; k < n; ++k)
-        d[k] = QLatin1Char(cifre[k]);
+    // Written straight into the record.
+    std::copy_n(campo, kLunghezzaValore, reinterpret_cast<char16_t *>(nuovoElemento(codiceCampo(rigo, colonna))));
     return true;
 }
 

@@ -100,6 +100,11 @@ QString colonnaDi(const char *c)
     const QString &quadro = c.stato().QuadroCorrente;
     if (campo.quadro.constData() != quadro.constData() && campo.quadro != quadro)
         campo.quadro = quadro;
+    // An amount stored as a number, as most are, needs neither a Value nor
+    // the general writer; one with a catalogue entry is checked as a Value.
+    if ((tipo == lavdip::Tipo::Importo || tipo == lavdip::Tipo::ImportoConSegno) && !cv.catalogo)
+        if (const std::optional<double> numero = riga.numero(cv))
+            return lavdip::scriviImporto(c, rigo, cv.colonna, *numero, tipo, larghezza);
     thread_local QString testo;
     return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo);
 }

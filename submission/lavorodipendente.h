@@ -115,6 +115,14 @@ public:
                 mancante(campo.nome);
             return m_righe->field(campo.indice, testo);
         }
+        // The field as a number when the archive holds one (a whole number
+        // as its double), nullopt for text and Null: amounts are read so.
+        std::optional<double> numero(const CampoVoce &campo) const
+        {
+            if (campo.indice < 0 || campo.indice >= m_righe->columnCount()) [[unlikely]]
+                mancante(campo.nome);
+            return m_righe->number(campo.indice);
+        }
         // The field's bytes when it holds a text of ASCII characters only
         // (what a key or a code holds), with no blank at either end; nullopt
         // for any other value, to be read whole. Valid until the walk moves.

@@ -139,24 +139,29 @@ bool zero(Codificatore &c, Money m)
     return true;
 }
 
+// The amount of an Importo (CAMPOPOSITIVO) or, `conSegno`, of an
+// ImportoConSegno (CAMPONONZERO).
+void importoDa(Codificatore &c, std::int64_t rigo, const QString &colonna, Money m, int larghezza, bool conSegno)
+{
+    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, conSegno))
+        return;
+    c.CALCIMPORTI(m, larghezza);
+    if (conSegno)
+        c.CAMPONONZERO(rigo, colonna, c.importoDaScrivere());
+    else
+        c.CAMPOPOSITIVO(rigo, colonna, c.importoDaScrivere());
+}
+
 void importo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
              const QString &campo)
 {
-    const Money m = importoDi(v, campo);
-    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, false))
-        return;
-    c.CALCIMPORTI(m, larghezza);
-    c.CAMPOPOSITIVO(rigo, colonna, c.importoDaScrivere());
+    importoDa(c, rigo, colonna, importoDi(v, campo), larghezza, false);
 }
 
 void importoConSegno(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
                      const QString &campo)
 {
-    const Money m = importoDi(v, campo);
-    if (zero(c, m) || c.scriviImportoIntero(rigo, colonna, m, larghezza, true))
-        return;
-    c.CALCIMPORTI(m, larghezza);
-    c.CAMPONONZERO(rigo, colonna, c.importoDaScrivere());
+    importoDa(c, rigo, colonna, importoDi(v, campo), larghezza, true);
 }
 
 // Whole units, halves up; with two decimals the whole units in that form.
@@ -333,6 +338,15 @@ bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, co
     const qsizetype prima = c.RecordCorrente().size();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;
     scrittura(c, rigo, colonna, v, larghezza, campo);
+    return c.RecordCorrente().size() != prima || c.stato().ContatoreServizio != servizioPrima;
+}
+
+bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, double numero, Tipo tipo, int larghezza)
+{
+    const qsizetype prima = c.RecordCorrente().size();
+    const std::int64_t servizioPrima = c.stato().ContatoreServizio;
+    // What importoDi gives for a stored number.
+    importoDa(c, rigo, colonna, Money::fromDouble(numero), larghezza, tipo == Tipo::ImportoConSegno);
     return c.RecordCorrente().size() != prima || c.stato().ContatoreServizio != servizioPrima;
 }
 

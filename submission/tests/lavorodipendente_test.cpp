@@ -575,25 +575,33 @@ TEST(QuadriLavoroDipendente, ImportiInUnitaIntere)
         {"con segno sotto un euro", Tipo::ImportoConSegno, 0.5, nullptr, "", 0},
         {"con segno positivo", Tipo::ImportoConSegno, 42.42, "              42", "         42", 0},
     };
+    // Each case through the general writer and, for a stored number, through
+    // the writer of amounts held as numbers: both as the format wants them.
     for (const Caso &caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        CodificaDB db;
-        StatoInvio &s = db.s;
-        Codificatore &c = db.c;
-        try {
-            const bool scritto = lavdip::scrivi(c, 3, QStringLiteral("7"), caso.valore, caso.tipo, 11, QString());
-            ASSERT_EQ(caso.errore, 0);
-            EXPECT_EQ(scritto, caso.elemento != nullptr);
-            const QString elementi = c.RecordCorrente().mid(kLunghezzaTesta);
-            EXPECT_EQ(elementi, caso.elemento ? QStringLiteral("DB003007") + QString::fromLatin1(caso.elemento)
-                                              : QString());
-            EXPECT_EQ(s.ImportoFormattato, QString::fromLatin1(caso.formattato));
-        } catch (const ErroreCodifica &e) {
-            ASSERT_NE(caso.errore, 0) << e.descrizione().toStdString();
-            EXPECT_EQ(e.numero(), caso.errore);
-            EXPECT_EQ(e.campo(), QStringLiteral("DB003007"));
-            EXPECT_TRUE(e.descrizione().contains(QStringLiteral("negativo"))) << e.descrizione().toStdString();
-            EXPECT_EQ(c.RecordCorrente().size(), kLunghezzaTesta);
+        for (const bool dalNumero : {false, true}) {
+            if (dalNumero && !caso.valore.isNumber())
+                continue;
+            SCOPED_TRACE(std::string(caso.nome) + (dalNumero ? " (dal numero)" : ""));
+            CodificaDB db;
+            StatoInvio &s = db.s;
+            Codificatore &c = db.c;
+            try {
+                const bool scritto =
+                    dalNumero ? lavdip::scriviImporto(c, 3, QStringLiteral("7"), caso.valore.toDouble(), caso.tipo, 11)
+                              : lavdip::scrivi(c, 3, QStringLiteral("7"), caso.valore, caso.tipo, 11, QString());
+                ASSERT_EQ(caso.errore, 0);
+                EXPECT_EQ(scritto, caso.elemento != nullptr);
+                const QString elementi = c.RecordCorrente().mid(kLunghezzaTesta);
+                EXPECT_EQ(elementi, caso.elemento ? QStringLiteral("DB003007") + QString::fromLatin1(caso.elemento)
+                                                  : QString());
+                EXPECT_EQ(s.ImportoFormattato, QString::fromLatin1(caso.formattato));
+            } catch (const ErroreCodifica &e) {
+                ASSERT_NE(caso.errore, 0) << e.descrizione().toStdString();
+                EXPECT_EQ(e.numero(), caso.errore);
+                EXPECT_EQ(e.campo(), QStringLiteral("DB003007"));
+                EXPECT_TRUE(e.descrizione().contains(QStringLiteral("negativo"))) << e.descrizione().toStdString();
+                EXPECT_EQ(c.RecordCorrente().size(), kLunghezzaTesta);
+            }
         }
     }
 }
