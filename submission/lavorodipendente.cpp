@@ -715,11 +715,17 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         const std::span<const Voce> db1 = lavdip::tabellaDB1();
         const auto [campiDb1, contenutiDb1] = campi(db1, 1);
         for (size_t i = 0; i < db1.size(); ++i) {
+            // A Null is passed over whoever it is for, with nothing done:
+            // told first, as a third of the fields hold one.
+            const db::Cursor::Content contenuto = contenutiDb1[i];
+            if (contenuto == db::Cursor::Content::Null)
+                continue;
             const Voce &v = db1[i];
-            const CampoVoce &cv = campiDb1[i];
             if (v.quando == Quando::Primo && s.RigoCorrente != 1)
                 continue;
             if (v.quando == Quando::OgniNonErede && erede)
+                continue;
+            if (lavdip::passatoOltre(c, contenuto, v.tipo))
                 continue;
             std::int64_t rigo = s.RigoCorrente;
             switch (v.rigo) {
@@ -729,7 +735,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            scriviVoce(c, campo, r1, v, cv, contenutiDb1[i], rigo);
+            scriviCampoLetto(c, campo, r1, campiDb1[i], v.tipo, v.larghezza, rigo);
         }
     });
 }
