@@ -5,6 +5,8 @@
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -180,6 +182,66 @@ const QString &nomeLdip3(int n)
         return v;
     }();
     return nomi.at(size_t(n));
+}
+
+// The fields of table `k` (0 PERCETTORI, 1-4 QUADROLDIP1-4) the walk and
+// the quadro writers read, in capitals: those of its layout tables, the key
+// the walk compares, and what LAVDIPENDENTE1 and 3 read besides.
+QSet<QString> campiDellaTabella(int k)
+{
+    QSet<QString> nomi{QStringLiteral("CFP")};
+    const auto aggiungi = [&](std::span<const Voce> voci) {
+        for (const Voce &v : voci)
+            if (v.campo)
+                nomi.insert(QString::fromLatin1(v.campo).toUpper());
+    };
+    switch (k) {
+    case 0:
+        aggiungi(lavdip::tabellaDA());
+        nomi.insert(QStringLiteral("PERC_11"));
+        break;
+    case 1:
+        aggiungi(lavdip::tabellaDB1());
+        nomi.insert(QStringLiteral("CFS"));
+        nomi.insert(QStringLiteral("CFD"));
+        break;
+    case 2:
+        aggiungi(lavdip::tabellaDB2());
+        break;
+    case 3:
+        for (const auto tabella : {lavdip::tabellaDCSezione1a(), lavdip::tabellaDCSezione1b(), lavdip::tabellaDCSezione3(),
+                                   lavdip::tabellaDCSezione4(), lavdip::tabellaDCInpdap(), lavdip::tabellaDCInail()})
+            aggiungi(tabella);
+        // Read by number: section 2, the collaboration amounts, the months.
+        for (int n = 0; n < 128; ++n)
+            nomi.insert(nomeLdip3(n).toUpper());
+        break;
+    case 4:
+        aggiungi(lavdip::tabellaDD());
+        break;
+    }
+    if (k > 0)
+        nomi.insert(QStringLiteral("SEQ"));
+    return nomi;
+}
+
+// The selection list of the fields of `tutte` (KV_TROVATA, then the table's
+// fields as r.*) that the writers of table `k` read, in the table's order.
+QString campiLetti(const db::Cursor &tutte, int k)
+{
+    const QSet<QString> letti = campiDellaTabella(k);
+    QString elenco;
+    for (int i = 0; i < tutte.columnCount(); ++i) {
+        const QString nome = tutte.columnName(i);
+        if (i == 0 || !letti.contains(nome.toUpper()))
+            continue;
+        if (!elenco.isEmpty())
+            elenco += QLatin1String(", ");
+        elenco += QLatin1String("r.\"") + QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                  QLatin1Char('"');
+    }
+    // A table with none of them keeps its row id alone.
+    return elenco.isEmpty() ? QStringLiteral("r.rowid") : elenco;
 }
 
 } // namespace
@@ -501,12 +563,18 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
                                           : QStringLiteral("r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS");
             const QString chiave = k == 0 ? QStringLiteral(" AND r.CFP = t.CFP")
                                           : QStringLiteral(" AND r.CFP = t.CFP AND r.SEQ = t.SEQ");
-            const QString da = QStringLiteral("SELECT r.rowid AS KV_TROVATA, r.* FROM TABAPPOSTAMPA t JOIN %1 r ON %2")
-                                   .arg(nome, gruppo);
-            t.righe = db.openCursor(da + QStringLiteral(" WHERE t.rowid = ?1 ORDER BY r.CFP") +
-                                    (k == 0 ? QString() : QStringLiteral(", r.SEQ")),
-                                    {db::Value(std::int64_t(0))});
-            t.ricerca = db.openCursor(da + chiave + QStringLiteral(" WHERE t.rowid = ?1"), {db::Value(std::int64_t(0))});
+            const QString da = QStringLiteral("SELECT r.rowid AS KV_TROVATA, %3 FROM TABAPPOSTAMPA t JOIN %1 r ON %2");
+            const QString ordine = QStringLiteral(" WHERE t.rowid = ?1 ORDER BY r.CFP") +
+                                   (k == 0 ? QString() : QStringLiteral(", r.SEQ"));
+            // The table's fields as the archive has them, then only those the
+            // writers read: the engine hands over every field selected, and a
+            // certification's rows are wide.
+            t.righe = db.openCursor(da.arg(nome, gruppo, QStringLiteral("r.*")) + ordine, {db::Value(std::int64_t(0))});
+            t.righe->stop();
+            const QString letti = campiLetti(*t.righe, k);
+            t.righe = db.openCursor(da.arg(nome, gruppo, letti) + ordine, {db::Value(std::int64_t(0))});
+            t.ricerca = db.openCursor(da.arg(nome, gruppo, letti) + chiave + QStringLiteral(" WHERE t.rowid = ?1"),
+                                      {db::Value(std::int64_t(0))});
             t.righe->stop();
             t.ricerca->stop();
             t.colonnaCfp = t.righe->columnIndex(QStringLiteral("CFP"));
