@@ -329,15 +329,33 @@ bool Cursor::isZero(int column) const
 
 void Cursor::contents(std::span<const int> columns, Content *out) const
 {
-    const int n = int(m_names.size());
     if (!m_onRow || !isOpen()) {
         checkOpen();
         raise(ErrNoCurrentRecord);
     }
-    for (const int column : columns) {
-        if (column < 0 || column >= n) [[unlikely]]
-            columnFailed(column);
-        *out++ = contentOf(sqlite3_column_value(m_st, column));
+    // Called for hundreds of fields a row: the statement, the bounds and
+    // the place in `columns` kept at hand, one test of a column's range.
+    sqlite3_stmt *const st = m_st;
+    const unsigned n = unsigned(m_names.size());
+    for (const int *c = columns.data(), *const end = c + columns.size(); c != end; ++c, ++out) {
+        if (unsigned(*c) >= n) [[unlikely]]
+            columnFailed(*c);
+        sqlite3_value *const v = sqlite3_column_value(st, *c);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            *out = Content::Null;
+            break;
+        case SQLITE_FLOAT:
+            // Exactly zero, -0 too.
+            *out = sqlite3_value_double(v) == 0.0 ? Content::Zero : Content::Other;
+            break;
+        case SQLITE_INTEGER:
+            *out = sqlite3_value_int64(v) == 0 ? Content::Zero : Content::Other;
+            break;
+        default:
+            *out = Content::Other;
+            break;
+        }
     }
 }
 
