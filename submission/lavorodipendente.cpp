@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -338,12 +340,18 @@ struct ScrittoreLavoroDipendente::Letture {
         std::vector<int> colonne;
         std::vector<qsizetype> mancanti;
         std::vector<db::Cursor::Content> contenuti;
-        void risolto()
+        // What the number 0 does for each entry's kind (Campi).
+        std::vector<unsigned char> zeroScritto, zeroAzzera;
+        // `tipi`: the kind of each entry.
+        void risolto(const std::vector<Tipo> &tipi)
         {
             for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
                 colonne.push_back(std::max(campi[size_t(i)].indice, 0));
                 if (campi[size_t(i)].indice < 0)
                     mancanti.push_back(i);
+                const lavdip::Zero z = lavdip::zeroDi(tipi[size_t(i)]);
+                zeroScritto.push_back(z == lavdip::Zero::Scritto);
+                zeroAzzera.push_back(z == lavdip::Zero::PassatoAzzerando);
             }
             contenuti.resize(campi.size());
         }
@@ -358,7 +366,7 @@ struct ScrittoreLavoroDipendente::Letture {
     std::vector<Piano> piani;
     // The fields of DC section 2, row after row, each under its element's
     // column.
-    Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}};
+    Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}, {}, {}};
 };
 
 const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() const
@@ -374,14 +382,17 @@ ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<cons
     const Riga &r = riga(k);
     for (Letture::Piano &p : m_letture->piani)
         if (p.voci == voci.data() && p.tabella == k)
-            return {p.campi.data(), p.leggi(r)};
-    Letture::Piano p{voci.data(), k, {}, {}, {}, {}};
+            return {p.campi.data(), p.leggi(r), p.zeroScritto.data(), p.zeroAzzera.data()};
+    Letture::Piano p{voci.data(), k, {}, {}, {}, {}, {}, {}};
     const Tabella &t = m_letture->tabelle[size_t(k)];
-    for (const Voce &v : voci)
+    std::vector<Tipo> tipi;
+    for (const Voce &v : voci) {
         p.campi.push_back(t.campo(QString::fromLatin1(v.campo), colonnaDi(v.colonna)));
-    p.risolto();
+        tipi.push_back(v.tipo);
+    }
+    p.risolto(tipi);
     Letture::Piano &nuovo = m_letture->piani.emplace_back(std::move(p));
-    return {nuovo.campi.data(), nuovo.leggi(r)};
+    return {nuovo.campi.data(), nuovo.leggi(r), nuovo.zeroScritto.data(), nuovo.zeroAzzera.data()};
 }
 
 // The work list's statement, prepared at the run's first declaration.
@@ -589,11 +600,14 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         const Tabella &ldip3 = letture->tabelle[3];
         for (int n = 0; n < int(letture->ldip3.size()); ++n)
             letture->ldip3[size_t(n)] = ldip3.campo(nomeLdip3(n), QString());
+        std::vector<Tipo> tipiSezione2;
         for (int k = 1; k <= 4; ++k)
-            for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2())
+            for (const lavdip::VoceSezione2 &v : lavdip::tabellaDCSezione2()) {
                 letture->sezione2Piano.campi.push_back(
                     ldip3.campo(nomeLdip3(v.primoCampo + 9 * (k - 1)), QString::number(v.colonna)));
-        letture->sezione2Piano.risolto();
+                tipiSezione2.push_back(v.tipo);
+            }
+        letture->sezione2Piano.risolto(tipiSezione2);
         m_letture = std::move(letture);
     }
     pulizia.letture = m_letture.get();
@@ -775,26 +789,25 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         const bool erede = trovato && tipoErede();
         if (NCERTPERC == 1 && trovato) {
             const std::span<const Voce> da = lavdip::tabellaDA();
-            const auto [cv, contenuti] = campi(da, 0);
-            for (size_t i = 0; i < da.size(); ++i)
-                scriviVoce(c, campo, rp, da[i], cv[i], contenuti[i], s.RigoCorrente);
+            const Campi f = campi(da, 0);
+            lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, da.size(), [&](size_t i) {
+                scriviCampoLetto(c, campo, rp, f.campi[i], da[i].tipo, da[i].larghezza, s.RigoCorrente);
+            });
         }
         s.QuadroCorrente = QStringLiteral("DB");
         const std::span<const Voce> db1 = lavdip::tabellaDB1();
-        const auto [campiDb1, contenutiDb1] = campi(db1, 1);
-        for (size_t i = 0; i < db1.size(); ++i) {
-            // A Null is passed over whoever it is for, with nothing done:
-            // told first, as a third of the fields hold one.
-            const db::Cursor::Content contenuto = contenutiDb1[i];
-            if (contenuto == db::Cursor::Content::Null)
-                continue;
+        const Campi f = campi(db1, 1);
+        // The rows written only with the first certification, or only for a
+        // payee that is not an heir, are left out when they do not apply.
+        QVarLengthArray<unsigned char, 128> attivi;
+        const bool tutti = s.RigoCorrente == 1 && !erede;
+        if (!tutti)
+            for (const Voce &v : db1)
+                attivi.append(!(v.quando == Quando::Primo && s.RigoCorrente != 1) &&
+                              !(v.quando == Quando::OgniNonErede && erede));
+        lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, tutti ? nullptr : attivi.data(), db1.size(),
+                       [&](size_t i) {
             const Voce &v = db1[i];
-            if (v.quando == Quando::Primo && s.RigoCorrente != 1)
-                continue;
-            if (v.quando == Quando::OgniNonErede && erede)
-                continue;
-            if (lavdip::passatoOltre(c, contenuto, v.tipo))
-                continue;
             std::int64_t rigo = s.RigoCorrente;
             switch (v.rigo) {
             case Rigo::DB1: rigo = RIGODB1; break;
@@ -803,8 +816,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             case Rigo::DB4: rigo = RIGODB4; break;
             default: break;
             }
-            scriviCampoLetto(c, campo, r1, campiDb1[i], v.tipo, v.larghezza, rigo);
-        }
+            scriviCampoLetto(c, campo, r1, f.campi[i], v.tipo, v.larghezza, rigo);
+        });
     });
 }
 
@@ -818,9 +831,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         const Riga &r2 = riga(2);
         s.QuadroCorrente = QStringLiteral("DB");
         const std::span<const Voce> db2 = lavdip::tabellaDB2();
-        const auto [cv, contenuti] = campi(db2, 2);
-        for (size_t i = 0; i < db2.size(); ++i)
-            scriviVoce(c, campo, r2, db2[i], cv[i], contenuti[i], s.RigoCorrente);
+        const Campi f = campi(db2, 2);
+        lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, db2.size(), [&](size_t i) {
+            scriviCampoLetto(c, campo, r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
+        });
     });
 }
 
@@ -836,9 +850,10 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
         auto valore = [&](int n) { return r3[m_letture->ldip3.at(size_t(n))]; };
         auto nomeCampo = [](int n) { return nomeLdip3(n); };
         auto scriviTabella = [&](std::span<const Voce> voci) {
-            const auto [cv, contenuti] = campi(voci, 3);
-            for (size_t i = 0; i < voci.size(); ++i)
-                scriviVoce(c, campo, r3, voci[i], cv[i], contenuti[i], s.RigoCorrente);
+            const Campi f = campi(voci, 3);
+            lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, voci.size(), [&](size_t i) {
+                scriviCampoLetto(c, campo, r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
+            });
         };
         // A Null counts as 0 in the collaboration test.
         auto somma = [&](std::initializer_list<int> campi) {
@@ -856,13 +871,13 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             static const size_t kPaga1 = voceDellaColonna(lavdip::tabellaDCSezione1a(), "11");
             static const size_t kPaga2 = voceDellaColonna(lavdip::tabellaDCSezione1a(), "12");
             const std::span<const Voce> sezione1a = lavdip::tabellaDCSezione1a();
-            const auto [cv, contenuti] = campi(sezione1a, 3);
-            for (size_t i = 0; i < sezione1a.size(); ++i) {
+            const Campi f = campi(sezione1a, 3);
+            lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, sezione1a.size(), [&](size_t i) {
                 const Voce &v = sezione1a[i];
-                const bool scritto = scriviVoce(c, campo, r3, v, cv[i], contenuti[i], s.RigoCorrente);
+                const bool scritto = scriviCampoLetto(c, campo, r3, f.campi[i], v.tipo, v.larghezza, s.RigoCorrente);
                 if (scritto && (i == kPaga1 || i == kPaga2))
                     retribuzione = true;
-            }
+            });
             // Paid months: all of them (15), or the months not paid marked
             // "1" (16), only beside a pay the file carries (as rounded for
             // 11 and 12): months with no pay could not come back.
@@ -892,13 +907,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
             // an element, so no two rows share one and a row that writes
             // nothing leaves no gap.
             const std::span<const lavdip::VoceSezione2> sezione2 = lavdip::tabellaDCSezione2();
-            const CampoVoce *campi = m_letture->sezione2Piano.campi.data();
-            const db::Cursor::Content *contenutiSezione2 = m_letture->sezione2Piano.leggi(r3);
-            for (int k = 1; k <= 4; ++k) {
-                const std::int64_t rigo = k == 1 ? RIGODC : RIGODC + 1;
+            Letture::Piano &piano = m_letture->sezione2Piano;
+            const db::Cursor::Content *contenutiSezione2 = piano.leggi(r3);
+            for (size_t k = 0; k < 4; ++k) {
+                const std::int64_t rigo = k == 0 ? RIGODC : RIGODC + 1;
+                const size_t da = k * sezione2.size();
                 bool scritta = false;
-                for (const lavdip::VoceSezione2 &v : sezione2)
-                    scritta = scriviCampo(c, campo, r3, *campi++, *contenutiSezione2++, v.tipo, 11, rigo) || scritta;
+                lavdip::perOgniScritto(c, contenutiSezione2 + da, piano.zeroScritto.data() + da, piano.zeroAzzera.data() + da,
+                               nullptr, sezione2.size(), [&](size_t i) {
+                    scritta = scriviCampoLetto(c, campo, r3, piano.campi[da + i], sezione2[i].tipo, 11, rigo) || scritta;
+                });
                 if (scritta)
                     RIGODC = rigo;
             }
@@ -929,7 +947,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         std::array<size_t, 3> importiGruppo{};
         size_t importi = 0;
         const std::span<const Voce> dd = lavdip::tabellaDD();
-        const auto [campiDd, contenutiDd] = campi(dd, 4);
+        const Campi f = campi(dd, 4);
+        const CampoVoce *const campiDd = f.campi;
+        const db::Cursor::Content *const contenutiDd = f.contenuti;
         for (size_t i = 0; i < dd.size(); ++i) {
             const Voce &v = dd[i];
             const CampoVoce &cv = campiDd[i];

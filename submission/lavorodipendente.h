@@ -152,6 +152,10 @@ private:
     struct Campi {
         const CampoVoce *campi;
         const db::Cursor::Content *contenuti;
+        // For each entry, 1 where its kind writes the number 0, 1 where it
+        // passes 0 over clearing the formatted amount (else 0).
+        const unsigned char *zeroScritto;
+        const unsigned char *zeroAzzera;
     };
     Campi campi(std::span<const tracciatog::Voce> voci, int k);
     std::array<std::optional<Riga>, 5> m_righe;

@@ -10,6 +10,7 @@
 #include "shared/tracciatog.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace kv::invio::lavdip {
@@ -101,6 +102,61 @@ inline bool passatoOltre(Codificatore &c, db::Cursor::Content contenuto, Tipo ti
         c.stato().svuotaImporto();
     return z != Zero::Scritto;
 }
+// scrivi(i), in order, for each of the `n` entries of a layout table whose
+// field is not passed over (lavdip::passatoOltre: Null, or the number 0
+// where its kind does not write 0), the others passed over as passatoOltre
+// does; with `attivi`, only the entries where it holds 1 are looked at. Of
+// the hundreds of fields of a certification a handful are written: eight
+// at a time are told passed over, having cleared the formatted amount once
+// for all of them when one of their zeros clears it.
+template <typename F>
+void perOgniScritto(Codificatore &c, const db::Cursor::Content *contenuti, const unsigned char *zeroScritto,
+                    const unsigned char *zeroAzzera, const unsigned char *attivi, size_t n, F &&scrivi)
+{
+    using Content = db::Cursor::Content;
+    static_assert(int(Content::Null) == 0 && int(Content::Zero) == 1 && int(Content::Other) == 2);
+    static_assert(sizeof(Content) == 1);
+    const auto uno = [&](size_t i) {
+        if (attivi && !attivi[i])
+            return;
+        switch (contenuti[i]) {
+        case Content::Null:
+            return;
+        case Content::Zero:
+            if (zeroScritto[i])
+                scrivi(i);
+            else if (zeroAzzera[i])
+                c.stato().svuotaImporto();
+            return;
+        case Content::Other:
+            scrivi(i);
+            return;
+        }
+    };
+    constexpr std::uint64_t kUno = 0x0101010101010101;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t k, scritto, azzera, attivo = kUno;
+        std::memcpy(&k, contenuti + i, 8);
+        std::memcpy(&scritto, zeroScritto + i, 8);
+        std::memcpy(&azzera, zeroAzzera + i, 8);
+        if (attivi)
+            std::memcpy(&attivo, attivi + i, 8);
+        const std::uint64_t altro = (k >> 1) & kUno;   // Other
+        const std::uint64_t zero = k & kUno;            // the number 0
+        if (((altro | (zero & scritto)) & attivo) == 0) {
+            // Nothing written between them: one clearing is all of theirs.
+            if (zero & azzera & attivo)
+                c.stato().svuotaImporto();
+            continue;
+        }
+        for (size_t j = i; j < i + 8; ++j)
+            uno(j);
+    }
+    for (; i < n; ++i)
+        uno(i);
+}
+
 // The same as scrivi() for such a field. In line: most fields of a
 // certification hold 0 or nothing, passed over here.
 inline bool scrivi(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, Tipo tipo,

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 
 using namespace kv;
 using namespace kv::invio;
@@ -545,6 +546,62 @@ TEST(QuadriLavoroDipendente, ZeroNumericoComeIlTestoZero)
     }
     // The kinds differ: some clear the amount, some write "0", some the work text.
     EXPECT_GT(cambiati, 5);
+}
+
+// The entries of a layout table visited for writing are those passatoOltre
+// does not pass over, in order, among the active ones only; the formatted
+// amount is cleared by the zeros passed over just as one entry at a time
+// would clear it, between the writes and after the last. Seeded random
+// rows of every kind, long and short, most entries empty as in the archive.
+TEST(QuadriLavoroDipendente, VisitaDeiCampiComeUnoAllaVolta)
+{
+    using Content = db::Cursor::Content;
+    std::mt19937 caso(770);
+    const auto numero = [&](int n) { return int(caso() % unsigned(n)); };
+    // Each visit leaves a formatted amount, as a written amount does.
+    struct Passo {
+        size_t voce;
+        QString importoPrima;
+        bool operator==(const Passo &) const = default;
+    };
+    for (int prova = 0; prova < 400; ++prova) {
+        const size_t n = size_t(numero(45));
+        std::vector<Content> contenuti;
+        std::vector<lavdip::Tipo> tipi;
+        std::vector<unsigned char> scritto, azzera, attivi;
+        for (size_t i = 0; i < n; ++i) {
+            const int r = numero(20);
+            contenuti.push_back(r < 7 ? Content::Null : r < 18 ? Content::Zero : Content::Other);
+            tipi.push_back(lavdip::Tipo(numero(int(lavdip::Tipo::SottoUnEuro) + 1)));
+            scritto.push_back(lavdip::zeroDi(tipi.back()) == lavdip::Zero::Scritto);
+            azzera.push_back(lavdip::zeroDi(tipi.back()) == lavdip::Zero::PassatoAzzerando);
+            attivi.push_back(numero(6) != 0);
+        }
+        const bool conAttivi = numero(2) == 0;
+        const QString iniziale = numero(2) ? QStringLiteral("   12") : QString();
+        CodificaDB atteso, visto;
+        std::vector<Passo> passiAttesi, passiVisti;
+        atteso.s.ImportoFormattato = visto.s.ImportoFormattato = iniziale;
+        for (size_t i = 0; i < n; ++i) {
+            if (conAttivi && !attivi[i])
+                continue;
+            if (lavdip::passatoOltre(atteso.c, contenuti[i], tipi[i]))
+                continue;
+            passiAttesi.push_back({i, atteso.s.ImportoFormattato});
+            atteso.s.ImportoFormattato = QString::number(i);
+        }
+        lavdip::perOgniScritto(visto.c, contenuti.data(), scritto.data(), azzera.data(),
+                               conAttivi ? attivi.data() : nullptr, n, [&](size_t i) {
+            passiVisti.push_back({i, visto.s.ImportoFormattato});
+            visto.s.ImportoFormattato = QString::number(i);
+        });
+        ASSERT_EQ(passiVisti.size(), passiAttesi.size()) << "prova " << prova;
+        for (size_t k = 0; k < passiAttesi.size(); ++k) {
+            EXPECT_EQ(passiVisti[k].voce, passiAttesi[k].voce) << "prova " << prova;
+            EXPECT_EQ(passiVisti[k].importoPrima, passiAttesi[k].importoPrima) << "prova " << prova;
+        }
+        EXPECT_EQ(visto.s.ImportoFormattato, atteso.s.ImportoFormattato) << "prova " << prova;
+    }
 }
 
 // An amount is written in whole units, the largest whole number not greater
