@@ -87,11 +87,10 @@ QString colonnaDi(const char *c)
     return QString::fromLatin1(c);
 }
 
-// lavdip::scrivi of the row's field `cv`, which holds `contenuto`: the value
-// is read only when the field is not passed over.
+// lavdip::scrivi of the row's field `cv`, one lavdip::perOgniScritto does
+// not pass over: the value is read only then.
 // The field `campo` names for a failure is set only then: passing a field
-// over cannot fail, and most fields of a certification are passed over
-// (told in line, the rest of the work out of line).
+// over cannot fail, and most fields of a certification are passed over.
 [[gnu::noinline]] bool scriviCampoLetto(Codificatore &c, CampoCorrente &campo,
                                         const ScrittoreLavoroDipendente::Riga &riga,
                                         const ScrittoreLavoroDipendente::CampoVoce &cv, lavdip::Tipo tipo,
@@ -113,21 +112,50 @@ QString colonnaDi(const char *c)
     return lavdip::scriviValore(c, rigo, cv.colonna, riga(cv, testo), tipo, larghezza, cv.nome, cv.catalogo);
 }
 
-inline bool scriviCampo(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga,
-                        const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto,
-                        lavdip::Tipo tipo, int larghezza, std::int64_t rigo)
+// No entry of DD that waits on a group is an amount or a box below one
+// euro, nor of a kind whose 0 clears the formatted amount: the amounts each
+// box looks at are fixed by the table, and an entry passed over while its
+// group is not written yet leaves nothing behind.
+constexpr bool gruppiFuoriDagliImporti()
 {
-    if (lavdip::passatoOltre(c, contenuto, tipo))
-        return false;
-    return scriviCampoLetto(c, campo, riga, cv, tipo, larghezza, rigo);
+    for (const Voce &v : tracciatog::kDD)
+        if (v.richiedeGruppo >= 0 && (v.tipo == Tipo::Importo || v.tipo == Tipo::SottoUnEuro ||
+                                      lavdip::zeroDi(v.tipo) == lavdip::Zero::PassatoAzzerando))
+            return false;
+    return true;
 }
+static_assert(gruppiFuoriDagliImporti());
 
-// Writes one row of a quadro table from the row's field `cv` under `rigo`.
-bool scriviVoce(Codificatore &c, CampoCorrente &campo, const ScrittoreLavoroDipendente::Riga &riga, const Voce &v,
-                const ScrittoreLavoroDipendente::CampoVoce &cv, db::Cursor::Content contenuto, std::int64_t rigo)
+// A box of DD below one euro: its place in the table and the (at most
+// three) amounts before it since the box before, oldest first.
+struct CasellaSottoUnEuro {
+    size_t voce = 0;
+    std::array<size_t, 3> importo{};
+    size_t importi = 0;
+};
+
+const std::vector<CasellaSottoUnEuro> &caselleSottoUnEuro()
 {
-    // Most fields hold 0 or nothing, passed over without reading them.
-    return scriviCampo(c, campo, riga, cv, contenuto, v.tipo, v.larghezza, rigo);
+    static const std::vector<CasellaSottoUnEuro> caselle = [] {
+        std::vector<CasellaSottoUnEuro> v;
+        const std::span<const Voce> dd = lavdip::tabellaDD();
+        CasellaSottoUnEuro corrente;
+        for (size_t i = 0; i < dd.size(); ++i) {
+            if (dd[i].tipo == Tipo::SottoUnEuro) {
+                corrente.voce = i;
+                v.push_back(corrente);
+                corrente = {};
+            } else if (dd[i].tipo == Tipo::Importo) {
+                if (corrente.importi == corrente.importo.size()) {
+                    std::move(corrente.importo.begin() + 1, corrente.importo.end(), corrente.importo.begin());
+                    --corrente.importi;
+                }
+                corrente.importo[corrente.importi++] = i;
+            }
+        }
+        return v;
+    }();
+    return caselle;
 }
 
 // Where the key of the walk's row (its CFP, then its SEQ when `colonnaSeq`
@@ -942,54 +970,51 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Riga &r4 = riga(4);
         s.QuadroCorrente = QStringLiteral("DD");
         bool gruppi[4] = {false, false, false, false};
-        // The last three amounts of the group being written, oldest first
-        // (their places in the table).
-        std::array<size_t, 3> importiGruppo{};
-        size_t importi = 0;
         const std::span<const Voce> dd = lavdip::tabellaDD();
         const Campi f = campi(dd, 4);
         const CampoVoce *const campiDd = f.campi;
         const db::Cursor::Content *const contenutiDd = f.contenuti;
-        for (size_t i = 0; i < dd.size(); ++i) {
-            const Voce &v = dd[i];
-            const CampoVoce &cv = campiDd[i];
-            if (v.tipo == Tipo::SottoUnEuro) {
-                const QString &colonna = cv.colonna;   // the entry's colonna, as colonnaDi gives it
-                // All three amounts strictly between 0 and 1 euro, in cents.
-                int sotto = 0;
-                for (size_t k = 0; k < importi; ++k) {
-                    // Null and 0 are not under 1 euro: not read.
-                    if (contenutiDd[importiGruppo[k]] != db::Cursor::Content::Other)
-                        continue;
-                    const CampoVoce *importo = &campiDd[importiGruppo[k]];
-                    campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
-                    const db::Value val = r4[*importo];
-                    if (val.isNull())
-                        continue;
-                    const Money m = lavdip::importoDi(val, importo->nome);
-                    if (m.cents() > 0 && m.cents() < 100)
-                        ++sotto;
-                }
-                importi = 0;
-                if (sotto == 3) {
-                    QString uno = QStringLiteral("1");
-                    c.CAMPONUMERO(s.RigoCorrente, colonna, uno);
-                }
-                continue;
+        // The entries from `da` to `fine` (not a box below one euro): one
+        // that needs a group is written only once the group is.
+        size_t da = 0;
+        const auto scriviFinoA = [&](size_t fine) {
+            lavdip::perOgniScritto(c, contenutiDd + da, f.zeroScritto + da, f.zeroAzzera + da, nullptr, fine - da,
+                                   [&](size_t j) {
+                const size_t i = da + j;
+                const Voce &v = dd[i];
+                if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+                    return;
+                const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
+                if (scritto && v.impostaGruppo >= 0)
+                    gruppi[v.impostaGruppo] = true;
+            });
+        };
+        for (const CasellaSottoUnEuro &casella : caselleSottoUnEuro()) {
+            scriviFinoA(casella.voce);
+            const QString &colonna = campiDd[casella.voce].colonna;   // the entry's colonna, as colonnaDi gives it
+            // All three amounts strictly between 0 and 1 euro, in cents.
+            int sotto = 0;
+            for (size_t k = 0; k < casella.importi; ++k) {
+                // Null and 0 are not under 1 euro: not read.
+                const size_t i = casella.importo[k];
+                if (contenutiDd[i] != db::Cursor::Content::Other)
+                    continue;
+                const CampoVoce *importo = &campiDd[i];
+                campo = {importo->nome, s.QuadroCorrente, s.RigoCorrente, colonna};
+                const db::Value val = r4[*importo];
+                if (val.isNull())
+                    continue;
+                const Money m = lavdip::importoDi(val, importo->nome);
+                if (m.cents() > 0 && m.cents() < 100)
+                    ++sotto;
             }
-            if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
-                continue;
-            const bool scritto = scriviVoce(c, campo, r4, v, cv, contenutiDd[i], s.RigoCorrente);
-            if (v.tipo == Tipo::Importo) {
-                if (importi == importiGruppo.size()) {
-                    std::move(importiGruppo.begin() + 1, importiGruppo.end(), importiGruppo.begin());
-                    --importi;
-                }
-                importiGruppo[importi++] = i;
+            if (sotto == 3) {
+                QString uno = QStringLiteral("1");
+                c.CAMPONUMERO(s.RigoCorrente, colonna, uno);
             }
-            if (scritto && v.impostaGruppo >= 0)
-                gruppi[v.impostaGruppo] = true;
+            da = casella.voce + 1;
         }
+        scriviFinoA(dd.size());
     });
 }
 
