@@ -142,6 +142,35 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     EXPECT_EQ(elenco(), primo);
 }
 
+// The run's own copy of the list, its number the rows' key, and a plain
+// copy hold the same list, numbered from 1 in the list's order also when
+// rows of an earlier list had higher numbers.
+TEST_F(RecordH, ElencoUgualeInOgniCopiaPrivata)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    percipiente(P4, {{"APARC_1", "Neri"}});
+    certificazione("001", CFD, P4, 1, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P1, 3, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_14", "S"}});
+    const QStringList attesi{"1 001 " + P1 + " 2 S", "2 001 " + P1 + " 3 N", "3 001 " + P4 + " 1 N"};
+    for (const bool chiave : {false, true}) {
+        SCOPED_TRACE(chiave);
+        if (chiave)
+            rendiPrivataLista(db());
+        else
+            db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT pk FROM pragma_table_info('TABAPPOSTAMPA', 'temp') "
+                                             "WHERE name = 'ncomunicaz'"))
+                      .toInt(),
+                  chiave ? 1 : 0);
+        db().execute(QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CFP) VALUES (7, 'VECCHIO'), (8, 'VECCHIO')"));
+        for (int volta = 0; volta < 2; ++volta) {
+            scrittura::ESTRAILAVAUT(c);
+            EXPECT_EQ(elenco(), attesi) << volta;
+        }
+    }
+}
+
 // Record B counts every certification filed under the declaration (its
 // company code or a linked company's, any CFS): one the list would leave out
 // stops the list, named with why, the list as it was.
