@@ -7,6 +7,7 @@
 #include "shared/tracciatob.h"
 #include "platform/win1252.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -559,14 +560,23 @@ std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, 
     // Counted first: the list holds rows of the declaration only, each pair
     // of company code and CFS listed once, so it holds each of them once
     // unless the declarant's own pair is listed again as a linked company's.
-    // When it holds as many as the declaration has, none is left out.
-    const db::Value tutte = db.scalar(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN "
-                       "(SELECT ?1 UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) = "
-                       "(SELECT count(*) FROM TABAPPOSTAMPA) "
-                       "AND NOT EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND CODAZI = ?1 AND CFS = ?2)")
-            .arg(tabella),
-        {codazi, cfd});
+    // When it holds as many as the declaration has, none is left out. A
+    // declaration with no linked company (nearly all) counts its own
+    // company's rows alone, with no list of companies to gather. The text
+    // is formed once for each table.
+    thread_local QHash<QString, QString> testi;
+    QString &conta = testi[tabella];
+    if (conta.isEmpty())
+        conta = QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1) THEN "
+                               "(SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN "
+                               "(SELECT ?1 UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) = "
+                               "(SELECT count(*) FROM TABAPPOSTAMPA) "
+                               "AND NOT EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND CODAZI = ?1 AND "
+                               "CFS = ?2) "
+                               "ELSE (SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI = ?1) = "
+                               "(SELECT count(*) FROM TABAPPOSTAMPA) END")
+                    .arg(tabella);
+    const db::Value tutte = db.scalar(conta, {codazi, cfd});
     if (tutte.toInt() != 0)
         return std::nullopt;
     // The declaration's rows less the listed ones, compared as the keys'
