@@ -7,6 +7,8 @@
 #include "shared/tracciatob.h"
 #include "platform/win1252.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -558,14 +560,23 @@ std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, 
     // Counted first: the list holds rows of the declaration only, each pair
     // of company code and CFS listed once, so it holds each of them once
     // unless the declarant's own pair is listed again as a linked company's.
-    // When it holds as many as the declaration has, none is left out.
-    const db::Value tutte = db.scalar(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN "
-                       "(SELECT ?1 UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) = "
-                       "(SELECT count(*) FROM TABAPPOSTAMPA) "
-                       "AND NOT EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND CODAZI = ?1 AND CFS = ?2)")
-            .arg(tabella),
-        {codazi, cfd});
+    // When it holds as many as the declaration has, none is left out. A
+    // declaration with no linked company (nearly all) counts its own
+    // company's rows alone, with no list of companies to gather. The text
+    // is formed once for each table.
+    thread_local QHash<QString, QString> testi;
+    QString &conta = testi[tabella];
+    if (conta.isEmpty())
+        conta = QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1) THEN "
+                               "(SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN "
+                               "(SELECT ?1 UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) = "
+                               "(SELECT count(*) FROM TABAPPOSTAMPA) "
+                               "AND NOT EXISTS (SELECT 1 FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND CODAZI = ?1 AND "
+                               "CFS = ?2) "
+                               "ELSE (SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI = ?1) = "
+                               "(SELECT count(*) FROM TABAPPOSTAMPA) END")
+                    .arg(tabella);
+    const db::Value tutte = db.scalar(conta, {codazi, cfd});
     if (tutte.toInt() != 0)
         return std::nullopt;
     // The declaration's rows less the listed ones, compared as the keys'
@@ -735,12 +746,49 @@ void perOgniAgente(Codificatore &c, const QString &codazi,
         f(agenti.field(0), agenti.field(1));
 }
 
+void rendiPrivataLista(db::Database &db)
+{
+    db.makePrivate(kTabellaLista);
+    // The run's own copy takes the list's number as its rows' key: emptied
+    // and filled, its rows are given 1, 2, ... by the engine as they are
+    // stored, and need no pass to be numbered. Only a copy with a plain
+    // whole number, no key and no index of its own is made so; any other
+    // stays as it is and is numbered after.
+    const QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE type = 'table' AND name = ?1 "
+                                                 "COLLATE NOCASE"),
+                                  {kTabellaLista})
+                            .toText();
+    const db::Value indici = db.scalar(
+        QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE"),
+        {kTabellaLista});
+    static const QRegularExpression numero(
+        QStringLiteral("([(,]\\s*(\"ncomunicaz\"|ncomunicaz)\\s+)INTEGER\\s+DEFAULT\\s+0(\\s*[,)])"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression chiave(QStringLiteral("PRIMARY\\s+KEY"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression creaTabella(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = numero.match(sql);
+    if (indici.toInt() != 0 || sql.contains(chiave) || !m.hasMatch() || numero.match(sql, m.capturedEnd()).hasMatch())
+        return;
+    QString ddl = sql;
+    ddl.replace(m.capturedStart(), m.capturedLength(),
+                m.captured(1) + QStringLiteral("INTEGER PRIMARY KEY") + m.captured(3));
+    ddl.replace(creaTabella, QStringLiteral("CREATE TEMP TABLE "));
+    db::Transaction t(db);
+    db.execute(QStringLiteral("DROP TABLE temp.%1").arg(kTabellaLista));
+    db.execute(ddl);
+    t.commit();
+}
+
 void numeraEControllaLista(Codificatore &c)
 {
     // Rows stored with no row number of their own each take the one after
     // the last stored: those of the list follow one another from its first.
-    c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
-        .execute({});
+    // A list keyed by its number (rendiPrivataLista) holds it already.
+    const db::Value primo = c.istruzione(QStringLiteral("SELECT ncomunicaz FROM TABAPPOSTAMPA ORDER BY rowid LIMIT 1")).scalar({});
+    if (primo.isNull())
+        c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
+            .execute({});
     // The first row, in storing order, with a field too long.
     const db::Value riga = c.controlloLista().scalar({});
     if (riga.isNull())

@@ -342,10 +342,15 @@ class Codificatore;
 // Numbers the rows of the work list TABAPPOSTAMPA, emptied and then filled
 // in the list's order, from 1 in their storing order (ncomunicaz): one pass
 // once all are stored, rather than a count kept by the engine for every row
-// of every selection that stores them. Then checks them as the engine stored
+// of every selection that stores them, unless the list's number is its rows'
+// key (rendiPrivataLista) and so given as they are stored. Then checks them as the engine stored
 // them from the archive's rows: a key or mark longer than its field stops
 // the run, as storing the rows field by field did.
 void numeraEControllaLista(Codificatore &c);
+// The run's private copy of the work list (db::Database::makePrivate), its
+// number made its rows' key where the archive's table allows: the engine
+// numbers the rows as they are stored.
+void rendiPrivataLista(db::Database &db);
 
 // A selection of the run (Codificatore::selezione) stopped however its walk
 // ends: it stays prepared for the next declaration and holds no read of the

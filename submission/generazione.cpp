@@ -161,7 +161,7 @@ void GenerazioneInvio::preparaTabelle()
         m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
     db.execute(QStringLiteral("PRAGMA main.cache_size = -1024"));
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
-    db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+    rendiPrivataLista(db);
 }
 
 void GenerazioneInvio::svuotaTabelle()
@@ -169,7 +169,8 @@ void GenerazioneInvio::svuotaTabelle()
     // The private copies only: the shared tables are hidden by them.
     db::Database &db = m_archivio.db();
     db.execute(QStringLiteral("DELETE FROM temp.SUPPMAGNETICO"));
-    db.execute(QStringLiteral("DELETE FROM temp.TABAPPOSTAMPA"));
+    // The list's copy made plain again, as other programs of the handle make it.
+    db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     if (m_cacheArchivio) {
         db.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_cacheArchivio->toInt()));
         m_cacheArchivio.reset();

@@ -4,6 +4,12 @@
 
 #include "shared/tracciatoau.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
 namespace kv::invio::scrittura {
 
 namespace {
@@ -24,18 +30,119 @@ enum Colonna {
     APARC_13, APARC_14,
 };
 
+// A certification's fields and its payee's, after the four of its key
+// (CODAZI, CFD, CFP, SEQ).
+const QString kCampiAU = QStringLiteral(
+    "q.rowid, q.CFD, q.CFS, q.LAUT_1, q.LAUT_2, q.LAUT_3, q.LAUT_4, q.LAUT_5, q.LAUT_6, q.LAUT_7, q.LAUT_8, "
+    "q.LAUT_9, q.LAUT_10, q.LAUT_11, q.LAUT_12, q.LAUT_13, p.rowid, p.CFP, p.APARC_1, p.APARC_2, p.APARC_3, "
+    "p.APARC_4, p.APARC_5, p.APARC_6, p.APARC_7, p.APARC_8, p.APARC_9, p.APARC_10, p.APARC_11, p.APARC_12, "
+    "p.APARC_13, p.APARC_14 ");
+
 // The list is emptied and then numbered as it is stored, so its rows in
 // storing order are in ncomunicaz order: read so, with no index and no sort.
-const QString kElenco = QStringLiteral(
-    "SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, q.rowid, q.CFD, q.CFS, q.LAUT_1, q.LAUT_2, q.LAUT_3, q.LAUT_4, q.LAUT_5, "
-    "q.LAUT_6, q.LAUT_7, q.LAUT_8, q.LAUT_9, q.LAUT_10, q.LAUT_11, q.LAUT_12, q.LAUT_13, "
-    "p.rowid, p.CFP, p.APARC_1, p.APARC_2, p.APARC_3, p.APARC_4, p.APARC_5, p.APARC_6, p.APARC_7, p.APARC_8, "
-    "p.APARC_9, p.APARC_10, p.APARC_11, p.APARC_12, p.APARC_13, p.APARC_14 "
+// Its key first, as a certification's row has it (Colonna).
+const QString kElenco = QStringLiteral("SELECT CODAZI, CFD, CFP, SEQ, CFS, rowid FROM TABAPPOSTAMPA ORDER BY rowid");
+enum ColonnaElenco { E_CFS = 4, E_RIGA = 5 };
+
+// One company's certifications with their payees along the table's key:
+// in the list's order, as the list holds each company's.
+const QString kAzienda = QStringLiteral("SELECT q.CODAZI, q.CFD, q.CFP, q.SEQ, ") + kCampiAU +
+                         QStringLiteral(
+    "FROM QUADROLAUT q LEFT JOIN PERCPARCELLE p ON p.CFP = q.CFP "
+    "WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 ORDER BY q.CFP, q.SEQ");
+
+// One row of the list joined with its certification and payee, or the
+// want of them.
+const QString kRiga = QStringLiteral("SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, ") + kCampiAU +
+                      QStringLiteral(
     "FROM TABAPPOSTAMPA t "
     "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS = t.CFS AND q.CFP = t.CFP "
     "AND q.SEQ = t.SEQ "
     "LEFT JOIN PERCPARCELLE p ON p.CFP = t.CFP "
-    "ORDER BY t.rowid");
+    "WHERE t.rowid = ?1");
+
+// Where the company walk's row stands from the list's, by the table's key
+// within a company: the payee's code as its collation compares it
+// (trailing blanks do not count) and then the number. Nullopt when the two
+// are not a text and a number each, the numbers whole and exact as reals,
+// and so not told apart this way.
+std::optional<int> confronta(const db::Cursor &azienda, const db::Cursor &elenco)
+{
+    const std::optional<QByteArrayView> a = azienda.textBytes(int(T_CFP));
+    const std::optional<QByteArrayView> b = elenco.textBytes(int(T_CFP));
+    if (!a || !b)
+        return std::nullopt;
+    const auto senzaBianchi = [](QByteArrayView v) {
+        qsizetype n = v.size();
+        while (n > 0 && v[n - 1] == ' ')
+            --n;
+        return v.first(n);
+    };
+    const QByteArrayView x = senzaBianchi(*a), y = senzaBianchi(*b);
+    const qsizetype n = std::min(x.size(), y.size());
+    int k = n > 0 ? std::memcmp(x.data(), y.data(), size_t(n)) : 0;
+    if (k == 0)
+        k = x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    if (k != 0)
+        return k < 0 ? -1 : 1;
+    const std::optional<double> i = azienda.number(int(T_SEQ)), j = elenco.number(int(T_SEQ));
+    constexpr double kEsatti = 9007199254740992.0;   // 2^53
+    const auto intero = [](double d) { return d == std::trunc(d) && std::fabs(d) < kEsatti; };
+    if (!i || !j || !intero(*i) || !intero(*j))
+        return std::nullopt;
+    return *i < *j ? -1 : *i > *j ? 1 : 0;
+}
+
+// The certification and payee of each row of the list, in its order. Each
+// company's rows are walked along the table's key beside the list, rather
+// than each sought by its five keys; a row of the list the walk does not
+// find as itself is joined by itself, which tells what it lacks.
+class Certificazioni {
+public:
+    Certificazioni(db::Cursor &azienda, db::Cursor &riga) : m_azienda(azienda), m_riga(riga) {}
+
+    // The joined row of the current row of `elenco`.
+    const db::Cursor &di(const db::Cursor &elenco)
+    {
+        const std::optional<QByteArrayView> codazi = elenco.textBytes(int(T_CODAZI));
+        const std::optional<QByteArrayView> cfd = elenco.textBytes(int(T_CFD));
+        const std::optional<QByteArrayView> cfs = elenco.textBytes(int(E_CFS));
+        if (codazi && cfd && cfs) {
+            std::optional<int> k;
+            const bool stessa = m_aperta && *codazi == m_chiave[0] && *cfd == m_chiave[1] && *cfs == m_chiave[2];
+            if (stessa && m_suRiga)
+                k = confronta(m_azienda, elenco);
+            // Another company, or a row the walk went past: walked from its first.
+            if (!k || *k > 0) {
+                m_chiave[0] = codazi->toByteArray();
+                m_chiave[1] = cfd->toByteArray();
+                m_chiave[2] = cfs->toByteArray();
+                m_azienda.rerun({QString::fromUtf8(m_chiave[0]), QString::fromUtf8(m_chiave[1]),
+                                 QString::fromUtf8(m_chiave[2])});
+                m_aperta = true;
+                m_suRiga = m_azienda.next();
+                k = m_suRiga ? confronta(m_azienda, elenco) : std::nullopt;
+            }
+            while (m_suRiga && k && *k < 0) {
+                m_suRiga = m_azienda.next();
+                k = m_suRiga ? confronta(m_azienda, elenco) : std::nullopt;
+            }
+            if (m_suRiga && k && *k == 0)
+                return m_azienda;
+        }
+        m_riga.rerun({elenco.field(int(E_RIGA))});
+        if (!m_riga.next())
+            throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("Riga della lista non trovata"));
+        return m_riga;
+    }
+
+private:
+    db::Cursor &m_azienda;
+    db::Cursor &m_riga;
+    bool m_aperta = false;
+    bool m_suRiga = false;
+    std::array<QByteArray, 3> m_chiave;   // the company walked: CODAZI, CFD, CFS
+};
 
 QString testo(const db::Cursor &r, Colonna k)
 {
@@ -180,18 +287,25 @@ void LAVAUTONOMO(Codificatore &c)
     QString aziendaModulo;
     QString cfs, codazi, cfp, stato;
     Accettati accettati;
-    db::Cursor &r = c.selezione(kElenco, {});
-    const FermaSelezione fine{r};
-    while (r.next()) {
+    db::Cursor &azienda = c.selezione(kAzienda, {db::Value(), db::Value(), db::Value()});
+    const FermaSelezione fineAzienda{azienda};
+    db::Cursor &riga = c.selezione(kRiga, {db::Value()});
+    const FermaSelezione fineRiga{riga};
+    Certificazioni certificazioni(azienda, riga);
+    db::Cursor &elenco = c.selezione(kElenco, {});
+    const FermaSelezione fine{elenco};
+    while (elenco.next()) {
+        const db::Cursor &r = certificazioni.di(elenco);
         if (r.field(int(Q_ID)).isNull() || r.field(int(P_ID)).isNull())
-            certificazioneIncompleta(testo(r, T_CODAZI), testo(r, T_CFD), testo(r, T_CFP), testo(r, T_SEQ),
+            certificazioneIncompleta(testo(elenco, T_CODAZI), testo(elenco, T_CFD), testo(elenco, T_CFP),
+                                     testo(elenco, T_SEQ),
                                      r.field(int(P_ID)).isNull() ? QStringLiteral("la riga del percipiente")
                                                                  : QStringLiteral("la riga del quadro"));
         // Each field of the row read once, for the module and the
         // certification; the keys into texts kept from row to row.
         testoDelCampo(r, int(P_CFP), cfp);
         testoDelCampo(r, int(Q_CFS), cfs);
-        testoDelCampo(r, int(T_CODAZI), codazi);
+        testoDelCampo(elenco, int(T_CODAZI), codazi);
         const int senzaPercipiente = estero(r, stato) ? 1 : 0;
         const QStringView codaziCorto = trimBlanks(QStringView(codazi)), cfsCorto = trimBlanks(QStringView(cfs));
         if (s.NumeroModulo == 0 || trimBlanks(QStringView(cfp)) != trimBlanks(QStringView(s.PercipienteCorrente)) ||
@@ -217,7 +331,9 @@ void LAVAUTONOMO(Codificatore &c)
         }
         LAVAUT1(c, r, accettati, cfs, cfp, senzaPercipiente);
     }
-    r.stop();
+    elenco.stop();
+    azienda.stop();
+    riga.stop();
     c.CHIUDIRECORD();
 }
 

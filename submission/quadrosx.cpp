@@ -5,8 +5,44 @@
 #include "shared/tracciatosx.h"
 
 #include <array>
+#include <optional>
 
 namespace kv::invio::scrittura {
+
+namespace {
+
+// The rigo of the row numbered `n`.
+int rigoDelNumero(int n)
+{
+    if (n == 1)
+        return tracciatosx::kPrimaRiga[1].rigo;
+    return n >= tracciatosx::kPrimaAltraRiga && n <= tracciatosx::kUltimaRiga ? n + tracciatosx::kScartoRigo : 0;
+}
+
+// rigoSX of a row's SEQ, read from the field's bytes when it holds a text
+// (blanks and digits are the same in its bytes as in its characters).
+int rigoDelCampo(const db::Cursor &righe, int seq)
+{
+    const std::optional<QByteArrayView> b = righe.textBytes(seq);
+    if (!b)
+        return rigoSX(righe.field(seq).toText());
+    QByteArrayView t = *b;
+    while (!t.isEmpty() && t.front() == ' ')
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == ' ')
+        t.chop(1);
+    if (t.size() != 3)
+        return 0;
+    int n = 0;
+    for (char ch : t) {
+        if (ch < '0' || ch > '9')
+            return 0;
+        n = n * 10 + (ch - '0');
+    }
+    return rigoDelNumero(n);
+}
+
+} // namespace
 
 int rigoSX(const QString &seq)
 {
@@ -16,10 +52,7 @@ int rigoSX(const QString &seq)
     for (QChar ch : t)
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return 0;
-    const int n = t.toInt();
-    if (n == 1)
-        return tracciatosx::kPrimaRiga[1].rigo;
-    return n >= tracciatosx::kPrimaAltraRiga && n <= tracciatosx::kUltimaRiga ? n + tracciatosx::kScartoRigo : 0;
+    return rigoDelNumero(t.toInt());
 }
 
 namespace {
@@ -99,7 +132,7 @@ void MODQUADROSX(Codificatore &c, db::Cursor &righe)
     passo(kTestoQuadroSX, campo, [&] {
         c.NUOVORECORDQUADRO();
         do {
-            const int rigo = rigoSX(seq >= 0 ? righe.field(seq).toText() : righe.text(kSeq));
+            const int rigo = seq >= 0 ? rigoDelCampo(righe, seq) : rigoSX(righe.text(kSeq));
             if (rigo == 0)
                 continue;
             if (rigo != tracciatosx::kPrimaRiga[1].rigo) {

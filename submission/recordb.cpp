@@ -10,11 +10,6 @@ namespace {
 
 using namespace kv::tracciatob;
 
-QString blankPad(const QString &t, int n)
-{
-    return t.size() >= n ? t.left(n) : t + QString(n - t.size(), QLatin1Char(' '));
-}
-
 bool segno(const db::Recordset &fr, const char *campo)
 {
     return trimBlanks(fr.text(QLatin1String(campo))) == QLatin1String("1");
@@ -67,11 +62,18 @@ const std::vector<FettaRisolta> &fetteRisolte()
     return fette;
 }
 
-// The value handed to SCRIVIPOSIZIONE for one content.
-QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const CampoB &r, int lunghezza)
+// The value handed to SCRIVIPOSIZIONE for one content, into `stanza` in
+// the room it has: the slices of a cover page, some hundred and twenty,
+// take no room of their own.
+void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const CampoB &r, int lunghezza,
+            QString &stanza)
 {
     StatoInvio &s = c.stato();
     const QString &campo = r.campo;
+    const auto poni = [&](QStringView t) {
+        stanza.resize(0);
+        stanza.append(t);
+    };
     // The field of the rules that write its value, read once.
     db::Value v;
     if (scriveIlCampo(k.regola)) {
@@ -81,30 +83,48 @@ QString valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, con
             controllaValore(r.catalogo, campo, v, [&] { return campo; }, c.codiciDelleTabelle());
     }
     switch (k.regola) {
-    case Regola::Riempitivo: return QString();
-    case Regola::Costante: return campo;
-    case Regola::Dichiarante: return trimBlanks(s.DichiaranteCorrente);
-    case Regola::Produttore: return campoProduttore(s.CodiceProduttore);
-    case Regola::Testo: return trimBlanks(v.toText());
-    case Regola::TestoTagliato: return blankPad(v.toText(), lunghezza);
-    case Regola::Cifre: return padLeftZeros(trimBlanks(v.toText()), lunghezza);
-    case Regola::Codice: return trimBlanks(v.toText()).left(lunghezza);
+    case Regola::Riempitivo: poni({}); return;
+    case Regola::Costante: poni(campo); return;
+    case Regola::Dichiarante: poni(trimBlanks(QStringView(s.DichiaranteCorrente))); return;
+    case Regola::Produttore: poni(campoProduttore(s.CodiceProduttore)); return;
+    case Regola::Testo: {
+        const QString t = v.toText();
+        poni(trimBlanks(QStringView(t)));
+        return;
+    }
+    case Regola::TestoTagliato: {
+        // Cut or filled with blanks to its length.
+        const QString t = v.toText();
+        poni(QStringView(t).left(lunghezza));
+        if (stanza.size() < lunghezza)
+            stanza.resize(lunghezza, QLatin1Char(' '));
+        return;
+    }
+    case Regola::Cifre: poni(padLeftZeros(trimBlanks(v.toText()), lunghezza)); return;
+    case Regola::Codice: {
+        const QString t = v.toText();
+        poni(trimBlanks(QStringView(t)).left(lunghezza));
+        return;
+    }
     case Regola::Data:
         s.TestoLavoro = dataGiornoPrima(v.toText());
-        return s.TestoLavoro;
+        poni(s.TestoLavoro);
+        return;
     case Regola::Mese:
         s.TestoLavoro = meseAnno(v.toText());
-        return s.TestoLavoro;
-    case Regola::Segno: return segno(fr, k.campo) ? QStringLiteral("1") : QStringLiteral("0");
-    case Regola::Eventi: return segno(fr, k.campo) ? QStringLiteral("01") : QStringLiteral("00");
+        poni(s.TestoLavoro);
+        return;
+    case Regola::Segno: poni(segno(fr, k.campo) ? u"1" : u"0"); return;
+    case Regola::Eventi: poni(segno(fr, k.campo) ? u"01" : u"00"); return;
     case Regola::Conteggio: {
         NomeCampo nome;
         nome.nome = k.campo;
         const std::int64_t n = intero(fr.field(campo), kTestoFrontespizio, nome);
-        return padLeftZeros(QString::number(std::max<std::int64_t>(0, n)), lunghezza);
+        poni(padLeftZeros(QString::number(std::max<std::int64_t>(0, n)), lunghezza));
+        return;
     }
     }
-    return QString();
+    poni({});
 }
 
 // Runs of filler slices that always apply, side by side and of one form,
@@ -169,11 +189,12 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
                                          QString(QLatin1Char(char(Forma::Numero)))};
         const std::vector<FettaRisolta> &risolte = fetteRisolte();
         const std::vector<Corsa> &corse = corseDiRiempitivo();
+        QString v;   // each slice's value, in one room
         for (size_t n = 0; n < std::size(kTracciatoB); ++n) {
             const Fetta &f = kTracciatoB[n];
             campo.posizione = f.da;
             if (const Corsa &corsa = corse[n]; corsa.lunghezza > 0) {
-                QString v;
+                v.resize(0);
                 c.SCRIVIPOSIZIONE(f.si.forma == Forma::Testo ? kForme[0] : kForme[1], f.da, corsa.lunghezza, v);
                 n = corsa.ultima;
                 continue;
@@ -197,7 +218,7 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
             const CampoB &r = si ? risolte[n].si : risolte[n].no;
             const QString &tipo = k.forma == Forma::Testo ? kForme[0] : kForme[1];
             for (int i = 0; i < f.volte; ++i) {
-                QString v = valore(c, fr, k, r, f.lunghezza);
+                valore(c, fr, k, r, f.lunghezza, v);
                 c.SCRIVIPOSIZIONE(tipo, f.da + i * f.lunghezza, f.lunghezza, v);
             }
             if (f.da == kProtocolloDa) {

@@ -142,6 +142,35 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     EXPECT_EQ(elenco(), primo);
 }
 
+// The run's own copy of the list, its number the rows' key, and a plain
+// copy hold the same list, numbered from 1 in the list's order also when
+// rows of an earlier list had higher numbers.
+TEST_F(RecordH, ElencoUgualeInOgniCopiaPrivata)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    percipiente(P4, {{"APARC_1", "Neri"}});
+    certificazione("001", CFD, P4, 1, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P1, 3, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "A"}, {"LAUT_14", "S"}});
+    const QStringList attesi{"1 001 " + P1 + " 2 S", "2 001 " + P1 + " 3 N", "3 001 " + P4 + " 1 N"};
+    for (const bool chiave : {false, true}) {
+        SCOPED_TRACE(chiave);
+        if (chiave)
+            rendiPrivataLista(db());
+        else
+            db().makePrivate(QStringLiteral("TABAPPOSTAMPA"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT pk FROM pragma_table_info('TABAPPOSTAMPA', 'temp') "
+                                             "WHERE name = 'ncomunicaz'"))
+                      .toInt(),
+                  chiave ? 1 : 0);
+        db().execute(QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CFP) VALUES (7, 'VECCHIO'), (8, 'VECCHIO')"));
+        for (int volta = 0; volta < 2; ++volta) {
+            scrittura::ESTRAILAVAUT(c);
+            EXPECT_EQ(elenco(), attesi) << volta;
+        }
+    }
+}
+
 // Record B counts every certification filed under the declaration (its
 // company code or a linked company's, any CFS): one the list would leave out
 // stops the list, named with why, the list as it was.
@@ -250,6 +279,61 @@ TEST_F(RecordH, SostitutoConLoStessoCodiceAziendaModuloProprio)
     ASSERT_EQ(record().size(), attesi.size());
     for (int i = 0; i < attesi.size(); ++i)
         EXPECT_EQ(record()[i], attesi[i]) << "record " << i;
+}
+
+// The modules follow the list row by row, whatever its order: each row
+// writes its own certification, found by its company, payee code (trailing
+// blanks do not count) and number, also when rows come back, repeat or
+// leave one company for another and back.
+TEST_F(RecordH, ModuliNellOrdineDellElenco)
+{
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    percipiente(P4, {{"APARC_1", "Neri"}});
+    certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+    certificazione("001", CFD, P1, 2, {{"LAUT_1", "B"}});
+    certificazione("001", CFD, P4, 3, {{"LAUT_1", "C"}});
+    certificazione("002", AG1, P1, 1, {{"LAUT_1", "D"}});
+    struct Riga {
+        const char *codazi;
+        QString cfs, cfp;
+        int seq;
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<Riga> elenco;
+        QStringList attesi;   // "module payee [agent] causals"
+    };
+    const Caso casi[] = {
+        {"ordine della tabella",
+         {{"001", CFD, P1, 1}, {"001", CFD, P1, 2}, {"001", CFD, P4, 3}, {"002", AG1, P1, 1}},
+         {"1 " + P1 + " A B", "2 " + P4 + " C", "3 " + P1 + " " + AG1 + " D"}},
+        {"all'indietro", {{"001", CFD, P4, 3}, {"001", CFD, P1, 2}, {"001", CFD, P1, 1}},
+         {"1 " + P4 + " C", "2 " + P1 + " B A"}},
+        {"ripetuta", {{"001", CFD, P1, 1}, {"001", CFD, P1, 1}}, {"1 " + P1 + " A A"}},
+        {"ditte alternate", {{"002", AG1, P1, 1}, {"001", CFD, P1, 1}, {"002", AG1, P1, 1}},
+         {"1 " + P1 + " " + AG1 + " D", "2 " + P1 + " A", "3 " + P1 + " D"}},
+        {"codice con bianchi in coda", {{"001", CFD, P1 + QStringLiteral("  "), 1}, {"001", CFD, P1, 2}},
+         {"1 " + P1 + " A B"}},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+        for (const Riga &r : k.elenco)
+            db().execute(QStringLiteral("INSERT INTO TABAPPOSTAMPA (CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                                        "VALUES (?1, ?2, ?3, ?4, ?5, 'N')"),
+                         {QString::fromLatin1(r.codazi), CFD, r.cfs, r.cfp, r.seq});
+        deposito.righe.clear();
+        scrittura::LAVAUTONOMO(c);
+        QStringList scritti;
+        for (const RecordMemorizzato &r : deposito.righe) {
+            QStringList m{QString::number(r.campo.mid(17, 8).toInt()), trimBlanks(r.campo.mid(29, 16))};
+            for (const auto &[codice, valore] : elementi(r.campo))
+                if (codice == QLatin1String("AU000000") || codice.endsWith(QLatin1String("016")))
+                    m << trimBlanks(valore);
+            scritti << m.join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(scritti, k.attesi);
+    }
 }
 
 TEST_F(RecordH, CertificazioneScomparsaFermaLaScrittura)

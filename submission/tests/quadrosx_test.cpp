@@ -64,6 +64,40 @@ TEST_F(RecordF, QuadroConSegniInEntrambiIModi)
     EXPECT_EQ(stato.QuadriDichiarazione[0], QStringLiteral("NNNNS"));
 }
 
+// A row's SEQ names its rigo when it is three digits once trimmed of
+// blanks at either end; any other leaves the row out, whatever it holds.
+TEST_F(RecordF, RigoDalNumeroDellaRiga)
+{
+    struct Caso {
+        db::Value seq;
+        const char *elemento;   // where its SX_2 goes; nullptr: nowhere
+    };
+    const Caso casi[] = {
+        {QStringLiteral("002"), "SX005001"},   {QStringLiteral("002  "), "SX005001"},
+        {QStringLiteral("  031"), "SX034001"}, {QStringLiteral(" 010 "), "SX013001"},
+        {QStringLiteral("31"), nullptr},       {QStringLiteral("0a2"), nullptr},
+        {QStringLiteral("1000"), nullptr},     {QStringLiteral("032"), nullptr},
+        {QStringLiteral("0\u00e92"), nullptr}, {QStringLiteral("\u0662\u0663\u0664"), nullptr},
+        {db::Value(std::int64_t(2)), nullptr}, {db::Value(), nullptr},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.seq.toText().toStdString());
+        db().execute(QStringLiteral("DELETE FROM QUADROSX"));
+        deposito.righe.clear();
+        riga("001", {{"SX_1", "500"}});
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD}, {"SEQ", k.seq}}, {{"SX_2", "7"}});
+        stato.NumeroModulo = 0;
+        auto r = db().openCursor(QStringLiteral("SELECT * FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY rowid"),
+                                 {QStringLiteral("001"), CFD});
+        ASSERT_TRUE(r->next());
+        scrittura::MODQUADROSX(c, *r);
+        Elementi attesi{{"SX001001", R16("500")}};
+        if (k.elemento)
+            attesi.emplace_back(QString::fromLatin1(k.elemento), R16("7"));
+        EXPECT_EQ(tutti(), attesi);
+    }
+}
+
 TEST_F(RecordF, SoloSX1)
 {
     riga("001", {{"SX_1", "500"}});
