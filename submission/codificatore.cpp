@@ -151,7 +151,7 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     Trattenuto t;
     t.lunghezza = r.campo.size();
-    const bool ascii = tieni(r, m_conversione);
+    const bool ascii = tieni(r, m_conversione, t.minuscole);
     if (ascii) {
         t.tenuti = m_conversione.size();
     } else {
@@ -207,7 +207,7 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
         completa();
 }
 
-bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti)
+bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole)
 {
     // Most of a record is the blanks that fill it: they are not set aside,
     // only how many they are.
@@ -215,8 +215,12 @@ bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti
     const qsizetype n = r.contenuto >= 0 && r.contenuto < lunghezza - 1 ? r.contenuto + 1 : lunghezza;
     tenuti.resize(n);
     const QStringView campo(r.campo);
-    return n == 0 ||
-           (asciiToBytes(campo.first(n - 1), tenuti.data()) && asciiToBytes(campo.last(1), tenuti.data() + n - 1));
+    bool primi = false, ultimo = false;
+    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), tenuti.data(), primi) &&
+                                  asciiToBytes(campo.last(1), tenuti.data() + n - 1, ultimo));
+    // The blanks left out hold none.
+    minuscole = primi || ultimo;
+    return ascii;
 }
 
 void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
@@ -420,7 +424,8 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
     righe.reserve(indici.size());
     for (std::size_t k = 0; k < indici.size(); ++k) {
         const Trattenuto &t = m_trattenuti[indici[k]];
-        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.lunghezza), nullptr}
+        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.lunghezza), nullptr,
+                                           !t.minuscole}
                                   : Record{{}, &t.resto->testo});
     }
     return righe;

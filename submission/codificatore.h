@@ -228,6 +228,7 @@ public:
     struct Record {
         QByteArrayView ascii;           // the text in ASCII, or
         const QString *testo = nullptr; // the text as it came
+        bool maiuscolo = false;         // no small letter a-z in `ascii`
     };
     std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
 
@@ -265,6 +266,7 @@ private:
         // was left out).
         qsizetype tenuti = 0;
         std::size_t dichiarazione = 0; // in m_dichiarazioni
+        bool minuscole = true;         // a small letter a-z among the ASCII bytes
         struct Resto {
             QString servizio;   // when not 20 digits
             QString testo;      // when not plain ASCII
@@ -278,8 +280,9 @@ private:
     };
     QString servizio(const Trattenuto &t) const;
     // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
-    // false when it is not plain ASCII.
-    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti);
+    // false when it is not plain ASCII; `minuscole` tells whether a small
+    // letter a-z is among them.
+    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole);
     // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
     // aside at `byte`, which holds those from position `base` on: a whole
     // ASCII record packed, any other as its text.

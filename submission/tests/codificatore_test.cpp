@@ -953,6 +953,13 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         {"non ASCII", record(QStringLiteral("G  \u00c8 PERCIPIENTE"), QLatin1Char('A')), 16},
         {"corto", QStringLiteral("A  B"), 1},
         {"vuoto", QString(), -1},
+        // Small letters, wherever they stand, are told apart: those records
+        // go to the file through the capitals, the others as they are.
+        {"minuscole nel contenuto", record(QStringLiteral("G  rssmra70A01H501S"), QLatin1Char('A')), 19},
+        {"minuscola in chiusura", record(QStringLiteral("G  RSSMRA70A01H501S"), QLatin1Char('z')), 19},
+        {"minuscola oltre il contenuto detto", record(QStringLiteral("E  QQ") + QString(40, QLatin1Char(' ')) + QStringLiteral("a"), QLatin1Char('A')), -1},
+        {"minuscola dopo sedici", record(QStringLiteral("H  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789b"), QLatin1Char('A')), 42},
+        {"corto minuscolo", QStringLiteral("e"), -1},
     };
     // Held in memory; held, then all put into the table at once; each put
     // into the table as it comes (no memory at all).
@@ -979,8 +986,17 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
             }
         } else {
             ASSERT_TRUE(deposito.inMemoria());
-            for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD))
+            size_t k = 0;
+            for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD)) {
                 letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii));
+                if (k < casi.size()) {
+                    bool maiuscolo = true;
+                    for (QChar ch : casi[k].campo)
+                        maiuscolo = maiuscolo && ch.unicode() < 0x80 && !(ch >= QLatin1Char('a') && ch <= QLatin1Char('z'));
+                    EXPECT_EQ(r.maiuscolo, maiuscolo) << casi[k].nome;
+                }
+                ++k;
+            }
         }
         ASSERT_EQ(letti.size(), qsizetype(casi.size()));
         for (size_t k = 0; k < casi.size(); ++k)
