@@ -461,7 +461,7 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
 
 std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
 {
-    if (g == Genere::Libero)
+    if (valoreDelGenere(g, valore))
         return std::nullopt;
     const QByteArrayView t = senzaBianchi(valore);
     switch (g) {

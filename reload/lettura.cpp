@@ -741,7 +741,9 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             // So is a code no table or list of its box holds.
             if (scritto && (codice.genere != Genere::Libero || codice.tabella || codice.lista)) {
                 const QByteArrayView valore = el.sliced(8);
-                std::optional<QString> motivo = valoreFuoriGenere(codice.genere, valore);
+                std::optional<QString> motivo;
+                if (!valoreDelGenere(codice.genere, valore))
+                    motivo = valoreFuoriGenere(codice.genere, valore);
                 if (!motivo && codice.tabella)
                     motivo = codiciFile->codiceErrato(*codice.tabella, valore);
                 if (!motivo && codice.lista)

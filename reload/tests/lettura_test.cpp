@@ -9,6 +9,8 @@
 #include "testsupport/fotografia.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <random>
 #include <span>
 #include <string>
 #include <tuple>
@@ -702,4 +704,53 @@ TEST(GeneriDegliElementi, OgniValoreLettoSecondoIlSuoGenere)
         ASSERT_EQ(c.valore.size(), 16) << c.valore.constData();
         EXPECT_EQ(valoreFuoriGenere(c.genere, c.valore), c.motivo) << int(c.genere) << " '" << c.valore.constData() << "'";
     }
+}
+
+// Digits, years and amounts, the values read sixteen bytes at once, on a
+// seeded table of values made of the pieces that tell them apart (blanks
+// on either side or inside, a sign, commas, decimals, a letter or a dot),
+// against the forms written out: whatever the value, the same verdict.
+TEST(GeneriDegliElementi, CifreEImportiInSediciByteComeLeLoroForme)
+{
+    const std::vector<std::pair<ricarica::Genere, QRegularExpression>> forme = {
+        {ricarica::Genere::Cifre, QRegularExpression(QStringLiteral("^[0-9]+$"))},
+        {ricarica::Genere::Anno, QRegularExpression(QStringLiteral("^[0-9]{4}$"))},
+        {ricarica::Genere::Importo, QRegularExpression(QStringLiteral("^[0-9]+(,[0-9]{1,2})?$"))},
+        {ricarica::Genere::ImportoConSegno, QRegularExpression(QStringLiteral("^-?[0-9]+(,[0-9]{1,2})?$"))},
+    };
+    std::mt19937 rng(2003);
+    const auto cifre = [&rng](int n) {
+        QByteArray t;
+        for (int i = 0; i < n; ++i)
+            t += char('0' + rng() % 10);
+        return t;
+    };
+    int buoni = 0, veloci = 0;
+    for (int giro = 0; giro < 20000; ++giro) {
+        QByteArray t;
+        if (rng() % 4 == 0)
+            t += '-';
+        t += cifre(int(rng() % 9));
+        if (rng() % 2 == 0)
+            t += ',' + cifre(int(rng() % 4));
+        if (rng() % 4 == 0 && !t.isEmpty())
+            t[int(rng() % unsigned(t.size()))] = "A. ,-+0"[rng() % 7];
+        t = t.left(16);
+        const int prima = int(rng() % unsigned(17 - t.size()));
+        const QByteArray valore = QByteArray(prima, ' ') + t + QByteArray(16 - prima - t.size(), ' ');
+        ASSERT_EQ(valore.size(), 16);
+        for (const auto &[genere, forma] : forme) {
+            const bool atteso = forma.match(QString::fromLatin1(valore.trimmed())).hasMatch();
+            EXPECT_EQ(!valoreFuoriGenere(genere, valore), atteso) << int(genere) << " '" << valore.constData() << "'";
+            if (valoreDelGenere(genere, valore)) {
+                EXPECT_TRUE(atteso) << int(genere) << " '" << valore.constData() << "'";
+                ++veloci;
+            }
+            buoni += atteso;
+        }
+    }
+    // Most good values are told at once; the bad ones were many too.
+    EXPECT_GT(buoni, 10000);
+    EXPECT_LT(buoni, 60000);
+    EXPECT_GT(veloci, buoni * 9 / 10);
 }
