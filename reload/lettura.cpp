@@ -573,6 +573,15 @@ private:
     std::array<Noti, 5> m_noti;
 };
 
+// What the layouts say of a code depends on nothing a file holds: kept for
+// the process (a thread each), so that every file after the first finds
+// its codes known.
+CodiciPrevisti &codiciPrevisti()
+{
+    thread_local CodiciPrevisti codici;
+    return codici;
+}
+
 QString messaggioRipetuta(const QString &cfd)
 {
     return QStringLiteral("la dichiarazione del dichiarante %1 compare due volte nel file (dichiarazione ripetuta o file "
@@ -607,7 +616,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // A fingerprint to tell one disk's file from another's, not a seal:
     // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
     QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
-    CodiciPrevisti codici;
+    CodiciPrevisti &codici = codiciPrevisti();
     PercipientiDichiarati percipienti(stato.conteggiB);
     // The declarant the disk before ended with, whose declaration may go on.
     QString ultimoDichiarante = stato.dichiaranti.ultimo;
