@@ -332,8 +332,9 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
     return tipo;
 }
 
-ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_righeInAttesa(kRigheInAttesa * (kLunghezzaRecord + 2), '\n')
+ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_righeInAttesa(kRigheInAttesa * (kLunghezzaRecord + 2), Qt::Uninitialized)
 {
+    // Every line is written whole before it goes to the file: the room needs no filling.
 }
 
 char *ScrittoreRecord::spazio()

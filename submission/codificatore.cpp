@@ -381,10 +381,13 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
     std::vector<std::size_t> indici = trovata->second;
     // Received in ascending SERVIZIO, unless a declaration was encoded twice
     // in the run: then the table's order, SERVIZIO and then arrival.
-    std::stable_sort(indici.begin(), indici.end(), [this](std::size_t a, std::size_t b) {
+    const auto prima = [this](std::size_t a, std::size_t b) {
         const Trattenuto &x = m_trattenuti[a], &y = m_trattenuti[b];
         return x.numero >= 0 && y.numero >= 0 ? x.numero < y.numero : servizio(x) < servizio(y);
-    });
+    };
+    // Nearly always already so: looked at once rather than sorted.
+    if (!std::is_sorted(indici.begin(), indici.end(), prima))
+        std::stable_sort(indici.begin(), indici.end(), prima);
     // The bytes of all of them read into one buffer, a stretch of records
     // that follow one another in the file at a time (nearly always the
     // whole declaration at once).

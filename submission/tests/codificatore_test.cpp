@@ -1009,6 +1009,59 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
 // SERVIZIO, equal ones as stored. Declarations follow one another, come back
 // (encoded twice in a run) or carry a SERVIZIO of another form; whatever
 // was held before the switch, each one reads as that ordering gives it.
+// Held in memory a declaration's records come back as the table would
+// order them: ascending SERVIZIO, equal ones as received, whether they came
+// in order (the common case) or not (a declaration encoded again, a
+// SERVIZIO of another form).
+TEST(DepositoSuppMagneticoTest, RecordInMemoria_NellOrdineDellaTabella)
+{
+    std::mt19937 caso(65);
+    const QStringList aziende{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+    const QString record(kLunghezzaRecord, QLatin1Char(' '));
+    int disordinate = 0;
+    for (int giro = 0; giro < 12; ++giro) {
+        SCOPED_TRACE(giro);
+        test::ArchivioDiProva a;
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        DepositoSuppMagnetico memoria(a.db()), tabella(a.db(), 0);
+        int numero = 0;
+        for (int d = 0; d < 8; ++d) {
+            const QString codazi = aziende[qsizetype(caso() % 3)];
+            const int servizio = caso() % 4 == 0 ? 0 : numero;
+            const int quanti = 1 + int(caso() % 9);
+            for (int k = 0; k < quanti; ++k) {
+                ++numero;
+                QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
+                if (caso() % 15 == 0)
+                    s = QString::number(caso() % 100);
+                QString campo = record;
+                campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
+                memoria.memorizza({codazi, CFD, campo, s, 12});
+                tabella.memorizza({codazi, CFD, campo, s, 12});
+            }
+        }
+        tabella.scarica();
+        ASSERT_TRUE(memoria.inMemoria());
+        for (const QString &codazi : aziende) {
+            SCOPED_TRACE(codazi.toStdString());
+            QStringList attesi, letti, ricevuti;
+            auto ordinate = a.db().openCursor(
+                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+                {codazi, CFD});
+            QByteArray appoggio;
+            while (ordinate->next())
+                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+            for (const DepositoSuppMagnetico::Record &r : memoria.recordDi(codazi, CFD))
+                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii));
+            EXPECT_EQ(letti, attesi);
+            ricevuti = attesi;
+            std::sort(ricevuti.begin(), ricevuti.end());   // the order received: the numbers in the records
+            disordinate += ricevuti != attesi;
+        }
+    }
+    EXPECT_GT(disordinate, 3);   // some came out of order and were sorted
+}
+
 TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
 {
     std::mt19937 caso(64);
