@@ -394,18 +394,24 @@ QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QSt
     return scrivi(ascii, campo);
 }
 
-QChar ScrittoreRecord::scriviMaiuscolo(QByteArrayView ascii, const std::function<QString()> &campo)
+QChar ScrittoreRecord::scrivi(const DepositoSuppMagnetico::Record &record, const std::function<QString()> &campo)
 {
-    // Already as the line holds it: copied, not converted.
-    if (ascii.size() != kLunghezzaRecord)
-        return scrivi(ascii, campo);
-    char *riga = spazio();
-    std::memcpy(riga, ascii.data(), size_t(kLunghezzaRecord));
-    riga[kLunghezzaRecord] = '\r';
-    riga[kLunghezzaRecord + 1] = '\n';
-    m_inAttesa += kLunghezzaRecord + 2;
-    avviaScrittura();
-    return QLatin1Char(riga[0]);
+    if (record.testo)
+        return scrivi(*record.testo, campo);
+    // Its blanks put back straight into its line, then capitals made there
+    // when it holds small letters.
+    if (record.lunghezza == kLunghezzaRecord) {
+        char *riga = spazio();
+        record.espandi(riga);
+        if (record.maiuscolo || asciiCapitals(QByteArrayView(riga, kLunghezzaRecord), riga)) {
+            riga[kLunghezzaRecord] = '\r';
+            riga[kLunghezzaRecord + 1] = '\n';
+            m_inAttesa += kLunghezzaRecord + 2;
+            avviaScrittura();
+            return QLatin1Char(riga[0]);
+        }
+    }
+    return scriviAscii(record.ascii(), campo);
 }
 
 QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
@@ -486,9 +492,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
             if (m_deposito && m_deposito->inMemoria()) {
                 for (const DepositoSuppMagnetico::Record &record : m_deposito->recordDi(v->codazi(), v->cfd())) {
-                    contatori.conta(record.testo       ? scrittore.scrivi(*record.testo, campo)
-                                    : record.maiuscolo ? scrittore.scriviMaiuscolo(record.ascii, campo)
-                                                       : scrittore.scriviAscii(record.ascii, campo));
+                    contatori.conta(scrittore.scrivi(record, campo));
                     ++scritti;
                 }
                 continue;

@@ -390,11 +390,11 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
         std::stable_sort(indici.begin(), indici.end(), prima);
     // The bytes of all of them read into one buffer, a stretch of records
     // that follow one another in the file at a time (nearly always the
-    // whole declaration at once).
+    // whole declaration at once); their blanks are put back by the reader.
     qsizetype byte = 0;
     for (std::size_t i : indici)
         if (m_trattenuti[i].ascii())
-            byte += m_trattenuti[i].lunghezza;
+            byte += m_trattenuti[i].tenuti;
     m_lettura.resize(byte);
     std::vector<qsizetype> inizi(indici.size(), -1);
     qsizetype dove = 0;
@@ -413,23 +413,18 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
             tratto += u.tenuti;
             ++fine;
         }
-        m_tenuti.resize(tratto);
-        m_appoggio.leggi(t.posizione, m_tenuti.data(), tratto);
-        // Each record with its blanks put back.
-        for (qsizetype letti = 0; k < fine; ++k) {
-            const Trattenuto &u = m_trattenuti[indici[k]];
+        m_appoggio.leggi(t.posizione, m_lettura.data() + dove, tratto);
+        for (; k < fine; ++k) {
             inizi[k] = dove;
-            espandi(m_tenuti.constData() + letti, u.tenuti, u.lunghezza, m_lettura.data() + dove);
-            letti += u.tenuti;
-            dove += u.lunghezza;
+            dove += m_trattenuti[indici[k]].tenuti;
         }
     }
     righe.reserve(indici.size());
     for (std::size_t k = 0; k < indici.size(); ++k) {
         const Trattenuto &t = m_trattenuti[indici[k]];
-        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.lunghezza), nullptr,
+        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.tenuti), t.lunghezza, nullptr,
                                            !t.minuscole}
-                                  : Record{{}, &t.resto->testo});
+                                  : Record{{}, 0, &t.resto->testo});
     }
     return righe;
 }

@@ -226,9 +226,21 @@ public:
     // The bytes seen stay valid until the next call.
     bool inMemoria() const { return m_inMemoria; }
     struct Record {
-        QByteArrayView ascii;           // the text in ASCII, or
+        // The text in ASCII as set aside (Trattenuto::tenuti), `lunghezza`
+        // bytes once its blanks are put back, or
+        QByteArrayView tenuti;
+        qsizetype lunghezza = 0;
         const QString *testo = nullptr; // the text as it came
-        bool maiuscolo = false;         // no small letter a-z in `ascii`
+        bool maiuscolo = false;         // no small letter a-z in the ASCII
+        // The `lunghezza` ASCII bytes, written at `record`.
+        void espandi(char *record) const { DepositoSuppMagnetico::espandi(tenuti.data(), tenuti.size(), lunghezza, record); }
+        QByteArray ascii() const
+        {
+            QByteArray a(lunghezza, Qt::Uninitialized);
+            if (lunghezza > 0)
+                espandi(a.data());
+            return a;
+        }
     };
     std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
 

@@ -988,7 +988,7 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
             ASSERT_TRUE(deposito.inMemoria());
             size_t k = 0;
             for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD)) {
-                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii));
+                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
                 if (k < casi.size()) {
                     bool maiuscolo = true;
                     for (QChar ch : casi[k].campo)
@@ -1052,7 +1052,7 @@ TEST(DepositoSuppMagneticoTest, RecordInMemoria_NellOrdineDellaTabella)
             while (ordinate->next())
                 attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
             for (const DepositoSuppMagnetico::Record &r : memoria.recordDi(codazi, CFD))
-                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii));
+                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
             EXPECT_EQ(letti, attesi);
             ricevuti = attesi;
             std::sort(ricevuti.begin(), ricevuti.end());   // the order received: the numbers in the records
