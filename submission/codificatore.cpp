@@ -160,12 +160,13 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     }
     // The service number, 20 digits (the first two zeros, so that it
     // fits), kept as the number it spells.
-    bool cifre = r.servizio.size() == 20 && r.servizio.startsWith(QLatin1String("00"));
+    const auto *s = reinterpret_cast<const char16_t *>(r.servizio.constData());
+    bool cifre = r.servizio.size() == 20 && s[0] == u'0' && s[1] == u'0';
     std::int64_t numero = 0;
-    for (qsizetype i = 0; cifre && i < r.servizio.size(); ++i) {
-        const QChar c = r.servizio[i];
-        cifre = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        numero = numero * 10 + (c.unicode() - '0');
+    for (qsizetype i = 2; cifre && i < 20; ++i) {
+        const unsigned cifra = unsigned(s[i]) - u'0';
+        cifre = cifra <= 9;
+        numero = numero * 10 + cifra;
     }
     if (cifre) {
         t.numero = numero;
@@ -1257,9 +1258,18 @@ void Codificatore::CHIUDIRECORD()
         if (m_chiusoContenuto > n)
             std::fill(d + n, d + m_chiusoContenuto, QLatin1Char(' '));
         m_chiusoContenuto = n;
-        static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
-        const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
-        memorizza(r, posizione > 0 ? posizione : -1, n);
+        // Marks 2-5 of the kinds G, H, E, F.
+        int posizione = -1;
+        if (m_stato.TipoRecord.size() == 1) {
+            switch (m_stato.TipoRecord.at(0).unicode()) {
+            case u'G': posizione = 1; break;
+            case u'H': posizione = 2; break;
+            case u'E': posizione = 3; break;
+            case u'F': posizione = 4; break;
+            default: break;
+            }
+        }
+        memorizza(r, posizione, n);
     }
     if (m_stato.TipoRecord == QLatin1String("E") || m_stato.TipoRecord == QLatin1String("F"))
         NUOVORECORDQUADRO();
