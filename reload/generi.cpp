@@ -451,11 +451,19 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
     std::uint64_t chiave = std::uint64_t(v.size());
     for (char ch : v)
         chiave = (chiave << 8) | std::uint8_t(ch);
+    Buono &buono = m_buoni[size_t(((reinterpret_cast<std::uintptr_t>(&c) >> 4) ^ chiave) * 0x9E3779B97F4A7C15ULL >> 58)];
+    if (buono.campo == &c && buono.chiave == chiave)
+        return std::nullopt;
     const std::pair<const Campo *, std::uint64_t> k(&c, chiave);
-    if (const auto it = m_liste.constFind(k); it != m_liste.cend())
-        return *it;
-    const std::optional<QString> motivo = valoreErrato(c, db::Value(decodificaWin1252(v)));
-    m_liste.insert(k, motivo);
+    std::optional<QString> motivo;
+    if (const auto it = m_liste.constFind(k); it != m_liste.cend()) {
+        motivo = *it;
+    } else {
+        motivo = valoreErrato(c, db::Value(decodificaWin1252(v)));
+        m_liste.insert(k, motivo);
+    }
+    if (!motivo)
+        buono = {&c, chiave};
     return motivo;
 }
 

@@ -142,6 +142,13 @@ private:
     // By table: the value's bytes (up to seven) and its length in one key.
     std::array<QHash<std::uint64_t, bool>, 6> m_visti;
     QHash<std::pair<const Campo *, std::uint64_t>, std::optional<QString>> m_liste;
+    // Values of a list found good lately, told again with no hash of the
+    // pair: a box's few values come back in record after record.
+    struct Buono {
+        const Campo *campo = nullptr;
+        std::uint64_t chiave = 0;
+    };
+    std::array<Buono, 64> m_buoni{};
 };
 
 // Why record A's sender fields are not of their kind or not codes of their

@@ -2,6 +2,7 @@
 // the joining of continued texts, the payee keys and the reading of a file
 // spread over two disks.
 #include "reload/generi.h"
+#include "shared/controllovalori.h"
 #include "reload/lettura.h"
 #include "reload/tests/filediprova.h"
 
@@ -579,6 +580,38 @@ TEST(CodiciDelFile, OgniValoreCodificatoHaLaSuaTabella)
                  {316, 2, "FORN_14", T::Province},
                  {398, 2, "FORN_18", T::Province},
                  {480, 2, "FORN_22", T::Province}}));
+}
+
+// The values of the boxes of a fixed list, told again and again in a seeded
+// order and for several boxes at once (a value good for one box and not
+// for another), against the box's own check of the value as stored.
+TEST(CodiciDelFile, IValoriDelleListeComeLiControllaIlCatalogo)
+{
+    ArchivioDiProva a;
+    CodiciDelleTabelle tabelle(a.db());
+    CodiciDelFile codici(tabelle);
+    std::vector<const Campo *> caselle;
+    for (const char *codice : {"ST002008", "DA001004", "AU001004", "AU003016"}) {
+        const char tipo = codice[0] == 'S' ? 'E' : codice[0] == 'D' ? 'G' : 'H';
+        const Campo *c = listaElemento(QLatin1Char(tipo), QString::fromLatin1(codice));
+        ASSERT_NE(c, nullptr) << codice;
+        caselle.push_back(c);
+    }
+    for (const FettaConLista &f : fetteConListaB())
+        caselle.push_back(f.voce);
+    const char *valori[] = {"M", "F", "X", "1", "2", "3", "0", "A", "S", "N", "9", "m", "MF", "12345678"};
+    std::mt19937 rng(1412);
+    int rifiutati = 0;
+    for (int giro = 0; giro < 4000; ++giro) {
+        const Campo *c = caselle[rng() % caselle.size()];
+        const QByteArray v = valori[rng() % std::size(valori)];
+        const QByteArray valore = (rng() % 2 ? v.leftJustified(16, ' ') : v.rightJustified(16, ' '));
+        const std::optional<QString> atteso = valoreErrato(*c, db::Value(QString::fromLatin1(v)));
+        EXPECT_EQ(codici.valoreFuoriLista(*c, valore), atteso) << c->nome.toStdString() << " '" << v.constData() << "'";
+        rifiutati += atteso.has_value();
+    }
+    EXPECT_GT(rifiutati, 1000);
+    EXPECT_LT(rifiutati, 3500);
 }
 
 // Each value against its table, as the boxes store it: blanks around it,
