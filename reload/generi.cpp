@@ -261,16 +261,25 @@ struct Caratteri {
     QStringView vista() const { return QStringView(c.data(), N); }
 };
 
-// A date written DDMMYYYY: a real calendar date.
-bool data(QByteArrayView t)
+// The number the digits from `da` spell (checked as digits beforehand).
+int numeroDi(QByteArrayView t, qsizetype da, qsizetype quante)
 {
-    return t.size() == 8 && cifre(t) && dataGiornoPrimaValida(Caratteri<8>(t, {{0, 8}}).vista());
+    int n = 0;
+    for (char c : t.sliced(da, quante))
+        n = n * 10 + (c - '0');
+    return n;
 }
 
-// A month written MMYYYY.
+// A date written DDMMYYYY: a real calendar date, as the archive checks one.
+bool data(QByteArrayView t)
+{
+    return t.size() == 8 && cifre(t) && isValidDate(numeroDi(t, 0, 2), numeroDi(t, 2, 2), numeroDi(t, 4, 4));
+}
+
+// A month written MMYYYY, as the archive checks one.
 bool meseAnno(QByteArrayView t)
 {
-    return t.size() == 6 && cifre(t) && meseAnnoArchivioValido(Caratteri<6>(t, {{2, 4}, {0, 2}}).vista());
+    return t.size() == 6 && cifre(t) && isValidMonthYear(numeroDi(t, 0, 2), numeroDi(t, 2, 4));
 }
 
 // An amount: digits, then "," and its decimals (at most two) when there
