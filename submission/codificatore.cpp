@@ -160,13 +160,17 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     }
     // The service number, 20 digits (the first two zeros, so that it
     // fits), kept as the number it spells.
-    const auto *s = reinterpret_cast<const char16_t *>(r.servizio.constData());
-    bool cifre = r.servizio.size() == 20 && s[0] == u'0' && s[1] == u'0';
-    std::int64_t numero = 0;
-    for (qsizetype i = 2; cifre && i < 20; ++i) {
-        const unsigned cifra = unsigned(s[i]) - u'0';
-        cifre = cifra <= 9;
-        numero = numero * 10 + cifra;
+    bool cifre = r.numeroServizio >= 0;
+    std::int64_t numero = r.numeroServizio;
+    if (!cifre) {
+        const auto *s = reinterpret_cast<const char16_t *>(r.servizio.constData());
+        cifre = r.servizio.size() == 20 && s[0] == u'0' && s[1] == u'0';
+        numero = 0;
+        for (qsizetype i = 2; cifre && i < 20; ++i) {
+            const unsigned cifra = unsigned(s[i]) - u'0';
+            cifre = cifra <= 9;
+            numero = numero * 10 + cifra;
+        }
     }
     if (cifre) {
         t.numero = numero;
@@ -1227,7 +1231,10 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
             for (qsizetype i = 0; i < k; ++i)
                 d[i] = QLatin1Char(cifre[i]);
         }
-        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, m_servizio, contenuto});
+        // The number too, when the text opens with two zeros: the deposit
+        // keeps it rather than the text.
+        const std::int64_t numero = s.ContatoreServizio >= 0 && k <= 18 ? s.ContatoreServizio : -1;
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, m_servizio, contenuto, numero});
     }
     const auto k = size_t(std::max(0, s.IndiceDichiarazione));
     if (k >= s.NumRecordDichiarazione.size())

@@ -164,6 +164,9 @@ struct RecordMemorizzato {
     // When known, how many characters of `campo` come before the blanks
     // that fill it up to its closing character; -1 when not known.
     qsizetype contenuto = -1;
+    // When known, the number `servizio` spells, 20 digits of which the first
+    // two are zeros; -1 when not known (it is read from the text).
+    std::int64_t numeroServizio = -1;
 };
 
 // Where finished records go: the work table in a run, a list in tests.
