@@ -1185,10 +1185,14 @@ void Codificatore::iniziaRecord(bool conPercipiente)
         // asked for only when short: Qt's reserve() allocates anew when
         // asked for exactly the room the text has, which would cost an
         // allocation of a whole record for every record written.
-        m_record.resize(0);
-        if (m_record.capacity() < kLunghezzaRecord)
+        if (m_record.capacity() < kLunghezzaRecord) {
+            m_record.resize(0);
             m_record.reserve(kLunghezzaRecord);
-        m_record.append(testa);
+        }
+        // Cut to the header's length where its room is (no call but the
+        // resize), then written over.
+        m_record.resize(kLunghezzaTesta);
+        std::copy(testa.begin(), testa.end(), m_record.data());
     } else {
         m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
         m_record.reserve(kLunghezzaRecord);
