@@ -27,33 +27,65 @@ inline bool asciiInto(QByteArrayView bytes, QString &text)
     return true;
 }
 
-// Writes the text to `out` one byte a character (text.size() bytes) and
-// returns true when every character is below 0x80. Otherwise returns false
-// and what `out` holds is of no use.
-inline bool asciiToBytes(QStringView text, char *out)
+namespace detail {
+
+// asciiToBytes, and when `minuscole` is given whether any character is a
+// small letter a-z, told from the bytes as they are stored.
+inline bool asciiToBytes(QStringView text, char *out, bool *minuscole)
 {
     const char16_t *s = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
     unsigned altri = 0;
+    bool piccole = false;
 #ifdef __SSE2__
     __m128i tutti = _mm_setzero_si128();
+    // A byte b is a small letter when b + 0x1F, read as a signed byte, is
+    // -103 or less: 'a' to 'z' go to -128 to -103, nothing else does.
+    const __m128i scarto = _mm_set1_epi8(0x1F);
+    const __m128i limite = _mm_set1_epi8(-102);
+    __m128i lettere = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8));
         tutti = _mm_or_si128(tutti, _mm_or_si128(a, b));
         // Saturated, so exact for ASCII; anything else is caught below.
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+        const __m128i byte = _mm_packus_epi16(a, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), byte);
+        if (minuscole)
+            lettere = _mm_or_si128(lettere, _mm_cmpgt_epi8(limite, _mm_add_epi8(byte, scarto)));
     }
     const __m128i alti = _mm_and_si128(tutti, _mm_set1_epi16(short(0xFF80)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(alti, _mm_setzero_si128())) != 0xFFFF)
         return false;
+    piccole = _mm_movemask_epi8(lettere) != 0;
 #endif
     for (; i < n; ++i) {
         altri |= s[i];
         out[i] = char(s[i]);
+        piccole = piccole || (s[i] >= u'a' && s[i] <= u'z');
     }
+    if (minuscole)
+        *minuscole = piccole;
     return altri < 0x80;
+}
+
+} // namespace detail
+
+// Writes the text to `out` one byte a character (text.size() bytes) and
+// returns true when every character is below 0x80. Otherwise returns false
+// and what `out` holds is of no use.
+inline bool asciiToBytes(QStringView text, char *out)
+{
+    return detail::asciiToBytes(text, out, nullptr);
+}
+
+// The same, telling in `minuscole` whether any character is a small letter
+// a-z (of use only when true is returned): bytes without one are already
+// as asciiCapitals() would write them.
+inline bool asciiToBytes(QStringView text, char *out, bool &minuscole)
+{
+    return detail::asciiToBytes(text, out, &minuscole);
 }
 
 // Writes the bytes to `out` with the small letters a-z in capitals

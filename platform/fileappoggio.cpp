@@ -41,44 +41,51 @@ void FileAppoggio::apri()
             errore("creazione");
         ::unlink(modello.constData());
     }
-    m_attesa.reserve(kAttesa);
+    m_attesa = QByteArray(kAttesa, Qt::Uninitialized);
+    m_inAttesa = 0;
 }
 
-void FileAppoggio::versa()
+void FileAppoggio::scriviNelFile(const char *dati, qsizetype n)
 {
     qsizetype fatti = 0;
-    while (fatti < m_attesa.size()) {
-        const ssize_t n = ::pwrite(m_fd, m_attesa.constData() + fatti, size_t(m_attesa.size() - fatti), m_nelFile + fatti);
-        if (n < 0) {
+    while (fatti < n) {
+        const ssize_t scritti = ::pwrite(m_fd, dati + fatti, size_t(n - fatti), m_nelFile + fatti);
+        if (scritti < 0) {
             if (errno == EINTR)
                 continue;
             errore("scrittura");
         }
-        fatti += n;
+        fatti += scritti;
     }
     m_nelFile += fatti;
-    m_attesa.resize(0);
+}
+
+void FileAppoggio::versa()
+{
+    scriviNelFile(m_attesa.constData(), m_inAttesa);
+    m_inAttesa = 0;
 }
 
 std::int64_t FileAppoggio::aggiungi(const char *dati, qsizetype n)
 {
     if (m_fd < 0)
         apri();
-    const std::int64_t posizione = m_nelFile + m_attesa.size();
-    if (m_attesa.size() + n > kAttesa)
+    const std::int64_t posizione = m_nelFile + m_inAttesa;
+    if (m_inAttesa + n > kAttesa)
         versa();
+    // Copied into the room kept for them; a piece as large goes straight on.
     if (n >= kAttesa) {
-        m_attesa.append(dati, n);
-        versa();
+        scriviNelFile(dati, n);
     } else {
-        m_attesa.append(dati, n);
+        std::memcpy(m_attesa.data() + m_inAttesa, dati, size_t(n));
+        m_inAttesa += n;
     }
     return posizione;
 }
 
 void FileAppoggio::leggi(std::int64_t posizione, char *dove, qsizetype n)
 {
-    if (!m_attesa.isEmpty())
+    if (m_inAttesa > 0)
         versa();
     qsizetype fatti = 0;
     while (fatti < n) {
@@ -99,6 +106,7 @@ void FileAppoggio::leggi(std::int64_t posizione, char *dove, qsizetype n)
 void FileAppoggio::svuota()
 {
     m_attesa.clear();
+    m_inAttesa = 0;
     m_nelFile = 0;
     if (m_fd >= 0) {
         ::close(m_fd);

@@ -29,10 +29,12 @@ public:
 private:
     void apri();
     void versa();   // the bytes waiting go to the file
+    void scriviNelFile(const char *dati, qsizetype n);   // at its end
     [[noreturn]] void errore(const char *cosa) const;
 
     int m_fd = -1;
-    QByteArray m_attesa;          // bytes not yet written, a few at a time
+    QByteArray m_attesa;          // room for bytes not yet written, a few at a time
+    qsizetype m_inAttesa = 0;     // bytes of m_attesa waiting
     std::int64_t m_nelFile = 0;   // bytes written to the file
 };
 

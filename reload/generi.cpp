@@ -261,16 +261,25 @@ struct Caratteri {
     QStringView vista() const { return QStringView(c.data(), N); }
 };
 
-// A date written DDMMYYYY: a real calendar date.
-bool data(QByteArrayView t)
+// The number the digits from `da` spell (checked as digits beforehand).
+int numeroDi(QByteArrayView t, qsizetype da, qsizetype quante)
 {
-    return t.size() == 8 && cifre(t) && dataGiornoPrimaValida(Caratteri<8>(t, {{0, 8}}).vista());
+    int n = 0;
+    for (char c : t.sliced(da, quante))
+        n = n * 10 + (c - '0');
+    return n;
 }
 
-// A month written MMYYYY.
+// A date written DDMMYYYY: a real calendar date, as the archive checks one.
+bool data(QByteArrayView t)
+{
+    return t.size() == 8 && cifre(t) && isValidDate(numeroDi(t, 0, 2), numeroDi(t, 2, 2), numeroDi(t, 4, 4));
+}
+
+// A month written MMYYYY, as the archive checks one.
 bool meseAnno(QByteArrayView t)
 {
-    return t.size() == 6 && cifre(t) && meseAnnoArchivioValido(Caratteri<6>(t, {{2, 4}, {0, 2}}).vista());
+    return t.size() == 6 && cifre(t) && isValidMonthYear(numeroDi(t, 0, 2), numeroDi(t, 2, 4));
 }
 
 // An amount: digits, then "," and its decimals (at most two) when there
@@ -451,17 +460,25 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
     std::uint64_t chiave = std::uint64_t(v.size());
     for (char ch : v)
         chiave = (chiave << 8) | std::uint8_t(ch);
+    Buono &buono = m_buoni[size_t(((reinterpret_cast<std::uintptr_t>(&c) >> 4) ^ chiave) * 0x9E3779B97F4A7C15ULL >> 58)];
+    if (buono.campo == &c && buono.chiave == chiave)
+        return std::nullopt;
     const std::pair<const Campo *, std::uint64_t> k(&c, chiave);
-    if (const auto it = m_liste.constFind(k); it != m_liste.cend())
-        return *it;
-    const std::optional<QString> motivo = valoreErrato(c, db::Value(decodificaWin1252(v)));
-    m_liste.insert(k, motivo);
+    std::optional<QString> motivo;
+    if (const auto it = m_liste.constFind(k); it != m_liste.cend()) {
+        motivo = *it;
+    } else {
+        motivo = valoreErrato(c, db::Value(decodificaWin1252(v)));
+        m_liste.insert(k, motivo);
+    }
+    if (!motivo)
+        buono = {&c, chiave};
     return motivo;
 }
 
 std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
 {
-    if (g == Genere::Libero)
+    if (valoreDelGenere(g, valore))
         return std::nullopt;
     const QByteArrayView t = senzaBianchi(valore);
     switch (g) {

@@ -14,10 +14,15 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kv::ricarica {
 
@@ -36,6 +41,51 @@ enum class Genere : char {
 // record of type `tipo`; Libero for a code no layout defines (the check of
 // codes is the reading's own).
 Genere genereElemento(QChar tipo, QStringView codice);
+
+// True when an element's 16-byte value surely is of its kind: digits, a
+// year, an amount with or without its sign, told from the whole value at
+// once (they are most of a file's values). False tells nothing: the value
+// may still be of its kind, valoreFuoriGenere says.
+inline bool valoreDelGenere(Genere g, QByteArrayView valore)
+{
+    if (g == Genere::Libero)
+        return true;
+#ifdef __SSE2__
+    if (valore.size() != 16 || g == Genere::Data || g == Genere::GiornoMese || g == Genere::MeseAnno)
+        return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(valore.data()));
+    // A bit a byte, the first byte the lowest bit. A byte b is a digit when
+    // b + 0x50, read as a signed byte, is below -118: '0' to '9' go to -128
+    // to -119, nothing else does.
+    const unsigned bianchi = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    const unsigned cifre = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-118), _mm_add_epi8(v, _mm_set1_epi8(0x50)))));
+    const unsigned pieni = ~bianchi & 0xFFFFu;
+    if (pieni == 0)
+        return false;
+    // The value without the blanks on its sides: bytes `da` to `a`.
+    int da = std::countr_zero(pieni);
+    const int a = 31 - std::countl_zero(pieni);
+    if (g == Genere::ImportoConSegno && valore[da] == '-') {
+        if (da == a)
+            return false;
+        ++da;
+    }
+    const unsigned tratto = (0xFFFFFFFFu >> (31 - a)) & ~((1u << da) - 1u);
+    if ((cifre & tratto) == tratto)
+        return g != Genere::Anno || a - da == 3;
+    if (g != Genere::Importo && g != Genere::ImportoConSegno)
+        return false;
+    // One comma, after a digit, followed by one or two digits and nothing else.
+    const unsigned virgola = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))) & tratto;
+    if (virgola == 0 || (virgola & (virgola - 1)) != 0)
+        return false;
+    const int dove = std::countr_zero(virgola);
+    return dove > da && a - dove >= 1 && a - dove <= 2 && ((cifre | virgola) & tratto) == tratto;
+#else
+    (void)valore;
+    return false;
+#endif
+}
 
 // Why an element's 16-character value is not of its kind ("non e' una
 // data"); nullopt when it is one. A continuation ("+") of a kind other than
@@ -92,6 +142,13 @@ private:
     // By table: the value's bytes (up to seven) and its length in one key.
     std::array<QHash<std::uint64_t, bool>, 6> m_visti;
     QHash<std::pair<const Campo *, std::uint64_t>, std::optional<QString>> m_liste;
+    // Values of a list found good lately, told again with no hash of the
+    // pair: a box's few values come back in record after record.
+    struct Buono {
+        const Campo *campo = nullptr;
+        std::uint64_t chiave = 0;
+    };
+    std::array<Buono, 64> m_buoni{};
 };
 
 // Why record A's sender fields are not of their kind or not codes of their

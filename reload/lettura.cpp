@@ -493,18 +493,18 @@ public:
     };
     // t: the kind's place in kTipiContati, found once per record rather
     // than once per element.
-    Codice previsto(QChar tipo, qsizetype t, QByteArrayView codice)
+    // Valid until the next call.
+    const Codice &previsto(QChar tipo, qsizetype t, QByteArrayView codice)
     {
         if (t < 0 || codice.size() != 8)
-            return calcola(tipo, codice);
+            return m_altro = calcola(tipo, codice);
         std::uint64_t chiave = 0;
         std::memcpy(&chiave, codice.data(), 8);
         Noti &noti = m_noti[size_t(t)];
         if (const Codice *c = noti.trova(chiave))
             return *c;
-        const Codice c = calcola(tipo, codice);
-        noti.metti(chiave, c);
-        return c;
+        noti.metti(chiave, calcola(tipo, codice));
+        return *noti.trova(chiave);
     }
 
 private:
@@ -571,7 +571,17 @@ private:
         int m_bit = 0;   // m_posti holds 2 to this power places
     };
     std::array<Noti, 5> m_noti;
+    Codice m_altro;   // the last code of no kind counted, or not of eight bytes
 };
+
+// What the layouts say of a code depends on nothing a file holds: kept for
+// the process (a thread each), so that every file after the first finds
+// its codes known.
+CodiciPrevisti &codiciPrevisti()
+{
+    thread_local CodiciPrevisti codici;
+    return codici;
+}
 
 QString messaggioRipetuta(const QString &cfd)
 {
@@ -607,7 +617,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // A fingerprint to tell one disk's file from another's, not a seal:
     // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
     QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
-    CodiciPrevisti codici;
+    CodiciPrevisti &codici = codiciPrevisti();
     PercipientiDichiarati percipienti(stato.conteggiB);
     // The declarant the disk before ended with, whose declaration may go on.
     QString ultimoDichiarante = stato.dichiaranti.ultimo;
@@ -730,7 +740,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             // declaration half read, while the run reports success.
             // A code is ASCII, so it is read as such; the message shows it in
             // the file's own code page.
-            const CodiciPrevisti::Codice codice = codici.previsto(tipo, indiceTipo, el.sliced(0, 8));
+            const CodiciPrevisti::Codice &codice = codici.previsto(tipo, indiceTipo, el.sliced(0, 8));
             if (!codice.previsto)
                 return GuastoFile{n, QStringLiteral("elemento %1: codice \"%2\" non previsto nel record %3")
                                          .arg(k + 1)
@@ -739,9 +749,13 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             // A value not of its element's kind (letters in a digit field,
             // a date that is none) is a file the authority refuses.
             // So is a code no table or list of its box holds.
-            if (scritto && (codice.genere != Genere::Libero || codice.tabella || codice.lista)) {
-                const QByteArrayView valore = el.sliced(8);
-                std::optional<QString> motivo = valoreFuoriGenere(codice.genere, valore);
+            // Most values are told of their kind at once and take no table.
+            const QByteArrayView valore = el.sliced(8);
+            const bool delGenere = !scritto || valoreDelGenere(codice.genere, valore);
+            if (scritto && (!delGenere || codice.tabella || codice.lista)) {
+                std::optional<QString> motivo;
+                if (!delGenere)
+                    motivo = valoreFuoriGenere(codice.genere, valore);
                 if (!motivo && codice.tabella)
                     motivo = codiciFile->codiceErrato(*codice.tabella, valore);
                 if (!motivo && codice.lista)

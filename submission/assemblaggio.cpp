@@ -332,8 +332,9 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
     return tipo;
 }
 
-ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_righeInAttesa(kRigheInAttesa * (kLunghezzaRecord + 2), '\n')
+ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_righeInAttesa(kRigheInAttesa * (kLunghezzaRecord + 2), Qt::Uninitialized)
 {
+    // Every line is written whole before it goes to the file: the room needs no filling.
 }
 
 char *ScrittoreRecord::spazio()
@@ -391,6 +392,26 @@ QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QSt
 {
     // ASCII reads the same as UTF-8.
     return scrivi(ascii, campo);
+}
+
+QChar ScrittoreRecord::scrivi(const DepositoSuppMagnetico::Record &record, const std::function<QString()> &campo)
+{
+    if (record.testo)
+        return scrivi(*record.testo, campo);
+    // Its blanks put back straight into its line, then capitals made there
+    // when it holds small letters.
+    if (record.lunghezza == kLunghezzaRecord) {
+        char *riga = spazio();
+        record.espandi(riga);
+        if (record.maiuscolo || asciiCapitals(QByteArrayView(riga, kLunghezzaRecord), riga)) {
+            riga[kLunghezzaRecord] = '\r';
+            riga[kLunghezzaRecord + 1] = '\n';
+            m_inAttesa += kLunghezzaRecord + 2;
+            avviaScrittura();
+            return QLatin1Char(riga[0]);
+        }
+    }
+    return scriviAscii(record.ascii(), campo);
 }
 
 QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
@@ -471,8 +492,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
             if (m_deposito && m_deposito->inMemoria()) {
                 for (const DepositoSuppMagnetico::Record &record : m_deposito->recordDi(v->codazi(), v->cfd())) {
-                    contatori.conta(record.testo ? scrittore.scrivi(*record.testo, campo)
-                                                 : scrittore.scriviAscii(record.ascii, campo));
+                    contatori.conta(scrittore.scrivi(record, campo));
                     ++scritti;
                 }
                 continue;

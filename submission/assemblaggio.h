@@ -119,6 +119,8 @@ public:
     explicit ScrittoreRecord(QFile &f);
     QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
     QChar scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo);
+    // A record held in memory (DepositoSuppMagnetico::recordDi).
+    QChar scrivi(const DepositoSuppMagnetico::Record &record, const std::function<QString()> &campo);
     QChar scrivi(const QString &record, const std::function<QString()> &campo);
     // The record in column `colonna` of the cursor's current row of the
     // work table (DepositoSuppMagnetico::record).

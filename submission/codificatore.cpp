@@ -153,7 +153,7 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     Trattenuto t;
     t.lunghezza = r.campo.size();
-    const bool ascii = tieni(r, m_conversione);
+    const bool ascii = tieni(r, m_conversione, t.minuscole);
     if (ascii) {
         t.tenuti = m_conversione.size();
     } else {
@@ -162,12 +162,17 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     }
     // The service number, 20 digits (the first two zeros, so that it
     // fits), kept as the number it spells.
-    bool cifre = r.servizio.size() == 20 && r.servizio.startsWith(QLatin1String("00"));
-    std::int64_t numero = 0;
-    for (qsizetype i = 0; cifre && i < r.servizio.size(); ++i) {
-        const QChar c = r.servizio[i];
-        cifre = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        numero = numero * 10 + (c.unicode() - '0');
+    bool cifre = r.numeroServizio >= 0;
+    std::int64_t numero = r.numeroServizio;
+    if (!cifre) {
+        const auto *s = reinterpret_cast<const char16_t *>(r.servizio.constData());
+        cifre = r.servizio.size() == 20 && s[0] == u'0' && s[1] == u'0';
+        numero = 0;
+        for (qsizetype i = 2; cifre && i < 20; ++i) {
+            const unsigned cifra = unsigned(s[i]) - u'0';
+            cifre = cifra <= 9;
+            numero = numero * 10 + cifra;
+        }
     }
     if (cifre) {
         t.numero = numero;
@@ -209,7 +214,7 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
         completa();
 }
 
-bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti)
+bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole)
 {
     // Most of a record is the blanks that fill it: they are not set aside,
     // only how many they are.
@@ -217,8 +222,12 @@ bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti
     const qsizetype n = r.contenuto >= 0 && r.contenuto < lunghezza - 1 ? r.contenuto + 1 : lunghezza;
     tenuti.resize(n);
     const QStringView campo(r.campo);
-    return n == 0 ||
-           (asciiToBytes(campo.first(n - 1), tenuti.data()) && asciiToBytes(campo.last(1), tenuti.data() + n - 1));
+    bool primi = false, ultimo = false;
+    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), tenuti.data(), primi) &&
+                                  asciiToBytes(campo.last(1), tenuti.data() + n - 1, ultimo));
+    // The blanks left out hold none.
+    minuscole = primi || ultimo;
+    return ascii;
 }
 
 void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
@@ -379,17 +388,20 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
     std::vector<std::size_t> indici = trovata->second;
     // Received in ascending SERVIZIO, unless a declaration was encoded twice
     // in the run: then the table's order, SERVIZIO and then arrival.
-    std::stable_sort(indici.begin(), indici.end(), [this](std::size_t a, std::size_t b) {
+    const auto prima = [this](std::size_t a, std::size_t b) {
         const Trattenuto &x = m_trattenuti[a], &y = m_trattenuti[b];
         return x.numero >= 0 && y.numero >= 0 ? x.numero < y.numero : servizio(x) < servizio(y);
-    });
+    };
+    // Nearly always already so: looked at once rather than sorted.
+    if (!std::is_sorted(indici.begin(), indici.end(), prima))
+        std::stable_sort(indici.begin(), indici.end(), prima);
     // The bytes of all of them read into one buffer, a stretch of records
     // that follow one another in the file at a time (nearly always the
-    // whole declaration at once).
+    // whole declaration at once); their blanks are put back by the reader.
     qsizetype byte = 0;
     for (std::size_t i : indici)
         if (m_trattenuti[i].ascii())
-            byte += m_trattenuti[i].lunghezza;
+            byte += m_trattenuti[i].tenuti;
     m_lettura.resize(byte);
     std::vector<qsizetype> inizi(indici.size(), -1);
     qsizetype dove = 0;
@@ -408,22 +420,18 @@ std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const
             tratto += u.tenuti;
             ++fine;
         }
-        m_tenuti.resize(tratto);
-        m_appoggio.leggi(t.posizione, m_tenuti.data(), tratto);
-        // Each record with its blanks put back.
-        for (qsizetype letti = 0; k < fine; ++k) {
-            const Trattenuto &u = m_trattenuti[indici[k]];
+        m_appoggio.leggi(t.posizione, m_lettura.data() + dove, tratto);
+        for (; k < fine; ++k) {
             inizi[k] = dove;
-            espandi(m_tenuti.constData() + letti, u.tenuti, u.lunghezza, m_lettura.data() + dove);
-            letti += u.tenuti;
-            dove += u.lunghezza;
+            dove += m_trattenuti[indici[k]].tenuti;
         }
     }
     righe.reserve(indici.size());
     for (std::size_t k = 0; k < indici.size(); ++k) {
         const Trattenuto &t = m_trattenuti[indici[k]];
-        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.lunghezza), nullptr}
-                                  : Record{{}, &t.resto->testo});
+        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.tenuti), t.lunghezza, nullptr,
+                                           !t.minuscole}
+                                  : Record{{}, 0, &t.resto->testo});
     }
     return righe;
 }
@@ -1225,10 +1233,14 @@ void Codificatore::iniziaRecord(bool conPercipiente)
         // asked for only when short: Qt's reserve() allocates anew when
         // asked for exactly the room the text has, which would cost an
         // allocation of a whole record for every record written.
-        m_record.resize(0);
-        if (m_record.capacity() < kLunghezzaRecord)
+        if (m_record.capacity() < kLunghezzaRecord) {
+            m_record.resize(0);
             m_record.reserve(kLunghezzaRecord);
-        m_record.append(testa);
+        }
+        // Cut to the header's length where its room is (no call but the
+        // resize), then written over.
+        m_record.resize(kLunghezzaTesta);
+        std::copy(testa.begin(), testa.end(), m_record.data());
     } else {
         m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
         m_record.reserve(kLunghezzaRecord);
@@ -1271,7 +1283,10 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
             for (qsizetype i = 0; i < k; ++i)
                 d[i] = QLatin1Char(cifre[i]);
         }
-        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, m_servizio, contenuto});
+        // The number too, when the text opens with two zeros: the deposit
+        // keeps it rather than the text.
+        const std::int64_t numero = s.ContatoreServizio >= 0 && k <= 18 ? s.ContatoreServizio : -1;
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, campo, m_servizio, contenuto, numero});
     }
     const auto k = size_t(std::max(0, s.IndiceDichiarazione));
     if (k >= s.NumRecordDichiarazione.size())
@@ -1302,9 +1317,18 @@ void Codificatore::CHIUDIRECORD()
         if (m_chiusoContenuto > n)
             std::fill(d + n, d + m_chiusoContenuto, QLatin1Char(' '));
         m_chiusoContenuto = n;
-        static const QString kTipi = QStringLiteral("?GHEF");   // marks 2-5 of the kinds
-        const int posizione = m_stato.TipoRecord.size() == 1 ? int(kTipi.indexOf(m_stato.TipoRecord.at(0))) : -1;
-        memorizza(r, posizione > 0 ? posizione : -1, n);
+        // Marks 2-5 of the kinds G, H, E, F.
+        int posizione = -1;
+        if (m_stato.TipoRecord.size() == 1) {
+            switch (m_stato.TipoRecord.at(0).unicode()) {
+            case u'G': posizione = 1; break;
+            case u'H': posizione = 2; break;
+            case u'E': posizione = 3; break;
+            case u'F': posizione = 4; break;
+            default: break;
+            }
+        }
+        memorizza(r, posizione, n);
     }
     if (m_stato.TipoRecord == QLatin1String("E") || m_stato.TipoRecord == QLatin1String("F"))
         NUOVORECORDQUADRO();

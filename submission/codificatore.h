@@ -164,6 +164,9 @@ struct RecordMemorizzato {
     // When known, how many characters of `campo` come before the blanks
     // that fill it up to its closing character; -1 when not known.
     qsizetype contenuto = -1;
+    // When known, the number `servizio` spells, 20 digits of which the first
+    // two are zeros; -1 when not known (it is read from the text).
+    std::int64_t numeroServizio = -1;
 };
 
 // Where finished records go: the work table in a run, a list in tests.
@@ -226,8 +229,21 @@ public:
     // The bytes seen stay valid until the next call.
     bool inMemoria() const { return m_inMemoria; }
     struct Record {
-        QByteArrayView ascii;           // the text in ASCII, or
+        // The text in ASCII as set aside (Trattenuto::tenuti), `lunghezza`
+        // bytes once its blanks are put back, or
+        QByteArrayView tenuti;
+        qsizetype lunghezza = 0;
         const QString *testo = nullptr; // the text as it came
+        bool maiuscolo = false;         // no small letter a-z in the ASCII
+        // The `lunghezza` ASCII bytes, written at `record`.
+        void espandi(char *record) const { DepositoSuppMagnetico::espandi(tenuti.data(), tenuti.size(), lunghezza, record); }
+        QByteArray ascii() const
+        {
+            QByteArray a(lunghezza, Qt::Uninitialized);
+            if (lunghezza > 0)
+                espandi(a.data());
+            return a;
+        }
     };
     std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
 
@@ -265,6 +281,7 @@ private:
         // was left out).
         qsizetype tenuti = 0;
         std::size_t dichiarazione = 0; // in m_dichiarazioni
+        bool minuscole = true;         // a small letter a-z among the ASCII bytes
         struct Resto {
             QString servizio;   // when not 20 digits
             QString testo;      // when not plain ASCII
@@ -278,8 +295,9 @@ private:
     };
     QString servizio(const Trattenuto &t) const;
     // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
-    // false when it is not plain ASCII.
-    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti);
+    // false when it is not plain ASCII; `minuscole` tells whether a small
+    // letter a-z is among them.
+    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole);
     // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
     // aside at `byte`, which holds those from position `base` on: a whole
     // ASCII record packed, any other as its text.

@@ -102,3 +102,40 @@ TEST(Ascii, PrintableCapitalsAgreeWithOneCharacterAtATime)
     EXPECT_GT(accettati, 500);
     EXPECT_LT(accettati, 4500);
 }
+
+TEST(Ascii, TextToBytesTellsSmallLettersWhereverTheyStand)
+{
+    // Capitals and every other ASCII character, with a small letter at a
+    // random place half the time: the letters' neighbours "`" and "{" and
+    // the ends of the range must not count.
+    std::mt19937 rng(770);
+    const QString altri = QStringLiteral("`{@[AZ09 ~") + QChar(0) + QChar(0x7F);
+    int conLettera = 0;
+    for (int giro = 0; giro < 3000; ++giro) {
+        const int n = int(rng() % 70);
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += rng() % 2 ? altri[int(rng() % unsigned(altri.size()))] : QChar(char16_t(rng() % 0x80));
+        for (QChar &c : t)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QLatin1Char('`');
+        if (n > 0 && rng() % 2 == 0)
+            t[int(rng() % unsigned(n))] = QChar(char16_t('a' + rng() % 26));
+        bool attese = false;
+        for (QChar c : t)
+            attese = attese || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        QByteArray out(t.size(), '?');
+        bool minuscole = !attese;
+        ASSERT_TRUE(asciiToBytes(t, out.data(), minuscole)) << giro;
+        EXPECT_EQ(out, t.toLatin1()) << giro;
+        EXPECT_EQ(minuscole, attese) << giro << " " << t.toStdString();
+        conLettera += attese;
+    }
+    EXPECT_GT(conLettera, 1000);
+    EXPECT_LT(conLettera, 2000);
+    // Beyond ASCII the text is refused whether or not it holds a letter.
+    bool minuscole = false;
+    QByteArray out(20, '?');
+    EXPECT_FALSE(asciiToBytes(QStringLiteral("abcdefghijklmnopqrs\u00e8"), out.data(), minuscole));
+    EXPECT_FALSE(asciiToBytes(QStringLiteral("ABCDEFGHIJKLMNOPQRS\u00c8"), out.data(), minuscole));
+}

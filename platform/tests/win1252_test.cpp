@@ -131,6 +131,34 @@ TEST(Win1252, FindsABadByteAtAnyPositionOfALongRecord)
     EXPECT_FALSE(primoByteNonValido(fondo + QByteArray("\xC0\xE8 accentate")));
 }
 
+// The same at every length up to a few blocks and at a record's own, where
+// the last bytes do not fill a block: a byte at or below the blank's
+// neighbours, above "~", in the first or the last place or anywhere.
+TEST(Win1252, FindsABadByteInRecordsOfAnyLength)
+{
+    const char cattivi[] = {'\x1F', '\0', '\x7F', '\x81', '\x9D'};
+    std::vector<int> lunghezze;
+    for (int n = 1; n <= 300; ++n)
+        lunghezze.push_back(n);
+    lunghezze.push_back(1898);
+    for (const int n : lunghezze) {
+        QByteArray fondo(n, ' ');
+        for (int i = 0; i < n; ++i)
+            fondo[i] = char(' ' + (i * 7) % 95);   // every printable byte, blank and "~" too
+        ASSERT_FALSE(primoByteNonValido(fondo)) << n;
+        for (int pos = 0; pos < n; pos += (n > 300 ? 13 : 1)) {
+            for (char b : cattivi) {
+                QByteArray r = fondo;
+                r[pos] = b;
+                EXPECT_EQ(primoByteNonValido(r).value_or(-1), pos) << n << " " << pos << " " << int(b);
+            }
+        }
+        QByteArray ultimo = fondo;
+        ultimo[n - 1] = '\x7F';
+        EXPECT_EQ(primoByteNonValido(ultimo).value_or(-1), n - 1) << n;
+    }
+}
+
 // A no-break space becomes a blank and a soft hyphen goes; every other
 // character stays.
 TEST(Win1252, SpaziVisibili)

@@ -2,6 +2,7 @@
 // the joining of continued texts, the payee keys and the reading of a file
 // spread over two disks.
 #include "reload/generi.h"
+#include "shared/controllovalori.h"
 #include "reload/lettura.h"
 #include "reload/tests/filediprova.h"
 
@@ -9,6 +10,8 @@
 #include "testsupport/fotografia.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <random>
 #include <span>
 #include <string>
 #include <tuple>
@@ -579,6 +582,38 @@ TEST(CodiciDelFile, OgniValoreCodificatoHaLaSuaTabella)
                  {480, 2, "FORN_22", T::Province}}));
 }
 
+// The values of the boxes of a fixed list, told again and again in a seeded
+// order and for several boxes at once (a value good for one box and not
+// for another), against the box's own check of the value as stored.
+TEST(CodiciDelFile, IValoriDelleListeComeLiControllaIlCatalogo)
+{
+    ArchivioDiProva a;
+    CodiciDelleTabelle tabelle(a.db());
+    CodiciDelFile codici(tabelle);
+    std::vector<const Campo *> caselle;
+    for (const char *codice : {"ST002008", "DA001004", "AU001004", "AU003016"}) {
+        const char tipo = codice[0] == 'S' ? 'E' : codice[0] == 'D' ? 'G' : 'H';
+        const Campo *c = listaElemento(QLatin1Char(tipo), QString::fromLatin1(codice));
+        ASSERT_NE(c, nullptr) << codice;
+        caselle.push_back(c);
+    }
+    for (const FettaConLista &f : fetteConListaB())
+        caselle.push_back(f.voce);
+    const char *valori[] = {"M", "F", "X", "1", "2", "3", "0", "A", "S", "N", "9", "m", "MF", "12345678"};
+    std::mt19937 rng(1412);
+    int rifiutati = 0;
+    for (int giro = 0; giro < 4000; ++giro) {
+        const Campo *c = caselle[rng() % caselle.size()];
+        const QByteArray v = valori[rng() % std::size(valori)];
+        const QByteArray valore = (rng() % 2 ? v.leftJustified(16, ' ') : v.rightJustified(16, ' '));
+        const std::optional<QString> atteso = valoreErrato(*c, db::Value(QString::fromLatin1(v)));
+        EXPECT_EQ(codici.valoreFuoriLista(*c, valore), atteso) << c->nome.toStdString() << " '" << v.constData() << "'";
+        rifiutati += atteso.has_value();
+    }
+    EXPECT_GT(rifiutati, 1000);
+    EXPECT_LT(rifiutati, 3500);
+}
+
 // Each value against its table, as the boxes store it: blanks around it,
 // a code of digits of fewer digits, no code at all (blanks, zeros).
 TEST(CodiciDelFile, IlValoreDelFileControllatoSullaTabella)
@@ -702,4 +737,53 @@ TEST(GeneriDegliElementi, OgniValoreLettoSecondoIlSuoGenere)
         ASSERT_EQ(c.valore.size(), 16) << c.valore.constData();
         EXPECT_EQ(valoreFuoriGenere(c.genere, c.valore), c.motivo) << int(c.genere) << " '" << c.valore.constData() << "'";
     }
+}
+
+// Digits, years and amounts, the values read sixteen bytes at once, on a
+// seeded table of values made of the pieces that tell them apart (blanks
+// on either side or inside, a sign, commas, decimals, a letter or a dot),
+// against the forms written out: whatever the value, the same verdict.
+TEST(GeneriDegliElementi, CifreEImportiInSediciByteComeLeLoroForme)
+{
+    const std::vector<std::pair<ricarica::Genere, QRegularExpression>> forme = {
+        {ricarica::Genere::Cifre, QRegularExpression(QStringLiteral("^[0-9]+$"))},
+        {ricarica::Genere::Anno, QRegularExpression(QStringLiteral("^[0-9]{4}$"))},
+        {ricarica::Genere::Importo, QRegularExpression(QStringLiteral("^[0-9]+(,[0-9]{1,2})?$"))},
+        {ricarica::Genere::ImportoConSegno, QRegularExpression(QStringLiteral("^-?[0-9]+(,[0-9]{1,2})?$"))},
+    };
+    std::mt19937 rng(2003);
+    const auto cifre = [&rng](int n) {
+        QByteArray t;
+        for (int i = 0; i < n; ++i)
+            t += char('0' + rng() % 10);
+        return t;
+    };
+    int buoni = 0, veloci = 0;
+    for (int giro = 0; giro < 20000; ++giro) {
+        QByteArray t;
+        if (rng() % 4 == 0)
+            t += '-';
+        t += cifre(int(rng() % 9));
+        if (rng() % 2 == 0)
+            t += ',' + cifre(int(rng() % 4));
+        if (rng() % 4 == 0 && !t.isEmpty())
+            t[int(rng() % unsigned(t.size()))] = "A. ,-+0"[rng() % 7];
+        t = t.left(16);
+        const int prima = int(rng() % unsigned(17 - t.size()));
+        const QByteArray valore = QByteArray(prima, ' ') + t + QByteArray(16 - prima - t.size(), ' ');
+        ASSERT_EQ(valore.size(), 16);
+        for (const auto &[genere, forma] : forme) {
+            const bool atteso = forma.match(QString::fromLatin1(valore.trimmed())).hasMatch();
+            EXPECT_EQ(!valoreFuoriGenere(genere, valore), atteso) << int(genere) << " '" << valore.constData() << "'";
+            if (valoreDelGenere(genere, valore)) {
+                EXPECT_TRUE(atteso) << int(genere) << " '" << valore.constData() << "'";
+                ++veloci;
+            }
+            buoni += atteso;
+        }
+    }
+    // Most good values are told at once; the bad ones were many too.
+    EXPECT_GT(buoni, 10000);
+    EXPECT_LT(buoni, 60000);
+    EXPECT_GT(veloci, buoni * 9 / 10);
 }

@@ -162,6 +162,36 @@ TEST_F(Assemblaggio, DichiarazioniInteriPerFileInOrdineDiConteggio)
     EXPECT_EQ(e.file.size(), 2);
 }
 
+// Held in memory, the records go to the same lines as from the table, in
+// capitals whether they came in small letters or already in capitals.
+TEST_F(Assemblaggio, DallaMemoriaComeDallaTabella)
+{
+    dichiarazioni({3, 5});
+    assembla();
+    const QStringList dallaTabella = righe(1);
+    ASSERT_EQ(dallaTabella.size(), 10);
+    DepositoSuppMagnetico deposito(a.db());
+    {
+        auto r = a.db().openCursor(QStringLiteral("SELECT CODAZI, CFD, CAMPO, SERVIZIO FROM SUPPMAGNETICO ORDER BY rowid"));
+        for (int i = 0; r->next(); ++i) {
+            const QString campo = r->field(2).toText();
+            deposito.memorizza({r->field(0).toText(), r->field(1).toText(), i % 2 ? campo.toUpper() : campo,
+                                r->field(3).toText()});
+        }
+    }
+    a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+    for (const QString &f : fileNellaCartella())
+        QFile::remove(QDir(cartella).filePath(f));
+    AssemblaggioFile f(a.db(), messaggi, QStringLiteral("titolo"));
+    f.recordDa(deposito);
+    MittenteInvio m;
+    m.FlagEsportazione = 1;
+    m.TipoFornitore = QStringLiteral("00");
+    f.CREAFILEMOD770(cartella, List2, stato, m, primoNumeroLibero(cartella));
+    ASSERT_TRUE(deposito.inMemoria());
+    EXPECT_EQ(righe(1), dallaTabella);
+}
+
 TEST_F(Assemblaggio, UnSoloFileInOrdineDiCodiceAzienda)
 {
     dichiarazioni({2000, 3000, 2000});

@@ -953,6 +953,13 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         {"non ASCII", record(QStringLiteral("G  \u00c8 PERCIPIENTE"), QLatin1Char('A')), 16},
         {"corto", QStringLiteral("A  B"), 1},
         {"vuoto", QString(), -1},
+        // Small letters, wherever they stand, are told apart: those records
+        // go to the file through the capitals, the others as they are.
+        {"minuscole nel contenuto", record(QStringLiteral("G  rssmra70A01H501S"), QLatin1Char('A')), 19},
+        {"minuscola in chiusura", record(QStringLiteral("G  RSSMRA70A01H501S"), QLatin1Char('z')), 19},
+        {"minuscola oltre il contenuto detto", record(QStringLiteral("E  QQ") + QString(40, QLatin1Char(' ')) + QStringLiteral("a"), QLatin1Char('A')), -1},
+        {"minuscola dopo sedici", record(QStringLiteral("H  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789b"), QLatin1Char('A')), 42},
+        {"corto minuscolo", QStringLiteral("e"), -1},
     };
     // Held in memory; held, then all put into the table at once; each put
     // into the table as it comes (no memory at all).
@@ -979,8 +986,17 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
             }
         } else {
             ASSERT_TRUE(deposito.inMemoria());
-            for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD))
-                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii));
+            size_t k = 0;
+            for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD)) {
+                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
+                if (k < casi.size()) {
+                    bool maiuscolo = true;
+                    for (QChar ch : casi[k].campo)
+                        maiuscolo = maiuscolo && ch.unicode() < 0x80 && !(ch >= QLatin1Char('a') && ch <= QLatin1Char('z'));
+                    EXPECT_EQ(r.maiuscolo, maiuscolo) << casi[k].nome;
+                }
+                ++k;
+            }
         }
         ASSERT_EQ(letti.size(), qsizetype(casi.size()));
         for (size_t k = 0; k < casi.size(); ++k)
@@ -993,6 +1009,59 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
 // SERVIZIO, equal ones as stored. Declarations follow one another, come back
 // (encoded twice in a run) or carry a SERVIZIO of another form; whatever
 // was held before the switch, each one reads as that ordering gives it.
+// Held in memory a declaration's records come back as the table would
+// order them: ascending SERVIZIO, equal ones as received, whether they came
+// in order (the common case) or not (a declaration encoded again, a
+// SERVIZIO of another form).
+TEST(DepositoSuppMagneticoTest, RecordInMemoria_NellOrdineDellaTabella)
+{
+    std::mt19937 caso(65);
+    const QStringList aziende{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+    const QString record(kLunghezzaRecord, QLatin1Char(' '));
+    int disordinate = 0;
+    for (int giro = 0; giro < 12; ++giro) {
+        SCOPED_TRACE(giro);
+        test::ArchivioDiProva a;
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        DepositoSuppMagnetico memoria(a.db()), tabella(a.db(), 0);
+        int numero = 0;
+        for (int d = 0; d < 8; ++d) {
+            const QString codazi = aziende[qsizetype(caso() % 3)];
+            const int servizio = caso() % 4 == 0 ? 0 : numero;
+            const int quanti = 1 + int(caso() % 9);
+            for (int k = 0; k < quanti; ++k) {
+                ++numero;
+                QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
+                if (caso() % 15 == 0)
+                    s = QString::number(caso() % 100);
+                QString campo = record;
+                campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
+                memoria.memorizza({codazi, CFD, campo, s, 12});
+                tabella.memorizza({codazi, CFD, campo, s, 12});
+            }
+        }
+        tabella.scarica();
+        ASSERT_TRUE(memoria.inMemoria());
+        for (const QString &codazi : aziende) {
+            SCOPED_TRACE(codazi.toStdString());
+            QStringList attesi, letti, ricevuti;
+            auto ordinate = a.db().openCursor(
+                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+                {codazi, CFD});
+            QByteArray appoggio;
+            while (ordinate->next())
+                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+            for (const DepositoSuppMagnetico::Record &r : memoria.recordDi(codazi, CFD))
+                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
+            EXPECT_EQ(letti, attesi);
+            ricevuti = attesi;
+            std::sort(ricevuti.begin(), ricevuti.end());   // the order received: the numbers in the records
+            disordinate += ricevuti != attesi;
+        }
+    }
+    EXPECT_GT(disordinate, 3);   // some came out of order and were sorted
+}
+
 TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
 {
     std::mt19937 caso(64);
