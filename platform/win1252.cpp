@@ -5,9 +5,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__clang__)
-#include <immintrin.h>
-#endif
 
 namespace kv {
 
@@ -138,44 +135,6 @@ unsigned char maiuscolaWin1252(unsigned char byte)
 
 namespace {
 
-#if defined(__x86_64__) && defined(__clang__)
-// tuttiStampabili on a processor with 32-byte registers (nearly every one
-// now): half the steps over a record. For records of 32 bytes or more.
-__attribute__((target("avx2"))) bool tuttiStampabili32(QByteArrayView record)
-{
-    const qsizetype n = record.size();
-    const char *p = record.data();
-    __m256i minimo = _mm256_set1_epi8(char(0xFF)), massimo = _mm256_setzero_si256();
-    qsizetype i = 0;
-    for (; i + 256 <= n; i += 256) {
-        for (qsizetype k = 0; k < 256; k += 32) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + k));
-            minimo = _mm256_min_epu8(minimo, x);
-            massimo = _mm256_max_epu8(massimo, x);
-        }
-    }
-    for (; i + 32 <= n; i += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-        minimo = _mm256_min_epu8(minimo, x);
-        massimo = _mm256_max_epu8(massimo, x);
-    }
-    // The last bytes as the 32 that end the record, some seen twice.
-    if (i < n) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + n - 32));
-        minimo = _mm256_min_epu8(minimo, x);
-        massimo = _mm256_max_epu8(massimo, x);
-    }
-    const __m256i dalBianco = _mm256_cmpeq_epi8(_mm256_max_epu8(minimo, _mm256_set1_epi8(' ')), minimo);
-    const __m256i allaTilde = _mm256_cmpeq_epi8(_mm256_min_epu8(massimo, _mm256_set1_epi8('~')), massimo);
-    return _mm256_movemask_epi8(_mm256_and_si256(dalBianco, allaTilde)) == -1;
-}
-
-const bool kRegistri32 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
 // True when every byte of a record of 16 bytes or more is printable ASCII
 // (blank to "~"), told from the smallest and the largest byte of the whole:
 // no test a block, as a record written by the suite nearly always is.
@@ -185,10 +144,6 @@ bool tuttiStampabili(QByteArrayView record)
     const qsizetype n = record.size();
     if (n < 16)
         return false;
-#if defined(__x86_64__) && defined(__clang__)
-    if (n >= 32 && kRegistri32)
-        return tuttiStampabili32(record);
-#endif
     const char *p = record.data();
     const auto carica = [p](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)); };
     __m128i minimo = _mm_set1_epi8(char(0xFF)), massimo = _mm_setzero_si128();
