@@ -848,6 +848,15 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
     AGGIUNGIELEMENTO(codice, valore);
 }
 
+void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo)
+{
+    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(testo[i]);
+    std::fill_n(d + n, kLunghezzaValore - n, QLatin1Char(' '));
+}
+
 void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo)
 {
     const CodiceCampo codice = codiceCampo(rigo, colonna);

@@ -383,6 +383,11 @@ public:
     // is left holding the text written (before capitals) ------------------
     void CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore);
+    // What CAMPOTESTO and CAMPOTESTOFISSO write for a text with no blanks
+    // at either end of 1 to 16 printable capitals, digits or blanks (for
+    // CAMPOTESTO not opening with "+"), given as its bytes: the element
+    // written straight from them, no text made. Most texts of a walk are so.
+    void testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo);
     void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
     void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
