@@ -1112,24 +1112,47 @@ void Codificatore::apriElemento()
         CHIUDIRECORD();
 }
 
+QChar *Codificatore::cresci(qsizetype n)
+{
+    // Inside the room the record keeps for a whole one it grows in place,
+    // with no call into the library: every element passes here.
+    QString::DataPointer &d = m_record.data_ptr();
+    if (d.needsDetach() || d.freeSpaceAtEnd() < n) {
+        const qsizetype da = m_record.size();
+        m_record.resize(da + n);
+        return m_record.data() + da;
+    }
+    char16_t *p = d.data() + d.size;
+    d.size += n;
+    p[n] = u'\0';
+    return reinterpret_cast<QChar *>(p);
+}
+
 QChar *Codificatore::posaCodice(QStringView codice)
 {
-    const qsizetype da = m_record.size();
-    m_record.resize(da + codice.size() + kLunghezzaValore);
+    QChar *d = cresci(codice.size() + kLunghezzaValore);
     ++m_contaElementi;
-    return std::copy(codice.begin(), codice.end(), m_record.data() + da);
+    return std::copy(codice.begin(), codice.end(), d);
 }
 
 QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
 {
     apriElemento();
+    if (const char16_t *breve = codice.breve()) {
+        QChar *d = cresci(8 + kLunghezzaValore);
+        ++m_contaElementi;
+        std::copy_n(breve, 8, reinterpret_cast<char16_t *>(d));
+        return d + 8;
+    }
     return posaCodice(codice.vista());
 }
 
 void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
 {
-    apriElemento();
-    aggiungiUno(codice.vista(), valore16);
+    QChar *d = nuovoElemento(codice);
+    const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
+    d = std::copy_n(valore16.begin(), n, d);
+    std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
 }
 
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)

@@ -462,6 +462,8 @@ private:
     public:
         CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna);
         QStringView vista() const { return m_lungo.isEmpty() ? QStringView(m_breve.data(), 8) : QStringView(m_lungo); }
+        // The eight characters of the common code, null for any other.
+        const char16_t *breve() const { return m_lungo.isEmpty() ? m_breve.data() : nullptr; }
         QString testo() const { return vista().toString(); }
 
     private:
@@ -487,6 +489,9 @@ private:
     // The element's code at the record's end, its 16 positions after it
     // left to the caller to write.
     QChar *posaCodice(QStringView codice);
+    // The record `n` characters longer, where the first of them go given
+    // back.
+    QChar *cresci(qsizetype n);
     // One element: the code and the value's first 16 characters.
     void aggiungiUno(QStringView codice, QStringView valore16);
     // A new element of a value of 16 printable capitals, digits or blanks,
