@@ -857,6 +857,12 @@ void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QB
     std::fill_n(d + n, kLunghezzaValore - n, QLatin1Char(' '));
 }
 
+void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo)
+{
+    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    std::fill_n(std::copy(testo.begin(), testo.end(), d), kLunghezzaValore - testo.size(), QLatin1Char(' '));
+}
+
 void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo)
 {
     const CodiceCampo codice = codiceCampo(rigo, colonna);

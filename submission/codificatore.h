@@ -388,6 +388,7 @@ public:
     // CAMPOTESTO not opening with "+"), given as its bytes: the element
     // written straight from them, no text made. Most texts of a walk are so.
     void testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo);
+    void testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo);
     void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
     void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
