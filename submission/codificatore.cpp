@@ -904,6 +904,21 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
     AGGIUNGIELEMENTO(codice, valore);
 }
 
+void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo)
+{
+    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(testo[i]);
+    std::fill_n(d + n, kLunghezzaValore - n, QLatin1Char(' '));
+}
+
+void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo)
+{
+    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    std::fill_n(std::copy(testo.begin(), testo.end(), d), kLunghezzaValore - testo.size(), QLatin1Char(' '));
+}
+
 void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo)
 {
     const CodiceCampo codice = codiceCampo(rigo, colonna);
@@ -1159,24 +1174,47 @@ void Codificatore::apriElemento()
         CHIUDIRECORD();
 }
 
+QChar *Codificatore::cresci(qsizetype n)
+{
+    // Inside the room the record keeps for a whole one it grows in place,
+    // with no call into the library: every element passes here.
+    QString::DataPointer &d = m_record.data_ptr();
+    if (d.needsDetach() || d.freeSpaceAtEnd() < n) {
+        const qsizetype da = m_record.size();
+        m_record.resize(da + n);
+        return m_record.data() + da;
+    }
+    char16_t *p = d.data() + d.size;
+    d.size += n;
+    p[n] = u'\0';
+    return reinterpret_cast<QChar *>(p);
+}
+
 QChar *Codificatore::posaCodice(QStringView codice)
 {
-    const qsizetype da = m_record.size();
-    m_record.resize(da + codice.size() + kLunghezzaValore);
+    QChar *d = cresci(codice.size() + kLunghezzaValore);
     ++m_contaElementi;
-    return std::copy(codice.begin(), codice.end(), m_record.data() + da);
+    return std::copy(codice.begin(), codice.end(), d);
 }
 
 QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
 {
     apriElemento();
+    if (const char16_t *breve = codice.breve()) {
+        QChar *d = cresci(8 + kLunghezzaValore);
+        ++m_contaElementi;
+        std::copy_n(breve, 8, reinterpret_cast<char16_t *>(d));
+        return d + 8;
+    }
     return posaCodice(codice.vista());
 }
 
 void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
 {
-    apriElemento();
-    aggiungiUno(codice.vista(), valore16);
+    QChar *d = nuovoElemento(codice);
+    const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
+    d = std::copy_n(valore16.begin(), n, d);
+    std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
 }
 
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)

@@ -406,6 +406,12 @@ public:
     // is left holding the text written (before capitals) ------------------
     void CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QString &valore);
+    // What CAMPOTESTO and CAMPOTESTOFISSO write for a text with no blanks
+    // at either end of 1 to 16 printable capitals, digits or blanks (for
+    // CAMPOTESTO not opening with "+"), given as its bytes: the element
+    // written straight from them, no text made. Most texts of a walk are so.
+    void testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo);
+    void testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo);
     void CAMPONUMERO(std::int64_t rigo, const QString &colonna, QString &valore);
     void CAMPOZERI2(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 2); }
     void CAMPOZERI3(std::int64_t rigo, const QString &colonna, QString &valore) { campoZeri(rigo, colonna, valore, 3); }
@@ -480,6 +486,8 @@ private:
     public:
         CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna);
         QStringView vista() const { return m_lungo.isEmpty() ? QStringView(m_breve.data(), 8) : QStringView(m_lungo); }
+        // The eight characters of the common code, null for any other.
+        const char16_t *breve() const { return m_lungo.isEmpty() ? m_breve.data() : nullptr; }
         QString testo() const { return vista().toString(); }
 
     private:
@@ -505,6 +513,9 @@ private:
     // The element's code at the record's end, its 16 positions after it
     // left to the caller to write.
     QChar *posaCodice(QStringView codice);
+    // The record `n` characters longer, where the first of them go given
+    // back.
+    QChar *cresci(qsizetype n);
     // One element: the code and the value's first 16 characters.
     void aggiungiUno(QStringView codice, QStringView valore16);
     // A new element of a value of 16 printable capitals, digits or blanks,

@@ -1,6 +1,7 @@
 #include "quadrilavdip.h"
 
 #include "scritturacomune.h"
+#include "platform/ascii.h"
 #include "shared/numbers.h"
 
 #include <charconv>
@@ -80,8 +81,28 @@ namespace {
 using Scrittura = void (*)(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v,
                            int larghezza, const QString &campo);
 
+// The stored text trimmed and cut to `larghezza`, when it is one the
+// encoder writes as it stands (testoStampabile): most are.
+std::optional<QStringView> stampabile(const db::Value &v, int larghezza, bool conPiu)
+{
+    const QString *proprio = std::get_if<QString>(&v.raw());
+    if (!proprio)
+        return std::nullopt;
+    QStringView t = trimBlanks(QStringView(*proprio));
+    if (larghezza > 0)
+        t = t.left(larghezza);
+    if (t.isEmpty() || t.size() > kLunghezzaValore || (!conPiu && t.startsWith(QLatin1Char('+'))) ||
+        !printableAsciiCapitals(t))
+        return std::nullopt;
+    return t;
+}
+
 void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza, const QString &)
 {
+    if (const std::optional<QStringView> t = stampabile(v, larghezza, false)) {
+        c.testoStampabile(rigo, colonna, *t);
+        return;
+    }
     QString valore = trimmed(v);
     if (larghezza > 0)
         valore = valore.left(larghezza);
@@ -90,6 +111,10 @@ void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db:
 
 void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza, const QString &)
 {
+    if (const std::optional<QStringView> t = stampabile(v, larghezza, true)) {
+        c.testoStampabile(rigo, colonna, *t);
+        return;
+    }
     QString valore = trimmed(v);
     if (larghezza > 0)
         valore = valore.left(larghezza);

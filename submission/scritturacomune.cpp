@@ -210,6 +210,31 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     const Tipo tipo = voce.voce->tipo;
     // The field looked at once: what it holds, and its bytes when a text.
     const db::Cursor::Look f = righe.look(colonna);
+    // A text or code of printable capitals that fits its element and has
+    // been checked already (or needs no check) goes from its bytes straight
+    // into the record; anything else the general way, which refuses what
+    // must be refused.
+    if ((tipo == Tipo::Testo || tipo == Tipo::Codice) && f.text) {
+        const QByteArrayView b = *f.text;
+        qsizetype da = 0;
+        qsizetype a = b.size();
+        bool stampabile = true;
+        for (const char ch : b)
+            stampabile = stampabile && ch >= ' ' && ch <= '~' && !(ch >= 'a' && ch <= 'z');
+        while (da < a && b[da] == ' ')
+            ++da;
+        while (a > da && b[a - 1] == ' ')
+            --a;
+        const QByteArrayView t = b.sliced(da, a - da);
+        if (stampabile && t.size() <= voce.voce->larghezza && t.size() <= 16 &&
+            !(tipo == Tipo::Testo && t.startsWith('+')) &&
+            (!voce.catalogo || (accettati && accettati->giaTesto(voce, b)))) {
+            campo.elemento(rigo, voce.numero);
+            if (!t.isEmpty())
+                c.testoStampabile(rigo, voce.colonna, t);
+            return;
+        }
+    }
     // Any field but an amount holds a text nearly always: taken as one
     // first. An amount is most often a number, or nothing at all.
     thread_local QString testo;
@@ -228,6 +253,10 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
             return;
         }
         if (k == Contenuto::Null && !voce.catalogo && tipo != Tipo::Data && tipo != Tipo::MeseAnno)
+            return;
+        // Nor does a Null text or code whose check passed Null already.
+        if (k == Contenuto::Null && (tipo == Tipo::Testo || tipo == Tipo::Codice) && accettati &&
+            accettati->giaNullo(voce))
             return;
     }
     if (tipo == Tipo::Importo && f.text && asciiInto(*f.text, testo)) {
@@ -266,7 +295,7 @@ bool Accettati::uguale(const Ultimo &u, const db::Value &valore)
     return false;
 }
 
-bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
+std::size_t Accettati::trova(const VoceRisolta &voce)
 {
     std::size_t k = m_prossimo;
     if (k >= m_ultimi.size() || m_ultimi[k].voce != &voce) {
@@ -276,9 +305,31 @@ bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
         if (k == m_ultimi.size())
             m_ultimi.push_back({&voce, Genere::Nessuno, QString(), 0});
     }
+    return k;
+}
+
+bool Accettati::gia(const VoceRisolta &voce, const db::Value &valore)
+{
+    const std::size_t k = trova(voce);
     m_corrente = k;
     m_prossimo = k + 1;
     return uguale(m_ultimi[k], valore);
+}
+
+bool Accettati::giaTesto(const VoceRisolta &voce, QByteArrayView ascii)
+{
+    const std::size_t k = trova(voce);
+    const Ultimo &u = m_ultimi[k];
+    bool uguali = u.genere == Genere::Testo && u.testo.size() == ascii.size();
+    for (qsizetype i = 0; uguali && i < ascii.size(); ++i)
+        uguali = u.testo[i].unicode() == char16_t(static_cast<unsigned char>(ascii[i]));
+    return trovato(k, uguali);
+}
+
+bool Accettati::giaNullo(const VoceRisolta &voce)
+{
+    const std::size_t k = trova(voce);
+    return trovato(k, m_ultimi[k].genere == Genere::Nullo);
 }
 
 void Accettati::accettato(const db::Value &valore)

@@ -92,6 +92,11 @@ public:
     // accettato() records it once its check passes.
     bool gia(const VoceRisolta &voce, const db::Value &valore);
     void accettato(const db::Value &valore);
+    // gia() of a text of plain ASCII given as its bytes. When false, the
+    // gia() that follows for the same entry finds it first.
+    bool giaTesto(const VoceRisolta &voce, QByteArrayView ascii);
+    // The same for Null.
+    bool giaNullo(const VoceRisolta &voce);
 
 private:
     enum class Genere : unsigned char { Nessuno, Nullo, Testo, Intero, Reale };
@@ -102,6 +107,15 @@ private:
         std::uint64_t bit = 0;  // a number's bits
     };
     static bool uguale(const Ultimo &u, const db::Value &valore);
+    std::size_t trova(const VoceRisolta &voce);
+    // m_corrente at entry k; the next look starts after it only when its
+    // value was found.
+    bool trovato(std::size_t k, bool uguali)
+    {
+        m_corrente = k;
+        m_prossimo = uguali ? k + 1 : k;
+        return uguali;
+    }
     // The entries come in the same order row after row: the one after the
     // last asked for is tried first.
     std::vector<Ultimo> m_ultimi;

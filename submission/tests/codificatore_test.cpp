@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace kv;
@@ -404,6 +405,31 @@ TEST_F(Codifica, IlSettantacinquesimoElementoLasciaApertoIlRecordIlSettantaseies
     // The 76th opens the next record under the same head.
     EXPECT_EQ(c.RecordCorrente().left(kLunghezzaTesta), testa);
     EXPECT_EQ(correnti().size(), 1u);
+}
+
+// A copy of the record under construction keeps what it held, and its end,
+// while the record grows, whichever writer adds the element.
+TEST_F(Codifica, UnaCopiaDelRecordNonCambiaQuandoIlRecordCresce)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> scrittori = {
+        {"numero", [&] { QString v = QStringLiteral("7"); c.CAMPONUMERO(1, QStringLiteral("1"), v); }},
+        {"testo", [&] { QString v = QStringLiteral("ROSSI"); c.CAMPOTESTO(1, QStringLiteral("2"), v); }},
+        {"testo lungo", [&] { QString v = QStringLiteral("ABCDEFGHIJKLMNOPQRS"); c.CAMPOTESTO(1, QStringLiteral("3"), v); }},
+        {"testo dai byte", [&] { c.testoStampabile(1, QStringLiteral("4"), "ROSSI"); }},
+        {"importo", [&] { c.scriviImportoIntero(1, QStringLiteral("5"), Money::fromDouble(12), 16, false); }},
+        {"codice lungo", [&] { QString v = QStringLiteral("8"); c.CAMPONUMERO(1, QStringLiteral("1234"), v); }},
+    };
+    for (const auto &[nome, scrivi] : scrittori) {
+        SCOPED_TRACE(nome);
+        const QString copia = c.RecordCorrente();
+        const QString prima(copia.constData(), copia.size());   // its own characters
+        scrivi();
+        EXPECT_EQ(copia, prima);
+        EXPECT_EQ(copia.utf16()[copia.size()], u'\0');   // still ends where it ended
+        EXPECT_GT(c.RecordCorrente().size(), prima.size());
+        EXPECT_EQ(c.RecordCorrente().left(prima.size()), prima);
+        EXPECT_EQ(c.RecordCorrente().utf16()[c.RecordCorrente().size()], u'\0');
+    }
 }
 
 TEST_F(Codifica, UnTestoLungoIniziatoAlSettantacinquesimoElementoProsegueNelRecordSeguente)

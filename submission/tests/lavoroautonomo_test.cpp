@@ -476,6 +476,61 @@ TEST_F(RecordH, ValoreRifiutatoDopoAltriAccettati)
     }
 }
 
+// A payee's text goes out trimmed of its blanks, in capitals, and past 16
+// characters goes on in elements opening with "+"; one opening with "+" or
+// wider than its field stops the run. Two payees with the same text: the
+// second's is written after the first's was checked.
+TEST_F(RecordH, TestiDelPercipiente)
+{
+    struct Caso {
+        const char *nome;
+        QString testo;              // APARC_1, 30 wide
+        Elementi attesi;            // AU001002's elements when written
+        int errore;                 // else the refusal
+    };
+    const Caso casi[] = {
+        {"spazi attorno", QStringLiteral("  ROSSI  "), {{"AU001002", L16("ROSSI")}}, 0},
+        {"solo spazi", QStringLiteral("    "), {}, 0},
+        {"minuscole", QStringLiteral("Rossi & c."), {{"AU001002", L16("ROSSI & C.")}}, 0},
+        {"sedici", QStringLiteral("ABCDEFGHIJKLMNOP"), {{"AU001002", "ABCDEFGHIJKLMNOP"}}, 0},
+        {"oltre sedici", QStringLiteral(" ABCDEFGHIJKLMNOPQRST"),
+         {{"AU001002", "ABCDEFGHIJKLMNOP"}, {"AU001002", L16("+QRST")}}, 0},
+        {"trenta", QString(30, QLatin1Char('X')),
+         {{"AU001002", QString(16, QLatin1Char('X'))}, {"AU001002", L16(QLatin1Char('+') + QString(14, QLatin1Char('X')))}},
+         0},
+        {"con il piu", QStringLiteral("+ROSSI"), {}, ErrValoreNonAmmesso},
+        {"con il piu dopo spazi", QStringLiteral("  +ROSSI"), {}, ErrValoreNonAmmesso},
+        {"trentuno", QString(31, QLatin1Char('X')), {}, ErrValoreTroppoLungo},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        db().execute(QStringLiteral("DELETE FROM PERCPARCELLE"));
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        deposito.righe.clear();
+        percipiente(P1, {{"APARC_1", k.testo}});
+        percipiente(P3, {{"APARC_1", k.testo}});
+        certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+        certificazione("001", CFD, P3, 2, {{"LAUT_1", "A"}});
+        try {
+            sezione();
+            ASSERT_EQ(k.errore, 0) << "no failure";
+        } catch (const ErroreScrittore &e) {
+            EXPECT_EQ(e.numero, k.errore) << e.descrizione.toStdString();
+            EXPECT_EQ(e.campo, QStringLiteral("AU001002"));
+            EXPECT_TRUE(deposito.righe.empty());
+            continue;
+        }
+        ASSERT_EQ(record().size(), 2);
+        const QString percipienti[] = {P1, P3};
+        for (int n = 0; n < 2; ++n) {
+            Elementi el{{"AU001001", L16(percipienti[n])}};
+            el.insert(el.end(), k.attesi.begin(), k.attesi.end());
+            el.push_back({"AU001016", L16("A")});
+            EXPECT_EQ(record()[n], recordAtteso(testa(QStringLiteral("H"), n + 1, false, percipienti[n]), el)) << n;
+        }
+    }
+}
+
 // The same values the screens take go out as before.
 TEST_F(RecordH, DateEAnniValidiScritti)
 {

@@ -922,6 +922,36 @@ TEST(GruppiLavoroDipendente, RighePassateEAgentiCollegati)
     EXPECT_EQ(f.stato.NumeroModulo, 3);
 }
 
+// A payee's texts go out trimmed of their blanks, in capitals, left-aligned
+// in the element's 16 positions, cut to the field's width (the surname's 24)
+// with the rest after "+".
+TEST(GruppiLavoroDipendente, TestiDelPercipienteAllineatiNellElemento)
+{
+    struct Caso {
+        const char *cognome;
+        QStringList attesi;   // DA001002's elements, whole
+    };
+    const Caso casi[] = {
+        {"  ROSSI  ", {QStringLiteral("ROSSI           ")}},
+        {"Rossi", {QStringLiteral("ROSSI           ")}},
+        {"   ABCDEFGHIJKLMNOP ", {QStringLiteral("ABCDEFGHIJKLMNOP")}},
+        {" ABCDEFGHIJKLMNOPQ", {QStringLiteral("ABCDEFGHIJKLMNOP"), QStringLiteral("+Q              ")}},
+        {"ABCDEFGHIJKLMNOPQRSTUVW XYZ", {QStringLiteral("ABCDEFGHIJKLMNOP"), QStringLiteral("+QRSTUVW        ")}},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.cognome);
+        Fixture f;
+        f.percettore(AZ, CFPA, QStringLiteral("D"), {{"PERC_1", k.cognome}, {"PERC_2", "MARIO"}});
+        f.propria(CFPA, 1);
+        f.genera();
+        QStringList scritti;
+        for (const Elemento &e : f.elementi())
+            if (e.codice == QStringLiteral("DA001002"))
+                scritti << e.valore;
+        EXPECT_EQ(scritti, k.attesi);
+    }
+}
+
 TEST(GruppiLavoroDipendente, ListaVuotaEGruppoOltre75Elementi)
 {
     Fixture vuota;
