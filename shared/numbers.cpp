@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -401,6 +402,17 @@ QByteArrayView trimTrailingBlanks(QByteArrayView text)
     while (!text.isEmpty() && text.back() == ' ')
         text.chop(1);
     return text;
+}
+
+int compareKeyBytes(QByteArrayView a, QByteArrayView b)
+{
+    a = trimTrailingBlanks(a);
+    b = trimTrailingBlanks(b);
+    const qsizetype n = std::min(a.size(), b.size());
+    const int k = n > 0 ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
+    if (k != 0)
+        return k < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 QByteArrayView trimBlankBytes(QByteArrayView text)

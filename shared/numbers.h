@@ -124,6 +124,9 @@ QStringView trimBlanks(QStringView text);
 // compare it.
 QStringView trimTrailingBlanks(QStringView text);
 QByteArrayView trimTrailingBlanks(QByteArrayView text);
+// Where `a` stands against `b` as a key column's collation orders them
+// (their bytes, trailing blanks not counted): -1 before, 0 the same, 1 after.
+int compareKeyBytes(QByteArrayView a, QByteArrayView b);
 // The bytes without the blanks at either end.
 QByteArrayView trimBlankBytes(QByteArrayView text);
 

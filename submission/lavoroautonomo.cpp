@@ -72,19 +72,8 @@ std::optional<int> confronta(const db::Cursor &azienda, const db::Cursor &elenco
     const std::optional<QByteArrayView> b = elenco.textBytes(int(T_CFP));
     if (!a || !b)
         return std::nullopt;
-    const auto senzaBianchi = [](QByteArrayView v) {
-        qsizetype n = v.size();
-        while (n > 0 && v[n - 1] == ' ')
-            --n;
-        return v.first(n);
-    };
-    const QByteArrayView x = senzaBianchi(*a), y = senzaBianchi(*b);
-    const qsizetype n = std::min(x.size(), y.size());
-    int k = n > 0 ? std::memcmp(x.data(), y.data(), size_t(n)) : 0;
-    if (k == 0)
-        k = x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
-    if (k != 0)
-        return k < 0 ? -1 : 1;
+    if (const int k = compareKeyBytes(*a, *b); k != 0)
+        return k;
     const std::optional<double> i = azienda.number(int(T_SEQ)), j = elenco.number(int(T_SEQ));
     constexpr double kEsatti = 9007199254740992.0;   // 2^53
     const auto intero = [](double d) { return d == std::trunc(d) && std::fabs(d) < kEsatti; };

@@ -171,19 +171,9 @@ int ordineChiave(const db::Cursor &righe, int colonnaCfp, int colonnaSeq, const 
     const std::optional<QByteArrayView> proprio = righe.textBytes(colonnaCfp);
     if (!proprio || !cfp)
         return kIgnoto;
-    const auto senzaSpazi = [](QByteArrayView b) {
-        qsizetype n = b.size();
-        while (n > 0 && b[n - 1] == ' ')
-            --n;
-        return b.first(n);
-    };
-    const QByteArrayView a = senzaSpazi(*proprio), b = senzaSpazi(*cfp);
-    const qsizetype n = std::min(a.size(), b.size());
-    int ordine = n > 0 ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
-    if (ordine == 0)
-        ordine = a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    const int ordine = compareKeyBytes(*proprio, *cfp);
     if (ordine != 0 || colonnaSeq < 0)
-        return ordine < 0 ? -1 : ordine > 0 ? 1 : 0;
+        return ordine;
     const db::Value numero = righe.field(colonnaSeq);
     const std::int64_t *x = std::get_if<std::int64_t>(&numero.raw());
     const std::int64_t *y = std::get_if<std::int64_t>(&seq.raw());

@@ -1,6 +1,7 @@
 #include "shared/numbers.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <random>
 
@@ -401,4 +402,43 @@ TEST(Dates, ArchiveForms)
     };
     for (const Row &r : rows)
         EXPECT_EQ(r.convert(r.in), r.out) << qPrintable(r.in);
+}
+
+// Keys of random bytes (blanks, letters, digits, bytes past ASCII) ordered as
+// the archive's key columns order them: the engine's own collation for
+// them is the reference.
+TEST(KeyBytes, OrderedAsTheKeyColumnsCollationOrdersThem)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h,
+                                 "SELECT CASE WHEN ?1 = ?2 COLLATE RTRIM THEN 0 WHEN ?1 < ?2 COLLATE RTRIM THEN -1 "
+                                 "ELSE 1 END",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    std::mt19937 caso(1898);
+    const char alfabeto[] = {' ', ' ', 'A', 'B', 'a', '0', '9', '\x7f', '\xc3', '\xa0'};
+    const auto chiave = [&] {
+        QByteArray k;
+        for (int n = int(caso() % 6); n > 0; --n)
+            k += alfabeto[caso() % sizeof alfabeto];
+        return k;
+    };
+    int uguali = 0, prima = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray a = chiave(), b = caso() % 4 == 0 ? a + QByteArray(int(caso() % 3), ' ') : chiave();
+        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const int atteso = sqlite3_column_int(st, 0);
+        sqlite3_reset(st);
+        EXPECT_EQ(kv::compareKeyBytes(a, b), atteso) << a.toHex().constData() << " " << b.toHex().constData();
+        uguali += atteso == 0;
+        prima += atteso < 0;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    EXPECT_GT(uguali, 500);
+    EXPECT_GT(prima, 1000);
 }
