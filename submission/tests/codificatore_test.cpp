@@ -1030,6 +1030,50 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
     }
 }
 
+// The records of eight declarations a run might store: a declaration now
+// and then encoded again (its numbering from 1), now and then a SERVIZIO
+// that is not 20 digits and, with `bianchi`, a company's key now and then
+// with blanks after it.
+struct RecordACaso {
+    QString codazi, servizio, campo;
+};
+std::vector<RecordACaso> recordACaso(std::mt19937 &caso, const QStringList &aziende, bool bianchi)
+{
+    const QString record(kLunghezzaRecord, QLatin1Char(' '));
+    std::vector<RecordACaso> tutti;
+    int numero = 0;
+    for (int d = 0; d < 8; ++d) {
+        const QString codazi = aziende[qsizetype(caso() % 3)];
+        const int servizio = caso() % 4 == 0 ? 0 : numero;
+        const int quanti = 1 + int(caso() % 9);
+        for (int k = 0; k < quanti; ++k) {
+            ++numero;
+            QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
+            if (caso() % 15 == 0)
+                s = QString::number(caso() % 100);
+            const QString c = !bianchi || caso() % 2 ? codazi : codazi + QStringLiteral("  ");
+            QString campo = record;
+            campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
+            tutti.push_back({c, s, campo});
+        }
+    }
+    return tutti;
+}
+
+// A company's records of the private table in the order the table's
+// SERVIZIO and storing give them.
+QStringList nellOrdineDellaTabella(db::Database &db, const QString &codazi)
+{
+    auto ordinate = db.openCursor(
+        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+        {codazi, CFD});
+    QStringList righe;
+    QByteArray appoggio;
+    while (ordinate->next())
+        righe << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+    return righe;
+}
+
 // Past the memory a declaration's records come back from the table as the
 // table orders them: keys compared without trailing blanks, ascending
 // SERVIZIO, equal ones as stored. Declarations follow one another, come back
@@ -1043,40 +1087,22 @@ TEST(DepositoSuppMagneticoTest, RecordInMemoria_NellOrdineDellaTabella)
 {
     std::mt19937 caso(65);
     const QStringList aziende{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
-    const QString record(kLunghezzaRecord, QLatin1Char(' '));
     int disordinate = 0;
     for (int giro = 0; giro < 12; ++giro) {
         SCOPED_TRACE(giro);
         test::ArchivioDiProva a;
         a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
         DepositoSuppMagnetico memoria(a.db()), tabella(a.db(), 0);
-        int numero = 0;
-        for (int d = 0; d < 8; ++d) {
-            const QString codazi = aziende[qsizetype(caso() % 3)];
-            const int servizio = caso() % 4 == 0 ? 0 : numero;
-            const int quanti = 1 + int(caso() % 9);
-            for (int k = 0; k < quanti; ++k) {
-                ++numero;
-                QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
-                if (caso() % 15 == 0)
-                    s = QString::number(caso() % 100);
-                QString campo = record;
-                campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
-                memoria.memorizza({codazi, CFD, campo, s, 12});
-                tabella.memorizza({codazi, CFD, campo, s, 12});
-            }
+        for (const RecordACaso &r : recordACaso(caso, aziende, false)) {
+            memoria.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
+            tabella.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
         }
         tabella.scarica();
         ASSERT_TRUE(memoria.inMemoria());
         for (const QString &codazi : aziende) {
             SCOPED_TRACE(codazi.toStdString());
-            QStringList attesi, letti, ricevuti;
-            auto ordinate = a.db().openCursor(
-                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
-                {codazi, CFD});
-            QByteArray appoggio;
-            while (ordinate->next())
-                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+            const QStringList attesi = nellOrdineDellaTabella(a.db(), codazi);
+            QStringList letti, ricevuti;
             for (const DepositoSuppMagnetico::Record &r : memoria.recordDi(codazi, CFD))
                 letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
             EXPECT_EQ(letti, attesi);
@@ -1092,42 +1118,22 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
 {
     std::mt19937 caso(64);
     const QStringList aziende{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
-    const QString record(kLunghezzaRecord, QLatin1Char(' '));
     for (int giro = 0; giro < 12; ++giro) {
         SCOPED_TRACE(giro);
         test::ArchivioDiProva a;
         a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
         DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 20 * (kLunghezzaRecord + 2));
-        int numero = 0;
-        for (int d = 0; d < 8; ++d) {
-            // A declaration now and then encoded again, its numbering from 1.
-            const QString codazi = aziende[qsizetype(caso() % 3)];
-            const int servizio = caso() % 4 == 0 ? 0 : numero;
-            const int quanti = 1 + int(caso() % 9);
-            for (int k = 0; k < quanti; ++k) {
-                ++numero;
-                QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
-                if (caso() % 15 == 0)
-                    s = QString::number(caso() % 100);   // not 20 digits
-                // The same key with blanks after it is the same declaration.
-                const QString c = caso() % 2 ? codazi : codazi + QStringLiteral("  ");
-                QString campo = record;
-                campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
-                deposito.memorizza({c, CFD, campo, s, 12});
-            }
-        }
+        // A declaration now and then encoded again, its numbering from 1;
+        // the same key with blanks after it is the same declaration.
+        for (const RecordACaso &r : recordACaso(caso, aziende, true))
+            deposito.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
         deposito.scarica();
         ASSERT_FALSE(deposito.inMemoria());
         for (const QString &codazi : aziende) {
             SCOPED_TRACE(codazi.toStdString());
-            QStringList attesi, letti;
-            auto ordinate = a.db().openCursor(
-                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
-                {codazi, CFD});
+            const QStringList attesi = nellOrdineDellaTabella(a.db(), codazi);
+            QStringList letti;
             QByteArray appoggio;
-            while (ordinate->next())
-                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
-            ordinate.reset();
             if (db::Cursor *righe = deposito.righeDi(codazi, CFD))
                 while (righe->next())
                     letti << QString::fromLatin1(*DepositoSuppMagnetico::record(*righe, 0, appoggio));
