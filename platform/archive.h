@@ -580,6 +580,22 @@ private:
     // The bytes of a field of the current row holding a value of the
     // engine's `type` (text or BLOB), nullopt for any other.
     std::optional<QByteArrayView> bytesOf(int column, int type) const;
+    // The engine's value of a field of the current row (column checked).
+    // The engine keeps a row's values side by side: once that is seen for
+    // every column of the selection's first row, a field is found from the
+    // row's first value, without a call of the engine's interface (most of
+    // the cost of reading a field of a wide row); otherwise, or when a row
+    // does not start where the engine says, each is asked of the engine.
+    sqlite3_value *valueAt(int column) const
+    {
+        if (!m_row) [[unlikely]]
+            findRow();
+        if (m_step > 0) [[likely]]
+            return reinterpret_cast<sqlite3_value *>(m_row + std::ptrdiff_t(column) * m_step);
+        return engineValue(column);
+    }
+    void findRow() const;
+    sqlite3_value *engineValue(int column) const;
 
     std::shared_ptr<detail::Link> m_link;
     sqlite3 *m_conn = nullptr;
@@ -588,6 +604,11 @@ private:
     detail::NameIndex m_index;
     bool m_onRow = false;
     bool m_done = false;
+    // The current row's first value (null until asked on this row) and the
+    // distance between two values of a row: 0 until the first row is seen,
+    // -1 when the engine's values are not found side by side.
+    mutable char *m_row = nullptr;
+    mutable std::ptrdiff_t m_step = 0;
 };
 
 // A prepared statement (Database::prepareStatement, prepareInsert,

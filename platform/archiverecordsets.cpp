@@ -220,6 +220,8 @@ void Cursor::close()
     m_st = nullptr;
     m_onRow = false;
     m_done = true;
+    m_row = nullptr;
+    m_step = 0;
 }
 
 void Cursor::checkOpen() const
@@ -232,6 +234,7 @@ bool Cursor::next()
 {
     checkOpen();
     m_onRow = false;
+    m_row = nullptr;
     if (m_done)
         return false;
     const int rc = m_link->owner->stepStatement(m_st);
@@ -257,6 +260,7 @@ void Cursor::rerun(const Params &params)
 {
     checkOpen();
     m_onRow = false;
+    m_row = nullptr;
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
     for (size_t i = 0; i < params.size(); ++i)
@@ -267,6 +271,7 @@ void Cursor::rerun(const Params &params)
 void Cursor::stop()
 {
     m_onRow = false;
+    m_row = nullptr;
     m_done = true;
     if (m_st)
         sqlite3_reset(m_st);
@@ -280,12 +285,40 @@ void Cursor::columnFailed(int column) const
     raise(ErrNoCurrentRecord);
 }
 
+sqlite3_value *Cursor::engineValue(int column) const
+{
+    return sqlite3_column_value(m_st, column);
+}
+
+void Cursor::findRow() const
+{
+    // Every row: where its values start. The first row of the selection:
+    // whether each of its values stands one same distance after the one
+    // before, as the engine keeps them; if not, every value is asked of the
+    // engine for the cursor's whole life.
+    const auto at = [this](int column) { return reinterpret_cast<char *>(sqlite3_column_value(m_st, column)); };
+    m_row = at(0);
+    if (m_step != 0)
+        return;
+    const int n = int(m_names.size());
+    m_step = -1;
+    if (n < 2)
+        return;
+    const std::ptrdiff_t step = at(1) - m_row;
+    if (step <= 0)
+        return;
+    for (int i = 2; i < n; ++i)
+        if (at(i) != m_row + std::ptrdiff_t(i) * step)
+            return;
+    m_step = step;
+}
+
 std::optional<QByteArrayView> Cursor::bytesOf(int column, int type) const
 {
     checkColumn(column);
     // The column looked up once, its value then read directly. Asked for
     // the type first: reading a number as text would convert it in place.
-    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    sqlite3_value *v = valueAt(column);
     if (sqlite3_value_type(v) != type)
         return std::nullopt;
     const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
@@ -319,7 +352,7 @@ Cursor::Content contentOf(sqlite3_value *v)
 Cursor::Content Cursor::content(int column) const
 {
     checkColumn(column);
-    return contentOf(sqlite3_column_value(m_st, column));
+    return contentOf(valueAt(column));
 }
 
 bool Cursor::isZero(int column) const
@@ -333,14 +366,13 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
         checkOpen();
         raise(ErrNoCurrentRecord);
     }
-    // Called for hundreds of fields a row: the statement, the bounds and
-    // the place in `columns` kept at hand, one test of a column's range.
-    sqlite3_stmt *const st = m_st;
+    // Called for hundreds of fields a row: the bounds and the place in
+    // `columns` kept at hand, one test of a column's range.
     const unsigned n = unsigned(m_names.size());
     for (const int *c = columns.data(), *const end = c + columns.size(); c != end; ++c, ++out) {
         if (unsigned(*c) >= n) [[unlikely]]
             columnFailed(*c);
-        sqlite3_value *const v = sqlite3_column_value(st, *c);
+        sqlite3_value *const v = valueAt(*c);
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             *out = Content::Null;
@@ -362,7 +394,7 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
 Cursor::Look Cursor::look(int column) const
 {
     checkColumn(column);
-    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    sqlite3_value *v = valueAt(column);
     // The type first: reading a number as text would convert it in place.
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return {contentOf(v), std::nullopt, detail::valueOf(v)};
@@ -373,7 +405,7 @@ Cursor::Look Cursor::look(int column) const
 Value Cursor::field(int column, QString &room) const
 {
     checkColumn(column);
-    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    sqlite3_value *v = valueAt(column);
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
         // A byte past ASCII leaves the text to QString::fromUtf8, as field() does.
@@ -386,7 +418,7 @@ Value Cursor::field(int column, QString &room) const
 std::optional<double> Cursor::number(int column) const
 {
     checkColumn(column);
-    sqlite3_value *v = sqlite3_column_value(m_st, column);
+    sqlite3_value *v = valueAt(column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);

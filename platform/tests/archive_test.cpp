@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string_view>
 
@@ -1124,6 +1125,90 @@ TEST_F(ArchiveTest, CursorTellsNullZeroOrOtherWithoutReadingTheValue)
 // anything but a text, gives the value field() gives; a field read into a
 // room gives the value field() gives, and a value kept from an earlier
 // read keeps its text when the room is filled again.
+// Every way of reading a field of the current row gives what field() gives,
+// row after row, for wide rows, rows of the branches of a compound selection
+// (each branch hands its rows over from values of its own), a selection of
+// one field and a walk run again.
+TEST_F(ArchiveTest, CursorReadsEveryFieldOfEveryRowAsFieldGivesIt)
+{
+    using C = Cursor::Content;
+    std::mt19937 caso(4096);
+    QStringList colonne;
+    for (int i = 0; i < 40; ++i)
+        colonne << QStringLiteral("C%1").arg(i);
+    db->execute(QStringLiteral("CREATE TABLE LARGA (%1)").arg(colonne.join(QLatin1Char(','))));
+    const auto valore = [&]() -> Value {
+        switch (caso() % 7) {
+        case 0: return Value();
+        case 1: return Value(std::int64_t(0));
+        case 2: return Value(0.0);
+        case 3: return Value(std::int64_t(caso() % 100000) - 50000);
+        case 4: return Value(double(caso() % 100000) / 100);
+        case 5: return Value(QString());
+        default: return Value(QString::fromUtf8(caso() % 2 ? "ABC 12" : "perché ").repeated(int(caso() % 4)));
+        }
+    };
+    for (int r = 0; r < 30; ++r) {
+        Params riga;
+        for (int i = 0; i < 40; ++i)
+            riga.push_back(valore());
+        QStringList posti;
+        for (int i = 1; i <= 40; ++i)
+            posti << QStringLiteral("?%1").arg(i);
+        db->execute(QStringLiteral("INSERT INTO LARGA VALUES (%1)").arg(posti.join(QLatin1Char(','))), riga);
+    }
+    const auto confronta = [](Cursor &c, int righeAttese) {
+        QString stanza;
+        int righe = 0;
+        std::vector<int> tutte(size_t(c.columnCount()));
+        std::iota(tutte.begin(), tutte.end(), 0);
+        std::vector<C> contenuti(tutte.size());
+        while (c.next()) {
+            ++righe;
+            c.contents(tutte, contenuti.data());
+            for (int i = 0; i < c.columnCount(); ++i) {
+                SCOPED_TRACE(testing::Message() << "row " << righe << " column " << i);
+                const Value v = c.field(i);
+                const bool numero = std::holds_alternative<std::int64_t>(v.raw()) || std::holds_alternative<double>(v.raw());
+                const C atteso = v.isNull() ? C::Null : numero && v.toDouble() == 0 ? C::Zero : C::Other;
+                EXPECT_EQ(contenuti[size_t(i)], atteso);
+                EXPECT_EQ(c.content(i), atteso);
+                const Cursor::Look l = c.look(i);
+                EXPECT_EQ(l.content, v.isText() ? C::Other : atteso);
+                EXPECT_EQ(l.text.has_value(), v.isText());
+                if (l.text)
+                    EXPECT_EQ(QString::fromUtf8(*l.text), v.toText());
+                else
+                    EXPECT_EQ(l.value, v);
+                EXPECT_EQ(c.textBytes(i).has_value(), v.isText());
+                if (numero)
+                    EXPECT_EQ(c.number(i), v.toDouble());
+                else
+                    EXPECT_FALSE(c.number(i).has_value());
+                EXPECT_EQ(c.field(i, stanza), v);
+            }
+        }
+        EXPECT_EQ(righe, righeAttese);
+    };
+    auto tutte = db->openCursor(QStringLiteral("SELECT * FROM LARGA"));
+    confronta(*tutte, 30);
+    // Each branch its own fields, in another order, and values made by the
+    // selection itself.
+    auto rami = db->openCursor(QStringLiteral(
+        "SELECT C0, C1, C2, C3, C39 FROM LARGA WHERE rowid % 2 = 0 UNION ALL "
+        "SELECT C10, C11 * 2, C12 || 'x', NULL, C38 FROM LARGA WHERE rowid % 2 = 1 UNION ALL "
+        "SELECT 1, 0, 'ABC', 2.5, NULL"));
+    confronta(*rami, 31);
+    auto una = db->openCursor(QStringLiteral("SELECT C5 FROM LARGA WHERE rowid > ?1"), {Value(std::int64_t(10))});
+    confronta(*una, 20);
+    una->rerun({Value(std::int64_t(25))});
+    confronta(*una, 5);
+    tutte->rerun();
+    ASSERT_TRUE(tutte->next());
+    tutte->stop();
+    EXPECT_THROW(tutte->look(0), DbError);   // no row after stop
+}
+
 TEST_F(ArchiveTest, CursorLooksAtAFieldOnceAndReadsTextsIntoARoom)
 {
     using C = Cursor::Content;
