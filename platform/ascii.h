@@ -121,6 +121,16 @@ inline bool asciiCapitals(QByteArrayView bytes, char *out)
     return altri < 0x80;
 }
 
+// The same for bytes, one a character: a text as the archive's engine
+// holds it, taken into a record with no text made.
+inline bool printableAsciiCapitals(QByteArrayView bytes)
+{
+    for (const char ch : bytes)
+        if (ch < ' ' || ch > '~' || (ch >= 'a' && ch <= 'z'))
+            return false;
+    return true;
+}
+
 // True when every character is printable ASCII (blank to "~") other than
 // the small letters a-z: such a text goes into a record as it stands.
 inline bool printableAsciiCapitals(QStringView text)

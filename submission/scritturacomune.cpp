@@ -1,6 +1,7 @@
 #include "scritturacomune.h"
 
 #include "platform/ascii.h"
+#include "shared/numbers.h"
 
 #include <QVarLengthArray>
 
@@ -216,17 +217,8 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
     // must be refused.
     if ((tipo == Tipo::Testo || tipo == Tipo::Codice) && f.text) {
         const QByteArrayView b = *f.text;
-        qsizetype da = 0;
-        qsizetype a = b.size();
-        bool stampabile = true;
-        for (const char ch : b)
-            stampabile = stampabile && ch >= ' ' && ch <= '~' && !(ch >= 'a' && ch <= 'z');
-        while (da < a && b[da] == ' ')
-            ++da;
-        while (a > da && b[a - 1] == ' ')
-            --a;
-        const QByteArrayView t = b.sliced(da, a - da);
-        if (stampabile && t.size() <= voce.voce->larghezza && t.size() <= 16 &&
+        const QByteArrayView t = trimBlankBytes(b);
+        if (printableAsciiCapitals(b) && t.size() <= voce.voce->larghezza && t.size() <= 16 &&
             !(tipo == Tipo::Testo && t.startsWith('+')) &&
             (!voce.catalogo || (accettati && accettati->giaTesto(voce, b)))) {
             campo.elemento(rigo, voce.numero);
