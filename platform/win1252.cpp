@@ -133,54 +133,8 @@ unsigned char maiuscolaWin1252(unsigned char byte)
     return byteWin1252(maiuscoleWin1252(QString(*c))[0]).value_or(byte);
 }
 
-namespace {
-
-// True when every byte of a record of 16 bytes or more is printable ASCII
-// (blank to "~"), told from the smallest and the largest byte of the whole:
-// no test a block, as a record written by the suite nearly always is.
-bool tuttiStampabili(QByteArrayView record)
-{
-#if defined(__SSE2__)
-    const qsizetype n = record.size();
-    if (n < 16)
-        return false;
-    const char *p = record.data();
-    const auto carica = [p](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)); };
-    __m128i minimo = _mm_set1_epi8(char(0xFF)), massimo = _mm_setzero_si128();
-    qsizetype i = 0;
-    for (; i + 128 <= n; i += 128) {
-        for (qsizetype k = 0; k < 128; k += 16) {
-            const __m128i x = carica(i + k);
-            minimo = _mm_min_epu8(minimo, x);
-            massimo = _mm_max_epu8(massimo, x);
-        }
-    }
-    for (; i + 16 <= n; i += 16) {
-        const __m128i x = carica(i);
-        minimo = _mm_min_epu8(minimo, x);
-        massimo = _mm_max_epu8(massimo, x);
-    }
-    // The last bytes as the sixteen that end the record, some seen twice.
-    if (i < n) {
-        const __m128i x = carica(n - 16);
-        minimo = _mm_min_epu8(minimo, x);
-        massimo = _mm_max_epu8(massimo, x);
-    }
-    const __m128i dalBianco = _mm_cmpeq_epi8(_mm_max_epu8(minimo, _mm_set1_epi8(' ')), minimo);
-    const __m128i allaTilde = _mm_cmpeq_epi8(_mm_min_epu8(massimo, _mm_set1_epi8('~')), massimo);
-    return _mm_movemask_epi8(_mm_and_si128(dalBianco, allaTilde)) == 0xFFFF;
-#else
-    (void)record;
-    return false;
-#endif
-}
-
-} // namespace
-
 std::optional<int> primoByteNonValido(QByteArrayView record)
 {
-    if (tuttiStampabili(record))
-        return std::nullopt;
     // Blocks of printable ASCII, the bulk of every record, are passed with
     // no branch a byte; the first block holding anything else is read byte
     // by byte below.
