@@ -240,10 +240,13 @@ void ESTRAILAVAUT(Codificatore &c)
     // in ascending CFP and SEQ, stored by the engine as it reads them and
     // numbered in that order once all are stored (numeraEControllaLista), a mark of
     // blanks or none as "N"; prepared once a run (see Codificatore::selezione).
+    // A text mark equal to '' under RTRIM is blanks alone: told so with no
+    // trimmed text formed. Only a blob is from x'' up: that one is trimmed.
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
-        "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM QUADROLAUT "
+        "CASE WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
+        "ELSE LAUT_14 END FROM QUADROLAUT "
         "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ"));
     auto elenca = [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); };
     elenca(codazi, cfd);

@@ -464,13 +464,21 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // gathered once, into a list each certification's payee is looked up
     // in, rather than sought in the payee table's key row by row; the "+"
     // keeps the engine walking the certifications' key, in the list's
-    // order, rather than seeking each gathered payee in it.
+    // order, rather than seeking each gathered payee in it. The mark and
+    // the type are told by comparisons first, as each trim and case change
+    // forms a new text: a text mark equal to '' under RTRIM is blanks
+    // alone, and a text type from '!' up under RTRIM (its first character
+    // no blank) trims to "E" only when it equals "E" or "e" under RTRIM.
+    // Only a blob is from x'' up: a blob, a Null or a type starting with a
+    // blank takes the trim, as in the statement above.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
-        "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END "
+        "CASE WHEN q.LDIP1_57 IS NULL OR q.LDIP1_57 = '' COLLATE RTRIM OR (q.LDIP1_57 >= x'' AND TRIM(q.LDIP1_57, ' ') = '') "
+        "THEN 'N' ELSE q.LDIP1_57 END "
         "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND +q.CFP IN (SELECT p.CFP FROM "
-        "PERCETTORI p WHERE p.CODAZI = ?1 AND UPPER(TRIM(p.PERC_11)) <> 'E') "
+        "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
+        "p.PERC_11 <> 'E' COLLATE RTRIM AND p.PERC_11 <> 'e' COLLATE RTRIM THEN 1 ELSE UPPER(TRIM(p.PERC_11)) <> 'E' END) "
         "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the

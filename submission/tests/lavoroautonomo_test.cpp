@@ -142,6 +142,30 @@ TEST_F(RecordH, ElencoSenzaCertificazioniEstraneeERipetibile)
     EXPECT_EQ(elenco(), primo);
 }
 
+// A mark of blanks alone or empty, as a text or a blob, is stored as "N";
+// any other as it is.
+TEST_F(RecordH, ContrassegnoVuotoInOgniForma)
+{
+    struct Caso {
+        const char *contrassegno;
+        bool blob;
+        const char *stampato;
+    };
+    const Caso casi[] = {{"", false, "N"}, {"   ", false, "N"}, {"", true, "N"},
+                         {"  ", true, "N"}, {"S", false, "S"},  {" ", false, "N"}};
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    QStringList attesi;
+    for (int k = 0; k < int(std::size(casi)); ++k) {
+        certificazione("001", CFD, P1, k + 1, {{"LAUT_1", "A"}});
+        db().execute(casi[k].blob ? QStringLiteral("UPDATE QUADROLAUT SET LAUT_14 = CAST(?1 AS BLOB) WHERE SEQ = ?2")
+                                  : QStringLiteral("UPDATE QUADROLAUT SET LAUT_14 = ?1 WHERE SEQ = ?2"),
+                     {QString::fromLatin1(casi[k].contrassegno), k + 1});
+        attesi << QStringLiteral("%1 001 %2 %1 %3").arg(k + 1).arg(P1, QLatin1String(casi[k].stampato));
+    }
+    scrittura::ESTRAILAVAUT(c);
+    EXPECT_EQ(elenco(), attesi);
+}
+
 // The run's own copy of the list, its number the rows' key, and a plain
 // copy hold the same list, numbered from 1 in the list's order also when
 // rows of an earlier list had higher numbers.

@@ -292,6 +292,58 @@ TEST(ListaLavoroDipendente, OrdineEChiaviConSpaziFinali)
     }
 }
 
+// A payee is an heir when its type, blanks trimmed from both ends and in
+// capitals, is "E": as a text or a blob, whatever blanks surround it, but
+// not with any other character. A mark of blanks alone or empty, as a text
+// or a blob, is stored as "N". An heir's certification follows its
+// payee's; any other payee's goes in ascending CFP.
+TEST(ListaLavoroDipendente, TipoEContrassegnoInOgniForma)
+{
+    struct Caso {
+        const char *tipo;              // PERC_11 of the payee HA
+        bool tipoBlob;
+        const char *contrassegno;      // LDIP1_57 of payee 1's certification
+        bool contrassegnoBlob;
+        bool erede;
+        const char *stampato;          // what the list keeps of the mark
+    };
+    const Caso casi[] = {
+        {"E", false, "S", false, true, "S"},       {" E", false, "", false, true, "N"},
+        {"e ", false, " ", false, true, "N"},      {"  e  ", false, "   ", false, true, "N"},
+        {"E", true, "  ", true, true, "N"},        {" e ", true, "", true, true, "N"},
+        {"EE", false, "S", false, false, "S"},     {"E\t", false, "N", false, false, "N"},
+        {"", false, " ", true, false, "N"},        {" ", false, "S", false, false, "S"},
+        {"D", true, "", false, false, "N"},        {"!E", false, "S", false, false, "S"},
+    };
+    const QString uno = QStringLiteral("11111111111"), due = QStringLiteral("22222222222"),
+                  erede = QStringLiteral("HA000000000");
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(std::string("tipo '") + k.tipo + (k.tipoBlob ? "' blob" : "'") + ", contrassegno '" +
+                     k.contrassegno + (k.contrassegnoBlob ? "' blob" : "'"));
+        Fixture f;
+        f.percettore(AZ, uno, QStringLiteral("D"));
+        f.percettore(AZ, due, QStringLiteral("D"));
+        f.percettore(AZ, erede, QStringLiteral("D"), {}, uno);
+        f.propria(uno, 1);
+        f.propria(due, 3);
+        f.propria(erede, 2);
+        f.ar.db().execute(k.tipoBlob ? QStringLiteral("UPDATE PERCETTORI SET PERC_11 = CAST(?1 AS BLOB) WHERE CFP = ?2")
+                                     : QStringLiteral("UPDATE PERCETTORI SET PERC_11 = ?1 WHERE CFP = ?2"),
+                          {QString::fromLatin1(k.tipo), erede});
+        f.ar.db().execute(k.contrassegnoBlob
+                              ? QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_57 = CAST(?1 AS BLOB) WHERE CFP = ?2")
+                              : QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_57 = ?1 WHERE CFP = ?2"),
+                          {QString::fromLatin1(k.contrassegno), uno});
+        Codificatore c(f.stato, f.deposito, &f.ar.archivio);
+        f.g.ESTRAILAVDIP(c);
+        const QString primo = QStringLiteral("1 001 01234567890 11111111111 1 ") + QLatin1String(k.stampato);
+        const QStringList attesa =
+            k.erede ? QStringList{primo, "2 001 01234567890 HA000000000 2 N", "3 001 01234567890 22222222222 3 N"}
+                    : QStringList{primo, "2 001 01234567890 22222222222 3 N", "3 001 01234567890 HA000000000 2 N"};
+        EXPECT_EQ(lista(f.ar), attesa);
+    }
+}
+
 TEST(ListaLavoroDipendente, ApostrofoNellaChiaveEDato)
 {
     Fixture f;
