@@ -138,10 +138,12 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
 void GenerazioneInvio::preparaTabelle()
 {
     db::Database &db = m_archivio.db();
-    // The engine may be built to overwrite every freed page with zeros; the
-    // private tables live in a file of this handle alone that goes with it,
-    // and emptying tens of megabytes of records would write them all again.
-    db.execute(QStringLiteral("PRAGMA temp.secure_delete = FAST"));
+    // The engine may be built to overwrite every freed page with zeros, and
+    // even told to do so only where it costs no writing it clears the page
+    // of every table it empties: the work list's, once for each list of a
+    // declaration. The private tables live in a file of this handle alone
+    // that goes with it: nothing freed in them is overwritten.
+    db.execute(QStringLiteral("PRAGMA temp.secure_delete = OFF"));
     // A record is 1898 characters: a page of 16 KB holds eight where one of
     // 4 KB holds two, so the private tables are written, read back and
     // emptied in a quarter of the calls. Only a private store not yet
