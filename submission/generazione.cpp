@@ -1,4 +1,5 @@
 #include "generazione.h"
+#include "quadrost.h"
 #include "selezione.h"
 
 #include "platform/printer.h"
@@ -206,11 +207,12 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         m_stato.TestoLavoro.clear();
         mostra(AvanzamentoInvio::Fase, testoFase(SezST));
         // Read a row at a time by a selection prepared once a run: no row is
-        // held beyond its writing.
-        static const QString sql =
-            QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
+        // held beyond its writing. Its text is formed at the run's first
+        // declaration, from the fields the run's archive has.
+        if (k == 0 || m_selezioneST.isEmpty())
+            m_selezioneST = scrittura::selezioneQuadroST(m_archivio.db().tableInfo(QStringLiteral("QUADROST")));
         const auto scriviRighe = [&](const db::Value &azienda, const db::Value &cfs) {
-            db::Cursor &righe = c.selezione(sql, {azienda, cfd, cfs});
+            db::Cursor &righe = c.selezione(m_selezioneST, {azienda, cfd, cfs});
             const FermaSelezione fine{righe};
             if (righe.next()) {
                 m_stato.RecordGenerati = 1;

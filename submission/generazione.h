@@ -97,6 +97,8 @@ private:
     QString m_faseCorrente;
     // The archive's page cache as it was before the run (preparaTabelle).
     std::optional<db::Value> m_cacheArchivio;
+    // The run's selection of a company's QUADROST rows (selezioneQuadroST).
+    QString m_selezioneST;
 };
 
 // The sender types a submission accepts.

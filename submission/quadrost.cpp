@@ -70,4 +70,27 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     });
 }
 
+QString selezioneQuadroST(const db::TableInfo &quadro)
+{
+    QStringList campi;
+    const auto leggi = [&](const char *nome) {
+        const int i = quadro.columnIndex(QString::fromLatin1(nome));
+        if (i < 0)
+            return;
+        // As the table spells it, quoted: a selected field is named as the
+        // table names it.
+        QString campo = quadro.columns[size_t(i)].name;
+        campo.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        campo = QLatin1Char('"') + campo + QLatin1Char('"');
+        if (!campi.contains(campo))
+            campi << campo;
+    };
+    leggi("CFD");
+    leggi(tracciatost::kAgente.campo);
+    for (const tracciato::Voce &v : tracciatost::kRiga)
+        leggi(v.campo);
+    return QStringLiteral("SELECT %1 FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10")
+        .arg(campi.isEmpty() ? QStringLiteral("*") : campi.join(QStringLiteral(", ")));
+}
+
 } // namespace kv::invio::scrittura

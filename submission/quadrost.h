@@ -15,4 +15,11 @@ namespace kv::invio::scrittura {
 // "Creazione quadro ST - Contattare Trevalon servizi".
 void MODQUADROST(Codificatore &c, db::Cursor &righe);
 
+// The selection of one company's rows (?1 CODAZI, ?2 CFD, ?3 CFS) for
+// MODQUADROST in ST_1, ST_10 order, from the table `quadro` describes: the
+// fields the writer reads that the table has (one it lacks is asked for by
+// name, which names it in the failure). The engine sorts the rows it
+// selects whole: no field is carried through the sort for nothing.
+QString selezioneQuadroST(const db::TableInfo &quadro);
+
 } // namespace kv::invio::scrittura

@@ -46,8 +46,7 @@ protected:
     void sezioneST()
     {
         stato.NumeroModulo = 0;
-        const QString sql =
-            QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10");
+        const QString sql = scrittura::selezioneQuadroST(db().tableInfo(QStringLiteral("QUADROST")));
         auto proprie = db().openCursor(sql, {QStringLiteral("001"), CFD, CFD});
         if (proprie->next())
             scrittura::MODQUADROST(c, *proprie);
