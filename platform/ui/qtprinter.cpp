@@ -673,17 +673,15 @@ void QtPrinter::drawText(double x, double y, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const Font &f = font();
-    const QFont qf(qtFont(f.name, f.size, f.bold), m_printer.get());
-    const QFontMetricsF fm(qf, m_printer.get());
+    const ResolvedFont &rf = resolvedFont();
     // The Windows printer placed the top of the line box at the position;
     // Qt draws on the baseline, one ascent lower.
-    const QPointF at(toDevice(x), toDevice(y) + fm.ascent());
+    const QPointF at(toDevice(x), toDevice(y) + rf.ascent);
     if (holding()) {
-        m_held.push_back(Held{Held::Kind::Text, qf, at, text, {}, {}});
+        m_held.push_back(Held{Held::Kind::Text, rf.drawn, at, text, {}, {}});
         return;
     }
-    m_painter->setFont(qf);
+    m_painter->setFont(rf.drawn);
     m_painter->drawText(at, text);
 }
 
@@ -730,20 +728,37 @@ void QtPrinter::drawOnPage(const QRectF &rect, const QImage &picture)
     m_painter->drawImage(rect, onPaper(picture));
 }
 
-double QtPrinter::measureWidth(const QString &text) const
+const QtPrinter::ResolvedFont &QtPrinter::resolvedFont() const
 {
     const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
-                           m_printer.get());
-    return fm.horizontalAdvance(text) * kTwipsPerInch / m_printer->resolution();
+    const int resolution = m_printer->resolution();
+    for (const ResolvedFont &rf : m_resolved)
+        if (rf.resolution == resolution && rf.size == f.size && rf.bold == f.bold && rf.name == f.name)
+            return rf;
+    if (m_resolved.size() >= 16) // a long life in ever new fonts
+        m_resolved.clear();
+    ResolvedFont rf;
+    rf.name = f.name;
+    rf.size = f.size;
+    rf.bold = f.bold;
+    rf.resolution = resolution;
+    rf.drawn = QFont(qtFont(f.name, f.size, f.bold), m_printer.get());
+    rf.ascent = QFontMetricsF(rf.drawn, m_printer.get()).ascent();
+    rf.measured.emplace(qtFont(f.name, f.size, f.bold), m_printer.get());
+    m_resolved.push_back(std::move(rf));
+    return m_resolved.back();
+}
+
+double QtPrinter::measureWidth(const QString &text) const
+{
+    const ResolvedFont &rf = resolvedFont();
+    return rf.measured->horizontalAdvance(text) * kTwipsPerInch / rf.resolution;
 }
 
 double QtPrinter::lineHeight() const
 {
-    const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
-                           m_printer.get());
-    return fm.height() * kTwipsPerInch / m_printer->resolution();
+    const ResolvedFont &rf = resolvedFont();
+    return rf.measured->height() * kTwipsPerInch / rf.resolution;
 }
 
 double QtPrinter::printableWidth() const
