@@ -122,6 +122,7 @@ private:
         QString text;
         QImage picture;
         QRectF rect;
+        bool fixedPitch = false; // texts: of a font of fixed pitch
     };
     bool holding() const { return !m_runPath.isEmpty(); }
     // The file the open job or run is written to.
@@ -130,6 +131,8 @@ private:
     void replayHeld();
     // Draws a picture on the open page (see onPaper()).
     void drawOnPage(const QRectF &rect, const QImage &picture);
+    // Draws a text on the open page in `font`, of fixed pitch or not.
+    void drawOnPage(const QPointF &at, const QString &text, const QFont &font, bool fixedPitch);
     // The form a picture is handed to the painter in (see the definition).
     const QImage &onPaper(const QImage &picture);
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
@@ -160,6 +163,7 @@ private:
         int resolution = 0;
         QFont drawn;                       // the font handed to the painter
         double ascent = 0;                 // of `drawn`, in device units
+        bool fixedPitch = false;           // `drawn` is of fixed pitch
         std::optional<QFontMetricsF> measured; // widths and the line's height
     };
     const ResolvedFont &resolvedFont() const;
