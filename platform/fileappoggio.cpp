@@ -12,7 +12,10 @@
 namespace kv {
 
 namespace {
-constexpr qsizetype kAttesa = qsizetype(1) << 16;   // bytes written in one call
+// Bytes written in one call: 16 KB, a room that stays in the processor's
+// cache while a run reads the archive between two writes (one of 64 KB was
+// pushed out, and each piece then paid a trip to memory for its room).
+constexpr qsizetype kAttesa = qsizetype(1) << 14;
 }
 
 FileAppoggio::~FileAppoggio()

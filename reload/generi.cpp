@@ -476,10 +476,8 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
     return motivo;
 }
 
-std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
+std::optional<QString> motivoFuoriGenere(Genere g, QByteArrayView valore)
 {
-    if (valoreDelGenere(g, valore))
-        return std::nullopt;
     const QByteArrayView t = senzaBianchi(valore);
     switch (g) {
     case Genere::Libero: return std::nullopt;

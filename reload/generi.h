@@ -87,10 +87,19 @@ inline bool valoreDelGenere(Genere g, QByteArrayView valore)
 #endif
 }
 
+// valoreFuoriGenere for a value valoreDelGenere could not tell.
+std::optional<QString> motivoFuoriGenere(Genere g, QByteArrayView valore);
+
 // Why an element's 16-character value is not of its kind ("non e' una
 // data"); nullopt when it is one. A continuation ("+") of a kind other than
-// Libero is refused: only texts go on.
-std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore);
+// Libero is refused: only texts go on. Inline, so that the values told of
+// their kind at once (most of a file's) cost no call.
+inline std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
+{
+    if (valoreDelGenere(g, valore))
+        return std::nullopt;
+    return motivoFuoriGenere(g, valore);
+}
 
 // The table whose codes the element `codice` (eight characters in
 // capitals) of a record of type `tipo` takes: the table of the archive field

@@ -320,8 +320,11 @@ QByteArray rigaFile(const QString &record, const QString &campo, QChar &tipo)
     return *std::move(byte);
 }
 
-// Lines waiting in a writer: about 500 KB, a quarter of a start to the disk.
-constexpr qsizetype kRigheInAttesa = 256;
+// Lines waiting in a writer: about 60 KB, a room that stays in the
+// processor's cache from one write to the file to the next. A room of
+// 500 KB left it each time, and every line then cost its bytes a trip to
+// memory and back before the system copied them.
+constexpr qsizetype kRigheInAttesa = 32;
 
 } // namespace
 

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -581,8 +584,7 @@ void QtPrinter::replayHeld()
                 throw unavailable(QStringLiteral("La stampante non accetta una nuova pagina"));
             break;
         case Held::Kind::Text:
-            m_painter->setFont(h.font);
-            m_painter->drawText(h.at, h.text);
+            drawOnPage(h.at, h.text, h.font, h.fixedPitch);
             break;
         case Held::Kind::Picture:
             drawOnPage(h.rect, h.picture);
@@ -673,17 +675,64 @@ void QtPrinter::drawText(double x, double y, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const Font &f = font();
-    const QFont qf(qtFont(f.name, f.size, f.bold), m_printer.get());
-    const QFontMetricsF fm(qf, m_printer.get());
+    const ResolvedFont &rf = resolvedFont();
     // The Windows printer placed the top of the line box at the position;
     // Qt draws on the baseline, one ascent lower.
-    const QPointF at(toDevice(x), toDevice(y) + fm.ascent());
+    const QPointF at(toDevice(x), toDevice(y) + rf.ascent);
     if (holding()) {
-        m_held.push_back(Held{Held::Kind::Text, qf, at, text, {}, {}});
+        m_held.push_back(Held{Held::Kind::Text, rf.drawn, at, text, {}, {}, rf.fixedPitch});
         return;
     }
-    m_painter->setFont(qf);
+    drawOnPage(at, text, rf.drawn, rf.fixedPitch);
+}
+
+namespace {
+
+// Printable Latin-1 only: no control character, no soft hyphen, nothing
+// that shaping could join, reorder or take from another font.
+bool latinText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u > 0x7E && u < 0xA1) || u == 0xAD || u > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QtPrinter::drawOnPage(const QPointF &at, const QString &text, const QFont &font, bool fixedPitch)
+{
+    m_painter->setFont(font);
+    // Latin text in a font of fixed pitch that has every glyph of it is
+    // drawn as those glyphs, each after the advances of those before: what
+    // Qt's shaping comes to for such text without kerning (the same bytes
+    // in the file), at a good part less of the drawing's cost. A font of
+    // varying pitch may join letters ("fi") where shaping is asked: it is
+    // shaped, as is anything else.
+    // The glyphs are those of the font as the painter holds it, made for
+    // its device (a run's file keeps the resolution it opened with).
+    if (fixedPitch && latinText(text)) {
+        const QRawFont raw = QRawFont::fromFont(m_painter->font());
+        const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
+        if (glyphs.size() == text.size() && !glyphs.contains(0u)) {
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            QPointF x;
+            for (const QPointF &a : advances) {
+                positions.append(x);
+                x += a;
+            }
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            m_painter->drawGlyphRun(at, run);
+            return;
+        }
+    }
     m_painter->drawText(at, text);
 }
 
@@ -730,20 +779,38 @@ void QtPrinter::drawOnPage(const QRectF &rect, const QImage &picture)
     m_painter->drawImage(rect, onPaper(picture));
 }
 
-double QtPrinter::measureWidth(const QString &text) const
+const QtPrinter::ResolvedFont &QtPrinter::resolvedFont() const
 {
     const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
-                           m_printer.get());
-    return fm.horizontalAdvance(text) * kTwipsPerInch / m_printer->resolution();
+    const int resolution = m_printer->resolution();
+    for (const ResolvedFont &rf : m_resolved)
+        if (rf.resolution == resolution && rf.size == f.size && rf.bold == f.bold && rf.name == f.name)
+            return rf;
+    if (m_resolved.size() >= 16) // a long life in ever new fonts
+        m_resolved.clear();
+    ResolvedFont rf;
+    rf.name = f.name;
+    rf.size = f.size;
+    rf.bold = f.bold;
+    rf.resolution = resolution;
+    rf.drawn = QFont(qtFont(f.name, f.size, f.bold), m_printer.get());
+    rf.ascent = QFontMetricsF(rf.drawn, m_printer.get()).ascent();
+    rf.fixedPitch = QFontInfo(rf.drawn).fixedPitch();
+    rf.measured.emplace(qtFont(f.name, f.size, f.bold), m_printer.get());
+    m_resolved.push_back(std::move(rf));
+    return m_resolved.back();
+}
+
+double QtPrinter::measureWidth(const QString &text) const
+{
+    const ResolvedFont &rf = resolvedFont();
+    return rf.measured->horizontalAdvance(text) * kTwipsPerInch / rf.resolution;
 }
 
 double QtPrinter::lineHeight() const
 {
-    const Font &f = font();
-    const QFontMetricsF fm(qtFont(f.name, f.size, f.bold),
-                           m_printer.get());
-    return fm.height() * kTwipsPerInch / m_printer->resolution();
+    const ResolvedFont &rf = resolvedFont();
+    return rf.measured->height() * kTwipsPerInch / rf.resolution;
 }
 
 double QtPrinter::printableWidth() const

@@ -8,12 +8,14 @@
 #include "platform/printer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -120,6 +122,7 @@ private:
         QString text;
         QImage picture;
         QRectF rect;
+        bool fixedPitch = false; // texts: of a font of fixed pitch
     };
     bool holding() const { return !m_runPath.isEmpty(); }
     // The file the open job or run is written to.
@@ -128,6 +131,8 @@ private:
     void replayHeld();
     // Draws a picture on the open page (see onPaper()).
     void drawOnPage(const QRectF &rect, const QImage &picture);
+    // Draws a text on the open page in `font`, of fixed pitch or not.
+    void drawOnPage(const QPointF &at, const QString &text, const QFont &font, bool fixedPitch);
     // The form a picture is handed to the painter in (see the definition).
     const QImage &onPaper(const QImage &picture);
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
@@ -146,6 +151,22 @@ private:
     // the printer.
     QPagedPaintDevice &pages() const;
     double toDevice(double twips) const;
+    // The current font as it is drawn and measured on this printer, made
+    // once for each font and resolution a job uses: a listing draws
+    // hundreds of lines in two or three fonts, and a font with its metrics
+    // made for each line, or again at each change from plain to bold, cost
+    // as much as the rest of our side of the drawing.
+    struct ResolvedFont {
+        QString name;
+        double size = 0;
+        bool bold = false;
+        int resolution = 0;
+        QFont drawn;                       // the font handed to the painter
+        double ascent = 0;                 // of `drawn`, in device units
+        bool fixedPitch = false;           // `drawn` is of fixed pitch
+        std::optional<QFontMetricsF> measured; // widths and the line's height
+    };
+    const ResolvedFont &resolvedFont() const;
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
@@ -162,6 +183,7 @@ private:
     QString m_runPath;         // the open run's file (PDF only)
     int m_runJobs = 0;         // jobs of the run already in its file
     std::vector<Held> m_held;  // the open job of the run
+    mutable std::vector<ResolvedFont> m_resolved;
 };
 
 } // namespace kv

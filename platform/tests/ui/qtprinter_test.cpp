@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -739,4 +740,73 @@ TEST_F(QtPrinterPdf, PaperChangedBetweenTheJobsOfARun)
     EXPECT_NEAR(pagine[1].first, 595, 1);
     EXPECT_NEAR(pagine[2].first, 842, 1);
     EXPECT_NEAR(pagine[2].second, 1191, 1);
+}
+
+// A printer goes from font to font (and from one resolution to another
+// between its jobs) as a program does: each text is measured, and drawn,
+// in the font set when it is printed, as a printer that never had another
+// font measures it. Measured against a new printer for each setting, and
+// drawn texts and widths read back from the file: bold and plain Arial differ in
+// width, the three families differ, a resolution that changes the device
+// units changes the size of a text drawn in stale ones. (The file holds
+// widths unrounded to the device: a few hundredths off at 300 dpi.)
+TEST_F(QtPrinterPdf, EachTextIsMeasuredAndDrawnInTheFontSetForIt)
+{
+    struct Carattere {
+        const char *nome;
+        double punti;
+        bool grassetto;
+    };
+    std::vector<Carattere> caratteri;
+    for (const char *nome : {"Courier New", "Arial", "Times New Roman"})
+        for (const double punti : {9.0, 10.0, 14.0})
+            for (const bool grassetto : {false, true})
+                caratteri.push_back({nome, punti, grassetto});
+    // Latin-1 letters, digits and signs, and texts beyond it (drawn
+    // through Qt's shaping), each read back from the file as printed.
+    const QStringList prove = {QStringLiteral("illuminismo"), QStringLiteral("àèéìòùÀÈÉÌÒÙ"),
+                               QStringLiteral("«perché»ÇçÑñßÿ"), QStringLiteral("0123456789,.;:!?"),
+                               QStringLiteral("fiflffiWAVATo"), QStringLiteral("Жизнь"), QStringLiteral("€uro")};
+    std::mt19937 rng(2003);
+    const QString file = path("caratteri.pdf");
+    auto p = QtPrinter::pdf(file);
+    p->beginRun(file);
+    std::vector<std::pair<QString, double>> attese; // each word and its width in points
+    for (const int risoluzione : {1200, 300}) {
+        p->qPrinter().setResolution(risoluzione);
+        for (int i = 0; i < 30; ++i) {
+            const Carattere &c = caratteri[rng() % caratteri.size()];
+            p->setFontName(QString::fromLatin1(c.nome));
+            p->setFontSize(c.punti);
+            p->setFontBold(c.grassetto);
+            auto nuova = QtPrinter::pdf(path("nuova.pdf"));
+            nuova->qPrinter().setResolution(risoluzione);
+            nuova->setFontName(QString::fromLatin1(c.nome));
+            nuova->setFontSize(c.punti);
+            nuova->setFontBold(c.grassetto);
+            const QString parola = prove[int(attese.size() % size_t(prove.size()))] + QString::number(attese.size());
+            EXPECT_EQ(p->textWidth(parola), nuova->textWidth(parola)) << c.nome << " " << c.punti << " " << c.grassetto;
+            EXPECT_EQ(p->textHeight(), nuova->textHeight()) << c.nome << " " << c.punti << " " << c.grassetto;
+            attese.emplace_back(parola, nuova->textWidth(parola) / 20);
+            p->print(parola);
+        }
+        p->endDoc();
+    }
+    p->endRun();
+    QProcess pt;
+    pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pt.waitForFinished(30000));
+    const QString out = QString::fromUtf8(pt.readAllStandardOutput());
+    static const QRegularExpression parola(QStringLiteral("xMin=\"([\\d.]+)\"[^>]*xMax=\"([\\d.]+)\"[^>]*>([^<]+)<"));
+    std::map<QString, std::pair<double, double>> disegnate; // where each word starts, and its width
+    for (auto it = parola.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        disegnate[m.captured(3)] = {m.captured(1).toDouble(), m.captured(2).toDouble() - m.captured(1).toDouble()};
+    }
+    for (const auto &[testo, larghezza] : attese) {
+        ASSERT_TRUE(disegnate.count(testo)) << testo.toStdString() << "\n" << out.toStdString();
+        // At the left edge of the printable area, 12 points inside the sheet.
+        EXPECT_NEAR(disegnate[testo].first, 12, 0.5) << testo.toStdString();
+        EXPECT_NEAR(disegnate[testo].second, larghezza, larghezza * 0.03) << testo.toStdString();
+    }
 }
