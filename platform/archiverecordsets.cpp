@@ -380,6 +380,7 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
             columnFailed(*c);
         findRow();
     }
+    static_assert(int(Content::Other) == int(Content::Zero) + 1);
     const std::ptrdiff_t step = m_step;
     if (step > 0) [[likely]] {
         char *const row = m_row;
@@ -387,7 +388,17 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
             const unsigned column = unsigned(*c);
             if (column >= n) [[unlikely]]
                 columnFailed(*c);
-            *out = contentOf(reinterpret_cast<sqlite3_value *>(row + std::ptrdiff_t(column) * step));
+            sqlite3_value *const v = reinterpret_cast<sqlite3_value *>(row + std::ptrdiff_t(column) * step);
+            // Amounts, most of a wide row's fields, are told first.
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_FLOAT) [[likely]]
+                *out = Content(int(Content::Zero) + (sqlite3_value_double(v) != 0.0));   // exactly zero, -0 too
+            else if (type == SQLITE_NULL)
+                *out = Content::Null;
+            else if (type == SQLITE_INTEGER)
+                *out = sqlite3_value_int64(v) == 0 ? Content::Zero : Content::Other;
+            else
+                *out = Content::Other;
         }
         return;
     }
