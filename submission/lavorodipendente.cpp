@@ -382,6 +382,8 @@ struct ScrittoreLavoroDipendente::Letture {
         }
     };
     std::vector<Piano> piani;
+    // The place in `piani` after the one campi() last gave.
+    size_t prossimo = 0;
     // The fields of DC section 2, row after row, each under its element's
     // column.
     Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}, {}, {}};
@@ -396,11 +398,31 @@ const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() c
 
 ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
 {
-    letture();
-    const Riga &r = riga(k);
-    for (Letture::Piano &p : m_letture->piani)
-        if (p.voci == voci.data() && p.tabella == k)
-            return {p.campi.data(), p.leggi(r), p.zeroScritto.data(), p.zeroAzzera.data()};
+    // Asked ten times a certification for the same few tables: the lookup
+    // kept short, the table met for the first time resolved out of line.
+    if (!m_letture || size_t(k) >= m_righe.size() || !m_righe[size_t(k)]) [[unlikely]] {
+        letture();
+        riga(k);
+    }
+    const Riga &r = *m_righe[size_t(k)];
+    // The writers ask for the tables in the order they were first met: the
+    // one after the last asked for is tried first.
+    std::vector<Letture::Piano> &piani = m_letture->piani;
+    size_t i = m_letture->prossimo;
+    if (i >= piani.size() || piani[i].voci != voci.data() || piani[i].tabella != k) {
+        i = 0;
+        while (i < piani.size() && (piani[i].voci != voci.data() || piani[i].tabella != k))
+            ++i;
+        if (i == piani.size()) [[unlikely]]
+            i = nuovoPiano(voci, k);
+    }
+    m_letture->prossimo = i + 1;
+    Letture::Piano &p = piani[i];
+    return {p.campi.data(), p.leggi(r), p.zeroScritto.data(), p.zeroAzzera.data()};
+}
+
+[[gnu::noinline]] size_t ScrittoreLavoroDipendente::nuovoPiano(std::span<const Voce> voci, int k)
+{
     Letture::Piano p{voci.data(), k, {}, {}, {}, {}, {}, {}};
     const Tabella &t = m_letture->tabelle[size_t(k)];
     std::vector<Tipo> tipi;
@@ -409,8 +431,8 @@ ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<cons
         tipi.push_back(v.tipo);
     }
     p.risolto(tipi);
-    Letture::Piano &nuovo = m_letture->piani.emplace_back(std::move(p));
-    return {nuovo.campi.data(), nuovo.leggi(r), nuovo.zeroScritto.data(), nuovo.zeroAzzera.data()};
+    m_letture->piani.push_back(std::move(p));
+    return m_letture->piani.size() - 1;
 }
 
 // The work list's statement, prepared at the run's first declaration.

@@ -158,6 +158,9 @@ private:
         const unsigned char *zeroAzzera;
     };
     Campi campi(std::span<const tracciatog::Voce> voci, int k);
+    // The fields of a layout table met for the first time, resolved and
+    // kept: their place among those kept.
+    size_t nuovoPiano(std::span<const tracciatog::Voce> voci, int k);
     std::array<std::optional<Riga>, 5> m_righe;
     // The selections of the walk (the list, and for each of the five tables
     // its rows in key order and the seek of one row), prepared at the run's
