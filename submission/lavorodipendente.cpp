@@ -895,12 +895,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 scriviCampoLetto(c, campo, r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
             });
         };
-        // A Null counts as 0 in the collaboration test.
+        // A Null counts as 0 in the collaboration test; Null and the number
+        // 0, what these fields mostly hold, add nothing and are not read.
         auto somma = [&](std::initializer_list<int> campi) {
             Money totale;
             for (int n : campi) {
                 campo = {nomeCampo(n), QString(), -1, QString()};
-                totale += lavdip::importoDi(valore(n), nomeCampo(n));
+                const CampoVoce &cv = m_letture->ldip3.at(size_t(n));
+                if (r3.contenuto(cv) != db::Cursor::Content::Other)
+                    continue;
+                totale += lavdip::importoDi(r3[cv], cv.nome);
             }
             return totale;
         };
