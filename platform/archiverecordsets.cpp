@@ -444,6 +444,15 @@ std::optional<double> Cursor::number(int column) const
     }
 }
 
+std::optional<std::int64_t> Cursor::integer(int column) const
+{
+    checkColumn(column);
+    sqlite3_value *v = valueAt(column);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_value_int64(v);
+}
+
 Value Cursor::field(const QString &name) const
 {
     checkOpen();

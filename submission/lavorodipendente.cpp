@@ -174,8 +174,7 @@ int ordineChiave(const db::Cursor &righe, int colonnaCfp, int colonnaSeq, const 
     const int ordine = compareKeyBytes(*proprio, *cfp);
     if (ordine != 0 || colonnaSeq < 0)
         return ordine;
-    const db::Value numero = righe.field(colonnaSeq);
-    const std::int64_t *x = std::get_if<std::int64_t>(&numero.raw());
+    const std::optional<std::int64_t> x = righe.integer(colonnaSeq);
     const std::int64_t *y = std::get_if<std::int64_t>(&seq.raw());
     if (!x || !y)
         return kIgnoto;
@@ -679,7 +678,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     };
 
     while (lista.next()) {
-        const std::int64_t rigaLista = lista.field(L_RIGA).toInt();
+        const std::optional<std::int64_t> numeroRiga = lista.integer(L_RIGA);
+        const std::int64_t rigaLista = numeroRiga ? *numeroRiga : lista.field(L_RIGA).toInt();
         const std::array<db::Value, 3> gruppo{lista.field(L_CODAZI, stanzeGruppo[0]),
                                               lista.field(L_CFD, stanzeGruppo[1]),
                                               lista.field(L_CFS, stanzeGruppo[2])};
