@@ -364,7 +364,9 @@ struct ScrittoreLavoroDipendente::Letture {
         {
             for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
                 colonne.push_back(std::max(campi[size_t(i)].indice, 0));
-                if (campi[size_t(i)].indice < 0)
+                // An entry with no field (a box below one euro) likewise:
+                // visited in its place, never read.
+                if (campi[size_t(i)].indice < 0 || campi[size_t(i)].nome.isEmpty())
                     mancanti.push_back(i);
                 const lavdip::Zero z = lavdip::zeroDi(tipi[size_t(i)]);
                 zeroScritto.push_back(z == lavdip::Zero::Scritto);
@@ -990,23 +992,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Campi f = campi(dd, 4);
         const CampoVoce *const campiDd = f.campi;
         const db::Cursor::Content *const contenutiDd = f.contenuti;
-        // The entries from `da` to `fine` (not a box below one euro): one
-        // that needs a group is written only once the group is.
-        size_t da = 0;
-        const auto scriviFinoA = [&](size_t fine) {
-            lavdip::perOgniScritto(c, contenutiDd + da, f.zeroScritto + da, f.zeroAzzera + da, nullptr, fine - da,
-                                   [&](size_t j) {
-                const size_t i = da + j;
-                const Voce &v = dd[i];
-                if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
-                    return;
-                const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
-                if (scritto && v.impostaGruppo >= 0)
-                    gruppi[v.impostaGruppo] = true;
-            });
-        };
-        for (const CasellaSottoUnEuro &casella : caselleSottoUnEuro()) {
-            scriviFinoA(casella.voce);
+        // A box below one euro: "1" when its three amounts all lie strictly
+        // between 0 and 1 euro.
+        const auto casellaSottoUnEuro = [&](const CasellaSottoUnEuro &casella) {
             const QString &colonna = campiDd[casella.voce].colonna;   // the entry's colonna, as colonnaDi gives it
             // All three amounts strictly between 0 and 1 euro, in cents.
             int sotto = 0;
@@ -1028,9 +1016,24 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 QString uno = QStringLiteral("1");
                 c.CAMPONUMERO(s.RigoCorrente, colonna, uno);
             }
-            da = casella.voce + 1;
-        }
-        scriviFinoA(dd.size());
+        };
+        // The whole table in one walk: a box, having no field, is told Other
+        // and so visited in its place, after the entries before it; an entry
+        // that needs a group is written only once the group is.
+        const std::vector<CasellaSottoUnEuro> &caselle = caselleSottoUnEuro();
+        size_t prossima = 0;
+        lavdip::perOgniScritto(c, contenutiDd, f.zeroScritto, f.zeroAzzera, nullptr, dd.size(), [&](size_t i) {
+            if (prossima < caselle.size() && i == caselle[prossima].voce) {
+                casellaSottoUnEuro(caselle[prossima++]);
+                return;
+            }
+            const Voce &v = dd[i];
+            if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+                return;
+            const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
+            if (scritto && v.impostaGruppo >= 0)
+                gruppi[v.impostaGruppo] = true;
+        });
     });
 }
 
