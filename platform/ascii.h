@@ -19,7 +19,15 @@ inline bool asciiInto(QByteArrayView bytes, QString &text)
 {
     const char *s = bytes.data();
     const qsizetype n = bytes.size();
-    text.resize(n);
+    // A room of its own with space enough takes the new length in place,
+    // with no call into the library: every short text read passes here.
+    QString::DataPointer &p = text.data_ptr();
+    if (!p.needsDetach() && p.size + p.freeSpaceAtEnd() >= n && p.constAllocatedCapacity() > 0) {
+        p.size = n;
+        p.data()[n] = u'\0';   // as resize() leaves it
+    } else {
+        text.resize(n);
+    }
     char16_t *d = reinterpret_cast<char16_t *>(text.data());
     qsizetype i = 0;
 #ifdef __SSE2__
