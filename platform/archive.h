@@ -555,6 +555,11 @@ public:
     // without making a Value: for runs that add up many fields. Nullopt for
     // text and null. Errors as field().
     std::optional<double> number(int column) const;
+    // The field of the current row as a whole number when the engine holds
+    // one (what field() gives as a whole number), found without making a
+    // Value: for runs that compare keys row by row. Nullopt for anything
+    // else. Errors as field().
+    std::optional<std::int64_t> integer(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
     // The column of a field name (any case), -1 when the selection has none:

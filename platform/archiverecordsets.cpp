@@ -337,7 +337,7 @@ std::optional<QByteArrayView> Cursor::blobBytes(int column) const
 
 namespace {
 
-Cursor::Content contentOf(sqlite3_value *v)
+inline Cursor::Content contentOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return Cursor::Content::Null;
@@ -366,28 +366,46 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
         checkOpen();
         raise(ErrNoCurrentRecord);
     }
-    // Called for hundreds of fields a row: the bounds and the place in
-    // `columns` kept at hand, one test of a column's range.
+    // Called for hundreds of fields a row: the bounds, where the row's
+    // values start and their spacing kept at hand for the whole row (the
+    // engine's calls in between change none of them, but would have them
+    // read again for every field), one test of a column's range.
     const unsigned n = unsigned(m_names.size());
-    for (const int *c = columns.data(), *const end = c + columns.size(); c != end; ++c, ++out) {
+    const int *c = columns.data();
+    const int *const end = c + columns.size();
+    if (c == end)
+        return;
+    if (!m_row) {
+        if (n == 0)
+            columnFailed(*c);
+        findRow();
+    }
+    static_assert(int(Content::Other) == int(Content::Zero) + 1);
+    const std::ptrdiff_t step = m_step;
+    if (step > 0) [[likely]] {
+        char *const row = m_row;
+        for (; c != end; ++c, ++out) {
+            const unsigned column = unsigned(*c);
+            if (column >= n) [[unlikely]]
+                columnFailed(*c);
+            sqlite3_value *const v = reinterpret_cast<sqlite3_value *>(row + std::ptrdiff_t(column) * step);
+            // Amounts, most of a wide row's fields, are told first.
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_FLOAT) [[likely]]
+                *out = Content(int(Content::Zero) + (sqlite3_value_double(v) != 0.0));   // exactly zero, -0 too
+            else if (type == SQLITE_NULL)
+                *out = Content::Null;
+            else if (type == SQLITE_INTEGER)
+                *out = sqlite3_value_int64(v) == 0 ? Content::Zero : Content::Other;
+            else
+                *out = Content::Other;
+        }
+        return;
+    }
+    for (; c != end; ++c, ++out) {
         if (unsigned(*c) >= n) [[unlikely]]
             columnFailed(*c);
-        sqlite3_value *const v = valueAt(*c);
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            *out = Content::Null;
-            break;
-        case SQLITE_FLOAT:
-            // Exactly zero, -0 too.
-            *out = sqlite3_value_double(v) == 0.0 ? Content::Zero : Content::Other;
-            break;
-        case SQLITE_INTEGER:
-            *out = sqlite3_value_int64(v) == 0 ? Content::Zero : Content::Other;
-            break;
-        default:
-            *out = Content::Other;
-            break;
-        }
+        *out = contentOf(engineValue(*c));
     }
 }
 
@@ -424,6 +442,15 @@ std::optional<double> Cursor::number(int column) const
     case SQLITE_FLOAT: return sqlite3_value_double(v);
     default: return std::nullopt;
     }
+}
+
+std::optional<std::int64_t> Cursor::integer(int column) const
+{
+    checkColumn(column);
+    sqlite3_value *v = valueAt(column);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_value_int64(v);
 }
 
 Value Cursor::field(const QString &name) const

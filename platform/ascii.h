@@ -17,12 +17,34 @@ namespace kv {
 // Otherwise returns false and what `text` holds is of no use.
 inline bool asciiInto(QByteArrayView bytes, QString &text)
 {
-    text.resize(bytes.size());
-    QChar *d = text.data();
-    for (const char ch : bytes) {
-        if (static_cast<unsigned char>(ch) >= 0x80)
+    const char *s = bytes.data();
+    const qsizetype n = bytes.size();
+    // A room of its own with space enough takes the new length in place,
+    // with no call into the library: every short text read passes here.
+    QString::DataPointer &p = text.data_ptr();
+    if (!p.needsDetach() && p.size + p.freeSpaceAtEnd() >= n && p.constAllocatedCapacity() > 0) {
+        p.size = n;
+        p.data()[n] = u'\0';   // as resize() leaves it
+    } else {
+        text.resize(n);
+    }
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight bytes at a time (the codes and names the writers read are
+    // mostly eight to sixteen long), widened with zeros; the rest one by one.
+    for (; i + 8 <= n; i += 8) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + i));
+        if (_mm_movemask_epi8(b) != 0)
             return false;
-        *d++ = QLatin1Char(ch);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(b, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto ch = static_cast<unsigned char>(s[i]);
+        if (ch >= 0x80)
+            return false;
+        d[i] = char16_t(ch);
     }
     return true;
 }

@@ -1520,10 +1520,23 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     const qsizetype larghezza = std::max<qsizetype>(nspace, n);
     if (formattato.size() != larghezza)
         formattato.resize(larghezza);
-    if (larghezza <= kLunghezzaValore)
-        std::copy_n(campo + (kLunghezzaValore - larghezza), larghezza, reinterpret_cast<char16_t *>(formattato.data()));
-    else
+    // The common widths (8 to 32) in moves of a fixed size, overlapping
+    // where the width is less than their sum: the first and the last eight
+    // of the width's tail of the 16 positions, or 16 blanks and then the 16
+    // positions. A copy of any length would cost more than what it moves.
+    char16_t *f = reinterpret_cast<char16_t *>(formattato.data());
+    constexpr qsizetype kMeta = kLunghezzaValore / 2;
+    if (larghezza >= kMeta && larghezza <= kLunghezzaValore) {
+        std::memcpy(f, campo + (kLunghezzaValore - larghezza), kMeta * sizeof(char16_t));
+        std::memcpy(f + (larghezza - kMeta), campo + kMeta, kMeta * sizeof(char16_t));
+    } else if (larghezza > kLunghezzaValore && larghezza <= 2 * kLunghezzaValore) {
+        std::fill_n(f, kLunghezzaValore, u' ');
+        std::memcpy(f + (larghezza - kLunghezzaValore), campo, sizeof campo);
+    } else if (larghezza <= kLunghezzaValore) {
+        std::copy_n(campo + (kLunghezzaValore - larghezza), larghezza, f);
+    } else {
         std::copy(cifre.begin(), cifre.end(), std::fill_n(formattato.data(), larghezza - n, QLatin1Char(' ')));
+    }
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")

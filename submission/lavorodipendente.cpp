@@ -174,8 +174,7 @@ int ordineChiave(const db::Cursor &righe, int colonnaCfp, int colonnaSeq, const 
     const int ordine = compareKeyBytes(*proprio, *cfp);
     if (ordine != 0 || colonnaSeq < 0)
         return ordine;
-    const db::Value numero = righe.field(colonnaSeq);
-    const std::int64_t *x = std::get_if<std::int64_t>(&numero.raw());
+    const std::optional<std::int64_t> x = righe.integer(colonnaSeq);
     const std::int64_t *y = std::get_if<std::int64_t>(&seq.raw());
     if (!x || !y)
         return kIgnoto;
@@ -365,7 +364,9 @@ struct ScrittoreLavoroDipendente::Letture {
         {
             for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
                 colonne.push_back(std::max(campi[size_t(i)].indice, 0));
-                if (campi[size_t(i)].indice < 0)
+                // An entry with no field (a box below one euro) likewise:
+                // visited in its place, never read.
+                if (campi[size_t(i)].indice < 0 || campi[size_t(i)].nome.isEmpty())
                     mancanti.push_back(i);
                 const lavdip::Zero z = lavdip::zeroDi(tipi[size_t(i)]);
                 zeroScritto.push_back(z == lavdip::Zero::Scritto);
@@ -382,6 +383,8 @@ struct ScrittoreLavoroDipendente::Letture {
         }
     };
     std::vector<Piano> piani;
+    // The place in `piani` after the one campi() last gave.
+    size_t prossimo = 0;
     // The fields of DC section 2, row after row, each under its element's
     // column.
     Piano sezione2Piano{nullptr, 3, {}, {}, {}, {}, {}, {}};
@@ -396,11 +399,31 @@ const ScrittoreLavoroDipendente::Letture &ScrittoreLavoroDipendente::letture() c
 
 ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<const Voce> voci, int k)
 {
-    letture();
-    const Riga &r = riga(k);
-    for (Letture::Piano &p : m_letture->piani)
-        if (p.voci == voci.data() && p.tabella == k)
-            return {p.campi.data(), p.leggi(r), p.zeroScritto.data(), p.zeroAzzera.data()};
+    // Asked ten times a certification for the same few tables: the lookup
+    // kept short, the table met for the first time resolved out of line.
+    if (!m_letture || size_t(k) >= m_righe.size() || !m_righe[size_t(k)]) [[unlikely]] {
+        letture();
+        riga(k);
+    }
+    const Riga &r = *m_righe[size_t(k)];
+    // The writers ask for the tables in the order they were first met: the
+    // one after the last asked for is tried first.
+    std::vector<Letture::Piano> &piani = m_letture->piani;
+    size_t i = m_letture->prossimo;
+    if (i >= piani.size() || piani[i].voci != voci.data() || piani[i].tabella != k) {
+        i = 0;
+        while (i < piani.size() && (piani[i].voci != voci.data() || piani[i].tabella != k))
+            ++i;
+        if (i == piani.size()) [[unlikely]]
+            i = nuovoPiano(voci, k);
+    }
+    m_letture->prossimo = i + 1;
+    Letture::Piano &p = piani[i];
+    return {p.campi.data(), p.leggi(r), p.zeroScritto.data(), p.zeroAzzera.data()};
+}
+
+[[gnu::noinline]] size_t ScrittoreLavoroDipendente::nuovoPiano(std::span<const Voce> voci, int k)
+{
     Letture::Piano p{voci.data(), k, {}, {}, {}, {}, {}, {}};
     const Tabella &t = m_letture->tabelle[size_t(k)];
     std::vector<Tipo> tipi;
@@ -409,8 +432,8 @@ ScrittoreLavoroDipendente::Campi ScrittoreLavoroDipendente::campi(std::span<cons
         tipi.push_back(v.tipo);
     }
     p.risolto(tipi);
-    Letture::Piano &nuovo = m_letture->piani.emplace_back(std::move(p));
-    return {nuovo.campi.data(), nuovo.leggi(r), nuovo.zeroScritto.data(), nuovo.zeroAzzera.data()};
+    m_letture->piani.push_back(std::move(p));
+    return m_letture->piani.size() - 1;
 }
 
 // The work list's statement, prepared at the run's first declaration.
@@ -665,7 +688,8 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
     };
 
     while (lista.next()) {
-        const std::int64_t rigaLista = lista.field(L_RIGA).toInt();
+        const std::optional<std::int64_t> numeroRiga = lista.integer(L_RIGA);
+        const std::int64_t rigaLista = numeroRiga ? *numeroRiga : lista.field(L_RIGA).toInt();
         const std::array<db::Value, 3> gruppo{lista.field(L_CODAZI, stanzeGruppo[0]),
                                               lista.field(L_CFD, stanzeGruppo[1]),
                                               lista.field(L_CFS, stanzeGruppo[2])};
@@ -881,12 +905,16 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE3(Codificatore &c)
                 scriviCampoLetto(c, campo, r3, f.campi[i], voci[i].tipo, voci[i].larghezza, s.RigoCorrente);
             });
         };
-        // A Null counts as 0 in the collaboration test.
+        // A Null counts as 0 in the collaboration test; Null and the number
+        // 0, what these fields mostly hold, add nothing and are not read.
         auto somma = [&](std::initializer_list<int> campi) {
             Money totale;
             for (int n : campi) {
                 campo = {nomeCampo(n), QString(), -1, QString()};
-                totale += lavdip::importoDi(valore(n), nomeCampo(n));
+                const CampoVoce &cv = m_letture->ldip3.at(size_t(n));
+                if (r3.contenuto(cv) != db::Cursor::Content::Other)
+                    continue;
+                totale += lavdip::importoDi(r3[cv], cv.nome);
             }
             return totale;
         };
@@ -972,23 +1000,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
         const Campi f = campi(dd, 4);
         const CampoVoce *const campiDd = f.campi;
         const db::Cursor::Content *const contenutiDd = f.contenuti;
-        // The entries from `da` to `fine` (not a box below one euro): one
-        // that needs a group is written only once the group is.
-        size_t da = 0;
-        const auto scriviFinoA = [&](size_t fine) {
-            lavdip::perOgniScritto(c, contenutiDd + da, f.zeroScritto + da, f.zeroAzzera + da, nullptr, fine - da,
-                                   [&](size_t j) {
-                const size_t i = da + j;
-                const Voce &v = dd[i];
-                if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
-                    return;
-                const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
-                if (scritto && v.impostaGruppo >= 0)
-                    gruppi[v.impostaGruppo] = true;
-            });
-        };
-        for (const CasellaSottoUnEuro &casella : caselleSottoUnEuro()) {
-            scriviFinoA(casella.voce);
+        // A box below one euro: "1" when its three amounts all lie strictly
+        // between 0 and 1 euro.
+        const auto casellaSottoUnEuro = [&](const CasellaSottoUnEuro &casella) {
             const QString &colonna = campiDd[casella.voce].colonna;   // the entry's colonna, as colonnaDi gives it
             // All three amounts strictly between 0 and 1 euro, in cents.
             int sotto = 0;
@@ -1010,9 +1024,24 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE4(Codificatore &c)
                 QString uno = QStringLiteral("1");
                 c.CAMPONUMERO(s.RigoCorrente, colonna, uno);
             }
-            da = casella.voce + 1;
-        }
-        scriviFinoA(dd.size());
+        };
+        // The whole table in one walk: a box, having no field, is told Other
+        // and so visited in its place, after the entries before it; an entry
+        // that needs a group is written only once the group is.
+        const std::vector<CasellaSottoUnEuro> &caselle = caselleSottoUnEuro();
+        size_t prossima = 0;
+        lavdip::perOgniScritto(c, contenutiDd, f.zeroScritto, f.zeroAzzera, nullptr, dd.size(), [&](size_t i) {
+            if (prossima < caselle.size() && i == caselle[prossima].voce) {
+                casellaSottoUnEuro(caselle[prossima++]);
+                return;
+            }
+            const Voce &v = dd[i];
+            if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo])
+                return;
+            const bool scritto = scriviCampoLetto(c, campo, r4, campiDd[i], v.tipo, v.larghezza, s.RigoCorrente);
+            if (scritto && v.impostaGruppo >= 0)
+                gruppi[v.impostaGruppo] = true;
+        });
     });
 }
 

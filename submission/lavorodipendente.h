@@ -123,6 +123,14 @@ public:
                 mancante(campo.nome);
             return m_righe->number(campo.indice);
         }
+        // What the field holds (db::Cursor::content), failing as reading it
+        // does: fields that mostly hold Null or 0 are read only otherwise.
+        db::Cursor::Content contenuto(const CampoVoce &campo) const
+        {
+            if (campo.indice < 0 || campo.indice >= m_righe->columnCount()) [[unlikely]]
+                mancante(campo.nome);
+            return m_righe->content(campo.indice);
+        }
         // The field's bytes when it holds a text of ASCII characters only
         // (what a key or a code holds), with no blank at either end; nullopt
         // for any other value, to be read whole. Valid until the walk moves.
@@ -158,6 +166,9 @@ private:
         const unsigned char *zeroAzzera;
     };
     Campi campi(std::span<const tracciatog::Voce> voci, int k);
+    // The fields of a layout table met for the first time, resolved and
+    // kept: their place among those kept.
+    size_t nuovoPiano(std::span<const tracciatog::Voce> voci, int k);
     std::array<std::optional<Riga>, 5> m_righe;
     // The selections of the walk (the list, and for each of the five tables
     // its rows in key order and the seek of one row), prepared at the run's

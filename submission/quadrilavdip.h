@@ -9,6 +9,7 @@
 #include "platform/value.h"
 #include "shared/tracciatog.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -150,8 +151,16 @@ void perOgniScritto(Codificatore &c, const db::Cursor::Content *contenuti, const
                 c.stato().svuotaImporto();
             continue;
         }
-        for (size_t j = i; j < i + 8; ++j)
-            uno(j);
+        // Only the entries written or clearing are visited, in order: a
+        // handful of the eight at most.
+        const std::uint64_t scritti = (altro | (zero & scritto)) & attivo;
+        for (std::uint64_t azioni = scritti | (zero & ~scritto & azzera & attivo); azioni != 0; azioni &= azioni - 1) {
+            const int b = std::countr_zero(azioni);
+            if ((scritti >> b) & 1)
+                scrivi(i + size_t(b / 8));
+            else
+                c.stato().svuotaImporto();
+        }
     }
     for (; i < n; ++i)
         uno(i);

@@ -1185,6 +1185,10 @@ TEST_F(ArchiveTest, CursorReadsEveryFieldOfEveryRowAsFieldGivesIt)
                     EXPECT_EQ(c.number(i), v.toDouble());
                 else
                     EXPECT_FALSE(c.number(i).has_value());
+                if (const std::int64_t *intero = std::get_if<std::int64_t>(&v.raw()))
+                    EXPECT_EQ(c.integer(i), *intero);
+                else
+                    EXPECT_FALSE(c.integer(i).has_value());
                 EXPECT_EQ(c.field(i, stanza), v);
             }
         }
@@ -1207,6 +1211,7 @@ TEST_F(ArchiveTest, CursorReadsEveryFieldOfEveryRowAsFieldGivesIt)
     ASSERT_TRUE(tutte->next());
     tutte->stop();
     EXPECT_THROW(tutte->look(0), DbError);   // no row after stop
+    EXPECT_THROW(tutte->integer(0), DbError);
 }
 
 TEST_F(ArchiveTest, CursorLooksAtAFieldOnceAndReadsTextsIntoARoom)
@@ -1256,6 +1261,12 @@ TEST_F(ArchiveTest, CursorLooksAtAFieldOnceAndReadsTextsIntoARoom)
         }
         try {
             c->field(fuori, stanza);
+            ADD_FAILURE() << "a column out of the selection";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+        }
+        try {
+            c->integer(fuori);
             ADD_FAILURE() << "a column out of the selection";
         } catch (const DbError &e) {
             EXPECT_EQ(e.code(), ErrNoSuchField);

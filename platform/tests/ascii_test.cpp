@@ -52,6 +52,31 @@ TEST(Ascii, TextToBytesAgreesWithOneCharacterAtATime)
     EXPECT_GT(fuori, 500);   // the refusals were tried too
 }
 
+// Bytes widened into a room kept from one text to the next, longer and
+// shorter ones in turn: the room holds exactly the text's characters.
+TEST(Ascii, BytesIntoARoomAgreeWithOneByteAtATime)
+{
+    std::mt19937 rng(1977);
+    QString stanza;
+    int fuori = 0;
+    for (int giro = 0; giro < 3000; ++giro) {
+        const QByteArray in = testo(rng, int(rng() % 40)).toUtf8();
+        const bool ok = asciiInto(in, stanza);
+        bool atteso = true;
+        QString caratteri;
+        for (char c : in) {
+            atteso = atteso && static_cast<unsigned char>(c) < 0x80;
+            caratteri += QChar(char16_t(static_cast<unsigned char>(c)));
+        }
+        ASSERT_EQ(ok, atteso) << giro;
+        if (ok) {
+            EXPECT_EQ(stanza, caratteri) << giro;
+        }
+        fuori += !ok;
+    }
+    EXPECT_GT(fuori, 500);
+}
+
 TEST(Ascii, CapitalsOfUtf8BytesAgreeWithOneByteAtATime)
 {
     std::mt19937 rng(2003);

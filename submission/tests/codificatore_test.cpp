@@ -796,6 +796,30 @@ TEST_F(Codifica, ImportoInteroScrittoComeLeSueCifre)
     }
 }
 
+// The formatted amount holds the amount's whole units, a minus sign before
+// a negative one, right-aligned in blanks to the width asked for (or as wide
+// as the digits, when they do not fit): every width from none to 40 and
+// amounts of one to fifteen digits.
+TEST_F(Codifica, ImportoInteroFormattatoInOgniLarghezza)
+{
+    std::mt19937 caso(1970);
+    for (int giro = 0; giro < 2000; ++giro) {
+        const int larghezza = int(caso() % 41);
+        std::int64_t unita = 1;
+        for (int cifre = 1 + int(caso() % 15); --cifre > 0;)
+            unita = unita * 10 + std::int64_t(caso() % 10);
+        if (unita >= 1'000'000'000'000'000)
+            unita /= 10;
+        if (caso() % 3 == 0)
+            unita = -unita;
+        const QString cifre = QString::number(unita);
+        const QString atteso = QString(std::max<qsizetype>(0, larghezza - cifre.size()), QLatin1Char(' ')) + cifre;
+        stato.ImportoFormattato = QString(int(caso() % 40), QLatin1Char('x'));
+        ASSERT_TRUE(c.scriviImportoIntero(1, QStringLiteral("5"), Money::fromCents(unita * 100), larghezza, true));
+        ASSERT_EQ(stato.ImportoFormattato, atteso) << giro << " " << larghezza << " " << unita;
+    }
+}
+
 TEST_F(Codifica, ScriviPosizioneRifiutaUnNumeroConLettere)
 {
     for (const char *valore : {"abc", "1A", "1A345", "-5"}) {
