@@ -415,6 +415,9 @@ private:
     std::vector<Value> m_posKeys;
     std::optional<std::int64_t> m_posRowid;
     std::optional<std::int64_t> m_lastModified;
+    // The text of the last seek and its form (how many values, which null).
+    QString m_seekSql;
+    std::uint64_t m_seekForma = 0;
 
     enum class EditMode { None, Edit, AddNew } m_mode = EditMode::None;
     std::vector<Value> m_buffer;

@@ -493,6 +493,7 @@ void Recordset::setIndex(const QString &index)
     db();
     m_keys.clear();
     m_keyCols.clear();
+    m_seekSql.clear();
     if (!index.isEmpty()) {
         m_keys = db().indexColumns(m_info->name, index);
         if (m_keys.isEmpty())
@@ -619,20 +620,35 @@ bool Recordset::seek(const Params &values)
     db();
     if (m_keys.isEmpty() || values.empty() || values.size() > size_t(m_keys.size()))
         raise(ErrNoSuchIndex, m_index);
-    QStringList conds;
     Params params;
+    params.reserve(values.size());
+    // The text depends only on how many values are sought and which of them
+    // are null: formed once for each such form of the index (a run seeks
+    // the same index for every declaration).
+    std::uint64_t forma = std::uint64_t(values.size()) << 32;
     for (size_t i = 0; i < values.size(); ++i) {
-        const Value v = seekValue(m_info->columns[size_t(m_keyCols[i])], values[i]);
-        if (v.isNull()) {
-            conds << quoted(m_keys[int(i)]) + QStringLiteral(" IS NULL");
-        } else {
-            conds << quoted(m_keys[int(i)]) + QStringLiteral(" = ?");
-            params.push_back(v);
-        }
+        Value v = seekValue(m_info->columns[size_t(m_keyCols[i])], values[i]);
+        if (v.isNull())
+            forma |= i < 32 ? std::uint64_t(1) << i : 0;
+        else
+            params.push_back(std::move(v));
     }
-    const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                            .arg(quoted(m_info->name), conds.join(QStringLiteral(" AND ")), orderBy(true));
-    KeptStmt st{db(), sql, params};
+    if (values.size() >= 32 || forma != m_seekForma || m_seekSql.isEmpty()) {
+        QStringList conds;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const bool nullo = i < 32 ? (forma >> i) & 1
+                                      : seekValue(m_info->columns[size_t(m_keyCols[i])], values[i]).isNull();
+            if (nullo) {
+                conds << quoted(m_keys[int(i)]) + QStringLiteral(" IS NULL");
+            } else {
+                conds << quoted(m_keys[int(i)]) + QStringLiteral(" = ?");
+            }
+        }
+        m_seekSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                        .arg(quoted(m_info->name), conds.join(QStringLiteral(" AND ")), orderBy(true));
+        m_seekForma = values.size() >= 32 ? 0 : forma;
+    }
+    KeptStmt st{db(), m_seekSql, params};
     const int rc = db().stepStatement(st);
     db().check(rc);
     m_mode = EditMode::None;

@@ -212,6 +212,70 @@ TEST_F(ArchiveTest, BackwardWalkMeetsRowsWithNullKeyParts)
     }
 }
 
+// One record set sought again and again, as a run seeks it for every
+// declaration, with null and given parts in every order and the index
+// changed between seeks: each seek finds the first row of its own values.
+TEST_F(ArchiveTest, RepeatedSeeksFindTheirOwnValues)
+{
+    struct Row {
+        const char *codazi, *cfd, *nome;
+    };
+    const Row rows[] = {{"001", "B", "1B"}, {"001", nullptr, "1-"}, {nullptr, "A", "-A"}, {nullptr, nullptr, "--"},
+                        {"002", "A", "2A"}, {"001", "A", "1A"}, {"002", nullptr, "2-"}};
+    auto rs = db->openTable("FRONT");
+    for (const Row &r : rows) {
+        rs->addNew();
+        if (r.codazi)
+            rs->setField("CODAZI", r.codazi);
+        if (r.cfd)
+            rs->setField("CFD", r.cfd);
+        rs->setField("NOME", r.nome);
+        rs->update();
+    }
+    struct Caso {
+        const char *indice;
+        std::vector<const char *> valori;   // nullptr: a null part
+        const char *trovato;                // nullptr: no row
+    };
+    const Caso casi[] = {
+        {"CHIAVE", {"001", "A"}, "1A"},
+        {"CHIAVE", {nullptr, "A"}, "-A"},
+        {"CHIAVE", {"001", nullptr}, "1-"},
+        {"CHIAVE", {nullptr, nullptr}, "--"},
+        {"CHIAVE", {"001", "B"}, "1B"},
+        {"CHIAVE", {"003", nullptr}, nullptr},
+        {"CHIAVE", {"002", "A"}, "2A"},
+        {"CHIAVE", {"002"}, "2-"},
+        {"CHIAVE", {nullptr}, "--"},
+        {"CHIAVE", {"002"}, "2-"},
+        {"CHIAVECFD", {"A"}, "-A"},
+        {"CHIAVECFD", {nullptr}, "1-"},
+        {"CHIAVECFD", {"B"}, "1B"},
+        {"CHIAVE", {"001"}, "1-"},
+        {"CHIAVE", {"001", "A"}, "1A"},
+        {"CHIAVECFD", {"C"}, nullptr},
+        {"CHIAVECFD", {"A"}, "-A"},
+    };
+    QString indice;
+    for (const Caso &c : casi) {
+        if (indice != QLatin1String(c.indice)) {
+            indice = QLatin1String(c.indice);
+            rs->setIndex(indice);
+        }
+        Params valori;
+        QStringList nome;
+        for (const char *v : c.valori) {
+            valori.push_back(v ? Value(QString::fromLatin1(v)) : Value());
+            nome << (v ? QString::fromLatin1(v) : QStringLiteral("null"));
+        }
+        const std::string caso = (indice + QStringLiteral(" ") + nome.join(QLatin1Char(','))).toStdString();
+        ASSERT_EQ(rs->seek(valori), c.trovato != nullptr) << caso;
+        EXPECT_EQ(rs->noMatch(), c.trovato == nullptr) << caso;
+        if (c.trovato)
+            EXPECT_EQ(rs->text("NOME"), QString::fromLatin1(c.trovato)) << caso;
+    }
+}
+
 TEST_F(ArchiveTest, FieldsConvertAsTheirTypeRequires)
 {
     auto rs = db->openTable("FRONT");
