@@ -204,10 +204,7 @@ bool campoDiCifre(const Campo &c)
 
 namespace {
 
-// The check a field's kind calls for, settled from the field alone, so that
-// a value of a kind with none (amounts, free text, flags) is never turned
-// into text: the reload and the import check every value of every row.
-enum class Verifica { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice, Testo };
+} // namespace
 
 Verifica verificaDelCampo(const Campo &c)
 {
@@ -237,6 +234,8 @@ Verifica verificaDelCampo(const Campo &c)
         return Verifica::Testo;
     return Verifica::Nessuna;
 }
+
+namespace {
 
 // The whole number a numeric value stands for, when its text is that
 // number's plain digits (toText writes such a value as QString::number of
@@ -278,7 +277,11 @@ bool campoDiCodiceDellaLista(const Campo &c)
 
 std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
 {
-    const Verifica verifica = verificaDelCampo(c);
+    return valoreErrato(c, verificaDelCampo(c), v);
+}
+
+std::optional<QString> valoreErrato(const Campo &c, Verifica verifica, const db::Value &v)
+{
     if (verifica == Verifica::Nessuna || v.isNull())
         return std::nullopt;
     // A number stored as a number is digits; a real with decimals is not.
@@ -320,8 +323,14 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v)
                                    : QStringLiteral("non e' un numero");
         return std::nullopt;
     }
-    const QString testo = v.toText();
-    const QStringView t = trimBlanks(QStringView(testo));
+    // A text is read where it stands; a number is written first.
+    QString scritto;
+    const QString *testo = std::get_if<QString>(&v.raw());
+    if (!testo) {
+        scritto = v.toText();
+        testo = &scritto;
+    }
+    const QStringView t = trimBlanks(QStringView(*testo));
     switch (verifica) {
     case Verifica::Data:
         if (!nessunValore(t) && !dataArchivioValida(t))

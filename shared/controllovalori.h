@@ -60,6 +60,14 @@ bool importoSoloPositivo(const QString &nome);
 // una data"); nullopt when it is one. Amounts, flags, fiscal codes and
 // fields the screens do not write are not checked here.
 std::optional<QString> valoreErrato(const Campo &c, const db::Value &v);
+// The check a field's kind calls for, settled from the field alone, so that
+// a value of a kind with none (amounts, free text, flags) is never turned
+// into text: the reload and the import check every value of every row.
+enum class Verifica : unsigned char { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice, Testo };
+Verifica verificaDelCampo(const Campo &c);
+// valoreErrato with the check of `c` settled beforehand (verificaDelCampo):
+// a door writing the same fields for every row settles it once a field.
+std::optional<QString> valoreErrato(const Campo &c, Verifica verifica, const db::Value &v);
 // False for a field whose values valoreErrato passes whatever they are: a
 // door checking many rows can skip them without cutting the value.
 bool valoreVerificato(const Campo &c);

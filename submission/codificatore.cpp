@@ -474,27 +474,39 @@ void controllaValore(const QString &nomeCampo, const db::Value &v, const std::fu
 
 namespace {
 
-// The table whose codes a catalogue entry takes, looked up by the entry
-// rather than by its name: the check runs for every value written.
-std::optional<TabellaCodici> tabellaDellaVoce(const Campo &c)
+// What a catalogue entry's values are checked by: the check of its kind
+// and the table whose codes it takes.
+struct Controlli {
+    Verifica verifica = Verifica::Nessuna;
+    std::optional<TabellaCodici> tabella;
+};
+
+// The same looked up by the entry rather than by its name: the check runs
+// for every value written.
+const Controlli &controlliDellaVoce(const Campo &c)
 {
     // The entries seen last, by their address (the entries of a catalogue
     // lie side by side, so those a run writes seldom share a place), in
     // front of all those seen: a run checks millions of values.
     struct Vista {
         const Campo *campo = nullptr;
-        std::optional<TabellaCodici> tabella;
+        Controlli controlli;
     };
     thread_local std::array<Vista, 512> recenti{};
     Vista &recente = recenti[(reinterpret_cast<std::uintptr_t>(&c) / sizeof(Campo)) % recenti.size()];
     if (recente.campo == &c)
-        return recente.tabella;
+        return recente.controlli;
     thread_local std::unordered_map<const Campo *, std::optional<TabellaCodici>> viste;
     auto it = viste.find(&c);
     if (it == viste.end())
         it = viste.emplace(&c, tabellaDelCampo(c.nome)).first;
-    recente = {&c, it->second};
-    return it->second;
+    recente = {&c, {verificaDelCampo(c), it->second}};
+    return recente.controlli;
+}
+
+std::optional<TabellaCodici> tabellaDellaVoce(const Campo &c)
+{
+    return controlliDellaVoce(c).tabella;
 }
 
 } // namespace
@@ -520,12 +532,13 @@ void controllaValore(const Campo *c, const QString &nomeCampo, const db::Value &
     if (testoGrezzo && !printableAsciiCapitals(*testoGrezzo))
         convertito = comeLoMemorizzaLoSchermo(*c, v);
     const db::Value &memorizzato = convertito ? *convertito : v;
-    const std::optional<QString> motivo = valoreErrato(*c, memorizzato);
+    const Controlli controlli = controlliDellaVoce(*c);
+    const std::optional<QString> motivo = valoreErrato(*c, controlli.verifica, memorizzato);
     if (!motivo) {
         // A value of its kind may still be a code its table lacks (a
         // province "ZZ", a region "99"): the screens refuse it, so does
         // the file.
-        const std::optional<TabellaCodici> t = tabellaDellaVoce(*c);
+        const std::optional<TabellaCodici> t = controlli.tabella;
         if (!t)
             return;
         if (!codici)
