@@ -37,11 +37,18 @@ char16_t capitale(char16_t c)
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
+constexpr std::uint32_t kInizioHash = 2166136261u;
+
+std::uint32_t passoHash(std::uint32_t h, char16_t c)
+{
+    return (h ^ capitale(c)) * 16777619u;
+}
+
 std::uint32_t hashNome(QStringView name)
 {
-    std::uint32_t h = 2166136261u;
+    std::uint32_t h = kInizioHash;
     for (QChar c : name)
-        h = (h ^ capitale(c.unicode())) * 16777619u;
+        h = passoHash(h, c.unicode());
     return h;
 }
 
@@ -92,10 +99,21 @@ int NameIndex::scan(QStringView name) const
 
 int NameIndex::find(QStringView name) const
 {
-    if (m_scan || !QtPrivate::isAscii(name))
+    if (m_scan)
+        return scan(name);
+    // One pass hashes the name and finds whether it is ASCII (every
+    // character below 0x80, so their bits together too): a run reads tens of
+    // thousands of fields by name.
+    std::uint32_t h = kInizioHash;
+    char16_t bits = 0;
+    for (const QChar c : name) {
+        bits |= c.unicode();
+        h = passoHash(h, c.unicode());
+    }
+    if (bits >= 0x80)
         return scan(name);
     const size_t mask = m_slots.size() - 1;
-    for (size_t slot = hashNome(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask)
+    for (size_t slot = h & mask; m_slots[slot] != 0; slot = (slot + 1) & mask)
         if (stessoNome(m_names[m_slots[slot] - 1], name))
             return m_slots[slot] - 1;
     return -1;

@@ -10,9 +10,9 @@ namespace {
 
 using namespace kv::tracciatob;
 
-bool segno(const db::Recordset &fr, const char *campo)
+bool segno(const db::Recordset &fr, const QString &campo)
 {
-    return trimBlanks(fr.text(QLatin1String(campo))) == QLatin1String("1");
+    return trimBlanks(fr.text(campo)) == QLatin1String("1");
 }
 
 // A content's field (or constant) named once, with the catalogue entry its
@@ -114,8 +114,8 @@ void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const 
         s.TestoLavoro = meseAnno(v.toText());
         poni(s.TestoLavoro);
         return;
-    case Regola::Segno: poni(segno(fr, k.campo) ? u"1" : u"0"); return;
-    case Regola::Eventi: poni(segno(fr, k.campo) ? u"01" : u"00"); return;
+    case Regola::Segno: poni(segno(fr, campo) ? u"1" : u"0"); return;
+    case Regola::Eventi: poni(segno(fr, campo) ? u"01" : u"00"); return;
     case Regola::Conteggio: {
         NomeCampo nome;
         nome.nome = k.campo;
@@ -170,7 +170,7 @@ bool dueParti(const db::Recordset &fr)
     fr65.nome = "FR_65";
     const std::int64_t parti = intero(fr.field(QStringLiteral("FR_64")), kTestoFrontespizio, fr64) +
                                intero(fr.field(QStringLiteral("FR_65")), kTestoFrontespizio, fr65);
-    return parti != 0 || segno(fr, "FR_66") || segno(fr, "FR_67");
+    return parti != 0 || segno(fr, QStringLiteral("FR_66")) || segno(fr, QStringLiteral("FR_67"));
 }
 
 void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
