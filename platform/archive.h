@@ -361,6 +361,8 @@ public:
 
     // Field of the current row (or of the edit buffer during Edit/AddNew).
     Value field(const QString &name) const;
+    // The same by the column's number in the table (info().columnIndex).
+    Value field(int column) const;
     QString text(const QString &name) const { return field(name).toText(); }
     void setField(const QString &name, const Value &v);
     // The same by the column's number in the table (info().columnIndex),
@@ -388,6 +390,9 @@ public:
     void moveToLastModified();
 
     const TableInfo &info() const { return *m_info; }
+    // The same facts as shared: a writer that keeps them, with the columns
+    // it found in them, knows them again at its next row by their address.
+    const std::shared_ptr<const TableInfo> &sharedInfo() const { return m_info; }
     std::optional<std::int64_t> rowid() const { return m_rowid; }
     // Every field of the current row as last read, in the table's order.
     std::vector<Value> currentRow() const;

@@ -742,6 +742,14 @@ Value Recordset::field(const QString &name) const
     const int c = m_info->columnIndex(name);
     if (c < 0)
         raise(ErrNoSuchField, name);
+    return field(c);
+}
+
+Value Recordset::field(int c) const
+{
+    db();
+    if (c < 0 || size_t(c) >= m_info->columns.size())
+        raise(ErrNoSuchField, QString::number(c));
     if (m_mode != EditMode::None)
         return m_buffer[size_t(c)];
     if (!m_rowid)

@@ -10,9 +10,17 @@ namespace {
 
 using namespace kv::tracciatob;
 
-bool segno(const db::Recordset &fr, const QString &campo)
+// A field of the cover page's row by its column in the table the run reads
+// (-1: a field the table lacks, read by its name to be refused as such).
+db::Value campoDelFrontespizio(const db::Recordset &fr, int colonna, const QString &campo)
 {
-    return trimBlanks(fr.text(campo)) == QLatin1String("1");
+    return colonna >= 0 ? fr.field(colonna) : fr.field(campo);
+}
+
+bool segno(const db::Recordset &fr, int colonna, const QString &campo)
+{
+    const db::Value v = campoDelFrontespizio(fr, colonna, campo);
+    return trimBlanks(v.toText()) == QLatin1String("1");
 }
 
 // A content's field (or constant) named once, with the catalogue entry its
@@ -62,11 +70,48 @@ const std::vector<FettaRisolta> &fetteRisolte()
     return fette;
 }
 
+// The columns of the fields the cover page reads, found once in the
+// table's facts a run reads: the facts are kept with them, so facts at the
+// same address are the same facts and the same columns.
+struct ColonneFrontespizio {
+    std::shared_ptr<const db::TableInfo> tabella;
+    std::vector<int> si, no;   // of each slice's contents
+    int fr14 = -1, fr64 = -1, fr65 = -1, fr66 = -1, fr67 = -1;
+};
+
+const QString kFR14 = QStringLiteral("FR_14");
+const QString kFR64 = QStringLiteral("FR_64");
+const QString kFR65 = QStringLiteral("FR_65");
+const QString kFR66 = QStringLiteral("FR_66");
+const QString kFR67 = QStringLiteral("FR_67");
+
+const ColonneFrontespizio &colonneDelFrontespizio(const db::Recordset &fr)
+{
+    thread_local ColonneFrontespizio c;
+    if (c.tabella != fr.sharedInfo()) {
+        const db::TableInfo &t = fr.info();
+        const auto colonna = [&](const QString &campo) { return campo.isEmpty() ? -1 : t.columnIndex(campo); };
+        c.si.clear();
+        c.no.clear();
+        for (const FettaRisolta &f : fetteRisolte()) {
+            c.si.push_back(colonna(f.si.campo));
+            c.no.push_back(colonna(f.no.campo));
+        }
+        c.fr14 = colonna(kFR14);
+        c.fr64 = colonna(kFR64);
+        c.fr65 = colonna(kFR65);
+        c.fr66 = colonna(kFR66);
+        c.fr67 = colonna(kFR67);
+        c.tabella = fr.sharedInfo();
+    }
+    return c;
+}
+
 // The value handed to SCRIVIPOSIZIONE for one content, into `stanza` in
 // the room it has: the slices of a cover page, some hundred and twenty,
 // take no room of their own.
-void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const CampoB &r, int lunghezza,
-            QString &stanza)
+void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const CampoB &r, int colonna,
+            int lunghezza, QString &stanza)
 {
     StatoInvio &s = c.stato();
     const QString &campo = r.campo;
@@ -77,7 +122,7 @@ void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const 
     // The field of the rules that write its value, read once.
     db::Value v;
     if (scriveIlCampo(k.regola)) {
-        v = fr.field(campo);
+        v = campoDelFrontespizio(fr, colonna, campo);
         // The value is one its entry box takes, or the record is not made.
         if (r.catalogo)
             controllaValore(r.catalogo, campo, v, [&] { return campo; }, c.codiciDelleTabelle());
@@ -114,12 +159,12 @@ void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const 
         s.TestoLavoro = meseAnno(v.toText());
         poni(s.TestoLavoro);
         return;
-    case Regola::Segno: poni(segno(fr, campo) ? u"1" : u"0"); return;
-    case Regola::Eventi: poni(segno(fr, campo) ? u"01" : u"00"); return;
+    case Regola::Segno: poni(segno(fr, colonna, campo) ? u"1" : u"0"); return;
+    case Regola::Eventi: poni(segno(fr, colonna, campo) ? u"01" : u"00"); return;
     case Regola::Conteggio: {
         NomeCampo nome;
         nome.nome = k.campo;
-        const std::int64_t n = intero(fr.field(campo), kTestoFrontespizio, nome);
+        const std::int64_t n = intero(campoDelFrontespizio(fr, colonna, campo), kTestoFrontespizio, nome);
         poni(padLeftZeros(QString::number(std::max<std::int64_t>(0, n)), lunghezza));
         return;
     }
@@ -165,12 +210,13 @@ const std::vector<Corsa> &corseDiRiempitivo()
 
 bool dueParti(const db::Recordset &fr)
 {
+    const ColonneFrontespizio &colonne = colonneDelFrontespizio(fr);
     NomeCampo fr64, fr65;
     fr64.nome = "FR_64";
     fr65.nome = "FR_65";
-    const std::int64_t parti = intero(fr.field(QStringLiteral("FR_64")), kTestoFrontespizio, fr64) +
-                               intero(fr.field(QStringLiteral("FR_65")), kTestoFrontespizio, fr65);
-    return parti != 0 || segno(fr, QStringLiteral("FR_66")) || segno(fr, QStringLiteral("FR_67"));
+    const std::int64_t parti = intero(campoDelFrontespizio(fr, colonne.fr64, kFR64), kTestoFrontespizio, fr64) +
+                               intero(campoDelFrontespizio(fr, colonne.fr65, kFR65), kTestoFrontespizio, fr65);
+    return parti != 0 || segno(fr, colonne.fr66, kFR66) || segno(fr, colonne.fr67, kFR67);
 }
 
 void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
@@ -180,7 +226,8 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
     NomeCampo campo;
     passo(kTestoFrontespizio, campo, [&] {
         c.INIZIARECORDB();
-        const db::Value sesso = fr.field(QStringLiteral("FR_14"));
+        const ColonneFrontespizio &colonne = colonneDelFrontespizio(fr);
+        const db::Value sesso = campoDelFrontespizio(fr, colonne.fr14, kFR14);
         const bool nome = !trimBlanks(sesso.toText()).isEmpty();
         const bool nascita = !sesso.isNull() && !sesso.toText().isEmpty();
         const bool dueP = dueParti(fr);
@@ -216,9 +263,10 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
             }
             const Contenuto &k = si ? f.si : f.no;
             const CampoB &r = si ? risolte[n].si : risolte[n].no;
+            const int colonna = si ? colonne.si[n] : colonne.no[n];
             const QString &tipo = k.forma == Forma::Testo ? kForme[0] : kForme[1];
             for (int i = 0; i < f.volte; ++i) {
-                valore(c, fr, k, r, f.lunghezza, v);
+                valore(c, fr, k, r, colonna, f.lunghezza, v);
                 c.SCRIVIPOSIZIONE(tipo, f.da + i * f.lunghezza, f.lunghezza, v);
             }
             if (f.da == kProtocolloDa) {

@@ -276,6 +276,39 @@ TEST_F(ArchiveTest, RepeatedSeeksFindTheirOwnValues)
     }
 }
 
+// A field read by its column is the field of that name: of the current row,
+// of the edit buffer while editing; a column the table lacks and a record
+// set with no current row are refused as by name.
+TEST_F(ArchiveTest, FieldsByColumnAreTheFieldsByName)
+{
+    addFront("001", "AAA", "uno");
+    auto rs = db->openTable("FRONT");
+    const auto &colonne = rs->info().columns;
+    ASSERT_FALSE(rs->seek({"999"}));   // no current row
+    EXPECT_THROW(rs->field("CODAZI"), DbError);
+    EXPECT_THROW(rs->field(0), DbError);
+    ASSERT_TRUE(rs->seek({"001", "AAA"}));
+    const auto ugualiPerNome = [&] {
+        for (size_t i = 0; i < colonne.size(); ++i)
+            EXPECT_EQ(rs->field(int(i)), rs->field(colonne[i].name)) << colonne[i].name.toStdString();
+    };
+    ugualiPerNome();
+    EXPECT_EQ(rs->field(rs->info().columnIndex("NOME")).toText(), "uno");
+    rs->edit();
+    rs->setField("NOME", "due");
+    ugualiPerNome();
+    EXPECT_EQ(rs->field(rs->info().columnIndex("NOME")).toText(), "due");
+    rs->cancelUpdate();
+    for (int fuori : {-1, int(colonne.size())}) {
+        try {
+            rs->field(fuori);
+            ADD_FAILURE() << "column " << fuori;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrNoSuchField);
+        }
+    }
+}
+
 TEST_F(ArchiveTest, FieldsConvertAsTheirTypeRequires)
 {
     auto rs = db->openTable("FRONT");

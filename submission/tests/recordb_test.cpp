@@ -125,6 +125,43 @@ TEST_F(RecordB, PersonaFisicaConProtocolloInDueParti)
     EXPECT_EQ(stato.RecordGenerati, 1);
 }
 
+// The same cover page read from two archives whose tables hold its fields
+// in other columns (the second lacks the company name, which a natural
+// person's page does not read: every later field sits one column before)
+// is the same record: each run finds the fields of its own table.
+TEST_F(RecordB, LoStessoFrontespizioDaColonneAltrove)
+{
+    const kv::test::ArchivioDiProva::Campi campi = {
+        {"FR_1", "Rossi"}, {"FR_2", "Mario"}, {"FR_4", "1"}, {"FR_5", "0"}, {"FR_6", "1"}, {"FR_7", "74123"},
+        {"FR_8", "021234567"}, {"FR_10", "mario@esempio.it"}, {"FR_11", "Roma"}, {"FR_12", "RM"},
+        {"FR_13", "19650321"}, {"FR_14", "M"}, {"FR_15", "Milano"}, {"FR_16", "MI"}, {"FR_17", "Via Roma 1"},
+        {"FR_18", "20100"}, {"FR_19", "20020115"}, {"FR_20", "200203"}, {"FR_21", "Napoli"},
+        {"FR_30", "VRDLGI60A01F205Z"}, {"FR_31", "01"}, {"FR_32", "Verdi"}, {"FR_33", "Luigi"}, {"FR_34", "M"},
+        {"FR_43", "12"}, {"FR_44", "3"}, {"FR_45", "1"}, {"FR_46", "1"}, {"FR_55", "123"}, {"FR_56", "45"},
+        {"FR_61", "1"}, {"FR_62", "1"}, {"FR_63", "1"}, {"FR_64", "2"}, {"FR_65", "1"}, {"FR_66", "1"},
+        {"FR_67", "0"}, {"FR_68", "BNCLGU80B02F205X"}, {"FR_69", "1"}};
+    const QString prima = scrivi(campi);
+    ASSERT_EQ(prima.size(), kLunghezzaRecord);
+
+    kv::test::ArchivioDiProva altro;
+    altro.db().execute(QStringLiteral("ALTER TABLE FRONTESPIZIO DROP COLUMN FR_3"));
+    altro.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", "001"}, {"CFD", CFD}}, campi);
+    StatoInvio stato2;
+    stato2.CodiceProduttore = PRODUTTORE;
+    stato2.Check1 = {true, true, true, true, true};
+    stato2.preparaDichiarazioni(1);
+    stato2.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+    DepositoLista deposito2;
+    Codificatore c2{stato2, deposito2, &altro.archivio};
+    auto fr = altro.db().openTable(QStringLiteral("FRONTESPIZIO"));
+    ASSERT_LT(fr->info().columnIndex(QStringLiteral("FR_4")),
+              db().openTable(QStringLiteral("FRONTESPIZIO"))->info().columnIndex(QStringLiteral("FR_4")));
+    ASSERT_TRUE(fr->seek({QStringLiteral("001"), CFD}));
+    scrittura::FRONTESPIZIO(c2, *fr);
+    ASSERT_EQ(deposito2.righe.size(), 1u);
+    confronta(deposito2.righe[0].campo, prima);
+}
+
 TEST_F(RecordB, PersonaGiuridicaSenzaCapNeMinistero)
 {
     const QString r = scrivi({{"FR_1", "Nome ignorato"}, {"FR_3", "Alfa Beta srl"}, {"FR_14", db::Value()},
