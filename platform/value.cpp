@@ -29,6 +29,22 @@ std::optional<double> parseItalianNumber(const QString &text)
 {
     // Blanks around, an optional sign, digits with "." only between groups
     // of three, and "," before the decimals: "1.234,50", "-7", ",5".
+    // Digits alone, too few for a double to lose one (most counts stored as
+    // text), are their number as they stand.
+    const QStringView cifre = QStringView(text).trimmed();
+    if (!cifre.isEmpty() && cifre.size() <= 15) {
+        std::int64_t n = 0;
+        bool soloCifre = true;
+        for (const QChar c : cifre) {
+            if (c < u'0' || c > u'9') {
+                soloCifre = false;
+                break;
+            }
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (soloCifre)
+            return double(n);
+    }
     const QString t = text.trimmed();
     int i = 0;
     QString number;

@@ -304,6 +304,15 @@ TEST(ItalianNumber, WholeTextAsANumber)
         {"12.5", std::nullopt},
         {"12a", std::nullopt},
         {"1,5e3", std::nullopt},
+        {"0", 0.0},
+        {"007", 7.0},
+        {"\t42\n", 42.0},
+        {QString::fromUtf8("\u00a012"), 12.0},
+        {"999999999999999", 999999999999999.0},
+        {"1234567890123456", 1234567890123456.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {QString::fromUtf8("\u0662"), std::nullopt},   // a digit, but not one of 0-9
+        {"4 2", std::nullopt},
     };
     for (const Row &r : rows) {
         const auto v = kv::italianNumber(r.text);
