@@ -20,6 +20,7 @@
 #include <QSet>
 #include <span>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -132,7 +133,9 @@ bool codiceAmmesso(QStringView testo, const QString &codici)
     if (t.size() != 1)
         return false;
     const QChar c = t.front();
-    return codici.contains(c) && c.toUpper() == c;
+    // A capital is its own capital; of ASCII, every character but a-z.
+    const bool capitale = c.unicode() < 0x80 ? !(c >= QLatin1Char('a') && c <= QLatin1Char('z')) : c.toUpper() == c;
+    return capitale && std::find(codici.cbegin(), codici.cend(), c) != codici.cend();
 }
 
 std::optional<QString> testoNonAmmesso(QStringView testo)
