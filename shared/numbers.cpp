@@ -379,17 +379,6 @@ QString trimBlanks(const QString &text)
     return t.size() == text.size() ? text : t.toString();
 }
 
-QStringView trimBlanks(QStringView text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.sliced(first, last - first);
-}
-
 QStringView trimTrailingBlanks(QStringView text)
 {
     while (!text.isEmpty() && text.back() == QLatin1Char(' '))

@@ -118,8 +118,18 @@ std::optional<QString> italianNumberDigits(const QString &text);
 
 // The text without blanks (spaces) at either end; other characters are kept.
 QString trimBlanks(const QString &text);
-// The same as a view of the text, for a caller that only reads it.
-QStringView trimBlanks(QStringView text);
+// The same as a view of the text, for a caller that only reads it. In line:
+// a run trims more than a million values, most with no blank to drop.
+inline QStringView trimBlanks(QStringView text)
+{
+    const QChar *inizio = text.data();
+    const QChar *fine = inizio + text.size();
+    while (inizio < fine && *inizio == QLatin1Char(' '))
+        ++inizio;
+    while (fine > inizio && fine[-1] == QLatin1Char(' '))
+        --fine;
+    return QStringView(inizio, fine - inizio);
+}
 // The text without the blanks on its right, as the archive's key columns
 // compare it.
 QStringView trimTrailingBlanks(QStringView text);
