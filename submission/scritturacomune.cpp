@@ -111,6 +111,43 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci)
     return std::vector<VoceRisolta>(voci.begin(), voci.end());
 }
 
+namespace {
+
+// An amount of entry `risolta` at `rigo`, its element named in `campo`
+// already.
+void scriviImporto(Codificatore &c, const NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta, Money m)
+{
+    const tracciato::Voce &voce = *risolta.voce;
+    const QString &colonna = risolta.colonna;
+    const auto entro = [&](QStringView t) {
+        if (t.size() > voce.larghezza)
+            throw ErroreCodifica(ErrValoreTroppoLungo,
+                                 QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
+                                 campo.testo());
+    };
+    if (c.stato().FlagNonTroncati != 1) {
+        // In whole units the text formed is the digits alone: a positive
+        // amount wider than its field is refused before it is written.
+        if (m > Money()) {
+            const std::int64_t unita = m.floorUnits();
+            int cifre = 1;
+            for (std::int64_t u = unita; u >= 10; u /= 10)
+                ++cifre;
+            if (cifre > voce.larghezza)
+                entro(QString::number(unita));
+        }
+        if (c.scriviImportoIntero(rigo, colonna, m, voce.larghezza, false))
+            return;
+    }
+    c.CALCIMPORTI(m, voce.larghezza);
+    QString &t = c.importoDaScrivere();
+    if (m > Money())
+        entro(trimBlanks(QStringView(t)));
+    c.CAMPOPOSITIVO(rigo, colonna, t);
+}
+
+} // namespace
+
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta,
                 const db::Value &valore, const QString &testoFisso, Accettati *accettati)
 {
@@ -169,31 +206,10 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
         else
             c.CAMPOZERI2(rigo, colonna, v);
         return;
-    case Tipo::Importo: {
-        const std::optional<Money> m = importo(valore, testoFisso, campo);
-        if (!m)
-            return;   // a missing amount writes nothing
-        if (s.FlagNonTroncati != 1) {
-            // In whole units the text formed is the digits alone: a positive
-            // amount wider than its field is refused before it is written.
-            if (*m > Money()) {
-                const std::int64_t unita = m->floorUnits();
-                int cifre = 1;
-                for (std::int64_t u = unita; u >= 10; u /= 10)
-                    ++cifre;
-                if (cifre > voce.larghezza)
-                    entro(QString::number(unita));
-            }
-            if (c.scriviImportoIntero(rigo, colonna, *m, voce.larghezza, false))
-                return;
-        }
-        c.CALCIMPORTI(*m, voce.larghezza);
-        QString &t = c.importoDaScrivere();
-        if (*m > Money())
-            entro(trimBlanks(QStringView(t)));
-        c.CAMPOPOSITIVO(rigo, colonna, t);
-        return;
-    }
+    case Tipo::Importo:
+        if (const std::optional<Money> m = importo(valore, testoFisso, campo))
+            scriviImporto(c, campo, rigo, risolta, *m);
+        return;   // a missing amount writes nothing
     }
 }
 
@@ -209,6 +225,31 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         return;
     }
     const Tipo tipo = voce.voce->tipo;
+    // An amount, most of a row's fields and most often 0 or Null, is told
+    // by what it holds and read as a number, no value formed; one held as
+    // a text goes the general way below.
+    if (tipo == Tipo::Importo) {
+        switch (righe.content(colonna)) {
+        case Contenuto::Zero:
+            // An amount of 0 writes nothing and empties the last amount,
+            // as its writer does; a Null one is passed over.
+            c.stato().svuotaImporto();
+            [[fallthrough]];
+        case Contenuto::Null:
+            campo.elemento(rigo, voce.numero);
+            return;
+        case Contenuto::Other:
+            break;
+        }
+        if (const std::optional<double> d = righe.number(colonna)) {
+            campo.elemento(rigo, voce.numero);
+            const std::optional<Money> m = Money::tryFromDouble(*d);
+            if (!m)
+                tipoNonCorrispondente(testoFisso, campo);
+            scriviImporto(c, campo, rigo, voce, *m);
+            return;
+        }
+    }
     // The field looked at once: what it holds, and its bytes when a text.
     const db::Cursor::Look f = righe.look(colonna);
     // A text or code of printable capitals that fits its element and has
