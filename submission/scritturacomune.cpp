@@ -3,8 +3,6 @@
 #include "platform/ascii.h"
 #include "shared/numbers.h"
 
-#include <QVarLengthArray>
-
 #include <array>
 #include <bit>
 #include <cmath>
@@ -71,13 +69,23 @@ QString meseAnno(const QString &aaaamm)
 void unisci(QStringView testo, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi, QString &unito)
 {
     // Joined apart first: `unito` may share its characters with `testo`.
-    QVarLengthArray<QChar, 16> t;
+    // A date's pieces are a few characters: joined on the stack.
+    std::array<char16_t, 16> t;
+    qsizetype n = 0;
     for (const auto &[da, quanti] : pezzi) {
         const QStringView p = testo.mid(da, quanti);
-        t.append(p.data(), p.size());
+        if (n + p.size() > qsizetype(t.size())) {
+            QString lungo;
+            for (const auto &[d, q] : pezzi)
+                lungo += testo.mid(d, q);
+            unito = lungo;
+            return;
+        }
+        std::copy(p.utf16(), p.utf16() + p.size(), t.data() + n);
+        n += p.size();
     }
-    unito.resize(t.size());
-    std::copy(t.begin(), t.end(), unito.data());
+    unito.resize(n);
+    std::copy(t.data(), t.data() + n, reinterpret_cast<char16_t *>(unito.data()));
 }
 
 void dataGiornoPrima(QStringView aaaammgg, QString &testo)
