@@ -221,8 +221,9 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     }
 }
 
-void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati)
+void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                      const db::Cursor &righe, int colonna, db::Cursor::Content contenuto, const QString &testoFisso,
+                      Accettati *accettati)
 {
     using tracciato::Tipo;
     using Contenuto = db::Cursor::Content;
@@ -233,22 +234,10 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         return;
     }
     const Tipo tipo = voce.voce->tipo;
-    // An amount, most of a row's fields and most often 0 or Null, is told
-    // by what it holds and read as a number, no value formed; one held as
-    // a text goes the general way below.
-    if (tipo == Tipo::Importo) {
-        switch (righe.content(colonna)) {
-        case Contenuto::Zero:
-            // An amount of 0 writes nothing and empties the last amount,
-            // as its writer does; a Null one is passed over.
-            c.stato().svuotaImporto();
-            [[fallthrough]];
-        case Contenuto::Null:
-            campo.elemento(rigo, voce.numero);
-            return;
-        case Contenuto::Other:
-            break;
-        }
+    // An amount (of 0 or none, passed over before) held as a number is
+    // read as one, no value formed; one held as a text goes the general way
+    // below.
+    if (tipo == Tipo::Importo && contenuto == Contenuto::Other) {
         if (const std::optional<double> d = righe.number(colonna)) {
             campo.elemento(rigo, voce.numero);
             const std::optional<Money> m = Money::tryFromDouble(*d);
