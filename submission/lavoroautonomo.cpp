@@ -170,6 +170,15 @@ std::vector<VoceAU> risolteAU(std::span<const tracciato::Voce> voci)
     return std::vector<VoceAU>(voci.begin(), voci.end());
 }
 
+// The columns of `voci`, in their order: a row's fields told in one look.
+std::vector<int> colonneAU(const std::vector<VoceAU> &voci)
+{
+    std::vector<int> c;
+    for (const VoceAU &v : voci)
+        c.push_back(v.colonna);
+    return c;
+}
+
 // One certification's elements on the current module (the cursor stands on
 // its work-list row, joined with the certification and the payee, whose
 // CFS, payee code and foreign mark the walk read already); the values the
@@ -187,6 +196,7 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const Q
     static const VoceAU kCodiceFiscale(tracciatoau::kCodiceFiscale);
     static const std::vector<VoceAU> kPercipiente = risolteAU(tracciatoau::kPercipiente);
     static const std::vector<VoceAU> kCertificazione = risolteAU(tracciatoau::kCertificazione);
+    static const std::vector<int> kColonneCertificazione = colonneAU(kCertificazione);
     const auto scrivi = [&](std::int64_t n, const VoceRisolta &v, const db::Value &valore) {
         scriviVoce(c, campo, n, v, valore, kTestoLavoroAutonomo, &accettati);
     };
@@ -212,8 +222,14 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const Q
                 for (const VoceAU &v : kPercipiente)
                     scriviCampoAU(rigo, v);
             }
-            for (const VoceAU &v : kCertificazione)
-                scriviCampoAU(rigo, v);
+            // The certification's fields, mostly amounts of 0 or none, told
+            // in one look at the row.
+            thread_local std::vector<db::Cursor::Content> contenuti;
+            contenuti.resize(kColonneCertificazione.size());
+            r.contents(kColonneCertificazione, contenuti.data());
+            for (size_t k = 0; k < kCertificazione.size(); ++k)
+                scriviCampo(c, campo, rigo, kCertificazione[k].voce, r, kCertificazione[k].colonna, contenuti[k],
+                            kTestoLavoroAutonomo, &accettati);
         },
         cfp);
 }

@@ -26,6 +26,14 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     riga.reserve(kRiga.size());
     for (const VoceRisolta &v : kRiga)
         riga.push_back({&v, righe.columnIndex(v.campo), QByteArrayView(v.voce->colonna) == "008"});
+    // The columns the rows have, told in one look at each row (most of a
+    // row's fields are amounts of 0 or none); a field the rows lack is
+    // Other here, and asked for by name.
+    std::vector<int> colonne;
+    for (const VoceST &v : riga)
+        if (v.indice >= 0)
+            colonne.push_back(v.indice);
+    std::vector<db::Cursor::Content> contenuti(colonne.size());
     StatoInvio &s = c.stato();
     s.RecordGenerati = 1;
     s.TipoRecord = QStringLiteral("E");
@@ -59,8 +67,11 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
         do {
             if (rigo > tracciatost::kUltimoRigo)
                 nuovoModulo();
+            righe.contents(colonne, contenuti.data());
+            size_t k = 0;
             for (const VoceST &v : riga) {
-                scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, kTestoQuadroST, &accettati);
+                const db::Cursor::Content contenuto = v.indice >= 0 ? contenuti[k++] : db::Cursor::Content::Other;
+                scriviCampo(c, campo, rigo, *v.voce, righe, v.indice, contenuto, kTestoQuadroST, &accettati);
                 // The period's work text lasts until the events are written.
                 if (v.periodo)
                     s.TestoLavoro.clear();

@@ -3,8 +3,6 @@
 #include "platform/ascii.h"
 #include "shared/numbers.h"
 
-#include <QVarLengthArray>
-
 #include <array>
 #include <bit>
 #include <cmath>
@@ -71,13 +69,23 @@ QString meseAnno(const QString &aaaamm)
 void unisci(QStringView testo, std::initializer_list<std::pair<qsizetype, qsizetype>> pezzi, QString &unito)
 {
     // Joined apart first: `unito` may share its characters with `testo`.
-    QVarLengthArray<QChar, 16> t;
+    // A date's pieces are a few characters: joined on the stack.
+    std::array<char16_t, 16> t;
+    qsizetype n = 0;
     for (const auto &[da, quanti] : pezzi) {
         const QStringView p = testo.mid(da, quanti);
-        t.append(p.data(), p.size());
+        if (n + p.size() > qsizetype(t.size())) {
+            QString lungo;
+            for (const auto &[d, q] : pezzi)
+                lungo += testo.mid(d, q);
+            unito = lungo;
+            return;
+        }
+        std::copy(p.utf16(), p.utf16() + p.size(), t.data() + n);
+        n += p.size();
     }
-    unito.resize(t.size());
-    std::copy(t.begin(), t.end(), unito.data());
+    unito.resize(n);
+    std::copy(t.data(), t.data() + n, reinterpret_cast<char16_t *>(unito.data()));
 }
 
 void dataGiornoPrima(QStringView aaaammgg, QString &testo)
@@ -110,6 +118,43 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci)
 {
     return std::vector<VoceRisolta>(voci.begin(), voci.end());
 }
+
+namespace {
+
+// An amount of entry `risolta` at `rigo`, its element named in `campo`
+// already.
+void scriviImporto(Codificatore &c, const NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta, Money m)
+{
+    const tracciato::Voce &voce = *risolta.voce;
+    const QString &colonna = risolta.colonna;
+    const auto entro = [&](QStringView t) {
+        if (t.size() > voce.larghezza)
+            throw ErroreCodifica(ErrValoreTroppoLungo,
+                                 QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
+                                 campo.testo());
+    };
+    if (c.stato().FlagNonTroncati != 1) {
+        // In whole units the text formed is the digits alone: a positive
+        // amount wider than its field is refused before it is written.
+        if (m > Money()) {
+            const std::int64_t unita = m.floorUnits();
+            int cifre = 1;
+            for (std::int64_t u = unita; u >= 10; u /= 10)
+                ++cifre;
+            if (cifre > voce.larghezza)
+                entro(QString::number(unita));
+        }
+        if (c.scriviImportoIntero(rigo, colonna, m, voce.larghezza, false))
+            return;
+    }
+    c.CALCIMPORTI(m, voce.larghezza);
+    QString &t = c.importoDaScrivere();
+    if (m > Money())
+        entro(trimBlanks(QStringView(t)));
+    c.CAMPOPOSITIVO(rigo, colonna, t);
+}
+
+} // namespace
 
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &risolta,
                 const db::Value &valore, const QString &testoFisso, Accettati *accettati)
@@ -169,36 +214,16 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
         else
             c.CAMPOZERI2(rigo, colonna, v);
         return;
-    case Tipo::Importo: {
-        const std::optional<Money> m = importo(valore, testoFisso, campo);
-        if (!m)
-            return;   // a missing amount writes nothing
-        if (s.FlagNonTroncati != 1) {
-            // In whole units the text formed is the digits alone: a positive
-            // amount wider than its field is refused before it is written.
-            if (*m > Money()) {
-                const std::int64_t unita = m->floorUnits();
-                int cifre = 1;
-                for (std::int64_t u = unita; u >= 10; u /= 10)
-                    ++cifre;
-                if (cifre > voce.larghezza)
-                    entro(QString::number(unita));
-            }
-            if (c.scriviImportoIntero(rigo, colonna, *m, voce.larghezza, false))
-                return;
-        }
-        c.CALCIMPORTI(*m, voce.larghezza);
-        QString &t = c.importoDaScrivere();
-        if (*m > Money())
-            entro(trimBlanks(QStringView(t)));
-        c.CAMPOPOSITIVO(rigo, colonna, t);
-        return;
-    }
+    case Tipo::Importo:
+        if (const std::optional<Money> m = importo(valore, testoFisso, campo))
+            scriviImporto(c, campo, rigo, risolta, *m);
+        return;   // a missing amount writes nothing
     }
 }
 
-void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati)
+void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                      const db::Cursor &righe, int colonna, db::Cursor::Content contenuto, const QString &testoFisso,
+                      Accettati *accettati)
 {
     using tracciato::Tipo;
     using Contenuto = db::Cursor::Content;
@@ -209,6 +234,19 @@ void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voc
         return;
     }
     const Tipo tipo = voce.voce->tipo;
+    // An amount (of 0 or none, passed over before) held as a number is
+    // read as one, no value formed; one held as a text goes the general way
+    // below.
+    if (tipo == Tipo::Importo && contenuto == Contenuto::Other) {
+        if (const std::optional<double> d = righe.number(colonna)) {
+            campo.elemento(rigo, voce.numero);
+            const std::optional<Money> m = Money::tryFromDouble(*d);
+            if (!m)
+                tipoNonCorrispondente(testoFisso, campo);
+            scriviImporto(c, campo, rigo, voce, *m);
+            return;
+        }
+    }
     // The field looked at once: what it holds, and its bytes when a text.
     const db::Cursor::Look f = righe.look(colonna);
     // A text or code of printable capitals that fits its element and has

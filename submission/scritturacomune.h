@@ -133,15 +133,46 @@ std::vector<VoceRisolta> risolte(std::span<const tracciato::Voce> voci);
 void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
                 const db::Value &valore, const QString &testoFisso, Accettati *accettati = nullptr);
 
+// scriviCampo (below) of a field whose content is told, an amount other
+// than one of 0 or none.
+void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                      const db::Cursor &righe, int colonna, db::Cursor::Content contenuto, const QString &testoFisso,
+                      Accettati *accettati);
+
 // scriviVoce of the field in column `colonna` of the current row of
 // `righe`, its value formed only when there is something to write or check:
 // an amount that is Null or 0 writes nothing, nor does a Null field whose
 // values are not checked (bar a date's or month's, which leaves the work
 // text empty); a text of plain ASCII is read into one text reused from
 // field to field; `colonna` below 0 (a field the selection lacks) reads it
-// by its name. Every field of a writer's walk passes here.
-void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
-                 const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati = nullptr);
+// by its name. Every field of a writer's walk passes here. `contenuto` is
+// what the field holds (db::Cursor::contents, one look for a whole row),
+// needed only of an amount read from its column (Other for any other).
+// Told in line: most of a row's fields are amounts of 0 or none.
+inline void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                        const db::Cursor &righe, int colonna, db::Cursor::Content contenuto,
+                        const QString &testoFisso, Accettati *accettati = nullptr)
+{
+    if (voce.voce->tipo == tracciato::Tipo::Importo && contenuto != db::Cursor::Content::Other) {
+        // An amount of 0 writes nothing and empties the last amount, as its
+        // writer does; a Null one is passed over.
+        campo.elemento(rigo, voce.numero);
+        if (contenuto == db::Cursor::Content::Zero)
+            c.stato().svuotaImporto();
+        return;
+    }
+    scriviCampoVisto(c, campo, rigo, voce, righe, colonna, contenuto, testoFisso, accettati);
+}
+
+// The same, what the field holds told here.
+inline void scriviCampo(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const VoceRisolta &voce,
+                        const db::Cursor &righe, int colonna, const QString &testoFisso, Accettati *accettati = nullptr)
+{
+    scriviCampo(c, campo, rigo, voce, righe, colonna,
+                colonna >= 0 && voce.voce->tipo == tracciato::Tipo::Importo ? righe.content(colonna)
+                                                                           : db::Cursor::Content::Other,
+                testoFisso, accettati);
+}
 
 // The text of column `colonna` of the current row of `righe` as
 // field().toText() gives it, into `testo`: in the room it has when the

@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
         Guasto{"quadroSX", "UPDATE QUADROSX SET SX_1 = '5OO'",
                {"13 Tipo non corrispondente", "Creazione quadro SX -  Trevalon servizi",
                 "Dichiarazione 001 RSSMRA70A01H501S, campo SX001001"}},
+        // A stored number no amount can hold is refused as a text that is
+        // none, naming its own field.
+        Guasto{"quadroSTNumeroSmisurato", "UPDATE QUADROST SET ST_2 = 1e300 WHERE SEQ = 2",
+               {"13 Tipo non corrispondente", "Creazione quadro ST - Contattare Trevalon servizi",
+                "Dichiarazione 001 RSSMRA70A01H501S, campo ST003002"}},
+        Guasto{"lavoroAutonomoNumeroSmisurato", "UPDATE QUADROLAUT SET LAUT_4 = -1e17 WHERE SEQ = 3",
+               {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",
+                "Dichiarazione 002 01234567890, campo AU001019, percipiente FRNJNP60A01Z110X"}},
+        Guasto{"quadroSXNumeroSmisurato", "UPDATE QUADROSX SET SX_1 = 1e16",
+               {"13 Tipo non corrispondente", "Creazione quadro SX -  Trevalon servizi",
+                "Dichiarazione 001 RSSMRA70A01H501S, campo SX001001"}},
         Guasto{"frontespizio", "UPDATE FRONTESPIZIO SET FR_44 = 'due' WHERE CODAZI = '001'",
                {"13 Tipo non corrispondente", "Creazione frontespizio - Contattare Trevalon servizi",
                 "Dichiarazione 001 RSSMRA70A01H501S, campo FR_44"}}),

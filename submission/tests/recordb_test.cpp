@@ -324,3 +324,28 @@ TEST(DateGiornoPrima, PerPostiDiCarattere)
 }
 
 } // namespace
+
+namespace {
+
+// Pieces are joined one after the other as the text has them, each cut
+// where the text ends, however long the whole, and into the very text they
+// are cut from.
+TEST(Unisci, PezziUnoDopoLAltro)
+{
+    const QString alfabeto = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (const bool stessa : {false, true}) {
+        SCOPED_TRACE(stessa);
+        const auto stanza = [&] { return stessa ? QString::fromLatin1("ABCDEFGHIJKLMNOPQRSTUVWXYZ") : QString(); };
+        QString u = stanza();
+        scrittura::unisci(stessa ? QStringView(u) : QStringView(alfabeto), {{20, 4}, {0, 4}}, u);
+        EXPECT_EQ(u, QStringLiteral("UVWXABCD"));
+        u = stanza();
+        scrittura::unisci(stessa ? QStringView(u) : QStringView(alfabeto), {{10, 10}, {0, 10}, {24, 5}}, u);
+        EXPECT_EQ(u, QStringLiteral("KLMNOPQRSTABCDEFGHIJYZ"));
+        u = stanza();
+        scrittura::unisci(stessa ? QStringView(u) : QStringView(alfabeto), {{30, 2}, {25, 4}, {0, 0}}, u);
+        EXPECT_EQ(u, QStringLiteral("Z"));
+    }
+}
+
+} // namespace
