@@ -61,6 +61,26 @@ protected:
         rs->update();
     }
 
+    // Seven rows of FRONT whose keys are null in every part and pair of
+    // parts, added out of their order; NOME spells the key ("-" for null).
+    static void addRowsWithNullKeyParts(Recordset &rs)
+    {
+        struct Row {
+            const char *codazi, *cfd, *nome;
+        };
+        const Row rows[] = {{"001", "B", "1B"}, {"001", nullptr, "1-"}, {nullptr, "A", "-A"}, {nullptr, nullptr, "--"},
+                            {"002", "A", "2A"}, {"001", "A", "1A"}, {"002", nullptr, "2-"}};
+        for (const Row &r : rows) {
+            rs.addNew();
+            if (r.codazi)
+                rs.setField("CODAZI", r.codazi);
+            if (r.cfd)
+                rs.setField("CFD", r.cfd);
+            rs.setField("NOME", r.nome);
+            rs.update();
+        }
+    }
+
     QStringList walk(Recordset &rs, const QString &field, bool backwards = false)
     {
         QStringList out;
@@ -181,21 +201,8 @@ TEST_F(ArchiveTest, NullKeysAreWalkedToo)
 // row the walk forwards meets, from any starting row.
 TEST_F(ArchiveTest, BackwardWalkMeetsRowsWithNullKeyParts)
 {
-    struct Row {
-        const char *codazi, *cfd, *nome;
-    };
-    const Row rows[] = {{"001", "B", "1B"}, {"001", nullptr, "1-"}, {nullptr, "A", "-A"}, {nullptr, nullptr, "--"},
-                        {"002", "A", "2A"}, {"001", "A", "1A"}, {"002", nullptr, "2-"}};
     auto rs = db->openTable("FRONT");
-    for (const Row &r : rows) {
-        rs->addNew();
-        if (r.codazi)
-            rs->setField("CODAZI", r.codazi);
-        if (r.cfd)
-            rs->setField("CFD", r.cfd);
-        rs->setField("NOME", r.nome);
-        rs->update();
-    }
+    addRowsWithNullKeyParts(*rs);
     const QStringList forward = walk(*rs, "NOME");
     EXPECT_EQ(forward, QStringList({"--", "-A", "1-", "1A", "1B", "2-", "2A"}));
     QStringList backward = forward;
@@ -217,21 +224,8 @@ TEST_F(ArchiveTest, BackwardWalkMeetsRowsWithNullKeyParts)
 // changed between seeks: each seek finds the first row of its own values.
 TEST_F(ArchiveTest, RepeatedSeeksFindTheirOwnValues)
 {
-    struct Row {
-        const char *codazi, *cfd, *nome;
-    };
-    const Row rows[] = {{"001", "B", "1B"}, {"001", nullptr, "1-"}, {nullptr, "A", "-A"}, {nullptr, nullptr, "--"},
-                        {"002", "A", "2A"}, {"001", "A", "1A"}, {"002", nullptr, "2-"}};
     auto rs = db->openTable("FRONT");
-    for (const Row &r : rows) {
-        rs->addNew();
-        if (r.codazi)
-            rs->setField("CODAZI", r.codazi);
-        if (r.cfd)
-            rs->setField("CFD", r.cfd);
-        rs->setField("NOME", r.nome);
-        rs->update();
-    }
+    addRowsWithNullKeyParts(*rs);
     struct Caso {
         const char *indice;
         std::vector<const char *> valori;   // nullptr: a null part

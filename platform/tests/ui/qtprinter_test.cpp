@@ -81,6 +81,15 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// The words of a PDF file with their boxes, as pdftotext -bbox gives them.
+void wordBoxes(const QString &file, QString &out)
+{
+    QProcess pt;
+    pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pt.waitForFinished(30000));
+    out = QString::fromUtf8(pt.readAllStandardOutput());
+}
+
 } // namespace
 
 TEST_F(QtPrinterPdf, WritesOnePagePerPageOfTheJob)
@@ -702,10 +711,8 @@ TEST_F(QtPrinterPdf, TextStandsWhereItWasPlaced)
     p->setCurrentY(2880);
     p->print("QUI");
     p->endDoc();
-    QProcess pt;
-    pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    ASSERT_TRUE(pt.waitForFinished(30000));
-    const QString out = QString::fromUtf8(pt.readAllStandardOutput());
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(wordBoxes(file, out));
     static const QRegularExpression parola(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>QUI<"));
     const auto m = parola.match(out);
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
@@ -793,10 +800,8 @@ TEST_F(QtPrinterPdf, EachTextIsMeasuredAndDrawnInTheFontSetForIt)
         p->endDoc();
     }
     p->endRun();
-    QProcess pt;
-    pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    ASSERT_TRUE(pt.waitForFinished(30000));
-    const QString out = QString::fromUtf8(pt.readAllStandardOutput());
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(wordBoxes(file, out));
     static const QRegularExpression parola(QStringLiteral("xMin=\"([\\d.]+)\"[^>]*xMax=\"([\\d.]+)\"[^>]*>([^<]+)<"));
     std::map<QString, std::pair<double, double>> disegnate; // where each word starts, and its width
     for (auto it = parola.globalMatch(out); it.hasNext();) {
