@@ -18,14 +18,14 @@ namespace kv::db {
 
 using namespace detail;
 
-namespace detail {
-
 QString quoted(const QString &identifier)
 {
     QString q = identifier;
     q.replace('"', QStringLiteral("\"\""));
     return '"' + q + '"';
 }
+
+namespace detail {
 
 void bindValue(sqlite3_stmt *st, int i, const Value &v)
 {

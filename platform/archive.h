@@ -40,6 +40,10 @@ private:
     QString m_description;
 };
 
+// A table's or field's name made safe to put in SQL text: in double
+// quotes, quotes doubled.
+QString quoted(const QString &identifier);
+
 // Numbers our own layer raises (the engine's SQLite codes stay below 1000).
 enum ErrorCode {
     ErrNoCurrentRecord = 3021,   // no current record
@@ -420,9 +424,9 @@ private:
     std::vector<Value> m_posKeys;
     std::optional<std::int64_t> m_posRowid;
     std::optional<std::int64_t> m_lastModified;
-    // The text of the last seek and its form (how many values, which null).
+    // The text of the last seek and which of its values were null.
     QString m_seekSql;
-    std::uint64_t m_seekForma = 0;
+    std::vector<bool> m_seekNulli;
 
     enum class EditMode { None, Edit, AddNew } m_mode = EditMode::None;
     std::vector<Value> m_buffer;

@@ -11,9 +11,6 @@
 
 namespace kv::db::detail {
 
-// A name made safe to put in SQL text: in double quotes, quotes doubled.
-QString quoted(const QString &identifier);
-
 // Raises our layer's error `code`; `arg` fills its description (a field,
 // a table, an index, a path).
 [[noreturn]] void raise(int code, const QString &arg = QString());

@@ -355,14 +355,19 @@ std::optional<QByteArrayView> Cursor::blobBytes(int column) const
 
 namespace {
 
+static_assert(int(Cursor::Content::Other) == int(Cursor::Content::Zero) + 1);
+
+// Amounts, most of a wide row's fields, are told first.
 inline Cursor::Content contentOf(sqlite3_value *v)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return Cursor::Content::Null;
-    case SQLITE_INTEGER: return sqlite3_value_int64(v) == 0 ? Cursor::Content::Zero : Cursor::Content::Other;
-    case SQLITE_FLOAT: return sqlite3_value_double(v) == 0.0 ? Cursor::Content::Zero : Cursor::Content::Other;   // exactly zero
-    default: return Cursor::Content::Other;
-    }
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_FLOAT) [[likely]]
+        return Cursor::Content(int(Cursor::Content::Zero) + (sqlite3_value_double(v) != 0.0));   // exactly zero, -0 too
+    if (type == SQLITE_NULL)
+        return Cursor::Content::Null;
+    if (type == SQLITE_INTEGER)
+        return sqlite3_value_int64(v) == 0 ? Cursor::Content::Zero : Cursor::Content::Other;
+    return Cursor::Content::Other;
 }
 
 } // namespace
@@ -398,7 +403,6 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
             columnFailed(*c);
         findRow();
     }
-    static_assert(int(Content::Other) == int(Content::Zero) + 1);
     const std::ptrdiff_t step = m_step;
     if (step > 0) [[likely]] {
         char *const row = m_row;
@@ -406,17 +410,7 @@ void Cursor::contents(std::span<const int> columns, Content *out) const
             const unsigned column = unsigned(*c);
             if (column >= n) [[unlikely]]
                 columnFailed(*c);
-            sqlite3_value *const v = reinterpret_cast<sqlite3_value *>(row + std::ptrdiff_t(column) * step);
-            // Amounts, most of a wide row's fields, are told first.
-            const int type = sqlite3_value_type(v);
-            if (type == SQLITE_FLOAT) [[likely]]
-                *out = Content(int(Content::Zero) + (sqlite3_value_double(v) != 0.0));   // exactly zero, -0 too
-            else if (type == SQLITE_NULL)
-                *out = Content::Null;
-            else if (type == SQLITE_INTEGER)
-                *out = sqlite3_value_int64(v) == 0 ? Content::Zero : Content::Other;
-            else
-                *out = Content::Other;
+            *out = contentOf(reinterpret_cast<sqlite3_value *>(row + std::ptrdiff_t(column) * step));
         }
         return;
     }
@@ -640,31 +634,24 @@ bool Recordset::seek(const Params &values)
         raise(ErrNoSuchIndex, m_index);
     Params params;
     params.reserve(values.size());
-    // The text depends only on how many values are sought and which of them
-    // are null: formed once for each such form of the index (a run seeks
-    // the same index for every declaration).
-    std::uint64_t forma = std::uint64_t(values.size()) << 32;
+    // The text depends only on which of the values sought are null: formed
+    // again only when they change (a run seeks the same index for every
+    // declaration).
+    std::vector<bool> nulli(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         Value v = seekValue(m_info->columns[size_t(m_keyCols[i])], values[i]);
         if (v.isNull())
-            forma |= i < 32 ? std::uint64_t(1) << i : 0;
+            nulli[i] = true;
         else
             params.push_back(std::move(v));
     }
-    if (values.size() >= 32 || forma != m_seekForma || m_seekSql.isEmpty()) {
+    if (m_seekSql.isEmpty() || nulli != m_seekNulli) {
         QStringList conds;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const bool nullo = i < 32 ? (forma >> i) & 1
-                                      : seekValue(m_info->columns[size_t(m_keyCols[i])], values[i]).isNull();
-            if (nullo) {
-                conds << quoted(m_keys[int(i)]) + QStringLiteral(" IS NULL");
-            } else {
-                conds << quoted(m_keys[int(i)]) + QStringLiteral(" = ?");
-            }
-        }
+        for (size_t i = 0; i < nulli.size(); ++i)
+            conds << quoted(m_keys[int(i)]) + (nulli[i] ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
         m_seekSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                         .arg(quoted(m_info->name), conds.join(QStringLiteral(" AND ")), orderBy(true));
-        m_seekForma = values.size() >= 32 ? 0 : forma;
+        m_seekNulli = std::move(nulli);
     }
     KeptStmt st{db(), m_seekSql, params};
     const int rc = db().stepStatement(st);

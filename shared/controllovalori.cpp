@@ -205,10 +205,6 @@ bool campoDiCifre(const Campo &c)
         || ((c.genere == Genere::DallaForma || c.genere == Genere::Testo) && c.tasti == Tasti::Cifre);
 }
 
-namespace {
-
-} // namespace
-
 Verifica verificaDelCampo(const Campo &c)
 {
     if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto || c.casella() || c.nascosto())

@@ -256,8 +256,7 @@ QString campiLetti(const db::Cursor &tutte, int k)
             continue;
         if (!elenco.isEmpty())
             elenco += QLatin1String(", ");
-        elenco += QLatin1String("r.\"") + QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                  QLatin1Char('"');
+        elenco += QLatin1String("r.") + db::quoted(nome);
     }
     // A table with none of them keeps its row id alone.
     return elenco.isEmpty() ? QStringLiteral("r.rowid") : elenco;

@@ -88,11 +88,9 @@ QString selezioneQuadroST(const db::TableInfo &quadro)
         const int i = quadro.columnIndex(QString::fromLatin1(nome));
         if (i < 0)
             return;
-        // As the table spells it, quoted: a selected field is named as the
-        // table names it.
-        QString campo = quadro.columns[size_t(i)].name;
-        campo.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        campo = QLatin1Char('"') + campo + QLatin1Char('"');
+        // As the table spells it: a selected field is named as the table
+        // names it.
+        const QString campo = db::quoted(quadro.columns[size_t(i)].name);
         if (!campi.contains(campo))
             campi << campo;
     };

@@ -14,15 +14,24 @@ void tipoNonCorrispondente(const QString &testoFisso, const NomeCampo &campo)
     throw ErroreScrittore(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), testoFisso, campo.testo());
 }
 
+namespace {
+
+// An amount stored as a number; one no amount can hold is refused.
+Money importoDelNumero(double d, const QString &testoFisso, const NomeCampo &campo)
+{
+    if (const std::optional<Money> m = Money::tryFromDouble(d))
+        return *m;
+    tipoNonCorrispondente(testoFisso, campo);
+}
+
+} // namespace
+
 std::optional<Money> importo(const db::Value &v, const QString &testoFisso, const NomeCampo &campo)
 {
     if (v.isNull())
         return std::nullopt;
-    if (v.isNumber()) {
-        if (const std::optional<Money> m = Money::tryFromDouble(v.toDouble()))
-            return m;
-        tipoNonCorrispondente(testoFisso, campo);
-    }
+    if (v.isNumber())
+        return importoDelNumero(v.toDouble(), testoFisso, campo);
     const QString t = v.toText();
     if (trimBlanks(t).isEmpty())
         return Money();
@@ -240,10 +249,7 @@ void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, cons
     if (tipo == Tipo::Importo && contenuto == Contenuto::Other) {
         if (const std::optional<double> d = righe.number(colonna)) {
             campo.elemento(rigo, voce.numero);
-            const std::optional<Money> m = Money::tryFromDouble(*d);
-            if (!m)
-                tipoNonCorrispondente(testoFisso, campo);
-            scriviImporto(c, campo, rigo, voce, *m);
+            scriviImporto(c, campo, rigo, voce, importoDelNumero(*d, testoFisso, campo));
             return;
         }
     }
