@@ -32,6 +32,8 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kPdfMarginPoints = 12.0; // 240 twips, 1/6 inch
+constexpr int kPdfResolution = 1200;        // a Qt printer's high resolution
+const QString kDocName = QStringLiteral("Modello 770/2003 Semplificato");
 
 // The programs name the Windows fonts; the Liberation fonts have the same
 // widths, so fixed columns and boxed fields stay where they were meant.
@@ -109,21 +111,64 @@ std::unique_ptr<QtPrinter> QtPrinter::system(const QString &name)
 
 std::unique_ptr<QtPrinter> QtPrinter::pdf(const QString &filePath)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setFullPage(false);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageMargins(QMarginsF(kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints,
-                                      kPdfMarginPoints),
-                            QPageLayout::Point);
-    return std::unique_ptr<QtPrinter>(new QtPrinter(std::move(printer), filePath));
+    return std::unique_ptr<QtPrinter>(new QtPrinter(nullptr, filePath));
 }
 
 QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath)
-    : m_printer(std::move(printer)), m_pdfPath(pdfPath)
+    : m_printer(std::move(printer)),
+      m_pdfLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                  QMarginsF(kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints),
+                  QPageLayout::Point),
+      m_pdfPath(pdfPath)
 {
     installFontSubstitutes();
-    m_printer->setDocName(QStringLiteral("Modello 770/2003 Semplificato"));
+    m_pdfResolution.dpi = kPdfResolution;
+    if (m_printer)
+        m_printer->setDocName(kDocName);
+}
+
+QPrinter &QtPrinter::qPrinter()
+{
+    if (!m_printer) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setFullPage(false);
+        printer->setResolution(m_pdfResolution.dpi);
+        printer->setPageLayout(m_pdfLayout);
+        printer->setDocName(kDocName);
+        m_printer = std::move(printer);
+    }
+    return *m_printer;
+}
+
+int QtPrinter::Resolution::metric(PaintDeviceMetric m) const
+{
+    switch (m) {
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return dpi;
+    default:
+        return QPaintDevice::metric(m);
+    }
+}
+
+int QtPrinter::resolution() const
+{
+    return m_printer ? m_printer->resolution() : m_pdfResolution.dpi;
+}
+
+QPageLayout QtPrinter::pageLayout() const
+{
+    return m_printer ? m_printer->pageLayout() : m_pdfLayout;
+}
+
+const QPaintDevice *QtPrinter::fontDevice() const
+{
+    if (m_printer)
+        return m_printer.get();
+    return &m_pdfResolution;
 }
 
 QtPrinter::~QtPrinter()
@@ -500,7 +545,7 @@ QString QtPrinter::publishJobFile()
 
 double QtPrinter::toDevice(double twips) const
 {
-    return twips * m_printer->resolution() / kTwipsPerInch;
+    return twips * resolution() / kTwipsPerInch;
 }
 
 namespace {
@@ -525,13 +570,14 @@ void QtPrinter::openPainter()
         discardJobFile();
         openJobFile();
         // The PDF goes through a device of ours, so that no write is lost
-        // unseen; the page, margins and resolution are the printer's.
+        // unseen; the page, margins and resolution are this printer's.
         m_out = std::make_unique<CheckedFile>(m_jobFd);
         m_writer = std::make_unique<QPdfWriter>(m_out.get());
-        m_writer->setResolution(m_printer->resolution());
-        m_writer->setPageLayout(m_printer->pageLayout());
-        m_writer->setTitle(m_printer->docName());
-        m_writer->setCreator(m_printer->creator());
+        m_writer->setResolution(resolution());
+        m_writer->setPageLayout(pageLayout());
+        m_writer->setTitle(m_printer ? m_printer->docName() : kDocName);
+        if (m_printer)
+            m_writer->setCreator(m_printer->creator());
         device = m_writer.get();
     }
     auto painter = std::make_unique<QPainter>();
@@ -782,7 +828,7 @@ void QtPrinter::drawOnPage(const QRectF &rect, const QImage &picture)
 const QtPrinter::ResolvedFont &QtPrinter::resolvedFont() const
 {
     const Font &f = font();
-    const int resolution = m_printer->resolution();
+    const int resolution = this->resolution();
     for (const ResolvedFont &rf : m_resolved)
         if (rf.resolution == resolution && rf.size == f.size && rf.bold == f.bold && rf.name == f.name)
             return rf;
@@ -793,10 +839,10 @@ const QtPrinter::ResolvedFont &QtPrinter::resolvedFont() const
     rf.size = f.size;
     rf.bold = f.bold;
     rf.resolution = resolution;
-    rf.drawn = QFont(qtFont(f.name, f.size, f.bold), m_printer.get());
-    rf.ascent = QFontMetricsF(rf.drawn, m_printer.get()).ascent();
+    rf.drawn = QFont(qtFont(f.name, f.size, f.bold), fontDevice());
+    rf.ascent = QFontMetricsF(rf.drawn, fontDevice()).ascent();
     rf.fixedPitch = QFontInfo(rf.drawn).fixedPitch();
-    rf.measured.emplace(qtFont(f.name, f.size, f.bold), m_printer.get());
+    rf.measured.emplace(qtFont(f.name, f.size, f.bold), fontDevice());
     m_resolved.push_back(std::move(rf));
     return m_resolved.back();
 }
@@ -815,17 +861,21 @@ double QtPrinter::lineHeight() const
 
 double QtPrinter::printableWidth() const
 {
+    if (!m_printer)
+        return m_pdfLayout.paintRect(QPageLayout::Point).width() * kTwipsPerPoint;
     return m_printer->pageRect(QPrinter::Point).width() * kTwipsPerPoint;
 }
 
 double QtPrinter::printableHeight() const
 {
+    if (!m_printer)
+        return m_pdfLayout.paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
     return m_printer->pageRect(QPrinter::Point).height() * kTwipsPerPoint;
 }
 
 PaperSize QtPrinter::currentPaperSize() const
 {
-    const QPageSize::PageSizeId id = m_printer->pageLayout().pageSize().id();
+    const QPageSize::PageSizeId id = pageLayout().pageSize().id();
     for (const PaperId &p : kPaperIds)
         if (p.id == id)
             return p.size;
@@ -836,7 +886,9 @@ void QtPrinter::applyPaperSize(PaperSize size)
 {
     for (const PaperId &p : kPaperIds) {
         if (p.size == size) {
-            if (!m_printer->setPageSize(QPageSize(p.id)))
+            if (!m_printer)
+                m_pdfLayout.setPageSize(QPageSize(p.id));
+            else if (!m_printer->setPageSize(QPageSize(p.id)))
                 throw unavailable(QStringLiteral("Formato carta non disponibile sulla stampante"));
             // Between the jobs of a run: the run's file takes the paper
             // from its next page on.

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPageLayout>
+#include <QPaintDevice>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -86,8 +88,11 @@ public:
     bool tractorFeed() const override;
 
     // The Qt printer behind this one, for the printer dialog. Change it only
-    // while no job is open.
-    QPrinter &qPrinter() { return *m_printer; }
+    // while no job is open. A PDF printer makes one only when asked: a
+    // QPrinter loads the system's print support and asks it for printers,
+    // a good part of a short print's cost. From then on its settings are
+    // those of the PDF.
+    QPrinter &qPrinter();
 
     QStringList writtenFiles() const override { return m_written; }
     bool writesFiles() const override { return !m_pdfPath.isEmpty(); }
@@ -151,6 +156,12 @@ private:
     // the printer.
     QPagedPaintDevice &pages() const;
     double toDevice(double twips) const;
+    // The page and resolution the job is drawn at: the Qt printer's, or a
+    // PDF printer's own while it has none.
+    int resolution() const;
+    QPageLayout pageLayout() const;
+    // The device a font is made for.
+    const QPaintDevice *fontDevice() const;
     // The current font as it is drawn and measured on this printer, made
     // once for each font and resolution a job uses: a listing draws
     // hundreds of lines in two or three fonts, and a font with its metrics
@@ -168,7 +179,21 @@ private:
     };
     const ResolvedFont &resolvedFont() const;
 
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_printer; // a PDF printer's only once asked for
+    // A device of no pages that only tells the resolution, for the fonts
+    // of a PDF printer without a Qt printer: a font is made for a device's
+    // resolution, and that is all it reads of it.
+    class Resolution final : public QPaintDevice {
+    public:
+        int dpi = 0;
+        QPaintEngine *paintEngine() const override { return nullptr; }
+
+    protected:
+        int metric(PaintDeviceMetric m) const override;
+    };
+    // A PDF printer's page and resolution while it has no Qt printer.
+    QPageLayout m_pdfLayout;
+    Resolution m_pdfResolution;
     std::unique_ptr<QPainter> m_painter;
     // onPaper()'s masks, by the picture's cache key: made once, so that
     // every page drawing a form shares one copy of it in the file.

@@ -720,6 +720,56 @@ TEST_F(QtPrinterPdf, TextStandsWhereItWasPlaced)
     EXPECT_NEAR(m.captured(2).toDouble(), 12 + 144, 3);
 }
 
+// A job's file is of the paper set, with the printable area 12 points
+// inside its edges, and bears the document's name; so too once the Qt
+// printer behind a PDF printer was asked for (for the printer dialog),
+// which then holds the paper the PDF printer had.
+TEST_F(QtPrinterPdf, AJobsFileHasThePaperMarginsAndNameSet)
+{
+    struct Caso {
+        PaperSize carta;
+        bool chiestaStampanteQt;
+        double larghezza, altezza; // points: the paper's millimetres or inches
+    };
+    const Caso casi[] = {
+        {PaperSize::A4, false, 595.28, 841.89},  {PaperSize::Letter, false, 612, 792},
+        {PaperSize::A3, false, 841.89, 1190.55}, {PaperSize::A4, true, 595.28, 841.89},
+        {PaperSize::Letter, true, 612, 792},     {PaperSize::A5, true, 419.53, 595.28},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        const QString file = path(QStringLiteral("carta%1.pdf").arg(++n));
+        auto p = QtPrinter::pdf(file);
+        p->setPaperSize(c.carta);
+        if (c.chiestaStampanteQt)
+            EXPECT_EQ(p->qPrinter().outputFormat(), QPrinter::PdfFormat) << n;
+        EXPECT_EQ(p->paperSize(), c.carta) << n;
+        p->setCurrentX(1440); // one inch: 72 points
+        p->setCurrentY(1440);
+        p->print("QUI");
+        p->endDoc();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        static const QRegularExpression titolo(QStringLiteral("^Title:\\s+(.*)$"),
+                                               QRegularExpression::MultilineOption);
+        EXPECT_EQ(titolo.match(out).captured(1), QStringLiteral("Modello 770/2003 Semplificato")) << n;
+        static const QRegularExpression dim(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+        const auto d = dim.match(out);
+        ASSERT_TRUE(d.hasMatch()) << out.toStdString();
+        EXPECT_NEAR(d.captured(1).toDouble(), c.larghezza, 1) << n;
+        EXPECT_NEAR(d.captured(2).toDouble(), c.altezza, 1) << n;
+        QString parole;
+        ASSERT_NO_FATAL_FAILURE(wordBoxes(file, parole));
+        static const QRegularExpression parola(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>QUI<"));
+        const auto m = parola.match(parole);
+        ASSERT_TRUE(m.hasMatch()) << parole.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), 12 + 72, 1.5) << n;
+        EXPECT_NEAR(m.captured(2).toDouble(), 12 + 72, 3) << n;
+    }
+}
+
 // Paper changed between the jobs of a run: the run's file takes it from the
 // next job's first page.
 TEST_F(QtPrinterPdf, PaperChangedBetweenTheJobsOfARun)
