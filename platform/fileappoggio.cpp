@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -74,22 +75,35 @@ std::int64_t FileAppoggio::aggiungi(const char *dati, qsizetype n)
     if (m_fd < 0)
         apri();
     const std::int64_t posizione = m_nelFile + m_inAttesa;
-    if (m_inAttesa + n > kAttesa)
-        versa();
-    // Copied into the room kept for them; a piece as large goes straight on.
-    if (n >= kAttesa) {
-        scriviNelFile(dati, n);
-    } else {
-        std::memcpy(m_attesa.data() + m_inAttesa, dati, size_t(n));
-        m_inAttesa += n;
+    // The room goes to the file only when full, so that every write starts
+    // and ends on a page of the file: a write across a page's edge made the
+    // system take that page twice, and cost nearly twice as much.
+    while (n > 0) {
+        const qsizetype parte = std::min(n, kAttesa - m_inAttesa);
+        std::memcpy(m_attesa.data() + m_inAttesa, dati, size_t(parte));
+        m_inAttesa += parte;
+        dati += parte;
+        n -= parte;
+        if (m_inAttesa == kAttesa)
+            versa();
     }
     return posizione;
 }
 
 void FileAppoggio::leggi(std::int64_t posizione, char *dove, qsizetype n)
 {
-    if (m_inAttesa > 0)
-        versa();
+    if (posizione < 0 || n < 0 || posizione + n > m_nelFile + m_inAttesa) {
+        errno = EIO;
+        errore("lettura");
+    }
+    // The bytes still in the room are taken from there: written now, they
+    // would leave the room's next write across a page.
+    if (posizione + n > m_nelFile) {
+        const std::int64_t daStanza = std::max(posizione, m_nelFile);
+        std::memcpy(dove + (daStanza - posizione), m_attesa.constData() + (daStanza - m_nelFile),
+                    size_t(posizione + n - daStanza));
+        n = qsizetype(daStanza - posizione);
+    }
     qsizetype fatti = 0;
     while (fatti < n) {
         const ssize_t letti = ::pread(m_fd, dove + fatti, size_t(n - fatti), posizione + fatti);

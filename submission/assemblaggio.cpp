@@ -320,11 +320,14 @@ QByteArray rigaFile(const QString &record, const QString &campo, QChar &tipo)
     return *std::move(byte);
 }
 
-// Lines waiting in a writer: about 60 KB, a room that stays in the
-// processor's cache from one write to the file to the next. A room of
-// 500 KB left it each time, and every line then cost its bytes a trip to
-// memory and back before the system copied them.
-constexpr qsizetype kRigheInAttesa = 32;
+// Lines waiting in a writer go to the file 64 KB at a time, the lines cut
+// where the block ends: every write starts and ends on the same edge of
+// the file's pages, which the system then takes whole and once (a write
+// ending inside a page made it take that page twice, and cost more than a
+// third again). A room this size stays in the processor's cache from one
+// write to the next; one of 500 KB left it each time, and every line then
+// cost its bytes a trip to memory and back before the system copied them.
+constexpr qsizetype kBloccoScrittura = qsizetype(1) << 16;
 
 } // namespace
 
@@ -335,25 +338,40 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo)
     return tipo;
 }
 
-ScrittoreRecord::ScrittoreRecord(QFile &f) : m_f(f), m_righeInAttesa(kRigheInAttesa * (kLunghezzaRecord + 2), Qt::Uninitialized)
+ScrittoreRecord::ScrittoreRecord(QFile &f)
+    : m_f(f), m_righeInAttesa(kBloccoScrittura + kLunghezzaRecord + 2, Qt::Uninitialized)
 {
     // Every line is written whole before it goes to the file: the room needs no filling.
 }
 
 char *ScrittoreRecord::spazio()
 {
-    if (m_inAttesa + kLunghezzaRecord + 2 > m_righeInAttesa.size())
-        svuota();
+    // A line fits past anything short of a block.
+    if (m_inAttesa >= kBloccoScrittura)
+        scriviBlocco();
     return m_righeInAttesa.data() + m_inAttesa;
+}
+
+void ScrittoreRecord::scriviPrimi(qsizetype n)
+{
+    errno = 0;
+    if (m_f.write(m_righeInAttesa.constData(), n) != n)
+        throw ErroreFileInvio::daSistema(erroreDi(m_f));
+}
+
+void ScrittoreRecord::scriviBlocco()
+{
+    scriviPrimi(kBloccoScrittura);
+    // What the block cut off is the start of the next.
+    m_inAttesa -= kBloccoScrittura;
+    std::memmove(m_righeInAttesa.data(), m_righeInAttesa.constData() + kBloccoScrittura, size_t(m_inAttesa));
 }
 
 void ScrittoreRecord::svuota()
 {
     if (m_inAttesa == 0)
         return;
-    errno = 0;
-    if (m_f.write(m_righeInAttesa.constData(), m_inAttesa) != m_inAttesa)
-        throw ErroreFileInvio::daSistema(erroreDi(m_f));
+    scriviPrimi(m_inAttesa);
     m_inAttesa = 0;
 }
 
@@ -362,7 +380,7 @@ void ScrittoreRecord::avviaScrittura()
     constexpr std::int64_t kRigheAvvio = 1024;   // about 2 MB
     if (++m_righe % kRigheAvvio != 0)
         return;
-    svuota();
+    // The blocks written so far: the lines waiting go with their block.
     errno = 0;
     if (!m_f.flush())
         throw ErroreFileInvio::daSistema(erroreDi(m_f));

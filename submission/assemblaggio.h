@@ -112,7 +112,7 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 // ASCII goes straight into the lines waiting to be written; any other is
 // made a text and takes scriviRecordFile's way, with its messages. `campo`
 // is asked for only when a record is refused.
-// The lines go to the file a few hundred at a time, in one write: the file
+// The lines go to the file in blocks of 64 KB, each in one write: the file
 // gets its last ones, and record Z, from finisciFileInvio.
 class ScrittoreRecord {
 public:
@@ -133,7 +133,11 @@ public:
 private:
     // Room for one more line at the end of those waiting.
     char *spazio();
-    // Every few megabytes the lines written so far go to the disk in the
+    // The first `n` bytes waiting written to the file.
+    void scriviPrimi(qsizetype n);
+    // The first block of those waiting written, the rest kept.
+    void scriviBlocco();
+    // Every few megabytes the blocks written so far go to the disk in the
     // background, so that the flush closing the file waits for the last
     // ones only.
     void avviaScrittura();

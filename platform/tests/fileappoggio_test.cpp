@@ -50,6 +50,36 @@ TEST(FileAppoggio, OgniPezzoSiRileggeComeEraInQualsiasiOrdine)
     }
 }
 
+// Bytes set aside last wait in memory until a whole block of them can be
+// written: a stretch read from anywhere up to the end, across what is in
+// the file and what waits, reads as set aside; a stretch past the end
+// reads nothing.
+TEST(FileAppoggio, UnTrattoTraFileEAttesaSiRileggeComeEra)
+{
+    std::mt19937 caso(1900);
+    FileAppoggio f;
+    QByteArray tutto;
+    for (int i = 0; i < 600; ++i) {
+        const int n = i % 97 == 0 ? int(caso() % 70000) + 1 : int(caso() % 2500) + 1;
+        QByteArray dati(n, Qt::Uninitialized);
+        for (char &c : dati)
+            c = char(caso());
+        ASSERT_EQ(f.aggiungi(dati.constData(), dati.size()), tutto.size());
+        tutto += dati;
+        // From some way back (or the start) to the end, and a stretch
+        // ending just short of it.
+        const qsizetype indietro = qsizetype(caso() % 40000) + 1;
+        const qsizetype da = std::max<qsizetype>(0, tutto.size() - indietro);
+        for (const qsizetype a : {tutto.size(), std::max(da, tutto.size() - qsizetype(caso() % 50))}) {
+            QByteArray letto(a - da, Qt::Uninitialized);
+            f.leggi(da, letto.data(), letto.size());
+            ASSERT_EQ(letto, tutto.sliced(da, a - da)) << "pezzo " << i << ", byte da " << da << " a " << a;
+        }
+        char uno;
+        EXPECT_THROW(f.leggi(tutto.size(), &uno, 1), std::runtime_error);
+    }
+}
+
 // Emptied, it starts again from the beginning; beyond its end it reads nothing.
 TEST(FileAppoggio, SvuotatoRicominciaEOltreLaFineNonLegge)
 {
