@@ -74,20 +74,27 @@ namespace {
 // file at that name is no longer the one open (removed or replaced).
 class RegistroAperto {
 public:
-    QFile *file(const QString &nome)
+    // The file the log's name (as the environment gives it) leads to now.
+    QFile *file(const QByteArray &nome)
     {
+        // The name as it was last seen: its text and path are not made
+        // again for every line.
+        if (nome != m_nome) {
+            m_file.reset();
+            m_nome = nome;
+            m_percorso = QFile::encodeName(QString::fromLocal8Bit(nome));
+        }
         // Still linked (a number of a removed file can be given to the next
         // one) and still the file the name leads to.
         struct stat suDisco {}, aperto {};
-        const QByteArray percorso = QFile::encodeName(nome);
-        const bool stesso = m_file && nome == m_nome && ::fstat(m_file->handle(), &aperto) == 0 && aperto.st_nlink > 0 &&
-                            ::stat(percorso.constData(), &suDisco) == 0 && suDisco.st_ino == m_inode &&
+        const bool stesso = m_file && ::fstat(m_file->handle(), &aperto) == 0 && aperto.st_nlink > 0 &&
+                            ::stat(m_percorso.constData(), &suDisco) == 0 && suDisco.st_ino == m_inode &&
                             suDisco.st_dev == m_disco;
         if (stesso)
             return m_file.get();
-        m_file = std::make_unique<QFile>(nome);
-        m_nome = nome;
-        if (!m_file->open(QIODevice::Append | QIODevice::Text)) {
+        m_file = std::make_unique<QFile>(QString::fromLocal8Bit(nome));
+        // Unbuffered: each line goes to the file whole, in one write.
+        if (!m_file->open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
             m_file.reset();
             return nullptr;
         }
@@ -101,7 +108,8 @@ public:
 
 private:
     std::unique_ptr<QFile> m_file;
-    QString m_nome;
+    QByteArray m_nome;
+    QByteArray m_percorso;
     ino_t m_inode = 0;
     dev_t m_disco = 0;
 };
@@ -110,21 +118,28 @@ private:
 
 void logEvent(const QString &line)
 {
-    const QString file = unattendedLog();
-    if (file.isEmpty())
+    const QByteArray nome = qgetenv("KV770_REGISTRO");
+    if (nome.isEmpty())
         return;
     static QMutex guardia;
     static RegistroAperto registro;
     {
         const QMutexLocker bloccato(&guardia);
-        if (QFile *f = registro.file(file)) {
-            QString l = line;
-            l.replace(QChar('\r'), QStringLiteral("\\r"));
-            l.replace(QChar('\n'), QStringLiteral("\\n"));
-            f->write((l + '\n').toUtf8());
+        if (QFile *f = registro.file(nome)) {
+            // One line per event: its own line breaks are written as \r, \n.
+            QByteArray riga;
+            if (line.contains(QChar('\r')) || line.contains(QChar('\n'))) {
+                QString l = line;
+                l.replace(QChar('\r'), QStringLiteral("\\r"));
+                l.replace(QChar('\n'), QStringLiteral("\\n"));
+                riga = l.toUtf8();
+            } else {
+                riga = line.toUtf8();
+            }
+            riga += '\n';
             // Whoever reads the log (a test, the benchmarks) sees each line as
             // soon as it is logged.
-            f->flush();
+            f->write(riga);
         }
     }
     // The line is in the file before the run may be held at it (the hold
@@ -171,7 +186,7 @@ void passoDiProva(const QString &passo)
     // the text, once in the process's life, until the file exists.
     static std::atomic<int> viste{0};
     static std::atomic<bool> tenuta{false};
-    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")))
+    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")) || qEnvironmentVariableIsEmpty("KV770_PAUSA"))
         return;
     const QString pausa = qEnvironmentVariable("KV770_PAUSA");
     if (pausa.isEmpty() || unattendedLog().isEmpty())
