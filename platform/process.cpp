@@ -8,6 +8,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <unistd.h>
 
 namespace kv {
@@ -27,6 +35,53 @@ bool startProgram(const QString &programFile, const QStringList &arguments, Wind
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     return p.startDetached();
+}
+
+bool startProgramAtEnd(const QString &programFile, const QStringList &arguments, WindowState state)
+{
+    // What startProgram gives the program: this environment with the window
+    // state, no input, a session of its own and SIGPIPE as by default.
+    const QByteArray programma = QFile::encodeName(programFile);
+    std::vector<QByteArray> argomenti{programma};
+    for (const QString &a : arguments)
+        argomenti.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argomenti)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    static const char kStato[] = "KV770_WINDOW_STATE=";
+    QByteArray stato = kStato + QByteArray::number(int(state));
+    std::vector<char *> envp;
+    for (char **e = environ; e && *e; ++e)
+        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0)
+            envp.push_back(*e);
+    envp.push_back(stato.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t azioni;
+    posix_spawnattr_t attributi;
+    if (posix_spawn_file_actions_init(&azioni) != 0)
+        return false;
+    if (posix_spawnattr_init(&attributi) != 0) {
+        posix_spawn_file_actions_destroy(&azioni);
+        return false;
+    }
+    sigset_t predefiniti;
+    sigemptyset(&predefiniti);
+    sigaddset(&predefiniti, SIGPIPE);
+    int esito = posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (esito == 0)
+        esito = posix_spawnattr_setsigdefault(&attributi, &predefiniti);
+    if (esito == 0)
+        esito = posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
+    pid_t figlio = 0;
+    // A program that cannot be run (missing, not executable) is an error
+    // of the call itself here.
+    if (esito == 0)
+        esito = ::posix_spawnp(&figlio, programma.constData(), &azioni, &attributi, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributi);
+    posix_spawn_file_actions_destroy(&azioni);
+    return esito == 0;
 }
 
 WindowState startedWindowState()

@@ -23,6 +23,14 @@ QString commandLineText(const QStringList &argumentsAfterProgram);
 bool startProgram(const QString &programFile, const QStringList &arguments,
                    WindowState state = WindowState::Normal);
 
+// Starts a program as startProgram does, from a process that ends right
+// after: the program is started straight from this process, without the
+// process startProgram forks (a copy of this one) only to detach it, as
+// this process's end detaches it. A process that went on would keep it as
+// a child until it ended.
+bool startProgramAtEnd(const QString &programFile, const QStringList &arguments,
+                       WindowState state = WindowState::Normal);
+
 // The window state this program was started with.
 WindowState startedWindowState();
 
