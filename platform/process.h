@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kv {
 
@@ -60,9 +60,14 @@ signals:
     void closeRequested();
 
 private:
+    // Closes the socket requests come in by (its file removed): from then
+    // on a request finds no program.
+    void stopListening();
+
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    QSocketNotifier *m_listener = nullptr; // owned; its socket is the instance's
+    QByteArray m_socketFile;
 };
 
 // Asks the running program of that name to bring its window to the front;

@@ -1,16 +1,26 @@
 // A program started by a process at its end gets what startProgram gives
 // one: the arguments, this environment with the window state, no input, a
-// session of its own and SIGPIPE as by default.
+// session of its own and SIGPIPE as by default. A running instance answers
+// the requests of other processes until it is given up.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace kv;
@@ -104,4 +114,61 @@ TEST(ProgrammaAllaFine, UnProgrammaCheNonSiAvviaEFalso)
     f.write("#!/bin/sh\n");
     f.close();
     EXPECT_FALSE(startProgramAtEnd(f.fileName(), {}));
+}
+
+TEST(Istanza, LeRichiesteLaRaggiungonoFinoAlRilascio)
+{
+    int argc = 1;
+    char nomeProgramma[] = "t";
+    char *argv[] = {nomeProgramma};
+    QCoreApplication app(argc, argv);
+    const QString nome = QStringLiteral("KVPROVARICHIESTE");
+    // The socket file of a run that crashed: there, but nobody listens.
+    const QByteArray file = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + instanceKey(nome));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        ASSERT_LT(size_t(file.size()), sizeof a.sun_path);
+        std::memcpy(a.sun_path, file.constData(), size_t(file.size()));
+        ::unlink(file.constData());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(activateProgram(nome));
+    EXPECT_FALSE(askProgramToClose(nome));
+
+    Instance istanza(nome);
+    ASSERT_TRUE(istanza.claim());
+    int attivazioni = 0, chiusure = 0;
+    QObject::connect(&istanza, &Instance::activationRequested, [&] { ++attivazioni; });
+    QObject::connect(&istanza, &Instance::closeRequested, [&] { ++chiusure; });
+    // Asked from another thread: the answers come from this one's events.
+    std::atomic<bool> finito{false};
+    bool esiti[3] = {};
+    std::thread altro([&] {
+        esiti[0] = activateProgram(nome);
+        esiti[1] = askProgramToClose(nome);
+        esiti[2] = activateProgram(nome);
+        finito = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!finito && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    altro.join();
+    EXPECT_TRUE(esiti[0]);
+    EXPECT_TRUE(esiti[1]);
+    EXPECT_TRUE(esiti[2]);
+    EXPECT_EQ(attivazioni, 2);
+    EXPECT_EQ(chiusure, 1);
+    // Each request had its answer at once, not after the client gave up
+    // waiting for it.
+    EXPECT_LT(t.elapsed(), 2500);
+
+    // Given up: nobody answers, and the socket file is gone.
+    istanza.release();
+    EXPECT_FALSE(activateProgram(nome));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(file)));
 }
