@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QStringList>
 
 #include <atomic>
@@ -19,7 +19,7 @@ namespace {
 
 QString hostName()
 {
-    static const QString h = QHostInfo::localHostName();
+    static const QString h = QSysInfo::machineHostName();
     return h.isEmpty() ? QStringLiteral("localhost") : h;
 }
 

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -74,20 +76,30 @@ namespace {
 // file at that name is no longer the one open (removed or replaced).
 class RegistroAperto {
 public:
-    QFile *file(const QString &nome)
+    ~RegistroAperto()
     {
-        // Still linked (a number of a removed file can be given to the next
-        // one) and still the file the name leads to.
-        struct stat suDisco {}, aperto {};
-        const QByteArray percorso = QFile::encodeName(nome);
-        const bool stesso = m_file && nome == m_nome && ::fstat(m_file->handle(), &aperto) == 0 && aperto.st_nlink > 0 &&
-                            ::stat(percorso.constData(), &suDisco) == 0 && suDisco.st_ino == m_inode &&
-                            suDisco.st_dev == m_disco;
-        if (stesso)
+        if (m_avvisi >= 0)
+            ::close(m_avvisi);
+    }
+
+    // The file the log's name (as the environment gives it) leads to now.
+    QFile *file(const QByteArray &nome)
+    {
+        // The name as it was last seen: its text and path are not made
+        // again for every line.
+        if (nome != m_nome) {
+            chiudi();
+            m_nome = nome;
+            m_percorso = QFile::encodeName(QString::fromLocal8Bit(nome));
+        }
+        if (m_file && !forseCambiato())
             return m_file.get();
-        m_file = std::make_unique<QFile>(nome);
-        m_nome = nome;
-        if (!m_file->open(QIODevice::Append | QIODevice::Text)) {
+        if (m_file && ancoraLoStesso())
+            return m_file.get();
+        chiudi();
+        m_file = std::make_unique<QFile>(QString::fromLocal8Bit(nome));
+        // Unbuffered: each line goes to the file whole, in one write.
+        if (!m_file->open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
             m_file.reset();
             return nullptr;
         }
@@ -96,35 +108,105 @@ public:
             m_inode = nuovo.st_ino;
             m_disco = nuovo.st_dev;
         }
+        osserva();
         return m_file.get();
     }
 
 private:
+    // Still linked (a number of a removed file can be given to the next
+    // one) and still the file the name leads to.
+    bool ancoraLoStesso() const
+    {
+        struct stat suDisco {}, aperto {};
+        return ::fstat(m_file->handle(), &aperto) == 0 && aperto.st_nlink > 0 &&
+               ::stat(m_percorso.constData(), &suDisco) == 0 && suDisco.st_ino == m_inode && suDisco.st_dev == m_disco;
+    }
+
+    // False when nothing can have changed: the kernel tells of the file's
+    // links (a removal, a file renamed over it), of its moves and of its
+    // attributes, so a line costs a read that finds nothing, not a walk of
+    // the path. Without that word every line looks at the path.
+    bool forseCambiato()
+    {
+        if (m_osservato < 0)
+            return true;
+        bool toccato = false;
+        alignas(inotify_event) char eventi[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_avvisi, eventi, sizeof eventi);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i + ssize_t(sizeof(inotify_event)) <= n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(eventi + i);
+                // Those of a file watched before are left behind.
+                if (e->wd == m_osservato)
+                    toccato = true;
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return toccato;
+    }
+
+    void osserva()
+    {
+        if (m_avvisi < 0)
+            m_avvisi = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_avvisi < 0)
+            return;
+        const int w = ::inotify_add_watch(m_avvisi, m_percorso.constData(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+        if (w < 0)
+            return;
+        // The name may have been given to another file between the opening
+        // and the watch: then the path is looked at for every line.
+        if (ancoraLoStesso())
+            m_osservato = w;
+        else
+            ::inotify_rm_watch(m_avvisi, w);
+    }
+
+    void chiudi()
+    {
+        if (m_osservato >= 0)
+            ::inotify_rm_watch(m_avvisi, m_osservato);
+        m_osservato = -1;
+        m_file.reset();
+    }
+
     std::unique_ptr<QFile> m_file;
-    QString m_nome;
+    QByteArray m_nome;
+    QByteArray m_percorso;
     ino_t m_inode = 0;
     dev_t m_disco = 0;
+    int m_avvisi = -1;    // the kernel's notices of the file open
+    int m_osservato = -1; // its watch among them, -1 when not watched
 };
 
 } // namespace
 
 void logEvent(const QString &line)
 {
-    const QString file = unattendedLog();
-    if (file.isEmpty())
+    const QByteArray nome = qgetenv("KV770_REGISTRO");
+    if (nome.isEmpty())
         return;
     static QMutex guardia;
     static RegistroAperto registro;
     {
         const QMutexLocker bloccato(&guardia);
-        if (QFile *f = registro.file(file)) {
-            QString l = line;
-            l.replace(QChar('\r'), QStringLiteral("\\r"));
-            l.replace(QChar('\n'), QStringLiteral("\\n"));
-            f->write((l + '\n').toUtf8());
+        if (QFile *f = registro.file(nome)) {
+            // One line per event: its own line breaks are written as \r, \n.
+            QByteArray riga;
+            if (line.contains(QChar('\r')) || line.contains(QChar('\n'))) {
+                QString l = line;
+                l.replace(QChar('\r'), QStringLiteral("\\r"));
+                l.replace(QChar('\n'), QStringLiteral("\\n"));
+                riga = l.toUtf8();
+            } else {
+                riga = line.toUtf8();
+            }
+            riga += '\n';
             // Whoever reads the log (a test, the benchmarks) sees each line as
             // soon as it is logged.
-            f->flush();
+            f->write(riga);
         }
     }
     // The line is in the file before the run may be held at it (the hold
@@ -171,7 +253,7 @@ void passoDiProva(const QString &passo)
     // the text, once in the process's life, until the file exists.
     static std::atomic<int> viste{0};
     static std::atomic<bool> tenuta{false};
-    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")))
+    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")) || qEnvironmentVariableIsEmpty("KV770_PAUSA"))
         return;
     const QString pausa = qEnvironmentVariable("KV770_PAUSA");
     if (pausa.isEmpty() || unattendedLog().isEmpty())

@@ -3,11 +3,24 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kv {
@@ -29,6 +42,53 @@ bool startProgram(const QString &programFile, const QStringList &arguments, Wind
     return p.startDetached();
 }
 
+bool startProgramAtEnd(const QString &programFile, const QStringList &arguments, WindowState state)
+{
+    // What startProgram gives the program: this environment with the window
+    // state, no input, a session of its own and SIGPIPE as by default.
+    const QByteArray programma = QFile::encodeName(programFile);
+    std::vector<QByteArray> argomenti{programma};
+    for (const QString &a : arguments)
+        argomenti.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argomenti)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    static const char kStato[] = "KV770_WINDOW_STATE=";
+    QByteArray stato = kStato + QByteArray::number(int(state));
+    std::vector<char *> envp;
+    for (char **e = environ; e && *e; ++e)
+        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0)
+            envp.push_back(*e);
+    envp.push_back(stato.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t azioni;
+    posix_spawnattr_t attributi;
+    if (posix_spawn_file_actions_init(&azioni) != 0)
+        return false;
+    if (posix_spawnattr_init(&attributi) != 0) {
+        posix_spawn_file_actions_destroy(&azioni);
+        return false;
+    }
+    sigset_t predefiniti;
+    sigemptyset(&predefiniti);
+    sigaddset(&predefiniti, SIGPIPE);
+    int esito = posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (esito == 0)
+        esito = posix_spawnattr_setsigdefault(&attributi, &predefiniti);
+    if (esito == 0)
+        esito = posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
+    pid_t figlio = 0;
+    // A program that cannot be run (missing, not executable) is an error
+    // of the call itself here.
+    if (esito == 0)
+        esito = ::posix_spawnp(&figlio, programma.constData(), &azioni, &attributi, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributi);
+    posix_spawn_file_actions_destroy(&azioni);
+    return esito == 0;
+}
+
 WindowState startedWindowState()
 {
     return qEnvironmentVariableIntValue("KV770_WINDOW_STATE") == 2 ? WindowState::Minimized : WindowState::Normal;
@@ -48,12 +108,53 @@ QString instanceKey(const QString &programName)
     return QStringLiteral("kv770-%1-%2-%3").arg(user, QString::fromLatin1(scope), programName.toUpper());
 }
 
+namespace {
+
+// A program's requests come by a local stream socket, a file named by the
+// key in the temporary folder. Plain sockets watched by QtCore's notifiers:
+// Qt's network module, and the eight libraries it loads, cost every
+// program's start more than all it did here.
+QByteArray socketFile(const QString &key)
+{
+    return QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + key);
+}
+
+bool socketAddress(const QByteArray &file, sockaddr_un &address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (file.isEmpty() || size_t(file.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, file.constData(), size_t(file.size()));
+    return true;
+}
+
+// A socket watched by the event loop, closed with the watcher.
+class WatchedSocket : public QSocketNotifier {
+public:
+    WatchedSocket(int fd, QObject *parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent), m_fd(fd) {}
+    ~WatchedSocket() override { close(); }
+    int fd() const { return m_fd; }
+    void close()
+    {
+        if (m_fd < 0)
+            return;
+        setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
 Instance::Instance(const QString &programName, QObject *parent) : QObject(parent), m_name(programName) {}
 
 Instance::~Instance()
 {
-    if (m_server)
-        m_server->close();
+    stopListening();
 }
 
 bool Instance::claim()
@@ -65,35 +166,70 @@ bool Instance::claim()
         m_lock.reset();
         return false;
     }
-    m_server = new QLocalServer(this);
-    QLocalServer::removeServer(key); // a leftover of a crashed run; the lock is ours
-    m_server->listen(key);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *s = m_server->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                const QByteArray request = s->readAll();
-                if (request.startsWith("ACTIVATE")) {
-                    s->write("OK\n");
-                    s->flush();
-                    emit activationRequested();
-                } else if (request.startsWith("CLOSE")) {
-                    s->write("OK\n");
-                    s->flush();
-                    emit closeRequested();
+    // The instance is ours even when no request can reach it.
+    const QByteArray file = socketFile(key);
+    sockaddr_un address;
+    if (!socketAddress(file, address))
+        return true;
+    ::unlink(file.constData()); // a leftover of a crashed run; the lock is ours
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return true;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 50) != 0) {
+        ::close(fd);
+        return true;
+    }
+    m_socketFile = file;
+    auto *listener = new WatchedSocket(fd, this);
+    m_listener = listener;
+    connect(listener, &QSocketNotifier::activated, this, [this, listener] {
+        for (;;) {
+            const int c = ::accept4(listener->fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            auto *connection = new WatchedSocket(c, this);
+            connect(connection, &QSocketNotifier::activated, this, [this, connection] {
+                char request[256];
+                const ssize_t n = ::recv(connection->fd(), request, sizeof request, 0);
+                if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                    return;
+                if (n <= 0) {
+                    // The other end is done (or gone).
+                    connection->close();
+                    connection->deleteLater();
+                    return;
                 }
+                const QByteArrayView r(request, n);
+                const bool activate = r.startsWith("ACTIVATE"), toClose = r.startsWith("CLOSE");
+                if (activate || toClose)
+                    ::send(connection->fd(), "OK\n", 3, MSG_NOSIGNAL);
+                if (activate)
+                    emit activationRequested();
+                else if (toClose)
+                    emit closeRequested();
             });
         }
     });
     return true;
 }
 
-void Instance::release()
+void Instance::stopListening()
 {
     // Closed, not deleted: the request being handled may be one of its
     // connections.
-    if (m_server)
-        m_server->close();
+    if (m_listener) {
+        static_cast<WatchedSocket *>(m_listener)->close();
+        ::unlink(m_socketFile.constData());
+        m_listener = nullptr;
+    }
+}
+
+void Instance::release()
+{
+    stopListening();
     if (m_lock) {
         m_lock->unlock();
         m_lock.reset();
@@ -102,21 +238,71 @@ void Instance::release()
 
 namespace {
 
+// Waits up to `ms` for the socket to be ready for `events`.
+bool ready(int fd, short events, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int left = int(std::max<qint64>(0, ms - t.elapsed()));
+        const int n = ::poll(&p, 1, left);
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Sends the request on a connected socket; false when it is not taken.
+bool send(int fd, const QByteArray &what)
+{
+    qsizetype sent = 0;
+    while (sent < what.size()) {
+        if (!ready(fd, POLLOUT, 2000))
+            return false;
+        const ssize_t n = ::send(fd, what.constData() + sent, size_t(what.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 bool request(const QString &programName, const QByteArray &what)
 {
-    QLocalSocket s;
-    s.connectToServer(instanceKey(programName));
-    if (!s.waitForConnected(5000))
+    sockaddr_un address;
+    if (!socketAddress(socketFile(instanceKey(programName)), address))
         return false;
-    s.write(what);
-    s.flush();
-    s.waitForBytesWritten(2000);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // A program whose queue of connections is full is tried again for a
+    // while; no program at that name (no file, nobody listening) is an
+    // answer at once.
+    QElapsedTimer t;
+    t.start();
+    bool connected = true;
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || t.elapsed() >= 5000) {
+            connected = false;
+            break;
+        }
+        ::poll(nullptr, 0, 10);
+    }
     // A program that accepted the connection is running, however busy it
     // is: it handles the request once it gets back to its events. Its answer
     // is waited for a while, but a late answer is no sign that it is gone,
     // and starting it again would only start an instance that ends at once.
-    s.waitForReadyRead(3000);
-    return true;
+    if (connected && send(fd, what) && ready(fd, POLLIN, 3000)) {
+        char answer[16];
+        (void)::recv(fd, answer, sizeof answer, 0);
+    }
+    ::close(fd);
+    return connected;
 }
 
 } // namespace

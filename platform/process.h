@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kv {
 
@@ -22,6 +22,14 @@ QString commandLineText(const QStringList &argumentsAfterProgram);
 // KV770_WINDOW_STATE.
 bool startProgram(const QString &programFile, const QStringList &arguments,
                    WindowState state = WindowState::Normal);
+
+// Starts a program as startProgram does, from a process that ends right
+// after: the program is started straight from this process, without the
+// process startProgram forks (a copy of this one) only to detach it, as
+// this process's end detaches it. A process that went on would keep it as
+// a child until it ended.
+bool startProgramAtEnd(const QString &programFile, const QStringList &arguments,
+                       WindowState state = WindowState::Normal);
 
 // The window state this program was started with.
 WindowState startedWindowState();
@@ -52,9 +60,14 @@ signals:
     void closeRequested();
 
 private:
+    // Closes the socket requests come in by (its file removed): from then
+    // on a request finds no program.
+    void stopListening();
+
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    QSocketNotifier *m_listener = nullptr; // owned; its socket is the instance's
+    QByteArray m_socketFile;
 };
 
 // Asks the running program of that name to bring its window to the front;

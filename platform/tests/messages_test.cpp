@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace kv;
@@ -200,6 +202,49 @@ TEST(Registro, EachLineReachesTheFileNamedNow)
     logEvent(QStringLiteral("CINQUE"));
     EXPECT_EQ(righeDi(secondo), QStringList{QStringLiteral("CINQUE")});
     EXPECT_EQ(righeDi(primo).size(), 2);
+    if (prima.isNull())
+        qunsetenv("KV770_REGISTRO");
+    else
+        qputenv("KV770_REGISTRO", prima);
+}
+
+// However the file at the log's name is taken away or touched between two
+// lines, the second goes to the file the name leads to then.
+TEST(Registro, LaRigaSeguenteVaAlFileCheIlNomeIndicaAllora)
+{
+    struct Caso {
+        const char *nome;
+        std::function<bool(const QByteArray &registro, const QByteArray &altro)> azione;
+        QStringList nelRegistro, nellAltro;
+    };
+    const QString P = QStringLiteral("PRIMA"), D = QStringLiteral("DOPO"), A = QStringLiteral("ALTRO");
+    const std::vector<Caso> casi = {
+        {"rimosso", [](const QByteArray &r, const QByteArray &) { return ::unlink(r.constData()) == 0; }, {D}, {}},
+        {"un altro file rinominato al suo posto",
+         [](const QByteArray &r, const QByteArray &a) {
+             QFile f(QFile::decodeName(a));
+             return f.open(QIODevice::WriteOnly) && f.write("ALTRO\n") == 6 && (f.close(), ::rename(a.constData(), r.constData()) == 0);
+         },
+         {A, D}, {}},
+        {"spostato altrove", [](const QByteArray &r, const QByteArray &a) { return ::rename(r.constData(), a.constData()) == 0; },
+         {D}, {P}},
+        {"rimosso dopo un secondo nome",
+         [](const QByteArray &r, const QByteArray &a) { return ::link(r.constData(), a.constData()) == 0 && ::unlink(r.constData()) == 0; },
+         {D}, {P}},
+        {"permessi cambiati", [](const QByteArray &r, const QByteArray &) { return ::chmod(r.constData(), 0600) == 0; }, {P, D}, {}},
+    };
+    const QByteArray prima = qgetenv("KV770_REGISTRO");
+    for (const Caso &c : casi) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString registro = dir.filePath(QStringLiteral("registro.txt")), altro = dir.filePath(QStringLiteral("altro.txt"));
+        qputenv("KV770_REGISTRO", QFile::encodeName(registro));
+        logEvent(P);
+        ASSERT_TRUE(c.azione(QFile::encodeName(registro), QFile::encodeName(altro))) << c.nome;
+        logEvent(D);
+        EXPECT_EQ(righeDi(registro), c.nelRegistro) << c.nome;
+        EXPECT_EQ(righeDi(altro), c.nellAltro) << c.nome;
+    }
     if (prima.isNull())
         qunsetenv("KV770_REGISTRO");
     else

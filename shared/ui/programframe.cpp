@@ -162,19 +162,21 @@ void impostaAspetto()
 
 namespace {
 
-// The menu brought back; false when it could not be started.
+// The menu brought back by a program at its end; false when it could not
+// be started.
 bool menuRiportato(const Percorsi &p)
 {
     if (activateProgram(QStringLiteral("KVPORTA")))
         return true;
-    return startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
+    return startProgramAtEnd(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
 }
 
 } // namespace
 
 void ritornaAlMenu(const Percorsi &p)
 {
-    menuRiportato(p);
+    if (!activateProgram(QStringLiteral("KVPORTA")))
+        startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
 }
 
 int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,

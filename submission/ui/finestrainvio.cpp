@@ -516,7 +516,7 @@ void FinestraInvio::mostra(Etichetta e, const QString &testo)
 {
     QLabel *l = e == Dichiarazione ? Label10[0] : e == Nome ? Label10[1] : e == Fase ? Label7 : Label11;
     l->setText(testo);
-    logEvent(QStringLiteral("AVANZAMENTO|%1|%2").arg(int(e)).arg(testo));
+    logEvent(QStringLiteral("AVANZAMENTO|") + QString::number(int(e)) + QLatin1Char('|') + testo);
     // A repaint costs about as much as encoding a small declaration's
     // section: while the declarations are encoded the labels are repainted
     // at most every 100 ms (the texts set meanwhile are painted together);

@@ -1,0 +1,174 @@
+// A program started by a process at its end gets what startProgram gives
+// one: the arguments, this environment with the window state, no input, a
+// session of its own and SIGPIPE as by default. A running instance answers
+// the requests of other processes until it is given up.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace kv;
+
+namespace {
+
+// The lines the started shell wrote, once the file has its name.
+QStringList righeScritte(const QString &file)
+{
+    for (int i = 0; i < 500 && !QFile::exists(file); ++i)
+        QThread::msleep(20);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(ProgrammaAllaFine, RiceveCioCheRiceveUnProgrammaAvviato)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Caso {
+        WindowState stato;
+        const char *ereditato; // KV770_WINDOW_STATE of this process, nullptr: none
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {WindowState::Normal, nullptr, "1"},
+        {WindowState::Minimized, nullptr, "2"},
+        {WindowState::Normal, "2", "1"},
+        {WindowState::Minimized, "1", "2"},
+    };
+    const QByteArray prima = qgetenv("KV770_WINDOW_STATE");
+    // Ignored here, as by default in the program started.
+    const auto gestore = std::signal(SIGPIPE, SIG_IGN);
+    const QString argomento = QStringLiteral("due parole à");
+    // An input of this process's own, that the program started must not get.
+    const QString ingresso = dir.filePath(QStringLiteral("ingresso.txt"));
+    {
+        QFile f(ingresso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const int ingressoPrima = ::dup(STDIN_FILENO);
+    const int aperto = ::open(QFile::encodeName(ingresso).constData(), O_RDONLY);
+    ASSERT_GE(aperto, 0);
+    ASSERT_EQ(::dup2(aperto, STDIN_FILENO), STDIN_FILENO);
+    ::close(aperto);
+    int n = 0;
+    for (const Caso &c : casi) {
+        const QString file = dir.filePath(QStringLiteral("uscita%1.txt").arg(++n));
+        if (c.ereditato)
+            qputenv("KV770_WINDOW_STATE", c.ereditato);
+        else
+            qunsetenv("KV770_WINDOW_STATE");
+        const QString script = QStringLiteral(
+            "exec > \"$0.tmp\"; echo \"stato=$(tr '\\0' '\\n' < /proc/$$/environ | sed -n 's/^KV770_WINDOW_STATE=//p' | paste -sd,)\"; echo \"arg=$1\"; echo \"argomenti=$#\"; "
+            "echo \"ingresso=$(readlink /proc/self/fd/0)\"; echo \"sessione=$(cut -d' ' -f6 /proc/self/stat)\"; "
+            "grep '^SigIgn:' /proc/self/status; mv \"$0.tmp\" \"$0\"");
+        ASSERT_TRUE(startProgramAtEnd(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, file, argomento}, c.stato));
+        const QStringList righe = righeScritte(file);
+        ASSERT_EQ(righe.size(), 6) << c.atteso;
+        EXPECT_EQ(righe[0], QStringLiteral("stato=") + QLatin1String(c.atteso));
+        EXPECT_EQ(righe[1], QStringLiteral("arg=") + argomento);
+        EXPECT_EQ(righe[2], QStringLiteral("argomenti=1"));
+        EXPECT_EQ(righe[3], QStringLiteral("ingresso=/dev/null"));
+        ASSERT_TRUE(righe[4].startsWith(QStringLiteral("sessione=")));
+        EXPECT_NE(righe[4].mid(9).toLongLong(), qlonglong(::getsid(0)));
+        // SIGPIPE is signal 13: bit 12 of the ignored signals' mask.
+        ASSERT_TRUE(righe[5].startsWith(QStringLiteral("SigIgn:")));
+        EXPECT_EQ(righe[5].mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u);
+    }
+    std::signal(SIGPIPE, gestore);
+    ::dup2(ingressoPrima, STDIN_FILENO);
+    ::close(ingressoPrima);
+    if (prima.isNull())
+        qunsetenv("KV770_WINDOW_STATE");
+    else
+        qputenv("KV770_WINDOW_STATE", prima);
+}
+
+TEST(ProgrammaAllaFine, UnProgrammaCheNonSiAvviaEFalso)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(startProgramAtEnd(dir.filePath(QStringLiteral("KVPORTA")), {}));
+    // Present but not executable.
+    QFile f(dir.filePath(QStringLiteral("KVPORTA")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    EXPECT_FALSE(startProgramAtEnd(f.fileName(), {}));
+}
+
+TEST(Istanza, LeRichiesteLaRaggiungonoFinoAlRilascio)
+{
+    int argc = 1;
+    char nomeProgramma[] = "t";
+    char *argv[] = {nomeProgramma};
+    QCoreApplication app(argc, argv);
+    const QString nome = QStringLiteral("KVPROVARICHIESTE");
+    // The socket file of a run that crashed: there, but nobody listens.
+    const QByteArray file = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + instanceKey(nome));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        ASSERT_LT(size_t(file.size()), sizeof a.sun_path);
+        std::memcpy(a.sun_path, file.constData(), size_t(file.size()));
+        ::unlink(file.constData());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(activateProgram(nome));
+    EXPECT_FALSE(askProgramToClose(nome));
+
+    Instance istanza(nome);
+    ASSERT_TRUE(istanza.claim());
+    int attivazioni = 0, chiusure = 0;
+    QObject::connect(&istanza, &Instance::activationRequested, [&] { ++attivazioni; });
+    QObject::connect(&istanza, &Instance::closeRequested, [&] { ++chiusure; });
+    // Asked from another thread: the answers come from this one's events.
+    std::atomic<bool> finito{false};
+    bool esiti[3] = {};
+    std::thread altro([&] {
+        esiti[0] = activateProgram(nome);
+        esiti[1] = askProgramToClose(nome);
+        esiti[2] = activateProgram(nome);
+        finito = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!finito && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    altro.join();
+    EXPECT_TRUE(esiti[0]);
+    EXPECT_TRUE(esiti[1]);
+    EXPECT_TRUE(esiti[2]);
+    EXPECT_EQ(attivazioni, 2);
+    EXPECT_EQ(chiusure, 1);
+    // Each request had its answer at once, not after the client gave up
+    // waiting for it.
+    EXPECT_LT(t.elapsed(), 2500);
+
+    // Given up: nobody answers, and the socket file is gone.
+    istanza.release();
+    EXPECT_FALSE(activateProgram(nome));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(file)));
+}
