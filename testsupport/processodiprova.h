@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "shared/archivio.h"
 #include "testsupport/archiviodiprova.h"
+#include "testsupport/righedifile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,13 +203,7 @@ public:
     }
 
     // The lines of the last run's log.
-    QStringList registro() const
-    {
-        QFile f(fileRegistro());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList registro() const { return righeDelFile(fileRegistro()); }
     // True when a line of the log begins with the text.
     bool contiene(const QString &inizio) const { return quante(inizio) > 0; }
     int quante(const QString &inizio) const

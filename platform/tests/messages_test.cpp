@@ -2,6 +2,7 @@
 // and the refusal of a message shown inside an open archive transaction.
 #include "platform/archive.h"
 #include "platform/messages.h"
+#include "testsupport/righedifile.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -165,10 +166,7 @@ namespace {
 
 QStringList righeDi(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return test::righeDelFile(file);
 }
 
 } // namespace

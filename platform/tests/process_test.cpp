@@ -3,6 +3,7 @@
 // session of its own and SIGPIPE as by default. A running instance answers
 // the requests of other processes until it is given up.
 #include "platform/process.h"
+#include "testsupport/righedifile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ QStringList righeScritte(const QString &file)
 {
     for (int i = 0; i < 500 && !QFile::exists(file); ++i)
         QThread::msleep(20);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return test::righeDelFile(file);
 }
 
 } // namespace
