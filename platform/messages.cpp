@@ -63,9 +63,20 @@ QStringList ScriptedMessages::texts() const
     return out;
 }
 
+namespace {
+
+// The unattended log's name as the environment holds it: a line logged
+// compares these bytes with the last ones, not a text made from them.
+QByteArray nomeRegistro()
+{
+    return qgetenv("KV770_REGISTRO");
+}
+
+} // namespace
+
 QString unattendedLog()
 {
-    return qEnvironmentVariable("KV770_REGISTRO");
+    return QString::fromLocal8Bit(nomeRegistro());
 }
 
 namespace {
@@ -185,7 +196,7 @@ private:
 
 void logEvent(const QString &line)
 {
-    const QByteArray nome = qgetenv("KV770_REGISTRO");
+    const QByteArray nome = nomeRegistro();
     if (nome.isEmpty())
         return;
     static QMutex guardia;
@@ -253,11 +264,10 @@ void passoDiProva(const QString &passo)
     // the text, once in the process's life, until the file exists.
     static std::atomic<int> viste{0};
     static std::atomic<bool> tenuta{false};
-    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")) || qEnvironmentVariableIsEmpty("KV770_PAUSA"))
+    if (tenuta || passo.startsWith(QLatin1String("PAUSA|")) || qEnvironmentVariableIsEmpty("KV770_PAUSA") ||
+        nomeRegistro().isEmpty())
         return;
     const QString pausa = qEnvironmentVariable("KV770_PAUSA");
-    if (pausa.isEmpty() || unattendedLog().isEmpty())
-        return;
     QStringList c = pausa.split(QLatin1Char('|'));
     int volta = 1;
     bool numero = false;

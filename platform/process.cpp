@@ -4,16 +4,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <QFile>
-
-#include <cstring>
-#include <vector>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -129,23 +127,21 @@ bool socketAddress(const QByteArray &file, sockaddr_un &address)
     return true;
 }
 
+// A watched socket closed: its notifier stops and no longer holds it.
+void closeSocket(QSocketNotifier *n)
+{
+    if (!n->isValid())
+        return;
+    const int fd = int(n->socket());
+    n->setSocket(-1);
+    ::close(fd);
+}
+
 // A socket watched by the event loop, closed with the watcher.
 class WatchedSocket : public QSocketNotifier {
 public:
-    WatchedSocket(int fd, QObject *parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent), m_fd(fd) {}
-    ~WatchedSocket() override { close(); }
-    int fd() const { return m_fd; }
-    void close()
-    {
-        if (m_fd < 0)
-            return;
-        setEnabled(false);
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
+    WatchedSocket(int fd, QObject *parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent) {}
+    ~WatchedSocket() override { closeSocket(this); }
 };
 
 } // namespace
@@ -184,7 +180,7 @@ bool Instance::claim()
     m_listener = listener;
     connect(listener, &QSocketNotifier::activated, this, [this, listener] {
         for (;;) {
-            const int c = ::accept4(listener->fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            const int c = ::accept4(int(listener->socket()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (c < 0) {
                 if (errno == EINTR)
                     continue;
@@ -193,19 +189,19 @@ bool Instance::claim()
             auto *connection = new WatchedSocket(c, this);
             connect(connection, &QSocketNotifier::activated, this, [this, connection] {
                 char request[256];
-                const ssize_t n = ::recv(connection->fd(), request, sizeof request, 0);
+                const ssize_t n = ::recv(int(connection->socket()), request, sizeof request, 0);
                 if (n < 0 && (errno == EAGAIN || errno == EINTR))
                     return;
                 if (n <= 0) {
                     // The other end is done (or gone).
-                    connection->close();
+                    closeSocket(connection);
                     connection->deleteLater();
                     return;
                 }
                 const QByteArrayView r(request, n);
                 const bool activate = r.startsWith("ACTIVATE"), toClose = r.startsWith("CLOSE");
                 if (activate || toClose)
-                    ::send(connection->fd(), "OK\n", 3, MSG_NOSIGNAL);
+                    ::send(int(connection->socket()), "OK\n", 3, MSG_NOSIGNAL);
                 if (activate)
                     emit activationRequested();
                 else if (toClose)
@@ -221,7 +217,7 @@ void Instance::stopListening()
     // Closed, not deleted: the request being handled may be one of its
     // connections.
     if (m_listener) {
-        static_cast<WatchedSocket *>(m_listener)->close();
+        closeSocket(m_listener);
         ::unlink(m_socketFile.constData());
         m_listener = nullptr;
     }

@@ -173,12 +173,6 @@ bool menuRiportato(const Percorsi &p)
 
 } // namespace
 
-void ritornaAlMenu(const Percorsi &p)
-{
-    if (!activateProgram(QStringLiteral("KVPORTA")))
-        startProgram(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
-}
-
 int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,
                     const PrimaDellArchivio &prima)
 {

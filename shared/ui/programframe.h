@@ -192,8 +192,4 @@ void impostaAspetto();
 // its start. Without the file Qt speaks English and nothing is said: false.
 bool installaTraduzioneQt();
 
-// Brings the menu back at a program's end: activates the running KVPORTA or
-// starts it from the program folder without a command line.
-void ritornaAlMenu(const Percorsi &p);
-
 } // namespace kv
