@@ -593,6 +593,8 @@ void QtPrinter::openPainter()
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setPen(Qt::black);
     m_painter = std::move(painter);
+    m_glyphTables.clear();
+    m_painterTable = -1;
 }
 
 void QtPrinter::beginJob()
@@ -748,9 +750,31 @@ bool latinText(const QString &text)
 
 } // namespace
 
+QtPrinter::GlyphTable &QtPrinter::painterFont(const QFont &font)
+{
+    auto same = [&](const GlyphTable &t) { return t.font == font && t.font.resolveMask() == font.resolveMask(); };
+    if (m_painterTable >= 0 && same(*m_glyphTables[size_t(m_painterTable)]))
+        return *m_glyphTables[size_t(m_painterTable)];
+    m_painter->setFont(font);
+    for (size_t i = 0; i < m_glyphTables.size(); ++i) {
+        if (same(*m_glyphTables[i])) {
+            m_painterTable = int(i);
+            return *m_glyphTables[i];
+        }
+    }
+    if (m_glyphTables.size() >= 16) // a long life in ever new fonts
+        m_glyphTables.clear();
+    auto t = std::make_unique<GlyphTable>();
+    t->font = font;
+    t->raw = QRawFont::fromFont(m_painter->font());
+    m_glyphTables.push_back(std::move(t));
+    m_painterTable = int(m_glyphTables.size()) - 1;
+    return *m_glyphTables.back();
+}
+
 void QtPrinter::drawOnPage(const QPointF &at, const QString &text, const QFont &font, bool fixedPitch)
 {
-    m_painter->setFont(font);
+    GlyphTable &t = painterFont(font);
     // Latin text in a font of fixed pitch that has every glyph of it is
     // drawn as those glyphs, each after the advances of those before: what
     // Qt's shaping comes to for such text without kerning (the same bytes
@@ -758,21 +782,40 @@ void QtPrinter::drawOnPage(const QPointF &at, const QString &text, const QFont &
     // varying pitch may join letters ("fi") where shaping is asked: it is
     // shaped, as is anything else.
     // The glyphs are those of the font as the painter holds it, made for
-    // its device (a run's file keeps the resolution it opened with).
+    // its device (a run's file keeps the resolution it opened with). A
+    // character's glyph and advance do not depend on its neighbours here
+    // (no kerning, nothing joined), so each is looked up once.
     if (fixedPitch && latinText(text)) {
-        const QRawFont raw = QRawFont::fromFont(m_painter->font());
-        const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
-        if (glyphs.size() == text.size() && !glyphs.contains(0u)) {
-            const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
-            QList<QPointF> positions;
-            positions.reserve(glyphs.size());
-            QPointF x;
-            for (const QPointF &a : advances) {
-                positions.append(x);
-                x += a;
+        const qsizetype n = text.size();
+        QList<quint32> glyphs(n);
+        QList<QPointF> positions(n);
+        quint32 *glyph = glyphs.data();
+        QPointF *position = positions.data();
+        const QChar *c = text.constData();
+        QPointF x;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const uchar k = uchar(c[i].unicode());
+            if (t.state[k] == 0) {
+                quint32 g = 0;
+                int found = 1;
+                if (t.raw.isValid() && t.raw.glyphIndexesForChars(&c[i], 1, &g, &found) && found == 1 && g != 0) {
+                    t.raw.advancesForGlyphIndexes(&g, &t.advance[k], 1, QRawFont::SeparateAdvances);
+                    t.glyph[k] = g;
+                    t.state[k] = 1;
+                } else {
+                    t.state[k] = 2;
+                }
             }
+            if (t.state[k] != 1)
+                break;
+            glyph[i] = t.glyph[k];
+            position[i] = x;
+            x += t.advance[k];
+        }
+        if (i == n) {
             QGlyphRun run;
-            run.setRawFont(raw);
+            run.setRawFont(t.raw);
             run.setGlyphIndexes(glyphs);
             run.setPositions(positions);
             m_painter->drawGlyphRun(at, run);

@@ -13,8 +13,10 @@
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,6 +140,20 @@ private:
     void drawOnPage(const QRectF &rect, const QImage &picture);
     // Draws a text on the open page in `font`, of fixed pitch or not.
     void drawOnPage(const QPointF &at, const QString &text, const QFont &font, bool fixedPitch);
+    // The glyphs of a font of fixed pitch as the open painter holds it, for
+    // the Latin-1 characters, each with its advance: looked up once for each
+    // character and font a painter draws, not again on every line (a long
+    // listing draws thousands of lines in two fonts).
+    struct GlyphTable {
+        QFont font;   // the font drawn in, as given to the painter
+        QRawFont raw; // the painter's font, made for its device
+        std::array<quint32, 256> glyph{};
+        std::array<QPointF, 256> advance{};
+        std::array<quint8, 256> state{}; // 0 not looked up, 1 a glyph, 2 none
+    };
+    // Sets `font` on the painter, unless it holds it already, and returns
+    // its table.
+    GlyphTable &painterFont(const QFont &font);
     // The form a picture is handed to the painter in (see the definition).
     const QImage &onPaper(const QImage &picture);
     explicit QtPrinter(std::unique_ptr<QPrinter> printer, const QString &pdfPath);
@@ -198,6 +214,11 @@ private:
     // onPaper()'s masks, by the picture's cache key: made once, so that
     // every page drawing a form shares one copy of it in the file.
     std::vector<std::pair<qint64, QImage>> m_masks;
+    // painterFont()'s tables, of the open painter only (a new one may be
+    // made for another resolution), and which of them is the font the
+    // painter holds (-1: none yet).
+    std::vector<std::unique_ptr<GlyphTable>> m_glyphTables;
+    int m_painterTable = -1;
     QString m_pdfPath; // empty for a system printer
     QString m_jobFile; // the hidden name of the open job's PDF file; empty when unnamed
     int m_jobFd = -1;  // its descriptor

@@ -865,3 +865,42 @@ TEST_F(QtPrinterPdf, EachTextIsMeasuredAndDrawnInTheFontSetForIt)
         EXPECT_NEAR(disegnate[testo].second, larghezza, larghezza * 0.03) << testo.toStdString();
     }
 }
+
+// Jobs one after another in the same font, each at a resolution of its own:
+// every file draws the text at its size in points whatever the resolution
+// of the jobs before it. Courier New is 0.6 of its size wide a character,
+// 6 points at 10, plain or bold (the size taken to whole device units: at
+// 300 dpi 42 of them, 10.08 points).
+TEST_F(QtPrinterPdf, EachJobDrawsTheSameFontAtItsOwnResolution)
+{
+    const QString file = path("risoluzioni.pdf");
+    auto p = QtPrinter::pdf(file);
+    p->setFontName(QStringLiteral("Courier New"));
+    p->setFontSize(10);
+    const std::vector<int> risoluzioni = {1200, 300, 600, 1200, 72};
+    QStringList parole;
+    for (size_t i = 0; i < risoluzioni.size(); ++i) {
+        p->qPrinter().setResolution(risoluzioni[i]);
+        p->setFontBold(i % 2 == 1);
+        parole << QStringLiteral("RIGA%1DI%2").arg(i).arg(risoluzioni[i]);
+        p->print(parole.last());
+        p->setFontBold(!p->fontBold());
+        p->print(parole.last() + QStringLiteral("BIS"));
+        p->endDoc();
+    }
+    ASSERT_EQ(p->writtenFiles().size(), qsizetype(risoluzioni.size()));
+    static const QRegularExpression parola(QStringLiteral("xMin=\"([\\d.]+)\"[^>]*xMax=\"([\\d.]+)\"[^>]*>([^<]+)<"));
+    for (size_t i = 0; i < risoluzioni.size(); ++i) {
+        QString out;
+        ASSERT_NO_FATAL_FAILURE(wordBoxes(p->writtenFiles()[qsizetype(i)], out));
+        std::map<QString, double> larghezze;
+        for (auto it = parola.globalMatch(out); it.hasNext();) {
+            const auto m = it.next();
+            larghezze[m.captured(3)] = m.captured(2).toDouble() - m.captured(1).toDouble();
+        }
+        for (const QString &testo : {parole[qsizetype(i)], parole[qsizetype(i)] + QStringLiteral("BIS")}) {
+            ASSERT_TRUE(larghezze.count(testo)) << risoluzioni[i] << "\n" << out.toStdString();
+            EXPECT_NEAR(larghezze[testo], 6.0 * testo.size(), 6.0 * testo.size() * 0.02) << testo.toStdString();
+        }
+    }
+}
