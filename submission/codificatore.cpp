@@ -870,6 +870,14 @@ inline bool codiceBreve(const QString &quadro, std::int64_t rigo, const QString 
     return true;
 }
 
+// The two digits of every number below 100.
+constexpr auto kCoppie = [] {
+    std::array<std::array<char16_t, 2>, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[size_t(i)] = {char16_t('0' + i / 10), char16_t('0' + i % 10)};
+    return t;
+}();
+
 } // namespace
 
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
@@ -1541,10 +1549,20 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     std::fill_n(campo, kLunghezzaValore, u' ');
     std::uint64_t resto = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita);
     qsizetype n = 0;
-    do {
-        campo[kLunghezzaValore - 1 - n++] = char16_t(u'0' + resto % 10);
-        resto /= 10;
-    } while (resto != 0);
+    // Two digits a division, the last one or two apart.
+    for (; resto >= 100; resto /= 100, n += 2) {
+        const std::array<char16_t, 2> &coppia = kCoppie[size_t(resto % 100)];
+        campo[kLunghezzaValore - 1 - n] = coppia[1];
+        campo[kLunghezzaValore - 2 - n] = coppia[0];
+    }
+    if (resto >= 10) {
+        const std::array<char16_t, 2> &coppia = kCoppie[size_t(resto)];
+        campo[kLunghezzaValore - 1 - n] = coppia[1];
+        campo[kLunghezzaValore - 2 - n] = coppia[0];
+        n += 2;
+    } else {
+        campo[kLunghezzaValore - 1 - n++] = char16_t(u'0' + resto);
+    }
     if (unita < 0)
         campo[kLunghezzaValore - 1 - n++] = u'-';
     const QStringView cifre(campo + (kLunghezzaValore - n), n);
