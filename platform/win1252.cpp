@@ -5,6 +5,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Bytes 32 at a time where the processor has the instructions, chosen when
+// the program runs unless the build asks for them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KV_AVX2_A_RICHIESTA
+#include <immintrin.h>
+#endif
 
 namespace kv {
 
@@ -30,6 +36,85 @@ bool primoDiCoppiaUtf8(QByteArrayView r, qsizetype i)
         return false;
     const auto n = static_cast<unsigned char>(r[i + 1]);
     return n >= 0x80 && n <= 0xBF;
+}
+
+#if defined(__SSE2__)
+// Whether the n bytes (32 or more) are all printable ASCII, told by their
+// lowest and highest byte: both from 32 to 126, every byte between them is.
+// A few operations for every 64 bytes and no test until the end; the last
+// bytes read again where the length is no multiple of the step.
+bool soloAsciiStampabileSse2(const unsigned char *p, qsizetype n)
+{
+    const auto carica = [p](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)); };
+    __m128i basso = _mm_set1_epi8(char(0xFF)), alto = _mm_setzero_si128();
+    qsizetype i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = carica(i), b = carica(i + 16), c = carica(i + 32), d = carica(i + 48);
+        basso = _mm_min_epu8(basso, _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)));
+        alto = _mm_max_epu8(alto, _mm_max_epu8(_mm_max_epu8(a, b), _mm_max_epu8(c, d)));
+    }
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = carica(i);
+        basso = _mm_min_epu8(basso, x);
+        alto = _mm_max_epu8(alto, x);
+    }
+    const __m128i x = carica(n - 16);
+    basso = _mm_min_epu8(basso, x);
+    alto = _mm_max_epu8(alto, x);
+    // Lanes whose lowest byte is 32 or more and whose highest is 126 or less.
+    const __m128i bassoBuono = _mm_cmpeq_epi8(_mm_max_epu8(basso, _mm_set1_epi8(32)), basso);
+    const __m128i altoBuono = _mm_cmpeq_epi8(_mm_min_epu8(alto, _mm_set1_epi8(126)), alto);
+    return _mm_movemask_epi8(_mm_and_si128(bassoBuono, altoBuono)) == 0xFFFF;
+}
+#endif
+
+#if defined(KV_AVX2_A_RICHIESTA)
+// The same 32 bytes a step, where the processor has them: half the work
+// over a record of 1898 bytes.
+[[gnu::target("avx2")]] bool soloAsciiStampabileAvx2(const unsigned char *p, qsizetype n)
+{
+    // No lambda for the loads: it would not take the function's target.
+#define CARICA(i) _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + (i)))
+    __m256i basso = _mm256_set1_epi8(char(0xFF)), alto = _mm256_setzero_si256();
+    qsizetype i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i a = CARICA(i), b = CARICA(i + 32), c = CARICA(i + 64), d = CARICA(i + 96);
+        basso = _mm256_min_epu8(basso, _mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d)));
+        alto = _mm256_max_epu8(alto, _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_max_epu8(c, d)));
+    }
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = CARICA(i);
+        basso = _mm256_min_epu8(basso, x);
+        alto = _mm256_max_epu8(alto, x);
+    }
+    const __m256i x = CARICA(n - 32);
+    basso = _mm256_min_epu8(basso, x);
+    alto = _mm256_max_epu8(alto, x);
+    const __m256i bassoBuono = _mm256_cmpeq_epi8(_mm256_max_epu8(basso, _mm256_set1_epi8(32)), basso);
+    const __m256i altoBuono = _mm256_cmpeq_epi8(_mm256_min_epu8(alto, _mm256_set1_epi8(126)), alto);
+    return unsigned(_mm256_movemask_epi8(_mm256_and_si256(bassoBuono, altoBuono))) == 0xFFFFFFFFu;
+#undef CARICA
+}
+#endif
+
+// Whether the n bytes (32 or more) are all printable ASCII; false tells
+// nothing more where neither way of telling it at once is built.
+bool soloAsciiStampabile(const unsigned char *p, qsizetype n)
+{
+#if defined(KV_AVX2_A_RICHIESTA) && defined(__AVX2__)
+    return soloAsciiStampabileAvx2(p, n);
+#elif defined(KV_AVX2_A_RICHIESTA)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return soloAsciiStampabileAvx2(p, n);
+#endif
+#if defined(__SSE2__)
+    return soloAsciiStampabileSse2(p, n);
+#else
+    (void)p;
+    (void)n;
+    return false;
+#endif
 }
 
 } // namespace
@@ -136,11 +221,14 @@ unsigned char maiuscolaWin1252(unsigned char byte)
 std::optional<int> primoByteNonValido(QByteArrayView record)
 {
     // Blocks of printable ASCII, the bulk of every record, are passed with
-    // no branch a byte; the first block holding anything else is read byte
-    // by byte below.
+    // no branch a byte; the first block holding anything else (a letter of
+    // the page's upper half, or a fault) is read byte by byte below.
     const auto *p = reinterpret_cast<const unsigned char *>(record.data());
     constexpr qsizetype kBlocco = 64;
     qsizetype inizio = 0;
+    // A sound record, nearly every one, is told at once.
+    if (record.size() >= 32 && soloAsciiStampabile(p, record.size()))
+        return std::nullopt;
 #if defined(__SSE2__)
     // Sixteen bytes a step: a byte b is printable when b - 32 is below 95,
     // that is when b + 96, read as a signed byte, is -34 or less.

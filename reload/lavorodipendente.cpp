@@ -6,6 +6,7 @@
 
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace kv::ricarica {
 
@@ -84,13 +85,21 @@ const LetturaG &letturaG()
                 const QString nome = QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k);
                 l.sezione2[size_t(k)][c] = l.aggiungi({2, nome, tracciatog::letturaDi(v.tipo, "LDIP3_")});
             }
-        // The two halves of each period know each other.
+        // The two halves of each period know each other. Each field's code
+        // is the first the table lists for it, found in one pass rather
+        // than a search of the table for every pair.
+        std::vector<QString> codici(l.campi.size());
+        std::vector<bool> trovato(l.campi.size(), false);
+        for (auto it = l.perCodice.cbegin(); it != l.perCodice.cend(); ++it)
+            if (it.value() >= 0 && size_t(it.value()) < codici.size() && !trovato[size_t(it.value())]) {
+                codici[size_t(it.value())] = it.key();
+                trovato[size_t(it.value())] = true;
+            }
         for (size_t i = 0; i < l.campi.size(); ++i)
             if (l.campi[i].lettura == Lettura::AnniMesi)
                 for (size_t j = 0; j < l.campi.size(); ++j)
                     if (j != i && l.campi[j].lettura == Lettura::AnniMesi) {
-                        const QString a = l.perCodice.key(int(i)), b = l.perCodice.key(int(j));
-                        if (a.mid(3) == b.mid(3))
+                        if (codici[i].mid(3) == codici[j].mid(3))
                             l.campi[i].altraMeta = int(j);
                     }
         l.tuttiMesi = l.indice(QStringLiteral("LDIP3_13"));

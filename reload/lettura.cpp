@@ -749,9 +749,12 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             // A value not of its element's kind (letters in a digit field,
             // a date that is none) is a file the authority refuses.
             // So is a code no table or list of its box holds.
-            if (scritto && (codice.genere != Genere::Libero || codice.tabella || codice.lista)) {
-                const QByteArrayView valore = el.sliced(8);
-                std::optional<QString> motivo = valoreFuoriGenere(codice.genere, valore);
+            // Most values are told of their kind at once and take no code
+            // of a table or list: then no reason is made or let go.
+            const QByteArrayView valore = el.sliced(8);
+            const bool delGenere = !scritto || valoreDelGenere(codice.genere, valore);
+            if (scritto && (!delGenere || codice.tabella || codice.lista)) {
+                std::optional<QString> motivo = delGenere ? std::nullopt : motivoFuoriGenere(codice.genere, valore);
                 if (!motivo && codice.tabella)
                     motivo = codiciFile->codiceErrato(*codice.tabella, valore);
                 if (!motivo && codice.lista)

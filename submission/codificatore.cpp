@@ -846,31 +846,44 @@ constexpr auto kRighi = [] {
     return t;
 }();
 
+// The common field code, into the eight characters at `d`: two letters, a
+// rigo of at most three digits and a plain column code of at most three
+// characters. False, having written nothing, for any other.
+inline bool codiceBreve(const QString &quadro, std::int64_t rigo, const QString &colonna, char16_t *d)
+{
+    const qsizetype k = colonna.size();
+    if (quadro.size() != 2 || rigo < 0 || rigo > 999 || k < 1 || k > 3)
+        return false;
+    const QChar *c = colonna.constData();
+    if (c[0] == QLatin1Char(' ') || c[k - 1] == QLatin1Char(' '))
+        return false;
+    const QChar *q = quadro.constData();
+    d[0] = q[0].unicode();
+    d[1] = q[1].unicode();
+    const std::array<char16_t, 3> &r = kRighi[size_t(rigo)];
+    d[2] = r[0];
+    d[3] = r[1];
+    d[4] = r[2];
+    d[5] = k == 3 ? c[0].unicode() : u'0';
+    d[6] = k == 3 ? c[1].unicode() : k == 2 ? c[0].unicode() : u'0';
+    d[7] = c[k - 1].unicode();
+    return true;
+}
+
+// The two digits of every number below 100.
+constexpr auto kCoppie = [] {
+    std::array<std::array<char16_t, 2>, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[size_t(i)] = {char16_t('0' + i / 10), char16_t('0' + i % 10)};
+    return t;
+}();
+
 } // namespace
 
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
-    // The common case: two letters, a rigo of at most three digits and a
-    // plain column code of at most three characters.
-    const qsizetype k = colonna.size();
-    if (quadro.size() == 2 && rigo >= 0 && rigo <= 999 && k >= 1 && k <= 3) {
-        const QChar *c = colonna.constData();
-        if (c[0] != QLatin1Char(' ') && c[k - 1] != QLatin1Char(' ')) {
-            char16_t *d = m_breve.data();
-            const QChar *q = quadro.constData();
-            d[0] = q[0].unicode();
-            d[1] = q[1].unicode();
-            const std::array<char16_t, 3> &r = kRighi[size_t(rigo)];
-            d[2] = r[0];
-            d[3] = r[1];
-            d[4] = r[2];
-            d[5] = k == 3 ? c[0].unicode() : u'0';
-            d[6] = k == 3 ? c[1].unicode() : k == 2 ? c[0].unicode() : u'0';
-            d[7] = c[k - 1].unicode();
-            return;
-        }
-    }
-    m_lungo = quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
+    if (!codiceBreve(quadro, rigo, colonna, m_breve.data()))
+        m_lungo = quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
 }
 
 // ---- field writers ---------------------------------------------------------
@@ -919,7 +932,7 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
 
 void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo)
 {
-    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    QChar *d = nuovoElemento(rigo, colonna);
     const qsizetype n = testo.size();
     for (qsizetype i = 0; i < n; ++i)
         d[i] = QLatin1Char(testo[i]);
@@ -928,7 +941,7 @@ void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QB
 
 void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo)
 {
-    QChar *d = nuovoElemento(codiceCampo(rigo, colonna));
+    QChar *d = nuovoElemento(rigo, colonna);
     std::fill_n(std::copy(testo.begin(), testo.end(), d), kLunghezzaValore - testo.size(), QLatin1Char(' '));
 }
 
@@ -1208,6 +1221,21 @@ QChar *Codificatore::posaCodice(QStringView codice)
     QChar *d = cresci(codice.size() + kLunghezzaValore);
     ++m_contaElementi;
     return std::copy(codice.begin(), codice.end(), d);
+}
+
+QChar *Codificatore::nuovoElemento(std::int64_t rigo, const QString &colonna)
+{
+    // The common code is formed on the stack and copied into the record,
+    // with no CodiceCampo to make and let go: every written amount passes
+    // here. Formed before the record may close, as a CodiceCampo would be.
+    char16_t breve[8];
+    if (!codiceBreve(m_stato.QuadroCorrente, rigo, colonna, breve))
+        return nuovoElemento(codiceCampo(rigo, colonna));
+    apriElemento();
+    QChar *d = cresci(8 + kLunghezzaValore);
+    ++m_contaElementi;
+    std::copy_n(breve, 8, reinterpret_cast<char16_t *>(d));
+    return d + 8;
 }
 
 QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
@@ -1521,10 +1549,20 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     std::fill_n(campo, kLunghezzaValore, u' ');
     std::uint64_t resto = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita);
     qsizetype n = 0;
-    do {
-        campo[kLunghezzaValore - 1 - n++] = char16_t(u'0' + resto % 10);
-        resto /= 10;
-    } while (resto != 0);
+    // Two digits a division, the last one or two apart.
+    for (; resto >= 100; resto /= 100, n += 2) {
+        const std::array<char16_t, 2> &coppia = kCoppie[size_t(resto % 100)];
+        campo[kLunghezzaValore - 1 - n] = coppia[1];
+        campo[kLunghezzaValore - 2 - n] = coppia[0];
+    }
+    if (resto >= 10) {
+        const std::array<char16_t, 2> &coppia = kCoppie[size_t(resto)];
+        campo[kLunghezzaValore - 1 - n] = coppia[1];
+        campo[kLunghezzaValore - 2 - n] = coppia[0];
+        n += 2;
+    } else {
+        campo[kLunghezzaValore - 1 - n++] = char16_t(u'0' + resto);
+    }
     if (unita < 0)
         campo[kLunghezzaValore - 1 - n++] = u'-';
     const QStringView cifre(campo + (kLunghezzaValore - n), n);
@@ -1556,7 +1594,7 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
                                  .arg(cifre),
                              codiceCampo(rigo, colonna).testo());
     // Written straight into the record.
-    std::copy_n(campo, kLunghezzaValore, reinterpret_cast<char16_t *>(nuovoElemento(codiceCampo(rigo, colonna))));
+    std::copy_n(campo, kLunghezzaValore, reinterpret_cast<char16_t *>(nuovoElemento(rigo, colonna)));
     return true;
 }
 

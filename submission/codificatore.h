@@ -522,6 +522,8 @@ private:
     // its code written: where the caller writes the 16 (the record started
     // or closed first as aggiungiStampabile would).
     QChar *nuovoElemento(const CodiceCampo &codice);
+    // The same for the code of rigo and colonna in the current quadro.
+    QChar *nuovoElemento(std::int64_t rigo, const QString &colonna);
     // AGGIUNGIELEMENTO of a value of at most 16 printable capitals, digits
     // or blanks, which the file holds as it stands.
     void aggiungiStampabile(const CodiceCampo &codice, QStringView valore16);

@@ -715,7 +715,8 @@ TEST_F(Codifica, GiornoMeseEMeseAnnoScrittiSeValidiAltrimentiRifiutati)
 }
 
 // The code of an element: the section's two letters, the rigo in three
-// digits, the column code right-aligned in three places after zeros.
+// digits, the column code right-aligned in three places after zeros (the
+// blanks around it are no part of it).
 TEST_F(Codifica, IlCodiceDiCampoHaQuadroRigoEColonnaAlleLoroPosizioni)
 {
     struct Caso {
@@ -727,7 +728,7 @@ TEST_F(Codifica, IlCodiceDiCampoHaQuadroRigoEColonnaAlleLoroPosizioni)
     const Caso casi[] = {
         {"ST", 1, "1", "ST001001"},     {"SX", 12, "34", "SX012034"}, {"DA", 999, "A69", "DA999A69"},
         {"AU", 0, "7", "AU000007"},     {"DD", 100, "10", "DD100010"}, {"DB", 45, "123", "DB045123"},
-        {"DC", 7, "B", "DC00700B"},
+        {"DC", 7, "B", "DC00700B"},     {"DB", 3, " 12", "DB003012"}, {"DD", 4, "7 ", "DD004007"},
     };
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.codice);
