@@ -258,10 +258,13 @@ void ESTRAILAVAUT(Codificatore &c)
     // blanks or none as "N"; prepared once a run (see Codificatore::selezione).
     // A text mark equal to '' under RTRIM is blanks alone: told so with no
     // trimmed text formed. Only a blob is from x'' up: that one is trimmed.
+    // Before those, a text mark from '!' up, starting with no blank, stands
+    // as it is: told by plain byte comparisons, which call no collation.
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
-        "CASE WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
+        "CASE WHEN LAUT_14 >= '!' COLLATE BINARY AND LAUT_14 < x'' THEN LAUT_14 "
+        "WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
         "ELSE LAUT_14 END FROM QUADROLAUT "
         "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ"));
     auto elenca = [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); };

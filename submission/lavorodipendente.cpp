@@ -492,14 +492,20 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // alone, and a text type from '!' up under RTRIM (its first character
     // no blank) trims to "E" only when it equals "E" or "e" under RTRIM.
     // Only a blob is from x'' up: a blob, a Null or a type starting with a
-    // blank takes the trim, as in the statement above.
+    // blank takes the trim, as in the statement above. Before those, the
+    // common values are told by plain byte comparisons, which call no
+    // collation: a text mark from '!' up starts with no blank and stands as
+    // it is, and a text type from '!' up to before 'E' ("C", "D") starts
+    // with neither a blank nor an "E" of either case, so it is no heir's.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
-        "CASE WHEN q.LDIP1_57 IS NULL OR q.LDIP1_57 = '' COLLATE RTRIM OR (q.LDIP1_57 >= x'' AND TRIM(q.LDIP1_57, ' ') = '') "
+        "CASE WHEN q.LDIP1_57 >= '!' COLLATE BINARY AND q.LDIP1_57 < x'' THEN q.LDIP1_57 "
+        "WHEN q.LDIP1_57 IS NULL OR q.LDIP1_57 = '' COLLATE RTRIM OR (q.LDIP1_57 >= x'' AND TRIM(q.LDIP1_57, ' ') = '') "
         "THEN 'N' ELSE q.LDIP1_57 END "
         "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND +q.CFP IN (SELECT p.CFP FROM "
-        "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
+        "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE BINARY AND p.PERC_11 < 'E' COLLATE BINARY "
+        "THEN 1 WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
         "p.PERC_11 <> 'E' COLLATE RTRIM AND p.PERC_11 <> 'e' COLLATE RTRIM THEN 1 ELSE UPPER(TRIM(p.PERC_11)) <> 'E' END) "
         "ORDER BY q.CFP, q.SEQ"));
 

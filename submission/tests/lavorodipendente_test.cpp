@@ -314,6 +314,8 @@ TEST(ListaLavoroDipendente, TipoEContrassegnoInOgniForma)
         {"EE", false, "S", false, false, "S"},     {"E\t", false, "N", false, false, "N"},
         {"", false, " ", true, false, "N"},        {" ", false, "S", false, false, "S"},
         {"D", true, "", false, false, "N"},        {"!E", false, "S", false, false, "S"},
+        {"D", false, " ", false, false, "N"},      {"C", false, "   ", false, false, "N"},
+        {"x", false, "S", false, false, "S"},      {"d", false, "", false, false, "N"},
     };
     const QString uno = QStringLiteral("11111111111"), due = QStringLiteral("22222222222"),
                   erede = QStringLiteral("HA000000000");
