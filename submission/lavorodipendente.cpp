@@ -497,6 +497,9 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // collation: a text mark from '!' up starts with no blank and stands as
     // it is, and a text type from '!' up to before 'E' ("C", "D") starts
     // with neither a blank nor an "E" of either case, so it is no heir's.
+    // kv_oltre counts the rows stored with a field that may be longer than
+    // the list's (?4 to ?8 its widths): when it counts none, the list's
+    // check is passed over, as it would find none.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
@@ -507,6 +510,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE BINARY AND p.PERC_11 < 'E' COLLATE BINARY "
         "THEN 1 WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
         "p.PERC_11 <> 'E' COLLATE RTRIM AND p.PERC_11 <> 'e' COLLATE RTRIM THEN 1 ELSE UPPER(TRIM(p.PERC_11)) <> 'E' END) "
+        "AND kv_oltre(q.CODAZI, ?4, q.CFD, ?5, q.CFS, ?6, q.CFP, ?7, q.LDIP1_57, ?8) "
         "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the
@@ -516,14 +520,20 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         elenco.execute({codazi, cfd, cfd});
         perOgniAgente(c, codazi, [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); });
     };
-    lista(elencaSenzaEredi);
+    const std::array<db::Value, 5> &larghezze = c.larghezzeLista();
+    const auto conLarghezze = [&](const db::Value &azienda, const db::Value &cfs) {
+        elencaSenzaEredi.execute({azienda, cfd, cfs, larghezze[0], larghezze[1], larghezze[2], larghezze[3], larghezze[4]});
+    };
+    const std::uint64_t oltre = db.righeForseOltre();
+    conLarghezze(codazi, cfd);
+    perOgniAgente(c, codazi, conLarghezze);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
     if (fuori) {
         db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
         lista(elenca);
     }
-    numeraEControllaLista(c);
+    numeraEControllaLista(c, fuori || db.righeForseOltre() != oltre);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     // (A list none is left out of is the same list whichever statement
