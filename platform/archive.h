@@ -179,6 +179,12 @@ public:
         std::vector<std::int64_t> interi;
     };
     CampiPassati &campiPassati(int k) { return m_campiPassati.at(size_t(k)); }
+    // Rows seen by kv_oltre(value, width, ...), named in a condition of a
+    // selection: it is true, and counts the rows with a value that may be
+    // longer than its width in characters, a text of more bytes than the
+    // width or a number (a text has no more characters than bytes). Counting
+    // no more rows over a run, the run stored no value longer than its width.
+    std::uint64_t righeForseOltre() const { return m_righeForseOltre; }
     // First column of the first row, or null.
     Value scalar(const QString &sql, const Params &params = {});
 
@@ -266,6 +272,8 @@ private:
     int stepStatement(sqlite3_stmt *st);
     static void passaCampi(sqlite3_context *ctx, int argc, sqlite3_value **argv);
     std::array<CampiPassati, 4> m_campiPassati;
+    static void contaOltre(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+    std::uint64_t m_righeForseOltre = 0;
     static int busyWait(void *database, int attempt);
     void endWait();
     // The stored row `rowid` of the table, in the table's order; false when

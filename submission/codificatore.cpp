@@ -13,6 +13,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #ifndef KV_CODICE_PRODUTTORE
 #define KV_CODICE_PRODUTTORE "00000000000"
@@ -740,15 +741,19 @@ db::Statement &Codificatore::controlloLista()
     if (m_testoControllo.isEmpty()) {
         const db::TableInfo &t = db.tableInfo(kTabellaLista);
         QStringList troppo;
-        for (const QString &nome : campiLista()) {
+        for (qsizetype k = 0; k < campiLista().size(); ++k) {
+            const QString &nome = campiLista()[k];
             const int i = t.columnIndex(nome);
             if (i < 0)
                 throw db::DbError(db::ErrNoSuchField, QStringLiteral("Campo %1 non trovato.").arg(nome));
             const db::Column &colonna = t.columns[size_t(i)];
             // The length first: it is Null for Null and seldom too long, so
             // the type is asked for rarely.
-            if (colonna.isText && colonna.width > 0)
+            const bool controllato = colonna.isText && colonna.width > 0;
+            if (controllato)
                 troppo << QStringLiteral("(length(%1) > %2 AND typeof(%1) = 'text')").arg(nome).arg(colonna.width);
+            m_larghezzeLista[size_t(k)] =
+                db::Value(std::int64_t(controllato ? colonna.width : std::numeric_limits<int>::max()));
         }
         m_testoControllo = troppo.isEmpty()
                                ? QStringLiteral("SELECT NULL")
@@ -756,6 +761,12 @@ db::Statement &Codificatore::controlloLista()
                                      .arg(kTabellaLista, troppo.join(QStringLiteral(" OR ")));
     }
     return istruzione(m_testoControllo);
+}
+
+const std::array<db::Value, 5> &Codificatore::larghezzeLista()
+{
+    controlloLista();
+    return m_larghezzeLista;
 }
 
 void perOgniAgente(Codificatore &c, const QString &codazi,
@@ -801,7 +812,7 @@ void rendiPrivataLista(db::Database &db)
     t.commit();
 }
 
-void numeraEControllaLista(Codificatore &c)
+void numeraEControllaLista(Codificatore &c, bool forseOltre)
 {
     // Rows stored with no row number of their own each take the one after
     // the last stored: those of the list follow one another from its first.
@@ -810,6 +821,8 @@ void numeraEControllaLista(Codificatore &c)
     if (primo.isNull())
         c.istruzione(QStringLiteral("UPDATE TABAPPOSTAMPA SET ncomunicaz = rowid - (SELECT min(rowid) FROM TABAPPOSTAMPA) + 1"))
             .execute({});
+    if (!forseOltre)
+        return;
     // The first row, in storing order, with a field too long.
     const db::Value riga = c.controlloLista().scalar({});
     if (riga.isNull())

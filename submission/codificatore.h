@@ -364,7 +364,10 @@ class Codificatore;
 // key (rendiPrivataLista) and so given as they are stored. Then checks them as the engine stored
 // them from the archive's rows: a key or mark longer than its field stops
 // the run, as storing the rows field by field did.
-void numeraEControllaLista(Codificatore &c);
+// With `forseOltre` false the rows were stored by selections whose
+// kv_oltre counted none that may hold a field too long: the check, which
+// would find none, is passed over.
+void numeraEControllaLista(Codificatore &c, bool forseOltre = true);
 // The run's private copy of the work list (db::Database::makePrivate), its
 // number made its rows' key where the archive's table allows: the engine
 // numbers the rows as they are stored.
@@ -401,6 +404,10 @@ public:
     // list's field widths once a run: the rowid of the first row with a key
     // or mark longer than its field (run with scalar()).
     db::Statement &controlloLista();
+    // The widths of the work list's fields CODAZI, CFD, CFS, CFP and
+    // stampato as kv_oltre takes them, each after its value: a field the
+    // check passes over is given a width no value reaches.
+    const std::array<db::Value, 5> &larghezzeLista();
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------
@@ -548,6 +555,7 @@ private:
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
     QString m_testoControllo;
+    std::array<db::Value, 5> m_larghezzeLista;
     QString m_importoDaScrivere;
     QString m_testoDaScrivere;
     std::unique_ptr<CodiciDelleTabelle> m_codici;

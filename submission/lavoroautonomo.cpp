@@ -258,16 +258,27 @@ void ESTRAILAVAUT(Codificatore &c)
     // blanks or none as "N"; prepared once a run (see Codificatore::selezione).
     // A text mark equal to '' under RTRIM is blanks alone: told so with no
     // trimmed text formed. Only a blob is from x'' up: that one is trimmed.
+    // Before those, a text mark from '!' up, starting with no blank, stands
+    // as it is: told by plain byte comparisons, which call no collation.
+    // kv_oltre counts the rows stored with a field that may be longer than
+    // the list's (?4 to ?8 its widths): when it counts none, the list's
+    // check is passed over, as it would find none.
     db::Statement &elenco = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
-        "CASE WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
+        "CASE WHEN LAUT_14 >= '!' COLLATE BINARY AND LAUT_14 < x'' THEN LAUT_14 "
+        "WHEN LAUT_14 IS NULL OR LAUT_14 = '' COLLATE RTRIM OR (LAUT_14 >= x'' AND TRIM(LAUT_14, ' ') = '') THEN 'N' "
         "ELSE LAUT_14 END FROM QUADROLAUT "
-        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY CFP, SEQ"));
-    auto elenca = [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); };
+        "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8) "
+        "ORDER BY CFP, SEQ"));
+    const std::array<db::Value, 5> &larghezze = c.larghezzeLista();
+    auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
+        elenco.execute({azienda, cfd, cfs, larghezze[0], larghezze[1], larghezze[2], larghezze[3], larghezze[4]});
+    };
+    const std::uint64_t oltre = db.righeForseOltre();
     elenca(codazi, cfd);
     perOgniAgente(c, codazi, elenca);
-    numeraEControllaLista(c);
+    numeraEControllaLista(c, db.righeForseOltre() != oltre);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd)) {

@@ -492,15 +492,25 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // alone, and a text type from '!' up under RTRIM (its first character
     // no blank) trims to "E" only when it equals "E" or "e" under RTRIM.
     // Only a blob is from x'' up: a blob, a Null or a type starting with a
-    // blank takes the trim, as in the statement above.
+    // blank takes the trim, as in the statement above. Before those, the
+    // common values are told by plain byte comparisons, which call no
+    // collation: a text mark from '!' up starts with no blank and stands as
+    // it is, and a text type from '!' up to before 'E' ("C", "D") starts
+    // with neither a blank nor an "E" of either case, so it is no heir's.
+    // kv_oltre counts the rows stored with a field that may be longer than
+    // the list's (?4 to ?8 its widths): when it counts none, the list's
+    // check is passed over, as it would find none.
     db::Statement &elencaSenzaEredi = c.istruzione(QStringLiteral(
         "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
         "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
-        "CASE WHEN q.LDIP1_57 IS NULL OR q.LDIP1_57 = '' COLLATE RTRIM OR (q.LDIP1_57 >= x'' AND TRIM(q.LDIP1_57, ' ') = '') "
+        "CASE WHEN q.LDIP1_57 >= '!' COLLATE BINARY AND q.LDIP1_57 < x'' THEN q.LDIP1_57 "
+        "WHEN q.LDIP1_57 IS NULL OR q.LDIP1_57 = '' COLLATE RTRIM OR (q.LDIP1_57 >= x'' AND TRIM(q.LDIP1_57, ' ') = '') "
         "THEN 'N' ELSE q.LDIP1_57 END "
         "FROM QUADROLDIP1 q WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND +q.CFP IN (SELECT p.CFP FROM "
-        "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
+        "PERCETTORI p WHERE p.CODAZI = ?1 AND CASE WHEN p.PERC_11 >= '!' COLLATE BINARY AND p.PERC_11 < 'E' COLLATE BINARY "
+        "THEN 1 WHEN p.PERC_11 >= '!' COLLATE RTRIM AND p.PERC_11 < x'' AND "
         "p.PERC_11 <> 'E' COLLATE RTRIM AND p.PERC_11 <> 'e' COLLATE RTRIM THEN 1 ELSE UPPER(TRIM(p.PERC_11)) <> 'E' END) "
+        "AND kv_oltre(q.CODAZI, ?4, q.CFD, ?5, q.CFS, ?6, q.CFP, ?7, q.LDIP1_57, ?8) "
         "ORDER BY q.CFP, q.SEQ"));
 
     // Each payee's certifications of one company are consecutive in the
@@ -510,14 +520,20 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         elenco.execute({codazi, cfd, cfd});
         perOgniAgente(c, codazi, [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); });
     };
-    lista(elencaSenzaEredi);
+    const std::array<db::Value, 5> &larghezze = c.larghezzeLista();
+    const auto conLarghezze = [&](const db::Value &azienda, const db::Value &cfs) {
+        elencaSenzaEredi.execute({azienda, cfd, cfs, larghezze[0], larghezze[1], larghezze[2], larghezze[3], larghezze[4]});
+    };
+    const std::uint64_t oltre = db.righeForseOltre();
+    conLarghezze(codazi, cfd);
+    perOgniAgente(c, codazi, conLarghezze);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
     if (fuori) {
         db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
         lista(elenca);
     }
-    numeraEControllaLista(c);
+    numeraEControllaLista(c, fuori || db.righeForseOltre() != oltre);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     // (A list none is left out of is the same list whichever statement

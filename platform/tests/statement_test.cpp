@@ -199,4 +199,59 @@ TEST_F(StatementTest, FieldsHandedOverWhileTheRowIsMade)
     EXPECT_THROW(db->scalar("SELECT kv_campi(-1, 1)"), DbError);
 }
 
+// kv_oltre is true and counts a row when one of its values may be longer
+// than the width after it: a text of more bytes than the width (a letter
+// with an accent takes two), or a number; a text within its width, a blob
+// or a Null is no reason, and a row is counted once however many values
+// pass their widths.
+TEST_F(StatementTest, RowsWithAValuePastItsWidthCounted)
+{
+    struct Argomento {
+        Value valore;
+        std::int64_t larghezza;
+        bool blob = false;   // the value's bytes given as a blob
+    };
+    struct Caso {
+        std::vector<Argomento> argomenti;
+        bool contata;
+    };
+    const QString a = QString::fromUtf8("\xc3\xa0");   // a with a grave accent: two bytes
+    const std::vector<Caso> casi = {
+        {{{QStringLiteral("abc"), 3}}, false},
+        {{{QStringLiteral("abcd"), 3}}, true},
+        {{{QString(""), 0}}, false},
+        {{{QStringLiteral("a"), 0}}, true},
+        {{{a + QStringLiteral("b"), 2}}, true},
+        {{{a, 2}}, false},
+        {{{Value(), 0}}, false},
+        {{{QStringLiteral("abcde"), 1, true}}, false},
+        {{{std::int64_t(7), 5}}, true},
+        {{{1.5, 9}}, true},
+        {{{QStringLiteral("ab"), 2}, {QStringLiteral("abc"), 2}}, true},
+        {{{QStringLiteral("abc"), 2}, {QStringLiteral("abcd"), 3}}, true},
+        {{{QStringLiteral("ab"), 2}, {Value(), 1}, {QStringLiteral("x"), 1}}, false},
+    };
+    for (const Caso &k : casi) {
+        QStringList segni;
+        Params valori;
+        for (const Argomento &g : k.argomenti) {
+            valori.push_back(g.valore);
+            valori.push_back(Value(g.larghezza));
+            segni << (g.blob ? QStringLiteral("CAST(?%1 AS BLOB), ?%2") : QStringLiteral("?%1, ?%2"))
+                         .arg(valori.size() - 1)
+                         .arg(valori.size());
+        }
+        const QString sql = QStringLiteral("SELECT kv_oltre(%1)").arg(segni.join(QStringLiteral(", ")));
+        SCOPED_TRACE(sql.toStdString() + " " + std::to_string(k.argomenti.front().larghezza));
+        const std::uint64_t prima = db->righeForseOltre();
+        EXPECT_EQ(db->scalar(sql, valori).toInt(), 1);
+        EXPECT_EQ(db->righeForseOltre() - prima, k.contata ? 1u : 0u);
+    }
+    // In a condition, every row passes and the rows past a width are counted.
+    db->execute("INSERT INTO T (K, NOME) VALUES ('001', 'AB'), ('002', 'ABCDE'), ('003', 'ABCDEF'), ('004', NULL)");
+    const std::uint64_t prima = db->righeForseOltre();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T WHERE kv_oltre(K, 3, NOME, ?1)", {std::int64_t(4)}).toInt(), 4);
+    EXPECT_EQ(db->righeForseOltre() - prima, 2u);
+}
+
 } // namespace

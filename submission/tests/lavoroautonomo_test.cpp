@@ -266,6 +266,45 @@ TEST_F(RecordH, ContrassegnoPiuLungoDelCampoFermaLElenco)
     }
 }
 
+// A key longer than its field in the work list stops the list with the
+// field named as well (keys equal but for blanks after them are the
+// declaration's); a key of sixteen characters, one of them taking two
+// bytes, fits its field.
+TEST_F(RecordH, ChiavePiuLungaDelCampoFermaLElenco)
+{
+    struct Caso {
+        const char *sql;     // run on the archive after the row is added
+        const char *campo;   // the work list's field named
+        const char *elenco;  // with no field named, the list
+    };
+    const Caso casi[] = {
+        {"UPDATE QUADROLAUT SET CODAZI = CODAZI || ' '", "CODAZI", nullptr},
+        {"UPDATE QUADROLAUT SET CFD = CFD || '      '", "CFD", nullptr},
+        {"UPDATE QUADROLAUT SET CFS = CFS || '      '", "CFS", nullptr},
+        {"UPDATE QUADROLAUT SET CFP = CFP || 'X'", "CFP", nullptr},
+        {"UPDATE QUADROLAUT SET CFP = '\xc3\x80' || substr(CFP, 2)", nullptr, "1 001 \xc3\x80" "NCLGU80B02F205X 1 N"},
+    };
+    percipiente(P1, {{"APARC_1", "Bianchi"}});
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.sql);
+        db().execute(QStringLiteral("DELETE FROM QUADROLAUT"));
+        certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
+        db().execute(QString::fromUtf8(k.sql));
+        if (!k.campo) {
+            EXPECT_NO_THROW(scrittura::ESTRAILAVAUT(c));
+            EXPECT_EQ(elenco(), QStringList{QString::fromUtf8(k.elenco)});
+            continue;
+        }
+        try {
+            scrittura::ESTRAILAVAUT(c);
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), db::ErrFieldTooSmall);
+            EXPECT_TRUE(e.description().contains(QLatin1String(k.campo))) << e.description().toStdString();
+        }
+    }
+}
+
 TEST_F(RecordH, DuePercipientiDueModuli)
 {
     percipiente(P1, {{"APARC_1", "Bianchi"}});

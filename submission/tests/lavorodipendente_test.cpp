@@ -200,23 +200,33 @@ TEST(ListaLavoroDipendente, TestoPiuLungoDelCampoFermaLaLista)
     struct Caso {
         const char *sql;       // run on the archive after the rows are added
         const char *campo;     // the work list's field named
+        const char *lista;     // with no field named, the list
     };
+    // Keys equal but for blanks after them are the declaration's; a key of
+    // sixteen characters, one of them taking two bytes, fits its field.
     const Caso casi[] = {
-        {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'SS'", "stampato"},
-        {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'S'", nullptr},
-        {"UPDATE PERCETTORI SET CFP = CFP || 'X'; UPDATE QUADROLDIP1 SET CFP = CFP || 'X'", "CFP"},
+        {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'SS'", "stampato", nullptr},
+        {"UPDATE QUADROLDIP1 SET LDIP1_57 = 'S'", nullptr, "1 001 01234567890 AAAAAA80A01H501A 1 S"},
+        {"UPDATE PERCETTORI SET CFP = CFP || 'X'; UPDATE QUADROLDIP1 SET CFP = CFP || 'X'", "CFP", nullptr},
+        {"UPDATE QUADROLDIP1 SET CODAZI = CODAZI || ' '", "CODAZI", nullptr},
+        {"UPDATE QUADROLDIP1 SET CFD = CFD || '      '", "CFD", nullptr},
+        {"UPDATE QUADROLDIP1 SET CFS = CFS || '      '", "CFS", nullptr},
+        {"UPDATE QUADROLDIP1 SET CFS = CFS || '     '", nullptr, "1 001 01234567890 AAAAAA80A01H501A 1 N"},
+        {"UPDATE PERCETTORI SET CFP = '\xc3\x80' || substr(CFP, 2); UPDATE QUADROLDIP1 SET CFP = '\xc3\x80' || "
+         "substr(CFP, 2)",
+         nullptr, "1 001 01234567890 \xc3\x80" "AAAAA80A01H501A 1 N"},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.sql);
         Fixture f;
         f.percettore(AZ, QStringLiteral("AAAAAA80A01H501A"), QStringLiteral("D"));
         f.propria(QStringLiteral("AAAAAA80A01H501A"), 1);
-        for (const QString &sql : QString::fromLatin1(k.sql).split(QStringLiteral("; ")))
+        for (const QString &sql : QString::fromUtf8(k.sql).split(QStringLiteral("; ")))
             f.ar.db().execute(sql);
         Codificatore c(f.stato, f.deposito, &f.ar.archivio);
         if (!k.campo) {
             EXPECT_NO_THROW(f.g.ESTRAILAVDIP(c));
-            EXPECT_EQ(lista(f.ar), QStringList{"1 001 01234567890 AAAAAA80A01H501A 1 S"});
+            EXPECT_EQ(lista(f.ar), QStringList{QString::fromUtf8(k.lista)});
             continue;
         }
         try {
@@ -314,6 +324,8 @@ TEST(ListaLavoroDipendente, TipoEContrassegnoInOgniForma)
         {"EE", false, "S", false, false, "S"},     {"E\t", false, "N", false, false, "N"},
         {"", false, " ", true, false, "N"},        {" ", false, "S", false, false, "S"},
         {"D", true, "", false, false, "N"},        {"!E", false, "S", false, false, "S"},
+        {"D", false, " ", false, false, "N"},      {"C", false, "   ", false, false, "N"},
+        {"x", false, "S", false, false, "S"},      {"d", false, "", false, false, "N"},
     };
     const QString uno = QStringLiteral("11111111111"), due = QStringLiteral("22222222222"),
                   erede = QStringLiteral("HA000000000");
