@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 #include <sys/stat.h>
 
 namespace kv::db {
@@ -266,20 +267,16 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     sqlite3_busy_handler(h, &Database::busyWait, db.get());
     sqlite3_extended_result_codes(h, 1);
     // Callable only from the selections of this handle's own programs.
-    if (const int f = sqlite3_create_function_v2(h, "kv_campi", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, db.get(),
-                                                 &Database::passaCampi, nullptr, nullptr, nullptr);
-        f != SQLITE_OK) {
-        db->m_db = nullptr;
-        sqlite3_close(h);
-        throw DbError(f, engineDescription(f, QStringLiteral("kv_campi")));
-    }
-    if (const int f = sqlite3_create_function_v2(h, "kv_oltre", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, db.get(),
-                                                 &Database::contaOltre, nullptr, nullptr, nullptr);
-        f != SQLITE_OK) {
-        db->m_db = nullptr;
-        sqlite3_close(h);
-        throw DbError(f, engineDescription(f, QStringLiteral("kv_oltre")));
-    }
+    using Funzione = void (*)(sqlite3_context *, int, sqlite3_value **);
+    for (const auto &[nome, funzione] : {std::pair<const char *, Funzione>{"kv_campi", &Database::passaCampi},
+                                         std::pair<const char *, Funzione>{"kv_oltre", &Database::contaOltre}})
+        if (const int f = sqlite3_create_function_v2(h, nome, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, db.get(), funzione,
+                                                     nullptr, nullptr, nullptr);
+            f != SQLITE_OK) {
+            db->m_db = nullptr;
+            sqlite3_close(h);
+            throw DbError(f, engineDescription(f, QString::fromLatin1(nome)));
+        }
     try {
         if (mode != OpenMode::ReadOnly)
             db->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));

@@ -5,12 +5,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// Bytes 32 at a time where the processor has the instructions, chosen when
-// the program runs unless the build asks for them.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KV_AVX2_A_RICHIESTA
-#include <immintrin.h>
-#endif
 
 namespace kv {
 
@@ -38,13 +32,14 @@ bool primoDiCoppiaUtf8(QByteArrayView r, qsizetype i)
     return n >= 0x80 && n <= 0xBF;
 }
 
-#if defined(__SSE2__)
 // Whether the n bytes (32 or more) are all printable ASCII, told by their
 // lowest and highest byte: both from 32 to 126, every byte between them is.
 // A few operations for every 64 bytes and no test until the end; the last
-// bytes read again where the length is no multiple of the step.
-bool soloAsciiStampabileSse2(const unsigned char *p, qsizetype n)
+// bytes read again where the length is no multiple of the step. False tells
+// nothing more where the instructions are not built.
+bool soloAsciiStampabile(const unsigned char *p, qsizetype n)
 {
+#if defined(__SSE2__)
     const auto carica = [p](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)); };
     __m128i basso = _mm_set1_epi8(char(0xFF)), alto = _mm_setzero_si128();
     qsizetype i = 0;
@@ -65,51 +60,6 @@ bool soloAsciiStampabileSse2(const unsigned char *p, qsizetype n)
     const __m128i bassoBuono = _mm_cmpeq_epi8(_mm_max_epu8(basso, _mm_set1_epi8(32)), basso);
     const __m128i altoBuono = _mm_cmpeq_epi8(_mm_min_epu8(alto, _mm_set1_epi8(126)), alto);
     return _mm_movemask_epi8(_mm_and_si128(bassoBuono, altoBuono)) == 0xFFFF;
-}
-#endif
-
-#if defined(KV_AVX2_A_RICHIESTA)
-// The same 32 bytes a step, where the processor has them: half the work
-// over a record of 1898 bytes.
-[[gnu::target("avx2")]] bool soloAsciiStampabileAvx2(const unsigned char *p, qsizetype n)
-{
-    // No lambda for the loads: it would not take the function's target.
-#define CARICA(i) _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + (i)))
-    __m256i basso = _mm256_set1_epi8(char(0xFF)), alto = _mm256_setzero_si256();
-    qsizetype i = 0;
-    for (; i + 128 <= n; i += 128) {
-        const __m256i a = CARICA(i), b = CARICA(i + 32), c = CARICA(i + 64), d = CARICA(i + 96);
-        basso = _mm256_min_epu8(basso, _mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d)));
-        alto = _mm256_max_epu8(alto, _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_max_epu8(c, d)));
-    }
-    for (; i + 32 <= n; i += 32) {
-        const __m256i x = CARICA(i);
-        basso = _mm256_min_epu8(basso, x);
-        alto = _mm256_max_epu8(alto, x);
-    }
-    const __m256i x = CARICA(n - 32);
-    basso = _mm256_min_epu8(basso, x);
-    alto = _mm256_max_epu8(alto, x);
-    const __m256i bassoBuono = _mm256_cmpeq_epi8(_mm256_max_epu8(basso, _mm256_set1_epi8(32)), basso);
-    const __m256i altoBuono = _mm256_cmpeq_epi8(_mm256_min_epu8(alto, _mm256_set1_epi8(126)), alto);
-    return unsigned(_mm256_movemask_epi8(_mm256_and_si256(bassoBuono, altoBuono))) == 0xFFFFFFFFu;
-#undef CARICA
-}
-#endif
-
-// Whether the n bytes (32 or more) are all printable ASCII; false tells
-// nothing more where neither way of telling it at once is built.
-bool soloAsciiStampabile(const unsigned char *p, qsizetype n)
-{
-#if defined(KV_AVX2_A_RICHIESTA) && defined(__AVX2__)
-    return soloAsciiStampabileAvx2(p, n);
-#elif defined(KV_AVX2_A_RICHIESTA)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        return soloAsciiStampabileAvx2(p, n);
-#endif
-#if defined(__SSE2__)
-    return soloAsciiStampabileSse2(p, n);
 #else
     (void)p;
     (void)n;
