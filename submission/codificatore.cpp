@@ -778,6 +778,25 @@ void perOgniAgente(Codificatore &c, const QString &codazi,
         f(agenti.field(0), agenti.field(1));
 }
 
+bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd,
+                                   bool conLarghezze)
+{
+    db::Database &db = archivioAperto();
+    const std::array<db::Value, 5> *larghezze = conLarghezze ? &larghezzeLista() : nullptr;
+    const auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
+        if (larghezze) {
+            const std::array<db::Value, 5> &l = *larghezze;
+            elenco.execute({azienda, cfd, cfs, l[0], l[1], l[2], l[3], l[4]});
+        } else {
+            elenco.execute({azienda, cfd, cfs});
+        }
+    };
+    const std::uint64_t prima = db.righeForseOltre();
+    elenca(codazi, cfd);
+    perOgniAgente(*this, codazi, elenca);
+    return db.righeForseOltre() != prima;
+}
+
 void rendiPrivataLista(db::Database &db)
 {
     db.makePrivate(kTabellaLista);

@@ -408,6 +408,13 @@ public:
     // stampato as kv_oltre takes them, each after its value: a field the
     // check passes over is given a width no value reaches.
     const std::array<db::Value, 5> &larghezzeLista();
+    // Stores a declaration's work list by `elenco` (?1 the company, ?2 the
+    // declarant, ?3 the agent's CFS), run for the declaring company `codazi`
+    // itself and then for each of its linked agents (perOgniAgente). A
+    // selection naming kv_oltre takes the widths above as ?4 to ?8,
+    // `conLarghezze`: then true when it counted a row that may hold a field
+    // too long, the `forseOltre` of numeraEControllaLista.
+    bool elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd, bool conLarghezze);
 
     // ---- field writers: (rigo, colonna, valore); when they write, valore
     // is left holding the text written (before capitals) ------------------

@@ -271,14 +271,7 @@ void ESTRAILAVAUT(Codificatore &c)
         "ELSE LAUT_14 END FROM QUADROLAUT "
         "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8) "
         "ORDER BY CFP, SEQ"));
-    const std::array<db::Value, 5> &larghezze = c.larghezzeLista();
-    auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
-        elenco.execute({azienda, cfd, cfs, larghezze[0], larghezze[1], larghezze[2], larghezze[3], larghezze[4]});
-    };
-    const std::uint64_t oltre = db.righeForseOltre();
-    elenca(codazi, cfd);
-    perOgniAgente(c, codazi, elenca);
-    numeraEControllaLista(c, db.righeForseOltre() != oltre);
+    numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd)) {

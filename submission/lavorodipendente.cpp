@@ -516,24 +516,14 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // Each payee's certifications of one company are consecutive in the
     // list: the modules the walk opens at each change of company or payee
     // are the (company, payee) pairs record B counts.
-    const auto lista = [&](db::Statement &elenco) {
-        elenco.execute({codazi, cfd, cfd});
-        perOgniAgente(c, codazi, [&](const db::Value &azienda, const db::Value &cfs) { elenco.execute({azienda, cfd, cfs}); });
-    };
-    const std::array<db::Value, 5> &larghezze = c.larghezzeLista();
-    const auto conLarghezze = [&](const db::Value &azienda, const db::Value &cfs) {
-        elencaSenzaEredi.execute({azienda, cfd, cfs, larghezze[0], larghezze[1], larghezze[2], larghezze[3], larghezze[4]});
-    };
-    const std::uint64_t oltre = db.righeForseOltre();
-    conLarghezze(codazi, cfd);
-    perOgniAgente(c, codazi, conLarghezze);
+    const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
     if (fuori) {
         db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-        lista(elenca);
+        c.elencaPerAgenti(elenca, codazi, cfd, false);
     }
-    numeraEControllaLista(c, fuori || db.righeForseOltre() != oltre);
+    numeraEControllaLista(c, fuori || forseOltre);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
     // (A list none is left out of is the same list whichever statement
