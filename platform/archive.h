@@ -471,6 +471,7 @@ public:
     QString text(const QString &name) const { return field(name).toText(); }
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int i) const { return m_names[size_t(i)]; }
+    const QStringList &columnNames() const { return m_names; }
     // The column of a field name (any case), -1 when the query has none: for
     // writers that find their fields once and read them by number.
     int columnIndex(const QString &name) const { return m_index.find(name); }
@@ -582,6 +583,7 @@ public:
     std::optional<std::int64_t> integer(int column) const;
     int columnCount() const { return int(m_names.size()); }
     QString columnName(int column) const;
+    const QStringList &columnNames() const { return m_names; }
     // The column of a field name (any case), -1 when the selection has none:
     // for runs that find their fields once and read them by number.
     int columnIndex(const QString &name) const { return m_index.find(name); }

@@ -25,27 +25,6 @@ bool diversi(const QString &a, const QString &b)
     return trimBlanks(a) != trimBlanks(b);
 }
 
-// The query of one certification record by its five key fields.
-std::optional<RigaDati> rigaCertificato(db::Database &db, const QString &tabella, const RigaDati &appoggio)
-{
-    auto q = db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
-                              .arg(tabella),
-                          {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")),
-                           appoggio(QStringLiteral("CFS")), appoggio(QStringLiteral("CFP")),
-                           appoggio(QStringLiteral("SEQ"))});
-    if (q->eof())
-        return std::nullopt;
-    return RigaDati::da(*q);
-}
-
-std::optional<RigaDati> primaRiga(db::Database &db, const QString &sql, const db::Params &p)
-{
-    auto q = db.openQuery(sql, p);
-    if (q->eof())
-        return std::nullopt;
-    return RigaDati::da(*q);
-}
-
 } // namespace
 
 void scriviInCasella(Printer &printer, double riga, double colonna, int larghezza, QString testo)
@@ -101,22 +80,73 @@ void scriviVoce(Printer &printer, const Voce &v, double riga, const QString &tes
 
 // ---- RigaDati, ImmaginiModuli ---------------------------------------------
 
+std::shared_ptr<const RigaDati::Nomi> RigaDati::nomiDi(const QStringList &nomi)
+{
+    // The few selections a print reads row after row, the latest first.
+    thread_local std::vector<std::shared_ptr<const Nomi>> recenti;
+    for (const auto &n : recenti)
+        if (n->nomi == nomi)
+            return n;
+    auto n = std::make_shared<Nomi>();
+    n->nomi = nomi;
+    bool distinti = true;
+    for (int i = 0; i < nomi.size(); ++i) {
+        const QString chiave = chiaveCampo(nomi[i]);
+        distinti = distinti && !n->maiuscoli.contains(chiave);
+        n->maiuscoli.insert(chiave, i);
+    }
+    n->conIndice = distinti && std::all_of(nomi.begin(), nomi.end(), [](const QString &x) { return QtPrivate::isAscii(x); });
+    if (n->conIndice)
+        n->indice.build(nomi);
+    if (recenti.size() >= 8)
+        recenti.pop_back();
+    recenti.insert(recenti.begin(), n);
+    return n;
+}
+
+RigaDati RigaDati::da(const db::Cursor &c)
+{
+    RigaDati r;
+    r.m_nomi = nomiDi(c.columnNames());
+    r.m_valori.reserve(size_t(c.columnCount()));
+    for (int i = 0; i < c.columnCount(); ++i)
+        r.m_valori.push_back(c.field(i));
+    return r;
+}
+
 RigaDati RigaDati::da(const db::Query &q)
 {
     RigaDati r;
+    r.m_nomi = nomiDi(q.columnNames());
+    r.m_valori.reserve(size_t(q.columnCount()));
     for (int i = 0; i < q.columnCount(); ++i)
-        r.m_campi.insert(chiaveCampo(q.columnName(i)), q.field(i));
+        r.m_valori.push_back(q.field(i));
     return r;
+}
+
+int RigaDati::colonna(const QString &campo) const
+{
+    if (!m_nomi)
+        return -1;
+    // Between ASCII names equal in any case is equal in capitals.
+    if (m_nomi->conIndice && QtPrivate::isAscii(campo))
+        return m_nomi->indice.find(campo);
+    return m_nomi->maiuscoli.value(chiaveCampo(campo), -1);
 }
 
 db::Value RigaDati::operator()(const QString &campo) const
 {
-    return m_campi.value(chiaveCampo(campo));
+    if (const int i = colonna(campo); i >= 0)
+        return m_valori[size_t(i)];
+    return m_altri.value(chiaveCampo(campo));
 }
 
 void RigaDati::imposta(const QString &campo, const db::Value &valore)
 {
-    m_campi.insert(chiaveCampo(campo), valore);
+    if (const int i = colonna(campo); i >= 0)
+        m_valori[size_t(i)] = valore;
+    else
+        m_altri.insert(chiaveCampo(campo), valore);
 }
 
 QStringList ImmaginiModuli::carica(const QString &cartella)
@@ -359,6 +389,32 @@ void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
     segni.clear();
 }
 
+std::optional<RigaDati> StampaPagine::primaRiga(const QString &sql, const db::Params &p)
+{
+    std::unique_ptr<db::Cursor> &c = m_letture[sql];
+    if (c && c->isOpen())
+        c->rerun(p);
+    else
+        c = m_db.openCursor(sql, p);
+    // The archive is not held for reading between one certification and
+    // the next, nor after a failed read.
+    struct Ferma {
+        db::Cursor &c;
+        ~Ferma() { c.stop(); }
+    } ferma{*c};
+    if (!c->next())
+        return std::nullopt;
+    return RigaDati::da(*c);
+}
+
+std::optional<RigaDati> StampaPagine::rigaCertificato(const QString &tabella, const RigaDati &appoggio)
+{
+    return primaRiga(QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
+                         .arg(tabella),
+                     {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")), appoggio(QStringLiteral("CFS")),
+                      appoggio(QStringLiteral("CFP")), appoggio(QStringLiteral("SEQ"))});
+}
+
 bool StampaPagine::paginaDipendente(const std::function<void()> &corpo)
 {
     try {
@@ -518,11 +574,11 @@ void StampaPagine::STAMPACERTIFDIP()
             std::optional<RigaDati> righe[4];
             bool tutte = true;
             for (int k = 0; k < 4; ++k) {
-                righe[k] = rigaCertificato(m_db, QStringLiteral("QUADROLDIP%1").arg(k + 1), appoggio);
+                righe[k] = rigaCertificato(QStringLiteral("QUADROLDIP%1").arg(k + 1), appoggio);
                 tutte = tutte && righe[k].has_value();
             }
             const std::optional<RigaDati> percettore = primaRiga(
-                m_db, QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
+                QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
                 {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFP"))});
             if (tutte) {
                 m_stato.NPROGRMODULO += 1;
@@ -572,11 +628,11 @@ void StampaPagine::STAMPACERTIFAUT()
     sezione([&] {
         const Modulo &m = modulo(Pagina::Autonomo);
         for (const RigaDati &appoggio : righeInAppoggio()) {
-            const std::optional<RigaDati> cert = rigaCertificato(m_db, QStringLiteral("QUADROLAUT"), appoggio);
+            const std::optional<RigaDati> cert = rigaCertificato(QStringLiteral("QUADROLAUT"), appoggio);
             if (!cert)
                 continue;
             const std::optional<RigaDati> percettore = primaRiga(
-                m_db, QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {appoggio(QStringLiteral("CFP"))});
+                QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {appoggio(QStringLiteral("CFP"))});
             immagine(Pagina::Autonomo);
             carattere(10);
             m_stato.NPROGRMODULO += 1;

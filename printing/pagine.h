@@ -15,6 +15,9 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -46,12 +49,30 @@ public:
     RigaDati() = default;
     // The current row of a record set.
     static RigaDati da(const db::Query &q);
+    static RigaDati da(const db::Cursor &c);
     db::Value operator()(const QString &campo) const;
     QString testo(const QString &campo) const { return (*this)(campo).toText(); }
     void imposta(const QString &campo, const db::Value &valore);
 
 private:
-    QHash<QString, db::Value> m_campi;
+    // A selection's field names, found in any case (of two names equal in
+    // any case the later, as a row stores them), made once for all the rows
+    // of the same columns: a print reads hundreds of fields of thousands of
+    // rows.
+    struct Nomi {
+        QStringList nomi;                // as the selection names them
+        QHash<QString, int> maiuscoli;   // the name in capitals, its column
+        // Where every name is plain ASCII and no two are equal in any case,
+        // an ASCII name asked is found without being put in capitals.
+        db::detail::NameIndex indice;
+        bool conIndice = false;
+    };
+    static std::shared_ptr<const Nomi> nomiDi(const QStringList &nomi);
+    int colonna(const QString &campo) const;
+
+    std::shared_ptr<const Nomi> m_nomi;
+    std::vector<db::Value> m_valori;        // by column of m_nomi
+    QHash<QString, db::Value> m_altri;      // fields set that the selection has not, by capitals
 };
 
 // The nine model page images, in the order of the holders; a holder whose
@@ -144,6 +165,12 @@ private:
     // Runs a section printer under its handler: a printer failure ends the
     // program, any other error is shown and asks the run to stop.
     void sezione(const std::function<void()> &corpo, bool annullaSuGuasto);
+    // The first row of a selection, none when it has none; each selection
+    // prepared once for the whole print, as it is run for every
+    // certification.
+    std::optional<RigaDati> primaRiga(const QString &sql, const db::Params &p);
+    // One certification record by its five key fields.
+    std::optional<RigaDati> rigaCertificato(const QString &tabella, const RigaDati &appoggio);
 
     Printer &m_printer;
     StatoStampa &m_stato;
@@ -154,6 +181,7 @@ private:
     std::vector<SegnoStampato> m_segni;
     std::vector<SegnoStampato> m_segniEsecuzione;
     std::vector<SegnoStampato> m_segniScritti;
+    std::map<QString, std::unique_ptr<db::Cursor>> m_letture;
 };
 
 } // namespace kv

@@ -596,3 +596,44 @@ TEST_F(Pagine, SXRighePresentiEMancanti)
 }
 
 } // namespace
+
+// A row's fields are found by name in any case, from a materialized
+// selection and from a forward one alike: of two names equal in any case
+// the later, a name set afterwards over the field it names or beside the
+// others, a name in capitals as Qt puts it in capitals.
+TEST(RigaDatiCampi, PerNomeInOgniMaiuscoloDaOgniSelezione)
+{
+    ArchivioStampa a;
+    const QString sql = QStringLiteral("SELECT 1 AS Uno, 'x' AS due, 2 AS uno, 3 AS \"straße\", NULL AS VUOTO");
+    auto q = a.db().openQuery(sql);
+    ASSERT_FALSE(q->eof());
+    auto c = a.db().openCursor(sql);
+    ASSERT_TRUE(c->next());
+    // Rows of the same columns share their names: a second row of each.
+    auto q2 = a.db().openQuery(sql);
+    for (RigaDati r : {RigaDati::da(*q), RigaDati::da(*c), RigaDati::da(*q2)}) {
+        EXPECT_EQ(r(QStringLiteral("UNO")).toInt(), 2);
+        EXPECT_EQ(r(QStringLiteral("uno")).toInt(), 2);
+        EXPECT_EQ(r(QStringLiteral("DUE")).toText(), QStringLiteral("x"));
+        EXPECT_EQ(r(QStringLiteral("Due")).toText(), QStringLiteral("x"));
+        EXPECT_EQ(r(QStringLiteral("STRASSE")).toInt(), 3);
+        EXPECT_TRUE(r(QStringLiteral("vuoto")).isNull());
+        EXPECT_TRUE(r(QStringLiteral("TRE")).isNull());
+        r.imposta(QStringLiteral("due"), db::Value(QStringLiteral("y")));
+        r.imposta(QStringLiteral("Tre"), db::Value(3));
+        EXPECT_EQ(r.testo(QStringLiteral("DUE")), QStringLiteral("y"));
+        EXPECT_EQ(r(QStringLiteral("TRE")).toInt(), 3);
+        EXPECT_EQ(r(QStringLiteral("uno")).toInt(), 2);
+    }
+    // Names all distinct and plain: the same answers.
+    auto d = a.db().openCursor(QStringLiteral("SELECT 7 AS CFP, 'a' AS seq"));
+    ASSERT_TRUE(d->next());
+    const RigaDati r = RigaDati::da(*d);
+    EXPECT_EQ(r(QStringLiteral("cfp")).toInt(), 7);
+    EXPECT_EQ(r.testo(QStringLiteral("SEQ")), QStringLiteral("a"));
+    EXPECT_TRUE(r(QStringLiteral("CF")).isNull());
+    RigaDati vuota;
+    EXPECT_TRUE(vuota(QStringLiteral("CFP")).isNull());
+    vuota.imposta(QStringLiteral("cfp"), db::Value(1));
+    EXPECT_EQ(vuota(QStringLiteral("CFP")).toInt(), 1);
+}
