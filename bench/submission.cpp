@@ -8,8 +8,9 @@
 // opens the archive and generates once (the run a user gets: the menu starts
 // the program for each generation), between two raw floors, each in a
 // process of its own too: the archive opened read-only with the SQLite C
-// interface, every row of the same tables stepped once, then the bytes the
-// run wrote written once to one file and synced. The median of the rounds'
+// interface (the engine linked as the programs link it), every row of the
+// same tables stepped once, then the bytes the run wrote written once to
+// one file and synced. The median of the rounds'
 // ratios to the mean of the floors around them, of processor time and of
 // wall time, is read against the target (below 2 each). Beside it, an
 // archive-layer baseline (every column read into text through a forward
