@@ -26,6 +26,37 @@ void incolonna(QString &riga, qsizetype da, qsizetype larghezza)
     riga.resize(da + larghezza, QLatin1Char(' '));
 }
 
+// A payee's key in `chiave`: its company's code, then its fiscal code as
+// fiscalKey gives it, made in place: a listing keys thousands of payees.
+void chiavePercettore(QString &chiave, const QString &azienda, QStringView cfp)
+{
+    const QStringView t = trimBlanks(cfp);
+    chiave.resize(0);
+    chiave += azienda;
+    chiave += t.left(16);
+    chiave.resize(azienda.size() + 16, QLatin1Char(' '));
+}
+
+// The company code of a list line, made again only when the line's first
+// three characters differ from the line before's.
+class AziendaDellaRiga {
+public:
+    const QString &di(const QString &riga)
+    {
+        const QStringView grezza = QStringView(riga).left(3);
+        if (!m_pronta || grezza != QStringView(m_grezza)) {
+            m_grezza = grezza.toString();
+            m_codice = companyCode(m_grezza);
+            m_pronta = true;
+        }
+        return m_codice;
+    }
+
+private:
+    QString m_grezza, m_codice;
+    bool m_pronta = false;
+};
+
 } // namespace
 
 const QString ListaControlloDipendenti::kTitolo =
@@ -58,6 +89,7 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
         std::int64_t certificazioni = 0;
     };
     QHash<QString, Percettore> percettori;
+    QString chiave;
     {
         // One read transaction over the reads: every count is taken on the
         // same state of the archive, and the read lock is taken once rather
@@ -85,16 +117,18 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
             }
         } lettura(db);
         QSet<QString> aziende;
+        AziendaDellaRiga aziendaRiga;
         for (const QString &riga : righe)
             if (!rigaDiContinuazione(riga))
-                aziende.insert(companyCode(riga.mid(0, 3)));
+                aziende.insert(aziendaRiga.di(riga));
         percettori.reserve(righe.size());
         for (const QString &azienda : aziende) {
             auto c = db.openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
                                                   "ORDER BY CODAZI, CFP"),
                                    {azienda});
             while (c->next()) {
-                Percettore &p = percettori[azienda + fiscalKey(c->field(1).toText())];
+                chiavePercettore(chiave, azienda, c->field(1).toText());
+                Percettore &p = percettori[chiave];
                 p.codazi = c->field(0).toText();
                 p.cfp = c->field(1).toText();
                 p.perc1 = c->field(2).toText();
@@ -104,19 +138,23 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
             auto n = db.openCursor(QStringLiteral("SELECT CFP, COUNT(*) FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
                                                   "AND CFS = ? GROUP BY CFP"),
                                    {azienda, cfd, cfs});
-            while (n->next())
-                percettori[azienda + fiscalKey(n->field(0).toText())].certificazioni += n->field(1).toInt();
+            while (n->next()) {
+                chiavePercettore(chiave, azienda, n->field(0).toText());
+                percettori[chiave].certificazioni += n->field(1).toInt();
+            }
         }
     }
     try {
         lista.inizia();
         int esaminati = 0;
+        AziendaDellaRiga aziendaRiga;
         for (const QString &riga : righe) {
             if (rigaDiContinuazione(riga)) {
                 const int lunghezza = std::max<int>(0, int(riga.size()) - 21 - 19);
                 lista.seguito(QString(21, QLatin1Char(' ')) + trimBlanks(riga.mid(21, lunghezza)));
             } else {
-                const auto p = percettori.constFind(companyCode(riga.mid(0, 3)) + fiscalKey(riga.mid(4, 16)));
+                chiavePercettore(chiave, aziendaRiga.di(riga), QStringView(riga).mid(4, 16));
+                const auto p = percettori.constFind(chiave);
                 const std::int64_t n = p == percettori.constEnd() ? 0 : p->certificazioni;
                 m_totale += n;
                 if (p == percettori.constEnd() || !p->inAnagrafica) {

@@ -97,7 +97,7 @@ QStringList listaDichiarazioni(db::Database &db, OrdineDichiarazioni ordine, con
 
 bool rigaDiContinuazione(const QString &riga)
 {
-    return trimBlanks(riga.left(21)).isEmpty();
+    return trimBlanks(QStringView(riga).left(21)).isEmpty();
 }
 
 int rigaPrincipale(const QStringList &righe, int indice)

@@ -434,7 +434,11 @@ QString companyCode(const QString &text)
 
 QString fiscalKey(const QString &text)
 {
-    return (trimBlanks(text) + QString(16, QLatin1Char(' '))).left(16);
+    // One allocation: lists and listings key thousands of payees by it.
+    const QStringView t = trimBlanks(QStringView(text));
+    QString out(16, QLatin1Char(' '));
+    std::copy(t.begin(), t.begin() + std::min<qsizetype>(16, t.size()), out.begin());
+    return out;
 }
 
 QString rightAligned(const QString &text, int width)

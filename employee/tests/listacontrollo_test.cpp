@@ -253,3 +253,28 @@ TEST_F(Lista, LaStampaNonTieneLArchivioAlleAltrePostazioni)
     EXPECT_EQ(lista.totale(), 1);
     EXPECT_TRUE(m.texts().isEmpty());
 }
+
+// Lines of two companies in turn, one payee code in both: each line counts
+// and names its own company's payee (the company's code written as the list
+// writes it or with fewer digits).
+TEST_F(Lista, RigheDiDueAziendeAlterne)
+{
+    const QString cfp = q("CMNCFP80A01F205X");
+    a.percettore(q("001"), cfp, q("D"), q("PRIMA"), q("UNO"));
+    a.percettore(q("002"), cfp, q("D"), q("SECONDA"), q("DUE"));
+    a.percettore(q("001"), q("ALTRO80A01F205XX"), q("D"), q("TERZO"), q("TRE"));
+    for (int i = 0; i < 2; ++i)
+        a.certificazione(q("001"), kDch, kDch, cfp);
+    for (int i = 0; i < 3; ++i)
+        a.certificazione(q("002"), kDch, kDch, cfp);
+    a.certificazione(q("001"), kDch, kDch, q("ALTRO80A01F205XX"));
+    const QStringList r{q("001 ") + cfp + q(" PRIMA UNO."), q("002 ") + cfp + q(" SECONDA DUE."),
+                        q("1   ALTRO80A01F205XX TERZO TRE."), q(" 2  ") + cfp + q(" SECONDA DUE.")};
+    ASSERT_TRUE(lista.stampa(p, r, kDch, kDch, intestazione(false)));
+    const QStringList t = p.textStrings();
+    EXPECT_EQ(t[7], q("001 ") + cfp + q(" ") + q("PRIMA UNO").leftJustified(45) + QString(12, ' ') + q("   2"));
+    EXPECT_EQ(t[8], q("002 ") + cfp + q(" ") + q("SECONDA DUE").leftJustified(45) + QString(12, ' ') + q("   3"));
+    EXPECT_EQ(t[9], q("001 ALTRO80A01F205XX ") + q("TERZO TRE").leftJustified(45) + QString(12, ' ') + q("   1"));
+    EXPECT_EQ(t[10], q("002 ") + cfp + q(" ") + q("SECONDA DUE").leftJustified(45) + QString(12, ' ') + q("   3"));
+    EXPECT_EQ(lista.totale(), 9);
+}
