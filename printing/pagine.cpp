@@ -104,24 +104,25 @@ std::shared_ptr<const RigaDati::Nomi> RigaDati::nomiDi(const QStringList &nomi)
     return n;
 }
 
-RigaDati RigaDati::da(const db::Cursor &c)
+template <class Selezione>
+RigaDati RigaDati::daSelezione(const Selezione &s)
 {
     RigaDati r;
-    r.m_nomi = nomiDi(c.columnNames());
-    r.m_valori.reserve(size_t(c.columnCount()));
-    for (int i = 0; i < c.columnCount(); ++i)
-        r.m_valori.push_back(c.field(i));
+    r.m_nomi = nomiDi(s.columnNames());
+    r.m_valori.reserve(size_t(s.columnCount()));
+    for (int i = 0; i < s.columnCount(); ++i)
+        r.m_valori.push_back(s.field(i));
     return r;
+}
+
+RigaDati RigaDati::da(const db::Cursor &c)
+{
+    return daSelezione(c);
 }
 
 RigaDati RigaDati::da(const db::Query &q)
 {
-    RigaDati r;
-    r.m_nomi = nomiDi(q.columnNames());
-    r.m_valori.reserve(size_t(q.columnCount()));
-    for (int i = 0; i < q.columnCount(); ++i)
-        r.m_valori.push_back(q.field(i));
-    return r;
+    return daSelezione(q);
 }
 
 int RigaDati::colonna(const QString &campo) const

@@ -68,6 +68,8 @@ private:
         bool conIndice = false;
     };
     static std::shared_ptr<const Nomi> nomiDi(const QStringList &nomi);
+    template <class Selezione>
+    static RigaDati daSelezione(const Selezione &s);
     int colonna(const QString &campo) const;
 
     std::shared_ptr<const Nomi> m_nomi;
