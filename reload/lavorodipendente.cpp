@@ -590,7 +590,8 @@ void RicaricaDichiarazione::Stato::Dipendente::decodifica(const QString &cc)
     }
     if (!treCifre(colonna))
         s.fuoriTracciato(cc.left(8), v);
-    const int c = colonna.toInt();
+    // Three ASCII digits, read in place.
+    const int c = (colonna.at(0).unicode() - '0') * 100 + (colonna.at(1).unicode() - '0') * 10 + (colonna.at(2).unicode() - '0');
     if (quadro == u"DA") {
         if (c >= 1 && c <= 12)
             cert.DA[size_t(c - 1)] = v;
