@@ -109,13 +109,14 @@ QString testoDelBox(const Campo &c, const QString &v)
 
 bool codiceAU(const QString &codice)
 {
-    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
-    const QString agente = QLatin1String(tracciatoau::kQuadro) + QLatin1String(tracciatoau::kAgente.colonna) +
-                           QLatin1String(tracciatoau::kAgente.colonna);
-    const QString fiscale = QLatin1String(tracciatoau::kQuadro) + QStringLiteral("001") +
-                            QLatin1String(tracciatoau::kCodiceFiscale.colonna);
+    // Made once: the check runs for every element staged and reloaded.
+    static const QString agente = QLatin1String(tracciatoau::kQuadro) + QLatin1String(tracciatoau::kAgente.colonna) +
+                                  QLatin1String(tracciatoau::kAgente.colonna);
+    static const QString fiscale = QLatin1String(tracciatoau::kQuadro) + QStringLiteral("001") +
+                                   QLatin1String(tracciatoau::kCodiceFiscale.colonna);
     if (codice == agente || codice == fiscale)
         return true;
+    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
     return codice.startsWith(QLatin1String(tracciatoau::kQuadro)) && treCifre(rigo) && treCifre(colonna) &&
            (voceDi(tracciatoau::kPercipiente, colonna) || voceDi(tracciatoau::kCertificazione, colonna));
 }

@@ -4,6 +4,7 @@
 
 #include "shared/tracciatog.h"
 
+#include <algorithm>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -203,10 +204,26 @@ struct RicaricaDichiarazione::Stato::Dipendente {
     // fields whose value then depends on nothing else: worked out once, as
     // a certification leaves most of its hundreds of fields without one.
     std::vector<std::optional<std::optional<db::Value>>> valoriAssenti;
+    // The four rows every certification starts from: the new-row values
+    // with each field left without its element already at the value it
+    // then takes, and the fields read from others, worked out each time.
+    // A certification then goes through the few fields its elements filled
+    // rather than all of them. Unused (every field gone through) should two
+    // fields or a field and the owner's columns share a column, where the
+    // order of the writes decides.
+    std::array<std::vector<db::Value>, 4> righeIniziali;
+    std::vector<size_t> daAltri, daScrivere;
+    bool conRigheIniziali = false;
+    // Where CODAZI, CFD, CFS, CFP and SEQ stand in each of the four tables.
+    std::array<std::array<int, 5>, 4> colonneProprietario{};
 
     explicit Dipendente(Stato &stato) : s(stato) { cert.pulisci(); }
 
     void prepara();
+    void preparaRigheIniziali();
+    void preparaColonne();
+    static bool daAltriCampi(const CampoG &c);
+    void scriviCampo(std::array<std::vector<db::Value>, 4> &righe, size_t i);
     void cancella();
     std::optional<db::Value> valore(size_t i) const;
     std::optional<db::Value> valoreDelCampo(size_t i);
@@ -231,6 +248,16 @@ void RicaricaDichiarazione::Stato::Dipendente::prepara()
     for (const CampoG &c : layout.campi)
         s.posizioniG.push_back(c.nome.isEmpty() ? -1 : s.ldip[size_t(c.tabella)].indice(c.nome));
     s.preparatoLdip = true;
+}
+
+void RicaricaDichiarazione::Stato::Dipendente::preparaColonne()
+{
+    for (int k = 0; k < 4; ++k) {
+        const Scrittura &t = s.ldip[size_t(k)];
+        colonneProprietario[size_t(k)] = {t.indice(QStringLiteral("CODAZI")), t.indice(QStringLiteral("CFD")),
+                                          t.indice(QStringLiteral("CFS")), t.indice(QStringLiteral("CFP")),
+                                          t.indice(QStringLiteral("SEQ"))};
+    }
 }
 
 // The current owner's certifications, unless the user appends.
@@ -295,10 +322,7 @@ std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valore(size_t
 // of LDIP3_1 read other fields as well, and are worked out every time.
 std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valoreDelCampo(size_t i)
 {
-    const CampoG &c = layout.campi[i];
-    const bool daAltri = c.lettura == Lettura::AnniMesi || c.lettura == Lettura::Mesi ||
-                         (c.lettura == Lettura::Carattere && c.carattere == 0);
-    if (daAltri || !cert.valori[i].isEmpty())
+    if (daAltriCampi(layout.campi[i]) || !cert.valori[i].isEmpty())
         return valore(i);
     if (valoriAssenti.size() != layout.campi.size())
         valoriAssenti.assign(layout.campi.size(), std::nullopt);
@@ -306,6 +330,51 @@ std::optional<db::Value> RicaricaDichiarazione::Stato::Dipendente::valoreDelCamp
     if (!v)
         v = valore(i);
     return *v;
+}
+
+bool RicaricaDichiarazione::Stato::Dipendente::daAltriCampi(const CampoG &c)
+{
+    return c.lettura == Lettura::AnniMesi || c.lettura == Lettura::Mesi ||
+           (c.lettura == Lettura::Carattere && c.carattere == 0);
+}
+
+// Worked out while no certification is gathered: every slot is empty.
+void RicaricaDichiarazione::Stato::Dipendente::preparaRigheIniziali()
+{
+    conRigheIniziali = false;
+    std::array<std::vector<bool>, 4> prese;
+    for (int k = 0; k < 4; ++k) {
+        Scrittura &t = s.ldip[size_t(k)];
+        prese[size_t(k)].assign(size_t(t.colonne.size()), false);
+        for (const QString &c : {QStringLiteral("CODAZI"), QStringLiteral("CFD"), QStringLiteral("CFS"),
+                                 QStringLiteral("CFP"), QStringLiteral("SEQ")})
+            if (const int i = t.indice(c); i >= 0)
+                prese[size_t(k)][size_t(i)] = true;
+    }
+    if (const int i = s.ldip[0].indice(QStringLiteral("LDIP1_57")); i >= 0)
+        prese[0][size_t(i)] = true;
+    for (size_t i = 0; i < layout.campi.size(); ++i) {
+        const CampoG &c = layout.campi[i];
+        // A field that never takes a value writes nothing.
+        if (s.posizioniG[i] < 0 || c.lettura == Lettura::Nessuna || (c.lettura == Lettura::Carattere && c.carattere != 0))
+            continue;
+        auto &presa = prese[size_t(c.tabella)];
+        if (presa[size_t(s.posizioniG[i])])
+            return;
+        presa[size_t(s.posizioniG[i])] = true;
+    }
+    daAltri.clear();
+    for (int k = 0; k < 4; ++k)
+        righeIniziali[size_t(k)] = s.ldip[size_t(k)].nuova();
+    for (size_t i = 0; i < layout.campi.size(); ++i) {
+        if (s.posizioniG[i] < 0)
+            continue;
+        if (daAltriCampi(layout.campi[i]))
+            daAltri.push_back(i);
+        else if (const auto v = valoreDelCampo(i))
+            righeIniziali[size_t(layout.campi[i].tabella)][size_t(s.posizioniG[i])] = *v;
+    }
+    conRigheIniziali = true;
 }
 
 // A text field, or a number field the layout sends as text: a number field
@@ -424,6 +493,18 @@ void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPerc
                      {CFPCORR, defunto, s.CODAZISOST});
 }
 
+void RicaricaDichiarazione::Stato::Dipendente::scriviCampo(std::array<std::vector<db::Value>, 4> &righe, size_t i)
+{
+    if (s.posizioniG[i] < 0)
+        return;
+    if (const auto v = valoreDelCampo(i)) {
+        const int t = int(layout.campi[i].tabella);
+        righe[size_t(t)][size_t(s.posizioniG[i])] = *v;
+        if (!cert.elementi[i].isEmpty())
+            s.ldip[size_t(t)].elementi.insert(s.posizioniG[i], cert.elementi[i]);
+    }
+}
+
 // The four rows of the gathered certification.
 void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
 {
@@ -432,24 +513,28 @@ void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
     for (int k = 0; k < 4; ++k) {
         Scrittura &t = s.ldip[size_t(k)];
         auto &r = righe[size_t(k)];
-        r = t.nuova();
-        t.imposta(r, QStringLiteral("CODAZI"), s.CODAZISOST);
-        t.imposta(r, QStringLiteral("CFD"), s.CFDSOST);
-        t.imposta(r, QStringLiteral("CFS"), s.CFSSOST);
-        t.imposta(r, QStringLiteral("CFP"), CFPCORR);
-        t.imposta(r, QStringLiteral("SEQ"), seq);
+        r = conRigheIniziali ? righeIniziali[size_t(k)] : t.nuova();
+        const auto &c = colonneProprietario[size_t(k)];
+        t.impostaIn(r, c[0], s.CODAZISOST);
+        t.impostaIn(r, c[1], s.CFDSOST);
+        t.impostaIn(r, c[2], s.CFSSOST);
+        t.impostaIn(r, c[3], CFPCORR);
+        t.impostaIn(r, c[4], seq);
     }
     // Not yet printed.
     s.ldip[0].imposta(righe[0], QStringLiteral("LDIP1_57"), QStringLiteral("N"));
-    for (size_t i = 0; i < layout.campi.size(); ++i) {
-        if (s.posizioniG[i] < 0)
-            continue;
-        if (const auto v = valoreDelCampo(i)) {
-            const int t = int(layout.campi[i].tabella);
-            righe[size_t(t)][size_t(s.posizioniG[i])] = *v;
-            if (!cert.elementi[i].isEmpty())
-                s.ldip[size_t(t)].elementi.insert(s.posizioniG[i], cert.elementi[i]);
-        }
+    if (conRigheIniziali) {
+        // The filled fields and those read from others, in the layout's
+        // order: the first refused value is the one named.
+        daScrivere.assign(cert.riempiti.begin(), cert.riempiti.end());
+        daScrivere.insert(daScrivere.end(), daAltri.begin(), daAltri.end());
+        std::sort(daScrivere.begin(), daScrivere.end());
+        daScrivere.erase(std::unique(daScrivere.begin(), daScrivere.end()), daScrivere.end());
+        for (size_t i : daScrivere)
+            scriviCampo(righe, i);
+    } else {
+        for (size_t i = 0; i < layout.campi.size(); ++i)
+            scriviCampo(righe, i);
     }
     for (int k = 0; k < 4; ++k)
         s.ldip[size_t(k)].inserisci(righe[size_t(k)]);
@@ -505,7 +590,8 @@ void RicaricaDichiarazione::Stato::Dipendente::decodifica(const QString &cc)
     }
     if (!treCifre(colonna))
         s.fuoriTracciato(cc.left(8), v);
-    const int c = colonna.toInt();
+    // Three ASCII digits, read in place.
+    const int c = (colonna.at(0).unicode() - '0') * 100 + (colonna.at(1).unicode() - '0') * 10 + (colonna.at(2).unicode() - '0');
     if (quadro == u"DA") {
         if (c >= 1 && c <= 12)
             cert.DA[size_t(c - 1)] = v;
@@ -530,12 +616,14 @@ void RicaricaDichiarazione::Stato::lavoroDipendente()
         return;
     Dipendente d(*this);
     d.prepara();
+    d.preparaColonne();
+    d.preparaRigheIniziali();
     d.cancella();
     esito.acquisita = true;
     certificazioni(
         QLatin1Char('G'), u"DA000000", [&] { d.cancella(); }, [&] { d.concludi(); }, [&] { d.cert.pulisci(); },
         [&](const QString &seq) {
-            d.numeroRaccolto = std::int64_t(leadingNumber(seq));
+            d.numeroRaccolto = numeroSeq(seq);
             d.cert.pulisci();
         },
         [&](const QString &cc, const QString &cfp) {

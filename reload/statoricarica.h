@@ -33,6 +33,31 @@ struct ValoreNonAmmesso : std::runtime_error {
     QString descrizione;
 };
 
+// The element each value of the row being built came from, by column: a
+// slot a column, and only the slots filled emptied again for the next row.
+struct ElementiDellaRiga {
+    std::vector<QString> perColonna;
+    std::vector<int> riempite;
+
+    void insert(int colonna, const QString &elemento)
+    {
+        if (size_t(colonna) >= perColonna.size())
+            perColonna.resize(size_t(colonna) + 1);
+        perColonna[size_t(colonna)] = elemento;
+        riempite.push_back(colonna);
+    }
+    QString value(int colonna) const
+    {
+        return size_t(colonna) < perColonna.size() ? perColonna[size_t(colonna)] : QString();
+    }
+    void clear()
+    {
+        for (int c : riempite)
+            perColonna[size_t(c)] = QString();
+        riempite.clear();
+    }
+};
+
 // One table the run adds rows to: its columns, the values a new row starts
 // with (the table's defaults) and one prepared insert.
 struct Scrittura {
@@ -43,7 +68,7 @@ struct Scrittura {
     QHash<QString, int> posizione;
     std::unique_ptr<db::Statement> inserimento;
     // The elements the values of the row being built came from, by column.
-    mutable QHash<int, QString> elementi;
+    mutable ElementiDellaRiga elementi;
     // Each column's entry box (null where no screen writes the column),
     // found once: the checks run for every value of every row.
     std::vector<const Campo *> caselle;
@@ -105,7 +130,11 @@ struct Scrittura {
     void imposta(std::vector<db::Value> &riga, const QString &colonna, const db::Value &v,
                  const QString &elemento = QString()) const
     {
-        const int i = indice(colonna);
+        impostaIn(riga, indice(colonna), v, elemento);
+    }
+    // The same for the column at `i`, found once by the caller.
+    void impostaIn(std::vector<db::Value> &riga, int i, const db::Value &v, const QString &elemento = QString()) const
+    {
         const Campo *casella = caselle[size_t(i)];
         if (casella)
             riga[size_t(i)] = comeLoMemorizzaLoSchermo(*casella, v);
@@ -204,12 +233,29 @@ inline QString padded(const QString &v, int n)
     return trimBlanks(v).left(n).leftJustified(n, QLatin1Char(' '));
 }
 
+// The number a staged SEQ text stands for, as leadingNumber reads it. The
+// staging writes digits only, read here in one pass with no text made; a
+// number too long to be exact, or any other text, takes the full reading.
+inline std::int64_t numeroSeq(const QString &t)
+{
+    std::int64_t n = 0;
+    int cifre = 0;
+    if (t.isEmpty())
+        return std::int64_t(leadingNumber(t));
+    for (QChar c : t) {
+        if (c.unicode() < '0' || c.unicode() > '9' || ((n != 0 || c.unicode() != '0') && ++cifre > 15))
+            return std::int64_t(leadingNumber(t));
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 // Whether two staged SEQ texts stand for the same number. The staging pads
 // them with zeros to 16, so equal texts settle it without reading either
 // number: the loaders ask it for every element.
 inline bool stessoNumero(const QString &a, const QString &b)
 {
-    return a == b || std::int64_t(leadingNumber(a)) == std::int64_t(leadingNumber(b));
+    return a == b || numeroSeq(a) == numeroSeq(b);
 }
 
 // The text cut to n characters, trailing blanks removed (fee payee fields).

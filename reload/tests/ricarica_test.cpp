@@ -519,6 +519,11 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
         {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo, "Importo non valido nell'elemento SX001001: \"1A\""},
         {"testo in campo numerico DC", 'G', PERC, el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
+        // Two values refused in one certification: the one named is the
+        // first in the order of the layout's fields, not of the file's
+        // elements (the rows of section 2 of DC come last in the layout).
+        {"due valori errati G", 'G', PERC, num("DC001031", "1A") + el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
+         "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
         {"testo troppo lungo ST", 'E', {}, el("ST002008", "ABC"), Sezione::ST, ErrTipo,
          "Valore non ammesso nel campo ST_8 (elemento ST002008): \"ABC\" e' piu' lungo di 2 caratteri"},
         {"testo troppo lungo G", 'G', PERC, el("DB001075", "123"), Sezione::LavDipendente, ErrTipo,
