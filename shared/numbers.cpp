@@ -289,19 +289,6 @@ Money Money::operator-() const
     return Money(-m_cents);
 }
 
-Money &Money::operator+=(Money other)
-{
-    if (__builtin_add_overflow(m_cents, other.m_cents, &m_cents))
-        throw std::overflow_error("importo fuori limite");
-    return *this;
-}
-
-Money &Money::operator-=(Money other)
-{
-    if (__builtin_sub_overflow(m_cents, other.m_cents, &m_cents))
-        throw std::overflow_error("importo fuori limite");
-    return *this;
-}
 
 // ---- Leading number ----------------------------------------------------
 

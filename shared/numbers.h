@@ -15,6 +15,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace kv {
 
@@ -60,8 +61,19 @@ public:
     QString format(const QString &mask) const;
 
     Money operator-() const;
-    Money &operator+=(Money other);
-    Money &operator-=(Money other);
+    // In line: the totals add hundreds of thousands of fields a run.
+    Money &operator+=(Money other)
+    {
+        if (__builtin_add_overflow(m_cents, other.m_cents, &m_cents))
+            throw std::overflow_error("importo fuori limite");
+        return *this;
+    }
+    Money &operator-=(Money other)
+    {
+        if (__builtin_sub_overflow(m_cents, other.m_cents, &m_cents))
+            throw std::overflow_error("importo fuori limite");
+        return *this;
+    }
     friend Money operator+(Money a, Money b) { return a += b; }
     friend Money operator-(Money a, Money b) { return a -= b; }
     friend constexpr auto operator<=>(Money, Money) = default;
