@@ -289,7 +289,6 @@ Money Money::operator-() const
     return Money(-m_cents);
 }
 
-
 // ---- Leading number ----------------------------------------------------
 
 bool LeadingNumber::isZero() const
