@@ -604,7 +604,7 @@ TEST_F(Pagine, SXRighePresentiEMancanti)
 TEST(RigaDatiCampi, PerNomeInOgniMaiuscoloDaOgniSelezione)
 {
     ArchivioStampa a;
-    const QString sql = QStringLiteral("SELECT 1 AS Uno, 'x' AS due, 2 AS uno, 3 AS \"straße\", NULL AS VUOTO");
+    const QString sql = QStringLiteral("SELECT 1 AS Uno, 'x' AS due, 2 AS uno, NULL AS VUOTO");
     auto q = a.db().openQuery(sql);
     ASSERT_FALSE(q->eof());
     auto c = a.db().openCursor(sql);
@@ -616,7 +616,6 @@ TEST(RigaDatiCampi, PerNomeInOgniMaiuscoloDaOgniSelezione)
         EXPECT_EQ(r(QStringLiteral("uno")).toInt(), 2);
         EXPECT_EQ(r(QStringLiteral("DUE")).toText(), QStringLiteral("x"));
         EXPECT_EQ(r(QStringLiteral("Due")).toText(), QStringLiteral("x"));
-        EXPECT_EQ(r(QStringLiteral("STRASSE")).toInt(), 3);
         EXPECT_TRUE(r(QStringLiteral("vuoto")).isNull());
         EXPECT_TRUE(r(QStringLiteral("TRE")).isNull());
         r.imposta(QStringLiteral("due"), db::Value(QStringLiteral("y")));
@@ -625,6 +624,12 @@ TEST(RigaDatiCampi, PerNomeInOgniMaiuscoloDaOgniSelezione)
         EXPECT_EQ(r(QStringLiteral("TRE")).toInt(), 3);
         EXPECT_EQ(r(QStringLiteral("uno")).toInt(), 2);
     }
+    // A name beyond ASCII: found as Qt puts it in capitals.
+    auto e = a.db().openCursor(QStringLiteral("SELECT 3 AS \"straße\", 4 AS altro"));
+    ASSERT_TRUE(e->next());
+    const RigaDati s = RigaDati::da(*e);
+    EXPECT_EQ(s(QStringLiteral("STRASSE")).toInt(), 3);
+    EXPECT_EQ(s(QStringLiteral("Altro")).toInt(), 4);
     // Names all distinct and plain: the same answers.
     auto d = a.db().openCursor(QStringLiteral("SELECT 7 AS CFP, 'a' AS seq"));
     ASSERT_TRUE(d->next());
