@@ -484,25 +484,27 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
     try {
         auto conta = db().prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
                                                           "AND CFS = ? AND CFP = ?"));
+        // The columns read apart: a name may hold any character. Prepared
+        // once for every line; the archive is not held while a line prints.
+        auto trovato = db().openCursor(QStringLiteral("SELECT CFP, IFNULL(APARC_1, '') AS COGNOME, "
+                                                      "IFNULL(APARC_2, '') AS NOME FROM PERCPARCELLE WHERE CFP = ?"),
+                                       {QString()});
+        trovato->stop();
         lista.inizia();
         for (const QString &riga : righePercettori) {
             const QString codazi = riga.left(3);
             const QString cfp = fiscalKey(riga.mid(4, 16));
             const std::int64_t n = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
             esito.totale += n;
-            // The columns read apart: a name may hold any character.
-            auto trovato = db().openQuery(QStringLiteral("SELECT CFP, IFNULL(APARC_1, '') AS COGNOME, "
-                                                         "IFNULL(APARC_2, '') AS NOME FROM PERCPARCELLE WHERE CFP = ?"),
-                                          {cfp});
-            trovato->moveFirst();
-            if (trovato->eof()) {
-                lista.voce(QStringLiteral("DIPENDENTE NON TROVATO"));
-            } else {
-                lista.voce(rigaLista(intestazione.codiceAzienda, trovato->field(QStringLiteral("CFP")).toText(),
-                                     trimBlanks(trovato->field(QStringLiteral("COGNOME")).toText()) + QLatin1Char(' ') +
-                                         trimBlanks(trovato->field(QStringLiteral("NOME")).toText()),
-                                     n));
-            }
+            trovato->rerun({cfp});
+            std::optional<QString> voce;
+            if (trovato->next())
+                voce = rigaLista(intestazione.codiceAzienda, trovato->field(0).toText(),
+                                 trimBlanks(trovato->field(1).toText()) + QLatin1Char(' ') +
+                                     trimBlanks(trovato->field(2).toText()),
+                                 n);
+            trovato->stop();
+            lista.voce(voce ? *voce : QStringLiteral("DIPENDENTE NON TROVATO"));
             ++esito.percettori;
             if (avanzamento)
                 avanzamento(esito.percettori);

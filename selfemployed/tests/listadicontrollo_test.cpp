@@ -2,6 +2,7 @@
 #include "archiviolavoroautonomo.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -150,4 +151,46 @@ TEST_F(ListaLavoroAutonomo, NomeConUnaTabulazioneStampatoIntero)
     const QStringList t = p.textStrings();
     ASSERT_GE(t.size(), 9);
     EXPECT_EQ(t[8], q("001 RSSGNN80A01H501U ") + q("ROSSI\tDE GIO\tVANNI").leftJustified(45) + QString(12, ' ') + q("Nessuna"));
+}
+
+namespace {
+
+// A printer that notes, at every text drawn, whether a selection of the
+// archive's handle is still reading (holding the archive against the other
+// workstations' stores).
+class StampanteCheGuarda : public RecordingPrinter {
+public:
+    explicit StampanteCheGuarda(db::Database &db) : m_db(db) {}
+    int letturaAperta = 0;
+
+protected:
+    void drawText(double x, double y, const QString &text) override
+    {
+        for (sqlite3_stmt *st = sqlite3_next_stmt(m_db.handle(), nullptr); st; st = sqlite3_next_stmt(m_db.handle(), st))
+            if (sqlite3_stmt_busy(st))
+                ++letturaAperta;
+        RecordingPrinter::drawText(x, y, text);
+    }
+
+private:
+    db::Database &m_db;
+};
+
+} // namespace
+
+// While a line prints, no selection of the listing reads the archive: a
+// found payee and one no longer there alike.
+TEST_F(ListaLavoroAutonomo, MentreStampaNonLeggeLArchivio)
+{
+    molti(3);
+    const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[0];
+    const ChiaveCertificazioni k = GestioneLavoroAutonomo::chiaveDaRiga(riga);
+    const QStringList righe = g.LISTAPERCETTORI(k, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
+    ASSERT_GE(righe.size(), 2);
+    a.db().execute(QStringLiteral("DELETE FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(kAcme)});
+    StampanteCheGuarda guarda(a.db());
+    ASSERT_TRUE(g.listaDiControllo(guarda, righe, k, testataDichiarazione(a.db(), riga)).stampata);
+    EXPECT_TRUE(guarda.textStrings().contains(q("DIPENDENTE NON TROVATO")));
+    EXPECT_GT(guarda.textStrings().size(), 9);
+    EXPECT_EQ(guarda.letturaAperta, 0);
 }
