@@ -131,7 +131,9 @@ constexpr int kRigheCopiate = 32;
 // `segno` is the printed mark ("N" when empty after trimming). The archive
 // copies the key and the mark itself: read out and bound again they went
 // through text conversions four times a row. The rows go kRigheCopiate at a
-// time, in their order; the slots left over hold no row. Runs inside the
+// time; the slots left over hold no row. Each row is stored at its place in
+// the order, the row number the emptied table gives it in turn (1, 2, ...):
+// no sort of the rows of a run before they are stored. Runs inside the
 // staging's transaction, so the rows read are still there as read.
 void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
                            const std::vector<Riga> &righe)
@@ -142,18 +144,19 @@ void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString 
         for (int i = 0; i < kRigheCopiate; ++i)
             posti << QStringLiteral("(%1, ?, ?)").arg(i);
         copia = m_db.prepareStatement(
-            QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-                           "SELECT v.column2, r.CODAZI, r.CFD, r.CFS, r.CFP, r.SEQ, "
+            QStringLiteral("INSERT INTO TABAPPOSTAMPA (rowid, ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                           "SELECT ?1 + v.column1, v.column2, r.CODAZI, r.CFD, r.CFS, r.CFP, r.SEQ, "
                            "CASE WHEN trim(ifnull(r.%2, '')) = '' THEN 'N' ELSE r.%2 END "
-                           "FROM (VALUES %3) AS v CROSS JOIN %1 AS r ON r.rowid = v.column3 ORDER BY v.column1")
+                           "FROM (VALUES %3) AS v CROSS JOIN %1 AS r ON r.rowid = v.column3")
                 .arg(tabella, segno, posti.join(QStringLiteral(", "))));
     }
-    db::Params valori(size_t(2 * kRigheCopiate));
+    db::Params valori(size_t(1 + 2 * kRigheCopiate));
     for (size_t primo = 0; primo < righe.size(); primo += kRigheCopiate) {
         const size_t quante = std::min(righe.size() - primo, size_t(kRigheCopiate));
+        valori[0] = db::Value(std::int64_t(primo) + 1);
         for (size_t i = 0; i < size_t(kRigheCopiate); ++i) {
-            valori[2 * i] = i < quante ? db::Value(righe[primo + i].ncomunicaz) : db::Value();
-            valori[2 * i + 1] = i < quante ? db::Value(righe[primo + i].rowid) : db::Value();
+            valori[1 + 2 * i] = i < quante ? db::Value(righe[primo + i].ncomunicaz) : db::Value();
+            valori[2 + 2 * i] = i < quante ? db::Value(righe[primo + i].rowid) : db::Value();
         }
         if (copia->execute(valori) != int(quante))
             throw db::DbError(db::ErrRecordDeleted, QStringLiteral("Record eliminato."));
