@@ -4,8 +4,11 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace kv {
 
@@ -128,7 +131,9 @@ constexpr int kRigheCopiate = 32;
 // `segno` is the printed mark ("N" when empty after trimming). The archive
 // copies the key and the mark itself: read out and bound again they went
 // through text conversions four times a row. The rows go kRigheCopiate at a
-// time, in their order; the slots left over hold no row. Runs inside the
+// time; the slots left over hold no row. Each row is stored at its place in
+// the order, the row number the emptied table gives it in turn (1, 2, ...):
+// no sort of the rows of a run before they are stored. Runs inside the
 // staging's transaction, so the rows read are still there as read.
 void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
                            const std::vector<Riga> &righe)
@@ -139,18 +144,19 @@ void Quadratura::memorizza(std::unique_ptr<db::Statement> &copia, const QString 
         for (int i = 0; i < kRigheCopiate; ++i)
             posti << QStringLiteral("(%1, ?, ?)").arg(i);
         copia = m_db.prepareStatement(
-            QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-                           "SELECT v.column2, r.CODAZI, r.CFD, r.CFS, r.CFP, r.SEQ, "
+            QStringLiteral("INSERT INTO TABAPPOSTAMPA (rowid, ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                           "SELECT ?1 + v.column1, v.column2, r.CODAZI, r.CFD, r.CFS, r.CFP, r.SEQ, "
                            "CASE WHEN trim(ifnull(r.%2, '')) = '' THEN 'N' ELSE r.%2 END "
-                           "FROM (VALUES %3) AS v CROSS JOIN %1 AS r ON r.rowid = v.column3 ORDER BY v.column1")
+                           "FROM (VALUES %3) AS v CROSS JOIN %1 AS r ON r.rowid = v.column3")
                 .arg(tabella, segno, posti.join(QStringLiteral(", "))));
     }
-    db::Params valori(size_t(2 * kRigheCopiate));
+    db::Params valori(size_t(1 + 2 * kRigheCopiate));
     for (size_t primo = 0; primo < righe.size(); primo += kRigheCopiate) {
         const size_t quante = std::min(righe.size() - primo, size_t(kRigheCopiate));
+        valori[0] = db::Value(std::int64_t(primo) + 1);
         for (size_t i = 0; i < size_t(kRigheCopiate); ++i) {
-            valori[2 * i] = i < quante ? db::Value(righe[primo + i].ncomunicaz) : db::Value();
-            valori[2 * i + 1] = i < quante ? db::Value(righe[primo + i].rowid) : db::Value();
+            valori[1 + 2 * i] = i < quante ? db::Value(righe[primo + i].ncomunicaz) : db::Value();
+            valori[2 + 2 * i] = i < quante ? db::Value(righe[primo + i].rowid) : db::Value();
         }
         if (copia->execute(valori) != int(quante))
             throw db::DbError(db::ErrRecordDeleted, QStringLiteral("Record eliminato."));
@@ -277,6 +283,109 @@ inline std::optional<Money> importo(double v)
     return Money::tryFromDouble(v);
 }
 
+// A code as the archive compares it: its trailing blanks left out.
+inline QByteArrayView senzaBianchi(QByteArrayView t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
+    return t.first(n);
+}
+
+// The keys of one company's records in one certification table, CFP
+// (without trailing blanks) and SEQ, in the index's order, each with its
+// row: what a join on the key would find, looked up without a seek.
+class ChiaviTabella {
+public:
+    void svuota()
+    {
+        m_testo.clear();
+        m_voci.clear();
+        m_prossima = 0;
+    }
+    // Adds the key read next; false when it does not come strictly after
+    // the one before (then the keys cannot be looked up here).
+    bool aggiungi(QByteArrayView cfp, std::int64_t seq, std::int64_t rowid)
+    {
+        cfp = senzaBianchi(cfp);
+        if (!m_voci.empty() && confronta(m_voci.back(), cfp, seq) >= 0)
+            return false;
+        m_voci.push_back({m_testo.size(), size_t(cfp.size()), seq, rowid});
+        m_testo.append(cfp.data(), size_t(cfp.size()));
+        return true;
+    }
+    // The row of the key equal to `cfp` (without trailing blanks) and
+    // `seq`, if any. Rows are mostly asked in the keys' order: the key after
+    // the one found last is tried first.
+    std::optional<std::int64_t> trova(QByteArrayView cfp, std::int64_t seq)
+    {
+        if (m_prossima < m_voci.size() && confronta(m_voci[m_prossima], cfp, seq) == 0)
+            return m_voci[m_prossima++].rowid;
+        const auto it = std::lower_bound(m_voci.cbegin(), m_voci.cend(), 0, [&](const Voce &v, int) {
+            return confronta(v, cfp, seq) < 0;
+        });
+        if (it == m_voci.cend() || confronta(*it, cfp, seq) != 0)
+            return std::nullopt;
+        m_prossima = size_t(it - m_voci.cbegin()) + 1;
+        return it->rowid;
+    }
+
+private:
+    struct Voce {
+        size_t da, n;
+        std::int64_t seq, rowid;
+    };
+    // The order of the archive's comparison: the bytes as unsigned, a
+    // shorter code first when it starts the other; then SEQ.
+    int confronta(const Voce &v, QByteArrayView cfp, std::int64_t seq) const
+    {
+        const size_t n = std::min(v.n, size_t(cfp.size()));
+        if (const int c = n ? std::memcmp(m_testo.data() + v.da, cfp.data(), n) : 0)
+            return c;
+        if (v.n != size_t(cfp.size()))
+            return v.n < size_t(cfp.size()) ? -1 : 1;
+        return v.seq < seq ? -1 : v.seq > seq ? 1 : 0;
+    }
+    std::string m_testo;
+    std::vector<Voce> m_voci;
+    size_t m_prossima = 0;
+};
+
+// The company whose keys were read last, told by its staged codes as they
+// are stored.
+struct ChiaviSocieta {
+    bool letta = false;
+    bool semplici = false; // the plain keys read came strictly in order
+    QByteArray codazi, cfd, cfs;
+    std::array<ChiaviTabella, 4> tabelle;
+};
+
+// A text field of a walk made into a QString again only when its bytes
+// change from the row before: the staged codes of the company repeat
+// row after row.
+class TestoRipetuto {
+public:
+    const QString &di(const db::Cursor &c, int colonna)
+    {
+        const std::optional<QByteArrayView> b = c.textBytes(colonna);
+        if (!b || !m_testo || m_byte != *b) {
+            m_valore = c.field(colonna).toText();
+            m_testo = b.has_value();
+            if (b)
+                m_byte = b->toByteArray();
+        }
+        return m_valore;
+    }
+
+private:
+    bool m_testo = false;
+    QByteArray m_byte;
+    QString m_valore;
+};
+
+// The certifications whose records one run of a selection reads.
+constexpr int kRigheLette = 32;
+
 } // namespace
 
 Totali Quadratura::totalizzaDipendente(double nmodulotot)
@@ -292,85 +401,217 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
                 n[size_t(k - 1)].push_back(QStringLiteral("LDIP%1_%2").arg(k).arg(i));
         return n;
     }();
-    // The staged rows in their order with the added fields of their four
-    // records: one read instead of four seeks a row. The fields come through
-    // The added fields of each record come through kv_campi while the row
-    // is made (Database::campiPassati), not as columns: one call a record
-    // instead of one read a field.
-    if (!m_totaliDip) {
-        QString sql = QStringLiteral("SELECT t.CFD, t.CFS, t.CFP, (r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
-                                     "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL) AS trovato");
-        for (int k = 1; k <= 4; ++k) {
-            QStringList colonne;
-            for (const QString &nome : nomi[size_t(k - 1)])
-                colonne << QStringLiteral("r%1.%2").arg(k).arg(nome);
-            sql += QStringLiteral(", kv_campi(%1, %2)").arg(k - 1).arg(colonne.join(QStringLiteral(", ")));
-        }
-        sql += QStringLiteral(" FROM TABAPPOSTAMPA t");
+    // The staged rows in their order; each one's four records are found by
+    // key as the join on it finds them (the codes compared without trailing
+    // blanks, SEQ as a number), through the keys of the row's company read
+    // once a table in the index's order: four index seeks a row cost more
+    // than the rest of the totals. A staged row whose codes are not all
+    // text or whose SEQ is no whole number, and the rows of a company whose
+    // plain keys do not come strictly in order, are found through the join
+    // itself, a row at a time. The reads are one state of the archive, as
+    // the one selection of the join was.
+    static const std::array<QString, 4> sqlChiavi = [] {
+        std::array<QString, 4> s;
+        for (int k = 1; k <= 4; ++k)
+            s[size_t(k - 1)] =
+                QStringLiteral("SELECT r.CFP, r.SEQ, r.rowid FROM TABAPPOSTAMPA t JOIN QUADROLDIP%1 r ON "
+                               "r.CODAZI = t.CODAZI AND r.CFD = t.CFD AND r.CFS = t.CFS WHERE t.rowid = ? "
+                               "ORDER BY r.CFP, r.SEQ")
+                    .arg(k);
+        return s;
+    }();
+    static const QString sqlChiave = [] {
+        QString sql = QStringLiteral("SELECT r1.rowid, r2.rowid, r3.rowid, r4.rowid FROM TABAPPOSTAMPA t");
         for (int k = 1; k <= 4; ++k)
             sql += QStringLiteral(" LEFT JOIN QUADROLDIP%1 r%1 ON r%1.CODAZI = t.CODAZI AND r%1.CFD = t.CFD AND "
                                   "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
                        .arg(k);
-        sql += QStringLiteral(" ORDER BY t.rowid");
-        m_totaliDip = m_db.openCursor(sql);
-    } else {
-        m_totaliDip->rerun();
-    }
-    // Read row by row: a company's rows are never held all at once.
+        return sql + QStringLiteral(" WHERE t.rowid = ?");
+    }();
+    // The added fields of each record come through kv_campi while the row
+    // is made (Database::campiPassati), not as columns: one call a record
+    // instead of one read a field. The records of kRigheLette rows are read
+    // by one run of the selection, in their order (v.column1): a run a row
+    // cost as much as the seeks it replaced.
+    static const QString sqlCampi = [] {
+        QStringList gruppi{QStringLiteral("v.column1")};
+        for (int k = 1; k <= 4; ++k) {
+            QStringList colonne;
+            for (const QString &nome : nomi[size_t(k - 1)])
+                colonne << QStringLiteral("r%1.%2").arg(k).arg(nome);
+            gruppi << QStringLiteral("kv_campi(%1, %2)").arg(k - 1).arg(colonne.join(QStringLiteral(", ")));
+        }
+        QStringList posti;
+        for (int i = 0; i < kRigheLette; ++i)
+            posti << QStringLiteral("(%1, ?, ?, ?, ?)").arg(i);
+        return QStringLiteral("SELECT %1 FROM (VALUES %2) AS v CROSS JOIN QUADROLDIP1 AS r1 CROSS JOIN QUADROLDIP2 AS r2 "
+                              "CROSS JOIN QUADROLDIP3 AS r3 CROSS JOIN QUADROLDIP4 AS r4 WHERE r1.rowid = v.column2 AND "
+                              "r2.rowid = v.column3 AND r3.rowid = v.column4 AND r4.rowid = v.column5")
+            .arg(gruppi.join(QStringLiteral(", ")), posti.join(QStringLiteral(", ")));
+    }();
+    db::Transaction transazione(m_db, db::Transaction::Read);
+    db::Cursor *q = &cursore(m_totaliDip, QStringLiteral("SELECT CFD, CFS, CFP, rowid, CODAZI, SEQ FROM TABAPPOSTAMPA "
+                                                         "ORDER BY rowid"));
+    // Read row by row: a company's rows are never held all at once, only
+    // its keys.
     std::array<db::Database::CampiPassati *, 4> campi;
     std::array<std::uint64_t, 4> righeDa{};
     for (size_t p = 0; p < 4; ++p) {
         campi[p] = &m_db.campiPassati(int(p));
         righeDa[p] = campi[p]->righe;
     }
-    db::Cursor *q = m_totaliDip.get();
     FineCammino fine{*q};
     QString ultimo;
     bool primo = true;
     std::uint64_t righe = 0;
-    while (q->next()) {
-        // Each row's fields are handed over as it is made: a walk that made
-        // its rows ahead (a sort) would hand over others.
-        ++righe;
-        for (size_t p = 0; p < 4; ++p)
-            if (campi[p]->righe - righeDa[p] != righe)
-                throw std::logic_error("kv_campi: righe non allineate");
-        t.CFDINSTAMPA = q->field(0).toText();
-        t.CFSINSTAMPA = q->field(1).toText();
-        if (q->field(3).toInt() == 0)
-            continue; // a certification not whole is left out
-        const QString cfp = q->field(2).toText();
-        if (primo || cfp != ultimo) {
-            t.NPROGRMODULO += 1;
-            ultimo = cfp;
-            primo = false;
-        }
-        if (avanzamento)
-            avanzamento(QStringLiteral("Modulo in totalizzazione n.%1 di %2").arg(numero(t.NPROGRMODULO), numero(nmodulotot)));
-        for (size_t p = 0; p < 4; ++p) {
-            std::vector<Money> &arr = t.TOTLDIP[p];
-            const std::vector<int> &numeri = campiSommati(int(p + 1));
-            const db::Database::CampiPassati &c = *campi[p];
-            // In field order: the first that is no amount stops the set. A
-            // stored number is added straight; anything else (text, null, an
-            // amount past the cents) goes the long way, which reads text and
-            // refuses what is no amount.
-            auto altro = c.altri.cbegin();
-            for (size_t j = 0; j < numeri.size(); ++j) {
-                const std::optional<double> &d = c.numeri[j];
-                const std::optional<Money> m = d ? importo(*d) : std::nullopt;
-                if (m) {
-                    arr[size_t(numeri[j])] += *m;
-                    continue;
+    // The whole certifications found and not yet added, in their order:
+    // their four rows and their payee's code as staged.
+    struct Trovato {
+        std::array<std::int64_t, 4> righe;
+        QString cfp;
+    };
+    std::vector<Trovato> trovati;
+    db::Params valori(size_t(4 * kRigheLette));
+    // Adds up the certifications found so far. Called before any other read
+    // of the archive, and before an error of the walk goes on: what they
+    // hold is added, or refused, in the rows' order, as if read one by one.
+    const auto aggiungi = [&] {
+        if (trovati.empty())
+            return;
+        for (size_t i = 0; i < size_t(kRigheLette); ++i)
+            for (size_t k = 0; k < 4; ++k)
+                valori[4 * i + k] = i < trovati.size() ? db::Value(trovati[i].righe[k]) : db::Value();
+        db::Cursor &f = cursore(m_campiDip, sqlCampi, valori);
+        FineCammino fineCampi{f};
+        std::int64_t dopo = -1;
+        while (f.next()) {
+            const std::optional<std::int64_t> i = f.integer(0);
+            if (!i || *i <= dopo || *i >= std::int64_t(trovati.size()))
+                throw std::logic_error("kv_campi: righe non in ordine");
+            dopo = *i;
+            // Each row's fields are handed over as it is made.
+            ++righe;
+            for (size_t p = 0; p < 4; ++p)
+                if (campi[p]->righe - righeDa[p] != righe)
+                    throw std::logic_error("kv_campi: righe non allineate");
+            const QString &cfp = trovati[size_t(*i)].cfp;
+            if (primo || cfp != ultimo) {
+                t.NPROGRMODULO += 1;
+                ultimo = cfp;
+                primo = false;
+            }
+            if (avanzamento)
+                avanzamento(QStringLiteral("Modulo in totalizzazione n.%1 di %2").arg(numero(t.NPROGRMODULO), numero(nmodulotot)));
+            for (size_t p = 0; p < 4; ++p) {
+                std::vector<Money> &arr = t.TOTLDIP[p];
+                const std::vector<int> &numeri = campiSommati(int(p + 1));
+                const db::Database::CampiPassati &c = *campi[p];
+                // In field order: the first that is no amount stops the set. A
+                // stored number is added straight; anything else (text, null, an
+                // amount past the cents) goes the long way, which reads text and
+                // refuses what is no amount.
+                auto altro = c.altri.cbegin();
+                for (size_t j = 0; j < numeri.size(); ++j) {
+                    const std::optional<double> &d = c.numeri[j];
+                    const std::optional<Money> m = d ? importo(*d) : std::nullopt;
+                    if (m) {
+                        arr[size_t(numeri[j])] += *m;
+                        continue;
+                    }
+                    if (!d)
+                        somma(arr[size_t(numeri[j])], (altro++)->second, nomi[p][j]);
+                    else
+                        somma(arr[size_t(numeri[j])], c.numero(j), nomi[p][j]);
                 }
-                if (!d)
-                    somma(arr[size_t(numeri[j])], (altro++)->second, nomi[p][j]);
-                else
-                    somma(arr[size_t(numeri[j])], c.numero(j), nomi[p][j]);
+            }
+            t.SWST_SINO = true;
+        }
+        trovati.clear();
+    };
+    auto societa = std::make_unique<ChiaviSocieta>();
+    TestoRipetuto dichiarante, sostituto;
+    for (;;) {
+        try {
+            if (!q->next())
+                break;
+        } catch (...) {
+            aggiungi();
+            throw;
+        }
+        t.CFDINSTAMPA = dichiarante.di(*q, 0);
+        t.CFSINSTAMPA = sostituto.di(*q, 1);
+        const std::int64_t riga = *q->integer(3);
+        const std::optional<QByteArrayView> codazi = q->textBytes(4), cfd = q->textBytes(0), cfs = q->textBytes(1),
+                                            cfp = q->textBytes(2);
+        const std::optional<std::int64_t> seq = q->integer(5);
+        const bool semplice = codazi && cfd && cfs && cfp && seq;
+        if (semplice && (!societa->letta || societa->codazi != *codazi || societa->cfd != *cfd ||
+                         societa->cfs != *cfs)) {
+            aggiungi();
+            societa->letta = true;
+            societa->semplici = true;
+            societa->codazi = codazi->toByteArray();
+            societa->cfd = cfd->toByteArray();
+            societa->cfs = cfs->toByteArray();
+            for (size_t k = 0; k < 4 && societa->semplici; ++k) {
+                ChiaviTabella &chiavi = societa->tabelle[k];
+                chiavi.svuota();
+                db::Cursor &c = cursore(m_chiaviDip[k], sqlChiavi[k], {riga});
+                FineCammino fineChiavi{c};
+                while (c.next()) {
+                    // A record whose CFP is no text (null, bytes) or whose
+                    // SEQ is no whole number (null, text, a number with
+                    // decimals, which a whole-number field keeps only when
+                    // it is no whole number) is equal to no plain key.
+                    const std::optional<QByteArrayView> cfpLetto = c.textBytes(0);
+                    const std::optional<std::int64_t> seqLetto = c.integer(1);
+                    if (!cfpLetto || !seqLetto)
+                        continue;
+                    if (!chiavi.aggiungi(*cfpLetto, *seqLetto, *c.integer(2))) {
+                        societa->semplici = false;
+                        break;
+                    }
+                }
             }
         }
-        t.SWST_SINO = true;
+        // A certification not whole is left out.
+        if (semplice && societa->semplici) {
+            Trovato r;
+            bool tutti = true;
+            for (size_t k = 0; k < 4 && tutti; ++k) {
+                const std::optional<std::int64_t> id = societa->tabelle[k].trova(senzaBianchi(*cfp), *seq);
+                tutti = id.has_value();
+                r.righe[k] = id.value_or(0);
+            }
+            if (tutti) {
+                r.cfp = q->field(2).toText();
+                trovati.push_back(std::move(r));
+            }
+        } else {
+            aggiungi();
+            db::Cursor &c = cursore(m_chiaveDip, sqlChiave, {riga});
+            FineCammino fineChiave{c};
+            while (c.next()) {
+                Trovato r;
+                bool tutti = true;
+                for (int k = 0; k < 4 && tutti; ++k) {
+                    const std::optional<std::int64_t> id = c.integer(k);
+                    tutti = id.has_value();
+                    r.righe[size_t(k)] = id.value_or(0);
+                }
+                if (tutti) {
+                    r.cfp = q->field(2).toText();
+                    trovati.push_back(std::move(r));
+                }
+                if (trovati.size() >= size_t(kRigheLette))
+                    aggiungi();
+            }
+        }
+        if (trovati.size() >= size_t(kRigheLette))
+            aggiungi();
     }
+    aggiungi();
+    transazione.commit();
     return t;
 }
 

@@ -81,6 +81,10 @@ private:
 
     db::Database &m_db;
     std::unique_ptr<db::Cursor> m_certificatiDip, m_certificatiAut, m_percettori, m_societa, m_totaliDip, m_totaliAut;
+    // The employee-income totals' lookups: a company's keys of each table,
+    // one staged row's records by the join, and the fields of four records.
+    std::array<std::unique_ptr<db::Cursor>, 4> m_chiaviDip;
+    std::unique_ptr<db::Cursor> m_chiaveDip, m_campiDip;
     std::unique_ptr<db::Statement> m_copiaDip, m_copiaAut;
 };
 

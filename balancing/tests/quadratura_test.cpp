@@ -3,6 +3,8 @@
 #include "archivioquadratura.h"
 #include "printing/importi.h"
 
+#include <random>
+
 using namespace kv;
 using namespace kv::test;
 
@@ -262,6 +264,218 @@ TEST_F(Totalizza, CertificatoScomparsoDopoLoStaging)
     EXPECT_EQ(t.NPROGRMODULO, 2);
     EXPECT_EQ(t.nmodulotot, 5);
     EXPECT_TRUE(t.SWST_SINO);
+}
+
+// What the totals of the staged rows are, read the plain way: the staged
+// rows in their order, each joined on its key with its four records, every
+// listed field of a whole certification added through importoDi.
+struct Esito {
+    Totali t;
+    std::vector<QString> passi;
+    std::optional<std::pair<int, QString>> errore;
+};
+
+Esito totaliDelJoin(db::Database &db, double nmodulotot)
+{
+    Esito e;
+    e.t.nmodulotot = nmodulotot;
+    QString sql = q("SELECT t.CFD, t.CFS, t.CFP, r1.rowid IS NOT NULL AND r2.rowid IS NOT NULL AND "
+                    "r3.rowid IS NOT NULL AND r4.rowid IS NOT NULL");
+    for (int k = 1; k <= 4; ++k)
+        for (int i : Quadratura::campiSommati(k))
+            sql += QStringLiteral(", r%1.LDIP%1_%2").arg(k).arg(i);
+    sql += q(" FROM TABAPPOSTAMPA t");
+    for (int k = 1; k <= 4; ++k)
+        sql += QStringLiteral(" LEFT JOIN QUADROLDIP%1 r%1 ON r%1.CODAZI = t.CODAZI AND r%1.CFD = t.CFD AND "
+                              "r%1.CFS = t.CFS AND r%1.CFP = t.CFP AND r%1.SEQ = t.SEQ")
+                   .arg(k);
+    sql += q(" ORDER BY t.rowid");
+    auto c = db.openCursor(sql);
+    QString ultimo;
+    bool primo = true;
+    try {
+        while (c->next()) {
+            e.t.CFDINSTAMPA = c->field(0).toText();
+            e.t.CFSINSTAMPA = c->field(1).toText();
+            if (c->field(3).toInt() == 0)
+                continue;
+            const QString cfp = c->field(2).toText();
+            if (primo || cfp != ultimo) {
+                e.t.NPROGRMODULO += 1;
+                ultimo = cfp;
+                primo = false;
+            }
+            e.passi.push_back(QStringLiteral("Modulo in totalizzazione n.%1 di %2")
+                                  .arg(formaDecimale(e.t.NPROGRMODULO), formaDecimale(nmodulotot)));
+            int colonna = 4;
+            for (int k = 1; k <= 4; ++k)
+                for (int i : Quadratura::campiSommati(k))
+                    e.t.TOTLDIP[size_t(k - 1)][size_t(i)] +=
+                        importoDi(c->field(colonna++), QStringLiteral("LDIP%1_%2").arg(k).arg(i));
+            e.t.SWST_SINO = true;
+        }
+    } catch (const ErroreValore &x) {
+        e.errore = std::make_pair(x.numero(), x.descrizione());
+    }
+    return e;
+}
+
+// Staged rows of every kind a work table may hold, over certification
+// records keyed every way an archive may key them: codes with trailing
+// blanks or in other case, a null code or SEQ, a code stored as bytes, a
+// SEQ stored as text or with decimals, records missing from a table, rows
+// of three companies interleaved, out of the keys' order or staged twice, and
+// amounts stored as text, whole or with cents. The totals, the progress
+// lines and the first refusal are those of the plain join of the staged
+// rows on their keys, whatever path a row is found by.
+TEST(TotalizzaChiaviDiOgniSorta, ComeIlJoinSulleChiavi)
+{
+    ArchivioQuadratura a;
+    Quadratura quadratura{a.db()};
+    std::vector<QString> passi;
+    quadratura.avanzamento = [&](const QString &t) { passi.push_back(t); };
+    std::mt19937 caso(7702003);
+    const auto tra = [&](int da, int a) { return std::uniform_int_distribution<int>(da, a)(caso); };
+
+    std::array<std::unique_ptr<db::Statement>, 4> record;
+    for (int k = 1; k <= 4; ++k) {
+        QStringList colonne{q("CODAZI"), q("CFD"), q("CFS"), q("CFP"), q("SEQ")};
+        QStringList posti{q("?1"), q("?2"), q("?3"), q("CASE WHEN ?6 THEN CAST(?4 AS BLOB) ELSE ?4 END"), q("?5")};
+        int n = 7;
+        for (int i : Quadratura::campiSommati(k)) {
+            colonne << QStringLiteral("LDIP%1_%2").arg(k).arg(i);
+            posti << QStringLiteral("?%1").arg(n++);
+        }
+        record[size_t(k - 1)] = a.db().prepareStatement(QStringLiteral("INSERT INTO QUADROLDIP%1 (%2) VALUES (%3)")
+                                                            .arg(k)
+                                                            .arg(colonne.join(q(", ")), posti.join(q(", "))));
+    }
+    auto staged = a.db().prepareStatement(
+        q("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+          "VALUES (?1, ?2, ?3, ?4, CASE WHEN ?7 THEN CAST(?5 AS BLOB) ELSE ?5 END, ?6, ?8)"));
+
+    const QString percettori[] = {q("AAAPRC80A01H501A"), q("BBBPRC80A01H501B"), q("bbbprc80a01h501b"),
+                                  q("CCCPRC80A01H501C"), QString::fromUtf8("\xc3\x80" "BCPRC80A01H501"),
+                                  q("ZZZPRC80A01H501Z")};
+    const std::pair<QString, QString> societa[] = {{q("001"), CFD1}, {q("002"), CFSA}, {q("001"), CFSB}};
+    struct Certificato {
+        QString codazi, cfs, cfp;
+        int seq;
+        int strana; // 1 to 3: every record and its staged row keyed alike the odd way (seqDi), 4: the code as bytes
+    };
+    const auto importo = [&]() -> db::Value {
+        const int w = tra(0, 99);
+        if (w < 75)
+            return double(tra(-100000, 10000000)) / 100.0;
+        if (w < 88)
+            return double(tra(0, 5000));
+        if (w < 94)
+            return std::int64_t(tra(-50, 5000));
+        // Written the Italian way: kept as text.
+        return Money::fromCents(tra(100000, 99999999)).format(q("#.##0,00"));
+    };
+    const auto seqDi = [&](int seq, int scarto) -> db::Value {
+        switch (scarto) {
+        case 0: return q("x%1").arg(seq);
+        case 1: return double(seq) + 0.5;
+        case 2: return QString::number(seq);
+        case 3: return db::Value();
+        default: return seq;
+        }
+    };
+    int guasti = 0, rifiuti = 0;
+    for (int giro = 0; giro < 40; ++giro) {
+        for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "TABAPPOSTAMPA"})
+            a.db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        // One or two values that are no amount, in some rounds.
+        std::vector<std::array<int, 3>> nonImporti; // certification, table, field
+        const int n = tra(20, 180);
+        if (tra(0, 2) == 0)
+            for (int g = tra(1, 2); g > 0; --g)
+                nonImporti.push_back({tra(0, n - 1), tra(0, 3), tra(0, 29)});
+        std::vector<Certificato> certificati;
+        {
+            db::Transaction tr(a.db());
+            for (int c = 0; c < n; ++c) {
+                // In runs of three companies, two with one code.
+                const Certificato cert{societa[(c / 60) % 3].first, societa[(c / 60) % 3].second,
+                                       percettori[tra(0, 5)], 1 + c, tra(0, 24) == 0 ? tra(1, 4) : 0};
+                certificati.push_back(cert);
+                for (int k = 0; k < 4; ++k) {
+                    if (tra(0, 39) == 0)
+                        continue; // this record is missing
+                    const int chiave = tra(0, 199);
+                    db::Params v{tra(0, 19) == 0 ? cert.codazi + q(" ") : cert.codazi, CFD1, cert.cfs,
+                                 chiave == 0   ? db::Value()
+                                 : chiave < 4  ? db::Value(cert.cfp + q("  "))
+                                 : chiave == 4 ? db::Value(cert.cfp.toLower())
+                                               : db::Value(cert.cfp),
+                                 seqDi(cert.seq, cert.strana && cert.strana < 4 ? cert.strana - 1 : tra(0, 199)),
+                                 chiave == 5 || cert.strana == 4 ? 1 : 0};
+                    const std::vector<int> &campi = Quadratura::campiSommati(k + 1);
+                    for (size_t j = 0; j < campi.size(); ++j) {
+                        bool guasto = false;
+                        for (const auto &g : nonImporti)
+                            guasto = guasto || (g[0] == c && g[1] == k && size_t(g[2]) == j);
+                        v.push_back(!guasto ? importo() : tra(0, 1) ? db::Value() : db::Value(q("  ")));
+                    }
+                    record[size_t(k)]->execute(v);
+                }
+            }
+            // Staged mostly in the certifications' order, some moved, some
+            // twice, some with keys of no record.
+            std::vector<int> ordine;
+            for (int c = 0; c < n; ++c)
+                ordine.push_back(c);
+            for (int s = tra(0, n / 4); s > 0; --s)
+                std::swap(ordine[size_t(tra(0, n - 1))], ordine[size_t(tra(0, n - 1))]);
+            for (int s = tra(0, 3); s > 0; --s)
+                ordine.insert(ordine.begin() + tra(0, int(ordine.size())), tra(0, n - 1));
+            // Odd staged keys often in every other round, seldom in the
+            // others, so that long runs of plain ones are tried too.
+            const int rarita = giro % 2 ? 59 : 999;
+            int numero = 0;
+            for (int c : ordine) {
+                const Certificato &cert = certificati[size_t(c)];
+                const int chiave = tra(0, rarita);
+                const int seq = tra(0, 29) == 0 ? 900 + c : cert.seq;
+                staged->execute({++numero, tra(0, rarita / 3) == 0 ? cert.codazi + q(" ") : cert.codazi,
+                                 tra(0, rarita / 2) == 0 ? CFD1 + q(" ") : CFD1, cert.cfs,
+                                 chiave == 0   ? db::Value()
+                                 : chiave < 5  ? db::Value(cert.cfp + q(" "))
+                                 : chiave == 5 ? db::Value(cert.cfp.toLower())
+                                               : db::Value(cert.cfp),
+                                 seqDi(seq, cert.strana && cert.strana < 4 ? cert.strana - 1 : tra(0, rarita)),
+                                 chiave == 6 || cert.strana == 4 ? 1 : 0, q("N")});
+            }
+            tr.commit();
+        }
+        const double nmodulotot = double(certificati.size());
+        const Esito atteso = totaliDelJoin(a.db(), nmodulotot);
+        passi.clear();
+        try {
+            const Totali t = quadratura.totalizzaDipendente(nmodulotot);
+            EXPECT_FALSE(atteso.errore.has_value()) << "giro " << giro;
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(t.TOTLDIP[k], atteso.t.TOTLDIP[k]) << "giro " << giro << " LDIP" << k + 1;
+            EXPECT_EQ(t.NPROGRMODULO, atteso.t.NPROGRMODULO) << "giro " << giro;
+            EXPECT_EQ(t.CFDINSTAMPA, atteso.t.CFDINSTAMPA) << "giro " << giro;
+            EXPECT_EQ(t.CFSINSTAMPA, atteso.t.CFSINSTAMPA) << "giro " << giro;
+            EXPECT_EQ(t.SWST_SINO, atteso.t.SWST_SINO) << "giro " << giro;
+            EXPECT_EQ(t.nmodulotot, nmodulotot);
+        } catch (const ErroreValore &e) {
+            ++rifiuti;
+            ASSERT_TRUE(atteso.errore.has_value()) << "giro " << giro << ": " << qPrintable(e.descrizione());
+            EXPECT_EQ(e.numero(), atteso.errore->first) << "giro " << giro;
+            EXPECT_EQ(e.descrizione(), atteso.errore->second) << "giro " << giro;
+        }
+        EXPECT_EQ(passi, atteso.passi) << "giro " << giro;
+        guasti += !nonImporti.empty();
+    }
+    // Both ends were tried: sets refused and sets added up.
+    EXPECT_GT(rifiuti, 0);
+    EXPECT_LT(rifiuti, 40);
+    EXPECT_GT(guasti, 0);
 }
 
 // The archive is opened, totalled and closed again and again, as the program
