@@ -339,6 +339,20 @@ struct RicaricaDichiarazione::Stato {
             run.avanzamento(esito.certificazioni, std::max(totaleCertificazioni, esito.certificazioni));
     }
 
+    // A staged row of a record G or H as the certification loaders read it.
+    struct RigaCertificazione {
+        QString cfp, seq, campo;
+    };
+    // The staged rows of records G and H (in this order), read by
+    // totaleDaMostrare() when the progress wants the declaration's total:
+    // the loaders then go through the rows counted rather than read them
+    // again. Each is let go once its section is loaded.
+    std::optional<std::vector<RigaCertificazione>> righeLette[2];
+    // The certifications of the declaration: its staged G and H rows of
+    // distinct agent, payee and number (as the engine's DISTINCT tells them
+    // on these columns, trailing blanks aside), agent elements left out.
+    int totaleDaMostrare();
+
     // The staged rows of one record type for the declaration, in file order.
     // The staging adds the rows in the order of SERVIZIO, so the private
     // table's own order is that order, with no sort.
@@ -469,11 +483,8 @@ struct RicaricaDichiarazione::Stato {
     {
         bool inCorso = false;
         QString seqRaccolto, CFPPREC;
-        auto c = righe(tipo);
-        while (c->next()) {
-            const QString cc = trimBlanks(c->field(3).toText().mid(1));
-            const QString cfp = c->field(1).toText();
-            const QString seq = c->field(2).toText();
+        auto passo = [&](const QString &campo, const QString &cfp, const QString &seq) {
+            const QString cc = trimBlanks(campo.mid(1));
             if (QStringView(cc).left(8) == codiceAgente) {
                 if (inCorso)
                     chiudi();
@@ -483,7 +494,7 @@ struct RicaricaDichiarazione::Stato {
                 seqRaccolto.clear();
                 CFPPREC.clear();
                 inCorso = false;
-                continue;
+                return;
             }
             if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
                 if (inCorso)
@@ -494,6 +505,18 @@ struct RicaricaDichiarazione::Stato {
             }
             CFPPREC = cfp;
             elemento(cc, cfp);
+        };
+        std::optional<std::vector<RigaCertificazione>> &lette = righeLette[tipo == QLatin1Char('G') ? 0 : 1];
+        if (lette) {
+            for (const RigaCertificazione &r : *lette)
+                passo(r.campo, r.cfp, r.seq);
+            lette.reset();
+        } else {
+            auto c = righe(tipo);
+            while (c->next()) {
+                const QString campo = c->field(3).toText();
+                passo(campo, c->field(1).toText(), c->field(2).toText());
+            }
         }
         if (inCorso)
             chiudi();
