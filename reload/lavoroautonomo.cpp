@@ -131,6 +131,8 @@ struct RicaricaDichiarazione::Stato::Autonomo {
     // The foreign identification: the last foreign payee stored or found.
     db::Params identita;
     QString CFPCORR;
+    // Whether the registry holds a fee payee's key, prepared once a run.
+    std::unique_ptr<db::Statement> cercaParcella;
 
     void prepara();
     void cancella();
@@ -301,12 +303,21 @@ void RicaricaDichiarazione::Stato::Autonomo::concludi()
     if (!straniero)
         identita.clear();
     if (datiPercettore()) {
-        auto q = s.db.openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(chiave)});
-        if (q->eof()) {
-            registraParcella(chiave);
-        } else if (straniero) {
-            q->moveFirst();
-            identita = identitaStraniero([&](const QString &campo) { return q->text(campo); });
+        if (!straniero) {
+            // Only whether the key is registered matters: a row is never
+            // read for a payee with a fiscal code.
+            if (!cercaParcella)
+                cercaParcella = s.db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCPARCELLE WHERE CFP = ? LIMIT 1"));
+            if (cercaParcella->scalar({fiscalKey(chiave)}).isNull())
+                registraParcella(chiave);
+        } else {
+            auto q = s.db.openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(chiave)});
+            if (q->eof()) {
+                registraParcella(chiave);
+            } else {
+                q->moveFirst();
+                identita = identitaStraniero([&](const QString &campo) { return q->text(campo); });
+            }
         }
     }
     if (datiCertificato())
@@ -343,7 +354,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     proprietarioDichiarante();
     if (!haRighe(QLatin1Char('H')))
         return;
-    Autonomo a{*this, {}, {}, {}, {}, {}};
+    Autonomo a{*this, {}, {}, {}, {}, {}, {}};
     a.prepara();
     a.cancella();
     esito.acquisita = true;
