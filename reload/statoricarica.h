@@ -84,6 +84,10 @@ struct Scrittura {
     std::vector<std::optional<TabellaCodici>> tabelleCodici;
     std::vector<int> larghezze;
     CodiciDelleTabelle *codici = nullptr;
+    // The columns any of those checks applies to, in order: the others
+    // pass whatever they hold, and a row of hundreds of amounts is not
+    // gone through column by column.
+    std::vector<size_t> daControllare;
 
     void prepara(db::Database &db, const QString &tabella, CodiciDelleTabelle *codiciDelRun)
     {
@@ -113,6 +117,9 @@ struct Scrittura {
             caselle.push_back(casella);
             verificate.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
         }
+        for (size_t i = 0; i < larghezze.size(); ++i)
+            if (verificate[i] || (codici && tabelleCodici[i]) || larghezze[i] > 0)
+                daControllare.push_back(i);
         inserimento = db.prepareInsert(tabella, colonne);
     }
     std::vector<db::Value> nuova() const { return predefiniti; }
@@ -155,7 +162,9 @@ struct Scrittura {
     {
         if (buoni.size() != riga.size())
             buoni.assign(riga.size(), std::nullopt);
-        for (size_t i = 0; i < riga.size(); ++i) {
+        for (const size_t i : daControllare) {
+            if (i >= riga.size())
+                break;
             const bool tabellato = codici && tabelleCodici[i];
             const bool limitato = larghezze[i] > 0 && riga[i].isText();
             if ((!verificate[i] && !tabellato && !limitato) || (buoni[i] && *buoni[i] == riga[i]))
