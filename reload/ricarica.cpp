@@ -62,8 +62,9 @@ bool elementoPrevisto(QChar tipo, const QString &codice)
 
 int RicaricaDichiarazione::Stato::totaleDaMostrare()
 {
-    // Rows kept in hand up to this many (about 150 bytes each); a larger
-    // declaration is counted by the engine and read again by the loaders.
+    // Rows kept in hand up to this many (about 150 bytes each); past them
+    // the rows are still counted here, and the loaders read those of their
+    // kind again.
     constexpr size_t kMassimoRighe = 200000;
     // The agent, payee and number of the row before: they hold for a whole
     // certification, so the row's own are compared with them and only a
@@ -77,16 +78,16 @@ int RicaricaDichiarazione::Stato::totaleDaMostrare()
     QSet<QByteArray> terne;
     bool contata = false;
     size_t lette = 0;
-    bool inMano = true;
-    for (int k = 0; k < 2 && inMano; ++k) {
+    bool inMano = true, contabile = true;
+    for (int k = 0; k < 2 && contabile; ++k) {
         std::vector<RigaCertificazione> righeTipo;
         auto c = righe(k == 0 ? QLatin1Char('G') : QLatin1Char('H'));
         while (c->next()) {
-            if (++lette > kMassimoRighe) {
+            if (inMano && ++lette > kMassimoRighe) {
                 inMano = false;
-                break;
+                righeTipo = {};
             }
-            for (int col = 0; col < 3 && inMano; ++col) {
+            for (int col = 0; col < 3 && contabile; ++col) {
                 const db::Cursor::Look l = c->look(col);
                 Colonna &u = ultime[size_t(col)];
                 if (l.text) {
@@ -103,14 +104,14 @@ int RicaricaDichiarazione::Stato::totaleDaMostrare()
                     u.nulla = true;
                 } else {
                     // A number or bytes: left to the engine's count.
-                    inMano = false;
+                    contabile = false;
                 }
                 u.letta = true;
                 contata = false;
             }
             const std::optional<QByteArrayView> campo = c->textBytes(3);
-            if (!inMano || !campo) {
-                inMano = false;
+            if (!contabile || !campo) {
+                contabile = false;
                 break;
             }
             const QByteArrayView codice = campo->size() >= 9 ? campo->sliced(1, 8) : QByteArrayView();
@@ -130,12 +131,13 @@ int RicaricaDichiarazione::Stato::totaleDaMostrare()
                 terne.insert(terna);
                 contata = true;
             }
-            righeTipo.push_back({ultime[1].testo, ultime[2].testo, QString::fromUtf8(*campo)});
+            if (inMano)
+                righeTipo.push_back({ultime[1].testo, ultime[2].testo, QString::fromUtf8(*campo)});
         }
-        if (inMano)
+        if (inMano && contabile)
             righeLette[k] = std::move(righeTipo);
     }
-    if (inMano)
+    if (contabile)
         return int(terne.size());
     righeLette[0].reset();
     righeLette[1].reset();
