@@ -131,6 +131,16 @@ struct RicaricaDichiarazione::Stato::Autonomo {
     // The foreign identification: the last foreign payee stored or found.
     db::Params identita;
     QString CFPCORR;
+    // Whether the registry holds a fee payee's key, prepared once a run.
+    std::unique_ptr<db::Statement> cercaParcella;
+    // The payee's boxes of the fee payee registry, found once a run: each
+    // one's field and element, and the element each field comes from.
+    struct BoxPercipiente {
+        int box;
+        QString campo, elemento;
+    };
+    std::vector<BoxPercipiente> boxPercipiente;
+    QHash<QString, QString> elementiDeiCampi;
 
     void prepara();
     void cancella();
@@ -192,13 +202,22 @@ bool RicaricaDichiarazione::Stato::Autonomo::datiCertificato() const
 void RicaricaDichiarazione::Stato::Autonomo::registraParcella(const QString &chiave)
 {
     const Catalogo &catalogo = catalogoParcelle();
+    if (boxPercipiente.empty()) {
+        for (size_t i = 0; i < kVociPercipiente; ++i) {
+            const auto &v = tracciatoau::kPercipiente[i];
+            const QString campo = QString::fromLatin1(v.campo);
+            const QString elemento = QStringLiteral("AU001") + QString::fromLatin1(v.colonna);
+            boxPercipiente.push_back({QByteArrayView(v.campo).sliced(6).toInt(), campo, elemento});
+            elementiDeiCampi.insert(campo, elemento); // field -> the element it came from
+        }
+    }
     TestiCampi testi;
-    QHash<QString, QString> elementi; // field -> the element it came from
     for (size_t i = 0; i < kVociPercipiente; ++i) {
-        const int box = QByteArrayView(tracciatoau::kPercipiente[i].campo).sliced(6).toInt();
+        const BoxPercipiente &b = boxPercipiente[i];
+        const int box = b.box;
         const Campo &c = catalogo[box];
-        const QString campo = QString::fromLatin1(tracciatoau::kPercipiente[i].campo);
-        const QString elemento = QStringLiteral("AU001") + QString::fromLatin1(tracciatoau::kPercipiente[i].colonna);
+        const QString &campo = b.campo;
+        const QString &elemento = b.elemento;
         testi[box] = testoDelBox(c, percipiente[i]);
         if (c.forma == Forma::Zeri) {
             // The box keeps the last digits: zeros on the left it cannot
@@ -211,12 +230,11 @@ void RicaricaDichiarazione::Stato::Autonomo::registraParcella(const QString &chi
         } else if (c.forma != Forma::Data) {
             s.taglia(percipiente[i], testi[box], campo, elemento, c.larghezza);
         }
-        elementi.insert(campo, elemento);
     }
     auto r = s.parcelle.nuova();
     s.parcelle.imposta(r, QStringLiteral("CFP"), chiave);
     catalogo.memorizza(testi, [&](const QString &campo, const db::Value &v) {
-        s.parcelle.imposta(r, campo, v, elementi.value(campo));
+        s.parcelle.imposta(r, campo, v, elementiDeiCampi.value(campo));
     });
     s.parcelle.inserisci(r);
     s.parcelleNuove << fiscalKey(chiave);
@@ -301,12 +319,21 @@ void RicaricaDichiarazione::Stato::Autonomo::concludi()
     if (!straniero)
         identita.clear();
     if (datiPercettore()) {
-        auto q = s.db.openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(chiave)});
-        if (q->eof()) {
-            registraParcella(chiave);
-        } else if (straniero) {
-            q->moveFirst();
-            identita = identitaStraniero([&](const QString &campo) { return q->text(campo); });
+        if (!straniero) {
+            // Only whether the key is registered matters: a row is never
+            // read for a payee with a fiscal code.
+            if (!cercaParcella)
+                cercaParcella = s.db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCPARCELLE WHERE CFP = ? LIMIT 1"));
+            if (cercaParcella->scalar({fiscalKey(chiave)}).isNull())
+                registraParcella(chiave);
+        } else {
+            auto q = s.db.openQuery(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {fiscalKey(chiave)});
+            if (q->eof()) {
+                registraParcella(chiave);
+            } else {
+                q->moveFirst();
+                identita = identitaStraniero([&](const QString &campo) { return q->text(campo); });
+            }
         }
     }
     if (datiCertificato())
@@ -343,7 +370,7 @@ void RicaricaDichiarazione::Stato::lavoroAutonomo()
     proprietarioDichiarante();
     if (!haRighe(QLatin1Char('H')))
         return;
-    Autonomo a{*this, {}, {}, {}, {}, {}};
+    Autonomo a{*this, {}, {}, {}, {}, {}, {}, {}, {}};
     a.prepara();
     a.cancella();
     esito.acquisita = true;

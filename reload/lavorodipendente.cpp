@@ -216,6 +216,19 @@ struct RicaricaDichiarazione::Stato::Dipendente {
     bool conRigheIniziali = false;
     // Where CODAZI, CFD, CFS, CFP and SEQ stand in each of the four tables.
     std::array<std::array<int, 5>, 4> colonneProprietario{};
+    // The fields of quadro DA the payee registry takes, found once a run
+    // with their element, their slot of DA and their column; and the
+    // columns of the registry's own fields.
+    struct CampoDA {
+        const tracciatog::Voce *voce;
+        QString campo, elemento;
+        size_t slot;
+        int colonna;
+    };
+    std::vector<CampoDA> campiDA;
+    struct {
+        int CFP = -1, CODAZI = -1, PERC_11 = -1, PERC_13 = -1, PERC_12 = -1;
+    } colonnePercettore;
 
     explicit Dipendente(Stato &stato) : s(stato) { cert.pulisci(); }
 
@@ -456,37 +469,45 @@ RicaricaDichiarazione::Stato::Dipendente::datiDelPercettore(const QString &chiav
 void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPercettore &dati)
 {
     Scrittura &percettori = s.percettori;
+    if (campiDA.empty()) {
+        for (const tracciatog::Voce &v : tracciatog::kDA) {
+            const QString campo = QString::fromLatin1(v.campo);
+            if (campo == u"CFP")
+                continue;
+            campiDA.push_back({&v, campo, QStringLiteral("DA001") + padLeftZeros(QString::fromLatin1(v.colonna), 3),
+                               size_t(QByteArrayView(v.colonna).toInt() - 1), percettori.indice(campo)});
+        }
+        colonnePercettore = {percettori.indice(QStringLiteral("CFP")), percettori.indice(QStringLiteral("CODAZI")),
+                             percettori.indice(QStringLiteral("PERC_11")), percettori.indice(QStringLiteral("PERC_13")),
+                             percettori.indice(QStringLiteral("PERC_12"))};
+    }
     const auto &DA = dati.DA;
     auto r = percettori.nuova();
-    auto p = [&](const char *c, const QString &v) { percettori.imposta(r, QString::fromLatin1(c), v); };
-    p("CFP", CFPCORR);
-    p("CODAZI", s.CODAZISOST);
+    percettori.impostaIn(r, colonnePercettore.CFP, CFPCORR);
+    percettori.impostaIn(r, colonnePercettore.CODAZI, s.CODAZISOST);
     // Quadro DA as the layout of records G sends it: DA00n in slot n - 1,
     // each field cut to its width; the town and province of residence
     // blank-filled to it.
     QString categoria;
-    for (const tracciatog::Voce &v : tracciatog::kDA) {
-        const QString campo = QString::fromLatin1(v.campo);
-        if (campo == u"CFP")
-            continue;
-        const QString &slot = DA[size_t(QByteArrayView(v.colonna).toInt() - 1)];
+    for (const CampoDA &d : campiDA) {
+        const tracciatog::Voce &v = *d.voce;
+        const QString &slot = DA[d.slot];
         QString valore;
-        const QString elemento = QStringLiteral("DA001") + padLeftZeros(QString::fromLatin1(v.colonna), 3);
         if (v.tipo == tracciatog::Tipo::Data)
             valore = rovescia(trimBlanks(slot));
-        else if (campo == u"PERC_8" || campo == u"PERC_9")
-            valore = s.taglia(slot, padded(slot, v.larghezza), campo, elemento, v.larghezza);
+        else if (d.campo == u"PERC_8" || d.campo == u"PERC_9")
+            valore = s.taglia(slot, padded(slot, v.larghezza), d.campo, d.elemento, v.larghezza);
         else
-            valore = s.taglia(slot, cut(slot, v.larghezza), campo, elemento, v.larghezza);
-        if (campo == u"PERC_7")
+            valore = s.taglia(slot, cut(slot, v.larghezza), d.campo, d.elemento, v.larghezza);
+        if (d.campo == u"PERC_7")
             categoria = valore;
-        percettori.imposta(r, campo, valore, elemento);
+        percettori.impostaIn(r, d.colonna, valore, d.elemento);
     }
     const bool erede = categoria == u"Z";
     const QString defunto = erede ? dati.defunto : QString();
-    p("PERC_11", erede ? QStringLiteral("E") : QStringLiteral("D"));
-    p("PERC_13", defunto);
-    p("PERC_12", s.CODAZISOST);
+    percettori.impostaIn(r, colonnePercettore.PERC_11, erede ? QStringLiteral("E") : QStringLiteral("D"));
+    percettori.impostaIn(r, colonnePercettore.PERC_13, defunto);
+    percettori.impostaIn(r, colonnePercettore.PERC_12, s.CODAZISOST);
     percettori.inserisci(r);
     if (erede)
         s.db.execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ?, PERC_11 = 'X' WHERE CFP = ? AND CODAZI = ?"),

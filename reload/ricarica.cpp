@@ -60,6 +60,94 @@ bool elementoPrevisto(QChar tipo, const QString &codice)
     }
 }
 
+int RicaricaDichiarazione::Stato::totaleDaMostrare()
+{
+    // Rows kept in hand up to this many (about 150 bytes each); past them
+    // the rows are still counted here, and the loaders read those of their
+    // kind again.
+    constexpr size_t kMassimoRighe = 200000;
+    // The agent, payee and number of the row before: they hold for a whole
+    // certification, so the row's own are compared with them and only a
+    // change is made into texts and counted.
+    struct Colonna {
+        bool letta = false, nulla = false;
+        QByteArray byte;
+        QString testo;
+    };
+    std::array<Colonna, 3> ultime;
+    QSet<QByteArray> terne;
+    bool contata = false;
+    size_t lette = 0;
+    bool inMano = true, contabile = true;
+    for (int k = 0; k < 2 && contabile; ++k) {
+        std::vector<RigaCertificazione> righeTipo;
+        auto c = righe(k == 0 ? QLatin1Char('G') : QLatin1Char('H'));
+        while (c->next()) {
+            if (inMano && ++lette > kMassimoRighe) {
+                inMano = false;
+                righeTipo = {};
+            }
+            for (int col = 0; col < 3 && contabile; ++col) {
+                const db::Cursor::Look l = c->look(col);
+                Colonna &u = ultime[size_t(col)];
+                if (l.text) {
+                    if (u.letta && !u.nulla && *l.text == u.byte)
+                        continue;
+                    u.byte = l.text->toByteArray();
+                    u.testo = QString::fromUtf8(*l.text);
+                    u.nulla = false;
+                } else if (l.content == db::Cursor::Content::Null) {
+                    if (u.letta && u.nulla)
+                        continue;
+                    u.byte.clear();
+                    u.testo = l.value.toText();
+                    u.nulla = true;
+                } else {
+                    // A number or bytes: left to the engine's count.
+                    contabile = false;
+                }
+                u.letta = true;
+                contata = false;
+            }
+            const std::optional<QByteArrayView> campo = c->textBytes(3);
+            if (!contabile || !campo) {
+                contabile = false;
+                break;
+            }
+            const QByteArrayView codice = campo->size() >= 9 ? campo->sliced(1, 8) : QByteArrayView();
+            if (!contata && codice != "DA000000" && codice != "AU000000") {
+                // The three as DISTINCT tells them: a null equal to a null,
+                // a text equal to one of the same bytes once trailing blanks
+                // are dropped (the columns' RTRIM).
+                QByteArray terna;
+                for (const Colonna &u : ultime) {
+                    qsizetype n = u.byte.size();
+                    while (n > 0 && u.byte.at(n - 1) == ' ')
+                        --n;
+                    const std::int64_t lunghezza = u.nulla ? -1 : std::int64_t(n);
+                    terna.append(reinterpret_cast<const char *>(&lunghezza), sizeof lunghezza);
+                    terna.append(u.byte.constData(), n);
+                }
+                terne.insert(terna);
+                contata = true;
+            }
+            if (inMano)
+                righeTipo.push_back({ultime[1].testo, ultime[2].testo, QString::fromUtf8(*campo)});
+        }
+        if (inMano && contabile)
+            righeLette[k] = std::move(righeTipo);
+    }
+    if (contabile)
+        return int(terne.size());
+    righeLette[0].reset();
+    righeLette[1].reset();
+    return int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE "
+                                        "CFD = ? AND substr(CAMPO, 1, 1) IN ('G', 'H') AND substr(CAMPO, 2, 8) NOT IN "
+                                        "('DA000000', 'AU000000'))"),
+                         {o.cfd})
+                   .toInt());
+}
+
 // The employee-income loader of one run: the gathered certification, the
 // payees' data by their groups, and the steps from element to rows.
 // ---- the run ------------------------------------------------------------------------
@@ -76,15 +164,11 @@ EsitoRicarica RicaricaDichiarazione::esegui()
 {
     Stato s(m_db, m_o, *this);
     try {
-        // The total serves the progress only: a run that shows none does
-        // not read the declaration's rows once more to count it.
+        // The total serves the progress only: a run that shows it reads the
+        // declaration's rows of records G and H here, counts them and loads
+        // the rows read; a run that shows none reads them as it loads them.
         if (avanzamento)
-            s.totaleCertificazioni = int(
-                m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE "
-                                           "CFD = ? AND substr(CAMPO, 1, 1) IN ('G', 'H') AND substr(CAMPO, 2, 8) NOT IN "
-                                           "('DA000000', 'AU000000'))"),
-                            {m_o.cfd})
-                    .toInt());
+            s.totaleCertificazioni = s.totaleDaMostrare();
         db::Transaction t(m_db);
         // The choice's checks again, on what this transaction sees: the
         // code or the fiscal code may have been taken, the declaration

@@ -84,6 +84,10 @@ struct Scrittura {
     std::vector<std::optional<TabellaCodici>> tabelleCodici;
     std::vector<int> larghezze;
     CodiciDelleTabelle *codici = nullptr;
+    // The columns any of those checks applies to, in order: the others
+    // pass whatever they hold, and a row of hundreds of amounts is not
+    // gone through column by column.
+    std::vector<size_t> daControllare;
 
     void prepara(db::Database &db, const QString &tabella, CodiciDelleTabelle *codiciDelRun)
     {
@@ -113,6 +117,9 @@ struct Scrittura {
             caselle.push_back(casella);
             verificate.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
         }
+        for (size_t i = 0; i < larghezze.size(); ++i)
+            if (verificate[i] || (codici && tabelleCodici[i]) || larghezze[i] > 0)
+                daControllare.push_back(i);
         inserimento = db.prepareInsert(tabella, colonne);
     }
     std::vector<db::Value> nuova() const { return predefiniti; }
@@ -155,7 +162,9 @@ struct Scrittura {
     {
         if (buoni.size() != riga.size())
             buoni.assign(riga.size(), std::nullopt);
-        for (size_t i = 0; i < riga.size(); ++i) {
+        for (const size_t i : daControllare) {
+            if (i >= riga.size())
+                break;
             const bool tabellato = codici && tabelleCodici[i];
             const bool limitato = larghezze[i] > 0 && riga[i].isText();
             if ((!verificate[i] && !tabellato && !limitato) || (buoni[i] && *buoni[i] == riga[i]))
@@ -339,6 +348,20 @@ struct RicaricaDichiarazione::Stato {
             run.avanzamento(esito.certificazioni, std::max(totaleCertificazioni, esito.certificazioni));
     }
 
+    // A staged row of a record G or H as the certification loaders read it.
+    struct RigaCertificazione {
+        QString cfp, seq, campo;
+    };
+    // The staged rows of records G and H (in this order), read by
+    // totaleDaMostrare() when the progress wants the declaration's total:
+    // the loaders then go through the rows counted rather than read them
+    // again. Each is let go once its section is loaded.
+    std::optional<std::vector<RigaCertificazione>> righeLette[2];
+    // The certifications of the declaration: its staged G and H rows of
+    // distinct agent, payee and number (as the engine's DISTINCT tells them
+    // on these columns, trailing blanks aside), agent elements left out.
+    int totaleDaMostrare();
+
     // The staged rows of one record type for the declaration, in file order.
     // The staging adds the rows in the order of SERVIZIO, so the private
     // table's own order is that order, with no sort.
@@ -469,11 +492,8 @@ struct RicaricaDichiarazione::Stato {
     {
         bool inCorso = false;
         QString seqRaccolto, CFPPREC;
-        auto c = righe(tipo);
-        while (c->next()) {
-            const QString cc = trimBlanks(c->field(3).toText().mid(1));
-            const QString cfp = c->field(1).toText();
-            const QString seq = c->field(2).toText();
+        auto passo = [&](const QString &campo, const QString &cfp, const QString &seq) {
+            const QString cc = trimBlanks(campo.mid(1));
             if (QStringView(cc).left(8) == codiceAgente) {
                 if (inCorso)
                     chiudi();
@@ -483,7 +503,7 @@ struct RicaricaDichiarazione::Stato {
                 seqRaccolto.clear();
                 CFPPREC.clear();
                 inCorso = false;
-                continue;
+                return;
             }
             if (cfp != CFPPREC || !stessoNumero(seq, seqRaccolto)) {
                 if (inCorso)
@@ -494,6 +514,18 @@ struct RicaricaDichiarazione::Stato {
             }
             CFPPREC = cfp;
             elemento(cc, cfp);
+        };
+        std::optional<std::vector<RigaCertificazione>> &lette = righeLette[tipo == QLatin1Char('G') ? 0 : 1];
+        if (lette) {
+            for (const RigaCertificazione &r : *lette)
+                passo(r.campo, r.cfp, r.seq);
+            lette.reset();
+        } else {
+            auto c = righe(tipo);
+            while (c->next()) {
+                const QString campo = c->field(3).toText();
+                passo(campo, c->field(1).toText(), c->field(2).toText());
+            }
         }
         if (inCorso)
             chiudi();

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <tuple>
+
 using namespace kv;
 using namespace kv::ricarica;
 using namespace kv::test;
@@ -928,6 +932,127 @@ TEST_F(Ricarica, IlProgressoContaLeCertificazioniSulTotaleDellaDichiarazione)
     EXPECT_EQ(passi, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(a.conta("QUADROLDIP1"), 2);
     EXPECT_EQ(a.conta("QUADROLAUT"), 2);
+}
+
+// A run that shows its progress counts the declaration's certifications
+// from the rows it then loads: on staged rows given awkward agents, payees
+// and numbers (blanks at the end, lower case, nulls, empty texts, another
+// row's value), chosen at random, the total is the count of the distinct
+// agent, payee and number the engine tells apart, agent elements left out,
+// and the archive comes out as a run that shows no progress leaves it.
+TEST_F(Ricarica, IlTotaleDelProgressoEQuelloDelleTerneDistinteEIlRunNonCambia)
+{
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    const QString TERZO = QStringLiteral("FPRPLA70A01F205K");
+    FileDiProva f;
+    f.A();
+    f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}});
+    f.elementi('G', CFD, 1, PERC,
+               {el("DA001002", "BIANCHI"), num("DB001001", "1000"), num("DC001011", "1"), num("DB002001", "2000"),
+                num("DC002011", "2"), num("DB003001", "3000")});
+    f.elementi('G', CFD, 2, ALTRO,
+               {el("DA001002", "VERDI"), num("DB001001", "10"), el("DA000000", AGENTE), num("DB001001", "20"),
+                num("DB002001", "30")});
+    f.elementi('G', CFD, 3, TERZO, {el("DA001002", "FERRARI"), num("DB001001", "40"), num("DB002001", "50")});
+    // The same payee and number as a record G: one certification in the count.
+    f.elementi('H', CFD, 1, PERC, {el("AU001002", "BIANCHI"), el("AU001016", "A"), num("AU001019", "10")});
+    f.elementi('H', CFD, 2, ALTRO,
+               {el("AU001002", "VERDI"), el("AU001016", "A"), num("AU001019", "20"), el("AU000000", AGENTE),
+                el("AU001016", "A"), num("AU001019", "30")});
+    f.Z();
+
+    const QString conteggio = QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE CFD = ? AND substr(CAMPO, 1, 1) "
+        "IN ('G', 'H') AND substr(CAMPO, 2, 8) NOT IN ('DA000000', 'AU000000'))");
+    const char *colonne[] = {"CFS", "CFP", "SEQ"};
+    struct Esito {
+        bool rifiutata = false;
+        int numero = 0;
+        QString descrizione;
+        int certificazioni = 0;
+        std::vector<std::pair<int, int>> passi;
+    };
+    auto esegui = [&](ArchivioDiProva &arch, bool conProgresso) {
+        Esito e;
+        OpzioniRicarica o;
+        o.cfd = CFD;
+        o.codazi = QStringLiteral("001");
+        o.descrizione = CFD + QStringLiteral(" ROSSI");
+        RicaricaDichiarazione r(arch.db(), o);
+        if (conProgresso)
+            r.avanzamento = [&](int fatti, int totale) { e.passi.emplace_back(fatti, totale); };
+        try {
+            e.certificazioni = r.esegui().certificazioni;
+        } catch (const ErroreRicarica &x) {
+            e.rifiutata = true;
+            e.numero = x.numero;
+            e.descrizione = x.descrizione;
+        }
+        return e;
+    };
+    std::mt19937 rng(7270);
+    std::set<int> totali;
+    for (int giro = 0; giro < 40; ++giro) {
+        SCOPED_TRACE(giro);
+        ArchivioDiProva conProgresso, senza;
+        caricaIn(conProgresso, f);
+        caricaIn(senza, f);
+        // The same changes to both: rows of records G and H, a column each.
+        std::vector<std::int64_t> righe;
+        std::vector<QStringList> valori;
+        auto q = conProgresso.db().openCursor(QStringLiteral("SELECT rowid, CFS, CFP, SEQ FROM SUPPMAGNETICO WHERE "
+                                                             "substr(CAMPO, 1, 1) IN ('G', 'H') ORDER BY rowid"));
+        while (q->next()) {
+            righe.push_back(q->field(0).toInt());
+            valori.push_back({q->field(1).toText(), q->field(2).toText(), q->field(3).toText()});
+        }
+        ASSERT_GT(righe.size(), 10u);
+        // First the pairs that only the kind of value tells apart, or that
+        // only trailing blanks do not (the first three rows are of one
+        // certification), then changes at random.
+        const std::vector<std::vector<std::tuple<size_t, int, db::Value>>> fissi = {
+            {{1, 0, db::Value()}, {2, 0, QString()}},
+            {{1, 1, QString()}, {2, 1, QStringLiteral("  ")}},
+            {{0, 2, db::Value()}, {2, 2, QStringLiteral(" ")}},
+            {{1, 0, db::Value()}, {2, 0, db::Value()}},
+        };
+        std::vector<std::tuple<size_t, int, db::Value>> cambi;
+        if (size_t(giro) < fissi.size()) {
+            cambi = fissi[size_t(giro)];
+        } else {
+            const int modifiche = std::uniform_int_distribution<int>(0, 8)(rng);
+            for (int m = 0; m < modifiche; ++m) {
+                const size_t i = std::uniform_int_distribution<size_t>(0, righe.size() - 1)(rng);
+                const int col = std::uniform_int_distribution<int>(0, 2)(rng);
+                const QString v = valori[i][col];
+                const QString daAltra = valori[std::uniform_int_distribution<size_t>(0, righe.size() - 1)(rng)][col];
+                const db::Value scelte[] = {db::Value(), v + QStringLiteral(" "), v + QStringLiteral("   "),
+                                            v.toLower(), QString(), QStringLiteral(" "),
+                                            daAltra, daAltra + QStringLiteral(" ")};
+                const size_t scelta = std::uniform_int_distribution<size_t>(0, std::size(scelte) - 1)(rng);
+                cambi.emplace_back(i, col, scelte[scelta]);
+            }
+        }
+        for (const auto &[i, col, nuovo] : cambi)
+            for (ArchivioDiProva *arch : {&conProgresso, &senza})
+                arch->db().execute(QStringLiteral("UPDATE SUPPMAGNETICO SET %1 = ? WHERE rowid = ?").arg(colonne[col]),
+                                   {nuovo, righe[i]});
+        const int atteso = conProgresso.db().scalar(conteggio, {CFD}).toInt();
+        totali.insert(atteso);
+        const Esito con = esegui(conProgresso, true), senzaProgresso = esegui(senza, false);
+        EXPECT_EQ(con.rifiutata, senzaProgresso.rifiutata);
+        EXPECT_EQ(con.numero, senzaProgresso.numero);
+        EXPECT_EQ(con.descrizione, senzaProgresso.descrizione);
+        EXPECT_EQ(con.certificazioni, senzaProgresso.certificazioni);
+        EXPECT_EQ(fotografia(conProgresso.db(), tabelleArchivio()), fotografia(senza.db(), tabelleArchivio()));
+        if (!con.rifiutata) {
+            ASSERT_FALSE(con.passi.empty());
+            EXPECT_EQ(con.passi.front(), std::make_pair(1, std::max(atteso, 1)));
+            EXPECT_EQ(con.passi.back(), std::make_pair(con.certificazioni, std::max(atteso, con.certificazioni)));
+        }
+    }
+    // The changes moved the count both ways from the file's own.
+    EXPECT_GE(totali.size(), 3u);
 }
 
 // Values typed in lower case in a file edited by hand are stored as the
