@@ -142,6 +142,22 @@ db::Value RigaDati::operator()(const QString &campo) const
     return m_altri.value(chiaveCampo(campo));
 }
 
+db::Value RigaDati::operator()(const Voce &v) const
+{
+    const int k = m_nomi ? numeroVoce(v) : -1;
+    if (k < 0)
+        return (*this)(v.campo);
+    std::vector<int> &colonne = m_nomi->colonneVoci;
+    if (colonne.empty())
+        colonne.assign(size_t(numeroVoci()), -2);
+    int &i = colonne[size_t(k)];
+    if (i == -2)
+        i = colonna(v.campo);
+    if (i >= 0)
+        return m_valori[size_t(i)];
+    return m_altri.value(chiaveCampo(v.campo));
+}
+
 void RigaDati::imposta(const QString &campo, const db::Value &valore)
 {
     if (const int i = colonna(campo); i >= 0)
@@ -223,11 +239,11 @@ db::Value StampaPagine::valore(const Voce &v, const Fonti &f) const
 {
     switch (v.fonte) {
     case Fonte::Riga:
-        return f.riga ? (*f.riga)(v.campo) : db::Value();
+        return f.riga ? (*f.riga)(v) : db::Value();
     case Fonte::Percettore:
-        return f.percettore ? (*f.percettore)(v.campo) : db::Value();
+        return f.percettore ? (*f.percettore)(v) : db::Value();
     case Fonte::Appoggio:
-        return f.appoggio ? (*f.appoggio)(v.campo) : db::Value();
+        return f.appoggio ? (*f.appoggio)(v) : db::Value();
     case Fonte::Stato:
         if (v.campo == QStringLiteral("NPROGRMODULO"))
             return db::Value(formaDecimale(m_stato.NPROGRMODULO));

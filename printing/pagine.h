@@ -51,6 +51,11 @@ public:
     static RigaDati da(const db::Query &q);
     static RigaDati da(const db::Cursor &c);
     db::Value operator()(const QString &campo) const;
+    // The field of a page's entry, as (*this)(v.campo): its column is found
+    // once for all the rows of the same columns (a print reads hundreds of
+    // entries of thousands of rows). Rows are read in the thread that made
+    // them.
+    db::Value operator()(const Voce &v) const;
     QString testo(const QString &campo) const { return (*this)(campo).toText(); }
     void imposta(const QString &campo, const db::Value &valore);
 
@@ -66,6 +71,9 @@ private:
         // an ASCII name asked is found without being put in capitals.
         db::detail::NameIndex indice;
         bool conIndice = false;
+        // By numeroVoce(): the column of the entry's field, -1 none, -2
+        // not looked up yet.
+        mutable std::vector<int> colonneVoci;
     };
     static std::shared_ptr<const Nomi> nomiDi(const QStringList &nomi);
     template <class Selezione>

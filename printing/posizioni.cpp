@@ -2,6 +2,7 @@
 #include "printing/generi.h"
 #include "printing/posizioniriepilogo.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace kv {
@@ -454,6 +455,30 @@ const std::vector<Modulo> &moduli()
 const Modulo &modulo(Pagina p)
 {
     return moduli().at(size_t(p));
+}
+
+int numeroVoce(const Voce &v)
+{
+    const std::less<const Voce *> prima;
+    int primo = 0;
+    for (const Modulo &m : moduli()) {
+        const Voce *inizio = m.voci.data();
+        if (!prima(&v, inizio) && prima(&v, inizio + m.voci.size()))
+            return primo + int(&v - inizio);
+        primo += int(m.voci.size());
+    }
+    return -1;
+}
+
+int numeroVoci()
+{
+    static const int n = [] {
+        int r = 0;
+        for (const Modulo &m : moduli())
+            r += int(m.voci.size());
+        return r;
+    }();
+    return n;
 }
 
 } // namespace kv
