@@ -52,7 +52,7 @@ QString inchiostro(const QString &testo)
 
 double corpoPerVoce(const Voce &v, const QString &testo)
 {
-    const qsizetype n = inchiostro(testo).size();
+    const qsizetype n = trimBlanks(QStringView(testo)).size(); // the inked part's, made into no text
     const SpazioVoce sp = spazioVoce(v);
     if (n == 0 || n * cellaCm(v.corpo) <= sp.destra - sp.sinistra + 1e-9)
         return v.corpo;

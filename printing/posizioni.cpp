@@ -2,6 +2,7 @@
 #include "printing/generi.h"
 #include "printing/posizioniriepilogo.h"
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 
@@ -459,14 +460,24 @@ const Modulo &modulo(Pagina p)
 
 int numeroVoce(const Voce &v)
 {
+    struct Tabella {
+        const Voce *inizio, *fine;
+        int primo;
+    };
+    static const std::array<Tabella, kNumeroPagine> tabelle = [] {
+        std::array<Tabella, kNumeroPagine> r{};
+        int primo = 0;
+        for (size_t i = 0; i < r.size(); ++i) {
+            const std::vector<Voce> &voci = moduli()[i].voci;
+            r[i] = {voci.data(), voci.data() + voci.size(), primo};
+            primo += int(voci.size());
+        }
+        return r;
+    }();
     const std::less<const Voce *> prima;
-    int primo = 0;
-    for (const Modulo &m : moduli()) {
-        const Voce *inizio = m.voci.data();
-        if (!prima(&v, inizio) && prima(&v, inizio + m.voci.size()))
-            return primo + int(&v - inizio);
-        primo += int(m.voci.size());
-    }
+    for (const Tabella &t : tabelle)
+        if (!prima(&v, t.inizio) && prima(&v, t.fine))
+            return t.primo + int(&v - t.inizio);
     return -1;
 }
 
