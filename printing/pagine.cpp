@@ -84,9 +84,21 @@ std::shared_ptr<const RigaDati::Nomi> RigaDati::nomiDi(const QStringList &nomi)
 {
     // The few selections a print reads row after row, the latest first.
     thread_local std::vector<std::shared_ptr<const Nomi>> recenti;
+    // The names of a selection read again are its very list: known without
+    // comparing them one by one.
     for (const auto &n : recenti)
-        if (n->nomi == nomi)
+        if (n->nomi.constData() == nomi.constData() && n->nomi.size() == nomi.size())
             return n;
+    for (auto &n : recenti) {
+        if (n->nomi == nomi) {
+            // The same names in another selection's list, known by that list
+            // from now on.
+            auto stessi = std::make_shared<Nomi>(*n);
+            stessi->nomi = nomi;
+            n = stessi;
+            return n;
+        }
+    }
     auto n = std::make_shared<Nomi>();
     n->nomi = nomi;
     bool distinti = true;
@@ -408,7 +420,11 @@ void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
 
 std::optional<RigaDati> StampaPagine::primaRiga(const QString &sql, const db::Params &p)
 {
-    std::unique_ptr<db::Cursor> &c = m_letture[sql];
+    return primaRiga(m_letture[sql], sql, p);
+}
+
+std::optional<RigaDati> StampaPagine::primaRiga(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &p)
+{
     if (c && c->isOpen())
         c->rerun(p);
     else
@@ -424,12 +440,18 @@ std::optional<RigaDati> StampaPagine::primaRiga(const QString &sql, const db::Pa
     return RigaDati::da(*c);
 }
 
-std::optional<RigaDati> StampaPagine::rigaCertificato(const QString &tabella, const RigaDati &appoggio)
+db::Params StampaPagine::chiaveCertificato(const RigaDati &appoggio)
 {
-    return primaRiga(QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
-                         .arg(tabella),
-                     {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")), appoggio(QStringLiteral("CFS")),
-                      appoggio(QStringLiteral("CFP")), appoggio(QStringLiteral("SEQ"))});
+    return {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")), appoggio(QStringLiteral("CFS")),
+            appoggio(QStringLiteral("CFP")), appoggio(QStringLiteral("SEQ"))};
+}
+
+std::optional<RigaDati> StampaPagine::rigaCertificato(const QString &tabella, const db::Params &chiave)
+{
+    LetturaCertificato &l = m_certificati[tabella];
+    if (l.sql.isEmpty())
+        l.sql = QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?").arg(tabella);
+    return primaRiga(l.cursore, l.sql, chiave);
 }
 
 bool StampaPagine::paginaDipendente(const std::function<void()> &corpo)
@@ -587,16 +609,18 @@ void StampaPagine::STAMPACERTIFDIP()
     m_stato.APPO.clear();
     sezione([&] {
         const std::vector<RigaDati> staged = righeInAppoggio();
+        const QString tabelle[4] = {QStringLiteral("QUADROLDIP1"), QStringLiteral("QUADROLDIP2"),
+                                    QStringLiteral("QUADROLDIP3"), QStringLiteral("QUADROLDIP4")};
         for (const RigaDati &appoggio : staged) {
+            const db::Params chiave = chiaveCertificato(appoggio);
             std::optional<RigaDati> righe[4];
             bool tutte = true;
             for (int k = 0; k < 4; ++k) {
-                righe[k] = rigaCertificato(QStringLiteral("QUADROLDIP%1").arg(k + 1), appoggio);
+                righe[k] = rigaCertificato(tabelle[k], chiave);
                 tutte = tutte && righe[k].has_value();
             }
             const std::optional<RigaDati> percettore = primaRiga(
-                QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
-                {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFP"))});
+                QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {chiave[0], chiave[3]});
             if (tutte) {
                 m_stato.NPROGRMODULO += 1;
                 if (avanzamento)
@@ -645,7 +669,7 @@ void StampaPagine::STAMPACERTIFAUT()
     sezione([&] {
         const Modulo &m = modulo(Pagina::Autonomo);
         for (const RigaDati &appoggio : righeInAppoggio()) {
-            const std::optional<RigaDati> cert = rigaCertificato(QStringLiteral("QUADROLAUT"), appoggio);
+            const std::optional<RigaDati> cert = rigaCertificato(QStringLiteral("QUADROLAUT"), chiaveCertificato(appoggio));
             if (!cert)
                 continue;
             const std::optional<RigaDati> percettore = primaRiga(

@@ -179,8 +179,15 @@ private:
     // prepared once for the whole print, as it is run for every
     // certification.
     std::optional<RigaDati> primaRiga(const QString &sql, const db::Params &p);
-    // One certification record by its five key fields.
-    std::optional<RigaDati> rigaCertificato(const QString &tabella, const RigaDati &appoggio);
+    // The same through the selection `c` keeps, prepared from `sql` the
+    // first time.
+    std::optional<RigaDati> primaRiga(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &p);
+    // The five key fields of a staged row (CODAZI, CFD, CFS, CFP, SEQ), by
+    // which its certification's records are found.
+    static db::Params chiaveCertificato(const RigaDati &appoggio);
+    // One certification record of `tabella` by its five key fields, through
+    // a selection whose text is made once for the table.
+    std::optional<RigaDati> rigaCertificato(const QString &tabella, const db::Params &chiave);
 
     Printer &m_printer;
     StatoStampa &m_stato;
@@ -192,6 +199,11 @@ private:
     std::vector<SegnoStampato> m_segniEsecuzione;
     std::vector<SegnoStampato> m_segniScritti;
     std::map<QString, std::unique_ptr<db::Cursor>> m_letture;
+    struct LetturaCertificato {
+        QString sql;
+        std::unique_ptr<db::Cursor> cursore;
+    };
+    std::map<QString, LetturaCertificato> m_certificati; // by table
 };
 
 } // namespace kv
