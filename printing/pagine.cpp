@@ -410,10 +410,18 @@ void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
     if (segni.empty())
         return;
     db::Transaction t(db);
-    for (const SegnoStampato &s : segni)
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
-                       .arg(s.tabella, s.campo),
-                   s.chiave);
+    // The marks of a run come table after table: the statement's text is
+    // made again only where the table or the field changes.
+    QString sql, tabella, campo;
+    for (const SegnoStampato &s : segni) {
+        if (sql.isEmpty() || s.tabella != tabella || s.campo != campo) {
+            tabella = s.tabella;
+            campo = s.campo;
+            sql = QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
+                      .arg(tabella, campo);
+        }
+        db.execute(sql, s.chiave);
+    }
     t.commit();
     segni.clear();
 }

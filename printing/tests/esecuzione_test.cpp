@@ -240,6 +240,31 @@ TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
     EXPECT_EQ(a.db().scalar(q("SELECT count(*) FROM main.TABAPPOSTAMPA")).toInt(), 0);
 }
 
+// A run's marks written together, table after table and back: each in its
+// own table and field, nothing else marked.
+TEST_F(Esecuzione, SegniDiPiuTabelleInUnaScrittura)
+{
+    for (int seq : {1, 2, 5})
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP1, seq);
+    for (int seq : {3, 4})
+        a.certificatoAut(q("001"), CFD1, CFD1, CFP2, seq);
+    const auto dip = [](int seq) {
+        return SegnoStampato{q("QUADROLDIP1"), q("LDIP1_57"), {q("001"), CFD1, CFD1, CFP1, seq}, {}};
+    };
+    const auto aut = [](int seq) {
+        return SegnoStampato{q("QUADROLAUT"), q("LAUT_14"), {q("001"), CFD1, CFD1, CFP2, seq}, {}};
+    };
+    std::vector<SegnoStampato> segni = {dip(1), aut(3), dip(2)};
+    scriviSegni(a.db(), segni);
+    EXPECT_TRUE(segni.empty());
+    EXPECT_EQ(segno(1), q("S"));
+    EXPECT_EQ(segno(2), q("S"));
+    EXPECT_EQ(segno(5), q("N"));
+    const auto segnoAut = [&](int seq) { return a.campo(q("QUADROLAUT"), q("LAUT_14"), q("SEQ = ?"), {seq}).toText(); };
+    EXPECT_EQ(segnoAut(3), q("S"));
+    EXPECT_EQ(segnoAut(4), q("N"));
+}
+
 TEST_F(Esecuzione, StagingAutonomi)
 {
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}, {"APARC_2", "LAURA"}});
