@@ -53,8 +53,10 @@ QString inchiostro(const QString &testo)
 double corpoPerVoce(const Voce &v, const QString &testo)
 {
     const qsizetype n = trimBlanks(QStringView(testo)).size(); // the inked part's, made into no text
+    if (n == 0)
+        return v.corpo;
     const SpazioVoce sp = spazioVoce(v);
-    if (n == 0 || n * cellaCm(v.corpo) <= sp.destra - sp.sinistra + 1e-9)
+    if (n * cellaCm(v.corpo) <= sp.destra - sp.sinistra + 1e-9)
         return v.corpo;
     // Courier New's cells shrink with its size: the size at which n cells
     // fill the box, to a tenth of a point below.

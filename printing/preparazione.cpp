@@ -246,11 +246,14 @@ QStringList Preparazione::ESTRAILAVAUT(const QString &rigaDichiarazione)
             r.cfp = q->text(QStringLiteral("CFP"));
             r.seq = q->field(QStringLiteral("SEQ")).toInt();
             r.stampato = segnoStampato(q->field(QStringLiteral("LAUT_14")));
-            auto p = m_db.openQuery(QStringLiteral("SELECT APARC_1, APARC_2 FROM PERCPARCELLE WHERE CFP = ?"), {r.cfp});
-            if (!p->eof() && singolo)
-                righe << rigaCertificato(r, r.codazi, r.cfp,
-                                         larga(nominativo(p->text(QStringLiteral("APARC_1")), p->text(QStringLiteral("APARC_2"))), 45),
-                                         presentatore, false);
+            // The payee's name is read only for the list that shows it.
+            if (singolo) {
+                auto p = m_db.openQuery(QStringLiteral("SELECT APARC_1, APARC_2 FROM PERCPARCELLE WHERE CFP = ?"), {r.cfp});
+                if (!p->eof())
+                    righe << rigaCertificato(r, r.codazi, r.cfp,
+                                             larga(nominativo(p->text(QStringLiteral("APARC_1")), p->text(QStringLiteral("APARC_2"))), 45),
+                                             presentatore, false);
+            }
             aggiungi(m_db, r);
         }
     };
