@@ -50,9 +50,33 @@ int larghezzaVoce(const Voce &v)
     return v.n;
 }
 
+namespace {
+
+// Whether a kind reads its value's text; amounts and numbers converted
+// whole read the value itself, and most fields of a page are amounts.
+bool leggeIlTesto(GenereStampa g, bool vuotoZero)
+{
+    switch (g) {
+    case GenereStampa::Importo:
+    case GenereStampa::ImportoVal:
+    case GenereStampa::ImportoUnita:
+    case GenereStampa::Maschera6:
+    case GenereStampa::Maschera:
+        return vuotoZero; // a blank amount counts as 0
+    case GenereStampa::NumeroConvertito:
+    case GenereStampa::NumeroConvertitoN:
+    case GenereStampa::SottoUno:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 QString testoVoce(const Voce &voce, const db::Value &valore, StatoStampa &s, bool vuotoZero)
 {
-    const QString testo = valore.toText();
+    const QString testo = leggeIlTesto(voce.genere, vuotoZero) ? valore.toText() : QString();
     QString r;
     const auto importo = [&]() {
         if (vuotoZero && (valore.isNull() || trimBlanks(testo).isEmpty()))

@@ -1,5 +1,6 @@
 #include "printing/importi.h"
 
+#include <array>
 #include <cmath>
 
 namespace kv {
@@ -14,6 +15,20 @@ QString nomeCampo(const QString &campo)
 QString allineato(const QString &testo, int n)
 {
     return rightAligned(testo, n);
+}
+
+// A box of n blanks, what most amounts of a page print (zero): made once
+// for each width, then shared.
+QString spazi(int n)
+{
+    constexpr int kFatti = 64;
+    if (n <= 0 || n >= kFatti)
+        return QString(n, QLatin1Char(' '));
+    thread_local std::array<QString, kFatti> fatti;
+    QString &s = fatti[size_t(n)];
+    if (s.isEmpty())
+        s = QString(n, QLatin1Char(' '));
+    return s;
 }
 
 } // namespace
@@ -47,12 +62,13 @@ QString CALCIMPORTI(StatoStampa &s, Money importo, int nspace)
     } else {
         const std::int64_t unita = importo.floorUnits();
         s.VALORE = double(unita);
-        testo = QString::number(unita);
+        if (unita != 0) // zero prints a blank box
+            testo = QString::number(unita);
     }
     // The zero test reads the whole text: "0" and "0,00" are blank boxes.
     const bool zero = s.SW_TRONCATO == 1 ? importo.format(QStringLiteral("0.00")) == QStringLiteral("0,00")
                                          : s.VALORE == 0;
-    s.CAMPOINSTAMPA = zero ? QString(n, QLatin1Char(' ')) : allineato(testo, n);
+    s.CAMPOINSTAMPA = zero ? spazi(n) : allineato(testo, n);
     return s.CAMPOINSTAMPA;
 }
 
@@ -61,7 +77,7 @@ QString importoUnita(StatoStampa &s, Money importo, int n)
     const std::int64_t unita = (importo + Money::fromCents(50)).floorUnits();
     s.VALORE = double(unita);
     if (unita == 0)
-        return QString(n, QLatin1Char(' '));
+        return spazi(n);
     const QString testo = s.SW_TRONCATO == 1 ? Money::fromCents(unita * 100).format(QStringLiteral("##########0.#0"))
                                              : QString::number(unita);
     return allineato(testo, n);

@@ -52,9 +52,11 @@ QString inchiostro(const QString &testo)
 
 double corpoPerVoce(const Voce &v, const QString &testo)
 {
-    const qsizetype n = inchiostro(testo).size();
+    const qsizetype n = trimBlanks(QStringView(testo)).size(); // the inked part's, made into no text
+    if (n == 0)
+        return v.corpo;
     const SpazioVoce sp = spazioVoce(v);
-    if (n == 0 || n * cellaCm(v.corpo) <= sp.destra - sp.sinistra + 1e-9)
+    if (n * cellaCm(v.corpo) <= sp.destra - sp.sinistra + 1e-9)
         return v.corpo;
     // Courier New's cells shrink with its size: the size at which n cells
     // fill the box, to a tenth of a point below.
@@ -84,9 +86,21 @@ std::shared_ptr<const RigaDati::Nomi> RigaDati::nomiDi(const QStringList &nomi)
 {
     // The few selections a print reads row after row, the latest first.
     thread_local std::vector<std::shared_ptr<const Nomi>> recenti;
+    // The names of a selection read again are its very list: known without
+    // comparing them one by one.
     for (const auto &n : recenti)
-        if (n->nomi == nomi)
+        if (n->nomi.constData() == nomi.constData() && n->nomi.size() == nomi.size())
             return n;
+    for (auto &n : recenti) {
+        if (n->nomi == nomi) {
+            // The same names in another selection's list, known by that list
+            // from now on.
+            auto stessi = std::make_shared<Nomi>(*n);
+            stessi->nomi = nomi;
+            n = stessi;
+            return n;
+        }
+    }
     auto n = std::make_shared<Nomi>();
     n->nomi = nomi;
     bool distinti = true;
@@ -140,6 +154,22 @@ db::Value RigaDati::operator()(const QString &campo) const
     if (const int i = colonna(campo); i >= 0)
         return m_valori[size_t(i)];
     return m_altri.value(chiaveCampo(campo));
+}
+
+db::Value RigaDati::operator()(const Voce &v) const
+{
+    const int k = m_nomi ? numeroVoce(v) : -1;
+    if (k < 0)
+        return (*this)(v.campo);
+    std::vector<int> &colonne = m_nomi->colonneVoci;
+    if (colonne.empty())
+        colonne.assign(size_t(numeroVoci()), -2);
+    int &i = colonne[size_t(k)];
+    if (i == -2)
+        i = colonna(v.campo);
+    if (i >= 0)
+        return m_valori[size_t(i)];
+    return m_altri.value(chiaveCampo(v.campo));
 }
 
 void RigaDati::imposta(const QString &campo, const db::Value &valore)
@@ -223,11 +253,11 @@ db::Value StampaPagine::valore(const Voce &v, const Fonti &f) const
 {
     switch (v.fonte) {
     case Fonte::Riga:
-        return f.riga ? (*f.riga)(v.campo) : db::Value();
+        return f.riga ? (*f.riga)(v) : db::Value();
     case Fonte::Percettore:
-        return f.percettore ? (*f.percettore)(v.campo) : db::Value();
+        return f.percettore ? (*f.percettore)(v) : db::Value();
     case Fonte::Appoggio:
-        return f.appoggio ? (*f.appoggio)(v.campo) : db::Value();
+        return f.appoggio ? (*f.appoggio)(v) : db::Value();
     case Fonte::Stato:
         if (v.campo == QStringLiteral("NPROGRMODULO"))
             return db::Value(formaDecimale(m_stato.NPROGRMODULO));
@@ -382,17 +412,29 @@ void scriviSegni(db::Database &db, std::vector<SegnoStampato> &segni)
     if (segni.empty())
         return;
     db::Transaction t(db);
-    for (const SegnoStampato &s : segni)
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
-                       .arg(s.tabella, s.campo),
-                   s.chiave);
+    // The marks of a run come table after table: the statement's text is
+    // made again only where the table or the field changes.
+    QString sql, tabella, campo;
+    for (const SegnoStampato &s : segni) {
+        if (sql.isEmpty() || s.tabella != tabella || s.campo != campo) {
+            tabella = s.tabella;
+            campo = s.campo;
+            sql = QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
+                      .arg(tabella, campo);
+        }
+        db.execute(sql, s.chiave);
+    }
     t.commit();
     segni.clear();
 }
 
 std::optional<RigaDati> StampaPagine::primaRiga(const QString &sql, const db::Params &p)
 {
-    std::unique_ptr<db::Cursor> &c = m_letture[sql];
+    return primaRiga(m_letture[sql], sql, p);
+}
+
+std::optional<RigaDati> StampaPagine::primaRiga(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &p)
+{
     if (c && c->isOpen())
         c->rerun(p);
     else
@@ -408,12 +450,18 @@ std::optional<RigaDati> StampaPagine::primaRiga(const QString &sql, const db::Pa
     return RigaDati::da(*c);
 }
 
-std::optional<RigaDati> StampaPagine::rigaCertificato(const QString &tabella, const RigaDati &appoggio)
+db::Params StampaPagine::chiaveCertificato(const RigaDati &appoggio)
 {
-    return primaRiga(QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?")
-                         .arg(tabella),
-                     {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")), appoggio(QStringLiteral("CFS")),
-                      appoggio(QStringLiteral("CFP")), appoggio(QStringLiteral("SEQ"))});
+    return {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFD")), appoggio(QStringLiteral("CFS")),
+            appoggio(QStringLiteral("CFP")), appoggio(QStringLiteral("SEQ"))};
+}
+
+std::optional<RigaDati> StampaPagine::rigaCertificato(const QString &tabella, const db::Params &chiave)
+{
+    LetturaCertificato &l = m_certificati[tabella];
+    if (l.sql.isEmpty())
+        l.sql = QStringLiteral("SELECT * FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ? AND SEQ = ?").arg(tabella);
+    return primaRiga(l.cursore, l.sql, chiave);
 }
 
 bool StampaPagine::paginaDipendente(const std::function<void()> &corpo)
@@ -571,16 +619,18 @@ void StampaPagine::STAMPACERTIFDIP()
     m_stato.APPO.clear();
     sezione([&] {
         const std::vector<RigaDati> staged = righeInAppoggio();
+        const QString tabelle[4] = {QStringLiteral("QUADROLDIP1"), QStringLiteral("QUADROLDIP2"),
+                                    QStringLiteral("QUADROLDIP3"), QStringLiteral("QUADROLDIP4")};
         for (const RigaDati &appoggio : staged) {
+            const db::Params chiave = chiaveCertificato(appoggio);
             std::optional<RigaDati> righe[4];
             bool tutte = true;
             for (int k = 0; k < 4; ++k) {
-                righe[k] = rigaCertificato(QStringLiteral("QUADROLDIP%1").arg(k + 1), appoggio);
+                righe[k] = rigaCertificato(tabelle[k], chiave);
                 tutte = tutte && righe[k].has_value();
             }
             const std::optional<RigaDati> percettore = primaRiga(
-                QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
-                {appoggio(QStringLiteral("CODAZI")), appoggio(QStringLiteral("CFP"))});
+                QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {chiave[0], chiave[3]});
             if (tutte) {
                 m_stato.NPROGRMODULO += 1;
                 if (avanzamento)
@@ -629,7 +679,7 @@ void StampaPagine::STAMPACERTIFAUT()
     sezione([&] {
         const Modulo &m = modulo(Pagina::Autonomo);
         for (const RigaDati &appoggio : righeInAppoggio()) {
-            const std::optional<RigaDati> cert = rigaCertificato(QStringLiteral("QUADROLAUT"), appoggio);
+            const std::optional<RigaDati> cert = rigaCertificato(QStringLiteral("QUADROLAUT"), chiaveCertificato(appoggio));
             if (!cert)
                 continue;
             const std::optional<RigaDati> percettore = primaRiga(

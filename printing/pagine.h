@@ -51,6 +51,11 @@ public:
     static RigaDati da(const db::Query &q);
     static RigaDati da(const db::Cursor &c);
     db::Value operator()(const QString &campo) const;
+    // The field of a page's entry, as (*this)(v.campo): its column is found
+    // once for all the rows of the same columns (a print reads hundreds of
+    // entries of thousands of rows). Rows are read in the thread that made
+    // them.
+    db::Value operator()(const Voce &v) const;
     QString testo(const QString &campo) const { return (*this)(campo).toText(); }
     void imposta(const QString &campo, const db::Value &valore);
 
@@ -66,6 +71,9 @@ private:
         // an ASCII name asked is found without being put in capitals.
         db::detail::NameIndex indice;
         bool conIndice = false;
+        // By numeroVoce(): the column of the entry's field, -1 none, -2
+        // not looked up yet.
+        mutable std::vector<int> colonneVoci;
     };
     static std::shared_ptr<const Nomi> nomiDi(const QStringList &nomi);
     template <class Selezione>
@@ -171,8 +179,15 @@ private:
     // prepared once for the whole print, as it is run for every
     // certification.
     std::optional<RigaDati> primaRiga(const QString &sql, const db::Params &p);
-    // One certification record by its five key fields.
-    std::optional<RigaDati> rigaCertificato(const QString &tabella, const RigaDati &appoggio);
+    // The same through the selection `c` keeps, prepared from `sql` the
+    // first time.
+    std::optional<RigaDati> primaRiga(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &p);
+    // The five key fields of a staged row (CODAZI, CFD, CFS, CFP, SEQ), by
+    // which its certification's records are found.
+    static db::Params chiaveCertificato(const RigaDati &appoggio);
+    // One certification record of `tabella` by its five key fields, through
+    // a selection whose text is made once for the table.
+    std::optional<RigaDati> rigaCertificato(const QString &tabella, const db::Params &chiave);
 
     Printer &m_printer;
     StatoStampa &m_stato;
@@ -184,6 +199,11 @@ private:
     std::vector<SegnoStampato> m_segniEsecuzione;
     std::vector<SegnoStampato> m_segniScritti;
     std::map<QString, std::unique_ptr<db::Cursor>> m_letture;
+    struct LetturaCertificato {
+        QString sql;
+        std::unique_ptr<db::Cursor> cursore;
+    };
+    std::map<QString, LetturaCertificato> m_certificati; // by table
 };
 
 } // namespace kv

@@ -2,6 +2,8 @@
 #include "printing/generi.h"
 #include "printing/posizioniriepilogo.h"
 
+#include <array>
+#include <functional>
 #include <stdexcept>
 
 namespace kv {
@@ -454,6 +456,40 @@ const std::vector<Modulo> &moduli()
 const Modulo &modulo(Pagina p)
 {
     return moduli().at(size_t(p));
+}
+
+int numeroVoce(const Voce &v)
+{
+    struct Tabella {
+        const Voce *inizio, *fine;
+        int primo;
+    };
+    static const std::array<Tabella, kNumeroPagine> tabelle = [] {
+        std::array<Tabella, kNumeroPagine> r{};
+        int primo = 0;
+        for (size_t i = 0; i < r.size(); ++i) {
+            const std::vector<Voce> &voci = moduli()[i].voci;
+            r[i] = {voci.data(), voci.data() + voci.size(), primo};
+            primo += int(voci.size());
+        }
+        return r;
+    }();
+    const std::less<const Voce *> prima;
+    for (const Tabella &t : tabelle)
+        if (!prima(&v, t.inizio) && prima(&v, t.fine))
+            return t.primo + int(&v - t.inizio);
+    return -1;
+}
+
+int numeroVoci()
+{
+    static const int n = [] {
+        int r = 0;
+        for (const Modulo &m : moduli())
+            r += int(m.voci.size());
+        return r;
+    }();
+    return n;
 }
 
 } // namespace kv

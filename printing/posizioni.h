@@ -106,6 +106,12 @@ struct Modulo {
 
 const std::vector<Modulo> &moduli();
 const Modulo &modulo(Pagina p);
+// The place of entry `v` among the entries of every page's table, counted
+// from the first page's first, so that what depends only on an entry can be
+// found once for it; -1 for an entry of no page's table (a copy, another
+// print's own). numeroVoci() is how many there are.
+int numeroVoce(const Voce &v);
+int numeroVoci();
 
 // The rules of the repeated rows.
 namespace righe {

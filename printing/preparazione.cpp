@@ -2,7 +2,10 @@
 
 #include "shared/numbers.h"
 
+#include <QHash>
+
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -74,6 +77,61 @@ QString nominativo(const QString &cognome, const QString &nome)
     return trimBlanks(cognome) + QLatin1Char(' ') + trimBlanks(nome);
 }
 
+// The heirs of one company's payees, read in one selection instead of one
+// a payee: the archive has no index on PERC_13, so each of those walked
+// every payee of the company. A payee's heirs are those whose PERC_13 the
+// archive finds equal to the payee's code: both text, equal once the
+// blanks at their ends on the right are gone, case kept (the fields'
+// RTRIM collation). What could compare otherwise here than there (a key
+// that is no text in the file, or bytes that are no UTF-8) is left to the
+// archive's own selection.
+class Eredi {
+public:
+    struct Erede {
+        db::Value cfp;
+        QString cognome, nome;
+    };
+
+    Eredi(db::Database &db, const QString &codazi)
+    {
+        auto e = db.openQuery(QStringLiteral("SELECT *, typeof(PERC_13) AS kv_tipo13 FROM PERCETTORI WHERE "
+                                             "PERC_11 = 'E' AND CODAZI = ? ORDER BY CODAZI, CFP"),
+                              {codazi});
+        for (; !e->eof(); e->moveNext()) {
+            // Null or bytes: equal to no payee's code.
+            if (e->text(QStringLiteral("kv_tipo13")) != QStringLiteral("text"))
+                continue;
+            const QString chiave = e->text(QStringLiteral("PERC_13"));
+            if (chiave.contains(QChar::ReplacementCharacter)) {
+                m_fidati = false;
+                return;
+            }
+            m_perPercettore[trimTrailingBlanks(chiave).toString()].push_back(
+                {e->field(QStringLiteral("CFP")), e->text(QStringLiteral("PERC_1")), e->text(QStringLiteral("PERC_2"))});
+        }
+    }
+
+    // The heirs of the payee of code `cfp`, in the order of their codes;
+    // null when the archive must be asked.
+    const std::vector<Erede> *di(const db::Value &cfp) const
+    {
+        if (cfp.isNull())
+            return &m_nessuno;
+        if (!m_fidati || !cfp.isText())
+            return nullptr;
+        const QString codice = cfp.toText();
+        if (codice.contains(QChar::ReplacementCharacter))
+            return nullptr;
+        const auto i = m_perPercettore.constFind(trimTrailingBlanks(codice).toString());
+        return i == m_perPercettore.cend() ? &m_nessuno : &*i;
+    }
+
+private:
+    QHash<QString, std::vector<Erede>> m_perPercettore;
+    std::vector<Erede> m_nessuno;
+    bool m_fidati = true;
+};
+
 } // namespace
 
 QStringList LISTAAZIENDE(db::Database &db)
@@ -137,12 +195,18 @@ QStringList Preparazione::ESTRAILAVDIP(const QString &rigaDichiarazione)
         }
     };
     const auto percettori = [&](const QString &codazi, const QString &cfs, const QString &presentatore) {
+        const Eredi eredi(m_db, codazi);
         auto p = m_db.openQuery(QStringLiteral("SELECT * FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = ? "
                                                "ORDER BY CODAZI, CFP"),
                                 {codazi});
         for (; !p->eof(); p->moveNext()) {
             stagingCertificati(codazi, cfs, p->field(QStringLiteral("CFP")), p->text(QStringLiteral("PERC_1")),
                                p->text(QStringLiteral("PERC_2")), presentatore);
+            if (const std::vector<Eredi::Erede> *di = eredi.di(p->field(QStringLiteral("CFP")))) {
+                for (const Eredi::Erede &e : *di)
+                    stagingCertificati(codazi, cfs, e.cfp, e.cognome, e.nome, presentatore);
+                continue;
+            }
             auto e = m_db.openQuery(QStringLiteral("SELECT * FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? AND "
                                                    "PERC_13 = ? ORDER BY CODAZI, CFP"),
                                     {p->field(QStringLiteral("CODAZI")), p->field(QStringLiteral("CFP"))});
@@ -182,11 +246,14 @@ QStringList Preparazione::ESTRAILAVAUT(const QString &rigaDichiarazione)
             r.cfp = q->text(QStringLiteral("CFP"));
             r.seq = q->field(QStringLiteral("SEQ")).toInt();
             r.stampato = segnoStampato(q->field(QStringLiteral("LAUT_14")));
-            auto p = m_db.openQuery(QStringLiteral("SELECT APARC_1, APARC_2 FROM PERCPARCELLE WHERE CFP = ?"), {r.cfp});
-            if (!p->eof() && singolo)
-                righe << rigaCertificato(r, r.codazi, r.cfp,
-                                         larga(nominativo(p->text(QStringLiteral("APARC_1")), p->text(QStringLiteral("APARC_2"))), 45),
-                                         presentatore, false);
+            // The payee's name is read only for the list that shows it.
+            if (singolo) {
+                auto p = m_db.openQuery(QStringLiteral("SELECT APARC_1, APARC_2 FROM PERCPARCELLE WHERE CFP = ?"), {r.cfp});
+                if (!p->eof())
+                    righe << rigaCertificato(r, r.codazi, r.cfp,
+                                             larga(nominativo(p->text(QStringLiteral("APARC_1")), p->text(QStringLiteral("APARC_2"))), 45),
+                                             presentatore, false);
+            }
             aggiungi(m_db, r);
         }
     };

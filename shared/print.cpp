@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace kv {
 
@@ -27,7 +28,9 @@ int twipsFromCm(double cm)
 void STAMPATESTO(Printer &printer, double row, double column, QString &text)
 {
     bool blanksOnly = true;
-    for (QChar c : text) {
+    // Read through a const view: the text is shared with its caller's
+    // copies, and a writable walk would copy it first.
+    for (QChar c : std::as_const(text)) {
         if (c != QLatin1Char(' ')) {
             blanksOnly = false;
             break;

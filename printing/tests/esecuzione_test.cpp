@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <iterator>
 #include <map>
+#include <random>
+#include <set>
 #include <string_view>
 #include <cerrno>
 
@@ -146,6 +148,76 @@ TEST_F(Esecuzione, StagingDipendentiModuliECertificati)
     EXPECT_TRUE(appoggio().empty());
 }
 
+// Each payee is followed by the heirs whose PERC_13 the archive finds equal
+// to his code: random payees and heirs over a few awkward keys (blanks at
+// the end or the start, other case, digits, letters beyond ASCII, empty,
+// null, bytes), staged as a selection of the heirs a payee stages them.
+TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
+{
+    const QStringList chiavi = {q("RSS"), q("RSS "), q("RSS   "), q("rss"), q(" RSS"), q("0123"), q("123"),
+                                q("\u00c0BC"), q("\u00c0BC "), q("VRD"), q("VRD  "), QString()};
+    std::mt19937 caso(770);
+    const auto uno = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(caso)); };
+    int seq = 0;
+    for (int giro = 0; giro < 6; ++giro) {
+        a.db().execute(q("DELETE FROM PERCETTORI"));
+        a.db().execute(q("DELETE FROM QUADROLDIP1"));
+        std::set<QString> presi; // the payees' codes, as the unique key tells them apart
+        for (int i = 0; i < 40; ++i) {
+            const bool erede = uno(2) == 0;
+            QString cfp = chiavi[uno(int(chiavi.size()))];
+            if (uno(3) == 0 || cfp.isEmpty())
+                cfp = q("P%1").arg(i) + (uno(2) ? q(" ") : QString());
+            if (!presi.insert(trimTrailingBlanks(cfp).toString()).second)
+                continue;
+            const QString tipo = erede ? (uno(4) == 0 ? q("E ") : q("E")) : (uno(4) == 0 ? q("e") : q("D"));
+            const int k = uno(int(chiavi.size()) + 2);
+            if (k < chiavi.size())
+                a.db().execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_11, PERC_13) VALUES ('001', ?, ?, ?, ?)"),
+                               {cfp, q("N%1").arg(i), tipo, chiavi[k].isNull() ? db::Value() : db::Value(chiavi[k])});
+            else // bytes in the key, equal to no text
+                a.db().execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_11, PERC_13) VALUES ('001', ?, ?, ?, "
+                                 "CAST(? AS BLOB))"),
+                               {cfp, q("N%1").arg(i), tipo, chiavi[uno(int(chiavi.size()) - 1)]});
+            for (int c = uno(3); c > 0; --c)
+                a.certificatoDip(q("001"), CFD1, CFD1, cfp, ++seq);
+        }
+        // A payee of another company with a code his heirs could take.
+        a.percettore(q("002"), q("RSS"), {{"PERC_11", "D"}});
+        a.certificatoDip(q("001"), CFD1, CFD1, q("RSS"), ++seq);
+
+        // The order the archive gives: each payee, then each of his heirs
+        // as a selection of them finds them; each with his certifications.
+        QStringList attesi;
+        const auto certificati = [&](const db::Value &cfp) {
+            auto c = a.db().openQuery(q("SELECT CFP, SEQ FROM QUADROLDIP1 WHERE CODAZI = '001' AND CFD = ? AND CFS = ? AND "
+                                        "CFP = ? ORDER BY CFP, SEQ"),
+                                      {CFD1, CFD1, cfp});
+            for (; !c->eof(); c->moveNext())
+                attesi << c->text(q("CFP")) + q("|") + c->text(q("SEQ"));
+        };
+        auto p = a.db().openQuery(q("SELECT CFP FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = '001' ORDER BY CODAZI, CFP"));
+        int eredi = 0;
+        for (; !p->eof(); p->moveNext()) {
+            certificati(p->field(q("CFP")));
+            auto e = a.db().openQuery(q("SELECT CFP FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = '001' AND PERC_13 = ? "
+                                        "ORDER BY CODAZI, CFP"),
+                                      {p->field(q("CFP"))});
+            for (; !e->eof(); e->moveNext(), ++eredi)
+                certificati(e->field(q("CFP")));
+        }
+
+        stato.dadovetutti = 0;
+        prep.ESTRAILAVDIP(riga1());
+        QStringList staged;
+        auto r = a.db().openQuery(q("SELECT CFP, SEQ FROM TABAPPOSTAMPA ORDER BY rowid"));
+        for (; !r->eof(); r->moveNext())
+            staged << r->text(q("CFP")) + q("|") + r->text(q("SEQ"));
+        EXPECT_EQ(staged, attesi) << "giro " << giro << ", eredi " << eredi;
+        EXPECT_GT(eredi, 0) << "giro " << giro;
+    }
+}
+
 TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
 {
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
@@ -166,6 +238,31 @@ TEST_F(Esecuzione, DuePostazioniPreparanoOgnunaNelSuoAppoggio)
     EXPECT_EQ(r[0][1].toString(), CFP1);
     EXPECT_EQ(altra.db().scalar(q("SELECT group_concat(SEQ) FROM TABAPPOSTAMPA")).toText(), q("2,3"));
     EXPECT_EQ(a.db().scalar(q("SELECT count(*) FROM main.TABAPPOSTAMPA")).toInt(), 0);
+}
+
+// A run's marks written together, table after table and back: each in its
+// own table and field, nothing else marked.
+TEST_F(Esecuzione, SegniDiPiuTabelleInUnaScrittura)
+{
+    for (int seq : {1, 2, 5})
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP1, seq);
+    for (int seq : {3, 4})
+        a.certificatoAut(q("001"), CFD1, CFD1, CFP2, seq);
+    const auto dip = [](int seq) {
+        return SegnoStampato{q("QUADROLDIP1"), q("LDIP1_57"), {q("001"), CFD1, CFD1, CFP1, seq}, {}};
+    };
+    const auto aut = [](int seq) {
+        return SegnoStampato{q("QUADROLAUT"), q("LAUT_14"), {q("001"), CFD1, CFD1, CFP2, seq}, {}};
+    };
+    std::vector<SegnoStampato> segni = {dip(1), aut(3), dip(2)};
+    scriviSegni(a.db(), segni);
+    EXPECT_TRUE(segni.empty());
+    EXPECT_EQ(segno(1), q("S"));
+    EXPECT_EQ(segno(2), q("S"));
+    EXPECT_EQ(segno(5), q("N"));
+    const auto segnoAut = [&](int seq) { return a.campo(q("QUADROLAUT"), q("LAUT_14"), q("SEQ = ?"), {seq}).toText(); };
+    EXPECT_EQ(segnoAut(3), q("S"));
+    EXPECT_EQ(segnoAut(4), q("N"));
 }
 
 TEST_F(Esecuzione, StagingAutonomi)

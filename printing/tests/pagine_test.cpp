@@ -2,6 +2,8 @@
 // column the page layouts give, in their order and font size.
 #include "archiviostampa.h"
 
+#include <algorithm>
+
 using namespace kv;
 using namespace kv::test;
 
@@ -76,6 +78,50 @@ std::vector<Atteso> frontespizioTestaSeconda()
     const QString X = QStringLiteral("X");
     return {{0.9, 3.9, 10, CFD1}, {2.1, 7.4, 10, X}, {2.1, 18.8, 10, X}, {3.3, 3.9, 10, "74140"},
             {3.3, 10, 10, "0612345678"}, {3.3, 14.8, 10, "0698765432"}, {4.1, 3.8, 10, "mario@rossi.it"}};
+}
+
+// An entry's field is the one its name finds, whatever the columns of the
+// selection its row came from, their order or case, and whatever row of
+// other columns the same entry was read from before.
+TEST_F(Pagine, CampoDellaVoceComeDalSuoNome)
+{
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 7);
+    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}});
+    QStringList nomi;
+    for (const db::Column &c : a.db().tableInfo(q("QUADROLDIP1")).columns)
+        nomi << c.name;
+    {
+        db::Transaction tr(a.db());
+        for (int i = 0; i < nomi.size(); ++i) // every field a value of its own
+            a.db().execute(q("UPDATE QUADROLDIP1 SET %1 = ?").arg(nomi[i]),
+                           {i % 3 == 0 ? db::Value(q("T%1").arg(i)) : db::Value(i + 0.5)});
+        tr.commit();
+    }
+    QStringList rovescio = nomi, meta;
+    std::reverse(rovescio.begin(), rovescio.end());
+    for (int i = 0; i < nomi.size(); i += 2)
+        meta << nomi[i].toLower();
+    std::vector<RigaDati> righe = {riga("QUADROLDIP1"),
+                                   a.riga(q("SELECT %1 FROM QUADROLDIP1").arg(rovescio.join(q(", ")))),
+                                   a.riga(q("SELECT %1 FROM QUADROLDIP1").arg(meta.join(q(", ")))),
+                                   riga("PERCETTORI"), RigaDati()};
+    RigaDati impostata = a.riga(q("SELECT %1 FROM QUADROLDIP1").arg(meta.join(q(", "))));
+    impostata.imposta(nomi[1], db::Value(q("IMPOSTATO")));
+    righe.push_back(impostata);
+    int trovati = 0;
+    for (int giro = 0; giro < 2; ++giro) {
+        for (const RigaDati &r : righe) {
+            for (const Modulo &m : moduli()) {
+                for (const Voce &v : m.voci) {
+                    EXPECT_EQ(r(v), r(v.campo)) << m.file.toStdString() << " " << v.campo.toStdString();
+                    trovati += !r(v).isNull();
+                }
+            }
+            const Voce copia = modulo(Pagina::Dipendente1).voci.front();
+            EXPECT_EQ(r(copia), r(copia.campo));
+        }
+    }
+    EXPECT_GT(trovati, 100);
 }
 
 TEST_F(Pagine, FrontespizioPersonaFisica)
