@@ -8,7 +8,6 @@
 #include "platform/ascii.h"
 #include "platform/win1252.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
@@ -599,6 +598,27 @@ namespace {
 // every code against its table (the reload checks the values of each
 // declaration as it stores them, and names there the field they were to
 // fill).
+// Every byte of every record read, in their order, in 128 bits.
+class Impronta {
+public:
+    void aggiungi(QByteArrayView r)
+    {
+        m_a = qHashBits(r.data(), size_t(r.size()), m_a);
+        m_b = qHashBits(r.data(), size_t(r.size()), m_b);
+    }
+    QByteArray risultato() const
+    {
+        QByteArray r;
+        r.append(reinterpret_cast<const char *>(&m_a), sizeof m_a);
+        r.append(reinterpret_cast<const char *>(&m_b), sizeof m_b);
+        return r;
+    }
+
+private:
+    size_t m_a = size_t(0x9e3779b97f4a7c15ULL);
+    size_t m_b = size_t(0xc2b2ae3d27d4eb4fULL);
+};
+
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
                                     QChar *elementoFinale, CodiciDelleTabelle *tabelle,
                                     StatoLettura::ConteggiB *conteggi = nullptr)
@@ -615,8 +635,10 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     QChar ultimoElemento = stato.tipoUltimoElemento;
     DichiarantiLetti dichiaranti = stato.dichiaranti;
     // A fingerprint to tell one disk's file from another's, not a seal:
-    // BLAKE2b costs a fraction of SHA-256 over a file of 15 MB.
-    QCryptographicHash impronta(QCryptographicHash::Blake2b_256);
+    // two hashes of 64 bits from seeds of their own, each chained from
+    // record to record, cost a fraction of a cryptographic digest over a
+    // file of 15 MB.
+    Impronta impronta;
     CodiciPrevisti &codici = codiciPrevisti();
     PercipientiDichiarati percipienti(stato.conteggiB);
     // The declarant the disk before ended with, whose declaration may go on.
@@ -636,7 +658,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     while (lettore.leggi(r)) {
         ++n;
         if (!scritto)
-            impronta.addData(r);
+            impronta.aggiungi(r);
         if (r.at(kLunghezzaRecord) != '\r' || r.at(kLunghezzaRecord + 1) != '\n')
             return GuastoFile{n, QStringLiteral("non termina con CR LF ai byte 1899-1900 (record spostato o tracciato diverso)")};
         const QByteArrayView dati(r.constData(), kLunghezzaRecord);
@@ -785,7 +807,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         return GuastoFile{n, QStringLiteral("il file non termina con il record Z (copia troncata)")};
     // The same disk given twice would stage its declarations twice.
     if (!scritto) {
-        const QByteArray questo = impronta.result();
+        const QByteArray questo = impronta.risultato();
         if (dichiaranti.file.contains(questo))
             return GuastoFile{0, QStringLiteral("il file e' gia' stato letto in questo caricamento (stesso disco inserito "
                                                 "due volte)")};

@@ -480,14 +480,21 @@ TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
     d3.A();
     d3.elementi('E', ALTRO, 1, QString(), {el("ST003001", "022002")});
     d3.Z();
+    // DISCO3 but for one figure of its element.
+    FileDiProva d3b;
+    d3b.A();
+    d3b.elementi('E', ALTRO, 1, QString(), {el("ST003001", "022003")});
+    d3b.Z();
     d1.scrivi(percorso("DISCO1"));
     d2.scrivi(percorso("DISCO2"));
     d3.scrivi(percorso("DISCO3"));
+    d3b.scrivi(percorso("DISCO3B"));
     // After DISCO1, the disks given in turn; the last one's message.
     const struct {
         const char *caso;
         QStringList seguenti;
         QString atteso;
+        int righe = 4;
     } casi[] = {
         {"lo stesso disco due volte", {"DISCO3", "DISCO3"},
          "Il file DISCO3 non e' nel tracciato ministeriale: il file e' gia' stato letto in questo caricamento (stesso "
@@ -496,6 +503,8 @@ TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
          "Il file DISCO2 non e' nel tracciato ministeriale: record 3 la dichiarazione del dichiarante RSSMRA70A01H501U "
          "compare due volte nel file (dichiarazione ripetuta o file copiato due volte)"},
         {"la dichiarazione continua", {"DISCO3"}, QString()},
+        // A byte apart is another disk.
+        {"la dichiarazione continua su un disco quasi uguale", {"DISCO3", "DISCO3B"}, QString(), 5},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.caso);
@@ -506,8 +515,8 @@ TEST_F(Lettura, UnaDichiarazioneLettaDueVolteSuDueDischiERifiutata)
         for (const QString &disco : k.seguenti)
             g = c.caricaFile(percorso(disco));
         if (k.atteso.isEmpty()) {
-            EXPECT_FALSE(g.has_value());
-            EXPECT_EQ(righe(), 4);
+            EXPECT_FALSE(g.has_value()) << (g ? messaggioGuasto(k.seguenti.last(), *g).toStdString() : std::string());
+            EXPECT_EQ(righe(), k.righe);
             continue;
         }
         ASSERT_TRUE(g.has_value());
