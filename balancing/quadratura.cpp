@@ -283,15 +283,6 @@ inline std::optional<Money> importo(double v)
     return Money::tryFromDouble(v);
 }
 
-// A code as the archive compares it: its trailing blanks left out.
-inline QByteArrayView senzaBianchi(QByteArrayView t)
-{
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == ' ')
-        --n;
-    return t.first(n);
-}
-
 // The keys of one company's records in one certification table, CFP
 // (without trailing blanks) and SEQ, in the index's order, each with its
 // row: what a join on the key would find, looked up without a seek.
@@ -307,7 +298,7 @@ public:
     // the one before (then the keys cannot be looked up here).
     bool aggiungi(QByteArrayView cfp, std::int64_t seq, std::int64_t rowid)
     {
-        cfp = senzaBianchi(cfp);
+        cfp = trimTrailingBlanks(cfp); // as the archive compares codes
         if (!m_voci.empty() && confronta(m_voci.back(), cfp, seq) >= 0)
             return false;
         m_voci.push_back({m_testo.size(), size_t(cfp.size()), seq, rowid});
@@ -579,7 +570,7 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
             Trovato r;
             bool tutti = true;
             for (size_t k = 0; k < 4 && tutti; ++k) {
-                const std::optional<std::int64_t> id = societa->tabelle[k].trova(senzaBianchi(*cfp), *seq);
+                const std::optional<std::int64_t> id = societa->tabelle[k].trova(trimTrailingBlanks(*cfp), *seq);
                 tutti = id.has_value();
                 r.righe[k] = id.value_or(0);
             }
