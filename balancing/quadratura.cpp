@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -326,15 +325,11 @@ private:
         size_t da, n;
         std::int64_t seq, rowid;
     };
-    // The order of the archive's comparison: the bytes as unsigned, a
-    // shorter code first when it starts the other; then SEQ.
+    // The order of the archive's comparison of the codes, then SEQ.
     int confronta(const Voce &v, QByteArrayView cfp, std::int64_t seq) const
     {
-        const size_t n = std::min(v.n, size_t(cfp.size()));
-        if (const int c = n ? std::memcmp(m_testo.data() + v.da, cfp.data(), n) : 0)
+        if (const int c = compareKeyBytes(QByteArrayView(m_testo.data() + v.da, qsizetype(v.n)), cfp))
             return c;
-        if (v.n != size_t(cfp.size()))
-            return v.n < size_t(cfp.size()) ? -1 : 1;
         return v.seq < seq ? -1 : v.seq > seq ? 1 : 0;
     }
     std::string m_testo;
