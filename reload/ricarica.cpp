@@ -121,12 +121,10 @@ int RicaricaDichiarazione::Stato::totaleDaMostrare()
                 // are dropped (the columns' RTRIM).
                 QByteArray terna;
                 for (const Colonna &u : ultime) {
-                    qsizetype n = u.byte.size();
-                    while (n > 0 && u.byte.at(n - 1) == ' ')
-                        --n;
-                    const std::int64_t lunghezza = u.nulla ? -1 : std::int64_t(n);
+                    const QByteArrayView netto = trimTrailingBlanks(QByteArrayView(u.byte));
+                    const std::int64_t lunghezza = u.nulla ? -1 : std::int64_t(netto.size());
                     terna.append(reinterpret_cast<const char *>(&lunghezza), sizeof lunghezza);
-                    terna.append(u.byte.constData(), n);
+                    terna.append(netto);
                 }
                 terne.insert(terna);
                 contata = true;
