@@ -106,15 +106,29 @@ QStringList GestioneFrontespizio::LISTADICHIARAZIONI(OrdineDichiarazioni ordine)
         QStringLiteral("SELECT * FROM frontespizio order by cfd"),
         QStringLiteral("SELECT * FROM frontespizio order by fr_3,fr_1,fr_2"),
     };
+    // The fields of a line, in the order the line takes them.
+    static const QString nomi[6] = {QStringLiteral("CODAZI"), QStringLiteral("CFD"),  QStringLiteral("FR_1"),
+                                    QStringLiteral("FR_2"),   QStringLiteral("FR_3"), QStringLiteral("FR_14")};
     QStringList righe{kRigaInserimento};
-    auto &q = m_archivio.RS_LAVORO2;
-    q = db().openQuery(sql[int(ordine)]);
-    for (q->moveFirst(); !q->eof(); q->moveNext())
-        righe << rigaDichiarazione(q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFD")),
-                           q->text(QStringLiteral("FR_1")), q->text(QStringLiteral("FR_2")),
-                           q->text(QStringLiteral("FR_3")), q->text(QStringLiteral("FR_14")));
-    q->close();
-    q.reset();
+    // The work handle is given up as when the list was read through it.
+    m_archivio.RS_LAVORO2.reset();
+    // The rows walked once, each reading only the six fields its line shows
+    // (found by name at the first row), rather than all seventy of the cover
+    // page held for the whole list.
+    const auto c = db().openCursor(sql[int(ordine)]);
+    int colonne[6] = {-1, -1, -1, -1, -1, -1};
+    while (c->next()) {
+        if (colonne[0] < 0)
+            for (int i = 0; i < 6; ++i) {
+                colonne[i] = c->columnIndex(nomi[i]);
+                if (colonne[i] < 0)
+                    c->field(nomi[i]); // the missing field named as a read of it names it
+            }
+        QString campi[6];
+        for (int i = 0; i < 6; ++i)
+            campi[i] = c->field(colonne[i]).toText();
+        righe << rigaDichiarazione(campi[0], campi[1], campi[2], campi[3], campi[4], campi[5]);
+    }
     return righe;
 }
 

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -150,18 +152,30 @@ Instance::Instance(const QString &programName, QObject *parent) : QObject(parent
 
 Instance::~Instance()
 {
-    stopListening();
+    release();
 }
 
 bool Instance::claim()
 {
     const QString key = instanceKey(m_name);
-    m_lock = std::make_unique<QLockFile>(QDir::tempPath() + '/' + key + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        m_lock.reset();
+    // The instance is the kernel's lock on a file of the key: it goes with
+    // the process however the process ends, so nothing a crashed run left
+    // needs to be found stale and cleared, and nothing is written to the
+    // file, let alone synced to disk at each start. The file stays: one
+    // removed while another process has it open would let two runs lock
+    // two files of the same name.
+    const QByteArray lockFile = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + key + QStringLiteral(".lock"));
+    const int lock = ::open(lockFile.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0)
+        return false;
+    int locked;
+    while ((locked = ::flock(lock, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        ::close(lock);
         return false;
     }
+    m_lock = lock;
     // The instance is ours even when no request can reach it.
     const QByteArray file = socketFile(key);
     sockaddr_un address;
@@ -226,9 +240,9 @@ void Instance::stopListening()
 void Instance::release()
 {
     stopListening();
-    if (m_lock) {
-        m_lock->unlock();
-        m_lock.reset();
+    if (m_lock >= 0) {
+        ::close(m_lock); // the lock goes with the file's last descriptor
+        m_lock = -1;
     }
 }
 

@@ -2,7 +2,6 @@
 // Processes of the suite: starting a program file, a program's own command
 // line, one running instance per program and user, bringing a running
 // program's window to the front, and ending at once.
-#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -65,7 +64,7 @@ private:
     void stopListening();
 
     QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lock = -1; // the locked file while the instance is ours
     QSocketNotifier *m_listener = nullptr; // owned; its socket is the instance's
     QByteArray m_socketFile;
 };

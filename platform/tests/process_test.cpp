@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -169,4 +170,54 @@ TEST(Istanza, LeRichiesteLaRaggiungonoFinoAlRilascio)
     istanza.release();
     EXPECT_FALSE(activateProgram(nome));
     EXPECT_FALSE(QFile::exists(QFile::decodeName(file)));
+}
+
+// Another process finds the instance taken while the process holding it
+// runs, though that one never gives it up (the menu ends at once), and
+// takes it once that process is gone, killed or ended.
+TEST(Istanza, UnAltroProcessoLaTrovaPresaFinCheChiLaTieneVive)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KV770_SETTINGS", dir.filePath("LUMPAGHE.ini").toUtf8());
+    int argc = 1;
+    char nomeProgramma[] = "t";
+    char *argv[] = {nomeProgramma};
+    QCoreApplication app(argc, argv);
+    const QString nome = QStringLiteral("KVPROVAPROCESSI");
+    for (const bool uccisa : {true, false}) {
+        SCOPED_TRACE(uccisa ? "killed" : "ended");
+        int pronta[2], fine[2];
+        ASSERT_EQ(::pipe(pronta), 0);
+        ASSERT_EQ(::pipe(fine), 0);
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            ::close(pronta[0]);
+            ::close(fine[1]);
+            Instance tenuta(nome);
+            const char esito = tenuta.claim() ? '1' : '0';
+            (void)!::write(pronta[1], &esito, 1);
+            char c;
+            (void)!::read(fine[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(pronta[1]);
+        ::close(fine[0]);
+        char esito = 0;
+        EXPECT_EQ(::read(pronta[0], &esito, 1), 1);
+        EXPECT_EQ(esito, '1');
+        {
+            Instance altra(nome);
+            EXPECT_FALSE(altra.claim());
+        }
+        if (uccisa)
+            ::kill(figlio, SIGKILL);
+        ::close(fine[1]);
+        ::close(pronta[0]);
+        ASSERT_EQ(::waitpid(figlio, nullptr, 0), figlio);
+        Instance dopo(nome);
+        EXPECT_TRUE(dopo.claim());
+    }
+    qunsetenv("KV770_SETTINGS");
 }
