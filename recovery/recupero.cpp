@@ -313,9 +313,11 @@ namespace {
 // that is none, a code not of its list or of its table, a control
 // character), named with its field; nullopt for a row every value of which
 // the screens take. The values are as the screens store them already.
-// `caselle` holds each field's entry box (caselleDeiCampi) and `tabelle`
-// the table of codes it takes (tabelleDeiCampi), both found once a copy.
+// `caselle` holds each field's entry box (caselleDeiCampi), `verifiche`
+// the check of its box (verificaDelCampo) and `tabelle` the table of codes
+// it takes (tabelleDeiCampi), all found once a copy.
 std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::vector<const Campo *> &caselle,
+                                      const std::vector<Verifica> &verifiche,
                                       const std::vector<std::optional<TabellaCodici>> &tabelle,
                                       const std::vector<db::Value> &campi, CodiciDelleTabelle &codici)
 {
@@ -323,7 +325,7 @@ std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::v
         const db::Value &v = campi[size_t(c)];
         std::optional<QString> motivo = v.isText() ? testoNonAmmesso(v.toText()) : std::nullopt;
         if (!motivo && caselle[size_t(c)])
-            motivo = valoreErrato(*caselle[size_t(c)], v);
+            motivo = valoreErrato(*caselle[size_t(c)], verifiche[size_t(c)], v);
         if (!motivo && tabelle[size_t(c)] && !codici.ammesso(*tabelle[size_t(c)], v))
             motivo = motivoCodiceErrato(*tabelle[size_t(c)]);
         if (motivo)
@@ -352,6 +354,14 @@ std::vector<const Campo *> caselleDeiCampi(const DescrizioneRecupero &d)
     for (const QString &campo : d.campi)
         caselle.push_back(campoDellArchivio(d.tabella, campo));
     return caselle;
+}
+
+std::vector<Verifica> verificheDeiCampi(const std::vector<const Campo *> &caselle)
+{
+    std::vector<Verifica> verifiche;
+    for (const Campo *c : caselle)
+        verifiche.push_back(c ? verificaDelCampo(*c) : Verifica::Nessuna);
+    return verifiche;
 }
 
 std::vector<std::optional<TabellaCodici>> tabelleDeiCampi(const DescrizioneRecupero &d)
@@ -407,6 +417,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
     // takes, found once a copy rather than by name a row.
     CodiciDelleTabelle codici(corrente());
     const std::vector<std::optional<TabellaCodici>> tabelle = tabelleDeiCampi(d);
+    const std::vector<Verifica> verifiche = verificheDeiCampi(caselle);
 
     db::Database &db = corrente();
     db::Recordset &rs = tabellaAperta(handle(), d.tabella);
@@ -445,7 +456,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         } else if (db.scalar(esiste, {nuova}).toInt() > 0) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
-        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, tabelle, campi, codici)) {
+        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, verifiche, tabelle, campi, codici)) {
             // Refused as the entry screen would refuse it, and listed with
             // the other rows not copied, with its reason.
             rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: ") + *motivo);
