@@ -313,18 +313,21 @@ namespace {
 // that is none, a code not of its list or of its table, a control
 // character), named with its field; nullopt for a row every value of which
 // the screens take. The values are as the screens store them already.
-// `caselle` holds each field's entry box (caselleDeiCampi), found once a
-// copy.
+// `caselle` holds each field's entry box (caselleDeiCampi), `verifiche`
+// the check of its box (verificaDelCampo) and `tabelle` the table of codes
+// it takes (tabelleDeiCampi), all found once a copy.
 std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::vector<const Campo *> &caselle,
+                                      const std::vector<Verifica> &verifiche,
+                                      const std::vector<std::optional<TabellaCodici>> &tabelle,
                                       const std::vector<db::Value> &campi, CodiciDelleTabelle &codici)
 {
     for (int c = 0; c < int(d.campi.size()); ++c) {
         const db::Value &v = campi[size_t(c)];
         std::optional<QString> motivo = v.isText() ? testoNonAmmesso(v.toText()) : std::nullopt;
         if (!motivo && caselle[size_t(c)])
-            motivo = valoreErrato(*caselle[size_t(c)], v);
-        if (!motivo)
-            motivo = codici.codiceErrato(d.tabella, d.campi[c], v);
+            motivo = valoreErrato(*caselle[size_t(c)], verifiche[size_t(c)], v);
+        if (!motivo && tabelle[size_t(c)] && !codici.ammesso(*tabelle[size_t(c)], v))
+            motivo = motivoCodiceErrato(*tabelle[size_t(c)]);
         if (motivo)
             return QStringLiteral("%1 '%2' %3").arg(d.campi[c], trimBlanks(v.toText()), *motivo);
     }
@@ -351,6 +354,22 @@ std::vector<const Campo *> caselleDeiCampi(const DescrizioneRecupero &d)
     for (const QString &campo : d.campi)
         caselle.push_back(campoDellArchivio(d.tabella, campo));
     return caselle;
+}
+
+std::vector<Verifica> verificheDeiCampi(const std::vector<const Campo *> &caselle)
+{
+    std::vector<Verifica> verifiche;
+    for (const Campo *c : caselle)
+        verifiche.push_back(c ? verificaDelCampo(*c) : Verifica::Nessuna);
+    return verifiche;
+}
+
+std::vector<std::optional<TabellaCodici>> tabelleDeiCampi(const DescrizioneRecupero &d)
+{
+    std::vector<std::optional<TabellaCodici>> tabelle;
+    for (const QString &campo : d.campi)
+        tabelle.push_back(tabellaDelCampo(d.tabella, campo));
+    return tabelle;
 }
 
 } // namespace
@@ -394,8 +413,11 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
     // The two fields that name an entry: surname and first name.
     const int nome1 = m_tipo == TipoRecupero::Fornitori ? 1 : 0;
     const int nome2 = nome1 + 1;
-    // The codes of the tables, read once a copy.
+    // The codes of the tables, read once a copy, and the table each field
+    // takes, found once a copy rather than by name a row.
     CodiciDelleTabelle codici(corrente());
+    const std::vector<std::optional<TabellaCodici>> tabelle = tabelleDeiCampi(d);
+    const std::vector<Verifica> verifiche = verificheDeiCampi(caselle);
 
     db::Database &db = corrente();
     db::Recordset &rs = tabellaAperta(handle(), d.tabella);
@@ -434,7 +456,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
         } else if (db.scalar(esiste, {nuova}).toInt() > 0) {
             esito.scartati << nuova + QLatin1Char(' ') + nomi;
             ++esito.scartate;
-        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, campi, codici)) {
+        } else if (const std::optional<QString> motivo = rigaNonAmmessa(d, caselle, verifiche, tabelle, campi, codici)) {
             // Refused as the entry screen would refuse it, and listed with
             // the other rows not copied, with its reason.
             rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: ") + *motivo);
