@@ -158,11 +158,17 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
     // kept by hash: each payee asks them once.
     QSet<QString> certificati;
     {
+        // Gathered first, so that the set is made once at its size rather
+        // than grown through every size on the way.
+        std::vector<QString> cfp;
         auto c = db().openCursor(QStringLiteral("SELECT DISTINCT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
                                                 "AND CFS = ?"),
                                  {codazi, cfd, cfs});
         while (c->next())
-            certificati.insert(trimBlanks(c->field(0).toText()));
+            cfp.push_back(trimBlanks(c->field(0).toText()));
+        certificati.reserve(qsizetype(cfp.size()));
+        for (QString &k : cfp)
+            certificati.insert(std::move(k));
     }
     struct Erede {
         QString codazi, cfp, perc1, perc2;
