@@ -156,19 +156,27 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
     // certifications, and the company's heirs in one query grouped by their
     // deceased, so the list costs one ordered scan of the payees. Both are
     // kept by hash: each payee asks them once.
-    QSet<QString> certificati;
+    // The certified codes sit one after the other in one text and the set
+    // holds views of them, so that no code needs a text of its own; they
+    // are gathered first, so that the set is made once at its size rather
+    // than grown through every size on the way.
+    QString codiciCertificati;
+    QSet<QStringView> certificati;
     {
-        // Gathered first, so that the set is made once at its size rather
-        // than grown through every size on the way.
-        std::vector<QString> cfp;
+        std::vector<std::pair<qsizetype, qsizetype>> dove;
         auto c = db().openCursor(QStringLiteral("SELECT DISTINCT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
                                                 "AND CFS = ?"),
                                  {codazi, cfd, cfs});
-        while (c->next())
-            cfp.push_back(trimBlanks(c->field(0).toText()));
-        certificati.reserve(qsizetype(cfp.size()));
-        for (QString &k : cfp)
-            certificati.insert(std::move(k));
+        QString stanza;
+        while (c->next()) {
+            const QString cfp = c->field(0, stanza).toText();
+            const QStringView k = trimBlanks(QStringView(cfp));
+            dove.emplace_back(codiciCertificati.size(), k.size());
+            codiciCertificati += k;
+        }
+        certificati.reserve(qsizetype(dove.size()));
+        for (const auto &[inizio, lunghezza] : dove)
+            certificati.insert(QStringView(codiciCertificati).mid(inizio, lunghezza));
     }
     struct Erede {
         QString codazi, cfp, perc1, perc2;
@@ -206,7 +214,7 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
             righe << riga(codaziRiga, cfp, perc1, perc2, s);
         if (const auto it = eredi.constFind(chiave); it != eredi.cend()) {
             for (const Erede &e : *it) {
-                const bool se = certificati.contains(trimBlanks(e.cfp));
+                const bool se = certificati.contains(trimBlanks(QStringView(e.cfp)));
                 if (se || filtro == FiltroPercettori::Tutti)
                     righe << riga(e.codazi, e.cfp, e.perc1, e.perc2, se);
                 righe << rigaErede(perc1, perc2, e.cfp, trimBlanks(e.codazi));
