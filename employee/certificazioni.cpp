@@ -6,8 +6,11 @@
 #include "shared/modulo.h"
 #include "shared/numbers.h"
 
-#include <map>
-#include <set>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace kv {
 
@@ -38,6 +41,30 @@ QString ordine(OrdinePercettori o)
 {
     return o == OrdinePercettori::CodiceFiscale ? QStringLiteral("CODAZI, CFP")
                                                    : QStringLiteral("CODAZI, PERC_1, PERC_2");
+}
+
+// Writes `pezzi` one after the other at `d` in a column `larghezza` wide,
+// cut or filled with blanks to it, and returns where the column ends.
+QChar *colonna(QChar *d, std::initializer_list<QStringView> pezzi, qsizetype larghezza)
+{
+    QChar *const fine = d + larghezza;
+    for (QStringView p : pezzi)
+        d = std::copy_n(p.data(), std::min(p.size(), qsizetype(fine - d)), d);
+    return std::fill_n(d, fine - d, QLatin1Char(' '));
+}
+
+// A payee's line, written straight into a text of its final length: the
+// list holds a line per payee.
+QString riga(QStringView codazi, QStringView cfp, QStringView perc1, QStringView perc2, bool certificato)
+{
+    QString r(codazi.size() + 1 + 16 + 1 + 30 + 4, Qt::Uninitialized);
+    QChar *d = std::copy_n(codazi.data(), codazi.size(), r.data());
+    *d++ = QLatin1Char(' ');
+    d = colonna(d, {trimBlanks(cfp)}, 16);
+    *d++ = QLatin1Char(' ');
+    d = colonna(d, {trimBlanks(perc1), u" ", trimBlanks(perc2).left(1), u"."}, 30);
+    colonna(d, {certificato ? u" - S" : u" - N"}, 4);
+    return r;
 }
 
 } // namespace
@@ -101,9 +128,7 @@ bool GestioneDipendenti::haPercettori(const QString &codazi)
 QString GestioneDipendenti::rigaPercettore(const QString &codazi, const QString &cfp, const QString &perc1,
                                            const QString &perc2, bool certificato)
 {
-    const QString nome = trimBlanks(perc1) + QLatin1Char(' ') + trimBlanks(perc2).left(1) + QLatin1Char('.');
-    return codazi + QLatin1Char(' ') + fisso(trimBlanks(cfp), 16) + QLatin1Char(' ') + fisso(nome, 30)
-        + (certificato ? QStringLiteral(" - S") : QStringLiteral(" - N"));
+    return riga(codazi, cfp, perc1, perc2, certificato);
 }
 
 QString GestioneDipendenti::rigaErede(const QString &perc1Deceduto, const QString &perc2Deceduto,
@@ -129,28 +154,42 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
 {
     // The payees with certifications in one indexed pass over the company's
     // certifications, and the company's heirs in one query grouped by their
-    // deceased, so the list costs one ordered scan of the payees.
-    std::set<QString> certificati;
+    // deceased, so the list costs one ordered scan of the payees. Both are
+    // kept by hash: each payee asks them once.
+    // The certified codes sit one after the other in one text and the set
+    // holds views of them, so that no code needs a text of its own; they
+    // are gathered first, so that the set is made once at its size rather
+    // than grown through every size on the way.
+    QString codiciCertificati;
+    QSet<QStringView> certificati;
     {
+        std::vector<std::pair<qsizetype, qsizetype>> dove;
         auto c = db().openCursor(QStringLiteral("SELECT DISTINCT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
                                                 "AND CFS = ?"),
                                  {codazi, cfd, cfs});
-        while (c->next())
-            certificati.insert(trimBlanks(c->text(QStringLiteral("CFP"))));
+        QString stanza;
+        while (c->next()) {
+            const QString cfp = c->field(0, stanza).toText();
+            const QStringView k = trimBlanks(QStringView(cfp));
+            dove.emplace_back(codiciCertificati.size(), k.size());
+            codiciCertificati += k;
+        }
+        certificati.reserve(qsizetype(dove.size()));
+        for (const auto &[inizio, lunghezza] : dove)
+            certificati.insert(QStringView(codiciCertificati).mid(inizio, lunghezza));
     }
     struct Erede {
         QString codazi, cfp, perc1, perc2;
     };
-    std::map<QString, std::vector<Erede>> eredi;
+    QHash<QString, std::vector<Erede>> eredi;
     {
         auto c = db().openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2, PERC_13 FROM PERCETTORI "
                                                 "WHERE PERC_11 = 'E' AND CODAZI = ? ORDER BY ")
                                      + ordine(ordinePerc),
                                  {codazi});
         while (c->next())
-            eredi[trimBlanks(c->text(QStringLiteral("PERC_13")))].push_back(
-                {c->text(QStringLiteral("CODAZI")), c->text(QStringLiteral("CFP")), c->text(QStringLiteral("PERC_1")),
-                 c->text(QStringLiteral("PERC_2"))});
+            eredi[trimBlanks(c->field(4).toText())].push_back(
+                {c->field(0).toText(), c->field(1).toText(), c->field(2).toText(), c->field(3).toText()});
     }
 
     QStringList righe;
@@ -161,19 +200,23 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
                                             "WHERE PERC_11 <> 'E' AND CODAZI = ? ORDER BY ")
                                  + ordine(ordinePerc),
                              {codazi});
+    // A payee's fields are read into texts kept from row to row: each is let
+    // go before the next row is read.
+    QString stanze[4];
     while (c->next()) {
-        const QString cfp = c->text(QStringLiteral("CFP"));
-        const QString perc1 = c->text(QStringLiteral("PERC_1"));
-        const QString perc2 = c->text(QStringLiteral("PERC_2"));
-        const bool s = certificati.count(trimBlanks(cfp)) > 0;
+        const QString codaziRiga = c->field(0, stanze[0]).toText();
+        const QString cfp = c->field(1, stanze[1]).toText();
+        const QString perc1 = c->field(2, stanze[2]).toText();
+        const QString perc2 = c->field(3, stanze[3]).toText();
+        const QString chiave = trimBlanks(cfp);
+        const bool s = certificati.contains(chiave);
         if (s || filtro == FiltroPercettori::Tutti)
-            righe << rigaPercettore(c->text(QStringLiteral("CODAZI")), cfp, perc1, perc2, s);
-        const auto it = eredi.find(trimBlanks(cfp));
-        if (it != eredi.end()) {
-            for (const Erede &e : it->second) {
-                const bool se = certificati.count(trimBlanks(e.cfp)) > 0;
+            righe << riga(codaziRiga, cfp, perc1, perc2, s);
+        if (const auto it = eredi.constFind(chiave); it != eredi.cend()) {
+            for (const Erede &e : *it) {
+                const bool se = certificati.contains(trimBlanks(QStringView(e.cfp)));
                 if (se || filtro == FiltroPercettori::Tutti)
-                    righe << rigaPercettore(e.codazi, e.cfp, e.perc1, e.perc2, se);
+                    righe << riga(e.codazi, e.cfp, e.perc1, e.perc2, se);
                 righe << rigaErede(perc1, perc2, e.cfp, trimBlanks(e.codazi));
             }
         }

@@ -9,6 +9,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+#include <random>
+#include <set>
+
 using namespace kv;
 using namespace kv::test;
 
@@ -79,6 +84,125 @@ TEST_F(Dipendenti, ListaPercettoriConSegniEdEredi)
     EXPECT_EQ(p.codazi, q("001"));
     EXPECT_EQ(p.cfp, q("RSSNNA80A41F205K"));
     EXPECT_EQ(GestioneDipendenti::percettoreDaRiga(con[2]).cfp, kP1);
+}
+
+namespace {
+
+// The payee list worked out plainly from the archive: every certified
+// payee's key and the heirs under each deceased gathered first, then a
+// line per payee in the order asked, its heirs' lines under it.
+QStringList listaAttesa(db::Database &db, const QString &codazi, const QString &cfd, const QString &cfs,
+                        FiltroPercettori filtro, OrdinePercettori ordine, int &esaminati)
+{
+    const QString perOrdine = ordine == OrdinePercettori::CodiceFiscale ? q("CODAZI, CFP") : q("CODAZI, PERC_1, PERC_2");
+    std::set<QString> certificati;
+    auto c = db.openCursor(q("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"), {codazi, cfd, cfs});
+    while (c->next())
+        certificati.insert(trimBlanks(c->text(q("CFP"))));
+    std::map<QString, std::vector<std::array<QString, 4>>> eredi;
+    c = db.openCursor(q("SELECT * FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? ORDER BY ") + perOrdine, {codazi});
+    while (c->next())
+        eredi[trimBlanks(c->text(q("PERC_13")))].push_back(
+            {c->text(q("CODAZI")), c->text(q("CFP")), c->text(q("PERC_1")), c->text(q("PERC_2"))});
+    const auto riga = [&](const std::array<QString, 4> &p, QStringList &righe) {
+        const bool s = certificati.count(trimBlanks(p[1])) > 0;
+        if (s || filtro == FiltroPercettori::Tutti)
+            righe << p[0] + ' ' + trimBlanks(p[1]).leftJustified(16, ' ', true) + ' '
+                    + (trimBlanks(p[2]) + ' ' + trimBlanks(p[3]).left(1) + '.').leftJustified(30, ' ', true)
+                    + (s ? q(" - S") : q(" - N"));
+    };
+    QStringList righe;
+    esaminati = 0;
+    c = db.openCursor(q("SELECT * FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = ? ORDER BY ") + perOrdine, {codazi});
+    while (c->next()) {
+        const std::array<QString, 4> p{c->text(q("CODAZI")), c->text(q("CFP")), c->text(q("PERC_1")),
+                                       c->text(q("PERC_2"))};
+        riga(p, righe);
+        for (const auto &e : eredi[trimBlanks(p[1])]) {
+            riga(e, righe);
+            righe << GestioneDipendenti::rigaErede(p[2], p[3], e[1], trimBlanks(e[0]));
+        }
+        ++esaminati;
+    }
+    return righe;
+}
+
+} // namespace
+
+// Seeded random companies with awkward keys and names: codes with blanks
+// at either end or in small letters, numbers, codes and names longer than
+// their columns, names beyond ASCII or missing, heirs whose type or
+// deceased is written loosely, payees without a type, certifications
+// under another company or another payee's case.
+TEST_F(Dipendenti, ListaPercettoriComeLaVieneDallArchivio)
+{
+    for (unsigned seme = 1; seme <= 12; ++seme) {
+        std::mt19937 caso(seme);
+        const auto tra = [&](int n) { return int(caso() % unsigned(n)); };
+        const auto codice = [&] {
+            static const QString cifre = q("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ab");
+            QString t;
+            for (int n = 1 + tra(tra(4) == 0 ? 20 : 16); n > 0; --n)
+                t += cifre[tra(int(cifre.size()))];
+            return t;
+        };
+        const auto sporca = [&](QString t) {
+            if (tra(6) == 0)
+                t = ' ' + t;
+            if (tra(4) == 0)
+                t += QString(1 + tra(2), ' ');
+            if (tra(10) == 0)
+                t = t.toLower();
+            return t;
+        };
+        const auto nome = [&]() -> db::Value {
+            static const QStringList nomi{q("ROSSI"), q("BIANCHI"), q(" VERDI "), q("D'ANGELO"), q("NICOLÒ"),
+                                          q("ÉLISE"), q(""), q("   "), q("DE LA CROIX DE SAINT EXUPÉRY MARIE"),
+                                          q("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")};
+            if (tra(12) == 0)
+                return db::Value();
+            return nomi[tra(int(nomi.size()))];
+        };
+        db::Database &db = a.db();
+        db::Transaction t(db);
+        db.execute(q("DELETE FROM PERCETTORI"));
+        db.execute(q("DELETE FROM QUADROLDIP1"));
+        QStringList codici;
+        for (int i = 0; i < 120; ++i) {
+            const QString cfp = tra(8) == 0 ? QString::number(caso() % 100000) : codice();
+            codici << cfp;
+            static const QList<db::Value> tipi{q("D"), q("D"), q("E"), q("E"), q("E "), q("e"), db::Value(), q("A")};
+            const db::Value deceduto = tra(5) == 0 ? db::Value(codice())
+                : tra(8) == 0                      ? db::Value()
+                                                   : db::Value(sporca(codici[tra(int(codici.size()))]));
+            db.execute(q("INSERT OR IGNORE INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_1, PERC_2, PERC_13) "
+                         "VALUES (?, ?, ?, ?, ?, ?)"),
+                       {tra(10) == 0 ? q("002") : tra(10) == 0 ? q("001 ") : q("001"), sporca(cfp), tipi[tra(8)], nome(),
+                        nome(), deceduto});
+        }
+        for (int seq = 1; seq <= 90; ++seq) {
+            const QString cfs = tra(5) == 0 ? kSos : kDch;
+            db.execute(q("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES (?, ?, ?, ?, ?)"),
+                       {tra(8) == 0 ? q("002") : q("001"), kDch, cfs,
+                        tra(10) == 0 ? codice() : sporca(codici[tra(int(codici.size()))]), seq});
+        }
+        t.commit();
+
+        for (FiltroPercettori filtro : {FiltroPercettori::Tutti, FiltroPercettori::ConCertificazioni})
+            for (OrdinePercettori ordine : {OrdinePercettori::CodiceFiscale, OrdinePercettori::Nominativo}) {
+                int esaminati = 0, ultimo = -1;
+                const QStringList attese = listaAttesa(db, q("001"), kDch, kDch, filtro, ordine, esaminati);
+                EXPECT_EQ(g.LISTAPERCETTORI(q("001"), kDch, kDch, filtro, ordine, [&](int n) { ultimo = n; }), attese)
+                    << "seed " << seme << ", filter " << int(filtro) << ", order " << int(ordine);
+                EXPECT_EQ(ultimo, esaminati) << "seed " << seme;
+                // Each list has lines of both marks and heirs' lines to compare.
+                if (filtro == FiltroPercettori::Tutti) {
+                    EXPECT_GT(attese.filter(q(" - S")).size(), 10) << "seed " << seme;
+                    EXPECT_GT(attese.filter(q(" - N")).size(), 10) << "seed " << seme;
+                    EXPECT_GT(attese.filter(q("EREDE DI ")).size(), 2) << "seed " << seme;
+                }
+            }
+    }
 }
 
 TEST_F(Dipendenti, ListaCertificazioniInOrdineDiSeq)
