@@ -154,10 +154,15 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     Trattenuto t;
     t.lunghezza = r.campo.size();
-    const bool ascii = tieni(r, m_conversione, t.minuscole);
+    // Past the limit the bytes go straight to the end of the batch's buffer.
+    const bool nelLotto = !m_inMemoria;
+    QByteArray &tenuti = nelLotto ? m_lotto : m_conversione;
+    const qsizetype inizio = nelLotto ? m_lotto.size() : 0;
+    const bool ascii = tieni(r, tenuti, inizio, t.minuscole);
     if (ascii) {
-        t.tenuti = m_conversione.size();
+        t.tenuti = tenuti.size() - inizio;
     } else {
+        tenuti.resize(inizio);
         t.tenuti = t.lunghezza;
         t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
     }
@@ -202,7 +207,9 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     }
     // Past the limit a batch waits in one buffer, kept from one batch to the
     // next, the bytes set aside as in memory.
-    if (ascii) {
+    if (ascii && nelLotto) {
+        t.posizione = inizio;
+    } else if (ascii) {
         t.posizione = m_lotto.size();
         m_lotto.append(m_conversione);
     }
@@ -215,17 +222,18 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
         completa();
 }
 
-bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole)
+bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole)
 {
     // Most of a record is the blanks that fill it: they are not set aside,
     // only how many they are.
     const qsizetype lunghezza = r.campo.size();
     const qsizetype n = r.contenuto >= 0 && r.contenuto < lunghezza - 1 ? r.contenuto + 1 : lunghezza;
-    tenuti.resize(n);
+    tenuti.resize(inizio + n);
+    char *dove = tenuti.data() + inizio;
     const QStringView campo(r.campo);
     bool primi = false, ultimo = false;
-    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), tenuti.data(), primi) &&
-                                  asciiToBytes(campo.last(1), tenuti.data() + n - 1, ultimo));
+    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), dove, primi) &&
+                                  asciiToBytes(campo.last(1), dove + n - 1, ultimo));
     // The blanks left out hold none.
     minuscole = primi || ultimo;
     return ascii;
@@ -248,24 +256,33 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
         }
         if (r.numero >= 0) {
             servizio.resize(20);
+            char *cifre = servizio.data();
             std::int64_t n = r.numero;
             for (qsizetype k = 19; k >= 0; --k, n /= 10)
-                servizio[k] = char('0' + n % 10);
+                cifre[k] = char('0' + n % 10);
         } else {
             servizio = r.resto->servizio.toUtf8();
         }
         const QByteArrayView tenuti = r.ascii() ? QByteArrayView(byte + (r.posizione - base), r.tenuti) : QByteArrayView();
+        // One list of values for every row, filled anew.
+        m_valori.resize(4);
+        m_valori[0] = codazi;
+        m_valori[1] = cfd;
+        m_valori[3] = servizio;
         if (!r.ascii()) {
             testo = r.resto->testo.toUtf8();
-            m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
+            m_valori[2] = testo;
+            m_inserisci->executeUtf8(m_valori);
         } else if (r.lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
             // Packed as set aside: about a quarter of the bytes to store and read.
-            m_inserisci->executeUtf8({codazi, cfd, tenuti, servizio}, 0b100);
+            m_valori[2] = tenuti;
+            m_inserisci->executeUtf8(m_valori, 0b100);
         } else {
             testo.resize(r.lunghezza);
             if (r.lunghezza > 0)
                 espandi(tenuti.data(), tenuti.size(), r.lunghezza, testo.data());
-            m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
+            m_valori[2] = testo;
+            m_inserisci->executeUtf8(m_valori);
         }
         const std::int64_t riga = m_inserisci->lastInsertRowid();
         if (dove->primo == 0)

@@ -294,10 +294,10 @@ private:
         QString cfd;
     };
     QString servizio(const Trattenuto &t) const;
-    // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
-    // false when it is not plain ASCII; `minuscole` tells whether a small
-    // letter a-z is among them.
-    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole);
+    // The bytes set aside of a record into `tenuti` from position `inizio`
+    // on, where it then ends (Trattenuto::tenuti): false when it is not
+    // plain ASCII; `minuscole` tells whether a small letter a-z is among them.
+    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole);
     // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
     // aside at `byte`, which holds those from position `base` on: a whole
     // ASCII record packed, any other as its text.
@@ -323,6 +323,7 @@ private:
     mutable QByteArray m_lettura;
     mutable QByteArray m_tenuti;
     QByteArray m_conversione;
+    std::vector<std::optional<QByteArrayView>> m_valori;   // a row's values for m_inserisci
     // Past the limit: the batch waiting to be stored, its bytes in m_lotto
     // (positions of Trattenuto there).
     std::vector<Trattenuto> m_attesa;
