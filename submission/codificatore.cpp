@@ -252,7 +252,15 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
             dichiarazione = r.dichiarazione;
             codazi = dichiarazioni[dichiarazione].codazi.toUtf8();
             cfd = dichiarazioni[dichiarazione].cfd.toUtf8();
-            dove = &m_inTabella[chiave(dichiarazioni[dichiarazione].codazi, dichiarazioni[dichiarazione].cfd)];
+            const Dichiarazione &d = dichiarazioni[dichiarazione];
+            dove = &m_inTabella[chiave(d.codazi, d.cfd)];
+            const QStringView a = trimTrailingBlanks(QStringView(d.codazi)), f = trimTrailingBlanks(QStringView(d.cfd));
+            if (dove->righe == 0) {
+                dove->codazi = a.toString();
+                dove->cfd = f.toString();
+            } else if (a != dove->codazi || f != dove->cfd) {
+                dove->unaChiave = false;
+            }
         }
         if (r.numero >= 0) {
             servizio.resize(20);
@@ -285,6 +293,7 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
             m_inserisci->executeUtf8(m_valori);
         }
         const std::int64_t riga = m_inserisci->lastInsertRowid();
+        ++dove->righe;
         if (dove->primo == 0)
             dove->primo = riga;
         dove->ultimo = riga;
@@ -302,16 +311,24 @@ db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString 
         return nullptr;
     const InTabella &t = trovata->second;
     // Between its first and last row only the declaration's own are taken,
-    // as the keys compare in the table.
-    std::unique_ptr<db::Cursor> &righe = t.inOrdine ? m_righe : m_righeRiordinate;
-    const db::Params parametri{codazi, cfd, t.primo, t.ultimo};
+    // as the keys compare in the table. When every row between them is one
+    // of its own, stored under the keys asked (trailing blanks aside, as
+    // the table compares them), there is nothing to compare.
+    const bool tutteSue = t.unaChiave && t.righe == t.ultimo - t.primo + 1 &&
+                          trimTrailingBlanks(QStringView(codazi)) == t.codazi &&
+                          trimTrailingBlanks(QStringView(cfd)) == t.cfd;
+    std::unique_ptr<db::Cursor> &righe = m_righe[(t.inOrdine ? 0 : 1) + (tutteSue ? 2 : 0)];
+    const db::Params parametri = tutteSue ? db::Params{t.primo, t.ultimo} : db::Params{codazi, cfd, t.primo, t.ultimo};
     if (righe) {
         righe->rerun(parametri);
     } else {
-        righe = m_db.openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?3 AND ?4 AND "
-                                               "CODAZI = ?1 AND CFD = ?2 ORDER BY %1")
-                                    .arg(t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid")),
-                                parametri);
+        const QString ordine = t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid");
+        righe = m_db.openCursor(
+            tutteSue ? QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?1 AND ?2 ORDER BY %1").arg(ordine)
+                     : QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?3 AND ?4 AND "
+                                      "CODAZI = ?1 AND CFD = ?2 ORDER BY %1")
+                           .arg(ordine),
+            parametri);
     }
     return righe.get();
 }

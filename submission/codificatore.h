@@ -336,9 +336,17 @@ private:
         std::int64_t primo = 0, ultimo = 0; // the row numbers of its first and last row
         std::int64_t servizio = -1;         // SERVIZIO of its last row
         bool inOrdine = true;               // stored in ascending SERVIZIO
+        // Its rows and their keys without trailing blanks, when all have
+        // the same (`unaChiave`): those the table compares them by.
+        std::int64_t righe = 0;
+        QString codazi, cfd;
+        bool unaChiave = true;
     };
     std::unordered_map<QString, InTabella> m_inTabella;
-    mutable std::unique_ptr<db::Cursor> m_righe, m_righeRiordinate;
+    // The selections of righeDi: in the order stored or sorted by SERVIZIO,
+    // each with the keys compared or without (for rows that are all the
+    // declaration's).
+    mutable std::array<std::unique_ptr<db::Cursor>, 4> m_righe;
     // The declaration of the last record: the next ones are nearly always its.
     QString m_ultimaAzienda, m_ultimoDichiarante;
     std::vector<std::size_t> *m_ultima = nullptr;
