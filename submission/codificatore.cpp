@@ -243,9 +243,18 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
                                       const std::vector<Dichiarazione> &dichiarazioni, const char *byte,
                                       std::int64_t base)
 {
+    // The rows go in kGruppo at a time through one statement, the few left
+    // one at a time: each statement run costs about as much again as a row
+    // it stores. The rows of one statement take consecutive row numbers,
+    // the last of which the engine gives.
+    const std::size_t inGruppi = (a - da) / kGruppo * kGruppo;
     std::size_t dichiarazione = std::size_t(-1);
-    QByteArray codazi, cfd, testo, servizio;
+    QByteArray codazi, cfd;
     InTabella *dove = nullptr;
+    // A row's values live in its place of the group until it is stored.
+    std::array<QByteArray, kGruppo> aziende, dichiaranti, testi, servizi;
+    std::array<InTabella *, kGruppo> dovi{};
+    std::uint32_t byteGruppo = 0;
     for (std::size_t i = da; i < a; ++i) {
         const Trattenuto &r = righe[i];
         if (r.dichiarazione != dichiarazione) {
@@ -255,53 +264,87 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
             const Dichiarazione &d = dichiarazioni[dichiarazione];
             dove = &m_inTabella[chiave(d.codazi, d.cfd)];
             const QStringView a = trimTrailingBlanks(QStringView(d.codazi)), f = trimTrailingBlanks(QStringView(d.cfd));
-            if (dove->righe == 0) {
+            if (!dove->conChiavi) {
+                dove->conChiavi = true;
                 dove->codazi = a.toString();
                 dove->cfd = f.toString();
             } else if (a != dove->codazi || f != dove->cfd) {
                 dove->unaChiave = false;
             }
         }
+        const bool inGruppo = i - da < inGruppi;
+        const std::size_t k = (i - da) % kGruppo;
+        std::vector<std::optional<QByteArrayView>> &valori = inGruppo ? m_valoriGruppo : m_valori;
+        const std::size_t primo = inGruppo ? 4 * k : 0;
+        valori.resize(inGruppo ? 4 * kGruppo : 4);
+        QByteArray &servizio = servizi[k], &testo = testi[k];
         if (r.numero >= 0) {
             servizio.resize(20);
             char *cifre = servizio.data();
             std::int64_t n = r.numero;
-            for (qsizetype k = 19; k >= 0; --k, n /= 10)
-                cifre[k] = char('0' + n % 10);
+            for (qsizetype c = 19; c >= 0; --c, n /= 10)
+                cifre[c] = char('0' + n % 10);
         } else {
             servizio = r.resto->servizio.toUtf8();
         }
+        aziende[k] = codazi;
+        dichiaranti[k] = cfd;
+        valori[primo] = aziende[k];
+        valori[primo + 1] = dichiaranti[k];
+        valori[primo + 3] = servizio;
+        std::uint32_t comeByte = 0;
         const QByteArrayView tenuti = r.ascii() ? QByteArrayView(byte + (r.posizione - base), r.tenuti) : QByteArrayView();
-        // One list of values for every row, filled anew.
-        m_valori.resize(4);
-        m_valori[0] = codazi;
-        m_valori[1] = cfd;
-        m_valori[3] = servizio;
         if (!r.ascii()) {
             testo = r.resto->testo.toUtf8();
-            m_valori[2] = testo;
-            m_inserisci->executeUtf8(m_valori);
+            valori[primo + 2] = testo;
         } else if (r.lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
             // Packed as set aside: about a quarter of the bytes to store and read.
-            m_valori[2] = tenuti;
-            m_inserisci->executeUtf8(m_valori, 0b100);
+            valori[primo + 2] = tenuti;
+            comeByte = 1u << (primo + 2);
         } else {
             testo.resize(r.lunghezza);
             if (r.lunghezza > 0)
                 espandi(tenuti.data(), tenuti.size(), r.lunghezza, testo.data());
-            m_valori[2] = testo;
-            m_inserisci->executeUtf8(m_valori);
+            valori[primo + 2] = testo;
         }
-        const std::int64_t riga = m_inserisci->lastInsertRowid();
-        ++dove->righe;
-        if (dove->primo == 0)
-            dove->primo = riga;
-        dove->ultimo = riga;
-        // A SERVIZIO that is not 20 digits, or lower than the one before (a
-        // declaration encoded twice), has the rows sorted when read.
-        dove->inOrdine = dove->inOrdine && r.numero >= 0 && r.numero >= dove->servizio;
-        dove->servizio = r.numero;
+        dovi[k] = dove;
+        if (!inGruppo) {
+            m_inserisci->executeUtf8(valori, comeByte);
+            registra(*dove, r.numero, m_inserisci->lastInsertRowid());
+            continue;
+        }
+        byteGruppo |= comeByte;
+        if (k + 1 < kGruppo)
+            continue;
+        if (!m_inserisciGruppo) {
+            QString sql = QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES ");
+            for (std::size_t g = 0; g < kGruppo; ++g)
+                sql += QStringLiteral("%1(?%2, ?%3, ?%4, ?%5)")
+                           .arg(g > 0 ? QStringLiteral(", ") : QString())
+                           .arg(4 * g + 1)
+                           .arg(4 * g + 2)
+                           .arg(4 * g + 3)
+                           .arg(4 * g + 4);
+            m_inserisciGruppo = m_db.prepareStatement(sql);
+        }
+        m_inserisciGruppo->executeUtf8(valori, byteGruppo);
+        byteGruppo = 0;
+        const std::int64_t ultima = m_inserisciGruppo->lastInsertRowid();
+        for (std::size_t g = 0; g < kGruppo; ++g)
+            registra(*dovi[g], righe[i + 1 - kGruppo + g].numero, ultima - std::int64_t(kGruppo - 1 - g));
     }
+}
+
+void DepositoSuppMagnetico::registra(InTabella &dove, std::int64_t numero, std::int64_t riga)
+{
+    ++dove.righe;
+    if (dove.primo == 0)
+        dove.primo = riga;
+    dove.ultimo = riga;
+    // A SERVIZIO that is not 20 digits, or lower than the one before (a
+    // declaration encoded twice), has the rows sorted when read.
+    dove.inOrdine = dove.inOrdine && numero >= 0 && numero >= dove.servizio;
+    dove.servizio = numero;
 }
 
 db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString &cfd) const

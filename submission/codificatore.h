@@ -324,6 +324,11 @@ private:
     mutable QByteArray m_tenuti;
     QByteArray m_conversione;
     std::vector<std::optional<QByteArrayView>> m_valori;   // a row's values for m_inserisci
+    // Rows stored by one statement (m_inserisciGruppo): eight, so that
+    // their 32 values are all among those executeUtf8 can bind as bytes.
+    static constexpr std::size_t kGruppo = 8;
+    std::unique_ptr<db::Statement> m_inserisciGruppo;
+    std::vector<std::optional<QByteArrayView>> m_valoriGruppo;
     // Past the limit: the batch waiting to be stored, its bytes in m_lotto
     // (positions of Trattenuto there).
     std::vector<Trattenuto> m_attesa;
@@ -340,9 +345,13 @@ private:
         // the same (`unaChiave`): those the table compares them by.
         std::int64_t righe = 0;
         QString codazi, cfd;
+        bool conChiavi = false;   // codazi and cfd set, from its first row
         bool unaChiave = true;
     };
     std::unordered_map<QString, InTabella> m_inTabella;
+    // A row stored as row `riga` for the declaration of `dove`, its
+    // SERVIZIO `numero` (-1 when not 20 digits).
+    static void registra(InTabella &dove, std::int64_t numero, std::int64_t riga);
     // The selections of righeDi: in the order stored or sorted by SERVIZIO,
     // each with the keys compared or without (for rows that are all the
     // declaration's).
