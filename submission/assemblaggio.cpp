@@ -447,6 +447,21 @@ QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString
 
 QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo)
 {
+    // A packed record straight into its line: capitals made on the bytes
+    // kept alone, then the blanks they left out put back, which need none.
+    if (const auto tenuti = righe.blobBytes(colonna); tenuti && !tenuti->isEmpty() && tenuti->size() <= kLunghezzaRecord) {
+        const qsizetype n = tenuti->size();
+        char *riga = spazio();
+        if (asciiCapitals(tenuti->first(n - 1), riga) &&
+            asciiCapitals(tenuti->last(1), riga + kLunghezzaRecord - 1)) {
+            std::memset(riga + n - 1, ' ', size_t(kLunghezzaRecord - n));
+            riga[kLunghezzaRecord] = '\r';
+            riga[kLunghezzaRecord + 1] = '\n';
+            m_inAttesa += kLunghezzaRecord + 2;
+            avviaScrittura();
+            return QLatin1Char(riga[0]);
+        }
+    }
     if (const auto record = DepositoSuppMagnetico::record(righe, colonna, m_record))
         return scriviAscii(*record, campo);
     if (const auto byte = righe.textBytes(colonna))

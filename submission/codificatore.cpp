@@ -154,10 +154,15 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     Trattenuto t;
     t.lunghezza = r.campo.size();
-    const bool ascii = tieni(r, m_conversione, t.minuscole);
+    // Past the limit the bytes go straight to the end of the batch's buffer.
+    const bool nelLotto = !m_inMemoria;
+    QByteArray &tenuti = nelLotto ? m_lotto : m_conversione;
+    const qsizetype inizio = nelLotto ? m_lotto.size() : 0;
+    const bool ascii = tieni(r, tenuti, inizio, t.minuscole);
     if (ascii) {
-        t.tenuti = m_conversione.size();
+        t.tenuti = tenuti.size() - inizio;
     } else {
+        tenuti.resize(inizio);
         t.tenuti = t.lunghezza;
         t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
     }
@@ -202,7 +207,9 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     }
     // Past the limit a batch waits in one buffer, kept from one batch to the
     // next, the bytes set aside as in memory.
-    if (ascii) {
+    if (ascii && nelLotto) {
+        t.posizione = inizio;
+    } else if (ascii) {
         t.posizione = m_lotto.size();
         m_lotto.append(m_conversione);
     }
@@ -215,17 +222,18 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
         completa();
 }
 
-bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole)
+bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole)
 {
     // Most of a record is the blanks that fill it: they are not set aside,
     // only how many they are.
     const qsizetype lunghezza = r.campo.size();
     const qsizetype n = r.contenuto >= 0 && r.contenuto < lunghezza - 1 ? r.contenuto + 1 : lunghezza;
-    tenuti.resize(n);
+    tenuti.resize(inizio + n);
+    char *dove = tenuti.data() + inizio;
     const QStringView campo(r.campo);
     bool primi = false, ultimo = false;
-    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), tenuti.data(), primi) &&
-                                  asciiToBytes(campo.last(1), tenuti.data() + n - 1, ultimo));
+    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), dove, primi) &&
+                                  asciiToBytes(campo.last(1), dove + n - 1, ultimo));
     // The blanks left out hold none.
     minuscole = primi || ultimo;
     return ascii;
@@ -235,47 +243,108 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
                                       const std::vector<Dichiarazione> &dichiarazioni, const char *byte,
                                       std::int64_t base)
 {
+    // The rows go in kGruppo at a time through one statement, the few left
+    // one at a time: each statement run costs about as much again as a row
+    // it stores. The rows of one statement take consecutive row numbers,
+    // the last of which the engine gives.
+    const std::size_t inGruppi = (a - da) / kGruppo * kGruppo;
     std::size_t dichiarazione = std::size_t(-1);
-    QByteArray codazi, cfd, testo, servizio;
+    QByteArray codazi, cfd;
     InTabella *dove = nullptr;
+    // A row's values live in its place of the group until it is stored.
+    std::array<QByteArray, kGruppo> aziende, dichiaranti, testi, servizi;
+    std::array<InTabella *, kGruppo> dovi{};
+    std::uint32_t byteGruppo = 0;
     for (std::size_t i = da; i < a; ++i) {
         const Trattenuto &r = righe[i];
         if (r.dichiarazione != dichiarazione) {
             dichiarazione = r.dichiarazione;
             codazi = dichiarazioni[dichiarazione].codazi.toUtf8();
             cfd = dichiarazioni[dichiarazione].cfd.toUtf8();
-            dove = &m_inTabella[chiave(dichiarazioni[dichiarazione].codazi, dichiarazioni[dichiarazione].cfd)];
+            const Dichiarazione &d = dichiarazioni[dichiarazione];
+            dove = &m_inTabella[chiave(d.codazi, d.cfd)];
+            const QStringView a = trimTrailingBlanks(QStringView(d.codazi)), f = trimTrailingBlanks(QStringView(d.cfd));
+            if (!dove->conChiavi) {
+                dove->conChiavi = true;
+                dove->codazi = a.toString();
+                dove->cfd = f.toString();
+            } else if (a != dove->codazi || f != dove->cfd) {
+                dove->unaChiave = false;
+            }
         }
+        const bool inGruppo = i - da < inGruppi;
+        const std::size_t k = (i - da) % kGruppo;
+        std::vector<std::optional<QByteArrayView>> &valori = inGruppo ? m_valoriGruppo : m_valori;
+        const std::size_t primo = inGruppo ? 4 * k : 0;
+        valori.resize(inGruppo ? 4 * kGruppo : 4);
+        QByteArray &servizio = servizi[k], &testo = testi[k];
         if (r.numero >= 0) {
             servizio.resize(20);
+            char *cifre = servizio.data();
             std::int64_t n = r.numero;
-            for (qsizetype k = 19; k >= 0; --k, n /= 10)
-                servizio[k] = char('0' + n % 10);
+            for (qsizetype c = 19; c >= 0; --c, n /= 10)
+                cifre[c] = char('0' + n % 10);
         } else {
             servizio = r.resto->servizio.toUtf8();
         }
+        aziende[k] = codazi;
+        dichiaranti[k] = cfd;
+        valori[primo] = aziende[k];
+        valori[primo + 1] = dichiaranti[k];
+        valori[primo + 3] = servizio;
+        std::uint32_t comeByte = 0;
         const QByteArrayView tenuti = r.ascii() ? QByteArrayView(byte + (r.posizione - base), r.tenuti) : QByteArrayView();
         if (!r.ascii()) {
             testo = r.resto->testo.toUtf8();
-            m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
+            valori[primo + 2] = testo;
         } else if (r.lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
             // Packed as set aside: about a quarter of the bytes to store and read.
-            m_inserisci->executeUtf8({codazi, cfd, tenuti, servizio}, 0b100);
+            valori[primo + 2] = tenuti;
+            comeByte = 1u << (primo + 2);
         } else {
             testo.resize(r.lunghezza);
             if (r.lunghezza > 0)
                 espandi(tenuti.data(), tenuti.size(), r.lunghezza, testo.data());
-            m_inserisci->executeUtf8({codazi, cfd, testo, servizio});
+            valori[primo + 2] = testo;
         }
-        const std::int64_t riga = m_inserisci->lastInsertRowid();
-        if (dove->primo == 0)
-            dove->primo = riga;
-        dove->ultimo = riga;
-        // A SERVIZIO that is not 20 digits, or lower than the one before (a
-        // declaration encoded twice), has the rows sorted when read.
-        dove->inOrdine = dove->inOrdine && r.numero >= 0 && r.numero >= dove->servizio;
-        dove->servizio = r.numero;
+        dovi[k] = dove;
+        if (!inGruppo) {
+            m_inserisci->executeUtf8(valori, comeByte);
+            registra(*dove, r.numero, m_inserisci->lastInsertRowid());
+            continue;
+        }
+        byteGruppo |= comeByte;
+        if (k + 1 < kGruppo)
+            continue;
+        if (!m_inserisciGruppo) {
+            QString sql = QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES ");
+            for (std::size_t g = 0; g < kGruppo; ++g)
+                sql += QStringLiteral("%1(?%2, ?%3, ?%4, ?%5)")
+                           .arg(g > 0 ? QStringLiteral(", ") : QString())
+                           .arg(4 * g + 1)
+                           .arg(4 * g + 2)
+                           .arg(4 * g + 3)
+                           .arg(4 * g + 4);
+            m_inserisciGruppo = m_db.prepareStatement(sql);
+        }
+        m_inserisciGruppo->executeUtf8(valori, byteGruppo);
+        byteGruppo = 0;
+        const std::int64_t ultima = m_inserisciGruppo->lastInsertRowid();
+        for (std::size_t g = 0; g < kGruppo; ++g)
+            registra(*dovi[g], righe[i + 1 - kGruppo + g].numero, ultima - std::int64_t(kGruppo - 1 - g));
     }
+}
+
+void DepositoSuppMagnetico::registra(InTabella &dove, std::int64_t numero, std::int64_t riga)
+{
+    ++dove.righe;
+    if (dove.primo == 0)
+        dove.primo = riga;
+    dove.ultimo = riga;
+    // A SERVIZIO that is not 20 digits, or lower than the one before (a
+    // declaration encoded twice), has the rows sorted when read.
+    dove.inOrdine = dove.inOrdine && numero >= 0 && numero >= dove.servizio;
+    dove.servizio = numero;
 }
 
 db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString &cfd) const
@@ -285,16 +354,24 @@ db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString 
         return nullptr;
     const InTabella &t = trovata->second;
     // Between its first and last row only the declaration's own are taken,
-    // as the keys compare in the table.
-    std::unique_ptr<db::Cursor> &righe = t.inOrdine ? m_righe : m_righeRiordinate;
-    const db::Params parametri{codazi, cfd, t.primo, t.ultimo};
+    // as the keys compare in the table. When every row between them is one
+    // of its own, stored under the keys asked (trailing blanks aside, as
+    // the table compares them), there is nothing to compare.
+    const bool tutteSue = t.unaChiave && t.righe == t.ultimo - t.primo + 1 &&
+                          trimTrailingBlanks(QStringView(codazi)) == t.codazi &&
+                          trimTrailingBlanks(QStringView(cfd)) == t.cfd;
+    std::unique_ptr<db::Cursor> &righe = m_righe[(t.inOrdine ? 0 : 1) + (tutteSue ? 2 : 0)];
+    const db::Params parametri = tutteSue ? db::Params{t.primo, t.ultimo} : db::Params{codazi, cfd, t.primo, t.ultimo};
     if (righe) {
         righe->rerun(parametri);
     } else {
-        righe = m_db.openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?3 AND ?4 AND "
-                                               "CODAZI = ?1 AND CFD = ?2 ORDER BY %1")
-                                    .arg(t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid")),
-                                parametri);
+        const QString ordine = t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid");
+        righe = m_db.openCursor(
+            tutteSue ? QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?1 AND ?2 ORDER BY %1").arg(ordine)
+                     : QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?3 AND ?4 AND "
+                                      "CODAZI = ?1 AND CFD = ?2 ORDER BY %1")
+                           .arg(ordine),
+            parametri);
     }
     return righe.get();
 }

@@ -294,10 +294,10 @@ private:
         QString cfd;
     };
     QString servizio(const Trattenuto &t) const;
-    // The bytes set aside of a record into `tenuti` (Trattenuto::tenuti):
-    // false when it is not plain ASCII; `minuscole` tells whether a small
-    // letter a-z is among them.
-    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, bool &minuscole);
+    // The bytes set aside of a record into `tenuti` from position `inizio`
+    // on, where it then ends (Trattenuto::tenuti): false when it is not
+    // plain ASCII; `minuscole` tells whether a small letter a-z is among them.
+    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole);
     // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
     // aside at `byte`, which holds those from position `base` on: a whole
     // ASCII record packed, any other as its text.
@@ -323,6 +323,12 @@ private:
     mutable QByteArray m_lettura;
     mutable QByteArray m_tenuti;
     QByteArray m_conversione;
+    std::vector<std::optional<QByteArrayView>> m_valori;   // a row's values for m_inserisci
+    // Rows stored by one statement (m_inserisciGruppo): eight, so that
+    // their 32 values are all among those executeUtf8 can bind as bytes.
+    static constexpr std::size_t kGruppo = 8;
+    std::unique_ptr<db::Statement> m_inserisciGruppo;
+    std::vector<std::optional<QByteArrayView>> m_valoriGruppo;
     // Past the limit: the batch waiting to be stored, its bytes in m_lotto
     // (positions of Trattenuto there).
     std::vector<Trattenuto> m_attesa;
@@ -335,9 +341,21 @@ private:
         std::int64_t primo = 0, ultimo = 0; // the row numbers of its first and last row
         std::int64_t servizio = -1;         // SERVIZIO of its last row
         bool inOrdine = true;               // stored in ascending SERVIZIO
+        // Its rows and their keys without trailing blanks, when all have
+        // the same (`unaChiave`): those the table compares them by.
+        std::int64_t righe = 0;
+        QString codazi, cfd;
+        bool conChiavi = false;   // codazi and cfd set, from its first row
+        bool unaChiave = true;
     };
     std::unordered_map<QString, InTabella> m_inTabella;
-    mutable std::unique_ptr<db::Cursor> m_righe, m_righeRiordinate;
+    // A row stored as row `riga` for the declaration of `dove`, its
+    // SERVIZIO `numero` (-1 when not 20 digits).
+    static void registra(InTabella &dove, std::int64_t numero, std::int64_t riga);
+    // The selections of righeDi: in the order stored or sorted by SERVIZIO,
+    // each with the keys compared or without (for rows that are all the
+    // declaration's).
+    mutable std::array<std::unique_ptr<db::Cursor>, 4> m_righe;
     // The declaration of the last record: the next ones are nearly always its.
     QString m_ultimaAzienda, m_ultimoDichiarante;
     std::vector<std::size_t> *m_ultima = nullptr;

@@ -524,6 +524,90 @@ TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
     EXPECT_TRUE(veloce.readAll() == attesi);
 }
 
+// The same for records packed in the work table as bytes (the characters
+// before their filling blanks, then the closing one), on a seeded table:
+// small letters anywhere, the closing character among them, packs of one
+// byte and of a whole record, bytes beyond ASCII, an empty pack and one
+// longer than a record. The same line as the record put back together
+// and written as text, or the same refusal.
+TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
+{
+    test::ArchivioDiProva a;
+    a.db().execute(QStringLiteral("CREATE TEMP TABLE RECORD_PROVA (CAMPO)"));
+    std::mt19937 rng(1898);
+    const QByteArray rari = QStringLiteral("àÈß€Ж").toUtf8();
+    std::vector<QByteArray> tenuti;
+    {
+        auto inserisci = a.db().prepareStatement(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (?1)"));
+        db::Transaction t(a.db());
+        for (int i = 0; i < 400; ++i) {
+            const int lunghezze[] = {1, 2, kLunghezzaRecord, kLunghezzaRecord - 1, 0, kLunghezzaRecord + 1};
+            const unsigned scelta = rng() % 12;
+            const int n = scelta < std::size(lunghezze) ? lunghezze[scelta] : 1 + int(rng() % kLunghezzaRecord);
+            QByteArray b;
+            for (int k = 0; k < n; ++k)
+                b += char(32 + rng() % 95);
+            // A pack in four closes with a small letter; one in five holds
+            // a character beyond ASCII, as UTF-8 bytes.
+            if (n > 0 && rng() % 4 == 0)
+                b[n - 1] = char('a' + rng() % 26);
+            if (n > 2 && rng() % 5 == 0)
+                b.replace(int(rng() % unsigned(n - 2)), 2, rari.mid(2 * int(rng() % 5), 2));
+            tenuti.push_back(b);
+            inserisci->executeUtf8({QByteArrayView(b)}, 0b1);
+        }
+        t.commit();
+    }
+    QTemporaryDir d;
+    QFile veloce(d.filePath(QStringLiteral("veloce"))), lento(d.filePath(QStringLiteral("lento")));
+    ASSERT_TRUE(veloce.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lento.open(QIODevice::WriteOnly));
+    ScrittoreRecord scrittore(veloce);
+    auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM RECORD_PROVA ORDER BY rowid"));
+    int scritti = 0, rifiutati = 0, minuscoli = 0;
+    for (int i = 0; righe->next(); ++i) {
+        const QString campo = QStringLiteral("record %1").arg(i);
+        // The record as it was received: its blanks back between the
+        // characters kept and the closing one.
+        const QByteArray &b = tenuti[size_t(i)];
+        QByteArray intero = b;
+        if (!b.isEmpty() && b.size() < kLunghezzaRecord)
+            intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
+        const QString record = QString::fromUtf8(intero);
+        std::optional<ErroreCodifica> errore;
+        QChar tipo;
+        try {
+            tipo = scriviRecordFile(lento, record, campo);
+        } catch (const ErroreCodifica &e) {
+            errore = e;
+        }
+        try {
+            const QChar t = scrittore.scrivi(*righe, 0, [&] { return campo; });
+            ASSERT_FALSE(errore) << campo << ": " << errore->descrizione();
+            EXPECT_EQ(t, tipo) << campo;
+            ++scritti;
+            minuscoli += record != record.toUpper();
+        } catch (const ErroreCodifica &e) {
+            ASSERT_TRUE(errore) << campo << ": " << e.descrizione();
+            EXPECT_EQ(e.numero(), errore->numero());
+            EXPECT_EQ(e.descrizione(), errore->descrizione());
+            EXPECT_EQ(e.campo(), campo);
+            ++rifiutati;
+        }
+    }
+    scrittore.svuota();
+    veloce.close();
+    lento.close();
+    EXPECT_GT(scritti, 250);
+    EXPECT_GT(minuscoli, 200);
+    EXPECT_GT(rifiutati, 30);
+    ASSERT_TRUE(veloce.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(lento.open(QIODevice::ReadOnly));
+    const QByteArray attesi = lento.readAll();
+    EXPECT_EQ(attesi.size(), qint64(scritti) * (kLunghezzaRecord + 2));
+    EXPECT_TRUE(veloce.readAll() == attesi);
+}
+
 } // namespace
 
 namespace {

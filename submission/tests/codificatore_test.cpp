@@ -1167,4 +1167,65 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
     }
 }
 
+// Past the memory a declaration's rows are those the table's keys select,
+// however awkward the keys: trailing blanks on either side, capitals against
+// small letters, a blank in front, a tab at the end, empty keys, two pairs
+// whose codes joined read alike, a declaration encoded again after another,
+// keys never stored. Each round stores them in another order (the first in
+// the order given) with more or less of them held before the switch.
+TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
+{
+    struct Chiave {
+        QString codazi, cfd;
+    };
+    const QString u = QStringLiteral("\x1f");
+    const std::vector<Chiave> memorizzate{
+        {"001", CFD},           {"001  ", CFD + "  "},  {"abc", CFD}, {"ABC", CFD},
+        {"00" + u + "1", "X"},  {"00", "1" + u + "X"},  {"", ""},     {"002", CFD},
+        {"003", CFD},           {"002", CFD},           {"004\t", CFD}, {"01" + u + "2", "Y"},
+    };
+    std::vector<Chiave> chieste = memorizzate;
+    for (const Chiave &c : std::vector<Chiave>{{"001   ", CFD}, {" 001", CFD}, {"004", CFD}, {"Abc", CFD},
+                                               {"01", "2" + u + "Y"}, {"00" + u + "1", "X "}, {"005", CFD}, {" ", " "}})
+        chieste.push_back(c);
+    std::mt19937 caso(72);
+    for (int giro = 0; giro < 16; ++giro) {
+        SCOPED_TRACE(giro);
+        std::vector<Chiave> ordine = memorizzate;
+        if (giro > 0)
+            std::shuffle(ordine.begin(), ordine.end(), caso);
+        test::ArchivioDiProva a;
+        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 10 * (kLunghezzaRecord + 2));
+        const QString vuoto(kLunghezzaRecord, QLatin1Char(' '));
+        int numero = 0;
+        for (const Chiave &c : ordine) {
+            // Numbered from 1 in each declaration: one encoded again comes
+            // back out of order.
+            const int quanti = 1 + int(caso() % 6);
+            for (int k = 1; k <= quanti; ++k) {
+                QString campo = vuoto;
+                campo.replace(0, 12, QStringLiteral("G %1").arg(++numero, 10, 10, QLatin1Char('0')));
+                deposito.memorizza({c.codazi, c.cfd, campo, QString::number(k).rightJustified(20, QLatin1Char('0')), 12});
+            }
+        }
+        deposito.scarica();
+        ASSERT_FALSE(deposito.inMemoria());
+        for (const Chiave &c : chieste) {
+            SCOPED_TRACE((c.codazi + QLatin1Char('|') + c.cfd).toStdString());
+            auto ordinate = a.db().openCursor(
+                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+                {c.codazi, c.cfd});
+            QStringList attesi, letti;
+            QByteArray appoggio;
+            while (ordinate->next())
+                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+            if (db::Cursor *righe = deposito.righeDi(c.codazi, c.cfd))
+                while (righe->next())
+                    letti << QString::fromLatin1(*DepositoSuppMagnetico::record(*righe, 0, appoggio));
+            EXPECT_EQ(letti, attesi);
+        }
+    }
+}
+
 } // namespace
