@@ -8,8 +8,12 @@
 #include "shared/modulo.h"
 #include "shared/numbers.h"
 #include "shared/righecertificazioni.h"
+#include "platform/ascii.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace kv {
 
@@ -18,15 +22,6 @@ namespace {
 const QString kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
 const QString kPercettoreNonTrovato = QStringLiteral("Percettore non trovato in archivio");
 const QString kContatore = QStringLiteral("FR_44");
-
-// A code as the archive's keys compare it: trailing blanks aside.
-QString senzaBlanchiFinali(const QString &testo)
-{
-    qsizetype n = testo.size();
-    while (n > 0 && testo[n - 1] == QLatin1Char(' '))
-        --n;
-    return testo.left(n);
-}
 
 // An amount box read strictly: a text that is not one number counts as 0.
 Money importo(const TestiCampi &testi, int n)
@@ -53,6 +48,60 @@ void chiama(const std::function<void(int)> &f, int n)
     if (f)
         f(n);
 }
+
+// A payee line, written once into a text of its final length: the list
+// holds one for each payee of the registry. The code in three, the fiscal
+// code as fiscalKey gives it, the trimmed surname, a blank and the name's
+// initial with a point cut or blank-filled to thirty, the mark.
+QString rigaDelPercettore(QStringView codazi, QStringView cfp, QStringView cognome, QStringView nome,
+                          bool certificato)
+{
+    constexpr qsizetype kCodice = 16, kNominativo = 30;
+    const QStringView codice = codazi.left(3);
+    const QStringView cf = trimBlanks(cfp).left(kCodice);
+    const QStringView c = trimBlanks(cognome);
+    const QStringView n = trimBlanks(nome).left(1);
+    QString r(codice.size() + 1 + kCodice + 1 + kNominativo + 4, Qt::Uninitialized);
+    QChar *o = r.data();
+    const auto copia = [&o](QStringView t) { o = std::copy(t.begin(), t.end(), o); };
+    const auto riempi = [&o](qsizetype k) { o = std::fill_n(o, k, QLatin1Char(' ')); };
+    copia(codice);
+    riempi(1);
+    copia(cf);
+    riempi(kCodice - cf.size() + 1);
+    QChar *const nominativo = o;
+    copia(c.left(kNominativo));
+    if (o - nominativo < kNominativo) {
+        riempi(1);
+        copia(n.left(kNominativo - (o - nominativo)));
+        if (o - nominativo < kNominativo)
+            *o++ = QLatin1Char('.');
+    }
+    riempi(kNominativo - (o - nominativo));
+    copia(certificato ? u" - S" : u" - N");
+    return r;
+}
+
+// A text field of the current row as a view: plain ASCII widened into a
+// room of its own, kept from row to row; anything else (a text beyond
+// ASCII, a number, bytes, Null) as field() gives it.
+struct CampoLetto {
+    QString stanza, altro;
+    QStringView testo;
+    bool nullo = false;
+    void leggi(const db::Cursor &c, int colonna)
+    {
+        if (const auto b = c.textBytes(colonna); b && asciiInto(*b, stanza)) {
+            testo = stanza;
+            nullo = false;
+            return;
+        }
+        const db::Value v = c.field(colonna);
+        nullo = v.isNull();
+        altro = v.toText();
+        testo = altro;
+    }
+};
 
 } // namespace
 
@@ -127,23 +176,7 @@ bool GestioneLavoroAutonomo::percettoriPresenti()
 QString GestioneLavoroAutonomo::rigaPercettore(const QString &codazi, const QString &cfp, const QString &cognome,
                                                const QString &nome, bool certificato)
 {
-    // Built in one text of its final length: the list holds a line per payee.
-    QString r;
-    r.reserve(3 + 1 + 16 + 1 + 30 + 4);
-    r += QStringView(codazi).left(3);
-    r += QLatin1Char(' ');
-    r += fiscalKey(cfp);
-    r += QLatin1Char(' ');
-    const qsizetype inizio = r.size();
-    r += QStringView(trimBlanks(cognome));
-    r += QLatin1Char(' ');
-    r += QStringView(trimBlanks(nome)).left(1);
-    r += QLatin1Char('.');
-    if (r.size() - inizio > 30)
-        r.truncate(inizio + 30);
-    r.append(QString(30 - (r.size() - inizio), QLatin1Char(' ')));
-    r += certificato ? QLatin1String(" - S") : QLatin1String(" - N");
-    return r;
+    return rigaDelPercettore(codazi, cfp, cognome, nome, certificato);
 }
 
 QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &azienda, FiltroPercettori filtro,
@@ -154,23 +187,39 @@ QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &
         avanzamento(letti);
     QStringList righe;
     // The payees the company has certifications for in one read, then one
-    // ordered read of the registry: two walks, not a lookup per payee.
-    QSet<QString> certificati;
+    // ordered read of the registry: two walks, not a lookup per payee. The
+    // codes are kept in one text and the set holds views of it, so that a
+    // code read makes no text of its own.
+    QString codici;
+    std::vector<std::pair<qsizetype, qsizetype>> posti;
     {
         auto q = db().openCursor(QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
                                  {azienda.codazi.left(3), fiscalKey(azienda.cfd), fiscalKey(azienda.cfs)});
+        CampoLetto cfp;
         while (q->next())
-            if (const db::Value v = q->field(0); !v.isNull())
-                certificati.insert(senzaBlanchiFinali(v.toText()));
+            if (cfp.leggi(*q, 0); !cfp.nullo) {
+                const QStringView codice = trimTrailingBlanks(cfp.testo);
+                posti.emplace_back(codici.size(), codice.size());
+                codici += codice;
+            }
     }
+    QSet<QStringView> certificati;
+    certificati.reserve(qsizetype(posti.size()));
+    for (const auto &[inizio, lunghezza] : posti)
+        certificati.insert(QStringView(codici).sliced(inizio, lunghezza));
+
     const QString sql = QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY ") +
                         (ordine == OrdinePercettori::CodiceFiscale ? QStringLiteral("CFP") : QStringLiteral("APARC_1, APARC_2"));
     auto c = db().openCursor(sql);
+    CampoLetto cfp, cognome, nome;
     while (c->next()) {
-        const db::Value cfp = c->field(0);
-        const bool certificato = !cfp.isNull() && certificati.contains(senzaBlanchiFinali(cfp.toText()));
-        if (certificato || filtro == FiltroPercettori::Tutti)
-            righe << rigaPercettore(azienda.codazi, cfp.toText(), c->field(1).toText(), c->field(2).toText(), certificato);
+        cfp.leggi(*c, 0);
+        const bool certificato = !cfp.nullo && certificati.contains(trimTrailingBlanks(cfp.testo));
+        if (certificato || filtro == FiltroPercettori::Tutti) {
+            cognome.leggi(*c, 1);
+            nome.leggi(*c, 2);
+            righe << rigaDelPercettore(azienda.codazi, cfp.testo, cognome.testo, nome.testo, certificato);
+        }
         ++letti;
         if (avanzamento)
             avanzamento(letti);

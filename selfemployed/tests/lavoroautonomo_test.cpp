@@ -7,6 +7,11 @@
 #include "testsupport/messaggiconazione.h"
 
 #include "shared/righecertificazioni.h"
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -85,6 +90,145 @@ TEST_F(LavoroAutonomo, IlSegnoConfrontaICodiciComeLeChiavi)
     EXPECT_EQ(p[2], q("001 01234567892      BLANCO .                       - N"));
     EXPECT_EQ(p[3], q("001 rssgnn80a01h501u MINUSCOLO .                    - N"));
     EXPECT_EQ(p[4], q("001 RSSGNN80A01H501U ROSSI G.                       - N"));
+}
+
+// The list made the plain way: the company's codes, trailing blanks
+// dropped, in a set of texts; each line the code in three, the fiscal key,
+// the trimmed surname, a blank, the name's initial and a point cut or
+// blank-filled to thirty, the mark.
+QStringList listaSemplice(db::Database &db, const ChiaveCertificazioni &k, FiltroPercettori filtro,
+                          OrdinePercettori ordine)
+{
+    const auto senzaFinali = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    QSet<QString> certificati;
+    auto cert = db.openCursor(QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
+                              {k.codazi.left(3), fiscalKey(k.cfd), fiscalKey(k.cfs)});
+    while (cert->next())
+        if (!cert->field(0).isNull())
+            certificati.insert(senzaFinali(cert->field(0).toText()));
+    QStringList righe;
+    auto c = db.openCursor(QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY ") +
+                           (ordine == OrdinePercettori::CodiceFiscale ? q("CFP") : q("APARC_1, APARC_2")));
+    while (c->next()) {
+        const bool s = !c->field(0).isNull() && certificati.contains(senzaFinali(c->field(0).toText()));
+        if (!s && filtro == FiltroPercettori::ConCertificazioni)
+            continue;
+        const QString nominativo =
+            trimBlanks(c->field(1).toText()) + q(" ") + trimBlanks(c->field(2).toText()).left(1) + q(".");
+        righe << k.codazi.left(3) + q(" ") + fiscalKey(c->field(0).toText()) + q(" ") +
+                     nominativo.left(30).leftJustified(30, QLatin1Char(' ')) + (s ? q(" - S") : q(" - N"));
+    }
+    return righe;
+}
+
+// Seeded random registries and certifications: codes with blanks at either
+// end, in small letters, shorter than sixteen, Null or empty, certified under the company
+// or only under another company, declarant or company code, or not at all;
+// names empty, Null, a number, bytes, beyond ASCII (an initial of two
+// UTF-16 units too), with blanks around them, near and past thirty
+// characters. Every list, in either order and either filter, is the one
+// made the plain way.
+TEST(LavoroAutonomoLista, ComeLaListaFattaInModoSemplice)
+{
+    const QString altroCfd = fiscalKey(q("BNCLCU75B02F205X"));
+    for (std::uint32_t seme : {1u, 7u, 42u, 2002u}) {
+        SCOPED_TRACE(seme);
+        ArchivioLavoroAutonomo a(false);
+        ScriptedMessages m;
+        GestioneLavoroAutonomo g(a.archivio, m, q("KVSELFEM"));
+        g.APRITAB();
+        std::mt19937 caso(seme);
+        const auto fino = [&](int n) { return int(caso() % std::uint32_t(n)); };
+        const auto lettere = [&](int n, const char *alfabeto) {
+            QString t;
+            const int k = int(std::strlen(alfabeto));
+            for (int i = 0; i < n; ++i)
+                t += QLatin1Char(alfabeto[fino(k)]);
+            return t;
+        };
+        const auto nome = [&]() -> db::Value {
+            switch (fino(10)) {
+            case 0: return db::Value();
+            case 1: return q("");
+            case 2: return std::int64_t(fino(100000));
+            case 3: return q("BYTES");   // stored as bytes below
+            case 4: return QString::fromUtf8("\xc3\x80NGELO N\xc3\x88RI");
+            case 5: return QString::fromUtf8("\xf0\x9f\x98\x80X");
+            case 6: return q("  ") + lettere(1 + fino(8), "ABC D") + q("  ");
+            default: return lettere(26 + fino(8), "ABCDEFGHIJ ");
+            }
+        };
+        std::int64_t seq = 0;
+        const auto certifica = [&](const QString &codazi, const QString &cfd, const QString &cfs, const db::Value &cfp) {
+            a.aggiungi(q("QUADROLAUT"), {{"CODAZI", codazi},
+                                         {"CFD", cfd},
+                                         {"CFS", cfs},
+                                         {"CFP", cfp},
+                                         {"SEQ", ++seq},
+                                         {"LAUT_1", "A"}});
+        };
+        db::Transaction t(a.db());
+        // Payees without a code, and one whose code is empty: a certification
+        // of no code marks none of them, one of the empty code the last.
+        for (int i = 0; i < 2; ++i)
+            a.aggiungi(q("PERCPARCELLE"), {{"APARC_1", nome()}, {"APARC_2", nome()}});
+        a.aggiungi(q("PERCPARCELLE"), {{"CFP", ""}, {"APARC_1", nome()}});
+        certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), db::Value());
+        certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), q(" "));
+        for (int i = 0; i < 300; ++i) {
+            QString cfp = lettere(fino(3) == 0 ? 11 : 16, "AbRs019");
+            switch (fino(6)) {
+            case 0: cfp = cfp.left(12) + q("   "); break;
+            case 1: cfp = q(" ") + cfp.left(15); break;
+            case 2: cfp = cfp.toLower(); break;
+            default: break;
+            }
+            try {
+                a.aggiungi(q("PERCPARCELLE"), {{"CFP", cfp}, {"APARC_1", nome()}, {"APARC_2", nome()}});
+            } catch (const db::DbError &) {
+                continue;   // a code the registry holds already
+            }
+            for (const char *sql : {"UPDATE PERCPARCELLE SET APARC_1 = CAST(APARC_1 AS BLOB) WHERE CFP = ? AND APARC_1 = 'BYTES'",
+                                    "UPDATE PERCPARCELLE SET APARC_2 = CAST(APARC_2 AS BLOB) WHERE CFP = ? AND APARC_2 = 'BYTES'"})
+                a.db().execute(q(sql), {cfp});
+            // The certification's code as it is stored or as the registry's
+            // key compares it.
+            const QString chiave = fino(2) ? fiscalKey(cfp) : cfp;
+            switch (fino(8)) {
+            case 0: certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), chiave); break;
+            case 1: certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), chiave.toUpper()); break;
+            case 2: certifica(q("002"), fiscalKey(kCfd), fiscalKey(kCfs), chiave); break;
+            case 3: certifica(q("001"), altroCfd, fiscalKey(kCfs), chiave); break;
+            case 4: certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfd), chiave); break;
+            case 5:
+                certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), chiave);
+                certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), chiave + q(" "));
+                break;
+            default: break;
+            }
+        }
+        certifica(q("001"), fiscalKey(kCfd), fiscalKey(kCfs), q("NESSUNPERCETTORE"));
+        t.commit();
+        const ChiaveCertificazioni ditte[] = {{q("001"), fiscalKey(kCfd), fiscalKey(kCfs), {}, q("001")},
+                                              {q("0019"), fiscalKey(kCfd), fiscalKey(kCfs), {}, q("001")},
+                                              {q("01"), fiscalKey(kCfd), fiscalKey(kCfs), {}, q("001")},
+                                              {q("002"), fiscalKey(kCfd), fiscalKey(kCfs), {}, q("001")},
+                                              {q("001"), altroCfd, fiscalKey(kCfs), {}, q("001")}};
+        int marcate = 0;
+        for (const ChiaveCertificazioni &k : ditte)
+            for (FiltroPercettori f : {FiltroPercettori::Tutti, FiltroPercettori::ConCertificazioni})
+                for (OrdinePercettori o : {OrdinePercettori::CodiceFiscale, OrdinePercettori::Nominativo}) {
+                    const QStringList attesa = listaSemplice(a.db(), k, f, o);
+                    ASSERT_EQ(g.LISTAPERCETTORI(k, f, o), attesa) << qPrintable(k.codazi);
+                    marcate += int(std::count_if(attesa.begin(), attesa.end(),
+                                                 [](const QString &r) { return r.endsWith(q(" - S")); }));
+                }
+        EXPECT_GT(marcate, 0);
+    }
 }
 
 TEST_F(LavoroAutonomo, RegistroVuotoNonConsenteLaScelta)
