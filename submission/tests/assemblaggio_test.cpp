@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <random>
 #include <fcntl.h>
@@ -452,6 +453,64 @@ TEST_F(Assemblaggio, DiscoPienoTraDueDichiarazioni)
     verificaDiscoPieno([&] { return assembla(); }, cartella, QStringLiteral("da 001 CFDICHIARANTE001 a 002 CFDICHIARANTE002"));
 }
 
+// What writing the records of RECORD_PROVA both ways gave.
+struct Scritture {
+    int scritti = 0, rifiutati = 0;
+    // Written records with text beyond ASCII, with small letters.
+    int nonAscii = 0, minuscoli = 0;
+};
+
+// Every record of RECORD_PROVA (in row order) written from its stored bytes
+// through a ScrittoreRecord and, as the text `comeTesto(i, riga)` gives
+// for it (read before the bytes are), through scriviRecordFile: the same kind of record or the same
+// refusal for each, the same bytes in the two files at the end.
+Scritture scriviNeiDueModi(db::Database &db, const std::function<QString(int, const db::Cursor &)> &comeTesto)
+{
+    Scritture e;
+    QTemporaryDir d;
+    QFile veloce(d.filePath(QStringLiteral("veloce"))), lento(d.filePath(QStringLiteral("lento")));
+    EXPECT_TRUE(veloce.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(lento.open(QIODevice::WriteOnly));
+    ScrittoreRecord scrittore(veloce);
+    auto righe = db.openCursor(QStringLiteral("SELECT CAMPO FROM RECORD_PROVA ORDER BY rowid"));
+    for (int i = 0; righe->next(); ++i) {
+        const QString campo = QStringLiteral("record %1").arg(i);
+        const QString record = comeTesto(i, *righe);
+        std::optional<ErroreCodifica> errore;
+        QChar tipo;
+        try {
+            tipo = scriviRecordFile(lento, record, campo);
+        } catch (const ErroreCodifica &x) {
+            errore = x;
+        }
+        try {
+            const QChar t = scrittore.scrivi(*righe, 0, [&] { return campo; });
+            EXPECT_FALSE(errore) << campo << ": " << (errore ? errore->descrizione().toStdString() : std::string());
+            EXPECT_EQ(t, tipo) << campo;
+            ++e.scritti;
+            e.nonAscii += record.toLatin1() != record.toUtf8();
+            e.minuscoli += record != record.toUpper();
+        } catch (const ErroreCodifica &x) {
+            EXPECT_TRUE(errore) << campo << ": " << x.descrizione().toStdString();
+            if (errore) {
+                EXPECT_EQ(x.numero(), errore->numero());
+                EXPECT_EQ(x.descrizione(), errore->descrizione());
+            }
+            EXPECT_EQ(x.campo(), campo);
+            ++e.rifiutati;
+        }
+    }
+    scrittore.svuota();
+    veloce.close();
+    lento.close();
+    EXPECT_TRUE(veloce.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lento.open(QIODevice::ReadOnly));
+    const QByteArray attesi = lento.readAll();
+    EXPECT_EQ(attesi.size(), qint64(e.scritti) * (kLunghezzaRecord + 2));
+    EXPECT_TRUE(veloce.readAll() == attesi);
+    return e;
+}
+
 // The lines written from the stored bytes against the lines written from
 // the record as text, on a seeded table of records: plain ASCII in any
 // case, accented letters, characters the code page turns into capitals or
@@ -480,48 +539,10 @@ TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
         a.db().execute(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (NULL), (1898)"));
         t.commit();
     }
-    QTemporaryDir d;
-    QFile veloce(d.filePath(QStringLiteral("veloce"))), lento(d.filePath(QStringLiteral("lento")));
-    ASSERT_TRUE(veloce.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(lento.open(QIODevice::WriteOnly));
-    ScrittoreRecord scrittore(veloce);
-    auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM RECORD_PROVA ORDER BY rowid"));
-    int scritti = 0, rifiutati = 0, nonAscii = 0;
-    for (int i = 0; righe->next(); ++i) {
-        const QString campo = QStringLiteral("record %1").arg(i);
-        const QString record = righe->field(0).toText();
-        std::optional<ErroreCodifica> errore;
-        QChar tipo;
-        try {
-            tipo = scriviRecordFile(lento, record, campo);
-        } catch (const ErroreCodifica &e) {
-            errore = e;
-        }
-        try {
-            const QChar t = scrittore.scrivi(*righe, 0, [&] { return campo; });
-            ASSERT_FALSE(errore) << campo << ": " << errore->descrizione();
-            EXPECT_EQ(t, tipo) << campo;
-            ++scritti;
-            nonAscii += record.toLatin1() != record.toUtf8();
-        } catch (const ErroreCodifica &e) {
-            ASSERT_TRUE(errore) << campo << ": " << e.descrizione();
-            EXPECT_EQ(e.numero(), errore->numero());
-            EXPECT_EQ(e.descrizione(), errore->descrizione());
-            EXPECT_EQ(e.campo(), campo);
-            ++rifiutati;
-        }
-    }
-    scrittore.svuota();
-    veloce.close();
-    lento.close();
-    EXPECT_GT(scritti, 150);
-    EXPECT_GT(nonAscii, 50);
-    EXPECT_GT(rifiutati, 50);
-    ASSERT_TRUE(veloce.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(lento.open(QIODevice::ReadOnly));
-    const QByteArray attesi = lento.readAll();
-    EXPECT_EQ(attesi.size(), qint64(scritti) * (kLunghezzaRecord + 2));
-    EXPECT_TRUE(veloce.readAll() == attesi);
+    const Scritture e = scriviNeiDueModi(a.db(), [](int, const db::Cursor &riga) { return riga.field(0).toText(); });
+    EXPECT_GT(e.scritti, 150);
+    EXPECT_GT(e.nonAscii, 50);
+    EXPECT_GT(e.rifiutati, 50);
 }
 
 // The same for records packed in the work table as bytes (the characters
@@ -558,54 +579,19 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
         }
         t.commit();
     }
-    QTemporaryDir d;
-    QFile veloce(d.filePath(QStringLiteral("veloce"))), lento(d.filePath(QStringLiteral("lento")));
-    ASSERT_TRUE(veloce.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(lento.open(QIODevice::WriteOnly));
-    ScrittoreRecord scrittore(veloce);
-    auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM RECORD_PROVA ORDER BY rowid"));
-    int scritti = 0, rifiutati = 0, minuscoli = 0;
-    for (int i = 0; righe->next(); ++i) {
-        const QString campo = QStringLiteral("record %1").arg(i);
+    // Its bytes, never read as text: the writer must meet them as stored.
+    const Scritture e = scriviNeiDueModi(a.db(), [&](int i, const db::Cursor &) {
         // The record as it was received: its blanks back between the
         // characters kept and the closing one.
         const QByteArray &b = tenuti[size_t(i)];
         QByteArray intero = b;
         if (!b.isEmpty() && b.size() < kLunghezzaRecord)
             intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
-        const QString record = QString::fromUtf8(intero);
-        std::optional<ErroreCodifica> errore;
-        QChar tipo;
-        try {
-            tipo = scriviRecordFile(lento, record, campo);
-        } catch (const ErroreCodifica &e) {
-            errore = e;
-        }
-        try {
-            const QChar t = scrittore.scrivi(*righe, 0, [&] { return campo; });
-            ASSERT_FALSE(errore) << campo << ": " << errore->descrizione();
-            EXPECT_EQ(t, tipo) << campo;
-            ++scritti;
-            minuscoli += record != record.toUpper();
-        } catch (const ErroreCodifica &e) {
-            ASSERT_TRUE(errore) << campo << ": " << e.descrizione();
-            EXPECT_EQ(e.numero(), errore->numero());
-            EXPECT_EQ(e.descrizione(), errore->descrizione());
-            EXPECT_EQ(e.campo(), campo);
-            ++rifiutati;
-        }
-    }
-    scrittore.svuota();
-    veloce.close();
-    lento.close();
-    EXPECT_GT(scritti, 250);
-    EXPECT_GT(minuscoli, 200);
-    EXPECT_GT(rifiutati, 30);
-    ASSERT_TRUE(veloce.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(lento.open(QIODevice::ReadOnly));
-    const QByteArray attesi = lento.readAll();
-    EXPECT_EQ(attesi.size(), qint64(scritti) * (kLunghezzaRecord + 2));
-    EXPECT_TRUE(veloce.readAll() == attesi);
+        return QString::fromUtf8(intero);
+    });
+    EXPECT_GT(e.scritti, 250);
+    EXPECT_GT(e.minuscoli, 200);
+    EXPECT_GT(e.rifiutati, 30);
 }
 
 } // namespace
