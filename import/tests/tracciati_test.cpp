@@ -322,7 +322,7 @@ TEST(Tracciati, RecordReadsEveryByteTheSameWhereverItStands)
 {
     const Tracciato &t = tracciatoQuadst();
     const QByteArray fondo = QByteArray("rossi mario, Via Roma 12 ").repeated(8).left(t.lunghezza);
-    const char speciali[] = {'a', 'z', '{', '~', '\x01', '\x7F', '\x80', '\x9A', '\x9C', '\xE9', '\xFF'};
+    const char speciali[] = {'a', 'z', '`', '{', '@', '~', '\x01', '\x7F', '\x80', '\x9A', '\x9C', '\xE9', '\xFF'};
     for (int pos = 0; pos < t.lunghezza; ++pos) {
         QByteArray dati;
         for (char b : speciali) {
