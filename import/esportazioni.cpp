@@ -146,6 +146,30 @@ const QString &LettoreRecord::record()
         constexpr qsizetype kBlocco = 32;
         qsizetype i = 0;
         for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
+#if defined(__SSE2__)
+            // Sixteen bytes a step: the byte loop below cost about ten
+            // instructions a byte, and a run decodes each record twice.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(a, z)) != 0) {
+                for (qsizetype k = 0; k < kBlocco; ++k)
+                    d[i + k] = maiuscole[b[i + k]];
+                continue;
+            }
+            // Below 0x80 every byte compares as a positive one.
+            const auto capitali = [](__m128i v) {
+                const __m128i minuscole =
+                    _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+                return _mm_sub_epi8(v, _mm_and_si128(minuscole, _mm_set1_epi8(32)));
+            };
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i ca = capitali(a), cz = capitali(z);
+            auto *s = reinterpret_cast<__m128i *>(d + i);
+            _mm_storeu_si128(s, _mm_unpacklo_epi8(ca, zero));
+            _mm_storeu_si128(s + 1, _mm_unpackhi_epi8(ca, zero));
+            _mm_storeu_si128(s + 2, _mm_unpacklo_epi8(cz, zero));
+            _mm_storeu_si128(s + 3, _mm_unpackhi_epi8(cz, zero));
+#else
             unsigned alti = 0;
             for (qsizetype k = 0; k < kBlocco; ++k)
                 alti |= b[i + k];
@@ -158,6 +182,7 @@ const QString &LettoreRecord::record()
                 const unsigned char c = b[i + k];
                 d[i + k] = char16_t(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
             }
+#endif
         }
         for (; i < m_lunghezza; ++i)
             d[i] = maiuscole[b[i]];

@@ -640,6 +640,7 @@ private:
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
         const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
+        db::Params chiavePrecedente;   // the cover page last read, none yet
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
                 v.clear();
@@ -648,10 +649,17 @@ private:
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");
-                const db::Params chiave{taglia(r, cCodazi), taglia(r, cCfd)};
+                db::Params chiave{taglia(r, cCodazi), taglia(r, cCfd)};
+                // A declaration's rows follow one another: once its cover
+                // page is read (and marked), the next row of the same key
+                // finds it marked or not to be marked, as no row stored
+                // between the two touches a cover page.
+                if (chiave == chiavePrecedente)
+                    return true;
                 const db::Value fr45 = leggi->scalar(chiave);
                 if (!fr45.isNull() && leadingNumber(trimBlanks(fr45.toText())) == 0)
                     segna->execute(chiave);
+                chiavePrecedente = std::move(chiave);
                 return true;
             }))
             return;

@@ -725,8 +725,10 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
     QStringView p = pezzo(record, c);
     // A soft hyphen is dropped, as a box drops it (the no-break space is a
     // blank already in the record's text).
+    // Looked for by a plain loop: pieces are a few characters long, and the
+    // library's search cost more to set up than the piece to walk.
     QString senzaTrattini;
-    if (p.contains(QChar(0xAD))) {
+    if (std::find(p.begin(), p.end(), QChar(0xAD)) != p.end()) {
         senzaTrattini = p.toString().remove(QChar(0xAD));
         p = senzaTrattini;
     }

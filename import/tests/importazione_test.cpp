@@ -382,6 +382,47 @@ TEST_F(Importa, ABlankCfsIsTheDeclarants)
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "2");
 }
 
+// A section ST row marks its declaration's cover page as having section ST
+// unless it says so already: declarations of one company or one fiscal
+// code, rows of a declaration apart or one after the other, a cover page
+// with no FR_45 of its own and one whose FR_45 is kept.
+TEST_F(Importa, SectionStRowsMarkTheirOwnCoverPage)
+{
+    struct Caso {
+        const char *nome;
+        std::vector<std::array<const char *, 2>> righe;   // CODAZI, CFD of each row in the file
+        std::map<QString, QString> attesi;                  // CODAZI|CFD: FR_45
+    };
+    const std::vector<Caso> casi{
+        {"one declaration", {{"1", "RSSMRA"}, {"1", "RSSMRA"}}, {{"001|RSSMRA", "1"}, {"002|VRDLGI", "0"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "0"}}},
+        {"two in turn", {{"1", "RSSMRA"}, {"2", "VRDLGI"}, {"1", "RSSMRA"}, {"2", "VRDLGI"}},
+         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "1"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "0"}}},
+        {"a fiscal code under another company first", {{"3", "RSSMRA"}, {"1", "RSSMRA"}, {"1", "RSSMRA"}},
+         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "0"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "0"}}},
+        {"a company's code under another fiscal code first", {{"1", "BNCGNN"}, {"1", "RSSMRA"}, {"4", "VRDLGI"}, {"4", "BNCGNN"}},
+         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "0"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "1"}}},
+        {"every one, the last after the others", {{"2", "VRDLGI"}, {"2", "VRDLGI"}, {"3", "NRIPLA"}, {"1", "RSSMRA"}, {"4", "BNCGNN"}, {"4", "BNCGNN"}},
+         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "1"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "1"}}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva archivio;
+        Files f;
+        f["FRONTE.TXT"] = fronte("1", "RSSMRA").dati() + fronte("2", "VRDLGI").metti("FR_45", "0").dati() +
+                          fronte("3", "NRIPLA").metti("FR_45", "2").dati() + fronte("4", "BNCGNN").dati();
+        for (const auto &r : c.righe)
+            f["QUADST.TXT"] += RecordDiProva(tracciatoQuadst()).metti("CODAZI", r[0]).metti("CFD", r[1]).metti("ST_1", "012002").dati();
+        Importazione imp(archivio.db(), archivio.cartella());
+        const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
+        ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
+        std::map<QString, QString> letti;
+        auto q = archivio.db().openQuery(QStringLiteral("SELECT CODAZI, trim(CFD), ifnull(FR_45, '') FROM FRONTESPIZIO"));
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            letti[q->field(0).toText() + QLatin1Char('|') + q->field(1).toText()] = q->field(2).toText();
+        EXPECT_EQ(letti, c.attesi);
+    }
+}
+
 // A refusal in the middle of step 5: the whole run is undone, the files
 // stay, and only the failing step says it was not done.
 TEST_F(Importa, AFailureWhileWritingLeavesTheArchiveAsItWas)

@@ -230,6 +230,26 @@ TEST(Tracciati, ABlankPieceReadsAsItsKindOfFieldReadsIt)
     }
 }
 
+// A soft hyphen is dropped from a field's piece wherever in it it stands,
+// first or last character included, and one just outside the piece is no
+// part of it.
+TEST(Tracciati, ASoftHyphenIsDroppedWhereverItStandsInThePiece)
+{
+    const Campo c{10, 5, "PROVA", Conversione::Grezzo};
+    for (const int lunghezza : {12, 20}) {   // the piece cut short by the record's end, and whole
+        const QString fondo = QStringLiteral("123456789ABCDEFGHIJK").left(lunghezza);
+        const QString pezzo = fondo.mid(9, 5);
+        for (int pos = 8; pos <= 15 && pos < lunghezza; ++pos) {
+            QString r = fondo;
+            r[pos] = QChar(0xAD);
+            QString atteso = pezzo;
+            if (pos >= 9 && pos < 14)
+                atteso = r.mid(9, 5).remove(QChar(0xAD));
+            EXPECT_EQ(taglia(r, c).toText(), atteso) << lunghezza << " " << pos;
+        }
+    }
+}
+
 // The reader tells a field of blanks only from one with any other byte,
 // wherever in the record the byte and the field stand: records of the
 // longest layout, with a few bytes that are no blank (a tab, a zero, a
@@ -322,7 +342,7 @@ TEST(Tracciati, RecordReadsEveryByteTheSameWhereverItStands)
 {
     const Tracciato &t = tracciatoQuadst();
     const QByteArray fondo = QByteArray("rossi mario, Via Roma 12 ").repeated(8).left(t.lunghezza);
-    const char speciali[] = {'a', 'z', '{', '~', '\x01', '\x7F', '\x80', '\x9A', '\x9C', '\xE9', '\xFF'};
+    const char speciali[] = {'a', 'z', '`', '{', '@', '~', '\x01', '\x7F', '\x80', '\x9A', '\x9C', '\xE9', '\xFF'};
     for (int pos = 0; pos < t.lunghezza; ++pos) {
         QByteArray dati;
         for (char b : speciali) {
