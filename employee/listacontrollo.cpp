@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -207,12 +210,24 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
                 incolonna(r, nome, 45);
                 r.resize(r.size() + 12, QLatin1Char(' '));
             }
-            auto n = db.openCursor(QStringLiteral("SELECT CFP, COUNT(*) FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
-                                                  "AND CFS = ? GROUP BY CFP"),
+            // Each certification counted under its payee's key as the
+            // index gives them, in order: a payee's rows come together, so
+            // the key is made and looked up again only when the code
+            // differs from the row before's, and the engine keeps no groups.
+            auto n = db.openCursor(QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
                                    {azienda, cfd, cfs});
+            std::string precedente;
+            bool comePrecedente = false;
+            Percettore *corrente = nullptr;
             while (n->next()) {
-                const std::int64_t certificazioni = n->field(1).toInt();
-                percettori[chiavePercettore(numero, n->field(0, stanzaCfp).toText())].certificazioni += certificazioni;
+                const std::optional<QByteArrayView> testo = n->textBytes(0);
+                if (!comePrecedente || !testo || std::string_view(testo->data(), size_t(testo->size())) != precedente) {
+                    corrente = &percettori[chiavePercettore(numero, n->field(0, stanzaCfp).toText())];
+                    comePrecedente = testo.has_value();
+                    if (testo)
+                        precedente.assign(testo->data(), size_t(testo->size()));
+                }
+                ++corrente->certificazioni;
             }
         }
     }

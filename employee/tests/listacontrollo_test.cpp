@@ -390,6 +390,14 @@ TEST_F(Lista, RigheACasoComeTrovateUnaPerUna)
             }
             for (int i = 0; i < 3; ++i)
                 b.certificazione(azienda, kDch, cfs, codice());
+            // Certifications without a payee code, and in some archives a
+            // payee whose code is blank: a line of blanks names them alike.
+            for (int i = caso(3); i > 0; --i)
+                b.archivio.db().execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) "
+                                                       "VALUES (?, ?, ?, ?, ?)"),
+                                        {azienda, kDch, cfs, db::Value(), std::int64_t(100000 + 10 * seme + i)});
+            if (caso(2) == 0)
+                b.percettore(azienda, q(""), q("D"), q("SENZA"), q("CODICE"));
             QStringList r = GestioneDipendenti(b.archivio, m, q("T"))
                                 .LISTAPERCETTORI(azienda, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
             for (int i = 0; i < 3; ++i)
