@@ -3,10 +3,16 @@
 #include "employee/listacontrollo.h"
 #include "employee/tests/archiviodipendenti.h"
 
+#include "shared/dichiarazionisostituti.h"
+#include "shared/numbers.h"
 #include "testsupport/secondoprocesso.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <random>
+#include <vector>
 
 using namespace kv;
 using namespace kv::test;
@@ -277,4 +283,138 @@ TEST_F(Lista, RigheDiDueAziendeAlterne)
     EXPECT_EQ(t[9], q("001 ALTRO80A01F205XX ") + q("TERZO TRE").leftJustified(45) + QString(12, ' ') + q("   1"));
     EXPECT_EQ(t[10], q("002 ") + cfp + q(" ") + q("SECONDA DUE").leftJustified(45) + QString(12, ' ') + q("   3"));
     EXPECT_EQ(lista.totale(), 9);
+}
+
+namespace {
+
+// A payee of the seeded archive below.
+struct PercettoreACaso {
+    QString cfp, cognome, nome;
+};
+
+// The listing's line of the list line `riga` found the plain way: the
+// payee of the line's company whose fiscal code, without the blanks around
+// it, equals the line's (the last in fiscal-code order when two do), and its
+// certifications under the return counted one by one.
+QString rigaAttesa(db::Database &db, const QString &riga, const QString &cfd, const QString &cfs, std::int64_t &totale)
+{
+    const QString azienda = companyCode(riga.left(3));
+    const QString chiave = trimBlanks(riga.mid(4, 16)).left(16);
+    std::int64_t n = 0;
+    auto c = db.openCursor(QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
+                           {azienda, cfd, cfs});
+    while (c->next())
+        if (trimBlanks(c->field(0).toText()).left(16) == chiave)
+            ++n;
+    totale += n;
+    auto p = db.openCursor(
+        QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? ORDER BY CFP DESC"), {azienda});
+    while (p->next()) {
+        if (trimBlanks(p->field(1).toText()).left(16) != chiave)
+            continue;
+        const QString nome = trimBlanks(p->field(2).toText()) + QLatin1Char(' ') + trimBlanks(p->field(3).toText());
+        return p->field(0).toText() + QLatin1Char(' ') + chiave.leftJustified(16) + QLatin1Char(' ')
+            + nome.leftJustified(45, QLatin1Char(' '), true) + QString(12, QLatin1Char(' '))
+            + (n == 0 ? QStringLiteral("Nessuna") : ListaControllo::quattro(n));
+    }
+    return QStringLiteral("DIPENDENTE NON TROVATO");
+}
+
+} // namespace
+
+// Seeded archives of awkward payees: codes in mixed case, with and without
+// their padding (the certifications' too), names with blanks around them,
+// past 45 positions, beyond ASCII or missing, heirs, payees without
+// certifications or with certifications of another company of the return,
+// and list lines naming no payee. Every line and the total are those found
+// the plain way.
+TEST_F(Lista, RigheACasoComeTrovateUnaPerUna)
+{
+    const QStringList cognomi{q("ROSSI"), q("  DE LUCA "), q("D'ARCO"), q("NICOLÒ"), q(""), q("ŻÓŁW"),
+                              q("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"), q("van der Berg  ")};
+    const QStringList nomi{q("ANNA"), q(" MARIA LUISA  "), q("José"), q(""), q("X"), q("GIANBATTISTA GIOVANNI")};
+    const QString alfabeto = q("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (unsigned seme = 1; seme <= 6; ++seme) {
+        SCOPED_TRACE(seme);
+        ArchivioDipendenti b;
+        b.ritorno();
+        ListaControlloDipendenti l{b.archivio, m, q("T")};
+        std::mt19937 g(seme);
+        const auto caso = [&](int n) { return int(g() % unsigned(n)); };
+        const auto codice = [&] {
+            QString c;
+            const int lunghezza = caso(2) ? 16 : 11;
+            for (int i = 0; i < lunghezza; ++i)
+                c += alfabeto[caso(int(alfabeto.size()))];
+            return c;
+        };
+        // The code as some rows store it: padded, after a blank, or bare.
+        const auto conPadding = [&](const QString &c) {
+            switch (caso(3)) {
+            case 0: return c.leftJustified(16);
+            case 1: return c.size() < 16 ? q(" ") + c : c;
+            default: return c;
+            }
+        };
+        for (const char *az : {"001", "002"}) {
+            const QString azienda = q(az);
+            const QString cfs = azienda == q("001") ? kDch : kSos;
+            const QString altra = azienda == q("001") ? kSos : kDch;
+            std::vector<PercettoreACaso> percettori;
+            QSet<QString> usati{kP1, kP2};
+            while (percettori.size() < 30) {
+                QString cfp = codice();
+                if (!percettori.empty() && caso(5) == 0)
+                    cfp = percettori[caso(int(percettori.size()))].cfp.toLower();
+                if (usati.contains(cfp))
+                    continue;
+                usati.insert(cfp);
+                percettori.push_back({cfp, cognomi[caso(int(cognomi.size()))], nomi[caso(int(nomi.size()))]});
+            }
+            for (const PercettoreACaso &p : percettori) {
+                const QString deceduto = caso(6) == 0 ? percettori[caso(int(percettori.size()))].cfp : QString();
+                b.percettore(azienda, conPadding(p.cfp), q("D"), p.cognome, p.nome, deceduto);
+                for (int i = caso(4); i > 0; --i)
+                    b.certificazione(azienda, kDch, cfs, conPadding(p.cfp));
+                if (caso(4) == 0)
+                    b.certificazione(azienda, kDch, altra, p.cfp);
+            }
+            // Twins: a code stored once bare and once after a blank, two
+            // payees the line's code names alike.
+            for (int i = 0; i < 3; ++i) {
+                const QString cfp = codice().left(11);
+                b.percettore(azienda, cfp, q("D"), q("GEMELLO"), nomi[caso(int(nomi.size()))]);
+                b.percettore(azienda, q(" ") + cfp, q("D"), q("ALTRO GEMELLO"), nomi[caso(int(nomi.size()))]);
+                for (int j = caso(3); j > 0; --j)
+                    b.certificazione(azienda, kDch, cfs, conPadding(cfp));
+            }
+            for (int i = 0; i < 3; ++i)
+                b.certificazione(azienda, kDch, cfs, codice());
+            // Certifications without a payee code, and in some archives a
+            // payee whose code is blank: a line of blanks names them alike.
+            for (int i = caso(3); i > 0; --i)
+                b.archivio.db().execute(QStringLiteral("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) "
+                                                       "VALUES (?, ?, ?, ?, ?)"),
+                                        {azienda, kDch, cfs, db::Value(), std::int64_t(100000 + 10 * seme + i)});
+            if (caso(2) == 0)
+                b.percettore(azienda, q(""), q("D"), q("SENZA"), q("CODICE"));
+            QStringList r = GestioneDipendenti(b.archivio, m, q("T"))
+                                .LISTAPERCETTORI(azienda, kDch, cfs, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
+            for (int i = 0; i < 3; ++i)
+                r.insert(caso(int(r.size()) + 1), azienda + q(" ") + codice().leftJustified(16) + q(" NESSUNO X."));
+            QStringList attese;
+            std::int64_t totale = 0;
+            for (const QString &riga : r)
+                if (!rigaDiContinuazione(riga))
+                    attese << rigaAttesa(b.archivio.db(), riga, kDch, cfs, totale);
+            RecordingPrinter stampante;
+            ASSERT_TRUE(l.stampa(stampante, r, kDch, cfs, intestazione(azienda == q("002"))));
+            QStringList stampate;
+            for (const QString &t : stampante.textStrings())
+                if (t.startsWith(azienda + q(" ")) || t == q("DIPENDENTE NON TROVATO"))
+                    stampate << t;
+            EXPECT_EQ(stampate, attese);
+            EXPECT_EQ(l.totale(), totale);
+        }
+    }
 }
