@@ -5,9 +5,10 @@
 // archive, in rounds (bench::confronta): for the list the floor of its work
 // (the company's certified payees, payees and heirs read through forward
 // cursors, a list filled with the same lines); for the listing one ordered
-// scan of the company's payees plus one indexed lookup per payee. Prints
-// the medians, the median ratios and the processor-time ratios (list below
-// 3, listing below 2) and the peak memory of the process (getrusage).
+// scan of the company's payees and one walk of its certifications' payee
+// codes. Prints the medians, the median ratios and the processor-time
+// ratios (list below 3, listing below 2) and the peak memory of the process
+// (getrusage).
 //
 //   bench_employee [runs]        (default 9)
 #include "comune.h"
@@ -63,19 +64,21 @@ void riempi(db::Database &db)
     t.commit();
 }
 
-// One ordered scan of the company's payees and one indexed lookup of each
-// payee's certifications.
+// The floor of the listing: the company's payees read in one ordered scan
+// and its certifications' payee codes in one walk of their index, the
+// reads the listing makes.
 void baseline(db::Database &db)
 {
-    auto c = db.openCursor(QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
-                                          "ORDER BY CODAZI, CFP"),
-                           {QStringLiteral("001")});
-    auto cerca = db.prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
-                                                    "AND CFS = ? AND CFP = ?"));
+    const qsizetype letti =
+        bench::leggiRighe(db, QStringLiteral("SELECT CODAZI, CFP, PERC_1, PERC_2 FROM PERCETTORI WHERE CODAZI = ? "
+                                             "ORDER BY CODAZI, CFP"),
+                          {QStringLiteral("001")});
+    auto c = db.openCursor(QStringLiteral("SELECT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
+                           {QStringLiteral("001"), kCfd, kCfd});
     std::int64_t n = 0;
     while (c->next())
-        n += cerca->scalar({c->text(QStringLiteral("CODAZI")), kCfd, kCfd, c->text(QStringLiteral("CFP"))}).toInt();
-    if (n != 15000)
+        n += !c->field(0).toText().isEmpty();
+    if (letti == 0 || n != 15000)
         std::fprintf(stderr, "baseline counted %lld certifications\n", static_cast<long long>(n));
 }
 
@@ -163,7 +166,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(l.size()), static_cast<long long>(totale), kVolte, kVolteListato);
     std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
     bench::riepiloga("payee list", elenco, 3);
-    std::printf("listing baseline: ordered scan + one indexed lookup per payee\n");
+    std::printf("listing baseline: ordered scan of the payees + one walk of the certifications' codes\n");
     // The listing's wall-time ratio sits near its processor-time one (1.1-1.7
     // on a busy machine): a wall target of 2.5 is crossed by a wait making
     // it three times slower, 3 might not be.
