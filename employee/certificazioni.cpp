@@ -3,11 +3,11 @@
 #include "shared/appartenenza.h"
 #include "shared/conteggi.h"
 #include "shared/controllovalori.h"
+#include "shared/insiemecodici.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <initializer_list>
@@ -156,27 +156,15 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
     // certifications, and the company's heirs in one query grouped by their
     // deceased, so the list costs one ordered scan of the payees. Both are
     // kept by hash: each payee asks them once.
-    // The certified codes sit one after the other in one text and the set
-    // holds views of them, so that no code needs a text of its own; they
-    // are gathered first, so that the set is made once at its size rather
-    // than grown through every size on the way.
-    QString codiciCertificati;
-    QSet<QStringView> certificati;
+    InsiemeCodici certificati;
     {
-        std::vector<std::pair<qsizetype, qsizetype>> dove;
         auto c = db().openCursor(QStringLiteral("SELECT DISTINCT CFP FROM QUADROLDIP1 WHERE CODAZI = ? AND CFD = ? "
                                                 "AND CFS = ?"),
                                  {codazi, cfd, cfs});
         QString stanza;
-        while (c->next()) {
-            const QString cfp = c->field(0, stanza).toText();
-            const QStringView k = trimBlanks(QStringView(cfp));
-            dove.emplace_back(codiciCertificati.size(), k.size());
-            codiciCertificati += k;
-        }
-        certificati.reserve(qsizetype(dove.size()));
-        for (const auto &[inizio, lunghezza] : dove)
-            certificati.insert(QStringView(codiciCertificati).mid(inizio, lunghezza));
+        while (c->next())
+            certificati.aggiungi(trimBlanks(QStringView(c->field(0, stanza).toText())));
+        certificati.chiudi();
     }
     struct Erede {
         QString codazi, cfp, perc1, perc2;
@@ -209,12 +197,12 @@ QStringList GestioneDipendenti::LISTAPERCETTORI(const QString &codazi, const QSt
         const QString perc1 = c->field(2, stanze[2]).toText();
         const QString perc2 = c->field(3, stanze[3]).toText();
         const QString chiave = trimBlanks(cfp);
-        const bool s = certificati.contains(chiave);
+        const bool s = certificati.contiene(chiave);
         if (s || filtro == FiltroPercettori::Tutti)
             righe << riga(codaziRiga, cfp, perc1, perc2, s);
         if (const auto it = eredi.constFind(chiave); it != eredi.cend()) {
             for (const Erede &e : *it) {
-                const bool se = certificati.contains(trimBlanks(QStringView(e.cfp)));
+                const bool se = certificati.contiene(trimBlanks(QStringView(e.cfp)));
                 if (se || filtro == FiltroPercettori::Tutti)
                     righe << riga(e.codazi, e.cfp, e.perc1, e.perc2, se);
                 righe << rigaErede(perc1, perc2, e.cfp, trimBlanks(e.codazi));

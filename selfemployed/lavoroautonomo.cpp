@@ -5,12 +5,11 @@
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/conteggi.h"
 #include "shared/listacontrollo.h"
+#include "shared/insiemecodici.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
 #include "shared/righecertificazioni.h"
 #include "platform/ascii.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -83,8 +82,10 @@ QString rigaDelPercettore(QStringView codazi, QStringView cfp, QStringView cogno
 }
 
 // A text field of the current row as a view: plain ASCII widened into a
-// room of its own, kept from row to row; anything else (a text beyond
-// ASCII, a number, bytes, Null) as field() gives it.
+// room of its own, kept from row to row (the layer's field() with a room
+// would make a value of it and share its text: a tenth of the list more);
+// anything else (a text beyond ASCII, a number, bytes, Null) as field()
+// gives it.
 struct CampoLetto {
     QString stanza, altro;
     QStringView testo;
@@ -187,26 +188,17 @@ QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &
         avanzamento(letti);
     QStringList righe;
     // The payees the company has certifications for in one read, then one
-    // ordered read of the registry: two walks, not a lookup per payee. The
-    // codes are kept in one text and the set holds views of it, so that a
-    // code read makes no text of its own.
-    QString codici;
-    std::vector<std::pair<qsizetype, qsizetype>> posti;
+    // ordered read of the registry: two walks, not a lookup per payee.
+    InsiemeCodici certificati;
     {
         auto q = db().openCursor(QStringLiteral("SELECT CFP FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? AND CFS = ?"),
                                  {azienda.codazi.left(3), fiscalKey(azienda.cfd), fiscalKey(azienda.cfs)});
         CampoLetto cfp;
         while (q->next())
-            if (cfp.leggi(*q, 0); !cfp.nullo) {
-                const QStringView codice = trimTrailingBlanks(cfp.testo);
-                posti.emplace_back(codici.size(), codice.size());
-                codici += codice;
-            }
+            if (cfp.leggi(*q, 0); !cfp.nullo)
+                certificati.aggiungi(trimTrailingBlanks(cfp.testo));
+        certificati.chiudi();
     }
-    QSet<QStringView> certificati;
-    certificati.reserve(qsizetype(posti.size()));
-    for (const auto &[inizio, lunghezza] : posti)
-        certificati.insert(QStringView(codici).sliced(inizio, lunghezza));
 
     const QString sql = QStringLiteral("SELECT CFP, APARC_1, APARC_2 FROM PERCPARCELLE ORDER BY ") +
                         (ordine == OrdinePercettori::CodiceFiscale ? QStringLiteral("CFP") : QStringLiteral("APARC_1, APARC_2"));
@@ -214,7 +206,7 @@ QStringList GestioneLavoroAutonomo::LISTAPERCETTORI(const ChiaveCertificazioni &
     CampoLetto cfp, cognome, nome;
     while (c->next()) {
         cfp.leggi(*c, 0);
-        const bool certificato = !cfp.nullo && certificati.contains(trimTrailingBlanks(cfp.testo));
+        const bool certificato = !cfp.nullo && certificati.contiene(trimTrailingBlanks(cfp.testo));
         if (certificato || filtro == FiltroPercettori::Tutti) {
             cognome.leggi(*c, 1);
             nome.leggi(*c, 2);
