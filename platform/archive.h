@@ -251,6 +251,17 @@ public:
     // is kept with its rows (a class that stages may be handed a handle its
     // caller made private and filled).
     void makePrivateOnce(const QString &table);
+    // The same in a database of this handle's own, `schema`, rather than
+    // among the temporary tables: a nameless file that goes with the handle
+    // (or with detachPrivate), its pages of `pageSize` bytes. A private
+    // table whose rows are far wider than the others' is given pages of
+    // its own size this way, and the handle's other private tables keep
+    // theirs. The table is reached only by its schema's name
+    // (`schema.table`): unqualified, the name finds the shared table.
+    void makePrivate(const QString &table, const QString &schema, int pageSize);
+    // The database of makePrivate(table, schema, pageSize) let go, with
+    // every table in it; nothing when it is not attached.
+    void detachPrivate(const QString &schema);
 
 private:
     Database() = default;

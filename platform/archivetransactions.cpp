@@ -180,14 +180,28 @@ std::int64_t Database::nextCounter(const QString &table, const QString &column)
 
 void Database::makePrivate(const QString &table)
 {
+    makePrivate(table, QStringLiteral("temp"), 0);
+}
+
+void Database::makePrivate(const QString &table, const QString &schema, int pageSize)
+{
     const Value sql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"), {table});
     if (sql.isNull())
         raise(ErrNoSuchTable, table);
+    const bool temp = schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0;
+    const QString s = temp ? QStringLiteral("temp") : quoted(schema);
+    // Attached outside any transaction, as the engine wants it; a nameless
+    // file of the handle's own, removed when it is let go.
+    if (!temp && scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema}).toInt() == 0)
+        execute(QStringLiteral("ATTACH DATABASE '' AS %1").arg(s));
+    // Taken only while nothing is written in the database yet.
+    if (pageSize > 0)
+        execute(QStringLiteral("PRAGMA %1.page_size = %2").arg(s).arg(pageSize));
     Transaction t(*this);
-    execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(table)));
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(s, quoted(table)));
     static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
     QString ddl = sql.toText();
-    ddl.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
+    ddl.replace(createTable, QStringLiteral("CREATE TABLE %1.").arg(s));
     execute(ddl);
     Stmt st{prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=?1 COLLATE NOCASE AND sql IS NOT NULL"), {table})};
     std::vector<std::pair<QString, QString>> indexes;
@@ -198,17 +212,23 @@ void Database::makePrivate(const QString &table)
     static const QRegularExpression createIndex(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\"[^\"]+\"|\\S+)"), QRegularExpression::CaseInsensitiveOption);
     for (const auto &[name, isql] : indexes) {
         QString d = isql;
-        d.replace(createIndex, QStringLiteral("CREATE \\1INDEX temp.%1").arg(quoted(name)));
+        d.replace(createIndex, QStringLiteral("CREATE \\1INDEX %1.%2").arg(s, quoted(name)));
         execute(d);
     }
     t.commit();
     // Private tables vanish with their handle: their journal only ever
     // serves a rollback, kept in memory rather than written to the disk
     // page by page (a change inside an open transaction keeps the mode).
-    execute(QStringLiteral("PRAGMA temp.journal_mode = MEMORY"));
+    execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(s));
     // Only this table's facts change; record sets already open on it keep
     // the facts they were opened with.
     std::erase_if(m_tables, [&](const auto &info) { return info->name.compare(table, Qt::CaseInsensitive) == 0; });
+}
+
+void Database::detachPrivate(const QString &schema)
+{
+    if (scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema}).toInt() != 0)
+        execute(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
 }
 
 void Database::makePrivateOnce(const QString &table)

@@ -543,7 +543,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
                     righe->rerun(chiave);
                 else
                     righe = m_db.openCursor(
-                        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO"),
+                        QStringLiteral("SELECT CAMPO FROM %1 WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO").arg(kTabellaRecord),
                         chiave);
                 letti = righe.get();
             }

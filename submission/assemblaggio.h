@@ -224,13 +224,14 @@ public:
     AssemblaggioFile(const AssemblaggioFile &) = delete;
     AssemblaggioFile &operator=(const AssemblaggioFile &) = delete;
 
-    // CREAFILEMOD770: the files of the records stored in SUPPMAGNETICO.
+    // CREAFILEMOD770: the files of the records stored in the private
+    // SUPPMAGNETICO (kTabellaRecord).
     // `cartella` is the output folder, `primoLibero` the number found free
     // when the run began (for the exhaustion message).
     EsitoFile CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
                              const MittenteInvio &mittente, int primoLibero, int limiteRecord = kLimiteFile);
     // The run's records are read from `deposito` while it holds them in
-    // memory, from SUPPMAGNETICO otherwise.
+    // memory, from the private SUPPMAGNETICO otherwise.
     void recordDa(const DepositoSuppMagnetico &deposito) { m_deposito = &deposito; }
     // The tables of codes the run's writers checked by (Codificatore::
     // codiciDelleTabelle), which record A and the reading back of every

@@ -130,10 +130,29 @@ namespace {
 constexpr size_t kLotto = 500;   // records stored in one transaction
 }
 
+void preparaTabellaRecord(db::Database &db)
+{
+    // A record is 1898 characters: a page of 16 KB holds eight where one of
+    // 4 KB holds two, so the table is written, read back and emptied in a
+    // quarter of the calls. The run's other private tables keep the small
+    // pages their short rows want (a database has one size of page).
+    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 16384);
+    // Nothing freed in a file that goes with the handle is worth clearing;
+    // the records go to it through a small cache, as every page the cache
+    // holds is memory the run touches for the first time.
+    db.execute(QStringLiteral("PRAGMA %1.secure_delete = OFF").arg(kSchemaRecord));
+    db.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(kSchemaRecord));
+}
+
+void chiudiTabellaRecord(db::Database &db)
+{
+    db.detachPrivate(kSchemaRecord);
+}
+
 DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db, std::size_t limiteMemoria)
     : m_db(db),
       m_inserisci(db.prepareStatement(
-          QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"))),
+          QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)").arg(kTabellaRecord))),
       m_limite(limiteMemoria)
 {
 }
@@ -317,7 +336,7 @@ void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std:
         if (k + 1 < kGruppo)
             continue;
         if (!m_inserisciGruppo) {
-            QString sql = QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES ");
+            QString sql = QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES ").arg(kTabellaRecord);
             for (std::size_t g = 0; g < kGruppo; ++g)
                 sql += QStringLiteral("%1(?%2, ?%3, ?%4, ?%5)")
                            .arg(g > 0 ? QStringLiteral(", ") : QString())
@@ -367,10 +386,10 @@ db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString 
     } else {
         const QString ordine = t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid");
         righe = m_db.openCursor(
-            tutteSue ? QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?1 AND ?2 ORDER BY %1").arg(ordine)
-                     : QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE rowid BETWEEN ?3 AND ?4 AND "
-                                      "CODAZI = ?1 AND CFD = ?2 ORDER BY %1")
-                           .arg(ordine),
+            tutteSue ? QStringLiteral("SELECT CAMPO FROM %1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY %2").arg(kTabellaRecord, ordine)
+                     : QStringLiteral("SELECT CAMPO FROM %1 WHERE rowid BETWEEN ?3 AND ?4 AND "
+                                      "CODAZI = ?1 AND CFD = ?2 ORDER BY %2")
+                           .arg(kTabellaRecord, ordine),
             parametri);
     }
     return righe.get();

@@ -198,7 +198,19 @@ private:
     bool m_fatto = false;
 };
 
-// Rows of SUPPMAGNETICO on an archive handle (CFS, CFP and SEQ left empty).
+// The run's private table of records: SUPPMAGNETICO's fields, in a
+// database of the handle's own rather than among its temporary tables.
+// Reached only by this name: unqualified, SUPPMAGNETICO is the shared table.
+inline const QString kSchemaRecord = QStringLiteral("kvrecord");
+inline const QString kTabellaRecord = kSchemaRecord + QStringLiteral(".SUPPMAGNETICO");
+// Gives the handle its private, empty table of records (kTabellaRecord);
+// outside any transaction.
+void preparaTabellaRecord(db::Database &db);
+// The private table of records let go with its file, at the run's end.
+void chiudiTabellaRecord(db::Database &db);
+
+// Rows of the private SUPPMAGNETICO (kTabellaRecord) on an archive handle
+// (CFS, CFP and SEQ left empty).
 // A run's records are first set aside out of the table, as the bytes the
 // table would hold less the blanks that fill each one up to its closing
 // character, put back when it is read (in a nameless file of the system's

@@ -127,7 +127,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             ScrittoreRecord scrittore(f);
             scrittore.scrivi(SCRIVI_RECORD_A(m_db, mittente, tabelle()), [] { return QStringLiteral("record A"); });
             auto righe = m_db.openCursor(
-                QStringLiteral("SELECT rowid, CAMPO FROM SUPPMAGNETICO WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
+                QStringLiteral("SELECT rowid, CAMPO FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT ?2").arg(kTabellaRecord),
                 {dopo, limite + 1});
             int scritti = 0;
             const auto campo = [&scritti] { return QStringLiteral("record %1").arg(scritti + 1); };

@@ -145,16 +145,19 @@ void GenerazioneInvio::preparaTabelle()
     // declaration. The private tables live in a file of this handle alone
     // that goes with it: nothing freed in them is overwritten.
     db.execute(QStringLiteral("PRAGMA temp.secure_delete = OFF"));
-    // A record is 1898 characters: a page of 16 KB holds eight where one of
-    // 4 KB holds two, so the private tables are written, read back and
-    // emptied in a quarter of the calls. Only a private store not yet
-    // written takes the size; one made earlier keeps its own.
-    db.execute(QStringLiteral("PRAGMA temp.page_size = 16384"));
+    // The work lists are emptied and filled again, inside a transaction,
+    // twice for every declaration: each page they touch is copied whole
+    // to the transaction's journal and taken again from the engine's
+    // memory. Their rows are short, so the private tables keep pages of
+    // 4 KB; the records, 1898 characters each, have a database of their
+    // own with pages of 16 KB (preparaTabellaRecord): pages of 16 KB here
+    // made every run on a busy machine markedly slower.
+    db.execute(QStringLiteral("PRAGMA temp.page_size = 4096"));
     // Each generation is the only one of its process (the menu starts the
     // program for it), so every page a cache holds is memory the run
     // touches for the first time, dearer than reading the page again from
-    // the system's file cache: the records go to the private file through
-    // a small cache. The archive's rows are each read about once too, but
+    // the system's file cache: the private tables go to their files through
+    // small caches. The archive's rows are each read about once too, but
     // every certification seeks its rows through the inner pages of ten
     // tables and indexes: a cache of 1 MB keeps those (one of 256 KB read
     // each of them again from the system for every seek, three reads where
@@ -163,7 +166,7 @@ void GenerazioneInvio::preparaTabelle()
     if (!m_cacheArchivio)
         m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
     db.execute(QStringLiteral("PRAGMA main.cache_size = -1024"));
-    db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
+    preparaTabellaRecord(db);
     rendiPrivataLista(db);
 }
 
@@ -171,7 +174,7 @@ void GenerazioneInvio::svuotaTabelle()
 {
     // The private copies only: the shared tables are hidden by them.
     db::Database &db = m_archivio.db();
-    db.execute(QStringLiteral("DELETE FROM temp.SUPPMAGNETICO"));
+    chiudiTabellaRecord(db);
     // The list's copy made plain again, as other programs of the handle make it.
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
     if (m_cacheArchivio) {

@@ -36,8 +36,8 @@ class Assemblaggio : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
-        a.db().execute(QStringLiteral("CREATE INDEX temp.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
+        preparaTabellaRecord(a.db());
+        a.db().execute(QStringLiteral("CREATE INDEX kvrecord.\"SUPPMAGNETICO__ORDINE\" ON \"SUPPMAGNETICO\" (CODAZI, CFD, SERVIZIO)"));
         cartella = uscita.path();
     }
 
@@ -59,7 +59,7 @@ protected:
                 const QString r = n == 1 ? kv::test::recordBDiProva(cfd(int(k + 1)))
                                          : kv::test::recordDiProva(QStringLiteral("e"), cfd(int(k + 1)),
                                                                    QStringLiteral("st002002"), QStringLiteral("1"));
-                a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
+                a.db().execute(QStringLiteral("INSERT INTO kvrecord.SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
                                {codazi, cfd(int(k + 1)), r, padLeftZeros(QString::number(n), 20)});
             }
             stato.QuadriDichiarazione[k] = conteggi[k] > 1 ? QStringLiteral("SNNSN") : QStringLiteral("SNNNN");
@@ -173,14 +173,14 @@ TEST_F(Assemblaggio, DallaMemoriaComeDallaTabella)
     ASSERT_EQ(dallaTabella.size(), 10);
     DepositoSuppMagnetico deposito(a.db());
     {
-        auto r = a.db().openCursor(QStringLiteral("SELECT CODAZI, CFD, CAMPO, SERVIZIO FROM SUPPMAGNETICO ORDER BY rowid"));
+        auto r = a.db().openCursor(QStringLiteral("SELECT CODAZI, CFD, CAMPO, SERVIZIO FROM kvrecord.SUPPMAGNETICO ORDER BY rowid"));
         for (int i = 0; r->next(); ++i) {
             const QString campo = r->field(2).toText();
             deposito.memorizza({r->field(0).toText(), r->field(1).toText(), i % 2 ? campo.toUpper() : campo,
                                 r->field(3).toText()});
         }
     }
-    a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+    a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
     for (const QString &f : fileNellaCartella())
         QFile::remove(QDir(cartella).filePath(f));
     AssemblaggioFile f(a.db(), messaggi, QStringLiteral("titolo"));
@@ -222,7 +222,7 @@ TEST_F(Assemblaggio, IlLimiteContaAncheIRecordAEZ)
         SCOPED_TRACE(caso.conteggi.size());
         for (const QString &f : fileNellaCartella())
             QFile::remove(QDir(cartella).filePath(f));
-        a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
         List2.clear();
         dichiarazioni(caso.conteggi);
         const EsitoFile e = assembla();
@@ -345,10 +345,10 @@ TEST_F(Assemblaggio, UnRecordNonScrivibileNonLasciaFile)
                             QStringLiteral("CAST(printf('%-1899s', 'G') AS BLOB)")};
     for (const QString &campo : casi) {
         SCOPED_TRACE(campo.toStdString());
-        a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
         List2.clear();
         dichiarazioni({10, 10});
-        a.db().execute(QStringLiteral("UPDATE SUPPMAGNETICO SET CAMPO = %1 WHERE CODAZI = ?1 AND SERVIZIO = ?2").arg(campo),
+        a.db().execute(QStringLiteral("UPDATE kvrecord.SUPPMAGNETICO SET CAMPO = %1 WHERE CODAZI = ?1 AND SERVIZIO = ?2").arg(campo),
                        {QStringLiteral("002"), padLeftZeros(QStringLiteral("5"), 20)});
         EXPECT_THROW(assembla(), ErroreCodifica);
         EXPECT_TRUE(fileNellaCartella().isEmpty());

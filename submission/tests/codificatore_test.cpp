@@ -951,7 +951,7 @@ TEST_F(Codifica, UnImportoDelTracciatoScriveLeSueUnitaORifiuta)
 TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
 {
     test::ArchivioDiProva a;
-    a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+    preparaTabellaRecord(a.db());
     DepositoSuppMagnetico deposito(a.db());
     StatoInvio stato;
     stato.CodiceProduttore = QStringLiteral("12345678901");
@@ -964,17 +964,17 @@ TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
     c.CAMPOPOSITIVO(1, QStringLiteral("1"), v);
     c.CHIUDIRECORD();
     // Kept until the batch is stored: the run stores it before reading.
-    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+    EXPECT_EQ(a.conta(kTabellaRecord), 0);
     deposito.scarica();
-    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 1);
-    auto riga = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1"), {QStringLiteral("005")});
+    EXPECT_EQ(a.conta(kTabellaRecord), 1);
+    auto riga = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1"), {QStringLiteral("005")});
     ASSERT_TRUE(riga->next());
     QByteArray appoggio;
     const auto letto = DepositoSuppMagnetico::record(*riga, 0, appoggio);
     const QString campo = letto ? QString::fromLatin1(*letto) : riga->field(0).toText();
     EXPECT_EQ(campo.size(), kLunghezzaRecord);
     EXPECT_EQ(campo.mid(89, 24), QStringLiteral("SX001001             100"));
-    EXPECT_EQ(a.campo(QStringLiteral("SUPPMAGNETICO"), QStringLiteral("SERVIZIO"), QStringLiteral("CFD = ?1"), {CFD}).toText(),
+    EXPECT_EQ(a.campo(kTabellaRecord, QStringLiteral("SERVIZIO"), QStringLiteral("CFD = ?1"), {CFD}).toText(),
               QStringLiteral("00000000000000000001"));
 }
 
@@ -1019,7 +1019,7 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         const bool tabella = modo != InMemoria;
         SCOPED_TRACE(modo == InMemoria ? "in memoria" : modo == VersatiInTabella ? "versati nella tabella" : "subito nella tabella");
         test::ArchivioDiProva a;
-        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        preparaTabellaRecord(a.db());
         DepositoSuppMagnetico deposito(a.db(), modo == SubitoInTabella ? 0 : DepositoSuppMagnetico::limitePredefinito);
         int servizio = 0;
         for (const Caso &c : casi)
@@ -1029,7 +1029,7 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         if (tabella) {
             deposito.scarica();
             ASSERT_FALSE(deposito.inMemoria());
-            auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO ORDER BY SERVIZIO"));
+            auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO ORDER BY SERVIZIO"));
             QByteArray appoggio;
             while (righe->next()) {
                 const auto letto = DepositoSuppMagnetico::record(*righe, 0, appoggio);
@@ -1090,7 +1090,7 @@ std::vector<RecordACaso> recordACaso(std::mt19937 &caso, const QStringList &azie
 QStringList nellOrdineDellaTabella(db::Database &db, const QString &codazi)
 {
     auto ordinate = db.openCursor(
-        QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+        QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
         {codazi, CFD});
     QStringList righe;
     QByteArray appoggio;
@@ -1116,7 +1116,7 @@ TEST(DepositoSuppMagneticoTest, RecordInMemoria_NellOrdineDellaTabella)
     for (int giro = 0; giro < 12; ++giro) {
         SCOPED_TRACE(giro);
         test::ArchivioDiProva a;
-        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        preparaTabellaRecord(a.db());
         DepositoSuppMagnetico memoria(a.db()), tabella(a.db(), 0);
         for (const RecordACaso &r : recordACaso(caso, aziende, false)) {
             memoria.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
@@ -1146,7 +1146,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
     for (int giro = 0; giro < 12; ++giro) {
         SCOPED_TRACE(giro);
         test::ArchivioDiProva a;
-        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        preparaTabellaRecord(a.db());
         DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 20 * (kLunghezzaRecord + 2));
         // A declaration now and then encoded again, its numbering from 1;
         // the same key with blanks after it is the same declaration.
@@ -1195,7 +1195,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
         if (giro > 0)
             std::shuffle(ordine.begin(), ordine.end(), caso);
         test::ArchivioDiProva a;
-        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        preparaTabellaRecord(a.db());
         DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 10 * (kLunghezzaRecord + 2));
         const QString vuoto(kLunghezzaRecord, QLatin1Char(' '));
         int numero = 0;
@@ -1214,7 +1214,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
         for (const Chiave &c : chieste) {
             SCOPED_TRACE((c.codazi + QLatin1Char('|') + c.cfd).toStdString());
             auto ordinate = a.db().openCursor(
-                QStringLiteral("SELECT CAMPO FROM SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
+                QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
                 {c.codazi, c.cfd});
             QStringList attesi, letti;
             QByteArray appoggio;

@@ -50,7 +50,7 @@ class Floppy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        a.db().makePrivate(QStringLiteral("SUPPMAGNETICO"));
+        preparaTabellaRecord(a.db());
     }
     void record(int n, int ogni = 7)
     {
@@ -64,7 +64,7 @@ protected:
             const QString r = i % ogni == 0 ? kv::test::recordBDiProva(cfd, QLatin1Char('x'), i + 1 < n ? 1 : 0)
                                          : kv::test::recordDiProva(QStringLiteral("g"), cfd, QStringLiteral("da001002"),
                                                                    QStringLiteral("bianchi"));
-            a.db().execute(QStringLiteral("INSERT INTO SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
+            a.db().execute(QStringLiteral("INSERT INTO kvrecord.SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
                            {QStringLiteral("00%1").arg(k + 1), QStringLiteral("CF%1").arg(k + 1), r, QString::number(i)});
             ++stato.NumRecordDichiarazione[size_t(k)];
         }
@@ -94,7 +94,7 @@ TEST_F(Floppy, SettecentocinquantacinqueRecordPerDisco)
     for (const auto &[n, attese] : {std::pair{755, std::vector<int>{757}}, std::pair{756, std::vector<int>{757, 3}},
                                     std::pair{1510, std::vector<int>{757, 757}}, std::pair{0, std::vector<int>{2}}}) {
         SCOPED_TRACE(n);
-        a.db().execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
+        a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
         m.dischi.clear();
         m.clear();
         record(n);

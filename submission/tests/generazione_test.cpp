@@ -354,7 +354,7 @@ TEST_F(Generazione, UnInvioCompletoScriveUnFileEStampaIlResoconto)
     EXPECT_TRUE(messaggi.texts().last().startsWith(QStringLiteral("Generazione file per invio telematico terminato")));
     // Nothing of the run stays in the archive.
     EXPECT_EQ(impronta(), prima);
-    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+    EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
 }
 
 TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
@@ -396,7 +396,7 @@ TEST_F(Generazione, UnGuastoAMetaNonLasciaFileENonToccaLArchivio)
         EXPECT_TRUE(fileNellaCartella().isEmpty());
         EXPECT_TRUE(stampati.empty());
         EXPECT_EQ(impronta(), prima);
-        EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+        EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
         // The next run, without the fault, succeeds.
         predefiniti();
         a.db().execute(QStringLiteral("UPDATE QUADROSX SET SX_4 = '0'"));
@@ -450,7 +450,7 @@ TEST_F(Generazione, UnaStampaNonRiuscitaEMostrataEIFileRestano)
     ASSERT_FALSE(messaggi.shown().empty());
     EXPECT_EQ(messaggi.shown().back().text, QStringLiteral("Errore N.484\rLa stampante non risponde"));
     EXPECT_EQ(messaggi.shown().back().icon, Icon::Critical);
-    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+    EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
 }
 
 // Section SX goes out from its first row also when the first amount set

@@ -167,7 +167,7 @@ TEST_P(GuastiDegliScrittori, MessaggioDelloScrittoreNessunFile)
     EXPECT_EQ(messaggi.shown()[0].icon, Icon::Critical);
     EXPECT_TRUE(file().isEmpty());
     EXPECT_EQ(impronta(), prima);
-    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+    EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,7 +264,7 @@ TEST_F(InvioCompleto, IRecordInMemoriaONellaTabellaDannoLoStessoFile)
         QFile f(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray byte = f.readAll();
-        EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+        EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
         if (primo.isEmpty()) {
             primo = byte;
             ASSERT_EQ(byte.size(), 10 * 1900);
@@ -339,7 +339,7 @@ TEST_P(ValoriErrati, NessunFileEUnMessaggioCheLiNomina)
     EXPECT_FALSE(testo.contains(QStringLiteral("terminato")));
     EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
     EXPECT_EQ(impronta(), prima);
-    EXPECT_EQ(a.conta(QStringLiteral("SUPPMAGNETICO")), 0);
+    EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
