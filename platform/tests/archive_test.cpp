@@ -517,6 +517,44 @@ TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM main.WORK").toInt(), 0);
 }
 
+TEST_F(ArchiveTest, PrivateTableInADatabaseOfItsOwnKeepsItsPagesAndGoesWhenLetGo)
+{
+    auto other = Database::open(path);
+    db->execute("PRAGMA temp.page_size = 4096");
+    db->makePrivate("WORK");
+    db->makePrivate("WORK", "lavoro", 16384);
+    other->makePrivate("WORK", "lavoro", 16384);
+    // Its own size of page; the temporary tables keep theirs.
+    EXPECT_EQ(db->scalar("PRAGMA lavoro.page_size").toInt(), 16384);
+    EXPECT_EQ(db->scalar("PRAGMA temp.page_size").toInt(), 4096);
+    EXPECT_EQ(db->scalar("PRAGMA lavoro.journal_mode").toText(), "memory");
+    db->execute("INSERT INTO lavoro.WORK (RIGA) VALUES ('mia')");
+    other->execute("INSERT INTO lavoro.WORK (RIGA) VALUES ('altra')");
+    EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM lavoro.WORK").toText(), "mia");
+    EXPECT_EQ(other->scalar("SELECT group_concat(RIGA) FROM lavoro.WORK").toText(), "altra");
+    // Neither the shared table nor the temporary copy is touched.
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM main.WORK").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM temp.WORK").toInt(), 0);
+    // Undone whole with the archive's change in the same transaction.
+    addFront("001", "A", "a");
+    {
+        Transaction t(*db);
+        db->execute("INSERT INTO lavoro.WORK (RIGA) VALUES ('annullata')");
+        db->execute("DELETE FROM lavoro.WORK WHERE RIGA = 'mia'");
+        db->execute("DELETE FROM FRONT");
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM lavoro.WORK").toText(), "mia");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
+    // Made again, it is empty; let go, it is gone, and again does nothing.
+    db->makePrivate("WORK", "lavoro", 16384);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM lavoro.WORK").toInt(), 0);
+    db->detachPrivate("lavoro");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM pragma_database_list WHERE name = 'lavoro'").toInt(), 0);
+    EXPECT_THROW(db->scalar("SELECT count(*) FROM lavoro.WORK"), DbError);
+    db->detachPrivate("lavoro");
+    EXPECT_EQ(other->scalar("SELECT group_concat(RIGA) FROM lavoro.WORK").toText(), "altra");
+}
+
 TEST_F(ArchiveTest, MissingFileAndUnknownNamesRaiseErrors)
 {
     EXPECT_THROW(Database::open(dir.filePath("NESSUNO.MDB")), DbError);
