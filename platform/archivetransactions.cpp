@@ -178,6 +178,15 @@ std::int64_t Database::nextCounter(const QString &table, const QString &column)
         .toInt();
 }
 
+namespace {
+// Whether the handle has a database of that name attached.
+bool attached(Database &db, const QString &schema)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema})
+               .toInt() != 0;
+}
+} // namespace
+
 void Database::makePrivate(const QString &table)
 {
     makePrivate(table, QStringLiteral("temp"), 0);
@@ -192,7 +201,7 @@ void Database::makePrivate(const QString &table, const QString &schema, int page
     const QString s = temp ? QStringLiteral("temp") : quoted(schema);
     // Attached outside any transaction, as the engine wants it; a nameless
     // file of the handle's own, removed when it is let go.
-    if (!temp && scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema}).toInt() == 0)
+    if (!temp && !attached(*this, schema))
         execute(QStringLiteral("ATTACH DATABASE '' AS %1").arg(s));
     // Taken only while nothing is written in the database yet.
     if (pageSize > 0)
@@ -227,7 +236,7 @@ void Database::makePrivate(const QString &table, const QString &schema, int page
 
 void Database::detachPrivate(const QString &schema)
 {
-    if (scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema}).toInt() != 0)
+    if (attached(*this, schema))
         execute(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
 }
 

@@ -593,11 +593,6 @@ QString messaggioRipetuta(const QString &cfd)
 
 namespace {
 
-// `tabelle` given: a file the generation has just written, read without
-// the fingerprint of a disk and with every value checked by its kind and
-// every code against its table (the reload checks the values of each
-// declaration as it stores them, and names there the field they were to
-// fill).
 // Every byte of every record read, in their order, in 128 bits.
 class Impronta {
 public:
@@ -619,6 +614,11 @@ private:
     size_t m_b = size_t(0xc2b2ae3d27d4eb4fULL);
 };
 
+// `tabelle` given: a file the generation has just written, read without
+// the fingerprint of a disk and with every value checked by its kind and
+// every code against its table (the reload checks the values of each
+// declaration as it stores them, and names there the field they were to
+// fill).
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
                                     QChar *elementoFinale, CodiciDelleTabelle *tabelle,
                                     StatoLettura::ConteggiB *conteggi = nullptr)
