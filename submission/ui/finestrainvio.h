@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -111,9 +112,12 @@ private:
     std::unique_ptr<invio::ScrittoriRecord> m_scrittori;
     QStringList m_righeCodici;   // lines of the open code list
     bool m_inCorso = false;
-    // While the declarations are encoded: the last repaint of the progress.
+    // While the declarations are encoded: the last repaint of the progress,
+    // and the last text given to each label since, set when it is painted.
     bool m_codifica = false;
     QElapsedTimer m_ridisegno;
+    std::array<std::optional<QString>, 3> m_inAttesa;
+    void scriviInAttesa();
     bool m_cambioUnita = false;
 };
 

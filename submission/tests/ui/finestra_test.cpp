@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 using namespace kv;
@@ -271,16 +272,31 @@ TEST_F(Finestra, MentreSiCodificanoLeDichiarazioniIlProgressoSiRidisegnaAlPiuOgn
     const int primo = conta.disegni;
     for (int i = 1; i < 50; ++i)
         w->mostra(AvanzamentoInvio::Fase, QStringLiteral("fase %1").arg(i));
-    // Within 100 ms of the first nothing more is painted (a machine that
-    // stalled longer says nothing of it).
+    // Within 100 ms of the first nothing more is painted, nor set: the
+    // label keeps the text it shows until it is painted again (a machine
+    // that stalled longer says nothing of it).
     if (t.elapsed() < 100) {
         EXPECT_EQ(conta.disegni, primo);
+        EXPECT_EQ(w->Label7->text(), q("fase 0"));
     }
-    EXPECT_EQ(w->Label7->text(), q("fase 49"));
-    // At the end of the encoding the last text is painted.
+    // At the end of the encoding the last text is set and painted.
     conta.disegni = 0;
     w->codificaInCorso(false);
+    EXPECT_EQ(w->Label7->text(), q("fase 49"));
     EXPECT_GE(conta.disegni, 1);
+    // A repaint due sets the last text each label was given, those of the
+    // other labels too, and leaves alone a label given none.
+    w->codificaInCorso(true);
+    w->mostra(AvanzamentoInvio::Fase, q("prima"));
+    w->mostra(AvanzamentoInvio::Dichiarazione, q("001 CFDICH001"));
+    w->mostra(AvanzamentoInvio::Dichiarazione, q("002 CFDICH002"));
+    QThread::msleep(110);
+    w->mostra(AvanzamentoInvio::Fase, q("seconda"));
+    EXPECT_EQ(w->Label7->text(), q("seconda"));
+    EXPECT_EQ(w->Label10[0]->text(), q("002 CFDICH002"));
+    w->Label10[1]->setText(q("tenuto"));
+    w->codificaInCorso(false);
+    EXPECT_EQ(w->Label10[1]->text(), q("tenuto"));
     conta.disegni = 0;
     w->mostra(AvanzamentoInvio::Fase, q("File MOD77003.001"));
     EXPECT_GE(conta.disegni, 1);
