@@ -113,13 +113,19 @@ void FinestraQuadratura::avvia()
     m_esecuzione->fileEsecuzione = [] { return percorsoStampaPdf(kCosaStampa); };
     VistaQuadratura &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) { testoRidotto(Label6, t); };
+    // A certification is added up in microseconds: while the run goes on,
+    // its number is set and painted at most every 100 ms.
     v.modulo = [this](const QString &t) {
-        Label7[0]->setText(t);
+        m_etichette.scrivi(Label7[0], t);
         // An unattended run notes the progress line, which the end clears.
         if (!t.isEmpty() && !unattendedLog().isEmpty())
             logEvent(QStringLiteral("ETICHETTA|Label7_0|") + t);
     };
     v.inCorso = [this](bool inCorso) {
+        if (inCorso)
+            m_etichette.avvia();
+        else
+            m_etichette.concludi();
         Frame5->setTitle(titoloRiquadroStampante(inCorso));
         Label7[0]->clear();
         Label7[0]->setVisible(inCorso);
@@ -135,7 +141,7 @@ void FinestraQuadratura::avvia()
 
 void FinestraQuadratura::ridisegna()
 {
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_etichette.aggiorna();
 }
 
 void FinestraQuadratura::impostaposizioni()
@@ -234,9 +240,12 @@ void FinestraQuadratura::cmdstampa_Click(int)
             ImpostaDefaultTutti();
         }
     } catch (const FineProgramma &) {
+        // A run cut short still shows the last texts it gave.
+        m_etichette.concludi();
         FrameTutti->setEnabled(true);
         chiudi();
     } catch (...) {
+        m_etichette.concludi();
         FrameTutti->setEnabled(true);
         throw;
     }

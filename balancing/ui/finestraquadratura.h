@@ -4,6 +4,7 @@
 // run. The totals, pages and run are EsecuzioneQuadratura's; the window
 // keeps the controls, named as the form names them.
 #include "balancing/esecuzionequadratura.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/programframe.h"
 
 #include <QFrame>
@@ -65,6 +66,9 @@ private:
     ImmaginiModuli m_immagini;
     std::unique_ptr<Printer> m_stampante;
     std::unique_ptr<EsecuzioneQuadratura> m_esecuzione;
+    // The certification being added up, painted at most every 100 ms while a
+    // run goes on.
+    EtichetteDifferite m_etichette;
     QString m_didascalia;
 };
 

@@ -252,12 +252,18 @@ void FinestraStampa::avvia()
         testoRidotto(Label6, t);
         testoRidotto(Label9, t);
     };
+    // A module or a page is a few milliseconds: while the run prints, its
+    // number is set and painted at most every 100 ms.
     v.modulo = [this](const QString &t, bool entrambe) {
-        Label7[0]->setText(t);
+        m_etichette.scrivi(Label7[0], t);
         if (entrambe)
-            Label7[1]->setText(t);
+            m_etichette.scrivi(Label7[1], t);
     };
     v.inCorso = [this](bool inCorso) {
+        if (inCorso)
+            m_etichette.avvia();
+        else
+            m_etichette.concludi();
         const QString t = titoloRiquadroStampante(inCorso);
         Frame5->setTitle(t);
         Frame6->setTitle(t);
@@ -290,7 +296,7 @@ void FinestraStampa::usaStampante(std::unique_ptr<Printer> p)
 
 void FinestraStampa::ridisegna()
 {
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_etichette.aggiorna();
 }
 
 void FinestraStampa::impostaposizioni()
@@ -501,11 +507,16 @@ void FinestraStampa::cmdstampante_Click(int)
 
 void FinestraStampa::esegui(const std::function<void()> &lavoro)
 {
+    // A run cut short still shows the last texts it gave.
     try {
         Clessidra c;
         lavoro();
     } catch (const FineProgramma &) {
+        m_etichette.concludi();
         chiudi();
+    } catch (...) {
+        m_etichette.concludi();
+        throw;
     }
 }
 

@@ -5,6 +5,7 @@
 // runs, staging and pages are EsecuzioneStampa's; the window keeps the
 // controls, named as the form names them.
 #include "printing/esecuzione.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/programframe.h"
 
 #include <QCheckBox>
@@ -89,6 +90,8 @@ private:
     std::unique_ptr<Printer> m_stampante;
     std::unique_ptr<EsecuzioneStampa> m_esecuzione;
     std::unique_ptr<Preparazione> m_preparazione;
+    // The module being printed, painted at most every 100 ms while a run goes on.
+    EtichetteDifferite m_etichette;
     QString m_didascalia;
 };
 
