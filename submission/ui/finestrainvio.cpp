@@ -517,45 +517,27 @@ void FinestraInvio::mostra(Etichetta e, const QString &testo)
     QLabel *l = e == Dichiarazione ? Label10[0] : e == Nome ? Label10[1] : e == Fase ? Label7 : Label11;
     logEvent(QStringLiteral("AVANZAMENTO|") + QString::number(int(e)) + QLatin1Char('|') + testo);
     // A repaint costs about as much as encoding a small declaration's
-    // section: while the declarations are encoded the labels are repainted
-    // at most every 100 ms, each with the last text it was given; the title
-    // and the texts of the files at once. A text is set only when it is
-    // painted: each label takes several a declaration, and setting one asks
-    // the window for work of its own (a repaint and a new size to schedule)
-    // that, thousands of times between two repaints, cost a run of some
-    // thousands of declarations about a tenth of a second.
-    if (m_codifica && e != Titolo) {
-        m_inAttesa[size_t(e)] = testo;
-        if (m_ridisegno.isValid() && m_ridisegno.elapsed() < 100)
-            return;
-        m_ridisegno.start();
-        scriviInAttesa();
-    } else {
-        l->setText(testo);
+    // section, and each label takes several texts a declaration: while the
+    // declarations are encoded the labels take their last texts and are
+    // painted at most every 100 ms; the title and the texts of the files
+    // at once.
+    if (m_etichette.inCorso() && e != Titolo) {
+        m_etichette.scrivi(l, testo);
+        m_etichette.aggiorna();
+        return;
     }
+    l->setText(testo);
     l->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void FinestraInvio::scriviInAttesa()
-{
-    const std::array<QLabel *, 3> etichette{Label10[0], Label10[1], Label7};
-    for (size_t k = 0; k < etichette.size(); ++k)
-        if (m_inAttesa[k]) {
-            etichette[k]->setText(*m_inAttesa[k]);
-            m_inAttesa[k].reset();
-        }
-}
-
 void FinestraInvio::codificaInCorso(bool inCorso)
 {
-    m_codifica = inCorso;
-    m_ridisegno.invalidate();
     // What the last declaration set is shown before the files are written.
-    if (!inCorso) {
-        scriviInAttesa();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (inCorso)
+        m_etichette.avvia();
+    else
+        m_etichette.concludi();
 }
 
 void FinestraInvio::stampa(const EsitoGenerazione &e, const OpzioniGenerazione &o)

@@ -6,19 +6,18 @@
 // its captions and prints its summary.
 #include "submission/generazione.h"
 #include "submission/scrittori.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/programframe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
 #include <memory>
-#include <optional>
 
 namespace kv {
 
@@ -112,12 +111,9 @@ private:
     std::unique_ptr<invio::ScrittoriRecord> m_scrittori;
     QStringList m_righeCodici;   // lines of the open code list
     bool m_inCorso = false;
-    // While the declarations are encoded: the last repaint of the progress,
-    // and the last text given to each label since, set when it is painted.
-    bool m_codifica = false;
-    QElapsedTimer m_ridisegno;
-    std::array<std::optional<QString>, 3> m_inAttesa;
-    void scriviInAttesa();
+    // The progress labels, painted at most every 100 ms while the
+    // declarations are encoded.
+    EtichetteDifferite m_etichette;
     bool m_cambioUnita = false;
 };
 
