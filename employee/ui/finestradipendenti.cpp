@@ -14,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -700,17 +701,23 @@ void FinestraDipendenti::LISTAPERCETTORI()
     Clessidra clessidra;
     List3->clear();
     List2->clear();
+    // A payee is read in microseconds: setting and painting the count for
+    // each would cost most of the list.
     auto avanza = [this](int n) {
-        if (Label3[0]->isVisible()) {
-            Label3[0]->setText(QStringLiteral("Attendere...creazione lista percettori (N.%1)").arg(n));
-            ridipingi(Label3[0]);
-        }
-        if (Label3[1]->isVisible()) {
-            Label3[2]->setText(QStringLiteral("Percettori esaminati N.%1").arg(n));
-            ridipingi(Label3[2]);
-        }
+        if (Label3[0]->isVisible())
+            m_etichette.scrivi(Label3[0], QStringLiteral("Attendere...creazione lista percettori (N.%1)").arg(n));
+        if (Label3[1]->isVisible())
+            m_etichette.scrivi(Label3[2], QStringLiteral("Percettori esaminati N.%1").arg(n));
+        m_etichette.ridipingi();
     };
-    List2->imposta(gestione().LISTAPERCETTORI(m_rigaAzienda.left(3), CFDSEL, CFSSEL, filtro(), ordine(), avanza));
+    QStringList righe;
+    {
+        m_etichette.avvia();
+        // The last count is painted however the read ends.
+        const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
+        righe = gestione().LISTAPERCETTORI(m_rigaAzienda.left(3), CFDSEL, CFSSEL, filtro(), ordine(), avanza);
+    }
+    List2->imposta(righe);
 }
 
 // Rebuilds the payee list with the wait labels shown and the list hidden,
@@ -1146,9 +1153,12 @@ void FinestraDipendenti::cmdstlst_Click()
     {
         Clessidra clessidra;
         try {
+            m_etichette.avvia();
+            // The last count is painted however the listing ends.
+            const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
             stampata = lista.stampa(*stampante, List2->righe(), CFDSEL, CFSSEL, i, [this](int n) {
-                Label3[2]->setText(QStringLiteral("Percettori esaminati N.%1").arg(n));
-                ridipingi(Label3[2]);
+                m_etichette.scrivi(Label3[2], QStringLiteral("Percettori esaminati N.%1").arg(n));
+                m_etichette.ridipingi();
             });
         } catch (...) {
             ripristina();

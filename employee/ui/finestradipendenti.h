@@ -8,6 +8,7 @@
 // controls, named as the form names them.
 #include "employee/certificazioni.h"
 #include "shared/modulo.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/pagine.h"
@@ -148,6 +149,9 @@ private:
     // listing is printed.
     int SWLISTACERT = 1;
     bool m_inCarica = false;
+    // The progress of the payee list and of the check listing, painted at
+    // most every 100 ms.
+    EtichetteDifferite m_etichette;
 };
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include "shared/ui/listachiavi.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 
 namespace kv {
 
@@ -266,13 +267,17 @@ void FinestraParcelle::LISTAPERCETTORI()
     CmdCambia->setEnabled(false);
     List1->hide();
     Label2_8->show();
+    // A payee is read in microseconds: setting and painting the count
+    // for each would cost most of the refill.
     auto avanza = [this](int n) {
-        Label2_8->setText(QStringLiteral("Percettori esaminati N.") + QString::number(n));
-        if (Label2_8->isVisible())
-            Label2_8->repaint();
+        m_etichette.scrivi(Label2_8, QStringLiteral("Percettori esaminati N.") + QString::number(n));
+        m_etichette.ridipingi();
     };
     QStringList righe;
     try {
+        m_etichette.avvia();
+        // The last count is painted however the read ends.
+        const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
         righe = gestione().LISTAPERCETTORI(Option1[0]->isChecked() ? OrdinePercettori::CodiceFiscale
                                                                    : OrdinePercettori::Nominativo,
                                            avanza);

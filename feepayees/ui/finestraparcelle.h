@@ -6,6 +6,7 @@
 // controls, named as the form names them.
 #include "feepayees/parcelle.h"
 #include "shared/modulo.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
 #include "shared/ui/registro.h"
@@ -100,6 +101,8 @@ private:
     QString m_chiaveNuova;
     QString m_rigaCambio;
     int SWORDPERC = 0;   // 1: a click on an order option refills the list (0 while the window sets it)
+    // The progress of the payee list, painted at most every 100 ms.
+    EtichetteDifferite m_etichette;
 };
 
 } // namespace kv

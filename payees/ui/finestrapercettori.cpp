@@ -8,6 +8,7 @@
 #include "shared/ui/listachiavi.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 
 namespace kv {
 
@@ -357,15 +358,20 @@ void FinestraPercettori::LISTAPERCETTORI()
     }
     if (daAziende)
         Label2[17]->show();
+    // A payee is read in microseconds: setting and painting the counts
+    // for each would cost most of the list.
     auto avanza = [&](int n) {
-        Label2[20]->setText(QStringLiteral("Percettori esaminati N.") + QString::number(n));
-        Label2[17]->setText(kAttesaLista + QStringLiteral(" (N.") + QString::number(n) + QLatin1Char(')'));
-        ridipingi(Label2[20]);
-        ridipingi(Label2[17]);
-        ridipingi(Label2[8]);
+        m_etichette.scrivi(Label2[20], QStringLiteral("Percettori esaminati N.") + QString::number(n));
+        m_etichette.scrivi(Label2[17], kAttesaLista + QStringLiteral(" (N.") + QString::number(n) + QLatin1Char(')'));
+        m_etichette.ridipingi();
     };
     QStringList righe;
     try {
+        m_etichette.avvia();
+        // The last counts are painted however the read ends.
+        const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
+        // Its text stays as it is through the read: painted once, as it shows.
+        ridipingi(Label2[8]);
         righe = gestione().LISTAPERCETTORI(m_rigaAzienda.left(3), ordinePercettori(), avanza);
     } catch (...) {
         for (int k : {8, 17, 20})

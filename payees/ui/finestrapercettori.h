@@ -7,6 +7,7 @@
 // the form's state and wires the controls, named as the form names them.
 #include "payees/percettori.h"
 #include "shared/modulo.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
@@ -124,6 +125,8 @@ private:
     // 1: a click on an order option refills the list of declarations
     // (SWORDDIC) or of payees (SWORDPERC); 0 while the window sets the option.
     int SWORDDIC = 0, SWORDPERC = 0;
+    // The progress of the payee list, painted at most every 100 ms.
+    EtichetteDifferite m_etichette;
 };
 
 } // namespace kv

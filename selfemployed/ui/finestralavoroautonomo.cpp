@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QScopeGuard>
 
 namespace kv {
 
@@ -416,16 +417,21 @@ void FinestraLavoroAutonomo::LISTAPERCETTORI()
     m_riempimento = false;
     const FiltroPercettori filtro = Option1[1]->isChecked() ? FiltroPercettori::ConCertificazioni : FiltroPercettori::Tutti;
     const OrdinePercettori ordine = Option2[1]->isChecked() ? OrdinePercettori::Nominativo : OrdinePercettori::CodiceFiscale;
-    const QStringList righe = gestione().LISTAPERCETTORI(chiave, filtro, ordine, [this](int n) {
-        if (Label3[0]->isVisible()) {
-            Label3[0]->setText(QStringLiteral("Attendere...creazione lista percettori (N.%1)").arg(n));
-            Label3[0]->repaint();
-        }
-        if (Label3[1]->isVisible()) {
-            Label3[2]->setText(QStringLiteral("Percettori esaminati N.%1").arg(n));
-            Label3[2]->repaint();
-        }
-    });
+    QStringList righe;
+    {
+        m_etichette.avvia();
+        // The last count is painted however the read ends.
+        const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
+        // A payee is read in microseconds: setting and painting the count
+        // for each would cost most of the list.
+        righe = gestione().LISTAPERCETTORI(chiave, filtro, ordine, [this](int n) {
+            if (Label3[0]->isVisible())
+                m_etichette.scrivi(Label3[0], QStringLiteral("Attendere...creazione lista percettori (N.%1)").arg(n));
+            if (Label3[1]->isVisible())
+                m_etichette.scrivi(Label3[2], QStringLiteral("Percettori esaminati N.%1").arg(n));
+            m_etichette.ridipingi();
+        });
+    }
     m_riempimento = true;
     List2->imposta(righe);
     m_riempimento = false;
@@ -811,9 +817,13 @@ void FinestraLavoroAutonomo::listadicontrollo()
         List2->repaint();
         try {
             stampante = creaStampante();
+            m_etichette.avvia();
+            // The last count is painted however the listing ends, before a
+            // printer's error is told.
+            const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
             esito = gestione().listaDiControllo(*stampante, List2->righe(), chiave, testata, [this](int n) {
-                Label3[2]->setText(QStringLiteral("Percettori esaminati N.%1").arg(n));
-                Label3[2]->repaint();
+                m_etichette.scrivi(Label3[2], QStringLiteral("Percettori esaminati N.%1").arg(n));
+                m_etichette.ridipingi();
             });
         } catch (const PrinterError &e) {
             contesto().messaggi->critical(QStringLiteral("Errore N.") + QString::number(e.number()) + QLatin1Char('\r') +

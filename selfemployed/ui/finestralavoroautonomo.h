@@ -6,6 +6,7 @@
 // controls, named as the form names them.
 #include "selfemployed/lavoroautonomo.h"
 #include "shared/modulo.h"
+#include "shared/ui/etichettedifferite.h"
 #include "shared/ui/contenutogestione.h"
 #include "shared/ui/legamecampi.h"
 #include "shared/ui/programframe.h"
@@ -135,6 +136,9 @@ private:
     LegameCampi m_campi;
     bool m_riempimento = false;
     bool m_uscitaConfermata = false;
+    // The progress of the payee list and of the check listing, painted at
+    // most every 100 ms.
+    EtichetteDifferite m_etichette;
 };
 
 } // namespace kv

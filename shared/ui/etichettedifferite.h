@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace kv {
 
 class EtichetteDifferite {
 public:
+    EtichetteDifferite();
+    ~EtichetteDifferite();
+    EtichetteDifferite(const EtichetteDifferite &) = delete;
+    EtichetteDifferite &operator=(const EtichetteDifferite &) = delete;
+
     // The run starts: texts given from now on wait for the next paint due.
     void avvia();
     // The run ends (also when it failed): the texts kept are set and
@@ -34,8 +40,25 @@ public:
     // events are served every time.
     void aggiorna();
 
+    // The same for a window that serves no events while it fills: once
+    // 100 ms have passed since the last paint, the texts kept are set and
+    // their labels repainted at once, and nothing else is served or painted.
+    void ridipingi();
+    // The end of such a run (also when it failed): the texts kept are set
+    // and their labels repainted at once, with no event served.
+    void concludiRidipingendo();
+
 private:
-    void imposta();
+    class Filtro;
+
+    bool disegnoDovuto();
+    // Sets the texts kept; with `ridipingi`, repaints their labels.
+    void imposta(bool ridipingi = false);
+    void impostaSubito(QLabel *etichetta);
+
+    // A label painted between two paints due (a message the run shows, a
+    // window above it moved) still shows its latest text: its paint sets it.
+    std::unique_ptr<Filtro> m_filtro;
 
     std::vector<std::pair<QPointer<QLabel>, QString>> m_inAttesa;
     QElapsedTimer m_ultimoDisegno;

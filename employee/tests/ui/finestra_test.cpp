@@ -624,3 +624,42 @@ TEST_F(SchermoDipendenti, IlControlloSmarcaLeCaselleDelleVoltePrecedenti)
     EXPECT_FALSE(w->Text(3, 12)->isMarkedInvalid());
     EXPECT_EQ(a.conta(q("QUADROLDIP1")), 0);
 }
+
+namespace {
+
+// Notes the text a label shows at each of its paints.
+class Disegni : public QObject {
+public:
+    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
+    QStringList testi;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            testi << static_cast<QLabel *>(o)->text();
+        return false;
+    }
+};
+
+// The count of the lines listed is painted while the check listing runs,
+// and the last one, every line, is set and painted when it ends.
+TEST_F(SchermoDipendenti, LaListaDiControlloDipingeLUltimoConteggio)
+{
+    QTemporaryDir cartella;
+    qputenv("KV770_PDF", cartella.path().toUtf8());
+    a.certificazione(q("001"), kDch, kDch, kP1);
+    apriPercettore(kP1);
+    const int righe = w->List2->count();
+    ASSERT_GT(righe, 0);
+    Disegni conteggio(w->Label3[2]);
+    w->cmdstlst_Click();
+    qunsetenv("KV770_PDF");
+    const QString ultimo = q("Percettori esaminati N.") + QString::number(righe);
+    EXPECT_EQ(w->Label3[2]->text(), ultimo);
+    ASSERT_FALSE(conteggio.testi.isEmpty());
+    EXPECT_EQ(conteggio.testi.last(), ultimo);
+    EXPECT_FALSE(w->Label3[2]->isVisible());
+}
+
+} // namespace

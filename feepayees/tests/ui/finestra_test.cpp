@@ -177,3 +177,37 @@ TEST_F(SchermoParcelle, LeFrecceScelgonoLaRigaComeUnClic)
 }
 
 } // namespace
+
+namespace {
+
+// Notes the text a label shows at each of its paints.
+class Disegni : public QObject {
+public:
+    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
+    QStringList testi;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            testi << static_cast<QLabel *>(o)->text();
+        return false;
+    }
+};
+
+// The count of the payees read is painted while the list refills, and the
+// last one is set and painted when it is made.
+TEST_F(SchermoParcelle, IlRiordinoDipingeLUltimoConteggio)
+{
+    avvia();
+    Disegni conteggio(w->Label2_8);
+    w->Option1[1]->setChecked(true);
+    w->Option1_Click(1);
+    EXPECT_EQ(w->Label2_8->text(), q("Percettori esaminati N.2"));
+    ASSERT_FALSE(conteggio.testi.isEmpty());
+    EXPECT_EQ(conteggio.testi.last(), q("Percettori esaminati N.2"));
+    EXPECT_FALSE(w->Label2_8->isVisible());
+    EXPECT_EQ(w->List1->riga(1).left(16), kB);
+}
+
+} // namespace

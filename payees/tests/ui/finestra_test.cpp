@@ -335,3 +335,51 @@ TEST_F(SchermoPercettori, LeFrecceScelgonoLaRigaComeUnClic)
 }
 
 } // namespace
+
+namespace {
+
+// Notes the text a label shows at each of its paints.
+class Disegni : public QObject {
+public:
+    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
+    QStringList testi;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            testi << static_cast<QLabel *>(o)->text();
+        return false;
+    }
+};
+
+// The counts of the payee list are painted while it fills, and the last
+// one is set and painted when the list is made, as on the screen it was
+// asked from.
+TEST_F(SchermoPercettori, LaListaDipingeLUltimoConteggio)
+{
+    a.percettore(q("001"), kNuovo, q("X"), q("VERDI"), q("ANNA"));
+    avvia();
+    Disegni attesa(w->Label2[17]);
+    apri(0);
+    ASSERT_TRUE(w->FrmSelezione[1]->isVisible());
+    // The heir is listed under the deceased, not counted.
+    const QString ultimo = q("Attendere prego....creazione lista percettori in corso (N.2)");
+    EXPECT_EQ(w->Label2[17]->text(), ultimo);
+    ASSERT_FALSE(attesa.testi.isEmpty());
+    EXPECT_EQ(attesa.testi.last(), ultimo);
+
+    Disegni esaminati(w->Label2[20]);
+    Disegni riga(w->Label2[8]);
+    w->LISTAPERCETTORI();
+    EXPECT_EQ(w->Label2[20]->text(), q("Percettori esaminati N.2"));
+    ASSERT_FALSE(esaminati.testi.isEmpty());
+    EXPECT_EQ(esaminati.testi.last(), q("Percettori esaminati N.2"));
+    EXPECT_FALSE(riga.testi.isEmpty()) << "the wait line shown for the list is painted";
+    EXPECT_FALSE(w->Label2[20]->isVisible());
+    // The insertion line, the deceased, the heir and the line naming whose
+    // heir, the new payee.
+    EXPECT_EQ(w->List2->count(), 5);
+}
+
+} // namespace

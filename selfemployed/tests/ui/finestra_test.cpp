@@ -484,3 +484,41 @@ TEST_F(SchermoLavoroAutonomo, CancellazioneSuArchivioBloccato)
 }
 
 } // namespace
+
+namespace {
+
+// Notes the text a label shows at each of its paints.
+class Disegni : public QObject {
+public:
+    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
+    QStringList testi;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            testi << static_cast<QLabel *>(o)->text();
+        return false;
+    }
+};
+
+// The count of the lines listed is painted while the check listing runs,
+// and the last one, every line, is set and painted when it ends.
+TEST_F(SchermoLavoroAutonomo, LaListaDiControlloDipingeLUltimoConteggio)
+{
+    a.certificazione(q("001"), kCfd, kRossi);
+    avvia();
+    w->creaStampante = [] { return std::unique_ptr<Printer>(std::make_unique<RecordingPrinter>()); };
+    scegli(0, 1);
+    const int righe = w->List2->count();
+    ASSERT_GT(righe, 0);
+    Disegni conteggio(w->Label3[2]);
+    w->cmdstlst_Click();
+    const QString ultimo = q("Percettori esaminati N.") + QString::number(righe);
+    EXPECT_EQ(w->Label3[2]->text(), ultimo);
+    ASSERT_FALSE(conteggio.testi.isEmpty());
+    EXPECT_EQ(conteggio.testi.last(), ultimo);
+    EXPECT_FALSE(w->Label3[2]->isVisible());
+}
+
+} // namespace

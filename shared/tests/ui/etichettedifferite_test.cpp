@@ -6,6 +6,7 @@
 #include "testsupport/finestradiprova.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QThread>
 #include <QWidget>
@@ -32,6 +33,15 @@ protected:
     }
 };
 
+// Counts the events posted to it once they are served.
+class Destinatario : public QObject {
+public:
+    int ricevuti = 0;
+
+protected:
+    void customEvent(QEvent *) override { ++ricevuti; }
+};
+
 class EtichetteDifferiteTest : public ::testing::Test {
 protected:
     EtichetteDifferiteTest()
@@ -49,11 +59,15 @@ protected:
     }
     // Past the interval between two paints.
     static void oltreIntervallo() { QThread::msleep(130); }
+    // An event waiting to be served: it tells whether the helper served
+    // the window's events.
+    void inCoda() { QCoreApplication::postEvent(&destinatario, new QEvent(QEvent::User)); }
 
     std::unique_ptr<QWidget> finestra;
     EtichettaNotata *etichetta = nullptr;
     EtichettaNotata *altra = nullptr;
     EtichetteDifferite e;
+    Destinatario destinatario;
 };
 
 TEST_F(EtichetteDifferiteTest, FuoriDaUnaCorsaIlTestoEImpostatoSubito)
@@ -135,6 +149,92 @@ TEST_F(EtichetteDifferiteTest, UnaEtichettaDistruttaInAttesaNonEToccata)
     altra = nullptr;
     e.concludi();
     EXPECT_EQ(etichetta->text(), q("n.2"));
+}
+
+TEST_F(EtichetteDifferiteTest, RidipingereDipingeLeEtichetteSenzaServireEventi)
+{
+    e.avvia();
+    e.scrivi(etichetta, q("n.1"));
+    inCoda();
+    e.ridipingi();
+    EXPECT_EQ(etichetta->text(), q("n.1"));
+    ASSERT_FALSE(etichetta->dipinti.isEmpty()) << "the first paint of the run is due at once";
+    EXPECT_EQ(etichetta->dipinti.last(), q("n.1"));
+    EXPECT_EQ(destinatario.ricevuti, 0) << "no event served";
+    QCoreApplication::sendPostedEvents(&destinatario);
+    EXPECT_EQ(destinatario.ricevuti, 1);
+}
+
+TEST_F(EtichetteDifferiteTest, RidipingereEntroCentoMillisecondiNonImpostaNeDipinge)
+{
+    e.avvia();
+    e.scrivi(etichetta, q("n.1"));
+    e.ridipingi();
+    QElapsedTimer t;
+    t.start();
+    const qsizetype dipinti = etichetta->dipinti.size();
+    e.scrivi(etichetta, q("n.2"));
+    e.ridipingi();
+    e.scrivi(etichetta, q("n.3"));
+    e.scrivi(altra, q("altra"));
+    e.ridipingi();
+    if (t.elapsed() < 80) {
+        EXPECT_EQ(etichetta->text(), q("n.1"));
+        EXPECT_EQ(altra->text(), QString());
+        EXPECT_EQ(etichetta->dipinti.size(), dipinti);
+    }
+    oltreIntervallo();
+    altra->dipinti.clear();
+    inCoda();
+    e.ridipingi();
+    EXPECT_EQ(etichetta->text(), q("n.3"));
+    EXPECT_EQ(altra->text(), q("altra"));
+    ASSERT_FALSE(etichetta->dipinti.isEmpty());
+    EXPECT_EQ(etichetta->dipinti.last(), q("n.3"));
+    EXPECT_FALSE(etichetta->dipinti.contains(q("n.2")));
+    ASSERT_FALSE(altra->dipinti.isEmpty());
+    EXPECT_EQ(altra->dipinti.last(), q("altra"));
+    EXPECT_EQ(destinatario.ricevuti, 0);
+}
+
+TEST_F(EtichetteDifferiteTest, LaFineRidipingendoImpostaEDipingeSenzaServireEventi)
+{
+    e.avvia();
+    e.scrivi(etichetta, q("n.1"));
+    e.ridipingi();
+    e.scrivi(etichetta, q("n.50"));
+    e.scrivi(altra, q("ultima"));
+    altra->dipinti.clear();
+    inCoda();
+    e.concludiRidipingendo();
+    EXPECT_FALSE(e.inCorso());
+    EXPECT_EQ(etichetta->text(), q("n.50"));
+    EXPECT_EQ(altra->text(), q("ultima"));
+    ASSERT_FALSE(etichetta->dipinti.isEmpty());
+    EXPECT_EQ(etichetta->dipinti.last(), q("n.50"));
+    ASSERT_FALSE(altra->dipinti.isEmpty());
+    EXPECT_EQ(altra->dipinti.last(), q("ultima"));
+    EXPECT_EQ(destinatario.ricevuti, 0);
+    // After the run a text is set at once again.
+    e.scrivi(etichetta, q("dopo"));
+    EXPECT_EQ(etichetta->text(), q("dopo"));
+}
+
+TEST_F(EtichetteDifferiteTest, UnDisegnoFraDueDovutiMostraLUltimoTesto)
+{
+    e.avvia();
+    e.scrivi(etichetta, q("n.1"));
+    e.ridipingi();
+    e.scrivi(etichetta, q("n.2"));
+    // Painted by something else than the helper (a message shown mid-run).
+    etichetta->repaint();
+    ASSERT_FALSE(etichetta->dipinti.isEmpty());
+    EXPECT_EQ(etichetta->dipinti.last(), q("n.2"));
+    EXPECT_EQ(etichetta->text(), q("n.2"));
+    // Taken: the next text given is kept again, the end sets it.
+    e.scrivi(etichetta, q("n.3"));
+    e.concludiRidipingendo();
+    EXPECT_EQ(etichetta->dipinti.last(), q("n.3"));
 }
 
 } // namespace
