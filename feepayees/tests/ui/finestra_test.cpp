@@ -5,6 +5,7 @@
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
+#include "testsupport/testidipinti.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -180,27 +181,12 @@ TEST_F(SchermoParcelle, LeFrecceScelgonoLaRigaComeUnClic)
 
 namespace {
 
-// Notes the text a label shows at each of its paints.
-class Disegni : public QObject {
-public:
-    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
-    QStringList testi;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            testi << static_cast<QLabel *>(o)->text();
-        return false;
-    }
-};
-
 // The count of the payees read is painted while the list refills, and the
 // last one is set and painted when it is made.
 TEST_F(SchermoParcelle, IlRiordinoDipingeLUltimoConteggio)
 {
     avvia();
-    Disegni conteggio(w->Label2_8);
+    test::TestiDipinti conteggio(w->Label2_8);
     w->Option1[1]->setChecked(true);
     w->Option1_Click(1);
     EXPECT_EQ(w->Label2_8->text(), q("Percettori esaminati N.2"));

@@ -6,6 +6,7 @@
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
+#include "testsupport/testidipinti.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -338,21 +339,6 @@ TEST_F(SchermoPercettori, LeFrecceScelgonoLaRigaComeUnClic)
 
 namespace {
 
-// Notes the text a label shows at each of its paints.
-class Disegni : public QObject {
-public:
-    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
-    QStringList testi;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            testi << static_cast<QLabel *>(o)->text();
-        return false;
-    }
-};
-
 // The counts of the payee list are painted while it fills, and the last
 // one is set and painted when the list is made, as on the screen it was
 // asked from.
@@ -360,7 +346,7 @@ TEST_F(SchermoPercettori, LaListaDipingeLUltimoConteggio)
 {
     a.percettore(q("001"), kNuovo, q("X"), q("VERDI"), q("ANNA"));
     avvia();
-    Disegni attesa(w->Label2[17]);
+    test::TestiDipinti attesa(w->Label2[17]);
     apri(0);
     ASSERT_TRUE(w->FrmSelezione[1]->isVisible());
     // The heir is listed under the deceased, not counted.
@@ -369,8 +355,8 @@ TEST_F(SchermoPercettori, LaListaDipingeLUltimoConteggio)
     ASSERT_FALSE(attesa.testi.isEmpty());
     EXPECT_EQ(attesa.testi.last(), ultimo);
 
-    Disegni esaminati(w->Label2[20]);
-    Disegni riga(w->Label2[8]);
+    test::TestiDipinti esaminati(w->Label2[20]);
+    test::TestiDipinti riga(w->Label2[8]);
     w->LISTAPERCETTORI();
     EXPECT_EQ(w->Label2[20]->text(), q("Percettori esaminati N.2"));
     ASSERT_FALSE(esaminati.testi.isEmpty());

@@ -5,6 +5,7 @@
 #include "shared/ui/framecodif.h"
 #include "shared/ui/listachiavi.h"
 #include "testsupport/finestradiprova.h"
+#include "testsupport/testidipinti.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -487,21 +488,6 @@ TEST_F(SchermoLavoroAutonomo, CancellazioneSuArchivioBloccato)
 
 namespace {
 
-// Notes the text a label shows at each of its paints.
-class Disegni : public QObject {
-public:
-    explicit Disegni(QLabel *l) { l->installEventFilter(this); }
-    QStringList testi;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            testi << static_cast<QLabel *>(o)->text();
-        return false;
-    }
-};
-
 // The count of the lines listed is painted while the check listing runs,
 // and the last one, every line, is set and painted when it ends.
 TEST_F(SchermoLavoroAutonomo, LaListaDiControlloDipingeLUltimoConteggio)
@@ -512,7 +498,7 @@ TEST_F(SchermoLavoroAutonomo, LaListaDiControlloDipingeLUltimoConteggio)
     scegli(0, 1);
     const int righe = w->List2->count();
     ASSERT_GT(righe, 0);
-    Disegni conteggio(w->Label3[2]);
+    test::TestiDipinti conteggio(w->Label3[2]);
     w->cmdstlst_Click();
     const QString ultimo = q("Percettori esaminati N.") + QString::number(righe);
     EXPECT_EQ(w->Label3[2]->text(), ultimo);
