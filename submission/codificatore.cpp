@@ -155,6 +155,11 @@ DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db, std::size_t limit
           QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)").arg(kTabellaRecord))),
       m_limite(limiteMemoria)
 {
+    // Room for as many records as the limit lets memory hold, taken at
+    // once: address space only, whose pages the system gives as the index
+    // fills. Grown by doubling, a run of thousands of declarations copied
+    // the whole index into fresh pages at every doubling.
+    m_trattenuti.reserve(std::min(m_limite, std::size_t(1) << 30) / std::size_t(kLunghezzaRecord) + 1);
 }
 
 DepositoSuppMagnetico::~DepositoSuppMagnetico() = default;
