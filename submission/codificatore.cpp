@@ -157,8 +157,9 @@ DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db, std::size_t limit
 {
     // Room for as many records as the limit lets memory hold, taken at
     // once: address space only, whose pages the system gives as the index
-    // fills. Grown by doubling, a run of thousands of declarations copied
-    // the whole index into fresh pages at every doubling.
+    // fills, 2 MB at a time where it can. Grown by doubling, a run of
+    // thousands of declarations copied the whole index into fresh pages at
+    // every doubling.
     m_trattenuti.reserve(std::min(m_limite, std::size_t(1) << 30) / std::size_t(kLunghezzaRecord) + 1);
 }
 
@@ -263,7 +264,7 @@ bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti
     return ascii;
 }
 
-void DepositoSuppMagnetico::inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
+void DepositoSuppMagnetico::inserisci(std::span<const Trattenuto> righe, std::size_t da, std::size_t a,
                                       const std::vector<Dichiarazione> &dichiarazioni, const char *byte,
                                       std::int64_t base)
 {

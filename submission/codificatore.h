@@ -22,6 +22,7 @@
 #include "shared/tabellecodici.h"
 #include "shared/tracciatofile.h"
 #include "platform/fileappoggio.h"
+#include "platform/memoriagrande.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -313,7 +315,7 @@ private:
     // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
     // aside at `byte`, which holds those from position `base` on: a whole
     // ASCII record packed, any other as its text.
-    void inserisci(const std::vector<Trattenuto> &righe, std::size_t da, std::size_t a,
+    void inserisci(std::span<const Trattenuto> righe, std::size_t da, std::size_t a,
                    const std::vector<Dichiarazione> &dichiarazioni, const char *byte, std::int64_t base);
     // The record's `lunghezza` bytes as they were received, from the `n`
     // set aside (Trattenuto::tenuti).
@@ -326,7 +328,7 @@ private:
     std::size_t m_limite;
     bool m_inMemoria = true;
     std::size_t m_byte = 0;
-    std::vector<Trattenuto> m_trattenuti;                      // in the order received
+    std::vector<Trattenuto, AllocatoreGrande<Trattenuto>> m_trattenuti;   // in the order received
     std::vector<Dichiarazione> m_dichiarazioni;
     // The ASCII bytes of the records held, one after the other, set aside
     // in a file of the system's cache rather than tens of megabytes of the

@@ -1,0 +1,113 @@
+#include "platform/memoriagrande.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using kv::AllocatoreGrande;
+
+namespace {
+
+constexpr std::uintptr_t k2MB = std::uintptr_t(1) << 21;
+
+bool allineato(const void *p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) % k2MB == 0;
+}
+
+// The flags the system keeps for the mapping holding `p` ("hg": large
+// pages wished for), empty when no mapping holds it.
+QStringList flagsDellaMappatura(const void *p)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    bool dentro = false;
+    for (const QByteArray &riga : f.readAll().split('\n')) {
+        const int trattino = riga.indexOf('-');
+        const int spazio = riga.indexOf(' ');
+        if (trattino > 0 && spazio > trattino) {
+            bool ok1 = false, ok2 = false;
+            const qulonglong da = riga.left(trattino).toULongLong(&ok1, 16);
+            const qulonglong a_ = riga.mid(trattino + 1, spazio - trattino - 1).toULongLong(&ok2, 16);
+            if (ok1 && ok2) {
+                dentro = a >= da && a < a_;
+                continue;
+            }
+        }
+        if (dentro && riga.startsWith("VmFlags:"))
+            return QString::fromLatin1(riga.mid(8)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+// Whether every page of [p, p + n) is mapped (mincore fails on a hole).
+bool mappato(void *p, std::size_t n)
+{
+    std::vector<unsigned char> v((n + 4095) / 4096);
+    return ::mincore(p, n, v.data()) == 0;
+}
+
+// An index grown a value at a time past many reallocations, and one taken
+// whole at once, hold what a plain vector holds, each block on a 2 MB
+// boundary.
+TEST(MemoriaGrande, UnIndiceCresciutoTieneCioCheTieneUnVettore)
+{
+    std::mt19937_64 caso(770);
+    std::vector<std::uint64_t, AllocatoreGrande<std::uint64_t>> grande;
+    std::vector<std::uint64_t> atteso;
+    for (int i = 0; i < 700000; ++i) {
+        const std::uint64_t v = caso();
+        grande.push_back(v);
+        atteso.push_back(v);
+        if ((i & (i + 1)) == 0) // at each power of two, past a reallocation
+            EXPECT_TRUE(allineato(grande.data())) << i;
+    }
+    ASSERT_EQ(grande.size(), atteso.size());
+    EXPECT_TRUE(std::equal(grande.begin(), grande.end(), atteso.begin()));
+
+    std::vector<std::uint64_t, AllocatoreGrande<std::uint64_t>> riservato;
+    riservato.reserve(3000000);
+    EXPECT_TRUE(allineato(riservato.data()));
+    EXPECT_GE(riservato.capacity(), 3000000u);
+    riservato.assign(atteso.begin(), atteso.end());
+    EXPECT_TRUE(std::equal(riservato.begin(), riservato.end(), atteso.begin()));
+}
+
+// A block is zeroed, whole 2 MB pages of address space, with large pages
+// wished for where the system has them; given back, nothing is mapped
+// there any more.
+TEST(MemoriaGrande, UnBloccoEAzzeratoChiedePagineGrandiESeNeVaQuandoRilasciato)
+{
+    const std::size_t n = 5 * (std::size_t(1) << 20) + 123;   // 5 MB and a little
+    auto *b = static_cast<unsigned char *>(kv::riservaMemoriaGrande(n));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(allineato(b));
+    const std::size_t intero = 6 * (std::size_t(1) << 20);   // rounded to 2 MB
+    ASSERT_TRUE(mappato(b, intero));
+    for (std::size_t i = 0; i < intero; i += 4093)
+        ASSERT_EQ(b[i], 0) << i;
+    b[0] = 1;
+    b[intero - 1] = 2;
+
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (thp.open(QIODevice::ReadOnly) && !thp.readAll().contains("[never]"))
+        EXPECT_TRUE(flagsDellaMappatura(b).contains(QStringLiteral("hg"))) << flagsDellaMappatura(b).join(' ').toStdString();
+
+    kv::rilasciaMemoriaGrande(b, n);
+    EXPECT_FALSE(mappato(b, 4096));
+    EXPECT_FALSE(mappato(b + intero - 4096, 4096));
+}
+
+} // namespace
