@@ -160,7 +160,7 @@ DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db, std::size_t limit
     // fills, 2 MB at a time where it can. Grown by doubling, a run of
     // thousands of declarations copied the whole index into fresh pages at
     // every doubling.
-    m_trattenuti.reserve(std::min(m_limite, std::size_t(1) << 30) / std::size_t(kLunghezzaRecord) + 1);
+    m_trattenuti.reserve(std::min(m_limite, kLimiteIniziale) / std::size_t(kLunghezzaRecord) + 1);
 }
 
 DepositoSuppMagnetico::~DepositoSuppMagnetico() = default;

@@ -277,7 +277,8 @@ public:
     // the bytes wait in the nameless file, and what the process keeps to
     // find them again (some 50 bytes a record, under 50 MB at the limit)
     // stays bounded; a larger run uses the table beyond it.
-    static inline std::size_t limitePredefinito = std::size_t(1) << 30;
+    static constexpr std::size_t kLimiteIniziale = std::size_t(1) << 30;
+    static inline std::size_t limitePredefinito = kLimiteIniziale;
 
 private:
     // A record's text as one byte a character when it is plain ASCII

@@ -7,9 +7,8 @@
 #include <QStringList>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -40,9 +39,9 @@ QStringList flagsDellaMappatura(const void *p)
         if (trattino > 0 && spazio > trattino) {
             bool ok1 = false, ok2 = false;
             const qulonglong da = riga.left(trattino).toULongLong(&ok1, 16);
-            const qulonglong a_ = riga.mid(trattino + 1, spazio - trattino - 1).toULongLong(&ok2, 16);
+            const qulonglong fino = riga.mid(trattino + 1, spazio - trattino - 1).toULongLong(&ok2, 16);
             if (ok1 && ok2) {
-                dentro = a >= da && a < a_;
+                dentro = a >= da && a < fino;
                 continue;
             }
         }
