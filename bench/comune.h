@@ -2,6 +2,7 @@
 // What every benchmark needs: a copy of the empty template archive it can
 // write, the median of its timings, and message boxes that answer OK.
 #include "platform/archive.h"
+#include "platform/memoriagrande.h"
 #include "platform/messages.h"
 #include "shared/archivio.h"
 
@@ -17,7 +18,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <sys/resource.h>
 #include <ctime>
 #include <vector>
@@ -84,6 +87,20 @@ inline double mediana(std::vector<double> v)
         return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Called first in main: a round of the job in a process of its own
+// ("--giro" and one of `lavori`) sets up its heap as the programs do at
+// their start, so that it times the run a user gets; the baselines' rounds
+// keep the C library's own.
+inline void comeIlProgramma(int argc, char **argv, std::initializer_list<const char *> lavori)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--giro") == 0)
+        for (const char *lavoro : lavori)
+            if (std::strcmp(argv[2], lavoro) == 0) {
+                heapInPagineGrandi();
+                return;
+            }
 }
 
 // Wall and processor seconds of one piece of work.

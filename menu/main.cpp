@@ -3,6 +3,7 @@
 
 #include "shared/ui/programframe.h"
 
+#include "platform/memoriagrande.h"
 #include "platform/process.h"
 #include "platform/ui/qtmessages.h"
 #include "platform/ui/enterkey.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    kv::heapInPagineGrandi();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVPORTA"));
     QApplication::setQuitOnLastWindowClosed(false);

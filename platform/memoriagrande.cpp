@@ -1,8 +1,14 @@
 #include "platform/memoriagrande.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kv {
 
@@ -51,6 +57,38 @@ void rilasciaMemoriaGrande(void *blocco, std::size_t byte) noexcept
 {
     if (blocco)
         ::munmap(blocco, arrotondato(byte));
+}
+
+void heapInPagineGrandi() noexcept
+{
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    // Room for the heap of the largest run, taken once: a heap grown again
+    // later would grow into room with no large pages.
+    constexpr std::size_t kRiserva = std::size_t(256) << 20;
+    if (::mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1)
+        return;
+    // Never given back piecemeal: given back and taken again, the room would
+    // lose its large pages.
+    ::mallopt(M_TRIM_THRESHOLD, int(2 * kRiserva));
+    ::mallopt(M_TOP_PAD, int(kRiserva));
+    // A block larger than what is left at the top makes the heap grow now,
+    // by the block and the room; given back, it is the start of that room.
+    void *prova = std::malloc(2 * kPaginaGrande);
+    if (!prova)
+        return;
+    std::free(prova);
+    // The room up to the first multiple of 2 MB cannot have large pages: it
+    // is kept by a block never written nor given back, so that the heap's
+    // next blocks start on that multiple. A chunk of the library's heap has
+    // its two words of size before the block.
+    constexpr std::uintptr_t kTesta = 2 * sizeof(std::size_t);
+    const std::uintptr_t cima = reinterpret_cast<std::uintptr_t>(prova) - kTesta;
+    const std::uintptr_t inizio = (cima + 4 * kTesta + kPaginaGrande - 1) & ~std::uintptr_t(kPaginaGrande - 1);
+    [[maybe_unused]] void *tenuto = std::malloc(inizio - cima - sizeof(std::size_t));
+    const std::uintptr_t fine = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~std::uintptr_t(kPaginaGrande - 1);
+    if (fine > inizio)
+        ::madvise(reinterpret_cast<void *>(inizio), fine - inizio, MADV_HUGEPAGE);
+#endif
 }
 
 } // namespace kv

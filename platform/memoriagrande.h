@@ -39,4 +39,14 @@ struct AllocatoreGrande {
     }
 };
 
+// Called first thing in a program's main: from then on the process's heap
+// grows in one step into room the system fills, where it can, in pages of
+// 2 MB, and blocks up to 32 MB come from it rather than from mappings of
+// their own. A program's start and run took one page fault for every 4 KB
+// the heap and its larger blocks (the window's image, the archive's pages)
+// grew by, thousands of them, each dear on a virtual machine and more so on
+// a busy one. The room is address space: only what is written is taken,
+// and nothing changes where the C library is not glibc.
+void heapInPagineGrandi() noexcept;
+
 } // namespace kv

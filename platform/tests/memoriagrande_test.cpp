@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -49,6 +51,13 @@ QStringList flagsDellaMappatura(const void *p)
             return QString::fromLatin1(riga.mid(8)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
     return {};
+}
+
+// Whether the system gives large pages where they are wished for.
+bool pagineGrandiAccese()
+{
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return thp.open(QIODevice::ReadOnly) && !thp.readAll().contains("[never]");
 }
 
 // Whether every page of [p, p + n) is mapped (mincore fails on a hole).
@@ -100,13 +109,62 @@ TEST(MemoriaGrande, UnBloccoEAzzeratoChiedePagineGrandiESeNeVaQuandoRilasciato)
     b[0] = 1;
     b[intero - 1] = 2;
 
-    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (thp.open(QIODevice::ReadOnly) && !thp.readAll().contains("[never]"))
+    if (pagineGrandiAccese())
         EXPECT_TRUE(flagsDellaMappatura(b).contains(QStringLiteral("hg"))) << flagsDellaMappatura(b).join(' ').toStdString();
 
     kv::rilasciaMemoriaGrande(b, n);
     EXPECT_FALSE(mappato(b, 4096));
     EXPECT_FALSE(mappato(b + intero - 4096, 4096));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_ALLOCATORE_SOSTITUITO 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KV_ALLOCATORE_SOSTITUITO 1
+#endif
+#endif
+
+// Once the heap is set up, blocks of every size a program takes at its
+// start and in its runs (the window's image, a batch of records, 8 MB) come
+// from the heap, in room with large pages wished for, hold what is written
+// in them and can be taken again after they are given back; setting it up
+// a second time changes nothing of that.
+TEST(MemoriaGrande, IlHeapCresceInPagineGrandiEDaAncheIBlocchiGrandi)
+{
+#if defined(KV_ALLOCATORE_SOSTITUITO) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the C library's allocator is not the one in use";
+#else
+    for (int volta = 0; volta < 2; ++volta) {
+        kv::heapInPagineGrandi();
+        std::mt19937_64 caso(770 + volta);
+        std::vector<unsigned char *> blocchi;
+        std::vector<std::size_t> misure;
+        for (std::size_t n : {std::size_t(200) << 10, std::size_t(1) << 20, std::size_t(1900) << 10, std::size_t(8) << 20}) {
+            auto *b = static_cast<unsigned char *>(std::malloc(n));
+            ASSERT_NE(b, nullptr);
+            // From the heap, not from a mapping of its own.
+            EXPECT_LE(b + n, static_cast<unsigned char *>(::sbrk(0))) << n;
+            if (pagineGrandiAccese()) {
+                // Every 2 MB page the block covers is in room with large pages wished for.
+                for (std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(b) + k2MB - 1) & ~(k2MB - 1);
+                     p + k2MB <= reinterpret_cast<std::uintptr_t>(b + n); p += k2MB)
+                    EXPECT_TRUE(flagsDellaMappatura(reinterpret_cast<void *>(p)).contains(QStringLiteral("hg")))
+                        << n << " " << flagsDellaMappatura(reinterpret_cast<void *>(p)).join(' ').toStdString();
+            }
+            for (std::size_t i = 0; i < n; ++i)
+                b[i] = static_cast<unsigned char>(caso());
+            blocchi.push_back(b);
+            misure.push_back(n);
+        }
+        caso.seed(770 + volta);
+        for (std::size_t k = 0; k < blocchi.size(); ++k)
+            for (std::size_t i = 0; i < misure[k]; ++i)
+                ASSERT_EQ(blocchi[k][i], static_cast<unsigned char>(caso())) << k << " " << i;
+        for (unsigned char *b : blocchi)
+            std::free(b);
+    }
+#endif
 }
 
 } // namespace
