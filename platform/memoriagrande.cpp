@@ -62,30 +62,48 @@ void rilasciaMemoriaGrande(void *blocco, std::size_t byte) noexcept
 void heapInPagineGrandi() noexcept
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    // Once a process: the room is taken at its start.
+    static bool fatto = false;
+    if (fatto)
+        return;
+    fatto = true;
     // Room for the heap of the largest run, taken once: a heap grown again
-    // later would grow into room with no large pages.
+    // later grows into room with no large pages.
     constexpr std::size_t kRiserva = std::size_t(256) << 20;
+    // The C library's own figure for the settings below.
+    constexpr int kDellaLibreria = 128 * 1024;
     if (::mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1)
         return;
     // Never given back piecemeal: given back and taken again, the room would
     // lose its large pages.
     ::mallopt(M_TRIM_THRESHOLD, int(2 * kRiserva));
-    ::mallopt(M_TOP_PAD, int(kRiserva));
     // A block larger than what is left at the top makes the heap grow now,
     // by the block and the room; given back, it is the start of that room.
+    ::mallopt(M_TOP_PAD, int(kRiserva));
     void *prova = std::malloc(2 * kPaginaGrande);
-    if (!prova)
-        return;
+    // Only this growth takes the room: one past it asks what it needs, so
+    // that a process short of room is refused no block it could have had.
+    ::mallopt(M_TOP_PAD, kDellaLibreria);
+    const auto blocco = reinterpret_cast<std::uintptr_t>(prova);
+    const auto fineHeap = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     std::free(prova);
+    if (!prova || blocco > fineHeap || fineHeap - blocco < kRiserva) {
+        // No room (a limit on the process's data, a system short of
+        // memory) or none in the heap: the library's own settings again.
+        ::mallopt(M_MMAP_THRESHOLD, kDellaLibreria);
+        ::mallopt(M_TRIM_THRESHOLD, kDellaLibreria);
+        return;
+    }
     // The room up to the first multiple of 2 MB cannot have large pages: it
     // is kept by a block never written nor given back, so that the heap's
     // next blocks start on that multiple. A chunk of the library's heap has
     // its two words of size before the block.
     constexpr std::uintptr_t kTesta = 2 * sizeof(std::size_t);
-    const std::uintptr_t cima = reinterpret_cast<std::uintptr_t>(prova) - kTesta;
+    const std::uintptr_t cima = blocco - kTesta;
     const std::uintptr_t inizio = (cima + 4 * kTesta + kPaginaGrande - 1) & ~std::uintptr_t(kPaginaGrande - 1);
-    [[maybe_unused]] void *tenuto = std::malloc(inizio - cima - sizeof(std::size_t));
-    const std::uintptr_t fine = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~std::uintptr_t(kPaginaGrande - 1);
+    [[maybe_unused]] static void *tenuto = nullptr;   // kept: no leak check counts it lost
+    tenuto = std::malloc(inizio - cima - sizeof(std::size_t));
+    const std::uintptr_t fine = fineHeap & ~std::uintptr_t(kPaginaGrande - 1);
     if (fine > inizio)
         ::madvise(reinterpret_cast<void *>(inizio), fine - inizio, MADV_HUGEPAGE);
 #endif

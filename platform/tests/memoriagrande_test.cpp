@@ -7,11 +7,13 @@
 #include <QStringList>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -128,8 +130,8 @@ TEST(MemoriaGrande, UnBloccoEAzzeratoChiedePagineGrandiESeNeVaQuandoRilasciato)
 // Once the heap is set up, blocks of every size a program takes at its
 // start and in its runs (the window's image, a batch of records, 8 MB) come
 // from the heap, in room with large pages wished for, hold what is written
-// in them and can be taken again after they are given back; setting it up
-// a second time changes nothing of that.
+// in them and can be taken again after they are given back; a second call
+// changes nothing of that.
 TEST(MemoriaGrande, IlHeapCresceInPagineGrandiEDaAncheIBlocchiGrandi)
 {
 #if defined(KV_ALLOCATORE_SOSTITUITO) || !defined(__GLIBC__)
@@ -164,6 +166,49 @@ TEST(MemoriaGrande, IlHeapCresceInPagineGrandiEDaAncheIBlocchiGrandi)
         for (unsigned char *b : blocchi)
             std::free(b);
     }
+#endif
+}
+
+// The process's data as the system counts it against its limit, in bytes.
+[[maybe_unused]] std::size_t datiDelProcesso()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.startsWith("VmData:"))
+            return std::size_t(riga.mid(7).trimmed().split(' ').first().toULongLong()) << 10;
+    return 0;
+}
+
+// A process whose data is limited below the heap's room (an administrator's
+// limit, a system short of memory) keeps the C library's own heap: the
+// blocks it asks for within its limit are given.
+TEST(MemoriaGrande, SenzaSpazioPerIlHeapIBlocchiSonoDatiComunque)
+{
+#if defined(KV_ALLOCATORE_SOSTITUITO) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the C library's allocator is not the one in use";
+#else
+    // A process of its own, started afresh: this one's heap is set up already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::size_t usati = datiDelProcesso();
+            rlimit limite{};
+            limite.rlim_cur = limite.rlim_max = usati + (std::size_t(96) << 20);
+            if (usati == 0 || ::setrlimit(RLIMIT_DATA, &limite) != 0)
+                std::_Exit(2);
+            kv::heapInPagineGrandi();
+            bool dati = true;
+            for (int i = 0; i < 48 && dati; ++i) {
+                void *b = std::malloc(std::size_t(1) << 20);
+                dati = b != nullptr;
+                if (b)
+                    std::memset(b, 1, std::size_t(1) << 20);
+            }
+            std::_Exit(dati ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 #endif
 }
 
