@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <initializer_list>
 #include <sys/resource.h>
 #include <ctime>
 #include <vector>
@@ -89,18 +88,14 @@ inline double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Called first in main: a round of the job in a process of its own
-// ("--giro" and one of `lavori`) sets up its heap as the programs do at
-// their start, so that it times the run a user gets; the baselines' rounds
-// keep the C library's own.
-inline void comeIlProgramma(int argc, char **argv, std::initializer_list<const char *> lavori)
+// Called first in main: a round in a process of its own ("--giro"), the
+// job's as its baseline's, sets up its heap as the programs do at their
+// start, so that the job is timed as a user's run and set against a floor
+// that starts the same way.
+inline void comeIlProgramma(int argc, char **argv)
 {
-    if (argc > 2 && std::strcmp(argv[1], "--giro") == 0)
-        for (const char *lavoro : lavori)
-            if (std::strcmp(argv[2], lavoro) == 0) {
-                heapInPagineGrandi();
-                return;
-            }
+    if (argc > 1 && std::strcmp(argv[1], "--giro") == 0)
+        heapInPagineGrandi();
 }
 
 // Wall and processor seconds of one piece of work.

@@ -368,7 +368,7 @@ bench::Tempi inProcesso(const char *tipo, const QString &dir, const QString &fil
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    kv::bench::comeIlProgramma(argc, argv, {"staging", "reload"});
+    kv::bench::comeIlProgramma(argc, argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     if (argc == 6 && QByteArray(argv[1]) == "--giro")
@@ -410,8 +410,12 @@ int main(int argc, char **argv)
     std::printf("staging: %.0f records/s, baseline %.0f records/s (medians of the warm rounds)\n",
                 record / bench::mediana(cs.run), record / bench::mediana(cs.base));
     std::printf("baseline: the file read in blocks, as many plain inserts into a temporary table\n");
-    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2, 3);
-    ok = bench::riepiloga("staging, warm rounds", cs, 2, 3) && ok;
+    // The staging and the reload wait about as their floors do (wall-time
+    // ratios near 1): one made three times slower by a wait reads about 3,
+    // so their wall time is held to 2.5.
+    constexpr double kMuro = 2.5;
+    bool ok = bench::riepiloga("staging, first run of a fresh process", csPrimo, 2, kMuro);
+    ok = bench::riepiloga("staging, warm rounds", cs, 2, kMuro) && ok;
 
     const QString fileDich = dir.filePath("MOD77003.002");
     fileDichiarazione(fileDich);
@@ -435,7 +439,7 @@ int main(int argc, char **argv)
                 2500 / bench::mediana(cr.run), 2500 / bench::mediana(cr.base));
     std::printf("baseline: the declaration's staged rows read once, the rows the reload wrote inserted plainly in one "
                 "transaction\n");
-    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, 3) && ok;
-    ok = bench::riepiloga("reload, warm rounds", cr, 2, 3) && ok;
+    ok = bench::riepiloga("reload, first run of a fresh process", crPrimo, 2, kMuro) && ok;
+    ok = bench::riepiloga("reload, warm rounds", cr, 2, kMuro) && ok;
     return ok ? 0 : 2;
 }

@@ -403,7 +403,7 @@ bool misura(int dichiarazioni, const QString &cartellaData, std::int64_t memoria
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIlProgramma(argc, argv, {"run"});
+    kv::bench::comeIlProgramma(argc, argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     // An eighth argument sets the bytes of records the run keeps in memory
