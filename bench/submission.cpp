@@ -12,7 +12,8 @@
 // same tables stepped once, then the bytes the run wrote written once to
 // one file and synced. The median of the rounds'
 // ratios to the mean of the floors around them, of processor time and of
-// wall time, is read against the target (below 2 each). Beside it, an
+// wall time, is read against the targets (below 2 and 2.5). Every process
+// of a round sets up its heap first, as the programs do. Beside it, an
 // archive-layer baseline (every column read into text through a forward
 // cursor, as many lines written). For 200 declarations, then nine warm
 // rounds in this process, with records per second and the peak memory
@@ -210,8 +211,11 @@ Misura giroInProcesso(const QString &tipo, const QString &archivio, const QStrin
 }
 
 // The generation's targets against the raw floor: processor time, and the
-// wall time, which a slowdown that waits shows.
-constexpr double kObiettivo = 2, kObiettivoMuro = 3;
+// wall time, which a slowdown that waits shows. On a quiet machine the
+// generation waits about as its floor does (a wall-time ratio near 1), so
+// its wall time is held to 2.5: one made three times slower by a wait
+// reads above it.
+constexpr double kObiettivo = 2, kObiettivoMuro = 2.5;
 
 // The generation of `dichiarazioni` declarations: the first runs of fresh
 // processes against the raw floor, then (for the small run) warm rounds.
