@@ -97,7 +97,9 @@ void heapInPagineGrandi() noexcept
     // The room up to the first multiple of 2 MB cannot have large pages: it
     // is kept by a block never written nor given back, so that the heap's
     // next blocks start on that multiple. A chunk of the library's heap has
-    // its two words of size before the block.
+    // its two words of size before the block; the kept one is at least four
+    // such heads long, more than the library's smallest chunk, so that the
+    // library gives it at the length asked.
     constexpr std::uintptr_t kTesta = 2 * sizeof(std::size_t);
     const std::uintptr_t cima = blocco - kTesta;
     const std::uintptr_t inizio = (cima + 4 * kTesta + kPaginaGrande - 1) & ~std::uintptr_t(kPaginaGrande - 1);

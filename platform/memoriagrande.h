@@ -4,7 +4,9 @@
 // 2 MB as the index fills. Filled in pages of 4 KB, a run of hundreds of
 // thousands of records paid a page fault for every 4 KB of its index, and
 // a fault is dear on a virtual machine. Only for a few large blocks: each
-// one is a mapping of its own, of whole 2 MB.
+// one is a mapping of its own, of whole 2 MB. The same holds for the whole
+// heap once heapInPagineGrandi (below) has set it up; the index keeps its
+// own block so that it has large pages in a process where that was refused.
 #include <cstddef>
 #include <new>
 
