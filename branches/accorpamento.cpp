@@ -247,14 +247,19 @@ std::vector<std::int64_t> GestioneAccorpamento::idRighe(const QString &tabella, 
 
 void GestioneAccorpamento::SPOSTAPERCETTORI(const QString &assorbita, const QString &accorpatrice)
 {
-    // A payee the absorbing company already registers stays under the
-    // absorbed code: a payee is registered once per company. Its
-    // certifications still move and reach the absorbing company's row.
+    // A payee is registered once per company: one the absorbing company
+    // already registers keeps the absorbing company's row, and the absorbed
+    // company's row goes (its certifications move with the others and reach
+    // the absorbing company's row); left under the absorbed code it would
+    // hang on a company the merge deletes.
     const auto ids = idRighe(QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI = ?"), {assorbita});
     for (std::int64_t id : ids)
         db().execute(QStringLiteral("UPDATE PERCETTORI SET CODAZI = ?1 WHERE rowid = ?2 AND NOT EXISTS "
                                     "(SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = ?1 AND P.CFP = PERCETTORI.CFP)"),
                      {accorpatrice, id});
+    db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?1 AND EXISTS "
+                                "(SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = ?2 AND P.CFP = PERCETTORI.CFP)"),
+                 {assorbita, accorpatrice});
 }
 
 void GestioneAccorpamento::SPOSTAQUADRI(const AziendaAccorpamento &assorbita, const AziendaAccorpamento &accorpatrice)

@@ -80,8 +80,20 @@ void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio)
     }
 }
 
-void AGGIORNARELEASE(db::Database &db)
+db::RelationsUpgrade AGGIORNARELEASE(db::Database &db)
 {
+    // The relations first: a read-only archive or one held elsewhere gets
+    // them at a later start; a failure leaves the archive as it was.
+    db::RelationsUpgrade relazioni;
+    if (!db.isReadOnly()) {
+        try {
+            relazioni = db::addRelations(db);
+        } catch (const db::DbError &e) {
+            const int primario = e.code() & 0xff;
+            if (archivioOccupato(e) || !(e.code() == db::ErrNotUpdatable || (e.code() < 1000 && primario == 8)))
+                throw;
+        }
+    }
     auto rs = db.openTable(QStringLiteral("RELEASE"), QString());
     rs->moveFirst();
     if (rs->eof()) {
@@ -103,7 +115,7 @@ void AGGIORNARELEASE(db::Database &db)
         }
         rs->moveFirst();
         if (rs->eof())
-            return; // no row could be added (a read-only archive): nothing to record
+            return relazioni; // no row could be added (a read-only archive): nothing to record
     }
     const db::Value stored = rs->field(QStringLiteral("RELEASE"));
     if (!stored.isNumber() && !(stored.isText() && db::parseItalianNumber(stored.toText())))
@@ -113,6 +125,7 @@ void AGGIORNARELEASE(db::Database &db)
         if (r >= 1)
             AGGIORNAPROVINCE(db, *rs, int(r));
     rs->close();
+    return relazioni;
 }
 
 } // namespace kv

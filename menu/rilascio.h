@@ -2,6 +2,7 @@
 // The archive's release upgrade, run at every start of the menu: brings
 // the province table to the current release and records it in RELEASE.
 #include "platform/archive.h"
+#include "platform/archiverelations.h"
 
 namespace kv {
 
@@ -17,7 +18,10 @@ inline constexpr int kRilascioArchivio = 3;
 // again at the next start. An archive held by another workstation, or an
 // error reading RELEASE, ends the upgrade with db::DbError: the menu starts
 // all the same.
-void AGGIORNARELEASE(db::Database &db);
+// Before the province steps the archive gains its relations, once, in a
+// transaction of its own (db::addRelations): what it set apart is returned,
+// for the menu to tell the user once.
+db::RelationsUpgrade AGGIORNARELEASE(db::Database &db);
 
 // The five province steps of one release, then RELEASE = release.
 void AGGIORNAPROVINCE(db::Database &db, db::Recordset &release, int rilascio);

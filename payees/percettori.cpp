@@ -19,6 +19,10 @@ namespace {
 
 const QString kNessunoTrovato = QStringLiteral("Nessun percettore trovato ");
 const QString kEsistente = QStringLiteral("Percettore esistente !!!!");
+// A payee another workstation deleted or moved since the list was shown.
+const QString kNonInArchivio =
+    QStringLiteral("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                   "La lista dei percettori e' stata aggiornata.");
 
 QString campiOrdine(OrdinePercettori o)
 {
@@ -460,12 +464,11 @@ bool GestionePercettori::confermaCambio()
 
 bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePercettore &vecchio, const QString &nuovo)
 {
+    Q_UNUSED(ritorno);
     const QString codazi = companyCode(vecchio.codazi);
     const QString cfp = fiscalKey(vecchio.cfp);
     const QString cfNuovo = fiscalKey(nuovo);
-    const QString cfd = fiscalKey(ritorno.cfd);
-    const QString cfs = fiscalKey(ritorno.cfs);
-    QString rifiuto = kNessunoTrovato;
+    QString rifiuto = kNonInArchivio;
     const bool fatto = inTransazione(db(), [&] {
         if (!db().scalar(QStringLiteral("SELECT COUNT(*) FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp})
                  .toInt())
@@ -477,10 +480,12 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
             rifiuto = kEsistente;
             return false;
         }
+        // Every certification of the payee follows it, under whatever
+        // declaration key the archive holds now (another workstation may
+        // have changed the declarant's code since the list was shown).
         for (int n = 1; n <= 4; ++n) {
-            db().execute(QStringLiteral("UPDATE %1 SET CFP = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
-                             .arg(tabellaCertificazione(n)),
-                         {cfNuovo, codazi, cfd, cfs, cfp});
+            db().execute(QStringLiteral("UPDATE %1 SET CFP = ? WHERE CODAZI = ? AND CFP = ?").arg(tabellaCertificazione(n)),
+                         {cfNuovo, codazi, cfp});
             if (n == 1)
                 dopoPrima();
         }
@@ -490,13 +495,13 @@ bool GestionePercettori::CAMBIACF(const ChiaveRitorno &ritorno, const ChiavePerc
                                 {codazi, cfp});
         for (q->moveFirst(); !q->eof(); q->moveNext())
             eredi << q->text(QStringLiteral("CFP"));
+        // The deceased takes the new code before its heirs name it.
+        db().execute(QStringLiteral("UPDATE PERCETTORI SET CFP = ? WHERE CODAZI = ? AND CFP = ?"), {cfNuovo, codazi, cfp});
         db().execute(QStringLiteral("UPDATE PERCETTORI SET PERC_13 = ? WHERE PERC_11 = 'E' AND CODAZI = ? AND PERC_13 = ?"),
                      {cfNuovo, codazi, cfp});
         for (const QString &erede : eredi)
-            db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_37 = ? WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
-                                        "AND CFP = ?"),
-                         {cfNuovo, codazi, cfd, cfs, erede});
-        db().execute(QStringLiteral("UPDATE PERCETTORI SET CFP = ? WHERE CODAZI = ? AND CFP = ?"), {cfNuovo, codazi, cfp});
+            db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_37 = ? WHERE CODAZI = ? AND CFP = ?"),
+                         {cfNuovo, codazi, erede});
         return true;
     });
     if (!fatto)
@@ -539,8 +544,6 @@ bool GestionePercettori::CANCELLAPERCETTORE(const ChiaveRitorno &ritorno, const 
 {
     const QString codazi = companyCode(chiave.codazi);
     const QString cfp = fiscalKey(chiave.cfp);
-    const QString cfd = fiscalKey(ritorno.cfd);
-    const QString cfs = fiscalKey(ritorno.cfs);
     const bool fatto = inTransazione(db(), [&] {
         auto q = db().openQuery(QStringLiteral("SELECT PERC_11 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"),
                                 {codazi, cfp});
@@ -555,32 +558,39 @@ bool GestionePercettori::CANCELLAPERCETTORE(const ChiaveRitorno &ritorno, const 
             for (e->moveFirst(); !e->eof(); e->moveNext())
                 eredi << e->text(QStringLiteral("CFP"));
         }
+        // A payee's certifications go with it, whatever declaration key
+        // they carry now: another workstation may have changed the
+        // declarant's or the linked company's code since the list was shown.
         auto cancellaCertificazioni = [&](const QString &chi) {
             for (int n = 1; n <= 4; ++n) {
-                db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND CFP = ?")
-                                 .arg(tabellaCertificazione(n)),
-                             {codazi, cfd, cfs, chi});
+                db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFP = ?").arg(tabellaCertificazione(n)),
+                             {codazi, chi});
                 if (n == 1 && chi == cfp)
                     dopoPrima();
             }
         };
         cancellaCertificazioni(cfp);
-        db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
         for (const QString &erede : eredi)
             cancellaCertificazioni(erede);
         for (const QString &erede : eredi)
             db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, erede});
+        db().execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {codazi, cfp});
 
-        // FR_43 of the declarant's cover row, over the declarant's payees and
-        // those of every linked company, whichever company lost the payee.
+        // FR_43 of the declarant's cover row as the archive holds it now,
+        // over the declarant's payees and those of every linked company,
+        // whichever company lost the payee.
         const QString d = companyCode(ritorno.codaziDichiarante);
-        const int n = contaCertificazioniDipendenti(db(), d, cfd);
-        db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ? WHERE CODAZI = ? AND CFD = ?"),
-                     {QString::number(n), d, cfd});
+        auto f = db().openQuery(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ? ORDER BY CFD"), {d});
+        for (f->moveFirst(); !f->eof(); f->moveNext()) {
+            const QString cfd = fiscalKey(f->text(QStringLiteral("CFD")));
+            const int n = contaCertificazioniDipendenti(db(), d, cfd);
+            db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = ? WHERE CODAZI = ? AND CFD = ?"),
+                         {QString::number(n), d, cfd});
+        }
         return true;
     });
     if (!fatto)
-        messaggio(kNessunoTrovato);
+        messaggio(kNonInArchivio);
     return fatto;
 }
 

@@ -280,6 +280,9 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     try {
         if (mode != OpenMode::ReadOnly)
             db->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // The rows a row hangs on are the archive's own rule, checked at
+        // every commit of every handle (archiverelations.h).
+        db->execute(QStringLiteral("PRAGMA foreign_keys=ON"));
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (mode == OpenMode::Exclusive) {
             db->execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));

@@ -45,6 +45,8 @@ QString ourMessage(int code, const QString &arg)
                               "stanno tentando di modificare contemporaneamente gli stessi dati.");
     case ErrRecordDeleted:
         return QStringLiteral("Record eliminato.");
+    case ErrMissingParent:
+        return QStringLiteral("Dati collegati non trovati in archivio: i dati non sono stati memorizzati");
     case ErrNotArchive:
         return QStringLiteral("Formato di database non riconosciuto: '%1' non e' un archivio.").arg(arg);
     }
@@ -131,6 +133,13 @@ void Database::check(int rc, const char *what) const
         const qsizetype colon = engine.indexOf(QLatin1Char(':'));
         logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engine));
         raise(ErrDuplicateKey, colon >= 0 ? engine.mid(colon + 1).trimmed() : QString());
+    }
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        // A statement outside a transaction, its own commit: undone already,
+        // so what it lacked cannot be read back any more.
+        logEvent(QStringLiteral("MOTORE|%1|%2").arg(rc).arg(engine));
+        throw DbError(ErrMissingParent,
+                      QStringLiteral("Dati collegati non trovati in archivio: i dati non sono stati memorizzati"));
     }
     const QString cartella = m_path.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
     if (primary == SQLITE_READONLY) {

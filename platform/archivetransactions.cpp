@@ -4,6 +4,7 @@
 // auto-numbers unique across handles, and the private copies of work tables
 // that keep two workstations' runs apart.
 #include "archiveinternal.h"
+#include "archiverelations.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -142,9 +143,24 @@ void Database::commit()
 {
     if (m_depth <= 0)
         return;
-    if (m_depth == 1)
-        execute(QStringLiteral("COMMIT"));
-    else
+    if (m_depth == 1) {
+        try {
+            execute(QStringLiteral("COMMIT"));
+        } catch (const DbError &e) {
+            if (e.code() != ErrMissingParent)
+                throw;
+            // A row whose parent is missing: the transaction is still open,
+            // so what is missing can be named before all of it is undone.
+            QString testo;
+            try {
+                testo = missingParentMessage(*this);
+            } catch (const DbError &) {
+                testo = QStringLiteral("Dati collegati non trovati in archivio: i dati non sono stati memorizzati");
+            }
+            rollback();
+            throw DbError(ErrMissingParent, testo);
+        }
+    } else
         execute(QStringLiteral("RELEASE kv%1").arg(m_depth - 1));
     if (--m_depth == 0)
         --g_openTransactions;

@@ -3,6 +3,7 @@
 #include "archivioaccorpamento.h"
 #include "branches/accorpamento.h"
 #include "shared/dichiarazione.h"
+#include "testsupport/integrita.h"
 
 #include <gtest/gtest.h>
 
@@ -156,21 +157,22 @@ TEST_F(Accorpamento, ListsInCodeOrderWithoutTheAbsorbingCode)
 
 // ---- the run -----------------------------------------------------------------------------
 
-TEST_F(Accorpamento, PayeesMovedAndTheOneTheAbsorbingCompanyHasLeftBehind)
+TEST_F(Accorpamento, PayeesMovedAndTheOneBothCompaniesRegisterEndsAsOneRow)
 {
     popola();
     ASSERT_EQ(accorpa(), EsitoAccorpamento::Eseguito);
     EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('\n');
 
-    // P1: the absorbing company's row unchanged, the branch's row still
-    // under 002.
-    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP = ?", {P1}), 1);
+    // P1, registered by both: one row, the absorbing company's, and the
+    // branch's certifications of P1 under it; nothing left under 002.
+    EXPECT_EQ(conta("PERCETTORI", "CFP = ?", {P1}), 1);
     EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = '001' AND CFP = ?", {P1}).toText(), q("ASSORBENTE"));
-    EXPECT_EQ(a.campo("PERCETTORI", "PERC_1", "CODAZI = '002' AND CFP = ?", {P1}).toText(), q("FILIALE"));
+    EXPECT_EQ(conta("QUADROLDIP1", "CFP = ? AND CODAZI <> '001'", {P1}), 0);
     // P2 and its heir moved, the heir still pointing at P2.
     EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP IN (?, ?)", {P2, P3}), 2);
     EXPECT_EQ(a.campo("PERCETTORI", "PERC_13", "CODAZI = '001' AND CFP = ?", {P3}).toText(), P2);
-    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '002'", {}), 1);
+    EXPECT_EQ(conta("PERCETTORI", "CODAZI = '002'", {}), 0);
+    EXPECT_EQ(test::difettiIntegrita(a.db()), QStringList());
     // 003's payee moved; the agents' payees stay under the agents' codes.
     EXPECT_EQ(conta("PERCETTORI", "CODAZI = '001' AND CFP = ?", {P4}), 1);
     EXPECT_EQ(conta("PERCETTORI", "CODAZI = '010' AND CFP = ?", {P5}), 1);

@@ -179,9 +179,10 @@ std::optional<db::DbError> MDI770::verificaVersione()
     // (damaged, cut short, not an archive) is returned.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<db::DbError> guasto;
+    db::RelationsUpgrade relazioni;
     try {
         APRIARCHIVIO(m_archivio, m_percorsi);
-        AGGIORNARELEASE(m_archivio.db());
+        relazioni = AGGIORNARELEASE(m_archivio.db());
     } catch (const db::DbError &e) {
         logEvent(QStringLiteral("RILASCIO|%1 %2").arg(e.code()).arg(e.description()));
         if (!rinviabile(e))
@@ -189,6 +190,9 @@ std::optional<db::DbError> MDI770::verificaVersione()
     }
     CHIUDIARCHIVIO(m_archivio);
     QApplication::restoreOverrideCursor();
+    // Rows the upgrade set apart are named once, when it set them apart.
+    if (const QString separate = db::setApartMessage(relazioni); !separate.isEmpty())
+        m_messaggi.show(separate, QStringLiteral("KVPORTA"), Icon::Exclamation);
     return guasto;
 }
 

@@ -584,8 +584,11 @@ void FinestraPercettori::Cmdcancella_Click()
         }
         Label2[19]->hide();
     }
-    if (!fatto)
+    if (!fatto) {
+        // Gone meanwhile (said by the deletion): the list shows the archive again.
+        LISTAPERCETTORI();
         return;
+    }
     delete List2->takeItem(i);
     List2->seleziona(0);
     List2_Click();

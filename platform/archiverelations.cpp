@@ -1,0 +1,450 @@
+// The archive's own relations: the constraint clauses of the child tables,
+// the tables and triggers that keep the parents of two kinds, the message
+// of a commit they refuse, and the upgrade that adds them to an archive of
+// an earlier release in one transaction.
+#include "archiverelations.h"
+#include "archiveinternal.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+
+namespace kv::db {
+
+using namespace detail;
+
+namespace {
+
+constexpr const char *kTitolari =
+    R"(FOREIGN KEY ("CODAZI", "CFD", "CFS") REFERENCES "KV_TITOLARI" ("CODAZI", "CFD", "CFS") DEFERRABLE INITIALLY DEFERRED)";
+constexpr const char *kPercettore =
+    R"(FOREIGN KEY ("CODAZI", "CFP") REFERENCES "PERCETTORI" ("CODAZI", "CFP") DEFERRABLE INITIALLY DEFERRED)";
+
+// A row of KV_TITOLARI (alias T) that FRONTESPIZIO and ANAGSOSTITUTI still
+// give: the declarant's own key (CFS = CFD) or a linked company's.
+#define KV_DATO \
+    "(EXISTS (SELECT 1 FROM FRONTESPIZIO F WHERE F.CODAZI = KV_TITOLARI.CODAZI AND F.CFD = KV_TITOLARI.CFD " \
+    "AND F.CFD = KV_TITOLARI.CFS) OR EXISTS (SELECT 1 FROM ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10 " \
+    "WHERE A.CODAZI = KV_TITOLARI.CODAZI AND A.CFS = KV_TITOLARI.CFS AND F.CFD = KV_TITOLARI.CFD))"
+
+// A payee row that is an heir naming its deceased.
+#define KV_EREDE(p) \
+    "upper(trim(" p ".PERC_11)) = 'E' AND trim(coalesce(" p ".PERC_13, '')) <> '' AND " p ".CODAZI IS NOT NULL " \
+    "AND " p ".CFP IS NOT NULL"
+
+// One more company code (a cover page's or a linked company's) in a count table.
+#define KV_PIU(tabella, codice) \
+    "INSERT INTO " tabella " (CODAZI, N) SELECT " codice ", 1 WHERE " codice " IS NOT NULL " \
+    "ON CONFLICT (CODAZI) DO UPDATE SET N = N + 1;"
+#define KV_MENO(tabella, codice) \
+    "UPDATE " tabella " SET N = N - 1 WHERE CODAZI = " codice "; " \
+    "DELETE FROM " tabella " WHERE CODAZI = " codice " AND N <= 0;"
+
+#define KV_TITOLARI_DI_F(f) \
+    "INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT " f ".CODAZI, " f ".CFD, " f ".CFD " \
+    "WHERE " f ".CODAZI IS NOT NULL AND " f ".CFD IS NOT NULL; " \
+    "INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT A.CODAZI, " f ".CFD, A.CFS FROM ANAGSOSTITUTI A " \
+    "WHERE A.ASOST_10 = " f ".CODAZI AND A.CODAZI IS NOT NULL AND A.CFS IS NOT NULL AND " f ".CFD IS NOT NULL;"
+#define KV_TITOLARI_DI_A(a) \
+    "INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT " a ".CODAZI, F.CFD, " a ".CFS FROM FRONTESPIZIO F " \
+    "WHERE F.CODAZI = " a ".ASOST_10 AND " a ".CODAZI IS NOT NULL AND " a ".CFS IS NOT NULL AND F.CFD IS NOT NULL;"
+
+// What a parent table stands for, in the words of a refused store.
+QString parentWord(const QString &parent)
+{
+    if (parent.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Percettore non trovato in archivio");
+    if (parent.compare(QLatin1String("PERCPARCELLE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Percettore (lavoro autonomo) non trovato in archivio");
+    if (parent.compare(QLatin1String("KV_DITTE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Ditta non trovata in archivio");
+    return QStringLiteral("Dichiarazione non trovata in archivio");
+}
+
+QString shortWord(const QString &parent)
+{
+    if (parent.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0 ||
+        parent.compare(QLatin1String("PERCPARCELLE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Percettore");
+    if (parent.compare(QLatin1String("KV_DITTE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Ditta");
+    return QStringLiteral("Dichiarazione");
+}
+
+struct Violation {
+    QString table;
+    std::int64_t rowid = 0;
+    QString parent;
+    int fkid = 0;
+};
+
+// The first row some relation refuses, or none.
+// The relation of an heir to its deceased says so.
+bool isHeirRelation(const QString &table)
+{
+    return table.compare(QLatin1String("KV_EREDI"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<Violation> firstViolation(Database &db, const QString &table = QString())
+{
+    auto q = db.openQuery(table.isEmpty() ? QStringLiteral("SELECT * FROM pragma_foreign_key_check")
+                                          : QStringLiteral("SELECT * FROM pragma_foreign_key_check(?1)"),
+                          table.isEmpty() ? Params{} : Params{table});
+    q->moveFirst();
+    if (q->eof())
+        return std::nullopt;
+    return Violation{q->field(0).toText(), q->field(1).toInt(), q->field(2).toText(), int(q->field(3).toInt())};
+}
+
+// The values of the child's key the violated relation names, as "ditta
+// 001, codice fiscale ...".
+QString keyOf(Database &db, const Violation &v, QString *word)
+{
+    auto fk = db.openQuery(QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?1) WHERE id = ?2 ORDER BY seq"),
+                           {v.table, v.fkid});
+    QStringList colonne;
+    for (fk->moveFirst(); !fk->eof(); fk->moveNext())
+        colonne << fk->field(0).toText();
+    QStringList parti;
+    QString cfd, cfs;
+    for (const QString &c : colonne) {
+        const QString valore = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quoted(c), quoted(v.table)),
+                                         {v.rowid})
+                                   .toText()
+                                   .trimmed();
+        if (c.compare(QLatin1String("CFD"), Qt::CaseInsensitive) == 0)
+            cfd = valore;
+        if (c.compare(QLatin1String("CFS"), Qt::CaseInsensitive) == 0)
+            cfs = valore;
+        if (c.compare(QLatin1String("CFS"), Qt::CaseInsensitive) == 0 && valore == cfd)
+            continue;   // the declarant's own key names it once
+        if (c.compare(QLatin1String("CODAZI"), Qt::CaseInsensitive) == 0 ||
+            c.compare(QLatin1String("ASOST_10"), Qt::CaseInsensitive) == 0)
+            parti << QStringLiteral("ditta ") + valore;
+        else if (c.compare(QLatin1String("CFS"), Qt::CaseInsensitive) == 0)
+            parti << QStringLiteral("sostituto ") + valore;
+        else
+            parti << QStringLiteral("codice fiscale ") + valore;
+    }
+    if (word) {
+        *word = parentWord(v.parent);
+        // A linked company's rows: the company itself may be what is gone.
+        if (v.parent.compare(QLatin1String("KV_TITOLARI"), Qt::CaseInsensitive) == 0 && !cfs.isEmpty() && cfs != cfd) {
+            const QString codazi = db.scalar(QStringLiteral("SELECT CODAZI FROM %1 WHERE rowid = ?1").arg(quoted(v.table)),
+                                             {v.rowid})
+                                       .toText();
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM ANAGSOSTITUTI WHERE CODAZI = ?1 AND CFS = ?2"), {codazi, cfs})
+                    .toInt() == 0)
+                *word = QStringLiteral("Sostituto non trovato in archivio");
+        }
+    }
+    return parti.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+const std::vector<ChildTable> &childTables()
+{
+    static const std::vector<ChildTable> figlie = {
+        {"ANAGSOSTITUTI",
+         {R"(FOREIGN KEY ("ASOST_10") REFERENCES "KV_DICHIARANTI" ("CODAZI") DEFERRABLE INITIALLY DEFERRED)"}},
+        {"PERCETTORI", {R"(FOREIGN KEY ("CODAZI") REFERENCES "KV_DITTE" ("CODAZI") DEFERRABLE INITIALLY DEFERRED)"}},
+        {"QUADROLDIP1", {kTitolari, kPercettore}},
+        {"QUADROLDIP2", {kTitolari, kPercettore}},
+        {"QUADROLDIP3", {kTitolari, kPercettore}},
+        {"QUADROLDIP4", {kTitolari, kPercettore}},
+        {"QUADROLAUT",
+         {kTitolari, R"(FOREIGN KEY ("CFP") REFERENCES "PERCPARCELLE" ("CFP") DEFERRABLE INITIALLY DEFERRED)"}},
+        {"QUADROST", {kTitolari}},
+        {"QUADROSX",
+         {R"(FOREIGN KEY ("CODAZI", "CFD") REFERENCES "FRONTESPIZIO" ("CODAZI", "CFD") DEFERRABLE INITIALLY DEFERRED)"}},
+    };
+    return figlie;
+}
+
+const std::vector<const char *> &relationStatements()
+{
+    static const std::vector<const char *> istruzioni = {
+        // Company codes of the cover pages, and of the cover pages and
+        // linked companies together, each with how many rows give it.
+        R"(CREATE TABLE "KV_DICHIARANTI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY, "N" INTEGER NOT NULL DEFAULT 0))",
+        R"(CREATE TABLE "KV_DITTE" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL PRIMARY KEY, "N" INTEGER NOT NULL DEFAULT 0))",
+        // The keys the rows of a return may carry: the declarant's own
+        // (CFS = CFD) and each linked company's under the declarant's CFD.
+        R"(CREATE TABLE "KV_TITOLARI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL, "CFD" VARCHAR(16) COLLATE RTRIM NOT NULL, )"
+        R"("CFS" VARCHAR(16) COLLATE RTRIM NOT NULL, PRIMARY KEY ("CODAZI", "CFD", "CFS")))",
+        // A payee's certifications are found by the payee's key when it is
+        // deleted or given a new code.
+        R"(CREATE INDEX "QUADROLDIP1__CHIAVEPERCETTORE" ON "QUADROLDIP1" ("CODAZI", "CFP"))",
+        R"(CREATE INDEX "QUADROLDIP2__CHIAVEPERCETTORE" ON "QUADROLDIP2" ("CODAZI", "CFP"))",
+        R"(CREATE INDEX "QUADROLDIP3__CHIAVEPERCETTORE" ON "QUADROLDIP3" ("CODAZI", "CFP"))",
+        R"(CREATE INDEX "QUADROLDIP4__CHIAVEPERCETTORE" ON "QUADROLDIP4" ("CODAZI", "CFP"))",
+        R"(CREATE INDEX "QUADROLAUT__CHIAVEPERCETTORE" ON "QUADROLAUT" ("CFP"))",
+        R"(CREATE INDEX "ANAGSOSTITUTI__CHIAVEDICHIARAZIONE" ON "ANAGSOSTITUTI" ("ASOST_10"))",
+        "CREATE TRIGGER \"FRONTESPIZIO__INSERITO\" AFTER INSERT ON \"FRONTESPIZIO\" BEGIN " KV_PIU("KV_DICHIARANTI", "NEW.CODAZI")
+        " " KV_PIU("KV_DITTE", "NEW.CODAZI") " " KV_TITOLARI_DI_F("NEW") " END",
+        "CREATE TRIGGER \"FRONTESPIZIO__CANCELLATO\" AFTER DELETE ON \"FRONTESPIZIO\" BEGIN " KV_MENO("KV_DICHIARANTI", "OLD.CODAZI")
+        " " KV_MENO("KV_DITTE", "OLD.CODAZI") " DELETE FROM KV_TITOLARI WHERE CFD = OLD.CFD AND NOT " KV_DATO "; END",
+        "CREATE TRIGGER \"FRONTESPIZIO__CAMBIATO\" AFTER UPDATE OF \"CODAZI\", \"CFD\" ON \"FRONTESPIZIO\" "
+        "WHEN NEW.CODAZI IS NOT OLD.CODAZI OR NEW.CFD IS NOT OLD.CFD BEGIN "
+        KV_MENO("KV_DICHIARANTI", "OLD.CODAZI") " " KV_MENO("KV_DITTE", "OLD.CODAZI") " "
+        KV_PIU("KV_DICHIARANTI", "NEW.CODAZI") " " KV_PIU("KV_DITTE", "NEW.CODAZI")
+        " DELETE FROM KV_TITOLARI WHERE CFD = OLD.CFD AND NOT " KV_DATO "; " KV_TITOLARI_DI_F("NEW") " END",
+        "CREATE TRIGGER \"ANAGSOSTITUTI__INSERITO\" AFTER INSERT ON \"ANAGSOSTITUTI\" BEGIN " KV_PIU("KV_DITTE", "NEW.CODAZI")
+        " " KV_TITOLARI_DI_A("NEW") " END",
+        "CREATE TRIGGER \"ANAGSOSTITUTI__CANCELLATO\" AFTER DELETE ON \"ANAGSOSTITUTI\" BEGIN " KV_MENO("KV_DITTE", "OLD.CODAZI")
+        " DELETE FROM KV_TITOLARI WHERE CODAZI = OLD.CODAZI AND CFS = OLD.CFS AND NOT " KV_DATO "; END",
+        "CREATE TRIGGER \"ANAGSOSTITUTI__CAMBIATO\" AFTER UPDATE OF \"CODAZI\", \"CFS\", \"ASOST_10\" ON \"ANAGSOSTITUTI\" "
+        "WHEN NEW.CODAZI IS NOT OLD.CODAZI OR NEW.CFS IS NOT OLD.CFS OR NEW.ASOST_10 IS NOT OLD.ASOST_10 BEGIN "
+        KV_MENO("KV_DITTE", "OLD.CODAZI") " " KV_PIU("KV_DITTE", "NEW.CODAZI")
+        " DELETE FROM KV_TITOLARI WHERE CODAZI = OLD.CODAZI AND CFS = OLD.CFS AND NOT " KV_DATO "; "
+        KV_TITOLARI_DI_A("NEW") " END",
+        // Each heir and the deceased it names, kept from PERCETTORI: the
+        // deceased is a payee of the heir's company at every commit.
+        R"(CREATE TABLE "KV_EREDI" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL, "CFP" VARCHAR(16) COLLATE RTRIM NOT NULL, )"
+        R"("DECEDUTO" VARCHAR(16) COLLATE RTRIM NOT NULL, PRIMARY KEY ("CODAZI", "CFP"), )"
+        R"(FOREIGN KEY ("CODAZI", "DECEDUTO") REFERENCES "PERCETTORI" ("CODAZI", "CFP") DEFERRABLE INITIALLY DEFERRED))",
+        R"(CREATE INDEX "KV_EREDI__CHIAVEDECEDUTO" ON "KV_EREDI" ("CODAZI", "DECEDUTO"))",
+        "CREATE TRIGGER \"PERCETTORI__INSERITO\" AFTER INSERT ON \"PERCETTORI\" WHEN " KV_EREDE("NEW") " BEGIN "
+        "INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) VALUES (NEW.CODAZI, NEW.CFP, NEW.PERC_13); END",
+        "CREATE TRIGGER \"PERCETTORI__CANCELLATO\" AFTER DELETE ON \"PERCETTORI\" BEGIN "
+        "DELETE FROM KV_EREDI WHERE CODAZI = OLD.CODAZI AND CFP = OLD.CFP; END",
+        "CREATE TRIGGER \"PERCETTORI__CAMBIATO\" AFTER UPDATE OF \"CODAZI\", \"CFP\", \"PERC_11\", \"PERC_13\" ON \"PERCETTORI\" "
+        "BEGIN DELETE FROM KV_EREDI WHERE CODAZI = OLD.CODAZI AND CFP = OLD.CFP; "
+        "INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT NEW.CODAZI, NEW.CFP, NEW.PERC_13 WHERE " KV_EREDE("NEW") "; END",
+    };
+    return istruzioni;
+}
+
+bool hasRelations(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'KV_TITOLARI'"))
+               .toInt() > 0;
+}
+
+QString missingParentMessage(Database &db)
+{
+    const std::optional<Violation> v = firstViolation(db);
+    if (!v)
+        return QStringLiteral("Dati collegati non trovati in archivio: i dati non sono stati memorizzati");
+    QString parola;
+    const QString chiave = keyOf(db, *v, &parola);
+    if (isHeirRelation(v->table))
+        parola = QStringLiteral("Percettore deceduto non trovato in archivio");
+    return parola + QStringLiteral(": i dati non sono stati memorizzati") +
+           (chiave.isEmpty() ? QString() : QStringLiteral(" (") + chiave + QLatin1Char(')'));
+}
+
+namespace {
+
+// The first ( ... ) of the CREATE TABLE text: its name replaced, the
+// clauses added before its last parenthesis.
+QString rebuiltDefinition(const QString &sql, const QString &newName, const std::vector<const char *> &clauses)
+{
+    static const QRegularExpression testa(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|\S+?)\s*\()"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString s = sql;
+    const QRegularExpressionMatch m = testa.match(s);
+    if (!m.hasMatch())
+        throw DbError(ErrNoSuchTable, QStringLiteral("Struttura della tabella non riconosciuta: %1").arg(sql.left(60)));
+    s.replace(m.capturedStart(1), m.capturedLength(1), quoted(newName));
+    const qsizetype chiusa = s.lastIndexOf(QLatin1Char(')'));
+    QString aggiunta;
+    for (const char *c : clauses)
+        aggiunta += QStringLiteral(",\n  ") + QString::fromUtf8(c);
+    // The last column's line keeps its own end: the clauses follow it.
+    qsizetype fine = chiusa;
+    while (fine > 0 && s.at(fine - 1).isSpace())
+        --fine;
+    return s.left(fine) + aggiunta + s.mid(fine);
+}
+
+void rebuild(Database &db, const ChildTable &figlia)
+{
+    const QString tabella = QString::fromLatin1(figlia.table);
+    const QString sql =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), {tabella})
+            .toText();
+    QStringList indici;
+    auto q = db.openQuery(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"),
+        {tabella});
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        indici << q->field(0).toText();
+    const QString nuova = tabella + QStringLiteral("_KVNUOVA");
+    db.execute(rebuiltDefinition(sql, nuova, figlia.clauses));
+    db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(nuova), quoted(tabella)));
+    db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(tabella)));
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(nuova), quoted(tabella)));
+    for (const QString &i : indici)
+        db.execute(i);
+}
+
+// Moves every row a relation refuses into ORFANE_<table>, with what it
+// lacks; a payee set apart makes its certifications next.
+std::vector<SetApartRows> setApartOrphans(Database &db)
+{
+    std::vector<SetApartRows> messe;
+    auto conta = [&](const QString &tabella, const QString &manca) -> SetApartRows & {
+        for (SetApartRows &s : messe)
+            if (s.table == tabella && s.missing == manca)
+                return s;
+        messe.push_back({tabella, QStringLiteral("ORFANE_") + tabella, manca, 0});
+        return messe.back();
+    };
+    auto sposta = [&](const QString &tabella, std::int64_t rowid, const QString &manca) {
+        const QString separata = QStringLiteral("ORFANE_") + tabella;
+        if (!db.tableExists(separata))
+            db.execute(QStringLiteral("CREATE TABLE %1 AS SELECT *, '' AS KV_MANCA FROM %2 WHERE 0")
+                           .arg(quoted(separata), quoted(tabella)));
+        db.execute(QStringLiteral("INSERT INTO %1 SELECT *, ?1 FROM %2 WHERE rowid = ?2").arg(quoted(separata), quoted(tabella)),
+                   {manca, rowid});
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
+        ++conta(tabella, manca).rows;
+    };
+    for (;;) {
+        bool mossa = false;
+        // Parents first: a company set apart leaves its payees next round.
+        for (const ChildTable &f : childTables()) {
+            const QString tabella = QString::fromLatin1(f.table);
+            auto q = db.openQuery(QStringLiteral("SELECT rowid, parent FROM pragma_foreign_key_check(?1)"), {tabella});
+            std::vector<std::pair<std::int64_t, QString>> righe;
+            for (q->moveFirst(); !q->eof(); q->moveNext())
+                righe.emplace_back(q->field(0).toInt(), q->field(1).toText());
+            std::sort(righe.begin(), righe.end());
+            righe.erase(std::unique(righe.begin(), righe.end(),
+                                    [](const auto &a, const auto &b) { return a.first == b.first; }),
+                        righe.end());
+            for (const auto &[rowid, genitore] : righe) {
+                // Certifications lacking a payee whose declaration is also
+                // gone say the declaration, which is what to enter first.
+                QString manca = shortWord(genitore);
+                if (genitore.compare(QLatin1String("KV_TITOLARI"), Qt::CaseInsensitive) == 0) {
+                    Violation v{tabella, rowid, genitore, 0};
+                    QString parola;
+                    keyOf(db, v, &parola);
+                    if (parola.startsWith(QLatin1String("Sostituto")))
+                        manca = QStringLiteral("Sostituto");
+                }
+                sposta(tabella, rowid, manca);
+                mossa = true;
+            }
+            if (mossa)
+                break;
+        }
+        if (mossa)
+            continue;
+        // Heirs whose deceased is no payee of their company: the heir's
+        // own row is set apart (its certifications follow next round).
+        auto e = db.openQuery(QStringLiteral(
+            "SELECT E.rowid, P.rowid FROM pragma_foreign_key_check('KV_EREDI') C JOIN KV_EREDI E ON E.rowid = C.rowid "
+            "JOIN PERCETTORI P ON P.CODAZI = E.CODAZI AND P.CFP = E.CFP"));
+        std::vector<std::pair<std::int64_t, std::int64_t>> eredi;
+        for (e->moveFirst(); !e->eof(); e->moveNext())
+            eredi.emplace_back(e->field(0).toInt(), e->field(1).toInt());
+        for (const auto &[erede, percettore] : eredi) {
+            db.execute(QStringLiteral("DELETE FROM KV_EREDI WHERE rowid = ?1"), {erede});
+            sposta(QStringLiteral("PERCETTORI"), percettore, QStringLiteral("Percettore deceduto"));
+        }
+        if (eredi.empty())
+            break;
+    }
+    // An heir set apart is no heir of the archive any more.
+    db.execute(QStringLiteral("DELETE FROM KV_EREDI WHERE NOT EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = "
+                              "KV_EREDI.CODAZI AND P.CFP = KV_EREDI.CFP)"));
+    return messe;
+}
+
+// Restores the handle's foreign keys whatever happens.
+struct ChiaviDiNuovo {
+    Database &db;
+    ~ChiaviDiNuovo()
+    {
+        try {
+            if (db.isOpen() && db.transactionDepth() == 0)
+                db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace
+
+RelationsUpgrade addRelations(Database &db)
+{
+    RelationsUpgrade u;
+    if (hasRelations(db))
+        return u;
+    // The tables are made again with their relations: the engine's own
+    // checks stay off until the rows are where they belong (a pragma that
+    // only changes outside a transaction).
+    db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    ChiaviDiNuovo riaccendi{db};
+    Transaction t(db);
+    // Looked for again under the write lock: another menu may have done it.
+    if (hasRelations(db))
+        return u;
+    const char *conDichiarante[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"};
+    for (const char *tabella : conDichiarante)
+        if (db.tableExists(QString::fromLatin1(tabella)))
+            u.keysOfTheDeclarant +=
+                db.execute(QStringLiteral("UPDATE OR IGNORE %1 SET CFS = CFD WHERE (CFS IS NULL OR trim(CFS) = '') "
+                                          "AND trim(coalesce(CFD, '')) <> ''")
+                               .arg(quoted(QString::fromLatin1(tabella))));
+    for (const ChildTable &f : childTables())
+        rebuild(db, f);
+    for (const char *s : relationStatements()) {
+        const QString sql = QString::fromUtf8(s);
+        if (!sql.startsWith(QLatin1String("CREATE TRIGGER")))
+            db.execute(sql);
+    }
+    // The parents of two kinds as the cover pages and linked companies give them.
+    db.execute(QStringLiteral("INSERT INTO KV_DICHIARANTI (CODAZI, N) SELECT CODAZI, count(*) FROM FRONTESPIZIO "
+                              "WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
+    db.execute(QStringLiteral("INSERT INTO KV_DITTE (CODAZI, N) SELECT CODAZI, count(*) FROM (SELECT CODAZI FROM FRONTESPIZIO "
+                              "UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI) WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT CODAZI, CFD, CFD FROM FRONTESPIZIO "
+                              "WHERE CODAZI IS NOT NULL AND CFD IS NOT NULL"));
+    db.execute(QStringLiteral("INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT CODAZI, CFP, PERC_13 FROM "
+                              "PERCETTORI WHERE upper(trim(PERC_11)) = 'E' AND trim(coalesce(PERC_13, '')) <> '' "
+                              "AND CODAZI IS NOT NULL AND CFP IS NOT NULL"));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT A.CODAZI, F.CFD, A.CFS FROM "
+                              "ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10 WHERE A.CODAZI IS NOT NULL "
+                              "AND A.CFS IS NOT NULL AND F.CFD IS NOT NULL"));
+    u.setApart = setApartOrphans(db);
+    for (const char *s : relationStatements()) {
+        const QString sql = QString::fromUtf8(s);
+        if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
+            db.execute(sql);
+    }
+    t.commit();
+    u.done = true;
+    return u;
+}
+
+QString setApartMessage(const RelationsUpgrade &u)
+{
+    if (u.setApart.empty())
+        return QString();
+    QString testo = QStringLiteral("L'archivio conteneva righe prive dei dati a cui appartengono, lasciate da versioni "
+                                   "precedenti o da altri programmi.\rNon sono state cancellate: sono state messe da parte "
+                                   "nelle tabelle indicate e non compaiono piu' nelle dichiarazioni.\r\r");
+    for (const SetApartRows &s : u.setApart)
+        testo += QStringLiteral("%1: %2 righe senza %3 (ora in %4)\r")
+                     .arg(s.table)
+                     .arg(s.rows)
+                     .arg(s.missing.toLower())
+                     .arg(s.setApartIn);
+    testo += QStringLiteral("\rPer recuperarle inserire di nuovo la dichiarazione, il sostituto o il percettore mancante e "
+                            "reinserire i dati delle righe messe da parte (colonna KV_MANCA: cosa manca).");
+    return testo;
+}
+
+#undef KV_DATO
+#undef KV_EREDE
+#undef KV_PIU
+#undef KV_MENO
+#undef KV_TITOLARI_DI_F
+#undef KV_TITOLARI_DI_A
+
+} // namespace kv::db

@@ -1,0 +1,69 @@
+#pragma once
+// The rows a row of the archive hangs on, kept by the archive itself: a
+// section or certification row needs its declaration (or the linked
+// company under its key), a certification its payee, a payee its company,
+// a linked company its declaration, an heir its deceased. Every rule is a
+// foreign key checked at commit (the order of the writes inside a
+// transaction never matters, only its end); every handle the layer opens
+// turns them on. A commit they refuse is rolled back and raises
+// ErrMissingParent naming what is missing.
+//
+// A parent that may be one of two tables (the declaration or a linked
+// company; a company code of a cover page or of a linked company), or a
+// key that only some rows carry (an heir's deceased), is a table the
+// archive's own triggers keep from FRONTESPIZIO, ANAGSOSTITUTI and
+// PERCETTORI, so that the key stays a deferred foreign key too: a trigger
+// checks nothing at its statement, so no writer's order is refused.
+#include "archive.h"
+
+#include <QString>
+#include <vector>
+
+namespace kv::db {
+
+// The words a refused commit gives: what is missing and that nothing was
+// stored ("Dichiarazione non trovata in archivio: i dati non sono stati
+// memorizzati (ditta 001, codice fiscale ...)").
+QString missingParentMessage(Database &db);
+
+// Whether the archive holds its relations already.
+bool hasRelations(Database &db);
+
+// Rows an older archive held without the row they hang on, set apart by
+// the upgrade into a table of their own: "table" ORFANE_<table>.
+struct SetApartRows {
+    QString table;        // where they were
+    QString setApartIn;   // where they are now
+    QString missing;      // what they lacked ("Dichiarazione", "Percettore", ...)
+    int rows = 0;
+};
+
+struct RelationsUpgrade {
+    bool done = false;                   // the relations were added now
+    int keysOfTheDeclarant = 0;          // rows whose empty CFS became the declarant's code
+    std::vector<SetApartRows> setApart;  // empty when every row had its parent
+};
+
+// Adds the relations to an archive that lacks them, in one transaction:
+// a kill or a failure leaves the archive as it was. An empty CFS (the
+// declarant's own rows, as older releases wrote them) becomes the
+// declarant's code; rows without their parent are moved into tables of
+// their own, never lost. Nothing is done when the relations are there.
+RelationsUpgrade addRelations(Database &db);
+
+// The text that tells the user, once, what the upgrade set apart and what
+// to do; empty when nothing was.
+QString setApartMessage(const RelationsUpgrade &u);
+
+// The child tables and the constraint clauses each gains, in the order
+// the upgrade rebuilds them (the template's schema holds the same).
+struct ChildTable {
+    const char *table;
+    std::vector<const char *> clauses;
+};
+const std::vector<ChildTable> &childTables();
+// The archive's own tables and triggers that keep the two-table parents
+// and the heir's rule, as SQL statements.
+const std::vector<const char *> &relationStatements();
+
+} // namespace kv::db
