@@ -266,6 +266,53 @@ private:
         }
     }
 
+    // A certification or ST row hangs on a declaration (or a linked
+    // company under its key) and, a certification, on its payee: stored
+    // by an earlier step of this import or already in the archive. One
+    // that names neither is refused here, naming the file, the record and
+    // the code, before the archive's own rule refuses the whole commit.
+    class Genitori {
+    public:
+        explicit Genitori(db::Database &db)
+            : m_titolare(db.tableExists(QStringLiteral("KV_TITOLARI"))
+                             ? db.prepareStatement(QStringLiteral(
+                                   "SELECT 1 FROM KV_TITOLARI WHERE CODAZI = ? AND CFD = ? AND CFS = ?"))
+                             : nullptr),
+              m_percettore(db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"))),
+              m_parcella(db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCPARCELLE WHERE CFP = ?")))
+        {
+        }
+        void dichiarazione(const db::Value &codazi, const db::Value &cfd, const db::Value &cfs)
+        {
+            // An archive the menu has not upgraded yet keeps no such table.
+            if (m_titolare && m_titolare->scalar({codazi, cfd, cfs}).isNull())
+                throw ErroreFile(
+                    (trimBlanks(cfs.toText()) == trimBlanks(cfd.toText())
+                         ? QStringLiteral("Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta %1, "
+                                          "codice fiscale %2")
+                         : QStringLiteral("Sostituto non trovato ne' nell'importazione ne' in archivio: ditta %1, "
+                                          "codice fiscale %2, sostituto %3"))
+                        .arg(trimBlanks(codazi.toText()), trimBlanks(cfd.toText()), trimBlanks(cfs.toText())));
+        }
+        void percettore(const db::Value &codazi, const db::Value &cfp)
+        {
+            if (m_percettore->scalar({codazi, cfp}).isNull())
+                throw ErroreFile(QStringLiteral("Percettore non trovato ne' nell'importazione ne' in archivio: ditta %1, "
+                                                "codice fiscale %2")
+                                     .arg(trimBlanks(codazi.toText()), trimBlanks(cfp.toText())));
+        }
+        void parcella(const db::Value &cfp)
+        {
+            if (m_parcella->scalar({cfp}).isNull())
+                throw ErroreFile(QStringLiteral("Percettore non trovato ne' nell'importazione ne' in archivio: "
+                                                "codice fiscale %1")
+                                     .arg(trimBlanks(cfp.toText())));
+        }
+
+    private:
+        std::unique_ptr<db::Statement> m_titolare, m_percettore, m_parcella;
+    };
+
     // The frame of every step: the file, the wait label, the records with
     // progress, the status.
     template <typename F>
@@ -505,11 +552,16 @@ private:
         Riga riga1(t1), riga2(t2), riga3(t3), riga4(t4);
         Riga *righe[] = {&riga2, &riga3, &riga4};
         db::Params k, v1, v;
+        Genitori genitori(m_db);
         const bool letto = passo(4, primo, [&](const QString &r1) {
             k.clear();
             for (const Campo *c : chiavi)
                 k.push_back(taglia(r1, *c));
             cfsDelDichiarante(k, 1, 2);
+            m_pos.file = f1->nome;
+            m_pos.tabella = QStringLiteral("QUADROLDIP1");
+            genitori.dichiarazione(k[0], k[1], k[2]);
+            genitori.percettore(k[0], k[3]);
             k.push_back(seq.dai());
             v1.clear();
             riga1.aggiungi(v1, *m_lettore);
@@ -607,11 +659,17 @@ private:
         Riga riga(t);
         Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
         const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
+        const int codazi = int(c.indexOf(QStringLiteral("CODAZI"))), cfp = int(c.indexOf(QStringLiteral("CFP")));
+        Genitori genitori(m_db);
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 v.clear();
                 riga.aggiungi(v, *m_lettore);
                 cfsDelDichiarante(v, cfd, cfs);
+                if (codazi >= 0 && cfd >= 0 && cfs >= 0 && cfp >= 0) {
+                    genitori.dichiarazione(v[size_t(codazi)], v[size_t(cfd)], v[size_t(cfs)]);
+                    genitori.parcella(v[size_t(cfp)]);
+                }
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 return true;
@@ -640,12 +698,16 @@ private:
         const Campo &cCodazi = *campo(t, "CODAZI");
         const Campo &cCfd = *campo(t, "CFD");
         const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
+        const int codazi = int(c.indexOf(QStringLiteral("CODAZI")));
+        Genitori genitori(m_db);
         db::Params chiavePrecedente;   // the cover page last read, none yet
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
                 v.clear();
                 riga.aggiungi(v, *m_lettore);
                 cfsDelDichiarante(v, cfd, cfs);
+                if (codazi >= 0 && cfd >= 0 && cfs >= 0)
+                    genitori.dichiarazione(v[size_t(codazi)], v[size_t(cfd)], v[size_t(cfs)]);
                 v.push_back(seq.dai());
                 scrivi(*ins, c, v, t);
                 m_pos.tabella = QStringLiteral("FRONTESPIZIO");

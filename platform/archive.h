@@ -60,7 +60,6 @@ enum ErrorCode {
     ErrNotArchive = 3343,        // the file is not an archive
     ErrDataChanged = 3197,       // Update: another handle changed the row
     ErrRecordDeleted = 3167,     // Edit/Update: another handle deleted the row
-    ErrMissingParent = 3201,     // commit refused: a row's declaration, company or payee is missing
 };
 
 using Params = std::vector<Value>;

@@ -3,6 +3,7 @@
 // key, a read-only archive, an archive held by another workstation), so a
 // program sees one kind of error whichever layer found the fault.
 #include "archiveinternal.h"
+#include "archiverelations.h"
 #include "messages.h"
 
 #include <QDir>

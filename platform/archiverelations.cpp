@@ -116,7 +116,7 @@ QString keyOf(Database &db, const Violation &v, QString *word)
             cfd = valore;
         if (c.compare(QLatin1String("CFS"), Qt::CaseInsensitive) == 0)
             cfs = valore;
-        if (c.compare(QLatin1String("CFS"), Qt::CaseInsensitive) == 0 && valore == cfd)
+        if (c.compare(QLatin1String("CFS"), Qt::CaseInsensitive) == 0 && (valore == cfd || valore.isEmpty()))
             continue;   // the declarant's own key names it once
         if (c.compare(QLatin1String("CODAZI"), Qt::CaseInsensitive) == 0 ||
             c.compare(QLatin1String("ASOST_10"), Qt::CaseInsensitive) == 0)
@@ -355,6 +355,14 @@ std::vector<SetApartRows> setApartOrphans(Database &db)
     return messe;
 }
 
+void (*g_passo)(const char *) = nullptr;
+
+void passo(const char *nome)
+{
+    if (g_passo)
+        g_passo(nome);
+}
+
 // Restores the handle's foreign keys whatever happens.
 struct ChiaviDiNuovo {
     Database &db;
@@ -369,6 +377,11 @@ struct ChiaviDiNuovo {
 };
 
 } // namespace
+
+void setRelationsStepHook(void (*hook)(const char *step))
+{
+    g_passo = hook;
+}
 
 RelationsUpgrade addRelations(Database &db)
 {
@@ -391,8 +404,11 @@ RelationsUpgrade addRelations(Database &db)
                 db.execute(QStringLiteral("UPDATE OR IGNORE %1 SET CFS = CFD WHERE (CFS IS NULL OR trim(CFS) = '') "
                                           "AND trim(coalesce(CFD, '')) <> ''")
                                .arg(quoted(QString::fromLatin1(tabella))));
-    for (const ChildTable &f : childTables())
+    passo("chiavi");
+    for (const ChildTable &f : childTables()) {
         rebuild(db, f);
+        passo((QByteArrayLiteral("tabella ") + f.table).constData());
+    }
     for (const char *s : relationStatements()) {
         const QString sql = QString::fromUtf8(s);
         if (!sql.startsWith(QLatin1String("CREATE TRIGGER")))
@@ -411,13 +427,18 @@ RelationsUpgrade addRelations(Database &db)
     db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT A.CODAZI, F.CFD, A.CFS FROM "
                               "ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10 WHERE A.CODAZI IS NOT NULL "
                               "AND A.CFS IS NOT NULL AND F.CFD IS NOT NULL"));
+    passo("padri");
     u.setApart = setApartOrphans(db);
+    passo("separate");
     for (const char *s : relationStatements()) {
         const QString sql = QString::fromUtf8(s);
         if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
             db.execute(sql);
     }
+    passo("regole");
+    passo("commit");
     t.commit();
+    passo("fatto");
     u.done = true;
     return u;
 }

@@ -21,6 +21,10 @@
 
 namespace kv::db {
 
+// The number of a commit refused because a row's declaration, company or
+// payee is missing (beside our layer's other numbers, archive.h).
+inline constexpr int ErrMissingParent = 3201;
+
 // The words a refused commit gives: what is missing and that nothing was
 // stored ("Dichiarazione non trovata in archivio: i dati non sono stati
 // memorizzati (ditta 001, codice fiscale ...)").
@@ -50,6 +54,11 @@ struct RelationsUpgrade {
 // declarant's code; rows without their parent are moved into tables of
 // their own, never lost. Nothing is done when the relations are there.
 RelationsUpgrade addRelations(Database &db);
+
+// Tests of atomicity only: called at each named step of addRelations,
+// inside its transaction ("chiavi", "tabella QUADROST", "padri",
+// "separate", "regole", "commit"), and once after the commit ("fatto").
+void setRelationsStepHook(void (*hook)(const char *step));
 
 // The text that tells the user, once, what the upgrade set apart and what
 // to do; empty when nothing was.

@@ -1,7 +1,8 @@
 #pragma once
 // The integrity of an archive after any mix of stores from several
 // workstations: every row of a return hangs on its declaration (a linked
-// company's rows on the agent and on the declaration it is linked to), no
+// company's rows on the agent and on the declaration it is linked to), every
+// certification on its payee, every heir on its deceased, no
 // company code and no fiscal code is held by two cover pages, and the
 // amounts of the sections add up to what a case expects.
 //
@@ -40,6 +41,22 @@ inline QStringList difettiIntegrita(db::Database &d)
         elenca(tabella + QStringLiteral(" senza dichiarazione"),
                QStringLiteral("SELECT R.CODAZI, R.CFD, R.CFS, R.SEQ FROM ") + tabella + senzaDichiarazione);
     }
+    // Every certification under its payee: an employee's under the payee
+    // of its company, a self-employed's under its fee payee.
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
+        const QString tabella = QLatin1String(t);
+        elenca(tabella + QStringLiteral(" senza percettore"),
+               QStringLiteral("SELECT R.CODAZI, R.CFD, R.CFS, R.CFP, R.SEQ FROM ") + tabella +
+                   QStringLiteral(" R WHERE NOT EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = R.CODAZI "
+                                  "AND P.CFP = R.CFP)"));
+    }
+    elenca(QStringLiteral("QUADROLAUT senza percettore"),
+           QStringLiteral("SELECT R.CODAZI, R.CFD, R.CFS, R.CFP, R.SEQ FROM QUADROLAUT R WHERE NOT EXISTS "
+                          "(SELECT 1 FROM PERCPARCELLE P WHERE P.CFP = R.CFP)"));
+    elenca(QStringLiteral("PERCETTORI erede senza deceduto"),
+           QStringLiteral("SELECT E.CODAZI, E.CFP, E.PERC_13 FROM PERCETTORI E WHERE upper(trim(E.PERC_11)) = 'E' "
+                          "AND trim(coalesce(E.PERC_13, '')) <> '' AND NOT EXISTS (SELECT 1 FROM PERCETTORI D "
+                          "WHERE D.CODAZI = E.CODAZI AND D.CFP = E.PERC_13)"));
     elenca(QStringLiteral("QUADROSX senza dichiarazione"),
            QStringLiteral("SELECT R.CODAZI, R.CFD, R.SEQ FROM QUADROSX R WHERE NOT EXISTS (SELECT 1 FROM FRONTESPIZIO F "
                           "WHERE F.CODAZI = R.CODAZI AND F.CFD = R.CFD)"));

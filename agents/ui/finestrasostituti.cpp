@@ -729,7 +729,9 @@ void FinestraSostituti::Cmdcancella_Click()
                               return gestione().confermaCancellazione(riga);
                           },
                           [this](const QString &) { return gestione().CANCELLASOSTITUTO(corrente); },
-                          [this] { LISTASOSTITUTI(); }}
+                          [this] { LISTASOSTITUTI(); },
+                          QStringLiteral("Sostituto non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                         "La lista e' stata aggiornata.")}
         .esegui(List1->rigaSelezionata(), stato, *contesto().messaggi, gestione().titolo());
 }
 

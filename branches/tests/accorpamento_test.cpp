@@ -70,7 +70,11 @@ protected:
         a.percettore("002", P3, {{"PERC_11", "E"}, {"PERC_13", P2}});
         // A certification of 002 filed with another CFS: it becomes the
         // absorbing company's own.
+        // A row only another tool can leave (no agent 002 with that CFS):
+        // written with the archive's rules off.
+        a.db().execute(q("PRAGMA foreign_keys = OFF"));
         a.certificazioneDip("002", CFB, S1, P2);
+        a.db().execute(q("PRAGMA foreign_keys = ON"));
         a.rigoST("002", CFB, CFB);
         a.rigoST("002", CFB, CFB);
         a.percettore("003", P4);
@@ -283,7 +287,12 @@ TEST(BandiereSezioni, FollowTheRowsTheReturnNowHolds)
         test::ArchivioAccorpamento a;
         a.societa("001", CFA, "ALFA SPA", {{"FR_45", "0"}, {"FR_46", "0"}});
         a.societa("004", CFD4, "DELTA SAS");
+        // Some cases hold rows only another tool can leave (an agent of no
+        // declaration, an agent's row filed in another return): written
+        // with the archive's rules off.
+        a.db().execute(q("PRAGMA foreign_keys = OFF"));
         c.prepara(a);
+        a.db().execute(q("PRAGMA foreign_keys = ON"));
         ScriptedMessages m;
         GestioneAccorpamento g(a.archivio, m, kTitolo);
         g.APRITAB();
@@ -453,7 +462,9 @@ TEST_F(Accorpamento, AbsorbingCoverPageDeletedByAnotherWorkstation)
 {
     popola();
     {
+        // The cover row alone, as a tool other than the suite's could.
         auto altra = db::Database::open(a.percorso());
+        altra->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         altra->execute(QStringLiteral("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
     }
     const QStringList prima = test::fotografia(a.db(), test::tabelleArchivio());
@@ -501,7 +512,9 @@ TEST_F(Accorpamento, AbsorbedDeclarationChangedByAnotherWorkstation)
         GestioneAccorpamento gg{b.archivio, mm, kTitolo};
         gg.APRITAB();
         {
+            // The cover row alone, as a tool other than the suite's could.
             auto altra = db::Database::open(b.percorso());
+            altra->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
             altra->execute(QString::fromLatin1(c.sql));
         }
         const QStringList prima = test::fotografia(b.db(), test::tabelleArchivio());

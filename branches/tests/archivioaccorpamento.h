@@ -36,8 +36,13 @@ public:
                      {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}});
         tr.commit();
     }
+    // A self-employment certification, its fee payee registered when the
+    // case has not (the registry is one for all declarations).
     void certificazioneAut(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp)
     {
+        db().execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP) SELECT ?1 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM PERCPARCELLE WHERE CFP = ?1)"),
+                     {cfp});
         aggiungi(QStringLiteral("QUADROLAUT"),
                  {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", ++m_seq}});
     }

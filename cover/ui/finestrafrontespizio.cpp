@@ -1116,7 +1116,9 @@ void FinestraFrontespizio::Cmdcancella_Click()
                               return gestione().confermaCancellazione(riga);
                           },
                           [this](const QString &) { return gestione().CANCELLADICHIARAZIONE(corrente); },
-                          [this] { LISTADICHIARAZIONI(); }}
+                          [this] { LISTADICHIARAZIONI(); },
+                          QStringLiteral("Dichiarazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\r\r"
+                                         "La lista e' stata aggiornata.")}
         .esegui(List1->rigaSelezionata(), stato, *contesto().messaggi, gestione().titolo());
 }
 

@@ -7,6 +7,7 @@
 #include "shared/controllovalori.h"
 
 #include <cmath>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace kv;
@@ -538,3 +539,55 @@ TEST_F(Importa, AFileRewrittenAfterTheCheckIsRefused)
 }
 
 } // namespace
+
+// A certification or ST row whose declarant, linked company or payee is in
+// neither the files nor the archive is refused, naming the file, the record
+// and the code; nothing of the import is kept.
+TEST(ImportaRelazioni, ARowWithoutItsParentIsRefusedNamingFileRecordAndCode)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Files &)> aggiungi;
+        const char *messaggio;
+    };
+    auto base = [](Files &f) {
+        f["FRONTE.TXT"] = fronte("1", "rssmra");
+        f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").metti("PERC_11", "D").dati();
+        f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1").dati();
+        certificazione(f, "1", "rssmra", "rssmra", "P1");
+    };
+    const std::vector<Caso> casi = {
+        {"employee certification of no payee",
+         [](Files &f) { certificazione(f, "1", "rssmra", "rssmra", "P9"); },
+         "QUADIP1.TXT, record 2, tabella QUADROLDIP1"},
+        {"employee certification of no declaration",
+         [](Files &f) { certificazione(f, "1", "bncgnn", "bncgnn", "P1"); },
+         "Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta 001, codice fiscale BNCGNN"},
+        {"employee certification of no linked company",
+         [](Files &f) { certificazione(f, "1", "rssmra", "ag9", "P1"); },
+         "Sostituto non trovato ne' nell'importazione ne' in archivio"},
+        {"self-employment certification of no fee payee",
+         [](Files &f) {
+             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFP", "Q9").dati();
+         },
+         "Percettore non trovato ne' nell'importazione ne' in archivio: codice fiscale Q9"},
+        {"ST row of no declaration",
+         [](Files &f) {
+             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "2").metti("CFD", "vrdlgu").metti("ST_1", "012002");
+         },
+         "QUADST.TXT, record 1"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ArchivioDiProva a;
+        const QStringList prima = fotografia(a.db(), tabelleArchivio());
+        Files f;
+        base(f);
+        c.aggiungi(f);
+        Importazione imp(a.db(), a.cartella());
+        const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_TRUE(e.messaggio.contains(q(c.messaggio))) << e.messaggio.toStdString();
+        EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    }
+}

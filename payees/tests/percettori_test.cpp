@@ -159,6 +159,7 @@ TEST_F(Percettori, MemorizzaIlCodiceDelDecedutoSoloPerGliEredi)
     EXPECT_EQ(a.campo(q("001"), kErede1, "PERC_13").toText(), QString());
     EXPECT_EQ(e.testi[perc::CfDeceduto], QString()) << "the page shows what was stored";
 
+    a.percettore(q("001"), q("12345678903"), q("X"), q("DEFUNTO"), q("SPA"));
     t = valido();
     t[perc::Tipo] = q("e");
     t[perc::CfDeceduto] = q("12345678903");
@@ -221,8 +222,14 @@ TEST_F(Percettori, MemorizzazioneRifiutata)
 TEST_F(Percettori, ListaConEredi)
 {
     famiglia();
-    a.percettore(q("001"), q("GLLNNA80A41F205G"), q("E"), q("GIALLI"), q("ANNA"), q("NRENRC75D10H501Q"));
-    a.percettore(q("001"), q("NRENRC75D10H501Q"), db::Value(), q("NERI"), q("ENRICO"));
+    {
+        // An heir stored before its deceased: the archive asks for both at the end.
+        db::Transaction t(a.db());
+        a.percettore(q("001"), q("GLLNNA80A41F205G"), q("E"), q("GIALLI"), q("ANNA"), q("NRENRC75D10H501Q"));
+        a.percettore(q("001"), q("NRENRC75D10H501Q"), db::Value(), q("NERI"), q("ENRICO"));
+        t.commit();
+    }
+    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", q("002")}, {"CFD", q("ALTRADITTA00000X")}});
     a.percettore(q("002"), q("BNCNNA82E50L219V"), q("D"), q("ALTRA"), q("DITTA"));
     std::vector<int> conteggi;
     const QStringList l = g.LISTAPERCETTORI(q("001"), OrdinePercettori::CodiceFiscale,
@@ -261,8 +268,11 @@ TEST_F(Percettori, ListaConCampiComeMemorizzati)
     a.percettore(q("001"), q("CCC"), q("D"), q("COSTA"), q(""));
     a.percettore(q("001"), q("BLLZOE85A41H501X"), q("E"), q("ÀLBA"), q("ZOË"), q("MRTNCL80A01H501Z  "));
     a.percettore(q("001"), q("ANTNLL85A41H501Y"), q("E"), q("ANTONELLI"), q("LIA"), q("MRTNCL80A01H501Z"));
-    // An heir of a code no payee has is not listed.
+    // An heir of a code no payee has is not listed: a row only another
+    // tool can leave, so written here with the archive's rules off.
+    a.db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     a.percettore(q("001"), q("ORFNLL85A41H501W"), q("E"), q("ORFANO"), q("LUCA"), q("NESSUNO"));
+    a.db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     std::vector<int> conteggi;
     const QString erede = q("                     EREDE DI MORTÈ  NICOLÒ");
     const QStringList attese = {
@@ -417,7 +427,8 @@ TEST_F(Percettori, CambioCodiceRifiutatoOSenzaPercettore)
     // A payee another workstation deleted: nothing moves.
     m.clear();
     EXPECT_FALSE(g.CAMBIACF(ritorno(), {q("001"), q("NRENRC75D10H501Q")}, q("12345678903")));
-    EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
+    EXPECT_EQ(m.texts(), QStringList{q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                       "La lista dei percettori e' stata aggiornata.")});
     EXPECT_EQ(a.conta(QStringLiteral("QUADROLDIP1"), q("CFP = '12345678903'")), 0);
     // The new code stored by another workstation after the check: refused
     // inside the change, nothing moves.
@@ -441,7 +452,8 @@ TEST_F(Percettori, CambioCodiceRifiutatoOSenzaPercettore)
 TEST_F(Percettori, CancellazioneDelDecedutoConEredi)
 {
     famiglia();
-    a.certificazione(q("001"), q("ALTRO0000000000X"), kCfd, kErede1, kMorto); // another return
+    a.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", q("ALTRO0000000000X")}});
+    a.certificazione(q("001"), q("ALTRO0000000000X"), q("ALTRO0000000000X"), kErede1, kMorto); // another return
     ASSERT_TRUE(g.confermaCancellazione({q("001"), kMorto}));
     EXPECT_TRUE(m.texts()[0].startsWith(q("001 RSSMRA40A01H501K ROSSI MARIO\r\rVuoi cancellare")));
     EXPECT_TRUE(m.texts()[0].endsWith(q("ed eventuali eredi collegati al percettore selezionato\r")));
@@ -450,13 +462,15 @@ TEST_F(Percettori, CancellazioneDelDecedutoConEredi)
         EXPECT_FALSE(a.esiste(q("001"), p)) << p;
     EXPECT_EQ(a.certificazioni(q("001"), kMorto), 0);
     EXPECT_EQ(a.certificazioni(q("001"), kErede2), 0);
-    EXPECT_EQ(a.certificazioni(q("001"), kErede1), 4) << "the other return's certification stays";
+    // The other return's certification hangs on the heir deleted: it goes too.
+    EXPECT_EQ(a.certificazioni(q("001"), kErede1), 0);
     EXPECT_EQ(a.campo(QStringLiteral("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("0"));
 
     // The payee is gone now: nothing to delete.
     m.clear();
     EXPECT_FALSE(g.CANCELLAPERCETTORE(ritorno(), {q("001"), kMorto}));
-    EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
+    EXPECT_EQ(m.texts(), QStringList{q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                       "La lista dei percettori e' stata aggiornata.")});
 }
 
 TEST_F(Percettori, CancellazioneRicontaFr43SuTuttoIlRitorno)

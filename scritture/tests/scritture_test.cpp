@@ -293,6 +293,35 @@ bool memorizzaPercettore(Ambiente &e, const std::function<void()> &altra, bool n
     return fatto;
 }
 
+// KVPAYEES' deletion and change of code of payee P1, chosen in the list of
+// declaration 001 before the other workstation acted.
+bool cancellaPercettore(Ambiente &e, const std::function<void()> &altra)
+{
+    GestionePercettori g(e.a.archivio, e.m, q("KVPAYEES"));
+    g.APRITAB();
+    const ChiaveRitorno ritorno{kD1, kD1, q("001")};
+    altra();
+    const bool fatto = g.CANCELLAPERCETTORE(ritorno, {q("001"), kP1});
+    g.CHIUDITAB();
+    return fatto;
+}
+
+bool cambiaCodicePercettore(Ambiente &e, const std::function<void()> &altra)
+{
+    GestionePercettori g(e.a.archivio, e.m, q("KVPAYEES"));
+    g.APRITAB();
+    const ChiaveRitorno ritorno{kD1, kD1, q("001")};
+    altra();
+    const bool fatto = g.CAMBIACF(ritorno, {q("001"), kP1}, kP2);
+    g.CHIUDITAB();
+    if (fatto) {
+        // Every certification of the payee followed it.
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROLDIP1 WHERE CFP = ?"), {kP1}).toInt(), 0);
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROLDIP1 WHERE CFP = ?"), {kP2}).toInt(), 1);
+    }
+    return fatto;
+}
+
 bool memorizzaDipendente(Ambiente &e, const std::function<void()> &altra, bool nuova)
 {
     GestioneDipendenti g(e.a.archivio, e.m, q("KVEMPLOY"));
@@ -442,6 +471,11 @@ const std::vector<Caso> &casi()
          {false, true, false, true, true, true}},
         {"KVPAYEES modifica percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, false); },
          {false, true, false, true, false, true}, true},
+        {"KVPAYEES cancella percettore", [](Ambiente &e, auto altra) { return cancellaPercettore(e, altra); },
+         {false, true, false, true, true, true}},
+        {"KVPAYEES cambia codice fiscale del percettore",
+         [](Ambiente &e, auto altra) { return cambiaCodicePercettore(e, altra); },
+         {false, true, false, true, true, true}},
         {"KVFEEPAY modifica percettore", [](Ambiente &e, auto altra) { return memorizzaParcella(e, altra); },
          {true, true, true, true, false, true}, true},
         {"KVEMPLOY nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, true); },

@@ -634,7 +634,9 @@ void FinestraFornitori::Cmdcancella_Click()
                           [this](const QString &riga) {
                               return gestione().CANCELLAFORNITORE(GestioneFornitori::codiceDaRiga(riga));
                           },
-                          [this] { LISTAFORNITORI(); }}
+                          [this] { LISTAFORNITORI(); },
+                          QStringLiteral("Fornitore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                         "La lista e' stata aggiornata.")}
         .esegui(List1->rigaSelezionata(), stato, *contesto().messaggi, gestione().titolo());
 }
 

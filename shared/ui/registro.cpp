@@ -69,10 +69,8 @@ void CancellazioneDaElenco::esegui(const QString &riga, StatoModulo &stato, Mess
         Clessidra clessidra;
         cancellato = cancella(riga);
     }
-    if (cancellato) {
-        elenca();
-        messaggi.info(QStringLiteral("Cancellazione effettuata"), titolo);
-    }
+    elenca();
+    messaggi.info(cancellato ? QStringLiteral("Cancellazione effettuata") : nonTrovata, titolo);
 }
 
 // ---- the insertion frame -----------------------------------------------------

@@ -56,13 +56,18 @@ struct UscitaScheda {
 // `nessunaRiga`; otherwise the double confirmation `conferma` (refused, the
 // unsaved changes are forgotten), the deletion `cancella` under the
 // hourglass and, when it deleted, the list built again (`elenca`) and
-// "Cancellazione effettuata" under `titolo`.
+// "Cancellazione effettuata" under `titolo`. A row the deletion no longer
+// finds under the key the list showed (another workstation deleted it or
+// changed its code meanwhile) is said by `nonTrovata` and the list built
+// again.
 struct CancellazioneDaElenco {
     QString rigaInserimento;
     QString nessunaRiga;
     std::function<bool(const QString &riga)> conferma;
     std::function<bool(const QString &riga)> cancella;
     std::function<void()> elenca;
+    QString nonTrovata = QStringLiteral("Dato non trovato in archivio: e' stato cancellato o cambiato da un'altra "
+                                        "postazione.\r\rLa lista e' stata aggiornata.");
 
     void esegui(const QString &riga, StatoModulo &stato, Messages &messaggi, const QString &titolo) const;
 };

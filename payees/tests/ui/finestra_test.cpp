@@ -131,7 +131,14 @@ TEST_F(SchermoPercettori, InserireMemorizzareENavigare)
 
     // The payee reached is gone from the archive: the page stays.
     m.clear();
-    a.db().execute(q("DELETE FROM PERCETTORI WHERE CFP = ?"), {kMorto});
+    {
+        // Deleted elsewhere as KVPAYEES deletes: with its certifications and heirs.
+        db::Transaction t(a.db());
+        for (int n = 1; n <= 4; ++n)
+            a.db().execute(QStringLiteral("DELETE FROM QUADROLDIP%1 WHERE CFP IN (?, ?)").arg(n), {kMorto, kErede});
+        a.db().execute(q("DELETE FROM PERCETTORI WHERE CFP IN (?, ?)"), {kMorto, kErede});
+        t.commit();
+    }
     w->cmdpercsuc_Click();
     EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
     EXPECT_EQ(w->CFPCORR, kNuovo);

@@ -139,7 +139,11 @@ TEST(CancellazioneDaElenco, LaRigaDInserimentoELaRigaVuotaNonCancellanoNulla)
         {"", true, true, "messaggio Nessuno selezionato", 1},
         {"    ", true, true, "messaggio Nessuno selezionato", 1},
         {"001 ROSSI", false, true, "conferma 001 ROSSI", 0},
-        {"001 ROSSI", true, false, "conferma 001 ROSSI,cancella 001 ROSSI (clessidra)", 1},
+        // Gone meanwhile from the archive: said, and the list shows the archive again.
+        {"001 ROSSI", true, false,
+         "conferma 001 ROSSI,cancella 001 ROSSI (clessidra),elenco,messaggio Dato non trovato in archivio: e' stato "
+         "cancellato o cambiato da un'altra postazione.\r\rLa lista e' stata aggiornata.",
+         1},
         {"001 ROSSI", true, true, "conferma 001 ROSSI,cancella 001 ROSSI (clessidra),elenco,messaggio Cancellazione effettuata", 1},
     };
     for (const Caso &c : casi) {

@@ -1,0 +1,454 @@
+// The archive's own relations: a row whose parent is missing is refused at
+// commit with a message naming what is missing, whatever wrote it and in
+// whatever order; the release upgrade gives them to an archive of the
+// previous release in one transaction, killed before or after, never between.
+#include "menu/rilascio.h"
+#include "platform/archive.h"
+#include "platform/archiverelations.h"
+#include "testsupport/figliointerrotto.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <unistd.h>
+
+// Texts in the failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace kv;
+using namespace kv::db;
+
+namespace {
+
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+const char *const CFA = "RSSMRA70A01H501A";
+const char *const CFB = "VRDLGU65B02F205B";
+const char *const SOST = "01234567890";
+
+class Relazioni : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        percorso = dir.filePath("SKVPORTA.MDB");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), percorso));
+        QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        db = Database::open(percorso);
+    }
+    std::int64_t conta(const QString &tabella, const QString &dove = q("1"), const Params &v = {})
+    {
+        return db->scalar(q("SELECT count(*) FROM %1 WHERE %2").arg(tabella, dove), v).toInt();
+    }
+    // A declaration 001 with a linked company 005, a payee of each, a fee payee.
+    void popola()
+    {
+        Transaction t(*db);
+        db->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('001', ?)"), {q(CFA)});
+        db->execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES ('005', ?, '001')"), {q(SOST)});
+        db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) VALUES ('001', 'P1', 'X')"));
+        db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('005', 'P5')"));
+        db->execute(q("INSERT INTO PERCPARCELLE (CFP) VALUES ('F1')"));
+        t.commit();
+    }
+    QTemporaryDir dir;
+    QString percorso;
+    std::unique_ptr<Database> db;
+};
+
+} // namespace
+
+TEST_F(Relazioni, EveryHandleTurnsTheRulesOn)
+{
+    for (OpenMode m : {OpenMode::Shared, OpenMode::ReadOnly}) {
+        auto h = Database::open(percorso, m);
+        EXPECT_EQ(h->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
+    }
+    db.reset();
+    auto esclusivo = Database::open(percorso, OpenMode::Exclusive);
+    EXPECT_EQ(esclusivo->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
+}
+
+TEST_F(Relazioni, ARowWithoutItsParentIsRefusedAtCommitInEveryChildTable)
+{
+    popola();
+    struct Caso {
+        const char *nome;
+        const char *tabella;
+        const char *sql;
+        Params valori;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"SX of no declaration", "QUADROSX", "INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('002', ?, '001')", {q(CFB)},
+         "Dichiarazione non trovata in archivio: i dati non sono stati memorizzati (ditta 002, codice fiscale " },
+        {"ST of no declaration", "QUADROST", "INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('002', ?1, ?1, 1)",
+         {q(CFB)}, "Dichiarazione non trovata in archivio"},
+        {"ST under a declaration's company code with another fiscal code", "QUADROST",
+         "INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('001', ?1, ?1, 1)", {q(CFB)},
+         "Dichiarazione non trovata in archivio"},
+        {"ST of a linked company the archive lacks", "QUADROST",
+         "INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('006', ?, 'ALTRO', 1)", {q(CFA)},
+         "Sostituto non trovato in archivio"},
+        {"declarant's row with an empty CFS", "QUADROST",
+         "INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('001', ?, '', 1)", {q(CFA)},
+         "Dichiarazione non trovata in archivio: i dati non sono stati memorizzati (ditta 001, codice fiscale "
+         "RSSMRA70A01H501A)"},
+        {"certification 1 of no payee", "QUADROLDIP1",
+         "INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'NESSUNO', 1)", {q(CFA)},
+         "Percettore non trovato in archivio: i dati non sono stati memorizzati (ditta 001, codice fiscale NESSUNO)"},
+        {"certification 2 of no payee", "QUADROLDIP2",
+         "INSERT INTO QUADROLDIP2 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'NESSUNO', 1)", {q(CFA)},
+         "Percettore non trovato in archivio"},
+        {"certification 3 of no payee", "QUADROLDIP3",
+         "INSERT INTO QUADROLDIP3 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'NESSUNO', 1)", {q(CFA)},
+         "Percettore non trovato in archivio"},
+        {"certification 4 of no payee", "QUADROLDIP4",
+         "INSERT INTO QUADROLDIP4 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'NESSUNO', 1)", {q(CFA)},
+         "Percettore non trovato in archivio"},
+        {"certification of a payee of another company", "QUADROLDIP1",
+         "INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'P5', 1)", {q(CFA)},
+         "Percettore non trovato in archivio"},
+        {"certification 1 of no declaration", "QUADROLDIP1",
+         "INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'P1', 1)", {q(CFB)},
+         "Dichiarazione non trovata in archivio"},
+        {"self-employment certification of no fee payee", "QUADROLAUT",
+         "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'F9', 1)", {q(CFA)},
+         "Percettore (lavoro autonomo) non trovato in archivio"},
+        {"self-employment certification of no declaration", "QUADROLAUT",
+         "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('003', ?1, ?1, 'F1', 1)", {q(CFB)},
+         "Dichiarazione non trovata in archivio"},
+        {"payee of no company", "PERCETTORI", "INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('009', 'P9')", {},
+         "Ditta non trovata in archivio: i dati non sono stati memorizzati (ditta 009)"},
+        {"heir of no deceased", "PERCETTORI",
+         "INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E1', 'E', 'MORTO')", {},
+         "Percettore deceduto non trovato in archivio"},
+        {"linked company of no declaration", "ANAGSOSTITUTI",
+         "INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES ('007', 'S7', '002')", {},
+         "Dichiarazione non trovata in archivio: i dati non sono stati memorizzati (ditta 002)"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const std::int64_t prima = conta(q(c.tabella));
+        try {
+            Transaction t(*db);
+            db->execute(q(c.sql), c.valori);
+            t.commit();
+            ADD_FAILURE() << "stored";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrMissingParent);
+            EXPECT_TRUE(e.description().startsWith(q(c.messaggio))) << e.description().toStdString();
+        }
+        EXPECT_EQ(db->transactionDepth(), 0);
+        EXPECT_EQ(conta(q(c.tabella)), prima);
+        // Outside a transaction the statement is its own commit: refused too.
+        EXPECT_THROW(db->execute(q(c.sql), c.valori), DbError);
+        EXPECT_EQ(conta(q(c.tabella)), prima);
+    }
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+}
+
+TEST_F(Relazioni, AParentDeletedOrRekeyedUnderItsRowsIsRefusedAndTheArchiveUnchanged)
+{
+    popola();
+    {
+        Transaction t(*db);
+        db->execute(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('001', ?1, ?1, 1)"), {q(CFA)});
+        db->execute(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ) VALUES ('005', ?1, ?2, 2)"), {q(CFA), q(SOST)});
+        db->execute(q("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', ?1, ?1, 'P1', 1)"), {q(CFA)});
+        db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E1', 'E', 'P1')"));
+        t.commit();
+    }
+    struct Caso {
+        const char *nome;
+        const char *sql;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"declaration deleted", "DELETE FROM FRONTESPIZIO", "Dichiarazione non trovata in archivio"},
+        {"declarant's code changed alone", "UPDATE FRONTESPIZIO SET CFD = 'NUOVO'", "Dichiarazione non trovata in archivio"},
+        {"linked company deleted", "DELETE FROM ANAGSOSTITUTI", "Sostituto non trovato in archivio"},
+        {"linked company's code changed alone", "UPDATE ANAGSOSTITUTI SET CFS = 'NUOVO'", "Sostituto non trovato in archivio"},
+        {"payee deleted", "DELETE FROM PERCETTORI WHERE CFP = 'P1' AND CODAZI = '001'", "Percettore"},
+        {"payee's code changed alone", "UPDATE PERCETTORI SET CFP = 'P2' WHERE CFP = 'P1'", "Percettore"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        try {
+            Transaction t(*db);
+            db->execute(q(c.sql));
+            t.commit();
+            ADD_FAILURE() << "stored";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), ErrMissingParent);
+            EXPECT_TRUE(e.description().startsWith(q(c.messaggio))) << e.description().toStdString();
+        }
+        EXPECT_EQ(conta(q("FRONTESPIZIO"), q("CFD = ?"), {q(CFA)}), 1);
+        EXPECT_EQ(conta(q("ANAGSOSTITUTI"), q("CFS = ?"), {q(SOST)}), 1);
+        EXPECT_EQ(conta(q("PERCETTORI")), 3);
+        EXPECT_EQ(conta(q("KV_TITOLARI")), 2);
+    }
+}
+
+TEST_F(Relazioni, OrderInsideATransactionDoesNotMatterAndAMoveOfEveryRowIsTaken)
+{
+    // Children first, parents last: a door that rewrites a whole return.
+    {
+        Transaction t(*db);
+        db->execute(q("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('005', ?1, ?2, 'P5', 1)"), {q(CFA), q(SOST)});
+        db->execute(q("INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('001', ?, '001')"), {q(CFA)});
+        db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('005', 'E5', 'E', 'P5')"));
+        db->execute(q("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('005', 'P5')"));
+        db->execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES ('005', ?, '001')"), {q(SOST)});
+        db->execute(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('001', ?)"), {q(CFA)});
+        EXPECT_NO_THROW(t.commit());
+    }
+    // A change of the declarant's code with every row moved, in any order.
+    {
+        Transaction t(*db);
+        db->execute(q("UPDATE QUADROLDIP1 SET CFD = ?1 WHERE CFD = ?2"), {q(CFB), q(CFA)});
+        db->execute(q("UPDATE QUADROSX SET CFD = ?1 WHERE CFD = ?2"), {q(CFB), q(CFA)});
+        db->execute(q("UPDATE FRONTESPIZIO SET CFD = ?1 WHERE CFD = ?2"), {q(CFB), q(CFA)});
+        EXPECT_NO_THROW(t.commit());
+    }
+    EXPECT_EQ(conta(q("KV_TITOLARI"), q("CFD = ?"), {q(CFB)}), 2);
+    EXPECT_EQ(conta(q("KV_TITOLARI"), q("CFD = ?"), {q(CFA)}), 0);
+    // The declaration deleted with all it holds, parent first.
+    {
+        Transaction t(*db);
+        db->execute(q("DELETE FROM FRONTESPIZIO"));
+        db->execute(q("DELETE FROM ANAGSOSTITUTI"));
+        db->execute(q("DELETE FROM PERCETTORI"));
+        for (const char *tabella : {"QUADROLDIP1", "QUADROSX"})
+            db->execute(q("DELETE FROM %1").arg(q(tabella)));
+        EXPECT_NO_THROW(t.commit());
+    }
+    for (const char *tabella : {"KV_TITOLARI", "KV_DITTE", "KV_DICHIARANTI", "KV_EREDI"})
+        EXPECT_EQ(conta(q(tabella)), 0) << tabella;
+}
+
+namespace {
+
+// An archive of the previous release: the template's tables without their
+// relations, the archive's own tables and triggers gone, release 3.
+void comeRilascioPrecedente(const QString &percorso)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(percorso).constData(), &h), SQLITE_OK);
+    auto esegui = [&](const QString &sql) {
+        char *errore = nullptr;
+        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &errore);
+        EXPECT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (errore ? errore : "");
+        sqlite3_free(errore);
+    };
+    auto righe = [&](const QString &sql) {
+        QStringList out;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    esegui(q("BEGIN"));
+    for (const QString &t : righe(q("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        esegui(q("DROP TRIGGER \"%1\"").arg(t));
+    for (const char *t : {"KV_TITOLARI", "KV_DITTE", "KV_DICHIARANTI", "KV_EREDI"})
+        esegui(q("DROP TABLE \"%1\"").arg(q(t)));
+    for (const ChildTable &f : childTables()) {
+        const QString tabella = q(f.table);
+        QString sql = righe(q("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(tabella)).value(0);
+        for (const char *c : f.clauses)
+            sql.remove(q(",\n  ") + q(c));
+        const QStringList indici =
+            righe(q("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1' AND sql IS NOT NULL "
+                    "AND name NOT IN ('QUADROLDIP1__CHIAVEPERCETTORE', 'QUADROLDIP2__CHIAVEPERCETTORE', "
+                    "'QUADROLDIP3__CHIAVEPERCETTORE', 'QUADROLDIP4__CHIAVEPERCETTORE', 'QUADROLAUT__CHIAVEPERCETTORE', "
+                    "'ANAGSOSTITUTI__CHIAVEDICHIARAZIONE')")
+                      .arg(tabella));
+        esegui(q("DROP TABLE \"%1\"").arg(tabella));
+        esegui(sql);
+        for (const QString &i : indici)
+            esegui(i);
+    }
+    esegui(q("INSERT INTO RELEASE (RELEASE) VALUES (3)"));
+    // Rows as the previous release kept them: the declarant's own with an
+    // empty CFS, and some without their parent.
+    esegui(q("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('001', '%1')").arg(q(CFA)));
+    esegui(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES ('005', '%1', '001')").arg(q(SOST)));
+    esegui(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11) VALUES ('001', 'P1', 'X')"));
+    esegui(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E1', 'E', 'P1')"));
+    esegui(q("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('005', 'P5')"));
+    esegui(q("INSERT INTO PERCPARCELLE (CFP) VALUES ('F1')"));
+    for (int n = 1; n <= 4; ++n) {
+        esegui(q("INSERT INTO QUADROLDIP%1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', '%2', '', 'P1', 1)").arg(n).arg(q(CFA)));
+        esegui(q("INSERT INTO QUADROLDIP%1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('005', '%2', '%3', 'P5', 2)")
+                   .arg(n)
+                   .arg(q(CFA), q(SOST)));
+    }
+    esegui(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_2) VALUES ('001', '%1', NULL, 1, 100)").arg(q(CFA)));
+    esegui(q("INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('001', '%1', '001')").arg(q(CFA)));
+    esegui(q("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', '%1', '   ', 'F1', 1)").arg(q(CFA)));
+    // Without their parent: a return's ST rows whose cover page is gone, a
+    // payee of no company and its certification, an heir of no deceased,
+    // a self-employment certification of no fee payee.
+    esegui(q("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_2) VALUES ('009', '%1', '%1', 5, 250)").arg(q(CFB)));
+    esegui(q("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('009', 'P9')"));
+    esegui(q("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('009', '%1', '%1', 'P9', 9)").arg(q(CFB)));
+    esegui(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E2', 'E', 'MORTO')"));
+    esegui(q("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', '%1', '%1', 'F9', 2)").arg(q(CFA)));
+    esegui(q("COMMIT"));
+    sqlite3_close(h);
+}
+
+// Every table's rows, for a before-and-after comparison.
+std::map<QString, QStringList> contenuto(Database &d)
+{
+    std::map<QString, QStringList> out;
+    auto t = d.openQuery(q("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (t->moveFirst(); !t->eof(); t->moveNext()) {
+        const QString nome = t->field(0).toText();
+        auto r = d.openQuery(q("SELECT * FROM \"%1\" ORDER BY rowid").arg(nome));
+        QStringList &righe = out[nome];
+        for (r->moveFirst(); !r->eof(); r->moveNext()) {
+            QStringList campi;
+            for (int c = 0; c < r->columnCount(); ++c)
+                campi << r->field(c).toText();
+            righe << campi.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+std::map<QString, QString> schema(Database &d)
+{
+    std::map<QString, QString> out;
+    auto s = d.openQuery(q("SELECT type || ' ' || name, sql FROM sqlite_master WHERE sql IS NOT NULL"));
+    for (s->moveFirst(); !s->eof(); s->moveNext())
+        out[s->field(0).toText()] = s->field(1).toText();
+    return out;
+}
+
+QString g_fermataA;
+QString g_segnale;
+
+void fermaQui(const char *passo)
+{
+    if (g_fermataA == QString::fromUtf8(passo))
+        test::segnalaEAttendi(g_segnale);
+}
+
+} // namespace
+
+TEST_F(Relazioni, TheUpgradeGivesAnOlderArchiveTheTemplatesRulesAndSetsApartItsOrphans)
+{
+    const std::map<QString, QString> modello = schema(*db);
+    db.reset();
+    comeRilascioPrecedente(percorso);
+    db = Database::open(percorso);
+    ASSERT_FALSE(hasRelations(*db));
+
+    const RelationsUpgrade u = AGGIORNARELEASE(*db);
+    EXPECT_TRUE(u.done);
+    EXPECT_EQ(u.keysOfTheDeclarant, 6);   // four certification records, ST and self-employment
+    // The declarant's rows now name the declarant.
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
+        EXPECT_EQ(conta(q(t), q("CFS IS NULL OR trim(CFS) = ''")), 0) << t;
+        EXPECT_EQ(conta(q(t), q("CODAZI = '001' AND CFS = ?"), {q(CFA)}), 1) << t;
+    }
+    // Set apart, never lost: each orphan in a table of its own, saying what it lacks.
+    EXPECT_EQ(conta(q("ORFANE_QUADROST"), q("CODAZI = '009' AND ST_2 = 250 AND KV_MANCA = 'Dichiarazione'")), 1);
+    EXPECT_EQ(conta(q("ORFANE_PERCETTORI"), q("CFP = 'P9' AND KV_MANCA = 'Ditta'")), 1);
+    EXPECT_EQ(conta(q("ORFANE_PERCETTORI"), q("CFP = 'E2' AND KV_MANCA = 'Percettore deceduto'")), 1);
+    EXPECT_EQ(conta(q("ORFANE_QUADROLDIP1"), q("CFP = 'P9'")), 1);
+    EXPECT_EQ(conta(q("ORFANE_QUADROLAUT"), q("CFP = 'F9' AND KV_MANCA = 'Percettore'")), 1);
+    EXPECT_EQ(conta(q("QUADROST")), 1);
+    EXPECT_EQ(conta(q("PERCETTORI")), 3);
+    const QString testo = setApartMessage(u);
+    for (const char *t : {"ORFANE_QUADROST", "ORFANE_PERCETTORI", "ORFANE_QUADROLDIP1", "ORFANE_QUADROLAUT"})
+        EXPECT_TRUE(testo.contains(q(t))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(q("Per recuperarle"))) << testo.toStdString();
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+    EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+    EXPECT_EQ(conta(q("KV_TITOLARI")), 2);
+    EXPECT_EQ(conta(q("KV_EREDI"), q("CFP = 'E1' AND DECEDUTO = 'P1'")), 1);
+    EXPECT_EQ(db->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
+
+    // The template's own rules, word for word.
+    std::map<QString, QString> aggiornato = schema(*db);
+    for (auto it = aggiornato.begin(); it != aggiornato.end();)
+        it = it->first.contains(q("ORFANE_")) ? aggiornato.erase(it) : std::next(it);
+    for (const auto &[nome, sql] : modello)
+        EXPECT_EQ(aggiornato[nome], sql) << nome.toStdString();
+    EXPECT_EQ(aggiornato.size(), modello.size());
+
+    // Once: a second start finds nothing to do and says nothing.
+    const RelationsUpgrade ancora = AGGIORNARELEASE(*db);
+    EXPECT_FALSE(ancora.done);
+    EXPECT_TRUE(setApartMessage(ancora).isEmpty());
+
+    // And the rules hold on what was upgraded.
+    EXPECT_THROW(db->execute(q("DELETE FROM PERCETTORI WHERE CFP = 'P1'")), DbError);
+}
+
+TEST_F(Relazioni, AnUpgradeKilledAtAnyStepLeavesTheArchiveBeforeOrAfterNeverBetween)
+{
+    db.reset();
+    comeRilascioPrecedente(percorso);
+    const QString vecchio = dir.filePath("VECCHIO.MDB");
+    ASSERT_TRUE(QFile::copy(percorso, vecchio));
+    std::map<QString, QStringList> prima;
+    {
+        auto d = Database::open(percorso);
+        prima = contenuto(*d);
+    }
+    QStringList passi{q("chiavi")};
+    for (const ChildTable &f : childTables())
+        passi << q("tabella ") + q(f.table);
+    passi << q("padri") << q("separate") << q("regole") << q("commit") << q("fatto");
+    for (const QString &passo : passi) {
+        SCOPED_TRACE(passo.toStdString());
+        QFile::remove(percorso);
+        ASSERT_TRUE(QFile::copy(vecchio, percorso));
+        QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        g_segnale = dir.filePath("fermo");
+        QFile::remove(g_segnale);
+        g_fermataA = passo;
+        const pid_t figlio = fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            setRelationsStepHook(&fermaQui);
+            try {
+                auto d = Database::open(percorso);
+                AGGIORNARELEASE(*d);
+            } catch (...) {
+            }
+            _exit(3);   // the hook never returns: reaching here is a failure
+        }
+        ASSERT_TRUE(test::interrompiFiglioAlSegnale(figlio, g_segnale)) << "the child never reached the step";
+        auto d = Database::open(percorso);
+        EXPECT_EQ(d->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+        if (passo == q("fatto")) {
+            EXPECT_TRUE(hasRelations(*d));
+            EXPECT_EQ(d->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+            EXPECT_EQ(d->scalar(q("SELECT count(*) FROM QUADROST WHERE CFS IS NULL OR trim(CFS) = ''")).toInt(), 0);
+        } else {
+            EXPECT_FALSE(hasRelations(*d));
+            EXPECT_EQ(contenuto(*d), prima);
+            // The next start does it whole.
+            EXPECT_TRUE(AGGIORNARELEASE(*d).done);
+            EXPECT_TRUE(hasRelations(*d));
+        }
+    }
+}
