@@ -2,13 +2,14 @@
 
 #include "printing/esecuzione.h"
 #include "printing/preparazione.h"
+#include "shared/dichiarazione.h"
 #include "shared/print.h"
 
 namespace kv {
 
 EsecuzioneQuadratura::EsecuzioneQuadratura(db::Database &db, StatoQuadratura &stato, const ImmaginiModuli &immagini,
                                            Messages &messaggi, QString didascalia)
-    : m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_didascalia(std::move(didascalia)),
+    : m_db(db), m_stato(stato), m_immagini(immagini), m_messaggi(messaggi), m_didascalia(std::move(didascalia)),
       m_quadratura(db)
 {
     m_quadratura.avanzamento = [this](const QString &t) {
@@ -19,45 +20,61 @@ EsecuzioneQuadratura::EsecuzioneQuadratura(db::Database &db, StatoQuadratura &st
     };
 }
 
-bool EsecuzioneQuadratura::azienda(StampaRiepilogo &pagine, const QString &riga, TipoQuadratura tipo)
+std::vector<EsecuzioneQuadratura::Letto> EsecuzioneQuadratura::leggi(const QStringList &righe, TipoQuadratura tipo)
 {
-    const QString codazi = codiceDellaRiga(riga);
-    const QString cfd = fiscaleDellaRiga(riga);
     const bool dip = tipo == TipoQuadratura::Dipendente;
-    for (Insieme insieme : {Insieme::Dichiarante, Insieme::Collegate}) {
-        Totali t;
-        try {
-            m_stato.NPROGRMODULO = 0;
-            m_stato.nmodulotot = 0;
-            m_stato.nmodulotot = dip ? m_quadratura.preparaDipendente(codazi, cfd, insieme)
-                                     : m_quadratura.preparaAutonomo(codazi, cfd, insieme);
-            m_stato.SWST_SINO = 0;
-            t = dip ? m_quadratura.totalizzaDipendente(m_stato.nmodulotot)
-                    : m_quadratura.totalizzaAutonomo(m_stato.nmodulotot);
-        } catch (const ErroreValore &e) {
-            // A listed amount without a value: this set is abandoned.
-            m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.numero()).arg(e.descrizione()),
-                                m_didascalia);
-            continue;
-        } catch (const std::exception &e) {
-            // The archive failed: the run ends in order.
-            m_messaggi.critical(QStringLiteral("Errore N.%1\r%2")
-                                    .arg(StampaPagine::numeroErrore(e))
-                                    .arg(StampaPagine::descrizioneErrore(e)),
-                                m_didascalia);
-            return false;
-        }
-        m_stato.NPROGRMODULO = t.NPROGRMODULO;
-        m_stato.CFDINSTAMPA = t.CFDINSTAMPA;
-        m_stato.CFSINSTAMPA = t.CFSINSTAMPA;
-        if (!t.SWST_SINO)
-            continue;
-        m_stato.SWST_SINO = 1;
-        if (dip ? pagine.stampaDipendente(t) : pagine.stampaAutonomo(t))
-            m_stato.SWST_SINOgen = 1;
+    std::vector<Letto> letti;
+    for (const QString &riga : righe) {
+        if (vista.modulo)
+            vista.modulo(QString());
         if (vista.aggiorna)
             vista.aggiorna();
+        const QString codazi = codiceDellaRiga(riga);
+        const QString cfd = fiscaleDellaRiga(riga);
+        for (Insieme insieme : {Insieme::Dichiarante, Insieme::Collegate}) {
+            Letto &l = letti.emplace_back();
+            try {
+                l.nmodulotot = dip ? m_quadratura.preparaDipendente(codazi, cfd, insieme)
+                                   : m_quadratura.preparaAutonomo(codazi, cfd, insieme);
+                l.totali = dip ? m_quadratura.totalizzaDipendente(l.nmodulotot)
+                               : m_quadratura.totalizzaAutonomo(l.nmodulotot);
+            } catch (const ErroreValore &e) {
+                // A listed amount without a value: this set is abandoned.
+                l.esito = Letto::Esito::Valore;
+                l.errore = QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.numero()).arg(e.descrizione());
+            } catch (const std::exception &e) {
+                // The archive failed: the run ends in order.
+                l.esito = Letto::Esito::Archivio;
+                l.errore = QStringLiteral("Errore N.%1\r%2")
+                               .arg(StampaPagine::numeroErrore(e))
+                               .arg(StampaPagine::descrizioneErrore(e));
+                return letti;
+            }
+        }
     }
+    return letti;
+}
+
+bool EsecuzioneQuadratura::stampa(StampaRiepilogo &pagine, const Letto &letto, TipoQuadratura tipo)
+{
+    m_stato.NPROGRMODULO = 0;
+    m_stato.nmodulotot = letto.nmodulotot;
+    if (letto.esito != Letto::Esito::Letto) {
+        m_messaggi.critical(letto.errore, m_didascalia);
+        return letto.esito == Letto::Esito::Valore;
+    }
+    const Totali &t = letto.totali;
+    m_stato.SWST_SINO = 0;
+    m_stato.NPROGRMODULO = t.NPROGRMODULO;
+    m_stato.CFDINSTAMPA = t.CFDINSTAMPA;
+    m_stato.CFSINSTAMPA = t.CFSINSTAMPA;
+    if (!t.SWST_SINO)
+        return true;
+    m_stato.SWST_SINO = 1;
+    if (tipo == TipoQuadratura::Dipendente ? pagine.stampaDipendente(t) : pagine.stampaAutonomo(t))
+        m_stato.SWST_SINOgen = 1;
+    if (vista.aggiorna)
+        vista.aggiorna();
     return true;
 }
 
@@ -72,30 +89,54 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
 
     m_stato.SWST_SINO = 0;
     const qsizetype fileGiaScritti = stampante.writtenFiles().size();
-    if (vista.inCorso)
-        vista.inCorso(true);
-    StampaRiepilogo pagine(stampante, m_stato, m_immagini, m_messaggi, m_didascalia);
     const QString inCorso = tipo == TipoQuadratura::Dipendente
         ? QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Dip. in corso")
         : QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Aut. in corso");
+    if (vista.inCorso)
+        vista.inCorso(true);
+    if (vista.stampante)
+        vista.stampante(inCorso);
+    // Every chosen company, and every set of it, read in one state of the
+    // archive, the run holding it for reading from its first read to its
+    // last: another workstation's change (a merge, a deletion, a new fiscal
+    // code) is either read whole or waits for the run, and past the
+    // engine's wait is refused there as "archivio occupato". Only then is
+    // anything shown or printed, as no message or job may wait on a
+    // transaction.
+    QStringList assenti;
+    std::vector<Letto> letti;
+    {
+        db::Transaction lettura(m_db, db::Transaction::Read);
+        assenti = dichiarazioniAssenti(m_db, righe);
+        if (assenti.isEmpty())
+            letti = leggi(righe, tipo);
+        lettura.commit();
+    }
+    if (!assenti.isEmpty()) {
+        if (vista.inCorso)
+            vista.inCorso(false);
+        if (vista.stampante)
+            vista.stampante(m_stato.NOMESTAMPANTE);
+        m_messaggi.critical(QStringLiteral("ATTENZIONE !!! Aziende selezionate non piu' presenti in archivio") + QLatin1Char('\r') +
+                                QStringLiteral("(cancellate o con codice fiscale cambiato da un'altra postazione):") +
+                                QStringLiteral("\r\r") + assenti.join(QLatin1Char('\r')) + QStringLiteral("\r\r") +
+                                QStringLiteral("Stampa non eseguita: selezionare di nuovo le aziende dall'elenco aggiornato"),
+                            m_didascalia);
+        return Esito::Assenti;
+    }
+    StampaRiepilogo pagine(stampante, m_stato, m_immagini, m_messaggi, m_didascalia);
     bool inOrdine = true;
-    const int quante = int(righe.size());
     // The run's guard cancels it when the program ends inside it; an
-    // archive error is handled per company and ends the run in order.
+    // archive error ends the run in order after the sets read before it.
     PrintRun esecuzione(stampante, fileEsecuzione);
     try {
-        for (m_stato.NDICH = 0; m_stato.NDICH < quante && inOrdine; ++m_stato.NDICH) {
-            m_stato.NPROGRMODULO = 0;
-            if (tipo == TipoQuadratura::Autonomo)
-                m_stato.nmodulotot = 0;
-            if (vista.stampante)
-                vista.stampante(inCorso);
-            if (vista.modulo)
-                vista.modulo(QString());
-            if (vista.aggiorna)
-                vista.aggiorna();
-            inOrdine = azienda(pagine, righe[m_stato.NDICH], tipo);
+        size_t k = 0;
+        for (; k < letti.size() && inOrdine; ++k) {
+            m_stato.NDICH = int(k / 2);
+            inOrdine = stampa(pagine, letti[k], tipo);
         }
+        // The companies the run went through, the one it stopped at included.
+        m_stato.NDICH = inOrdine ? int(righe.size()) : int((k - 1) / 2) + 1;
         esecuzione.end();
     } catch (const PrinterError &e) {
         // The run's file could not be written: nothing of it is left.

@@ -1,8 +1,9 @@
 #pragma once
 // The run of the balancing print ("Stampa"): the checks, then for every
 // chosen company its two sets (own certifications, then all its linked
-// companies together), each staged, added up and printed as a job of its
-// own; the progress shown through VistaQuadratura, nothing needing a widget.
+// companies together), each staged and added up, all of them in one state
+// of the archive, then each printed as a job of its own; the progress shown
+// through VistaQuadratura, nothing needing a widget.
 #include "balancing/pagineriepilogo.h"
 
 namespace kv {
@@ -29,6 +30,7 @@ public:
 
     enum class Esito {
         Rifiutata, // a check refused the run: nothing changed
+        Assenti,   // a chosen company is no longer in the archive: named, nothing printed
         Conclusa,  // the run went through, or stopped in order after an archive error
     };
 
@@ -38,9 +40,22 @@ public:
     Esito cmdstampa(Printer &stampante, const QStringList &righe, TipoQuadratura tipo);
 
 private:
-    // One company's two sets; false when an archive error ended the run.
-    bool azienda(StampaRiepilogo &pagine, const QString &riga, TipoQuadratura tipo);
+    // One set of a company as the run read it: its totals, or the
+    // message of the failure that ended its reading.
+    struct Letto {
+        Totali totali;
+        double nmodulotot = 0;
+        enum class Esito { Letto, Valore, Archivio } esito = Esito::Letto;
+        QString errore;
+    };
+    // Every chosen company's two sets, read in one state of the archive;
+    // an archive error ends the reading with the set it failed on.
+    std::vector<Letto> leggi(const QStringList &righe, TipoQuadratura tipo);
+    // A set read, printed as a job of its own (or its failure shown);
+    // false when an archive error ended the run.
+    bool stampa(StampaRiepilogo &pagine, const Letto &letto, TipoQuadratura tipo);
 
+    db::Database &m_db;
     StatoQuadratura &m_stato;
     const ImmaginiModuli &m_immagini;
     Messages &m_messaggi;

@@ -1,4 +1,6 @@
 #include "printing/esecuzione.h"
+#include "shared/dichiarazione.h"
+#include "shared/numbers.h"
 #include "shared/print.h"
 
 namespace kv {
@@ -96,6 +98,7 @@ void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
         annullaLavoro(stampante, pagine);
         return;
     }
+    verificaStato();
     stampante.endDoc();
     pagine.consegnaSegni();
 }
@@ -104,6 +107,15 @@ void EsecuzioneStampa::concludiLavoro(Printer &stampante, StampaPagine &pagine)
 // first), and only then are the marks its certifications wait for stored.
 void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pagine)
 {
+    // A file printer holds every job of the run until here: the archive
+    // changed meanwhile, the run leaves no file and marks nothing.
+    try {
+        verificaStato();
+    } catch (const ArchivioCambiato &) {
+        esecuzione.cancel();
+        pagine.segniDellEsecuzione().clear();
+        throw;
+    }
     try {
         esecuzione.endWithoutOpenJob();
     } catch (...) {
@@ -164,8 +176,65 @@ void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
     pagine.segniInAttesa().clear();
 }
 
+void EsecuzioneStampa::inizioLettura()
+{
+    m_versione = m_db.scalar(QStringLiteral("PRAGMA data_version")).toInt();
+}
+
+void EsecuzioneStampa::verificaStato()
+{
+    // The engine's count changes with every commit of another handle, of
+    // this program or of another workstation; the run's own marks leave it.
+    if (m_versione && m_db.scalar(QStringLiteral("PRAGMA data_version")).toInt() != *m_versione)
+        throw ArchivioCambiato();
+}
+
+bool EsecuzioneStampa::nessunaAssente(const QStringList &assenti, const QString &cosa)
+{
+    if (assenti.isEmpty())
+        return true;
+    m_messaggi.critical(QStringLiteral("ATTENZIONE !!! ") + cosa + QStringLiteral(" non piu' presenti in archivio\r") +
+                            QStringLiteral("(cancellate o con codice fiscale cambiato da un'altra postazione):\r\r") +
+                            assenti.join(QLatin1Char('\r')) +
+                            QStringLiteral("\r\rStampa non eseguita: selezionare di nuovo dall'elenco aggiornato"),
+                        m_didascalia);
+    return false;
+}
+
+QStringList EsecuzioneStampa::certificazioniAssenti(const QStringList &righeScelte)
+{
+    QStringList assenti;
+    if (righeScelte.isEmpty())
+        return assenti;
+    // An employment certification is whole with its four records.
+    const QStringList tabelle = m_stato.dadovesingolo != 0
+                                    ? QStringList{QStringLiteral("QUADROLAUT")}
+                                    : QStringList{QStringLiteral("QUADROLDIP1"), QStringLiteral("QUADROLDIP2"),
+                                                  QStringLiteral("QUADROLDIP3"), QStringLiteral("QUADROLDIP4")};
+    std::vector<std::unique_ptr<db::Statement>> cerca;
+    for (const QString &t : tabelle)
+        cerca.push_back(m_db.prepareStatement(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND CFP = ?4 AND SEQ = ?5")
+                .arg(t)));
+    for (const QString &l : righeScelte) {
+        const QString cfp = l.mid(riga4::kCfp, 16);
+        const std::int64_t seq = std::int64_t(leadingNumber(l.mid(riga4::kSeq, 10)));
+        const db::Params chiave{l.mid(riga4::kCodazi, 3), l.mid(riga4::kCfd, 16), l.mid(riga4::kCfs, 16), cfp, seq};
+        if (std::any_of(cerca.begin(), cerca.end(), [&](const auto &c) { return c->scalar(chiave).toInt() == 0; }))
+            assenti << trimBlanks(l.mid(riga4::kCodazi, 3) + QLatin1Char(' ') + trimBlanks(l.mid(riga4::kCfd, 16)) +
+                                  QStringLiteral(" percipiente ") + trimBlanks(cfp) + QStringLiteral(" n. ") +
+                                  QString::number(seq));
+    }
+    return assenti;
+}
+
 void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
 {
+    if (dynamic_cast<const ArchivioCambiato *>(&e)) {
+        m_messaggi.critical(ArchivioCambiato::testo(), m_didascalia);
+        m_stato.SWSTAMPA_ERR = 1;
+        return;
+    }
     m_messaggi.critical(QStringLiteral("Errore N.%1\r%2")
                             .arg(StampaPagine::numeroErrore(e))
                             .arg(StampaPagine::descrizioneErrore(e)),
@@ -331,6 +400,18 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
                                    std::any_of(sezioni.begin(), sezioni.end(), [](bool b) { return b; })))
         return Esito::Rifiutata;
 
+    // The chosen returns checked, and the archive's state noted, as one
+    // state: every job is handed over only while it is still that state.
+    QStringList assenti;
+    {
+        db::Transaction lettura(m_db, db::Transaction::Read);
+        assenti = dichiarazioniAssenti(m_db, righe);
+        inizioLettura();
+        lettura.commit();
+    }
+    if (!nessunaAssente(assenti, QStringLiteral("Dichiarazioni selezionate")))
+        return Esito::Assenti;
+
     m_stato.SWST_SINO = 0;
     m_stato.SWSTAMPA_ERR = 0;
     m_stato.certificazioniFallite = 0;
@@ -338,6 +419,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
     if (vista.inCorso)
         vista.inCorso(true);
     StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);
+    pagine.primaDiConsegnare = [this] { verificaStato(); };
     pagine.avanzamento = [this](const QString &t, bool entrambe) {
         if (vista.modulo)
             vista.modulo(t, entrambe);
@@ -363,9 +445,19 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
     m_stato.SWSTAMPA_ERR = 0;
     m_stato.certificazioniFallite = 0;
     const int fileGiaScritti = int(stampante.writtenFiles().size());
+    QStringList assenti;
+    {
+        db::Transaction lettura(m_db, db::Transaction::Read);
+        assenti = certificazioniAssenti(righeScelte);
+        inizioLettura();
+        lettura.commit();
+    }
+    if (!nessunaAssente(assenti, QStringLiteral("Certificazioni selezionate")))
+        return Esito::Assenti;
     if (vista.attesa)
         vista.attesa(QStringLiteral("Attendere prego ....... verifiche in corso"));
     StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);
+    pagine.primaDiConsegnare = [this] { verificaStato(); };
     pagine.avanzamento = [this](const QString &t, bool entrambe) {
         if (vista.modulo)
             vista.modulo(t, entrambe);

@@ -8,6 +8,8 @@
 #include "printing/preparazione.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -34,6 +36,7 @@ public:
 
     enum class Esito {
         Rifiutata,  // a check refused the run: nothing changed
+        Assenti,    // a chosen return or certification is no longer in the archive: named, nothing printed
         Nessuna,    // the single-return run found nothing chosen
         Conclusa,   // the run went through (or stopped after a reported error)
     };
@@ -56,6 +59,19 @@ private:
     bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
+    // Notes the archive's state as the run begins to read it.
+    void inizioLettura();
+    // Throws ArchivioCambiato when another handle committed since
+    // inizioLettura(): a job is handed over only while every row the run
+    // read is of the state it began with.
+    void verificaStato();
+    // Refuses the run naming what is chosen and the archive no longer
+    // holds (`cosa` the message's head); true when nothing is missing.
+    bool nessunaAssente(const QStringList &assenti, const QString &cosa);
+    // The chosen certification lines (of the kind dadovesingolo says) the
+    // archive no longer holds under their keys, each named by its payee's
+    // code and number.
+    QStringList certificazioniAssenti(const QStringList &righeScelte);
     void fineMessaggio(const Printer &stampante, int fileGiaScritti, const std::vector<SegnoStampato> &segniScritti);
 
     db::Database &m_db;
@@ -64,6 +80,7 @@ private:
     Messages &m_messaggi;
     QString m_didascalia;
     Preparazione m_preparazione;
+    std::optional<std::int64_t> m_versione;   // the archive's data version as the run began
 };
 
 // The certifications a run marked as printed, for its message after an

@@ -378,6 +378,9 @@ void StampaPagine::sezione(const std::function<void()> &corpo, bool annullaSuGua
 {
     try {
         corpo();
+    } catch (const ArchivioCambiato &) {
+        // The run ends: its caller cancels what it holds and says why.
+        throw;
     } catch (const PrinterError &e) {
         if (e.number() == ErrPrinterUnavailable)
             fallimentoStampante(e, annullaSuGuasto);
@@ -664,6 +667,8 @@ void StampaPagine::STAMPACERTIFDIP()
             }
             // Every certification is a job of its own; its mark is written
             // once the job has been handed over.
+            if (primaDiConsegnare)
+                primaDiConsegnare();
             m_printer.endDoc();
             consegnaSegni();
         }

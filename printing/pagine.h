@@ -15,6 +15,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <map>
 #include <optional>
 #include <memory>
@@ -108,6 +109,21 @@ struct SegnoStampato {
     QString nome;      // the payee's surname and name, for the messages
 };
 
+// A print run's stop when the archive changed (another workstation
+// committed) after the run read its first row: what it printed since would
+// mix two states of the archive, so the job is not handed over.
+class ArchivioCambiato : public std::runtime_error {
+public:
+    ArchivioCambiato()
+        : std::runtime_error(testo().toStdString()) {}
+    static QString testo()
+    {
+        return QStringLiteral("ATTENZIONE !!! L'archivio e' stato modificato da un'altra postazione durante la stampa.\r\r"
+                              "La stampa e' stata interrotta perche' non mescoli dati di prima e di dopo la modifica: "
+                              "ripetere la stampa.");
+    }
+};
+
 class StampaPagine {
 public:
     StampaPagine(Printer &printer, StatoStampa &stato, const ImmaginiModuli &immagini, Messages &messaggi,
@@ -118,6 +134,9 @@ public:
     std::function<void(const QString &testo, bool tutteEDue)> avanzamento;
     // Called after each certification or page so the window repaints.
     std::function<void()> aggiorna;
+    // Called before each job this class ends is handed over: throws
+    // ArchivioCambiato when the run may no longer hand it over.
+    std::function<void()> primaDiConsegnare;
 
     // The two cover pages of a declaration.
     void STAMPAFRONTESPIZIO(const RigaDati &frontespizio);

@@ -21,4 +21,16 @@ QString rigaDichiarazione(const QString &codazi, const QString &cfd, const QStri
     return (codazi + QStringLiteral("   ")).left(3) + QLatin1Char(' ') + fiscalKey(cfd) + QLatin1Char(' ') + nome;
 }
 
+QStringList dichiarazioniAssenti(db::Database &db, const QStringList &righe)
+{
+    QStringList assenti;
+    if (righe.isEmpty())
+        return assenti;
+    auto cerca = db.prepareStatement(QStringLiteral("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2"));
+    for (const QString &riga : righe)
+        if (cerca->scalar({riga.mid(0, 3), riga.mid(4, 16)}).toInt() == 0)
+            assenti << trimBlanks(riga);
+    return assenti;
+}
+
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace kv {
@@ -47,5 +48,12 @@ QString nomeDichiarante(const QString &fr1, const QString &fr2, const QString &f
 // is read back from characters 1-3 and 5-20.
 QString rigaDichiarazione(const QString &codazi, const QString &cfd, const QString &fr1, const QString &fr2,
                           const QString &fr3, const QString &fr14, int larghezzaNome = 0);
+
+// The lines of `righe` (declarations' lines, as rigaDichiarazione makes
+// them) whose cover page the archive no longer holds under their keys:
+// deleted, or given another fiscal code, since the list was shown. Each is
+// given trimmed, as a message names it. A run reads them inside its own
+// read transaction, so that what it then reads is the state it checked.
+QStringList dichiarazioniAssenti(db::Database &db, const QStringList &righe);
 
 } // namespace kv

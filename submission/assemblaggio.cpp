@@ -519,7 +519,8 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
         inizi.emplace_back(0, dichiarazione);
         ScrittoreRecord scrittore(f);
-        scrittore.scrivi(SCRIVI_RECORD_A(m_db, mittente, tabelle()), [] { return QStringLiteral("record A"); });
+        scrittore.scrivi(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
+                         [] { return QStringLiteral("record A"); });
         std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
             dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());

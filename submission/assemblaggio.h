@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -237,6 +238,9 @@ public:
     // codiciDelleTabelle), which record A and the reading back of every
     // file check by too; without them the files' own, read once.
     void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
+    // Record A as the run read it with the declarations, in one state of
+    // the archive; without it, read from the archive as each file begins.
+    void recordADa(const QString &record) { m_recordA = record; }
 
 private:
     int NFILELIBERO();
@@ -260,6 +264,7 @@ private:
     const DepositoSuppMagnetico *m_deposito = nullptr;
     CodiciDelleTabelle *m_tabelle = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
+    std::optional<QString> m_recordA;
     QString m_cartella;
     int m_primoLibero = 0;
     int m_ultimoRiservato = 0;

@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 
 #include <memory>
+#include <optional>
 
 namespace kv::invio {
 
@@ -36,6 +37,9 @@ public:
     // the reading back of every disk check by too; without them the
     // export's own, read once.
     void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
+    // Record A as the run read it with the declarations, in one state of
+    // the archive; without it, read from the archive as each file begins.
+    void recordADa(const QString &record) { m_recordA = record; }
 
 private:
     // Waits for an empty disk; false when the user gave up. `chiedi` shows
@@ -53,6 +57,7 @@ private:
     QString m_unita;
     CodiciDelleTabelle *m_tabelle = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
+    std::optional<QString> m_recordA;
 };
 
 } // namespace kv::invio

@@ -124,13 +124,26 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTab
             } else if (tipo == QLatin1String("3")) {
                 p.zeri(tracciatofile::kCapA[3].da, tracciatofile::kCapA[3].lunghezza, c(n(24)));
             }
+        } else {
+            // Gone since the screen showed it: never a record A without the
+            // sender's code and name.
+            throw AssenteInArchivio(AssenteInArchivio::Fornitore,
+                                    QStringLiteral("ATTENZIONE !!! Fornitore %1 non trovato in archivio")
+                                            .arg(companyCode(m.codiceFornitore)) +
+                                        QStringLiteral("\r(cancellato o modificato da un'altra postazione)") +
+                                        QStringLiteral("\r\rNessun file generato: selezionare di nuovo il fornitore"));
         }
     }
     if (!readLeadingNumber(m.codiceAzienda).isZero()) {
         auto f = db.openQuery(QStringLiteral("SELECT CFD FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2"),
                               {companyCode(m.codiceAzienda), fiscalKey(m.cfAzienda)});
-        if (!f->eof())
-            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
+        if (f->eof())
+            throw AssenteInArchivio(AssenteInArchivio::AziendaPresentatrice,
+                                    QStringLiteral("ATTENZIONE !!! Azienda presentatrice %1 %2 non trovata in archivio")
+                                            .arg(companyCode(m.codiceAzienda), trimBlanks(m.cfAzienda)) +
+                                        QStringLiteral("\r(cancellata o con codice fiscale cambiato da un'altra postazione)") +
+                                        QStringLiteral("\r\rNessun file generato: selezionare di nuovo l'azienda presentatrice"));
+        p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
     }
     return guastoDiProva(testoPerFile(p.testo(), QStringLiteral("record A")));
 }

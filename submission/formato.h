@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <stdexcept>
 
 namespace kv::invio {
 
@@ -32,9 +33,27 @@ struct ContatoriRecord {
     void conta(QChar tipo);
 };
 
+// What a run was asked to read and the archive no longer holds (the
+// sender, the presenting company, a selected declaration: deleted or given
+// another code by another workstation since the screen showed it), told in
+// words the user reads. The run writes no file.
+class AssenteInArchivio : public std::runtime_error {
+public:
+    enum Cosa { Dichiarazioni, Fornitore, AziendaPresentatrice };
+    AssenteInArchivio(Cosa cosa, const QString &testo)
+        : std::runtime_error(testo.toStdString()), m_cosa(cosa), m_testo(testo) {}
+    Cosa cosa() const { return m_cosa; }
+    const QString &testo() const { return m_testo; }
+
+private:
+    Cosa m_cosa;
+    QString m_testo;
+};
+
 // The text of record A, 1898 characters. Reads ANAFORNMAGNETICO and
-// FRONTESPIZIO through bound lookups; a sender or a company not found
-// writes nothing of itself. The sender's fields are checked by their kind
+// FRONTESPIZIO through bound lookups; a sender or a presenting company
+// named and not found raises AssenteInArchivio: record A never goes out
+// without the code and the name chosen. The sender's fields are checked by their kind
 // and their provinces against `codici` (the run's tables, read once); a
 // value refused or a character the file cannot hold raises ErroreCodifica.
 QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici);

@@ -3,6 +3,7 @@
 #include "selezione.h"
 
 #include "platform/printer.h"
+#include "shared/dichiarazione.h"
 #include "shared/numbers.h"
 
 #include <QFileInfo>
@@ -315,7 +316,20 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
     }
 }
 
-void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &c)
+void GenerazioneInvio::verificaSelezione(const OpzioniGenerazione &o)
+{
+    const QStringList assenti = dichiarazioniAssenti(m_archivio.db(), o.List2);
+    if (assenti.isEmpty())
+        return;
+    throw AssenteInArchivio(
+        AssenteInArchivio::Dichiarazioni,
+        QStringLiteral("ATTENZIONE !!! Dichiarazioni selezionate non piu' presenti in archivio") + CR +
+            QStringLiteral("(cancellate o con codice fiscale cambiato da un'altra postazione):") + CR + CR +
+            assenti.join(CR) + CR + CR +
+            QStringLiteral("Nessun file generato: selezionare di nuovo le dichiarazioni dall'elenco aggiornato"));
+}
+
+void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &c, QString *recordA)
 {
     mostra(AvanzamentoInvio::Fase, QString());
     struct Fine {
@@ -330,24 +344,38 @@ void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &
     } fine{m_scrittori, m_avanzamento};
     if (m_avanzamento)
         m_avanzamento->codificaInCorso(true);
-    // Each declaration read as one state of the archive, and under one lock
-    // of it rather than one per statement; another workstation's changes
-    // wait at most for one declaration.
+    // The whole selection, the sender with it, read as one state of the
+    // archive under one lock: a change another workstation commits (a
+    // merge, a deletion, a new fiscal code) is either read whole, or waits
+    // until the run has read its last row and, past the engine's wait, is
+    // refused there as "archivio occupato"; never half of it in the file.
     db::Database &db = m_archivio.db();
-    for (int k = 0; k < o.List2.size(); ++k) {
-        db::Transaction lettura(db, db::Transaction::Read);
-        dichiarazione(o, c, k);
-        lettura.commit();
+    db::Transaction lettura(db, db::Transaction::Read);
+    verificaSelezione(o);
+    if (recordA) {
+        std::unique_ptr<CodiciDelleTabelle> proprie;
+        *recordA = SCRIVI_RECORD_A(db, o.mittente, tabelleDellaCorsa(db, c.codiciDelleTabelle(), proprie));
     }
+    for (int k = 0; k < o.List2.size(); ++k)
+        dichiarazione(o, c, k);
+    lettura.commit();
     m_stato.AziendaCorrente.clear();
     m_stato.DichiaranteCorrente.clear();
 }
 
-bool GenerazioneInvio::mostraErrore(const std::function<void()> &lavoro)
+bool GenerazioneInvio::mostraErrore(const std::function<void()> &lavoro, EsitoGenerazione *esito)
 {
     try {
         lavoro();
         return false;
+    } catch (const AssenteInArchivio &e) {
+        if (esito) {
+            esito->archivioCambiato = true;
+            esito->campiSegnati = e.cosa() == AssenteInArchivio::Fornitore              ? std::vector<int>{0}
+                                  : e.cosa() == AssenteInArchivio::AziendaPresentatrice ? std::vector<int>{2, 3}
+                                                                                        : std::vector<int>{};
+        }
+        m_messaggi.critical(e.testo(), m_titolo);
     } catch (const ErroreScrittore &e) {
         QString t = QString::number(e.numero) + QLatin1Char(' ') + e.descrizione + CR + e.testoFisso + CR +
                     QStringLiteral("Dichiarazione ") + m_stato.AziendaCorrente + QLatin1Char(' ') +
@@ -445,7 +473,8 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         db::Database &db = m_archivio.db();
         DepositoSuppMagnetico deposito(db);
         Codificatore c(m_stato, deposito, &m_archivio);
-        codificaTutte(opz, c);
+        QString recordA;
+        codificaTutte(opz, c, &recordA);
         deposito.completa();
         if (m_stato.RecordGenerati != 1)
             return;
@@ -455,6 +484,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
             deposito.scarica();
             EsportazioneFloppy f(db, m_messaggi, m_titolo, m_avanzamento);
             f.tabelleDa(c.codiciDelleTabelle());
+            f.recordADa(recordA);
             EsitoFloppy ef = f.CREAFILEMOD770FLOPPY(opz.PercorsoScarico, opz.unita, opz.List2, m_stato, opz.mittente);
             esito.suFloppy = true;
             esito.esportazioneAnnullata = ef.annullata;
@@ -465,9 +495,10 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
             AssemblaggioFile a(db, m_messaggi, m_titolo, m_avanzamento);
             a.recordDa(deposito);
             a.tabelleDa(c.codiciDelleTabelle());
+            a.recordADa(recordA);
             esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
         }
-    });
+    }, &esito);
     esito.completata = !errore && !esito.esportazioneAnnullata;
     if (esito.completata && m_stato.RecordGenerati == 1)
         chiusura(opz, esito);

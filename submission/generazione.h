@@ -51,6 +51,9 @@ struct EsitoGenerazione {
     EsitoFile file;                 // the files and the work list
     bool suFloppy = false;          // written on removable disks
     bool esportazioneAnnullata = false;   // the user gave up between disks
+    // Refused because a selected declaration, the sender or the presenting
+    // company is no longer in the archive: the window shows the lists again.
+    bool archivioCambiato = false;
 };
 
 class GenerazioneInvio {
@@ -78,9 +81,16 @@ private:
     bool controlli(const OpzioniGenerazione &o, EsitoGenerazione &esito, QString &codiceProduttore);
     void codifica(const OpzioniGenerazione &o, Codificatore &c);
     void dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k);
-    void codificaTutte(const OpzioniGenerazione &o, Codificatore &c);
+    // Every selected declaration, from one state of the archive; with
+    // `recordA` the sender's record A too, read in that state.
+    void codificaTutte(const OpzioniGenerazione &o, Codificatore &c, QString *recordA = nullptr);
+    // Raises AssenteInArchivio naming every selected declaration the
+    // archive no longer holds under the keys the list showed.
+    void verificaSelezione(const OpzioniGenerazione &o);
     // Shows a failure of the run in its form; true when one was caught.
-    bool mostraErrore(const std::function<void()> &lavoro);
+    // With `esito`, a refusal for what the archive no longer holds is
+    // noted in it.
+    bool mostraErrore(const std::function<void()> &lavoro, EsitoGenerazione *esito = nullptr);
     void preparaTabelle();
     void svuotaTabelle();
     void mostra(AvanzamentoInvio::Etichetta e, const QString &t);

@@ -238,6 +238,8 @@ void FinestraQuadratura::cmdstampa_Click(int)
             List2->clear();
             LISTAAZIENDE();
             ImpostaDefaultTutti();
+        } else if (esito == EsecuzioneQuadratura::Esito::Assenti) {
+            aggiornaListeAziende(List1, List2, contesto().archivio.db());
         }
     } catch (const FineProgramma &) {
         // A run cut short still shows the last texts it gave.

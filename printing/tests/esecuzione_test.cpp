@@ -345,6 +345,7 @@ TEST_F(Esecuzione, ControlliPrimaDellaStampa)
 
 TEST_F(Esecuzione, QuadroSXVuotoOSoloUnaScelta)
 {
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
     a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "0"}, {"SX_2", "0,00"}, {"SX_8", "0"}});
     a.rigaSX(q("001"), CFD1, q("002"), {{"SX_2", ""}});
     run.STAMPATUTTI(stampante, {riga1()}, {false, false, false, false, true});
@@ -359,6 +360,7 @@ TEST_F(Esecuzione, QuadroSXVuotoOSoloUnaScelta)
 
 TEST_F(Esecuzione, QuadroSXTestoNonNumerico)
 {
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
     a.rigaSX(q("001"), CFD1, q("001"), {{"SX_1", "10"}});
     a.rigaSX(q("001"), CFD1, q("005"), {{"SX_3", "12.5"}});
     run.STAMPATUTTI(stampante, {riga1()}, {false, false, false, false, true});
@@ -386,6 +388,7 @@ protected:
     void SetUp() override
     {
         Esecuzione::SetUp();
+        a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
         a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
         a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
         a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
@@ -575,6 +578,8 @@ TEST_F(Esecuzione, NumeroCertificatoPerPercettoreNelleDueDichiarazioni)
     // Return 001: payee 1 with three certifications, the second missing its
     // page 3 (staged, never printed), payee 2 with one, then a linked company
     // whose payee is payee 2 again. Return 002 starts with payee 2 as well.
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
     a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
     a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
     a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
@@ -745,4 +750,98 @@ TEST(AvvisoSegni, IlPercettoreSenzaCodiceFiscalePerNome)
     ASSERT_EQ(righe.size(), 3);
     EXPECT_EQ(righe[1], q("lavoro autonomo MULLER HANS n. 4"));
     EXPECT_EQ(righe[2], q("lavoro autonomo ") + CFP1 + q(" n. 5"));
+}
+
+// A return chosen in the list and no longer in the archive (deleted, or
+// given another fiscal code, by another workstation) is named and nothing
+// is printed, not even the returns still there.
+TEST_F(Esecuzione, DichiarazioneSceltaEPoiSparitaNessunaStampa)
+{
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.rigaSX(q("001"), CFD1, q("001"), {{"SX_8", "1"}});
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {riga1(), riga2()}, {true, false, false, false, true}),
+              EsecuzioneStampa::Esito::Assenti);
+    ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join('\n').toStdString();
+    const QString t = messaggi.texts()[0];
+    EXPECT_TRUE(t.contains(q("Dichiarazioni selezionate non piu' presenti in archivio"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("\r") + trimBlanks(riga2()) + q("\r"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(q("\r001 "))) << t.toStdString();
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    EXPECT_EQ(stampante.runsEnded(), 0);
+}
+
+// The single-return run: a chosen certification gone since the list was
+// shown is named, with its payee and number, and nothing is printed.
+TEST_F(EsecuzioneDipendenti, CertificazioneSceltaEPoiSparitaNessunaStampa)
+{
+    stato.dadovetutti = 1;
+    const QStringList righe = prep.ESTRAILAVDIP(riga1());
+    ASSERT_EQ(righe.size(), 3);
+    a.db().execute(q("DELETE FROM QUADROLDIP4 WHERE SEQ = 2"));
+    stato.dadovesingolo = 0;
+    EXPECT_EQ(run.STAMPASINGOLO(stampante, righe), EsecuzioneStampa::Esito::Assenti);
+    ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join('\n').toStdString();
+    const QString t = messaggi.texts()[0];
+    EXPECT_TRUE(t.contains(q("Certificazioni selezionate non piu' presenti in archivio"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("percipiente ") + CFP1 + q(" n. 2"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(q(" n. 1")) || t.contains(q(" n. 3"))) << t.toStdString();
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    for (int seq : {1, 2, 3})
+        EXPECT_NE(segno(seq), q("S")) << seq;
+}
+
+namespace {
+
+// A printer at which another workstation commits a change as the run's
+// second job begins.
+template <typename Base>
+class StampanteConAltraPostazione : public Base {
+public:
+    explicit StampanteConAltraPostazione(ArchivioStampa &a) : m_a(a) {}
+
+protected:
+    void beginJob() override
+    {
+        if (++m_lavori == 2) {
+            auto altra = db::Database::open(m_a.percorso());
+            altra->markAsOtherWorkstation();
+            // A new value each time: a store of the same bytes writes nothing.
+            altra->execute(q("UPDATE PERCETTORI SET PERC_2 = ifnull(PERC_2, '') || 'X' WHERE CFP = ?1"), {CFP2});
+        }
+        Base::beginJob();
+    }
+
+private:
+    ArchivioStampa &m_a;
+    int m_lavori = 0;
+};
+
+} // namespace
+
+// The archive changed while the run prints: no job read after the change
+// is handed over. On paper the first certification, printed before it,
+// stays printed and marked; on a PDF file the run leaves no file and marks
+// nothing. Either way the user is told why.
+TEST_F(EsecuzioneDipendenti, ArchivioCambiatoDuranteLaStampaNessunLavoroDopo)
+{
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    StampanteConAltraPostazione<RecordingPrinter> carta(a);
+    EXPECT_EQ(run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false}), EsecuzioneStampa::Esito::Conclusa);
+    EXPECT_EQ(carta.jobsEnded(), 1);
+    EXPECT_EQ(segno(1), q("S"));
+    EXPECT_EQ(segno(2), q("N"));
+    EXPECT_EQ(segno(3), q("N"));
+    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join('\n').toStdString();
+    EXPECT_EQ(messaggi.texts()[0], ArchivioCambiato::testo());
+    EXPECT_TRUE(messaggi.texts()[1].startsWith(q("Stampa interrotta dall'errore."))) << messaggi.texts()[1].toStdString();
+
+    a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_57 = 'N'"));
+    messaggi = ScriptedMessages();
+    StampanteConAltraPostazione<StampanteCheTiene> pdf(a);
+    EXPECT_EQ(run.STAMPATUTTI(pdf, {riga1()}, {false, true, false, false, false}), EsecuzioneStampa::Esito::Conclusa);
+    EXPECT_EQ(pdf.runsEnded(), 0);
+    EXPECT_EQ(pdf.runsCancelled(), 1);
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("N")) << seq;
+    EXPECT_EQ(messaggi.texts(), QStringList{ArchivioCambiato::testo()});
 }

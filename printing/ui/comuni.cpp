@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 #include <QPushButton>
 
 namespace kv {
@@ -130,6 +131,21 @@ void selezionaTutteLeAziende(QListWidget *aziende, QListWidget *scelte, db::Data
     scelte->clear();
     scelte->addItems(LISTAAZIENDE(db));
     aziende->clear();
+}
+
+void aggiornaListeAziende(QListWidget *aziende, QListWidget *scelte, db::Database &db)
+{
+    // A line's first 20 characters are its keys: company code and fiscal code.
+    QSet<QString> chiavi;
+    for (int i = 0; i < scelte->count(); ++i)
+        chiavi.insert(scelte->item(i)->text().left(20));
+    QStringList restano, ancoraScelte;
+    for (const QString &r : LISTAAZIENDE(db))
+        (chiavi.contains(r.left(20)) ? ancoraScelte : restano) << r;
+    aziende->clear();
+    aziende->addItems(restano);
+    scelte->clear();
+    scelte->addItems(ancoraScelte);
 }
 
 } // namespace kv

@@ -68,4 +68,9 @@ void spostaAzienda(QListWidget *da, QListWidget *a, bool senzaDoppioni);
 // `aziende` empties; with no company to choose the user is told so.
 void selezionaTutteLeAziende(QListWidget *aziende, QListWidget *scelte, db::Database &db, Messages &messaggi);
 
+// After a run refused for chosen companies the archive no longer holds:
+// both lists as the archive holds them now, a chosen company still there
+// kept among the chosen (by its codes, under its line as it reads now).
+void aggiornaListeAziende(QListWidget *aziende, QListWidget *scelte, db::Database &db);
+
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "finestrastampa.h"
 
 #include "printing/ui/comuni.h"
+#include "platform/messages.h"
 #include "platform/ui/qtprinter.h"
 #include "shared/ui/azioni.h"
 #include "shared/ui/clessidra.h"
@@ -251,6 +252,9 @@ void FinestraStampa::avvia()
     v.stampante = [this](const QString &t) {
         testoRidotto(Label6, t);
         testoRidotto(Label9, t);
+        // An unattended run notes the section in print.
+        if (!t.isEmpty() && !unattendedLog().isEmpty())
+            logEvent(QStringLiteral("ETICHETTA|Label6|") + t);
     };
     // A module or a page is a few milliseconds: while the run prints, its
     // number is set and painted at most every 100 ms.
@@ -545,8 +549,14 @@ void FinestraStampa::cmdstampa_Click(int indice)
         for (int i = 0; i < 5; ++i)
             sezioni[size_t(i)] = Check1[size_t(i)]->isChecked();
         esegui([&] {
-            if (m_esecuzione->STAMPATUTTI(*m_stampante, righe, sezioni) == EsecuzioneStampa::Esito::Conclusa)
+            const auto esito = m_esecuzione->STAMPATUTTI(*m_stampante, righe, sezioni);
+            if (esito == EsecuzioneStampa::Esito::Conclusa) {
                 fineTutti();
+            } else if (esito == EsecuzioneStampa::Esito::Assenti) {
+                // The chosen returns still in the archive stay chosen.
+                aggiornaListeAziende(List1, List2, contesto().archivio.db());
+                LISTAAZIENDE();
+            }
         });
         return;
     }

@@ -101,10 +101,44 @@ TEST_F(RecordA, PersonaGiuridicaECaf)
     EXPECT_EQ(pos(c, 517, 521), QStringLiteral("43121"));
 }
 
-TEST_F(RecordA, FornitoreSconosciutoAziendaPresentatriceEdEsportazione)
+// A sender or a presenting company the archive does not hold (deleted or
+// re-keyed by another workstation after it was chosen) is refused by name:
+// never a record A with a blank code and name.
+TEST_F(RecordA, FornitoreOAziendaPresentatriceAssentiRifiutati)
 {
-    const QString ignoto = recordA("009");
-    EXPECT_EQ(pos(ignoto, 23, 215), spazi(61) + QStringLiteral("00000000") + spazi(119) + QStringLiteral("00000"));
+    struct Caso {
+        const char *fornitore, *azienda, *cf;
+        AssenteInArchivio::Cosa cosa;
+        const char *nominato;
+    };
+    const Caso casi[] = {
+        {"009", "000", "", AssenteInArchivio::Fornitore, "Fornitore 009 non trovato in archivio"},
+        {"000", "8", "VRDLGU70A01F205Z", AssenteInArchivio::AziendaPresentatrice,
+         "Azienda presentatrice 008 VRDLGU70A01F205Z non trovata in archivio"},
+        // The company still there under another fiscal code.
+        {"001", "7", "RSSMRA65C02H501X", AssenteInArchivio::AziendaPresentatrice,
+         "Azienda presentatrice 007 RSSMRA65C02H501X non trovata in archivio"},
+    };
+    for (const Caso &k : casi) {
+        MittenteInvio m;
+        m.TipoFornitore = q("01");
+        m.codiceFornitore = q(k.fornitore);
+        m.codiceAzienda = q(k.azienda);
+        m.cfAzienda = q(k.cf);
+        CodiciDelleTabelle codici(a.db());
+        try {
+            SCRIVI_RECORD_A(a.db(), m, codici);
+            ADD_FAILURE() << k.fornitore << " " << k.azienda << ": record A scritto";
+        } catch (const AssenteInArchivio &e) {
+            EXPECT_EQ(e.cosa(), k.cosa);
+            EXPECT_TRUE(e.testo().contains(q(k.nominato))) << e.testo().toStdString();
+            EXPECT_TRUE(e.testo().contains(q("Nessun file generato"))) << e.testo().toStdString();
+        }
+    }
+}
+
+TEST_F(RecordA, AziendaPresentatriceEdEsportazione)
+{
 
     // The presenting company's code replaces the sender's.
     const QString azienda = recordA("001", "01", "7", "VRDLGU70A01F205Z");

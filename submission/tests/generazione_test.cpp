@@ -120,6 +120,8 @@ public:
         if (saltaCertificazione)
             certificazioneIncompleta(s.AziendaCorrente, s.DichiaranteCorrente, CFP, QStringLiteral("7"),
                                      QStringLiteral("la riga del percipiente"));
+        if (dopoG)
+            dopoG();
     }
     void ESTRAILAVAUT(Codificatore &) override { chiamate << QStringLiteral("estraiH"); }
     void LAVAUTONOMO(Codificatore &c) override
@@ -137,6 +139,7 @@ public:
     QString nomeG2 = QStringLiteral("Verdi");
     bool guastoH = false;
     bool saltaCertificazione = false;
+    std::function<void()> dopoG;   // another workstation, once a declaration's G records are written
 };
 
 class Generazione : public ::testing::Test {
@@ -543,6 +546,138 @@ TEST_F(Generazione, IlCodiceProduttoreDalleImpostazioniODellaVersione)
             EXPECT_EQ(r[i].mid(73, 16), QStringLiteral("98765432109     ")) << i;
         }
     }
+}
+
+// What the list showed is no longer in the archive when "Genera" runs: a
+// selected declaration deleted or re-keyed, the sender or the presenting
+// company gone. The run names it and writes nothing, on a folder as on
+// removable disks; never a file without a declaration the summary lists,
+// never a record A with a blank sender.
+TEST_F(Generazione, CioCheLElencoMostravaEPoiSparitoRifiutaLaGenerazione)
+{
+    // The tables the cases change, parents first, put back after each.
+    static constexpr const char *kRipristinate[] = {"FRONTESPIZIO", "ANAFORNMAGNETICO", "ANAGSOSTITUTI", "QUADROST",
+                                                    "QUADROSX"};
+    struct Caso {
+        const char *nome;
+        std::function<void(Generazione &)> prepara;
+        const char *nominato;
+        std::vector<int> campiSegnati;
+    };
+    const std::vector<Caso> casi = {
+        {"dichiarazione cancellata",
+         [](Generazione &t) {
+             db::Transaction tr(t.a.db());
+             for (const char *tabella : {"QUADROSX", "FRONTESPIZIO"})
+                 t.a.db().execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = '002'").arg(QLatin1String(tabella)));
+             tr.commit();
+         },
+         "\r002 01234567890      BETA SRL", {}},
+        {"codice fiscale cambiato",
+         [](Generazione &t) {
+             // Every row of the declaration, the agent's too, moves.
+             db::Transaction tr(t.a.db());
+             t.a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET CFD = 'VRDGPP75C15L219H' WHERE CFD = ?1"), {CFD1});
+             t.a.db().execute(QStringLiteral("UPDATE QUADROSX SET CFD = 'VRDGPP75C15L219H' WHERE CFD = ?1"), {CFD1});
+             t.a.db().execute(QStringLiteral("UPDATE QUADROST SET CFD = 'VRDGPP75C15L219H', "
+                                             "CFS = CASE WHEN CFS = ?1 THEN 'VRDGPP75C15L219H' ELSE CFS END WHERE CFD = ?1"),
+                              {CFD1});
+             tr.commit();
+         },
+         "\r001 RSSMRA70A01H501S ALFA SPA", {}},
+        {"fornitore cancellato",
+         [](Generazione &t) { t.a.db().execute(QStringLiteral("DELETE FROM ANAFORNMAGNETICO")); },
+         "Fornitore 004 non trovato in archivio", {0}},
+        {"azienda presentatrice con altro codice fiscale",
+         [](Generazione &t) {
+             t.opzioni.mittente.codiceAzienda = QStringLiteral("001");
+             t.opzioni.mittente.cfAzienda = CFD2;
+         },
+         "Azienda presentatrice 001 01234567890 non trovata in archivio", {2, 3}},
+    };
+    for (const bool suDischi : {false, true}) {
+        for (const Caso &caso : casi) {
+            SCOPED_TRACE(std::string(caso.nome) + (suDischi ? " su dischi" : ""));
+            // An export's record A has no sender: only the declarations count.
+            if (suDischi && !caso.campiSegnati.empty())
+                continue;
+            for (const char *t : kRipristinate)
+                a.db().execute(QStringLiteral("CREATE TEMP TABLE prima_%1 AS SELECT * FROM main.%1").arg(QLatin1String(t)));
+            predefiniti();
+            messaggi = ScriptedMessages();
+            stampati.clear();
+            if (suDischi) {
+                opzioni.mittente.FlagEsportazione = 1;
+                opzioni.mittente.TipoFornitore = QStringLiteral("00");
+                opzioni.destinazioneRimovibile = true;
+                opzioni.unita = QStringLiteral("CHIAVETTA");
+            }
+            caso.prepara(*this);
+            const QByteArray prima = impronta();
+            const EsitoGenerazione e = genera();
+            EXPECT_FALSE(e.completata);
+            EXPECT_TRUE(e.archivioCambiato);
+            EXPECT_EQ(e.campiSegnati, caso.campiSegnati);
+            ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join(QLatin1Char('\n')).toStdString();
+            const QString m = messaggi.texts()[0];
+            EXPECT_TRUE(m.contains(QString::fromUtf8(caso.nominato)))
+                << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("Nessun file generato"))) << m.toStdString();
+            EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(' ').toStdString();
+            EXPECT_TRUE(stampati.empty());
+            EXPECT_EQ(impronta(), prima);
+            EXPECT_EQ(scrittori.chiamate, QStringList{});
+            // Put back for the next case.
+            {
+                db::Transaction t(a.db());
+                for (auto i = std::rbegin(kRipristinate); i != std::rend(kRipristinate); ++i)
+                    a.db().execute(QStringLiteral("DELETE FROM main.%1").arg(QLatin1String(*i)));
+                for (const char *r : kRipristinate)
+                    a.db().execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM temp.prima_%1").arg(QLatin1String(r)));
+                t.commit();
+            }
+            for (const char *r : kRipristinate)
+                a.db().execute(QStringLiteral("DROP TABLE temp.prima_%1").arg(QLatin1String(r)));
+        }
+    }
+}
+
+// The run reads every declaration in one state of the archive: another
+// workstation's change committed between two declarations (here the
+// deletion of the second one, its rows with it) waits for the run and is
+// refused as the archive busy, and the file holds both declarations as
+// the run found them.
+TEST_F(Generazione, UnaModificaTraDueDichiarazioniAspettaLaFineDellaLettura)
+{
+    QString rifiuto;
+    bool provato = false;
+    scrittori.dopoG = [&] {
+        if (provato)
+            return;
+        provato = true;
+        auto altra = db::Database::open(a.percorso());
+        altra->markAsOtherWorkstation();
+        try {
+            db::Transaction t(*altra);
+            for (const char *tabella : {"QUADROSX", "FRONTESPIZIO"})
+                altra->execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = '002'").arg(QLatin1String(tabella)));
+            t.commit();
+        } catch (const db::DbError &e) {
+            rifiuto = e.description();
+        }
+    };
+    const QByteArray prima = impronta();
+    const EsitoGenerazione e = genera();
+    ASSERT_TRUE(provato);
+    ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(rifiuto.contains(QStringLiteral("occupato da un'altra postazione"))) << rifiuto.toStdString();
+    EXPECT_EQ(impronta(), prima);
+    QStringList tipi;
+    for (const QString &l : righe(QStringLiteral("MOD77003.001")))
+        tipi << l.left(1);
+    EXPECT_EQ(tipi.join(QString()), QStringLiteral("ABEEGGBFGZ"));
+    ASSERT_EQ(stampati.size(), 1u);
+    EXPECT_EQ(stampati[0].file.voci.size(), 2u);
 }
 
 } // namespace

@@ -1131,6 +1131,8 @@ public:
         Fixture &f = fx;
         // Every row in one commit, not one commit a row.
         db::Transaction tr(f.ar.db());
+        // The declaration the runs select, as the list shows it.
+        f.ar.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", AZ}, {"CFD", CFD}, {"FR_3", "ALFA SPA"}});
         // Declarant's payees.
         f.percettore(AZ, CFP_A, QStringLiteral("D"),
                      {{"PERC_1", "DELLE PIANE SANTAMARIA CORSINI"}, {"PERC_2", "Lucia"}, {"PERC_3", "F"},

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 
 namespace kv {
@@ -290,6 +291,21 @@ void FinestraInvio::CARICALISTAAZIENDE()
     QStringList righe = invio::CARICALISTAAZIENDE(contesto().archivio.db());
     righe.sort();
     List1->imposta(righe);
+}
+
+void FinestraInvio::aggiornaElenchi()
+{
+    QStringList tutte = invio::CARICALISTAAZIENDE(contesto().archivio.db());
+    tutte.sort();
+    // A line's first 20 characters are its keys: company code and fiscal code.
+    QSet<QString> scelte;
+    for (const QString &r : List2->righe())
+        scelte.insert(r.left(20));
+    QStringList restano, ancoraScelte;
+    for (const QString &r : std::as_const(tutte))
+        (scelte.contains(r.left(20)) ? ancoraScelte : restano) << r;
+    List1->imposta(restano);
+    List2->imposta(ancoraScelte);
 }
 
 void FinestraInvio::ImpostaDefaultTutti()
@@ -569,6 +585,10 @@ void FinestraInvio::cmdgenera_Click()
         Text1[size_t(k)]->markInvalid(true);
     if (esito.campoFuoco >= 0)
         Text1[size_t(esito.campoFuoco)]->setFocus();
+    // Refused for what another workstation deleted or re-keyed meanwhile:
+    // the lists show the archive as it is now.
+    if (esito.archivioCambiato)
+        aggiornaElenchi();
     if (!esito.eseguita)
         return;
     // After an export on disks the folder is the archive folder again.

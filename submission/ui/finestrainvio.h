@@ -37,6 +37,9 @@ public:
 
     // ---- the form's procedures ------------------------------------------------
     void CARICALISTAAZIENDE();
+    // Both declaration lists as the archive holds them now; a selected
+    // declaration still there stays selected.
+    void aggiornaElenchi();
     void ImpostaDefaultTutti();
     void AGGIORNALABINFODIREC();
     void impostaCartella(const QString &cartella);

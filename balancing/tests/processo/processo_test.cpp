@@ -1,9 +1,12 @@
 // KVPRTSUM as a real process, driven by unattended actions, printing to PDF
-// files: each kind over three companies, and a run killed midway that
-// leaves the archive exactly as it was.
+// files: each kind over three companies, a run killed midway that leaves
+// the archive exactly as it was, and another workstation's change while a
+// run reads (it waits and is refused) or after the companies were chosen
+// (the run is refused by name).
 #include "testsupport/discopiccolo.h"
 #include "testsupport/fotografia.h"
 #include "testsupport/passoapasso.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 #include "testsupport/paginepdf.h"
 
@@ -246,6 +249,113 @@ TEST_F(ProcessoQuadratura, UccisaAMetaNonCambiaLArchivio)
     EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
     EXPECT_EQ(test::fotografia(*db, test::tabelleArchivio()), primaTutto);
     EXPECT_EQ(db->scalar(q("SELECT COUNT(*) FROM TABAPPOSTAMPA")).toInt(), 0); // the run's table was its own
+}
+
+// The employment run over the three companies: its messages, and the page
+// counts and text of the one file it wrote.
+struct StampaDipendente {
+    QStringList messaggi;
+    QStringList file;
+};
+
+const QStringList kAzioniDipendente = {"clic|cmdseltutti", "clic|Option5_1", "clic|Option2_1", "clic|cmdstampa_0"};
+
+// A merge of 002 into 001 committed by another workstation while the run
+// totals the first company waits for the run and is refused ("archivio
+// occupato"): the run prints the archive as it found it, the totals of a
+// run nobody disturbed, and the archive is as it was.
+TEST_F(ProcessoQuadratura, UnaModificaDuranteLaLetturaAspettaLaFineEVieneRifiutata)
+{
+    if (QStandardPaths::findExecutable(q("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo non installato";
+    riempi(p.archivio());
+    const QStringList prima = test::fotografia(p.archivio().db(), test::tabelleArchivio());
+    QString rifiuto;
+    {
+        test::AltraPostazioneInPausa altra(p, q("ETICHETTA|Label7_0|Modulo in totalizzazione n.1 di 3"), [&] {
+            auto d = db::Database::open(p.percorsoArchivio());
+            d->markAsOtherWorkstation();
+            try {
+                db::Transaction t(*d);
+                for (int k = 1; k <= 4; ++k)
+                    d->execute(q("UPDATE QUADROLDIP%1 SET CODAZI = '001', CFD = ?1, CFS = ?1 WHERE CODAZI = '002'").arg(k),
+                               {CFD1});
+                d->execute(q("DELETE FROM PERCETTORI WHERE CODAZI = '002'"));
+                d->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '002'"));
+                t.commit();
+            } catch (const db::DbError &e) {
+                rifiuto = e.description();
+            }
+        });
+        const bool ok = p.esegui(q("KVPRTSUM"), kAzioniDipendente);
+        ASSERT_TRUE(altra.attendi());
+        ASSERT_TRUE(ok) << p.errore();
+    }
+    EXPECT_TRUE(rifiuto.contains(q("occupato da un'altra postazione"))) << rifiuto.toStdString();
+    const QStringList msg = p.messaggi();
+    ASSERT_EQ(msg.size(), 1) << p.registro().join("\n");
+    ASSERT_TRUE(msg[0].contains(q("|Stampa terminata\\r\\rStampa salvata nel file:\\r"))) << msg[0];
+    const QString file = msg[0].section(q("Stampa salvata nel file:\\r"), 1);
+    // 001's own set and its agent's, 002's own: four pages each.
+    EXPECT_EQ(test::pagineDelPdf(file), 12);
+    QProcess t;
+    t.start(q("pdftotext"), {file, q("-")});
+    ASSERT_TRUE(t.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(t.readAllStandardOutput()).contains(q("3001,50")));
+    auto d = db::Database::open(p.percorsoArchivio());
+    EXPECT_EQ(test::fotografia(*d, test::tabelleArchivio()), prima);
+}
+
+// A company chosen, then deleted or given another fiscal code by another
+// workstation before "Stampa": the run is refused naming it, nothing is
+// printed, and the lists show the archive as it is now.
+TEST_F(ProcessoQuadratura, AziendaSceltaPoiCancellataORicodificataRifiutaLaStampa)
+{
+    struct Caso {
+        const char *nome;
+        const char *righe;        // the certifications' statement
+        const char *dichiarazione; // the cover page's
+    };
+    const Caso casi[] = {
+        {"cancellazione", "DELETE FROM %1 WHERE CODAZI = '002'", "DELETE FROM FRONTESPIZIO WHERE CODAZI = '002'"},
+        {"cambio del codice fiscale",
+         "UPDATE %1 SET CFD = '09876543210', CFS = CASE WHEN CFS = CFD THEN '09876543210' ELSE CFS END "
+         "WHERE CODAZI = '002'",
+         "UPDATE FRONTESPIZIO SET CFD = '09876543210' WHERE CODAZI = '002'"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        test::ProcessoDiProva pc;
+        riempi(pc.archivio());
+        QStringList dopo;
+        QStringList azioni = kAzioniDipendente;
+        azioni.insert(azioni.size() - 1, test::AltraPostazioneAlPasso::attesa());
+        azioni << "scegli|List2|003" << "leggi|List2";
+        test::AltraPostazioneAlPasso altra(pc, q("AZIONE|3|clic|Option2_1|OK"), [&] {
+            auto d = db::Database::open(pc.percorsoArchivio());
+            db::Transaction t(*d);
+            for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+                d->execute(q(caso.righe).arg(q(tabella)));
+            d->execute(q(caso.dichiarazione));
+            if (q(caso.righe).startsWith(q("DELETE")))
+                d->execute(q("DELETE FROM PERCETTORI WHERE CODAZI = '002'"));
+            t.commit();
+            dopo = test::fotografia(*d, test::tabelleArchivio());
+        });
+        const bool ok = pc.esegui(q("KVPRTSUM"), azioni);
+        ASSERT_TRUE(altra.attendi());
+        ASSERT_TRUE(ok) << pc.errore();
+        const QStringList msg = pc.messaggi();
+        ASSERT_EQ(msg.size(), 1) << pc.registro().join("\n");
+        EXPECT_TRUE(msg[0].contains(q("Aziende selezionate non piu' presenti in archivio"))) << msg[0];
+        EXPECT_TRUE(msg[0].contains(q("\\r002 01234567890"))) << msg[0];
+        EXPECT_FALSE(msg[0].contains(q("\\r001 "))) << msg[0];
+        EXPECT_TRUE(filePdf().isEmpty()) << filePdf().join(' ');
+        auto d = db::Database::open(pc.percorsoArchivio());
+        EXPECT_EQ(test::fotografia(*d, test::tabelleArchivio()), dopo);
+        // The companies still there stay chosen, to be printed again.
+        EXPECT_TRUE(pc.azione(7).startsWith(q("leggi|List2|OK|003 VRDGPP75C15L219H"))) << pc.azione(7);
+    }
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // KVPRTFRM as a real process, started as the menu starts it and driven by
 // the launch frame's unattended actions, printing to PDF files in the
 // folder KV770_PDF names: the all-returns run of two returns with every
-// section, the single-return run of three employment certifications, and
-// the bad inputs a user can meet there.
+// section, the single-return run of three employment certifications, the
+// bad inputs a user can meet there, and another workstation changing the
+// archive after the returns were chosen or while the run prints.
 #include "platform/ui/qtprinter.h"
 #include "testsupport/discopiccolo.h"
 #include "testsupport/casadiprova.h"
 #include "testsupport/codacups.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 #include "testsupport/paginepdf.h"
 
@@ -475,6 +477,63 @@ TEST_F(ProcessoStampa, TutteLeDichiarazioniSullaStampanteDelSistema)
         // at the queues.
         EXPECT_TRUE(attendiCodeFerme()) << "lavori ancora in coda";
     }
+}
+
+// A return chosen, then deleted or re-keyed by another workstation before
+// "Stampa": named, nothing printed, no certification marked, and what the
+// archive still holds stays chosen.
+TEST_F(ProcessoStampa, DichiarazioneSceltaPoiCancellataNessunaStampa)
+{
+    dueDichiarazioni();
+    QStringList azioni = kTutteLeDichiarazioni;
+    azioni.insert(5, AltraPostazioneAlPasso::attesa());
+    azioni << QStringLiteral("scegli|List2|001") << QStringLiteral("leggi|List2");
+    AltraPostazioneAlPasso altra(p, QStringLiteral("AZIONE|5|clic|Cmdselquadri|OK"), [&] {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROST", "QUADROSX",
+                                    "PERCETTORI", "FRONTESPIZIO"})
+            d->execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = '002'").arg(QLatin1String(tabella)));
+        t.commit();
+    });
+    const bool ok = p.esegui(QStringLiteral("KVPRTFRM"), azioni);
+    ASSERT_TRUE(altra.attendi());
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].contains(QStringLiteral("Dichiarazioni selezionate non piu' presenti in archivio"))) << m[0];
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\\r002 01234567890"))) << m[0];
+    EXPECT_FALSE(m[0].contains(QStringLiteral("\\r001 "))) << m[0];
+    EXPECT_TRUE(stampati().isEmpty()) << stampati().join(' ');
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+    // The return still there stays chosen, to be printed again.
+    EXPECT_TRUE(p.azione(11).startsWith(QStringLiteral("leggi|List2|OK|001 RSSMRA70A01H501S"))) << p.azione(11);
+}
+
+// A change another workstation commits while the run prints (after the
+// first return's cover page): the run stops before it hands over a job
+// read after the change, leaves no file and marks nothing printed, and
+// says why.
+TEST_F(ProcessoStampa, ArchivioCambiatoDuranteLaStampaNessunFile)
+{
+    dueDichiarazioni();
+    {
+        AltraPostazioneInPausa altra(p, QStringLiteral("ETICHETTA|Label6|Attendere...prego - Stampa Quadro Lavoro Dip."), [&] {
+            auto d = db::Database::open(p.percorsoArchivio());
+            d->execute(QStringLiteral("UPDATE QUADROSX SET SX_1 = '20,00' WHERE CODAZI = '002'"));
+        });
+        const bool ok = p.esegui(QStringLiteral("KVPRTFRM"), kTutteLeDichiarazioni);
+        ASSERT_TRUE(altra.attendi());
+        ASSERT_TRUE(ok) << p.errore();
+    }
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(m[0].contains(QStringLiteral("L'archivio e' stato modificato da un'altra postazione durante la stampa")))
+        << m[0];
+    EXPECT_TRUE(stampati().isEmpty()) << stampati().join(' ');
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
+    EXPECT_EQ(p.archivio().campo(QStringLiteral("QUADROSX"), QStringLiteral("SX_1"), QStringLiteral("CODAZI = '002'")).toText(),
+              QStringLiteral("20,00"));
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 // PDF are checked; then two workstations generate from one archive at once,
 // and a run killed while it writes leaves the archive as it was, none of
 // its MOD77003.NNN, and a next run that succeeds, gives back its empty
-// reservations and holds each declaration once.
+// reservations and holds each declaration once. Another workstation that
+// changes the archive during a run waits for it and is refused; one that
+// changed it after the lists were shown (a declaration gone or re-keyed,
+// the sender deleted) has the run refused by name, with no file.
 #include "../filediprova.h"
+#include "testsupport/fotografia.h"
 #include "testsupport/passoapasso.h"
+#include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
 
 #include <QCryptographicHash>
@@ -318,6 +323,181 @@ TEST(ProcessoInvio, UccisoMentreScriveNonLasciaFileParziali)
     EXPECT_TRUE(QDir(cartella).entryList({QStringLiteral(".MOD77003*")}, QDir::Files | QDir::Hidden).isEmpty());
     for (const QString &n : fileInvio(cartella))
         EXPECT_GT(QFileInfo(cartella + QLatin1Char('/') + n).size(), 0) << n.toStdString();
+}
+
+// What another workstation does to the archive of archivioDiProva, each in
+// one transaction, as its programs would: every row of a declaration moves
+// with it or goes with it.
+using Modifica = void (*)(db::Database &);
+
+// KVBRANCH's merge of company `da` into `in`: the certifications and ST
+// rows move to the absorbing declaration, the SX amounts are added to its
+// own, the absorbed payee registered in both goes, and the absorbed cover
+// page with it.
+void accorpa(db::Database &d, const QString &da, const QString &cfDa, const QString &in, const QString &cfIn)
+{
+    for (const char *t : {"QUADROST", "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        d.execute(q("UPDATE %1 SET CODAZI = ?3, CFD = ?4, CFS = ?4 WHERE CODAZI = ?1 AND CFD = ?2").arg(q(t)),
+                  {da, cfDa, in, cfIn});
+    d.execute(q("UPDATE QUADROSX SET SX_1 = SX_1 + (SELECT SX_1 FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 AND SEQ = '001') "
+                "WHERE CODAZI = ?3 AND CFD = ?4 AND SEQ = '001'"),
+              {da, cfDa, in, cfIn});
+    d.execute(q("DELETE FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2"), {da, cfDa});
+    d.execute(q("DELETE FROM PERCETTORI WHERE CODAZI = ?1"), {da});
+    d.execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2"), {da, cfDa});
+}
+
+void accorpa001In002(db::Database &d)
+{
+    accorpa(d, q("001"), CFD1, q("002"), CFD2);
+}
+
+void accorpa002In001(db::Database &d)
+{
+    accorpa(d, q("002"), CFD2, q("001"), CFD1);
+}
+
+// KVCOVERS "Cambia C.F." of 002: every row of the declaration moves.
+void cambiaCodice002(db::Database &d)
+{
+    for (const char *t : {"QUADROST", "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        d.execute(q("UPDATE %1 SET CFD = '09876543210', CFS = CASE WHEN CFS = ?1 THEN '09876543210' ELSE CFS END "
+                    "WHERE CODAZI = '002' AND CFD = ?1")
+                      .arg(q(t)),
+                  {CFD2});
+    d.execute(q("UPDATE QUADROSX SET CFD = '09876543210' WHERE CODAZI = '002' AND CFD = ?1"), {CFD2});
+    d.execute(q("UPDATE FRONTESPIZIO SET CFD = '09876543210' WHERE CODAZI = '002' AND CFD = ?1"), {CFD2});
+}
+
+// KVCOVERS' deletion of 002 with its sections.
+void cancella002(db::Database &d)
+{
+    for (const char *t : {"QUADROST", "QUADROSX", "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
+                          "FRONTESPIZIO"})
+        d.execute(q("DELETE FROM %1 WHERE CODAZI = '002'").arg(q(t)));
+}
+
+// KVSENDER's deletion of the sender the run was given.
+void cancellaFornitore(db::Database &d)
+{
+    d.execute(q("DELETE FROM ANAFORNMAGNETICO WHERE CODFORNITORE = '004'"));
+}
+
+struct CasoAltraPostazione {
+    const char *nome;
+    Modifica modifica;
+    const char *nominato;   // what the refusal names
+    const char *restaScelta; // a declaration still chosen after it
+};
+
+const CasoAltraPostazione kCasi[] = {
+    {"accorpamento 001 in 002", accorpa001In002, "\\r001 RSSMRA70A01H501S", "002 01234567890"},
+    {"accorpamento 002 in 001", accorpa002In001, "\\r002 01234567890", "001 RSSMRA70A01H501S"},
+    {"cambio del codice fiscale di 002", cambiaCodice002, "\\r002 01234567890", "001 RSSMRA70A01H501S"},
+    {"cancellazione di 002", cancella002, "\\r002 01234567890", "001 RSSMRA70A01H501S"},
+    {"cancellazione del fornitore", cancellaFornitore, "Fornitore 004 non trovato in archivio", "002 01234567890"},
+};
+
+// A change another workstation commits while the run reads waits for the
+// run and is refused ("archivio occupato"): the file holds the archive as
+// the run found it, byte for byte as a run that nobody disturbed, and the
+// change goes through once the run has ended.
+TEST(ProcessoInvio, UnaModificaDuranteLaGenerazioneAspettaLaFineEVieneRifiutata)
+{
+    QTemporaryDir pdf;
+    qputenv("KV770_PDF", pdf.path().toUtf8());
+    test::ProcessoDiProva p;
+    archivioDiProva(p.archivio());
+    const QString cartella = p.cartellaArchivi();
+    const QString file = cartella + QStringLiteral("/MOD77003.001");
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVTELSND"), azioniInvio())) << p.errore();
+    QFile indisturbato(file);
+    ASSERT_TRUE(indisturbato.open(QIODevice::ReadOnly));
+    const QByteArray atteso = indisturbato.readAll();
+    indisturbato.close();
+    ASSERT_EQ(tipi(file), QStringLiteral("ABEFGHBEFGHZ"));
+    const QByteArray archivio = impronta(p.percorsoArchivio());
+    for (const CasoAltraPostazione &caso : kCasi) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_TRUE(QFile::remove(file));
+        QString rifiuto;
+        {
+            // Held as it reads the second declaration, the first one read.
+            test::AltraPostazioneInPausa altra(p, q("AVANZAMENTO|0|002 01234567890"), [&] {
+                auto d = db::Database::open(p.percorsoArchivio());
+                d->markAsOtherWorkstation();
+                try {
+                    db::Transaction t(*d);
+                    caso.modifica(*d);
+                    t.commit();
+                } catch (const db::DbError &e) {
+                    rifiuto = e.description();
+                }
+            });
+            const bool ok = p.esegui(QStringLiteral("KVTELSND"), azioniInvio());
+            ASSERT_TRUE(altra.attendi());
+            ASSERT_TRUE(ok) << p.errore();
+        }
+        EXPECT_TRUE(rifiuto.contains(q("occupato da un'altra postazione"))) << rifiuto.toStdString();
+        EXPECT_EQ(impronta(p.percorsoArchivio()), archivio);
+        ASSERT_EQ(fileInvio(cartella), QStringList{"MOD77003.001"});
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == atteso);
+        EXPECT_TRUE(p.messaggi().join(QString()).contains(q("Generazione file per invio telematico terminato")));
+    }
+    // Once the run has ended, the merge goes through.
+    {
+        auto d = db::Database::open(p.percorsoArchivio());
+        db::Transaction t(*d);
+        accorpa001In002(*d);
+        t.commit();
+    }
+    qunsetenv("KV770_PDF");
+}
+
+// A change committed after the lists were shown and before "Genera": the
+// declaration gone or re-keyed, the sender deleted, is named and the run
+// refused; no file, no summary, the archive as the other workstation left
+// it, and the selection shows what the archive now holds.
+TEST(ProcessoInvio, SelezioneOFornitoreCambiatiPrimaDiGeneraRifiutanoLaGenerazione)
+{
+    QTemporaryDir pdf;
+    qputenv("KV770_PDF", pdf.path().toUtf8());
+    for (const CasoAltraPostazione &caso : kCasi) {
+        SCOPED_TRACE(caso.nome);
+        test::ProcessoDiProva p;
+        archivioDiProva(p.archivio());
+        const QString cartella = p.cartellaArchivi();
+        QStringList dopo;
+        QStringList azioni = azioniInvio();
+        azioni.insert(azioni.size() - 1, test::AltraPostazioneAlPasso::attesa());
+        azioni << q("scegli|List2|") + q(caso.restaScelta) << "leggi|List2";
+        test::AltraPostazioneAlPasso altra(p, q("AZIONE|6|scrivi|Text1_1|10|OK"), [&] {
+            {
+                auto d = db::Database::open(p.percorsoArchivio());
+                db::Transaction t(*d);
+                caso.modifica(*d);
+                t.commit();
+            }
+            auto d = db::Database::open(p.percorsoArchivio());
+            dopo = test::fotografia(*d, test::tabelleArchivio());
+        });
+        const bool ok = p.esegui(QStringLiteral("KVTELSND"), azioni);
+        ASSERT_TRUE(altra.attendi());
+        ASSERT_TRUE(ok) << p.errore();
+        const QStringList m = p.messaggi();
+        ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m[0].contains(q(caso.nominato))) << m[0].toStdString();
+        EXPECT_TRUE(m[0].contains(q("Nessun file generato"))) << m[0].toStdString();
+        EXPECT_TRUE(fileInvio(cartella).isEmpty()) << fileInvio(cartella).join(' ').toStdString();
+        EXPECT_TRUE(QDir(cartella).entryList({q(".MOD77003*")}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(pdf.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(test::fotografia(p.archivio().db(), test::tabelleArchivio()), dopo);
+        // What is still in the archive stays chosen, to be generated again.
+        EXPECT_TRUE(p.azione(10).startsWith(q("leggi|List2|OK|") + q(caso.restaScelta))) << p.azione(10).toStdString();
+    }
+    qunsetenv("KV770_PDF");
 }
 
 } // namespace
