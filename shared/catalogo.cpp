@@ -312,6 +312,40 @@ std::optional<QString> mascheraModificata(const QString &testo, const QString &m
     return leggi(testo);
 }
 
+// A box of free text: the store refuses some of its texts (one opening
+// with "+"), and the box refuses them as they are typed.
+bool testoLibero(const Campo &c)
+{
+    return verificaDelCampo(c) == Verifica::Testo;
+}
+
+// True when the store takes `testo` for the field.
+bool testoDelCampo(const Campo &c, const QString &testo)
+{
+    return !valoreErrato(c, Verifica::Testo, db::Value(testo));
+}
+
+// The text a key leaves in a box that inserts it as a line edit does: in
+// place of the selection or at the caret; Backspace removes the selection
+// or the character before the caret. A box already full keeps its text.
+QString testoDopoIlTasto(const TextBox &box, int key)
+{
+    QString t = box.text();
+    const int da = box.selectionStart();
+    const int quanti = box.selectionLength();
+    if (key == KeyBackspace) {
+        if (quanti > 0)
+            t.remove(da, quanti);
+        else if (da > 0)
+            t.remove(da - 1, 1);
+        return t;
+    }
+    const auto carattere = key > 0 && key < 256 ? carattereWin1252(static_cast<unsigned char>(key)) : std::nullopt;
+    if (!carattere || (box.maxLength() > 0 && t.size() - quanti >= box.maxLength()))
+        return t;
+    return t.replace(da, quanti, *carattere);
+}
+
 } // namespace
 
 int filtraTasto(const Campo &c, TextBox &box, int key)
@@ -328,24 +362,34 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
         box.setText(DIGITAMESEANNO(box, key));
         return KeyNone;
     case Tasti::Sesso:
-        // One letter: every key replaces what the box held.
+    case Tasti::Caratteri: {
+        // One letter: every key taken replaces what the box held; a key
+        // refused leaves it as it was.
+        const int taken = FILTRATASTI(key, *caratteriDelCampo(c), 1);
+        if (taken == KeyNone) {
+            box.beep();
+            return KeyNone;
+        }
         box.setText(QString());
-        return FILTRATASTI(key, QStringLiteral("MmFf "), 1);
-    case Tasti::Caratteri:
-        box.setText(QString());
-        return FILTRATASTI(key, c.caratteri, 1);
+        return taken;
+    }
     default:
         break;
     }
     // Capitals as the files' code page has them: "œ" gives "Œ", "ÿ" "Ÿ".
     if (key > 0 && key < 256)
-        return maiuscolaWin1252(static_cast<unsigned char>(key));
+        key = maiuscolaWin1252(static_cast<unsigned char>(key));
+    if (testoLibero(c) && !testoDelCampo(c, testoDopoIlTasto(box, key))) {
+        box.beep();
+        return KeyNone;
+    }
     return key;
 }
 
 bool incollaComeValore(const Campo &c)
 {
-    return controllaModifiche(c) || caratteriDelCampo(c).has_value();
+    return campoNumerico(c) || c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno
+           || caratteriDelCampo(c).has_value();
 }
 
 std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const QString &incollato)
@@ -365,7 +409,7 @@ std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const
 
 bool controllaModifiche(const Campo &c)
 {
-    return campoNumerico(c) || c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno;
+    return campoNumerico(c) || c.tasti == Tasti::Data || c.tasti == Tasti::MeseAnno || testoLibero(c);
 }
 
 std::optional<QString> valoreModificato(const Campo &c, const QString &testo)
@@ -376,6 +420,8 @@ std::optional<QString> valoreModificato(const Campo &c, const QString &testo)
         return mascheraModificata(testo, QStringLiteral("00/00/0000"), dataIncollata);
     if (c.tasti == Tasti::MeseAnno)
         return mascheraModificata(testo, QStringLiteral("00/0000"), meseAnnoIncollato);
+    if (testoLibero(c) && !testoDelCampo(c, testo))
+        return std::nullopt;
     return testo;
 }
 

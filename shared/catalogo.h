@@ -135,7 +135,9 @@ QString daArchivio(const Campo &c, const db::Value &stored);
 // What is stored for a box's text.
 db::Value perArchivio(const Campo &c, const QString &testo);
 // Runs the box's keystroke rule on one typed key (Windows-1252 byte, 8 Backspace)
-// and returns the key the box is to insert (0 none); may rewrite the box.
+// and returns the key the box is to insert (0 none); may rewrite the box. A
+// key refused beeps, and a box refuses at the key what its store refuses: a
+// free-text box a key that would make its text open with "+".
 int filtraTasto(const Campo &c, TextBox &box, int key);
 // What the box of a number, code, date, month or one-character entry shows
 // for a pasted text, put where a line edit puts it (see numeroIncollato) and
@@ -145,9 +147,10 @@ int filtraTasto(const Campo &c, TextBox &box, int key);
 bool incollaComeValore(const Campo &c);
 std::optional<QString> valoreIncollato(const Campo &c, const TextBox &box, const QString &incollato);
 // What the box of a number, date or month entry shows for the text its own
-// editing (delete, cut, undo) left: that text as a value of the box, nullopt
-// when it is none and the edit is refused. The other boxes take any such
-// edit (`controllaModifiche` false).
+// editing (delete, cut, a paste typed key by key) left: that text as a value
+// of the box, nullopt when it is none and the edit is refused; a free-text
+// box refuses a text the store refuses (one opening with "+"). The other
+// boxes take any such edit (`controllaModifiche` false).
 bool controllaModifiche(const Campo &c);
 std::optional<QString> valoreModificato(const Campo &c, const QString &testo);
 // True for the boxes whose caret goes to the start when they take the focus

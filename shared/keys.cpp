@@ -45,13 +45,6 @@ int fieldLength(const TextBox &box, const NumericField &f)
     return qMax(1, box.maxLength() > 0 ? box.maxLength() : f.width());
 }
 
-// True when the box would insert a returned key: its text is shorter than
-// its maximum length, or it has none.
-bool boxTakesKey(const TextBox &box)
-{
-    return box.maxLength() <= 0 || box.text().size() < box.maxLength();
-}
-
 // A box showing no value or a zero ("0", "0,00", ",00", "0.00"...)
 // holds no value. Zeros only ("00", "0000", as a zero-filled box is cleared
 // or stored) hold none either: otherwise the full box would refuse every
@@ -144,14 +137,14 @@ bool refusedOutright(const QString &text, int key, const NumericField &f)
                        || isDigitKey(key);
     return !known || (key == KeyComma && !f.decimals)
            || (key == KeyComma && text.contains(QLatin1Char(',')))
-           || (key == '-' && text.contains(QLatin1Char('-'))) || (key == '-' && !f.sign);
+           || (key == '-' && text.contains(QLatin1Char('-'))) || (key == '-' && !f.sign)
+           || (key == '+' && text.contains(QLatin1Char('+')));
 }
 
-// Backspace leaves a right-aligned 0, which the next key clears. The
-// "0" returned is not inserted by a box already L long; a box that would
-// insert it gets no key instead, so the field never shows "00". A code box
-// shows the cleared "0" instead, which holds no value as the blank-padded
-// zero of a typed code would.
+// Backspace leaves a right-aligned 0, which the next key clears; the box
+// inserts nothing, so the field never shows "00". A code box shows the
+// cleared "0" instead, which holds no value as the blank-padded zero of a
+// typed code would.
 int resetToZero(TextBox &box, int length, const NumericField &f)
 {
     if (f.code) {
@@ -161,28 +154,31 @@ int resetToZero(TextBox &box, int length, const NumericField &f)
     }
     box.setText(QString(length - 1, QLatin1Char(' ')) + QLatin1Char('0'));
     box.setCaret(int(box.text().size()));
-    return boxTakesKey(box) ? KeyNone : '0';
+    return KeyNone;
 }
 
-// Passing the key through: the text stays, the caret goes to the end and the
-// key is returned for a box that is already full, which drops it. A box that
-// would take the key (a text shorter than the field, set by the program)
-// gets no key: passing through never adds a character to the number.
-int passThrough(TextBox &box, int key)
+// A key the field has no room for (a digit past its digits, a sign after a
+// number): the text stays, the caret goes to the end and the key is refused
+// with a beep, so that no key is lost unheard.
+int refuseAtTheEnd(TextBox &box)
 {
     box.setCaret(int(box.text().size()));
-    return boxTakesKey(box) ? KeyNone : key;
+    box.beep();
+    return KeyNone;
 }
 
 // Accepting with shift: the text loses its first place so that the key the
 // box appends lands at the right end of L characters. Only blanks may be
-// dropped that way; a text that would lose a character refuses the key.
+// dropped that way; a text that would lose a character refuses the key,
+// with a beep.
 int acceptWithShift(TextBox &box, const QString &x, int length, int key)
 {
     const QString padded = QString(length, QLatin1Char(' ')) + x;
     const QString dropped = padded.left(padded.size() - (length - 1));
-    if (!trimBlanks(dropped).isEmpty())
+    if (!trimBlanks(dropped).isEmpty()) {
+        box.beep();
         return KeyNone;
+    }
     box.setText(padded.right(length - 1));
     box.setCaret(int(box.text().size()));
     return key;
@@ -232,37 +228,39 @@ bool holdsZero(const QString &text)
 
 // A "+" or "-" that passed the first refusals: taken in front of an empty
 // field, and in place of a zero; after a non-zero number or a minus it is
-// passed through (dropped by the full field). A zero is replaced whole, so
+// refused. A zero is replaced whole, so
 // ",0" or "+0" followed by "-" gives "-", never a text like ",-" or "+-".
 int signKey(TextBox &box, QString x, int length, int key, const Measure &m,
             const NumericField &f)
 {
     if (!f.sign)
-        return passThrough(box, key);
+        return refuseAtTheEnd(box);
     const QString number = withoutBlanks(x);
     if (number.isEmpty())
         return acceptWithShift(box, x, length, key);
     if (m.hasMinus || !holdsZero(number))
-        return passThrough(box, key);
+        return refuseAtTheEnd(box);
     return acceptWithShift(box, QString(), length, key);
 }
 
 // A digit, a comma or a sign in a box already cleared of a zero: a full
-// field or a full integer part passes the key through (the comma excepted),
-// full decimals refuse it, and a digit typed over a zero replaces it.
+// field, a full integer part (but for the comma) or full decimals refuse
+// it, and a digit typed over a zero replaces it.
 int numericKey(TextBox &box, int key, const NumericField &f, int length)
 {
     QString x = box.text();
     const Measure m = measure(x, f);
     if (withoutBlanks(x).size() >= f.width())
-        return passThrough(box, key);
+        return refuseAtTheEnd(box);
     if (!f.code && !m.hasComma && !m.hasMinus && readLeadingNumber(x).isZero()
         && x.endsWith(QLatin1Char('0')))
         x.clear();
     if (m.intCount >= f.intDigits && !m.hasComma && key != KeyComma)
-        return passThrough(box, key);
-    if (m.hasComma && m.decCount >= f.decDigits)
+        return refuseAtTheEnd(box);
+    if (m.hasComma && m.decCount >= f.decDigits) {
+        box.beep();
         return KeyNone;
+    }
     if (isDigitKey(key) || key == KeyComma)
         return acceptWithShift(box, x, length, key);
     return signKey(box, x, length, key, m, f);
@@ -328,10 +326,14 @@ int monthYearNextCaret(int p)
 // the position's rule allows it. A digit typed over the whole text starts
 // from the empty mask at the first digit; over part of it, it overwrites the
 // first character selected (the digit after it, for a slash). A refused key
-// changes nothing. A digit typed past the mask's last character is refused
-// with a beep, so the text never grows beyond the mask.
+// (a digit typed with the caret on a slash too) changes nothing and beeps. A digit typed past the mask's last character is refused
+// with a beep, so the text never grows beyond the mask. The digit typed in
+// the mask's last place completes the text: it is refused with a beep
+// unless the text it leaves is a value of the box (`whole`) or the empty
+// mask, so that a date that cannot be one is refused at the key and not
+// when it is stored.
 QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule allowed,
-                       CaretRule next)
+                       CaretRule next, bool (*whole)(const QString &text))
 {
     if (trimBlanks(box.text()).isEmpty()) {
         box.setText(mask);
@@ -355,14 +357,20 @@ QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule all
         box.beep();
         return box.text();
     }
-    if (mask[p] == QLatin1Char('/'))
+    if (mask[p] == QLatin1Char('/')) {
+        box.beep();
         return box.text();
+    }
     const QChar digit(key);
     if (!allowed(text, p, digit)) {
         box.beep();
         return box.text();
     }
     text[p] = digit;
+    if (p == mask.size() - 1 && text != mask && !whole(text)) {
+        box.beep();
+        return box.text();
+    }
     box.setText(text);
     box.setCaret(next(p));
     return box.text();
@@ -392,8 +400,10 @@ int typeNumeric(TextBox &box, int key, const NumericField &f)
         key = KeyComma;
     if (key != KeyBackspace && (box.selectionLength() > 0 || caretInside(box)))
         return keyAtCaret(box, key, f, length);
-    if (refusedOutright(box.text(), key, f))
+    if (refusedOutright(box.text(), key, f)) {
+        box.beep();
         return KeyNone;
+    }
     if (key == KeyBackspace)
         return resetToZero(box, length, f);
     return numericKey(box, key, f, length);
@@ -506,13 +516,14 @@ std::optional<QString> meseAnnoIncollato(const QString &pasted)
 
 QString DIGITADATA(TextBox &box, int key)
 {
-    return overwriteDigit(box, key, QStringLiteral("00/00/0000"), dateDigitAllowed, dateNextCaret);
+    return overwriteDigit(box, key, QStringLiteral("00/00/0000"), dateDigitAllowed, dateNextCaret,
+                          [](const QString &t) { return dataIncollata(t).has_value(); });
 }
 
 QString DIGITAMESEANNO(TextBox &box, int key)
 {
-    return overwriteDigit(box, key, QStringLiteral("00/0000"), monthYearDigitAllowed,
-                          monthYearNextCaret);
+    return overwriteDigit(box, key, QStringLiteral("00/0000"), monthYearDigitAllowed, monthYearNextCaret,
+                          [](const QString &t) { return meseAnnoIncollato(t).has_value(); });
 }
 
 db::Value CONTROLLANUMERO(const db::Value &value)

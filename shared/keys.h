@@ -33,8 +33,10 @@ int FILTRATASTI(int &key, const QString &allowed, int upper);
 // at the caret) and the caret stands right after it; the key is refused with
 // a beep, nothing changed, when the whole text would not be a value of the
 // field. Only a key typed at the end, nothing selected, enters at the right
-// end as above. Whatever is typed, the text left is blank, holds no digit,
-// or reads as a number within the field's digits.
+// end as above; there too a key the field does not take (a letter, a minus
+// in a field without sign, a second comma) or has no room for (a digit
+// past its digits) is refused with a beep. Whatever is typed, the text left
+// is blank, holds no digit, or reads as a number within the field's digits.
 int DIGITANUMERO(TextBox &box, int key, int sign, int decimals, int intDigits, int decDigits);
 
 // The digits of a code (telephone, fax, postcode) in a box of that many
@@ -67,13 +69,15 @@ std::optional<QString> numeroModificato(const QString &text, int length, int sig
 
 // Masked date field "00/00/0000" overwritten digit by digit at the caret,
 // refusing with a beep a key that is not a digit or a digit that cannot
-// begin a valid day, month or year. A digit typed over the whole text starts
+// begin a valid day, month or year, and a last digit of the year that
+// leaves no real date (dataIncollata). A digit typed over the whole text starts
 // a new date from the empty mask; over part of it, it overwrites the first
 // character selected. Rewrites the box's text and caret and returns the new
 // text; the caller drops the key itself.
 QString DIGITADATA(TextBox &box, int key);
 
-// Masked month-and-year field "00/0000", as DIGITADATA.
+// Masked month-and-year field "00/0000", as DIGITADATA (its last digit
+// leaving a month and year meseAnnoIncollato takes).
 QString DIGITAMESEANNO(TextBox &box, int key);
 
 // A text pasted into a date box read as one value: "15/03/2002" or

@@ -132,9 +132,14 @@ FilteredLineEdit::FilteredLineEdit(QWidget *parent) : QLineEdit(parent)
     // Dropped text would bypass the filter.
     setAcceptDrops(false);
     markInvalid(false);
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_marked)
             markInvalid(false);
+        // A text the program set starts the history anew.
+        if (!m_inUserEdit) {
+            m_history = QStringList{text};
+            m_step = 0;
+        }
     });
     // Deleting, cutting and undoing go through the line edit itself.
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -158,8 +163,7 @@ void FilteredLineEdit::setText(const QString &text)
 }
 
 // Only the characters that differ are replaced, by the line edit's own
-// editing, so that the change is one step its undo takes back (a text set
-// from outside starts the history anew).
+// editing.
 void FilteredLineEdit::editTo(const QString &text)
 {
     const QString old = QLineEdit::text();
@@ -189,6 +193,17 @@ void FilteredLineEdit::setCaret(int position)
 
 void FilteredLineEdit::beep()
 {
+    if (!m_inUserEdit) {
+        sound();
+        return;
+    }
+    m_beepOwed = true;
+    m_keyRefused = true;
+}
+
+void FilteredLineEdit::sound()
+{
+    emit beeped();
     QApplication::beep();
 }
 
@@ -215,7 +230,8 @@ void FilteredLineEdit::bringIntoView()
             area->ensureWidgetVisible(this);
 }
 
-// Runs one user action and reports it once, when it changed the text.
+// Runs one user action: a change of the text is one step of the history,
+// reported once; a refusal met on the way beeps once.
 template <typename Edit> void FilteredLineEdit::userEdit(Edit edit)
 {
     const QString before = QLineEdit::text();
@@ -223,8 +239,25 @@ template <typename Edit> void FilteredLineEdit::userEdit(Edit edit)
     m_inUserEdit = true;
     edit();
     m_inUserEdit = nested;
-    if (!nested && QLineEdit::text() != before)
+    if (nested)
+        return;
+    const bool changed = QLineEdit::text() != before;
+    if (changed && !m_walking)
+        recordStep();
+    if (m_beepOwed) {
+        m_beepOwed = false;
+        sound();
+    }
+    m_keyRefused = false;
+    if (changed)
         emit edited();
+}
+
+void FilteredLineEdit::recordStep()
+{
+    m_history.erase(m_history.begin() + m_step + 1, m_history.end());
+    m_history.append(QLineEdit::text());
+    ++m_step;
 }
 
 // One key through the filter (or, without one, upper-cased), then what the
@@ -285,12 +318,18 @@ void FilteredLineEdit::typeText(const QString &typed)
 }
 
 // Inserts at the caret, replacing a selection, while the text left is
-// shorter than the maximum length.
+// shorter than the maximum length; a character past it is cut, with a beep
+// (no key is refused by the filters for that).
 void FilteredLineEdit::insertCharacter(QChar c)
 {
     const qsizetype kept = QLineEdit::text().size() - selectedText().size();
-    if (m_maxLength > 0 && kept >= m_maxLength)
+    if (m_maxLength > 0 && kept >= m_maxLength) {
+        if (m_inUserEdit)
+            m_beepOwed = true;
+        else
+            sound();
         return;
+    }
     insert(QString(c));
 }
 
@@ -302,7 +341,29 @@ void FilteredLineEdit::pasteFromClipboard(bool selection)
     if (!m_anyCharacter)
         pasted = spaziVisibili(pasted);
     if (!m_pasteFilter) {
-        userEdit([&] { typeText(pasted); });
+        // Typed key by key, and taken only as a whole: a key the filter
+        // refuses, or a text the value filter refuses, leaves the box as
+        // it was (with one beep); characters past the maximum length are
+        // cut, with a beep.
+        const QString before = QLineEdit::text();
+        const Selection selection(*this);
+        userEdit([&] {
+            m_keyRefused = false;
+            typeText(pasted);
+            const QString typed = QLineEdit::text();
+            std::optional<QString> value = typed;
+            if (m_keyRefused)
+                value.reset();
+            else if (m_valueFilter && typed != before)
+                value = m_valueFilter(typed);
+            if (!value) {
+                QLineEdit::setText(before);
+                selection.restore(*this);
+                m_beepOwed = true;
+            } else if (*value != typed) {
+                showValue(*value, typed.mid(cursorPosition()));
+            }
+        });
         return;
     }
     if (refusesOutsideThePage(pasted))
@@ -379,25 +440,35 @@ void FilteredLineEdit::deleteByKey(QKeyEvent *event)
         takeEdit(edited, caret);
 }
 
-// Undo and redo walk the line edit's own history; a step that brings back
-// a text the value filter refuses is walked back again.
+// Undo and redo walk the box's own history, each text of which the box
+// showed: the program's, or one a user's edit left and the filters took.
+// The caret goes after the characters the step brings back, or where those
+// it takes away stood.
 void FilteredLineEdit::undoChecked(bool undoing)
 {
     if (isReadOnly())
         return;
+    const qsizetype to = m_step + (undoing ? -1 : 1);
+    if (to < 0 || to >= m_history.size())
+        return;
+    const QString old = QLineEdit::text();
+    const QString text = m_history[to];
+    qsizetype head = 0;
+    while (head < old.size() && head < text.size() && old[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < text.size() - head
+           && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const qsizetype back = text.size() - head - tail;
+    const qsizetype gone = old.size() - head - tail;
+    m_walking = true;
     userEdit([&] {
-        const QString before = QLineEdit::text();
-        undoing ? undo() : redo();
-        const QString edited = QLineEdit::text();
-        if (edited == before || !m_valueFilter)
-            return;
-        if (const std::optional<QString> value = m_valueFilter(edited)) {
-            showValue(*value, edited.mid(cursorPosition()));
-            return;
-        }
-        undoing ? redo() : undo();
-        beep();
+        QLineEdit::setText(text);
+        setCursorPosition(int(back == gone ? head : head + back));
     });
+    m_walking = false;
+    m_step = to;
 }
 
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
@@ -468,6 +539,11 @@ QMenu *FilteredLineEdit::createFilteredContextMenu()
             if (text != entry.text)
                 continue;
             action->setObjectName(QLatin1String(entry.name));
+            // The line edit's own history is not the box's.
+            if (action->objectName() == QLatin1String("edit-undo"))
+                action->setEnabled(canUndo());
+            if (action->objectName() == QLatin1String("edit-redo"))
+                action->setEnabled(canRedo());
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, entry.act);
         }

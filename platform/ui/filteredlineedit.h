@@ -1,14 +1,18 @@
 #pragma once
 // The suite's entry box: a line edit that runs a keystroke filter on every
 // typed character and reads a pasted text as one value (or key by key),
-// checks the text its own editing leaves (delete, cut, undo), keeps a maximum
+// checks the text its own editing leaves (delete, cut), keeps a maximum
 // length that limits typing only, and shows the invalid mark of a failed
 // check. A box takes the characters of Windows-1252, the code page of the
 // files the suite exchanges, and refuses any other with a beep, unless it
-// is opened to any character (a file name).
+// is opened to any character (a file name). Whatever refuses a key or an
+// edit (the filters, the maximum length) beeps once for it. Undo and redo
+// walk the box's own history: the text the program set, then one step for
+// each edit the user made, however many changes the filters made for it.
 #include "platform/textbox.h"
 
 #include <QLineEdit>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,9 +60,9 @@ public:
     // TextBox. setText keeps the caret where it was (moved back to the end of
     // a shorter text) and does nothing for an unchanged text, so a filter
     // that sets the text it returned keeps the caret it placed. Set while
-    // the user edits (by a filter), the text changes through the line edit's
-    // own editing, one step of its undo; set by the program, it starts the
-    // undo history anew.
+    // the user edits (by a filter), the text is part of that edit's step of
+    // the history; set by the program (also by QLineEdit's own setText or
+    // clear), it starts the history anew.
     QString text() const override { return QLineEdit::text(); }
     void setText(const QString &text) override;
     // Limits typing and pasting only: 0 means no limit, and a longer text set
@@ -72,7 +76,13 @@ public:
         return hasSelectedText() ? QLineEdit::selectionStart() : cursorPosition();
     }
     int selectionLength() const override { return QLineEdit::selectionLength(); }
+    // A refusal: heard once for the user's action that met it (a paste cut
+    // to the box's length beeps once, not once a character).
     void beep() override;
+
+    // The steps of the history before and after the text shown.
+    bool canUndo() const { return m_step > 0; }
+    bool canRedo() const { return m_step + 1 < m_history.size(); }
 
     // Black on yellow for a box whose check failed, black on white otherwise.
     // Any later change of the text gives back the neutral look. A marked box
@@ -94,6 +104,8 @@ signals:
     // (27); also for keys that are then dropped, so a window can note that
     // the user typed at all.
     void keyTyped(int key);
+    // The box refused a key or an edit and beeped.
+    void beeped();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -113,7 +125,11 @@ private:
     void cutChecked();
     void deleteChecked();
     void deleteByKey(QKeyEvent *event);
+    // One step back or forward in the history; nothing at either end.
     void undoChecked(bool undoing);
+    // The user's edit that changed the text is a step of the history.
+    void recordStep();
+    void sound();
     // Shows `shown` in place of `edited`, the text an edit left, with the
     // caret before the same characters that followed it.
     void showValue(const QString &edited, const QString &shown);
@@ -128,6 +144,16 @@ private:
     bool m_marked = false;
     int m_maxLength = 0;
     bool m_inUserEdit = false;
+    // Set by a refusal during a user's action: the beep it is owed, and
+    // whether a key was refused (a paste typed key by key is then refused
+    // whole).
+    bool m_beepOwed = false;
+    bool m_keyRefused = false;
+    // The texts the box showed: the program's, then one for each user's
+    // edit; m_step is the one shown.
+    QStringList m_history{QString()};
+    qsizetype m_step = 0;
+    bool m_walking = false;
     class EditProbe;
     std::unique_ptr<EditProbe> m_probe;
 };

@@ -140,7 +140,10 @@ TEST(Catalogo, TastiDelSesso)
     for (const auto &k : casi) {
         PlainTextBox box(QString::fromUtf8(k.prima), 1);
         EXPECT_EQ(filtraTasto(c, box, k.tasto), k.passa) << k.prima << " " << k.tasto;
-        EXPECT_EQ(box.text(), QString()) << "every key empties the box first";
+        // Every key taken empties the box first; one refused beeps and
+        // leaves it as it was.
+        EXPECT_EQ(box.text(), k.passa ? QString() : QString::fromUtf8(k.prima)) << k.prima << " " << k.tasto;
+        EXPECT_EQ(box.beeps(), k.passa ? 0 : 1) << k.prima << " " << k.tasto;
     }
 }
 
@@ -222,6 +225,8 @@ TEST(Catalogo, TastiDiUnInsieme)
     for (const auto &k : casi) {
         PlainTextBox box(QString::fromUtf8(k.prima), 1);
         EXPECT_EQ(filtraTasto(c, box, k.tasto), k.passa) << k.prima << " " << k.tasto;
-        EXPECT_EQ(box.text(), QString()) << "every key replaces the one character";
+        // Every key taken replaces the one character; one refused beeps.
+        EXPECT_EQ(box.text(), k.passa ? QString() : QString::fromUtf8(k.prima)) << k.prima << " " << k.tasto;
+        EXPECT_EQ(box.beeps(), k.passa ? 0 : 1) << k.prima << " " << k.tasto;
     }
 }

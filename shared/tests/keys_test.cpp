@@ -125,30 +125,36 @@ TEST(DigitaNumero, ZeroIsClearedBeforeEveryKey)
         int key;
         QString after;
         int returned;
+        int beeps;
     };
     const QString full10 = rightAligned("1234567890", 14);
     const std::vector<Row> rows = {
-        {rightAligned("0,00", 14), 'x', "", 0},   // cleared even for a refused key
-        {rightAligned("0,00", 14), '5', rightAligned("", 13), '5'},
-        {"0.00", 'x', "", 0},
-        {",00", 'x', "", 0},
-        {".00", 'x', "", 0},
-        {"0", 'x', "", 0},
-        {"   ", 'x', "", 0},
-        {"0,0", 'x', "0,0", 0},                  // not a zero of two decimals
-        {"0,000", 'x', "0,000", 0},
-        // The full field passes the key through, and drops it itself.
-        {full10, '1', full10, '1'},
-        {full10, ',', rightAligned("1234567890", 13), ','},
-        {rightAligned("12,50", 14), '1', rightAligned("12,50", 14), 0},
-        {rightAligned("12", 14), '\b', rightAligned("0", 14), '0'},
-        {rightAligned("12", 14), ',', rightAligned("12", 13), ','},
+        {rightAligned("0,00", 14), 'x', "", 0, 1},   // cleared even for a refused key
+        {rightAligned("0,00", 14), '5', rightAligned("", 13), '5', 0},
+        {"0.00", 'x', "", 0, 1},
+        {",00", 'x', "", 0, 1},
+        {".00", 'x', "", 0, 1},
+        {"0", 'x', "", 0, 1},
+        {"   ", 'x', "", 0, 1},
+        {"0,0", 'x', "0,0", 0, 1},                  // not a zero of two decimals
+        {"0,000", 'x', "0,000", 0, 1},
+        // The full field refuses a digit more, with a beep.
+        {full10, '1', full10, 0, 1},
+        {full10, ',', rightAligned("1234567890", 13), ',', 0},
+        {rightAligned("12,50", 14), '1', rightAligned("12,50", 14), 0, 1},
+        {rightAligned("12,50", 14), '-', rightAligned("12,50", 14), 0, 1},
+        {rightAligned("12", 14), '-', rightAligned("12", 14), 0, 1},
+        {rightAligned("-12", 14), '-', rightAligned("-12", 14), 0, 1},
+        {rightAligned("12,5", 14), ',', rightAligned("12,5", 14), 0, 1},
+        {rightAligned("12", 14), '\b', rightAligned("0", 14), 0, 0},
+        {rightAligned("12", 14), ',', rightAligned("12", 13), ',', 0},
     };
     // Typed at the end of the text, nothing selected.
     for (const Row &r : rows) {
         PlainTextBox box(r.text, 14);
         EXPECT_EQ(kv::DIGITANUMERO(box, r.key, 1, 1, 10, 2), r.returned) << qPrintable(r.text);
         EXPECT_EQ(box.text(), r.after) << qPrintable(r.text);
+        EXPECT_EQ(box.beeps(), r.beeps) << qPrintable(r.text) << " " << r.key;
     }
 }
 
@@ -230,9 +236,18 @@ TEST(DigitaNumero, AnyKeySequenceWithSelectionsLeavesANumber)
                 const QString before = box.text();
                 const bool selected = box.selectionLength() > 0;
                 const QChar key = keys[int(random() % keys.size())];
+                const int beeps = box.beeps();
                 box.insertKey(kv::DIGITANUMERO(box, key.unicode(), p.sign, p.decimals, p.intDigits,
                                                p.decDigits));
                 const QString text = box.text();
+                // A key is taken, or refused with one beep: never dropped
+                // unheard. Only a zero typed where the number is zero
+                // changes nothing and is no refusal.
+                ASSERT_LE(box.beeps() - beeps, 1) << qPrintable(before + " " + key);
+                if (key != '\b' && !selected && box.beeps() == beeps && kv::trimBlanks(text) == kv::trimBlanks(before)) {
+                    ASSERT_TRUE(key == '0' && !before.contains(QRegularExpression("[1-9]")))
+                        << "dropped unheard: " << qPrintable(before + " " + key);
+                }
                 ASSERT_LE(text.size(), p.length) << qPrintable(before + " " + key);
                 const QString number = kv::trimBlanks(text);
                 if (!number.contains(QRegularExpression("[0-9]")))
@@ -363,11 +378,21 @@ TEST(DigitaData, KeysTypedIntoADateBox)
         {"09/03/2002", 1, "0", "09/03/2002", 1, 1},
         {"01/05/2002", 3, "1", "01/05/2002", 3, 1}, // month 15
         {"01/12/2002", 3, "00", "01/02/2002", 4, 1},// month 00
-        {"15/03/2002", 2, "5", "15/03/2002", 2, 0}, // on a slash: nothing, no beep
+        {"15/03/2002", 2, "5", "15/03/2002", 2, 1}, // on a slash: refused
         {"15/03/2002", 5, "a", "15/03/2002", 5, 1},
         {"15/03/2002", 4, "\b", "00/00/0000", 0, 0},
         {"15/03/2002", 10, "1", "15/03/2002", 10, 1}, // past the mask: refused
         {"15/03/2002", 6, "1", "15/03/1002", 7, 0},
+        // The last digit completes the date: one that cannot be is refused.
+        {"", 0, "31022002", "31/02/2000", 9, 1},
+        {"", 0, "29022001", "29/02/2000", 9, 1},
+        {"", 0, "29022004", "29/02/2004", 9, 0},
+        {"", 0, "31042002", "31/04/2000", 9, 1},
+        {"", 0, "30042002", "30/04/2002", 9, 0},
+        {"28/02/2003", 9, "4", "28/02/2004", 9, 0},
+        {"29/02/2004", 9, "3", "29/02/2004", 9, 1},
+        {"00/00/0000", 9, "0", "00/00/0000", 9, 0},  // the empty mask stays no date
+        {"00/00/0000", 6, "2002", "00/00/2000", 9, 1},
     };
     for (const Row &r : rows) {
         PlainTextBox box(r.text, 10, r.caret);
@@ -399,10 +424,13 @@ TEST(DigitaMeseAnno, KeysTypedIntoAMonthYearBox)
         {"", 0, "x", "00/0000", 0, 1},
         {"05/2002", 0, "1", "05/2002", 0, 1},  // month 15
         {"02/2002", 0, "1", "12/2002", 1, 0},
-        {"05/2002", 2, "1", "05/2002", 2, 0},  // on the slash
+        {"05/2002", 2, "1", "05/2002", 2, 1},  // on the slash: refused
         {"05/2002", 3, "9", "05/9002", 4, 0},  // any year digit
         {"05/2002", 4, "\b", "00/0000", 0, 0},
         {"05/2002", 7, "1", "05/2002", 7, 1},  // past the mask: refused
+        {"", 0, "050000", "05/0000", 6, 1},    // year 0000: no month and year
+        {"", 0, "050001", "05/0001", 6, 0},
+        {"00/0000", 3, "2002", "00/2000", 6, 1},
     };
     for (const Row &r : rows) {
         PlainTextBox box(r.text, 7, r.caret);
@@ -475,7 +503,7 @@ TEST(DigitaNumero, KeysFollowTheCaretAfterASelection)
         {Amount, "30000,00", 6, 5, "45000", "45000,00", 11, 0},
         {Amount, "30000,00", 6, 1, "45", "450000,00", 7, 0},      // the first digit
         {Amount, "30000,00", 8, 2, "12", "30120,00", 10, 0},      // the middle
-        {Amount, "30000,00", 12, 2, "567", "30000,56", 14, 0},    // the decimals, then the end: a third refused
+        {Amount, "30000,00", 12, 2, "567", "30000,56", 14, 1},    // the decimals, then the end: a third refused
         {Amount, "28500,00", 11, 3, "5", "285005", 14, 0},        // comma and decimals: the end
         {Amount, "9999999999,00", 1, 1, "12", "1999999999,00", 2, 1},   // a digit more is refused
         {Amount, "28500,00", 7, 2, "x1", "2100,00", 9, 1},

@@ -68,7 +68,10 @@ void typeCharacter(QWidget *w, QChar c)
 // The box with its beeps counted.
 class CountingBox : public FilteredLineEdit {
 public:
-    void beep() override { ++beeps; }
+    CountingBox()
+    {
+        QObject::connect(this, &FilteredLineEdit::beeped, [this] { ++beeps; });
+    }
     int beeps = 0;
 };
 
@@ -586,32 +589,116 @@ TEST_F(FilteredLineEditTest, OwnEditsGoThroughTheValueFilter)
     }
 }
 
-// Undo and redo, by key and by the menu, are read as well: a redo that
-// brings back a text the filter refuses is undone again.
-TEST_F(FilteredLineEditTest, UndoAndRedoGoThroughTheValueFilter)
+// Undo and redo, by key and by the menu, walk every key typed back to the
+// text the program set and forward again, and stop at either end; the
+// menu's entries are enabled as there is a step to walk. Each step is an
+// edit the user made.
+TEST_F(FilteredLineEditTest, UndoAndRedoWalkEveryKeyTyped)
 {
     box->setValueFilter(twoBeforeTheComma);
+    int edits = 0;
+    QObject::connect(box.get(), &FilteredLineEdit::edited, [&] { ++edits; });
+    const QStringList steps = {"7", "71", "712", "7123", "71234", "712345"};
     for (bool useMenu : {false, true}) {
-        box->setText(QString());
-        QTest::keyClicks(box.get(), "1234");   // typing is the key filter's work
-        ASSERT_EQ(box->text(), "1234");
-        auto act = [&](QKeySequence::StandardKey key, const char *name) {
+        box->setText("7");
+        box->setCursorPosition(1);
+        QTest::keyClicks(box.get(), "12345");   // typing is the key filter's work
+        ASSERT_EQ(box->text(), steps.back());
+        auto act = [&](bool undo) {
             if (!useMenu) {
-                QTest::keySequence(box.get(), key);
+                QTest::keySequence(box.get(), undo ? QKeySequence::Undo : QKeySequence::Redo);
                 return;
             }
             std::unique_ptr<QMenu> menu(box->createFilteredContextMenu());
-            QAction *a = menuEntry(*menu, name);
+            QAction *a = menuEntry(*menu, undo ? "edit-undo" : "edit-redo");
             ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->isEnabled(), undo ? box->canUndo() : box->canRedo());
             a->trigger();
         };
-        act(QKeySequence::Undo, "edit-undo");
-        EXPECT_EQ(box->text(), QString()) << "menu " << useMenu;
-        box->beeps = 0;
-        act(QKeySequence::Redo, "edit-redo");
-        EXPECT_EQ(box->text(), QString()) << "menu " << useMenu;
-        EXPECT_EQ(box->beeps, 1) << "menu " << useMenu;
+        edits = 0;
+        for (qsizetype i = steps.size() - 2; i >= 0; --i) {
+            act(true);
+            EXPECT_EQ(box->text(), steps[i]) << "menu " << useMenu;
+        }
+        EXPECT_FALSE(box->canUndo());
+        act(true);
+        EXPECT_EQ(box->text(), "7") << "menu " << useMenu;
+        for (qsizetype i = 1; i < steps.size(); ++i) {
+            act(false);
+            EXPECT_EQ(box->text(), steps[i]) << "menu " << useMenu;
+        }
+        EXPECT_FALSE(box->canRedo());
+        act(false);
+        EXPECT_EQ(box->text(), steps.back()) << "menu " << useMenu;
+        EXPECT_EQ(edits, 10) << "menu " << useMenu;
+        EXPECT_EQ(box->beeps, 0) << "menu " << useMenu;
+        // An edit after an undo drops the steps that were ahead.
+        act(true);
+        act(true);
+        QTest::keyClicks(box.get(), "9");
+        EXPECT_EQ(box->text(), "71239");
+        EXPECT_FALSE(box->canRedo());
+        act(true);
+        EXPECT_EQ(box->text(), "7123");
     }
+}
+
+// A paste typed key by key is taken whole or not at all: a key the filter
+// refuses (with its beep), or a text the value filter refuses, leaves the
+// box as it was with one beep; characters past the maximum length are cut,
+// with one beep. A key typed into the full box beeps too.
+TEST_F(FilteredLineEditTest, PasteTypedKeyByKeyIsTakenWhole)
+{
+    struct Row {
+        QString start;
+        int maxLength;
+        QString clipboard;
+        QString text;
+        int beeps;
+    };
+    const std::vector<Row> rows = {
+        {"AB", 0, "12", "AB12", 0},
+        {"AB", 0, "1x2", "AB", 1},           // a key refused: the paste is
+        {"AB", 0, "xxxx", "AB", 1},          // refused whole, one beep
+        {"AB", 0, "+1", "AB", 1},            // a text the value filter refuses
+        {"AB", 4, "123", "AB12", 1},         // cut to the length, one beep
+        {"ABCD", 4, "1", "ABCD", 1},
+    };
+    box->setKeyFilter([](TextBox &b, int key) {
+        if (key == 'x') {
+            b.beep();
+            return 0;
+        }
+        return key;
+    });
+    box->setValueFilter([](const QString &t) -> std::optional<QString> {
+        if (t.contains(QLatin1Char('+')))
+            return std::nullopt;
+        return t;
+    });
+    int edits = 0;
+    QObject::connect(box.get(), &FilteredLineEdit::edited, [&] { ++edits; });
+    for (const Row &r : rows) {
+        box->setMaxLength(r.maxLength);
+        box->setText(r.start);
+        box->setCursorPosition(int(r.start.size()));
+        box->beeps = 0;
+        edits = 0;
+        QApplication::clipboard()->setText(r.clipboard);
+        QTest::keySequence(box.get(), QKeySequence::Paste);
+        EXPECT_EQ(box->text(), r.text) << qPrintable(r.clipboard);
+        EXPECT_EQ(box->beeps, r.beeps) << qPrintable(r.clipboard);
+        EXPECT_EQ(edits, r.text == r.start ? 0 : 1) << qPrintable(r.clipboard);
+        EXPECT_EQ(box->canUndo(), r.text != r.start) << qPrintable(r.clipboard);
+    }
+    box->setMaxLength(2);
+    box->setText("AB");
+    box->beeps = 0;
+    QTest::keyClicks(box.get(), "C");
+    EXPECT_EQ(box->text(), "AB");
+    EXPECT_EQ(box->beeps, 1);
+    QTest::keyClicks(box.get(), "x");
+    EXPECT_EQ(box->beeps, 2);
 }
 
 // Without a value filter the box's own edits are kept as the line edit
@@ -656,7 +743,7 @@ TEST_F(FilteredLineEditTest, UndoAndRedoAfterEveryEditTaken)
         QString after;       // the text the edit leaves
     };
     const std::vector<Row> rows = {
-        {"typing", Filter::Kept, "12,", 3, 0, Action::Type, "34", "12,34"},
+        {"typing", Filter::Kept, "12,", 3, 0, Action::Type, "3", "12,3"},
         {"Delete", Filter::Kept, "12,34", 0, 0, Action::DeleteKey, {}, "2,34"},
         {"Delete of a selection", Filter::Kept, "12,34", 3, 1, Action::DeleteKey, {}, "12,4"},
         {"Delete rewritten", Filter::Rewritten, "1234", 0, 0, Action::DeleteKey, {}, "0234"},

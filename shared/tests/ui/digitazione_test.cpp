@@ -6,6 +6,7 @@
 #include "shared/catalogolavoroautonomo.h"
 #include "shared/catalogoquadroldip.h"
 #include "shared/catalogoquadrost.h"
+#include "shared/controllovalori.h"
 #include "shared/ui/legamecampi.h"
 #include "testsupport/finestradiprova.h"
 
@@ -277,7 +278,9 @@ TEST(Digitazione, UnTestoIncollatoELettoComeUnValore)
 
 // Every character of Windows-1252, the files' code page, typed or pasted
 // into a text box is kept, in capitals where the page has them; a character
-// outside the page is refused and the text stays as it was.
+// outside the page is refused and the text stays as it was. A "+" is no
+// text's first character (the file would read it as the continuation of the
+// field before): it is refused there.
 TEST(Digitazione, OgniCarattereDellaCodificaERestaNellaCasella)
 {
     int provati = 0;
@@ -288,7 +291,9 @@ TEST(Digitazione, OgniCarattereDellaCodificaERestaNellaCasella)
         ++provati;
         // A no-break space is a blank, a soft hyphen nothing: the box never
         // holds what it does not show.
-        const QString atteso = b == 0xA0 ? QStringLiteral(" ") : b == 0xAD ? QString() : maiuscoleWin1252(QString(*c));
+        const QString atteso = b == 0xA0 ? QStringLiteral(" ")
+                               : b == 0xAD || b == '+' ? QString()
+                                                       : maiuscoleWin1252(QString(*c));
         Digitazione battuto(kIndirizzo, QString(), 0, 0);
         premi(battuto.box, QString(*c));
         EXPECT_EQ(battuto.box->text(), atteso) << "typed " << b;
@@ -484,6 +489,231 @@ TEST(Digitazione, CodiciNumericiMostranoGliZeriDigitati)
         EXPECT_EQ(d.digita(r.tasti), r.mostrato) << r.casella.nome << " " << r.tasti;
         EXPECT_EQ(perArchivio(r.casella.catalogo[r.casella.numero], d.box->text()).toText(), r.memorizzato)
             << r.casella.nome << " " << r.tasti;
+    }
+}
+
+const Casella kRitenute{"ritenute operate ST", catalogoQuadroST(), st::Ritenute};
+const Casella kIdentificativo{"identificativo", catalogoFrontespizio(), 55};
+const Casella kNoteST{"note ST", catalogoQuadroST(), st::Note};
+
+// The beeps of a box, as the user hears them.
+struct Beep {
+    explicit Beep(FilteredLineEdit *box)
+    {
+        QObject::connect(box, &FilteredLineEdit::beeped, box, [this] { ++volte; });
+    }
+    int volte = 0;
+};
+
+// A box of the company code (three digits, outside any catalogue).
+class CodiceAzienda {
+public:
+    CodiceAzienda()
+    {
+        test::assicuraApplicazione();
+        box = new FilteredLineEdit(&finestra);
+        box->setMaxLength(3);
+        filtroNumerico(box, 0, 0, 3, 0);
+        finestra.show();
+        box->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QWidget finestra;
+    FilteredLineEdit *box = nullptr;
+};
+
+// Every key a box refuses beeps once, typed anywhere: a minus where only
+// positive amounts go (at the end of the number too), a third decimal, a
+// digit past the field's digits, a "+" a free text would open with, a last
+// date digit that leaves no date, a letter in a code of digits, a key no
+// one-letter box takes. What the box keeps is what the store takes.
+TEST(Digitazione, UnTastoRifiutatoSuonaSempre)
+{
+    ASSERT_TRUE(importoSoloPositivo(catalogoQuadroST()[st::Ritenute].nome));
+    ASSERT_FALSE(importoSoloPositivo(catalogoQuadroLdip(3)[106].nome));
+    struct Riga {
+        Casella casella;
+        QString testo;       // the caret at its end (at the start for a mask)
+        const char *tasti;
+        QString atteso;
+        int bip;
+    };
+    const std::vector<Riga> righe = {
+        {kRitenute, "0,00", "-1000", aDestra("1000", 14), 1},
+        {kRitenute, "0,00", "1000-", aDestra("1000", 14), 1},
+        {kRitenute, "0,00", "12,345", aDestra("12,34", 14), 1},
+        {kRitenute, "0,00", "12345678901", aDestra("1234567890", 14), 1},
+        {kRitenute, "0,00", "1,2,3", aDestra("1,23", 14), 1},
+        {kRitenute, "0,00", "1000", aDestra("1000", 14), 0},
+        {kImportoConSegno, "0,00", "-1000", aDestra("-1000", 14), 0},
+        {kImportoConSegno, "0,00", "1000-", aDestra("1000", 14), 1},
+        {kImportoConSegno, "0,00", "--5", aDestra("-5", 14), 1},
+        {kPercentuale, "0,00", "-5", aDestra("5", 6), 1},
+        {kCognome, "", "+ROSSI", "ROSSI", 1},
+        {kCognome, "", "A+B", "A+B", 0},
+        {kIndirizzo, "", " +", " ", 1},
+        {kNoteST, "", "+A", "A", 1},
+        {kData, "00/00/0000", "31022002", "31/02/2000", 1},
+        {kData, "00/00/0000", "29022001", "29/02/2000", 1},
+        {kData, "00/00/0000", "29022004", "29/02/2004", 0},
+        {kData, "00/00/0000", "4", "00/00/0000", 1},
+        {kMeseAnno, "00/0000", "1300000", "10/0000", 2},
+        {kTelefono, "0", "06x1", aDestra("061", 12), 1},
+        {kCap, "00000", "001861", "00186", 1},
+        {kIdentificativo, "0", "12a3", aDestra("123", 17), 1},
+        {kAnnoLaut, "0000", "20021", "2002", 1},
+        {kConteggio, "0", "1,2", aDestra("12", 8), 1},
+        {kSesso, "M", "x", "M", 1},
+        {kSesso, "M", "f", "F", 0},
+        {kStato, "", "Z", "", 1},
+    };
+    for (const Riga &r : righe) {
+        const Campo &c = r.casella.catalogo[r.casella.numero];
+        Digitazione d(r.casella, r.testo, caretAllInizio(c) ? 0 : int(r.testo.size()), 0);
+        Beep bip(d.box);
+        EXPECT_EQ(d.digita(r.tasti), r.atteso) << r.casella.nome << " " << r.tasti;
+        EXPECT_EQ(bip.volte, r.bip) << r.casella.nome << " " << r.tasti;
+        // Keys typed without a beep leave a text the store takes.
+        if (bip.volte == 0) {
+            EXPECT_FALSE(casellaRifiutata(r.casella.catalogo, {{r.casella.numero, d.box->text()}}).has_value())
+                << r.casella.nome << " " << r.tasti;
+        }
+    }
+    // The company code outside the catalogues: a fourth digit, a letter.
+    CodiceAzienda a;
+    Beep bip(a.box);
+    QTest::keyClicks(a.box, QStringLiteral("1x234"));
+    EXPECT_EQ(a.box->text(), aDestra("123", 3));
+    EXPECT_EQ(bip.volte, 2);
+}
+
+// A paste into a text box is typed key by key and taken whole: cut to the
+// box's length with a beep, refused whole with a beep when its text would
+// open with "+".
+TEST(Digitazione, UnIncollatoTroppoLungoOConIlPiuSuona)
+{
+    const int larghezza = catalogoFrontespizio()[1].larghezza;
+    struct Riga {
+        QString testo;
+        QString incollato;
+        QString atteso;
+        int bip;
+    };
+    const QString lungo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const std::vector<Riga> righe = {
+        {"", "rossi", "ROSSI", 0},
+        {"", lungo, lungo.left(larghezza), 1},
+        {"ROSSI", lungo, "ROSSI" + lungo.left(larghezza - 5), 1},
+        {"", "+ROSSI", "", 1},
+        {"", "  +ROSSI", "", 1},
+        {"ROSSI", "+1", "ROSSI+1", 0},
+    };
+    for (const Riga &r : righe) {
+        Digitazione d(kCognome, r.testo, int(r.testo.size()), 0);
+        Beep bip(d.box);
+        QApplication::clipboard()->setText(r.incollato);
+        QTest::keyClick(d.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), r.atteso) << qPrintable(r.incollato);
+        EXPECT_EQ(bip.volte, r.bip) << qPrintable(r.incollato);
+    }
+    // Delete that would leave a "+" first is refused too.
+    Digitazione d(kCognome, QStringLiteral("A+B"), 0, 0);
+    Beep bip(d.box);
+    QTest::keyClick(d.box, Qt::Key_Delete);
+    EXPECT_EQ(d.box->text(), QStringLiteral("A+B"));
+    EXPECT_EQ(bip.volte, 1);
+}
+
+// Undo walks back every edit taken, one step each however the box rewrote
+// its text, to the value the box was loaded with; redo walks forward again;
+// neither goes past its end. The steps are the texts the box showed while
+// the keys were typed. A text cleared with Ctrl+A and Delete comes back
+// with Ctrl+Z, and redo clears it again.
+TEST(Digitazione, AnnullaERipristinaPercorronoOgniModifica)
+{
+    struct Riga {
+        Casella casella;
+        QString caricato;
+        const char *tasti;
+    };
+    const std::vector<Riga> righe = {
+        {kRitenute, "0,00", "-12,345"},
+        {kRitenute, "1.234,56", "\b7,55"},
+        {kImportoConSegno, "250,00", "\b-7,5"},
+        {kPercentuale, "0,00", "12,50"},
+        {kAnnoLaut, "0000", "2002\b1998"},
+        {kDueCifreLdip, "00", "1\b2\b3"},
+        {kRegioneST, "00", "1\b2\b3"},
+        {kConteggio, "0", "12\b345"},
+        {kTelefono, "0", "0612345"},
+        {kCap, "00000", "00186"},
+        {kIdentificativo, "0", "123456"},
+        {kData, "00/00/0000", "15032002"},
+        {kData, "15/03/2002", "01011999"},
+        {kMeseAnno, "00/0000", "121998"},
+        {kCognome, "ROSSI", " MARIO"},
+        {kIndirizzo, "", "via roma 1"},
+        {kNoteST, "AB", "CDEFG"},
+    };
+    for (const Riga &r : righe) {
+        const Campo &c = r.casella.catalogo[r.casella.numero];
+        Digitazione d(r.casella, r.caricato, caretAllInizio(c) ? 0 : int(r.caricato.size()), 0);
+        const QString dove = QString::fromLatin1(r.casella.nome) + QLatin1Char(' ') + QString::fromLatin1(r.tasti);
+        QStringList passi{d.box->text()};
+        for (const char *t = r.tasti; *t; ++t) {
+            if (*t == '\b')
+                QTest::keyClick(d.box, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(d.box, QString(QLatin1Char(*t)));
+            if (d.box->text() != passi.back())
+                passi << d.box->text();
+        }
+        ASSERT_GE(passi.size(), 6) << qPrintable(dove);
+        for (qsizetype i = passi.size() - 2; i >= 0; --i) {
+            QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_EQ(d.box->text(), passi[i]) << qPrintable(dove) << " undo to step " << i;
+        }
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), r.caricato) << qPrintable(dove) << " the loaded value stays";
+        for (qsizetype i = 1; i < passi.size(); ++i) {
+            QTest::keySequence(d.box, QKeySequence::Redo);
+            ASSERT_EQ(d.box->text(), passi[i]) << qPrintable(dove) << " redo to step " << i;
+        }
+        QTest::keySequence(d.box, QKeySequence::Redo);
+        EXPECT_EQ(d.box->text(), passi.back()) << qPrintable(dove) << " the last step stays";
+        // Cleared whole, back, cleared again, back again.
+        QTest::keyClick(d.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d.box, Qt::Key_Delete);
+        const QString vuoto = d.box->text();
+        EXPECT_NE(vuoto, passi.back()) << qPrintable(dove);
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), passi.back()) << qPrintable(dove) << " clear undone";
+        QTest::keySequence(d.box, QKeySequence::Redo);
+        EXPECT_EQ(d.box->text(), vuoto) << qPrintable(dove) << " clear redone";
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), passi.back()) << qPrintable(dove) << " clear undone again";
+        // A key typed after an undo is the newest step: nothing to redo.
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), passi[passi.size() - 2]) << qPrintable(dove);
+    }
+    // The company code outside the catalogues walks the same way.
+    CodiceAzienda a;
+    QStringList passi{a.box->text()};
+    for (const char *t : {"1", "2", "\b", "3", "4"}) {
+        if (*t == '\b')
+            QTest::keyClick(a.box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(a.box, QString::fromLatin1(t));
+        passi << a.box->text();
+    }
+    ASSERT_EQ(passi.size(), 6);
+    for (qsizetype i = passi.size() - 2; i >= 0; --i) {
+        QTest::keyClick(a.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(a.box->text(), passi[i]) << "company code, undo to step " << i;
+    }
+    for (qsizetype i = 1; i < passi.size(); ++i) {
+        QTest::keySequence(a.box, QKeySequence::Redo);
+        EXPECT_EQ(a.box->text(), passi[i]) << "company code, redo to step " << i;
     }
 }
 
