@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -146,6 +147,14 @@ struct WaitHook {
 };
 void setWaitHook(WaitHook hook);
 WaitHook waitHook();
+
+// Told, in the thread that met it, each time a file is found damaged (the
+// engine's "corrupt", "not a database" or a read cut short) before the
+// error is raised: whatever catches the error, the programs' frame learns
+// that the archive is damaged and ends the run with the way out. An empty
+// function removes it.
+using DamageListener = std::function<void(const QString &path, const DbError &error)>;
+void setDamageListener(DamageListener listener);
 
 class Database {
 public:

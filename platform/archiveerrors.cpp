@@ -4,11 +4,14 @@
 // program sees one kind of error whichever layer found the fault.
 #include "archiveinternal.h"
 #include "archiverelations.h"
+#include "archivesalvage.h"
 #include "messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <mutex>
 
 namespace kv::db {
 
@@ -56,7 +59,33 @@ QString ourMessage(int code, const QString &arg)
 
 } // namespace
 
+namespace {
+
+std::mutex damageMutex;
+DamageListener damageListener;
+
+} // namespace
+
+void setDamageListener(DamageListener listener)
+{
+    const std::lock_guard<std::mutex> l(damageMutex);
+    damageListener = std::move(listener);
+}
+
 namespace detail {
+
+void noticeDamage(const QString &path, const DbError &e)
+{
+    if (!isDamage(e.code()))
+        return;
+    DamageListener l;
+    {
+        const std::lock_guard<std::mutex> g(damageMutex);
+        l = damageListener;
+    }
+    if (l)
+        l(path, e);
+}
 
 [[noreturn]] void raise(int code, const QString &arg)
 {
@@ -165,7 +194,9 @@ void Database::check(int rc, const char *what) const
         msg += QStringLiteral(" Controllare che la cartella %1 sia scrivibile da questo utente.").arg(cartella);
     if (what)
         msg = QString::fromUtf8(what) + QStringLiteral(": ") + msg;
-    throw DbError(rc, msg);
+    DbError e(rc, msg);
+    noticeDamage(m_path, e);
+    throw e;
 }
 
 } // namespace kv::db

@@ -15,6 +15,9 @@ namespace kv::db::detail {
 // a table, an index, a path).
 [[noreturn]] void raise(int code, const QString &arg = QString());
 
+// Tells the damage listener, if the error means a damaged file.
+void noticeDamage(const QString &path, const DbError &e);
+
 // The engine's result code `rc` described in Italian; `engineText`, the
 // engine's own English words, goes to the log only.
 QString engineDescription(int rc, const QString &engineText);

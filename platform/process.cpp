@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,11 +12,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -42,10 +45,21 @@ bool startProgram(const QString &programFile, const QStringList &arguments, Wind
     return p.startDetached();
 }
 
-bool startProgramAtEnd(const QString &programFile, const QStringList &arguments, WindowState state)
+namespace {
+
+constexpr char kStato[] = "KV770_WINDOW_STATE=";
+// The pipe by which a program started by startProgramWatched tells its
+// starter its news: the descriptor's number in the program.
+constexpr char kAvviatore[] = "KV770_AVVIATORE=";
+
+// Starts the program file with this environment and the window state, no
+// input, a session of its own and SIGPIPE as by default; `errore` (when
+// >= 0) becomes its standard error and `avviatore` (when >= 0) its pipe to
+// the starter. 0, or the system's error number (a program that cannot be
+// run, missing or not executable, is an error of the call itself).
+int avviaFile(const QString &programFile, const QStringList &arguments, WindowState state, int errore, int avviatore,
+          pid_t *pid)
 {
-    // What startProgram gives the program: this environment with the window
-    // state, no input, a session of its own and SIGPIPE as by default.
     const QByteArray programma = QFile::encodeName(programFile);
     std::vector<QByteArray> argomenti{programma};
     for (const QString &a : arguments)
@@ -54,39 +68,151 @@ bool startProgramAtEnd(const QString &programFile, const QStringList &arguments,
     for (QByteArray &a : argomenti)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    static const char kStato[] = "KV770_WINDOW_STATE=";
     QByteArray stato = kStato + QByteArray::number(int(state));
+    // The pipe lands on a number of its own in the program: one that is
+    // the descriptor's own would keep its close-on-exec mark.
+    const int destinazione = std::max({avviatore, errore, 2}) + 1;
+    QByteArray pipe = kAvviatore + QByteArray::number(destinazione);
     std::vector<char *> envp;
     for (char **e = environ; e && *e; ++e)
-        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0)
+        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0 && std::strncmp(*e, kAvviatore, sizeof kAvviatore - 1) != 0)
             envp.push_back(*e);
     envp.push_back(stato.data());
+    if (avviatore >= 0)
+        envp.push_back(pipe.data());
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t azioni;
     posix_spawnattr_t attributi;
-    if (posix_spawn_file_actions_init(&azioni) != 0)
-        return false;
-    if (posix_spawnattr_init(&attributi) != 0) {
+    if (int e = posix_spawn_file_actions_init(&azioni); e != 0)
+        return e;
+    if (int e = posix_spawnattr_init(&attributi); e != 0) {
         posix_spawn_file_actions_destroy(&azioni);
-        return false;
+        return e;
     }
     sigset_t predefiniti;
     sigemptyset(&predefiniti);
     sigaddset(&predefiniti, SIGPIPE);
     int esito = posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (esito == 0 && errore >= 0)
+        esito = posix_spawn_file_actions_adddup2(&azioni, errore, STDERR_FILENO);
+    if (esito == 0 && avviatore >= 0)
+        esito = posix_spawn_file_actions_adddup2(&azioni, avviatore, destinazione);
     if (esito == 0)
         esito = posix_spawnattr_setsigdefault(&attributi, &predefiniti);
     if (esito == 0)
         esito = posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
     pid_t figlio = 0;
-    // A program that cannot be run (missing, not executable) is an error
-    // of the call itself here.
     if (esito == 0)
         esito = ::posix_spawnp(&figlio, programma.constData(), &azioni, &attributi, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributi);
     posix_spawn_file_actions_destroy(&azioni);
-    return esito == 0;
+    if (esito == 0 && pid)
+        *pid = figlio;
+    return esito;
+}
+
+// The pipe to this program's starter, taken before main runs so that no
+// program this one starts inherits it: -1 when nobody waits.
+int prendiAvviatore()
+{
+    const char *v = ::getenv("KV770_AVVIATORE");
+    if (!v)
+        return -1;
+    char *fine = nullptr;
+    const long fd = std::strtol(v, &fine, 10);
+    ::unsetenv("KV770_AVVIATORE");
+    if (fine == v || *fine != '\0' || fd < 3 || fd > 1 << 20 || ::fcntl(int(fd), F_SETFD, FD_CLOEXEC) != 0)
+        return -1;
+    return int(fd);
+}
+
+int tuboAvviatore = prendiAvviatore();
+
+} // namespace
+
+bool startProgramAtEnd(const QString &programFile, const QStringList &arguments, WindowState state)
+{
+    return avviaFile(programFile, arguments, state, -1, -1, nullptr) == 0;
+}
+
+WatchedStart startProgramWatched(const QString &programFile, const QStringList &arguments, const QString &errorLog,
+                                 WindowState state)
+{
+    WatchedStart esito;
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) {
+        esito.error = errno;
+        return esito;
+    }
+    const int errore = ::open(QFile::encodeName(errorLog).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_t pid = 0;
+    const int e = avviaFile(programFile, arguments, state, errore, tubo[1], &pid);
+    if (errore >= 0)
+        ::close(errore);
+    ::close(tubo[1]);
+    if (e != 0) {
+        ::close(tubo[0]);
+        esito.error = e;
+        return esito;
+    }
+    // The news, or the end of the pipe when the program (and all it
+    // started with the pipe) is gone.
+    char notizia = 0;
+    bool finito = false;
+    QEventLoop attesa;
+    QSocketNotifier leggibile(tubo[0], QSocketNotifier::Read);
+    QObject::connect(&leggibile, &QSocketNotifier::activated, &attesa, [&] {
+        char c;
+        const ssize_t n = ::read(tubo[0], &c, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (n == 1) {
+            if (!notizia)
+                notizia = c;
+            if (notizia != 'R')
+                return;
+        } else {
+            finito = true;
+        }
+        leggibile.setEnabled(false);
+        attesa.quit();
+    });
+    attesa.exec();
+    ::close(tubo[0]);
+    if (!finito && notizia == 'R') {
+        esito.outcome = WatchedStart::Outcome::Ready;
+        return esito;
+    }
+    int stato = 0;
+    while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
+    }
+    if (notizia == 'F') {
+        esito.outcome = WatchedStart::Outcome::EndedSaying;
+        return esito;
+    }
+    esito.outcome = WatchedStart::Outcome::Ended;
+    if (WIFSIGNALED(stato))
+        esito.signal = WTERMSIG(stato);
+    else
+        esito.exitCode = WEXITSTATUS(stato);
+    return esito;
+}
+
+void tellStarter(StarterNews news)
+{
+    if (tuboAvviatore < 0)
+        return;
+    const char c = news == StarterNews::Ready ? 'R' : 'F';
+    while (::write(tuboAvviatore, &c, 1) < 0 && errno == EINTR) {
+    }
+    ::close(tuboAvviatore);
+    tuboAvviatore = -1;
+}
+
+bool starterWaits()
+{
+    return tuboAvviatore >= 0;
 }
 
 WindowState startedWindowState()
@@ -108,12 +234,16 @@ QString instanceKey(const QString &programName)
     return QStringLiteral("kv770-%1-%2-%3").arg(user, QString::fromLatin1(scope), programName.toUpper());
 }
 
+QString errorLogFile(const QString &programName)
+{
+    return QDir::tempPath() + QLatin1Char('/') + instanceKey(programName) + QStringLiteral(".log");
+}
+
 namespace {
 
 // A program's requests come by a local stream socket, a file named by the
-// key in the temporary folder. Plain sockets watched by QtCore's notifiers:
-// Qt's network module, and the eight libraries it loads, cost every
-// program's start more than all it did here.
+// key in the temporary folder. Plain sockets watched by QtCore's notifiers,
+// so that no program loads Qt's network module and its libraries at start.
 QByteArray socketFile(const QString &key)
 {
     return QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + key);

@@ -30,6 +30,36 @@ bool startProgram(const QString &programFile, const QStringList &arguments,
 bool startProgramAtEnd(const QString &programFile, const QStringList &arguments,
                        WindowState state = WindowState::Normal);
 
+// How the start of a program watched by startProgramWatched went.
+struct WatchedStart {
+    enum class Outcome {
+        Ready,       // its window is shown and ready: it goes on alone
+        EndedSaying, // it ended after saying why to the user itself
+        Ended,       // it ended without a word (a code, a signal)
+        NotStarted,  // the system could not run the file
+    };
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = 0; // Ended by exit: its code
+    int signal = 0;   // Ended by a signal: its number
+    int error = 0;    // NotStarted: the system's error number
+};
+
+// Starts a program file as startProgram does, its standard error written
+// to `errorLog` (emptied first), and waits, serving this process's events,
+// until the program says it is ready or ends: a program that dies before
+// its window (a file cut short, a missing library, an early exit) is
+// known to the one that started it, which can then say so.
+WatchedStart startProgramWatched(const QString &programFile, const QStringList &arguments, const QString &errorLog,
+                                 WindowState state = WindowState::Normal);
+
+// What a program tells the process that started it and waits for it (if
+// any): its window is ready, or it ends after saying why itself. Only the
+// first news counts; without a waiting starter it does nothing.
+enum class StarterNews { Ready, EndingSaying };
+void tellStarter(StarterNews news);
+// True while a starter waits for this program's news.
+bool starterWaits();
+
 // The window state this program was started with.
 WindowState startedWindowState();
 
@@ -79,5 +109,8 @@ bool askProgramToClose(const QString &programName);
 
 // The name of the local endpoint of a program (exposed for tests).
 QString instanceKey(const QString &programName);
+// The file a program's standard error is written to when the menu starts
+// it (this user's and settings file's own, in the temporary folder).
+QString errorLogFile(const QString &programName);
 
 } // namespace kv

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace kv {
@@ -42,16 +45,66 @@ QString cartellaInSolaLettura(const Percorsi &p)
            Settings::filePath() + QStringLiteral(" (ARCHIVI=cartella ./run.sh).");
 }
 
-QString testoProgrammaNonAvviato(const QString &nome, const QString &file)
+QString testoProgrammaNonAvviato(const QString &nome, const QString &file, int errore)
 {
     const QFileInfo f(file);
     const QString perche = !f.exists()                    ? QStringLiteral("Il file del programma non esiste.")
                            : !f.isExecutable() || f.isDir() ? QStringLiteral("Il file non e' un programma eseguibile.")
-                                                            : QStringLiteral("Il sistema non ha potuto avviarlo.");
+                           : errore == ENOEXEC || errore == EIO
+                               ? QStringLiteral("Il file del programma e' incompleto o danneggiato (forse una copia interrotta).")
+                               : QStringLiteral("Il sistema non ha potuto avviarlo.");
     return QStringLiteral("Impossibile avviare il programma ") + nome + QStringLiteral("\r\r") + QStringLiteral("File: ") + file +
            QStringLiteral("\r") + perche + QStringLiteral("\r\r") +
            QStringLiteral("Controllare la cartella dei programmi, indicata in PERCORSOPROGRAMMI del file delle impostazioni ") +
            Settings::filePath() + QStringLiteral(", oppure installare di nuovo la procedura con ./run.sh.");
+}
+
+namespace {
+
+// The last lines of a log, at most `righe` lines and about 800 characters.
+QString codaRegistro(const QString &registro, int righe)
+{
+    QFile f(registro);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const qint64 dimensione = f.size();
+    f.seek(std::max<qint64>(0, dimensione - 800));
+    QStringList l = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (dimensione > 800 && !l.isEmpty())
+        l.removeFirst(); // cut in the middle
+    while (l.size() > righe)
+        l.removeFirst();
+    return l.join(QStringLiteral("\r")).trimmed();
+}
+
+} // namespace
+
+QString testoProgrammaTerminato(const QString &nome, const QString &file, int codice, int segnale, const QString &registro)
+{
+    const QString cr = QStringLiteral("\r");
+    const QString come = segnale != 0 ? QStringLiteral("e' stato interrotto dal sistema (segnale %1)").arg(segnale)
+                                      : QStringLiteral("si e' chiuso con il codice di uscita %1").arg(codice);
+    const QString coda = codaRegistro(registro, 5);
+    return QStringLiteral("Il programma ") + nome + QStringLiteral(" ") + come +
+           QStringLiteral(" prima di aprire la sua finestra.") + cr + cr + QStringLiteral("File: ") + file + cr + cr +
+           (coda.isEmpty() ? QStringLiteral("Il registro degli errori ") + registro + QStringLiteral(" non dice altro.")
+                           : QStringLiteral("Ultime righe del registro degli errori ") + registro + QStringLiteral(":") + cr +
+                                 coda) +
+           cr + cr +
+           QStringLiteral("Il file del programma o una libreria che usa puo' essere incompleto o mancante (una copia o un "
+                          "aggiornamento interrotti): reinstallare la procedura con ./run.sh, poi avviare di nuovo il "
+                          "programma dal menu. Se l'errore resta, conservare il registro ") +
+           registro + QStringLiteral(" per l'assistenza.");
+}
+
+QString testoArchivioDanneggiatoInUso(const QString &nomeArchivio)
+{
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral("L'archivio ") + nomeArchivio + QStringLiteral(" e' danneggiato: il lavoro non puo' continuare.") + cr + cr +
+           QStringLiteral("Dal menu scegliere \"Ripara/Compatta archivio 770/2003\" (Utilita' varie): ogni riga leggibile "
+                          "viene recuperata in un nuovo archivio e il file danneggiato viene conservato accanto. In alternativa "
+                          "ripristinare una copia di sicurezza dell'archivio.") +
+           cr + cr + QStringLiteral("Il programma viene chiuso e si torna al menu.");
 }
 
 } // namespace kv

@@ -19,7 +19,19 @@ QString testoArchivioIllegibile(const db::DbError &e, const QString &nomeArchivi
 QString cartellaInSolaLettura(const Percorsi &p);
 
 // The message for a program of the suite that could not be started from
-// `file`: which, why, and where to look.
-QString testoProgrammaNonAvviato(const QString &nome, const QString &file);
+// `file`: which, why (from the file, or the system's error number
+// `errore` when the file looks whole), and where to look.
+QString testoProgrammaNonAvviato(const QString &nome, const QString &file, int errore = 0);
+
+// The message for a program started from `file` that ended before its
+// window was ready, without a word of its own: which, how it ended (exit
+// code or signal), the last lines of its error log `registro`, and what to
+// do.
+QString testoProgrammaTerminato(const QString &nome, const QString &file, int codice, int segnale, const QString &registro);
+
+// The message of a program that meets a damaged archive while it runs:
+// which archive, what to do, and that the program ends and the menu comes
+// back.
+QString testoArchivioDanneggiatoInUso(const QString &nomeArchivio);
 
 } // namespace kv

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -274,6 +275,145 @@ TEST_F(LaunchTest, ProgramThatCannotStartIsNamedAndTheMenuStays)
         EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
     }
     EXPECT_EQ(quante("AVVIO|KVWITHHD"), 0);
+}
+
+// A program file that runs but dies before its window (an early exit, a
+// missing library, a file cut short by an interrupted copy, a crash) is
+// named with how it ended, its error log and what to do, and the menu
+// stays usable; one that ends with no fault and no word leaves the menu as
+// it was.
+TEST_F(LaunchTest, ProgramThatDiesBeforeItsWindowIsNamedAndTheMenuStays)
+{
+    const QString rotti = dir.filePath("rotti");
+    QDir().mkpath(rotti);
+    QFile vero(QStringLiteral(KV_PROGRAM_DIR "/KVCOVERS"));
+    ASSERT_TRUE(vero.open(QIODevice::ReadOnly));
+    const QByteArray programma = vero.readAll();
+    auto scrivi = [&](const char *nome, const QByteArray &contenuto) {
+        QFile f(rotti + "/" + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    scrivi("KVWITHHD", "#!/bin/sh\necho 'KVWITHHD: error while loading shared libraries: libQt6Widgets.so.6: "
+                       "cannot open shared object file: No such file or directory' >&2\nexit 127\n");
+    scrivi("KVCREDIT", "#!/bin/sh\necho 'archivio non trovato' >&2\nexit 1\n");
+    scrivi("KVBRANCH", programma.left(programma.size() / 2));
+    scrivi("KVPRTFRM", programma.left(64));
+    scrivi("KVPRTSUM", "#!/bin/sh\nkill -SEGV $$\n");
+    scrivi("KVSNDOLD", "#!/bin/sh\nexit 0\n");
+    const struct {
+        const char *voce;
+        const char *programma;
+        const char *detto; // a part of the message, or "" when nothing is said
+    } casi[] = {
+        {"QUAST", "KVWITHHD", "si e' chiuso con il codice di uscita 127 prima di aprire la sua finestra"},
+        {"QUASX", "KVCREDIT", "si e' chiuso con il codice di uscita 1 prima di aprire la sua finestra"},
+        {"UtilityFiliali", "KVBRANCH", "KVBRANCH"},
+        {"STDICHIARAZMODLASER", "KVPRTFRM", "Il file del programma e' incompleto o danneggiato"},
+        {"STDICHIARAZMODLASERQUAD", "KVPRTSUM", "e' stato interrotto dal sistema (segnale 11) prima di aprire la sua finestra"},
+        {"RECAFORN", "KVSNDOLD", ""},
+    };
+    Settings::write(kChiaveRegistro, kValoreProgrammi, rotti);
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    ASSERT_TRUE(menu.avvio(nullptr));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.programma);
+        msg.clear();
+        menu.voce(c.voce)->trigger();
+        EXPECT_EQ(terminato, 0) << "the menu stays";
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_TRUE(menu.menuBar()->isEnabled()) << "and takes the next command";
+        if (!*c.detto) {
+            EXPECT_TRUE(msg.shown().empty()) << msg.texts().join("|").toStdString();
+            continue;
+        }
+        ASSERT_EQ(msg.shown().size(), 1u) << msg.texts().join("|").toStdString();
+        const QString t = msg.shown()[0].text;
+        EXPECT_TRUE(t.contains(c.detto)) << t.toStdString();
+        EXPECT_TRUE(t.contains(QString("programma ") + c.programma)) << t.toStdString();
+        EXPECT_TRUE(t.contains("File: " + rotti + "/" + c.programma)) << t.toStdString();
+        EXPECT_TRUE(t.contains("./run.sh")) << t.toStdString();
+        EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
+        if (t.startsWith("Il programma "))
+            EXPECT_TRUE(t.contains("registro degli errori " + errorLogFile(c.programma))) << t.toStdString();
+    }
+    // What the program wrote to its error log is shown.
+    msg.clear();
+    menu.voce("QUAST")->trigger();
+    ASSERT_EQ(msg.shown().size(), 1u);
+    EXPECT_TRUE(msg.shown()[0].text.contains("libQt6Widgets.so.6: cannot open shared object file")) << msg.shown()[0].text.toStdString();
+    // A whole program is then started, and the menu ends once its window
+    // is ready.
+    Settings::write(kChiaveRegistro, kValoreProgrammi, QStringLiteral(KV_PROGRAM_DIR));
+    MDI770 buono(msg, [&] { ++terminato; });
+    ASSERT_TRUE(buono.avvio(nullptr));
+    msg.clear();
+    buono.voce("TABPARCELLE")->trigger();
+    EXPECT_EQ(terminato, 1);
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join("|").toStdString();
+    EXPECT_EQ(quante("PRONTO|KVFEEPAY"), 1) << "ready before the menu ends";
+    ASSERT_TRUE(askProgramToClose("KVFEEPAY"));
+    ASSERT_TRUE(attendi("FINE|KVFEEPAY|menu"));
+}
+
+// A program that ends at start after saying why itself (here: no cover
+// page yet) leaves the waiting menu in front, with no word of its own and
+// no second menu started.
+TEST_F(LaunchTest, ProgramEndingWithItsOwnWordLeavesTheMenuInFront)
+{
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    ASSERT_TRUE(menu.avvio(nullptr));
+    menu.voce("TABPERCIPIENTI")->trigger();
+    EXPECT_EQ(terminato, 0);
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join("|").toStdString();
+    EXPECT_EQ(quante("MSG|Controlli 770/2003 semplificato|Inserire prima il frontespizio"), 1) << registro().join('\n').toStdString();
+    EXPECT_EQ(quante("FINE|KVPAYEES|menu"), 1);
+    EXPECT_EQ(quante("PASSAGGIO|RITORNO|KVPAYEES"), 1);
+    QThread::msleep(300);
+    EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << "no second menu started";
+}
+
+// A program that meets a damaged archive after the menu's check names the
+// archive and the way out (the repair from the menu, or the backup copy),
+// ends, and brings the menu back.
+TEST_F(LaunchTest, DamagedArchiveMetByAProgramNamesTheWayOutAndBringsTheMenuBack)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivio));
+    qint64 pagina = 0, radice = 0;
+    {
+        auto db = db::Database::open(archivio);
+        db::Transaction t(*db);
+        for (int i = 1; i <= 40; ++i)
+            db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
+                        {QString("%1").arg(i, 3, 10, QChar('0')), QString::number(10000000000LL + i), QString("DITTA %1").arg(i)});
+        t.commit();
+        pagina = db->scalar("PRAGMA page_size").toInt();
+        radice = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'FRONTESPIZIO'").toInt();
+    }
+    ASSERT_GT(radice, 1);
+    {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((radice - 1) * pagina));
+        f.write(QByteArray(int(pagina), '\0'));
+    }
+    ASSERT_TRUE(startProgram(QStringLiteral(KV_PROGRAM_DIR "/KVCOVERS"), {"OK1.02"}));
+    ASSERT_TRUE(attendi("FINE|KVCOVERS|menu")) << registro().join('\n').toStdString();
+    ASSERT_TRUE(attendi("AVVIO|KVPORTA|")) << "the menu comes back";
+    QString detto;
+    for (const QString &l : registro())
+        if (l.startsWith("MSG|") && l.contains(archivio) && l.contains("\"Ripara/Compatta archivio 770/2003\""))
+            detto = l;
+    ASSERT_FALSE(detto.isEmpty()) << registro().join('\n').toStdString();
+    EXPECT_TRUE(detto.contains("copia di sicurezza")) << detto.toStdString();
+    EXPECT_EQ(quante("PRONTO|KVCOVERS"), 0);
 }
 
 // The captions in capitals, the folders as stored (a mixed-case path), so

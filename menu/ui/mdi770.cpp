@@ -288,17 +288,40 @@ void MDI770::avviaProgramma(const QString &nome)
 {
     CHIUDIARCHIVIO(m_archivio);
     logEvent(QStringLiteral("PASSAGGIO|") + nome);
-    if (!activateProgram(nome)) {
-        const QString file = m_percorsi.PercorsoProgrammi + QStringLiteral("/") + nome;
-        if (!startProgram(file, {QStringLiteral("OK") + kRilascio}, WindowState::Normal)) {
-            // Nothing started: the menu stays, and says what to look at.
-            logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|") + nome);
-            m_messaggi.show(testoProgrammaNonAvviato(nome, file),
-                            windowTitle(), Icon::Critical);
-            return;
-        }
+    if (activateProgram(nome)) {
+        m_termina();
+        return;
     }
-    m_termina();
+    // The menu ends only once the program's window is ready: a program that
+    // dies before it (a file cut short, a missing library, an early exit)
+    // is named here, and the menu stays. Meanwhile no second command.
+    const QString file = m_percorsi.PercorsoProgrammi + QStringLiteral("/") + nome;
+    const QString registro = errorLogFile(nome);
+    menuBar()->setEnabled(false);
+    const WatchedStart avvio = startProgramWatched(file, {QStringLiteral("OK") + kRilascio}, registro, WindowState::Normal);
+    menuBar()->setEnabled(true);
+    switch (avvio.outcome) {
+    case WatchedStart::Outcome::Ready:
+        m_termina();
+        return;
+    case WatchedStart::Outcome::EndedSaying:
+        // The program said why it ended; the menu is back in front.
+        logEvent(QStringLiteral("PASSAGGIO|RITORNO|") + nome);
+        portaInPrimoPiano();
+        return;
+    case WatchedStart::Outcome::Ended:
+        logEvent(QStringLiteral("PASSAGGIO|TERMINATO|%1|%2|%3").arg(nome).arg(avvio.exitCode).arg(avvio.signal));
+        // Ended with no word and no fault: the menu stays, silent.
+        if (avvio.exitCode != 0 || avvio.signal != 0)
+            m_messaggi.show(testoProgrammaTerminato(nome, file, avvio.exitCode, avvio.signal, registro), windowTitle(),
+                            Icon::Critical);
+        portaInPrimoPiano();
+        return;
+    case WatchedStart::Outcome::NotStarted:
+        logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|") + nome);
+        m_messaggi.show(testoProgrammaNonAvviato(nome, file, avvio.error), windowTitle(), Icon::Critical);
+        return;
+    }
 }
 
 void MDI770::INFO1_Click()

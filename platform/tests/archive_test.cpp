@@ -1672,3 +1672,42 @@ TEST(ArchivioInSolaLettura, LaPrimaScritturaNominaLaCartella)
     EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
     EXPECT_TRUE(uscita.contains("[  PASSED  ] 1 test")) << uscita.toStdString();
 }
+
+// Whatever catches the error, the damage listener hears of a damaged file
+// (with its path) before the error is raised, and of nothing else.
+TEST(DamageListener, HearsOfDamageOnlyWithItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("danneggiato.db");
+    qint64 pagina = 0, radice = 0;
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "CREATE TABLE T (A TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 500) INSERT INTO T SELECT printf('riga %d', i) FROM n;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+        auto db = Database::open(path);
+        pagina = db->scalar("PRAGMA page_size").toInt();
+        radice = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'T'").toInt();
+    }
+    std::vector<std::pair<QString, int>> sentiti;
+    setDamageListener([&](const QString &file, const DbError &e) { sentiti.emplace_back(file, e.code()); });
+    auto db = Database::open(path);
+    EXPECT_THROW(db->execute("SELECT nessuna FROM T"), DbError);
+    EXPECT_TRUE(sentiti.empty()) << "an error that is no damage";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((radice - 1) * pagina));
+        f.write(QByteArray(int(pagina), '\x55'));
+    }
+    EXPECT_THROW(db->scalar("SELECT count(*) FROM T WHERE A LIKE 'riga%'"), DbError);
+    setDamageListener({});
+    ASSERT_EQ(sentiti.size(), 1u);
+    EXPECT_EQ(sentiti[0].first, path);
+    EXPECT_EQ(sentiti[0].second & 0xff, SQLITE_CORRUPT);
+}

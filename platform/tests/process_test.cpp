@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <thread>
@@ -113,6 +115,63 @@ TEST(ProgrammaAllaFine, UnProgrammaCheNonSiAvviaEFalso)
     f.write("#!/bin/sh\n");
     f.close();
     EXPECT_FALSE(startProgramAtEnd(f.fileName(), {}));
+}
+
+// A watched start ends when the program says it is ready, or when it ends:
+// after saying why itself, with a code, by a signal; a file that cannot run
+// is no start at all. Its standard error lands in the log, and this
+// process's events are served while it waits.
+TEST(AvvioSorvegliato, DistingueProntoFineDettaFineMutaENonAvviato)
+{
+    int argc = 1;
+    char nomeProgramma[] = "t";
+    char *argv[] = {nomeProgramma};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using O = WatchedStart::Outcome;
+    const struct {
+        const char *script;
+        O esito;
+        int codice, segnale;
+        const char *registro; // what the log must hold
+    } casi[] = {
+        {"sleep 0.3; printf R >&\"$KV770_AVVIATORE\"; exec sleep 2", O::Ready, 0, 0, ""},
+        {"echo 'detto' >&2; printf F >&\"$KV770_AVVIATORE\"; exit 1", O::EndedSaying, 0, 0, "detto"},
+        {"echo 'libkvmancante.so: cannot open shared object file' >&2; exit 127", O::Ended, 127, 0,
+         "libkvmancante.so: cannot open shared object file"},
+        {"exit 0", O::Ended, 0, 0, ""},
+        {"kill -SEGV $$", O::Ended, 0, SIGSEGV, ""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.script);
+        const QString registro = dir.filePath(QStringLiteral("errori.log"));
+        {
+            QFile vecchio(registro);
+            ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+            vecchio.write("di un avvio precedente\n");
+        }
+        bool servito = false;
+        QTimer::singleShot(50, &app, [&] { servito = true; });
+        const WatchedStart w = startProgramWatched(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(c.script)},
+                                                   registro);
+        EXPECT_EQ(int(w.outcome), int(c.esito));
+        EXPECT_EQ(w.exitCode, c.codice);
+        EXPECT_EQ(w.signal, c.segnale);
+        if (c.esito == O::Ready)
+            EXPECT_TRUE(servito) << "events served while waiting";
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray scritto = f.readAll();
+        EXPECT_FALSE(scritto.contains("di un avvio precedente"));
+        EXPECT_TRUE(scritto.contains(c.registro)) << scritto.constData();
+    }
+    const WatchedStart manca = startProgramWatched(dir.filePath(QStringLiteral("KVNESSUNO")), {}, dir.filePath(QStringLiteral("e.log")));
+    EXPECT_EQ(int(manca.outcome), int(O::NotStarted));
+    EXPECT_EQ(manca.error, ENOENT);
+    // A program told nothing waits for nobody.
+    EXPECT_FALSE(starterWaits());
+    tellStarter(StarterNews::Ready);
 }
 
 TEST(Istanza, LeRichiesteLaRaggiungonoFinoAlRilascio)

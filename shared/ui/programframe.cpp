@@ -14,12 +14,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
+
+#include <atomic>
 
 namespace kv {
 
@@ -223,14 +226,18 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         QObject::connect(&istanza, &Instance::closeRequested, &finestra, &QWidget::close);
     // A refusal at start ends with a code that says so; a second instance
     // has only handed over to the first.
-    if (const EsitoAvvio e = IMPOSTAPERCORSI(ctx.percorsi, messaggi, finestra.windowTitle(), &istanza); e != EsitoAvvio::Ok)
+    if (const EsitoAvvio e = IMPOSTAPERCORSI(ctx.percorsi, messaggi, finestra.windowTitle(), &istanza); e != EsitoAvvio::Ok) {
+        if (e != EsitoAvvio::AltraIstanza)
+            tellStarter(StarterNews::EndingSaying);
         endProcessNow(e == EsitoAvvio::AltraIstanza ? 0 : 1);
+    }
 
     if (profilo.mostra == ProfiloProgramma::Mostra::PrimaDelControllo)
         mostra();
     const bool autorizzato = ctx.rigaComando.left(2).trimmed() == QStringLiteral("OK");
     if (!autorizzato) {
         messaggi.show(QStringLiteral("Programma non autorizzato"), finestra.windowTitle(), Icon::Critical);
+        tellStarter(StarterNews::EndingSaying);
         endProcessNow(1);
     }
     if (profilo.prefisso && profilo.prefissoDopoIlControllo)
@@ -238,9 +245,10 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
 
     ContenutoProgramma *contenuto = nullptr; // owned by the window
     // The end of every program: its tables, the archive, the menu back when
-    // it was started from the menu, then the process ends at once.
+    // it was started from the menu (a menu still waiting for this program's
+    // window only stays), then the process ends at once with `codice`.
     bool finito = false;
-    auto fine = [&] {
+    auto fine = [&](int codice = 0) {
         if (finito)
             return;
         finito = true;
@@ -258,15 +266,61 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         const bool menu = ctx.rigaComando.startsWith(QStringLiteral("OK"));
         logEvent(QStringLiteral("FINE|") + profilo.nome + (menu ? QStringLiteral("|menu") : QString()));
         // A menu that cannot be started is said, not left to vanish.
-        if (menu && !menuRiportato(ctx.percorsi)) {
+        if (starterWaits()) {
+            tellStarter(StarterNews::EndingSaying);
+        } else if (menu && !menuRiportato(ctx.percorsi)) {
             logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|KVPORTA"));
             messaggi.show(testoProgrammaNonAvviato(QStringLiteral("KVPORTA"), ctx.percorsi.PercorsoProgrammi + QStringLiteral("/KVPORTA")),
                           finestra.windowTitle(), Icon::Critical);
         }
-        endProcessNow(0);
+        endProcessNow(codice);
     };
     finestra.allaChiusura = [&] { return !contenuto || contenuto->chiusuraConsentita(); };
-    finestra.dopoLaChiusura = fine;
+    finestra.dopoLaChiusura = [&] { fine(); };
+
+    // The suite's archive found damaged, by whatever step met it and
+    // whatever it said: once that step is over (no message open, no
+    // transaction), the archive is named with the way out and the program
+    // ends, the menu back. Nothing can be stored in a damaged archive.
+    const QString archivioCanonico = QFileInfo(ctx.percorsi.NomeArchivio).canonicalFilePath();
+    bool danno = false;                   // handled (or said by the start)
+    std::atomic<bool> dannoVisto = false; // met, in any thread
+    std::function<void()> chiudiPerDanno;
+    chiudiPerDanno = [&] {
+        const bool occupato = QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+                              (ctx.archivio.DBArchivio && ctx.archivio.DBArchivio->isOpen() &&
+                               ctx.archivio.DBArchivio->transactionDepth() > 0);
+        if (occupato) {
+            QTimer::singleShot(200, &finestra, chiudiPerDanno);
+            return;
+        }
+        QApplication::restoreOverrideCursor();
+        messaggi.show(testoArchivioDanneggiatoInUso(ctx.percorsi.NomeArchivio), finestra.windowTitle(), Icon::Critical);
+        fine(1);
+    };
+    db::setDamageListener([&](const QString &file, const db::DbError &) {
+        if (archivioCanonico.isEmpty() || QFileInfo(file).canonicalFilePath() != archivioCanonico)
+            return;
+        dannoVisto = true;
+        // Told from whichever thread met it; handled once, in the window's.
+        QMetaObject::invokeMethod(&finestra, [&] {
+            if (danno)
+                return;
+            danno = true;
+            logEvent(QStringLiteral("DANNO|") + profilo.nome);
+            chiudiPerDanno();
+        }, Qt::QueuedConnection);
+    });
+    // A step of the start that fails ends the program after its message,
+    // and the way out after it when the archive was found damaged.
+    auto fineAllAvvio = [&](const QString &testo) {
+        danno = true;
+        const bool dannoArchivio = dannoVisto;
+        messaggi.show(testo, finestra.windowTitle(), Icon::Critical);
+        if (dannoArchivio)
+            messaggi.show(testoArchivioDanneggiatoInUso(ctx.percorsi.NomeArchivio), finestra.windowTitle(), Icon::Critical);
+        fine(dannoArchivio ? 1 : 0);
+    };
 
     if (prima) {
         mostra();
@@ -278,8 +332,11 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     try {
         APRIARCHIVIO(ctx.archivio, ctx.percorsi);
     } catch (const db::DbError &e) {
+        // Said with the way out (the repair, a copy), and the menu back.
+        danno = true;
         messaggi.show(testoArchivioIllegibile(e, ctx.percorsi.NomeArchivio), profilo.nome, Icon::Critical);
-        endProcessNow(1);
+        fine(1);
+        return 1;
     }
     if (profilo.guardiaFrontespizio) {
         try {
@@ -288,8 +345,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
                 return 0;
             }
         } catch (const db::DbError &e) {
-            messaggi.show(testoErrore(e), finestra.windowTitle(), Icon::Critical);
-            fine();
+            fineAllAvvio(testoErrore(e));
             return 0;
         }
     }
@@ -303,13 +359,13 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
     try {
         contenuto->avvia();
     } catch (const std::exception &e) {
-        messaggi.show(testoErroreGenerico(e), finestra.windowTitle(), Icon::Critical);
-        fine();
+        fineAllAvvio(testoErroreGenerico(e));
         return 1;
     }
     if (profilo.mostra == ProfiloProgramma::Mostra::DopoIlControllo)
         mostra();
     logEvent(QStringLiteral("PRONTO|") + profilo.nome);
+    tellStarter(StarterNews::Ready);
 
     // An unattended run may drive the window from a file of actions; a
     // failed action ends the program at once (nobody is there to go on).
