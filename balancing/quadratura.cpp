@@ -75,7 +75,7 @@ void perSocieta(db::Database &db, std::unique_ptr<db::Cursor> &cursore, const QS
         societa(codaziSocieta, cfs);
 }
 
-Quadratura::Quadratura(db::Database &db) : m_db(db)
+Quadratura::Quadratura(db::Database &db) : m_db(db), m_campiPassati(db)
 {
     // A private table made earlier on this handle is kept with its rows.
     m_db.makePrivateOnce(QStringLiteral("TABAPPOSTAMPA"));
@@ -415,7 +415,7 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         return sql + QStringLiteral(" WHERE t.rowid = ?");
     }();
     // The added fields of each record come through kv_campi while the row
-    // is made (Database::campiPassati), not as columns: one call a record
+    // is made (CampiDellaRiga), not as columns: one call a record
     // instead of one read a field. The records of kRigheLette rows are read
     // by one run of the selection, in their order (v.column1): a run a row
     // cost as much as the seeks it replaced.
@@ -440,10 +440,10 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
                                                          "ORDER BY rowid"));
     // Read row by row: a company's rows are never held all at once, only
     // its keys.
-    std::array<db::Database::CampiPassati *, 4> campi;
+    std::array<CampiPassati *, 4> campi;
     std::array<std::uint64_t, 4> righeDa{};
     for (size_t p = 0; p < 4; ++p) {
-        campi[p] = &m_db.campiPassati(int(p));
+        campi[p] = &m_campiPassati.gruppo(int(p));
         righeDa[p] = campi[p]->righe;
     }
     FineCammino fine{*q};
@@ -491,7 +491,7 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
             for (size_t p = 0; p < 4; ++p) {
                 std::vector<Money> &arr = t.TOTLDIP[p];
                 const std::vector<int> &numeri = campiSommati(int(p + 1));
-                const db::Database::CampiPassati &c = *campi[p];
+                const CampiPassati &c = *campi[p];
                 // In field order: the first that is no amount stops the set. A
                 // stored number is added straight; anything else (text, null, an
                 // amount past the cents) goes the long way, which reads text and

@@ -4,6 +4,7 @@
 // (set 1) and those of all its linked companies together (set 2), staged in
 // the run's private TABAPPOSTAMPA and added up field by field, exact to the
 // cent. Nothing is written to the return's tables.
+#include "balancing/campipassati.h"
 #include "platform/archive.h"
 #include "shared/numbers.h"
 
@@ -80,6 +81,8 @@ private:
     db::Cursor &cursore(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &valori = {});
 
     db::Database &m_db;
+    // Before the walks that name kv_campi, so that it outlives them.
+    CampiDellaRiga m_campiPassati;
     std::unique_ptr<db::Cursor> m_certificatiDip, m_certificatiAut, m_percettori, m_societa, m_totaliDip, m_totaliAut;
     // The employee-income totals' lookups: a company's keys of each table,
     // one staged row's records by the join, and the fields of four records.

@@ -2,7 +2,6 @@
 // What every benchmark needs: a copy of the empty template archive it can
 // write, the median of its timings, and message boxes that answer OK.
 #include "platform/archive.h"
-#include "platform/memoriagrande.h"
 #include "platform/messages.h"
 #include "shared/archivio.h"
 
@@ -86,16 +85,6 @@ inline double mediana(std::vector<double> v)
         return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// Called first in main: a round in a process of its own ("--giro"), the
-// job's as its baseline's, sets up its heap as the programs do at their
-// start, so that the job is timed as a user's run and set against a floor
-// that starts the same way.
-inline void comeIlProgramma(int argc, char **argv)
-{
-    if (argc > 1 && std::strcmp(argv[1], "--giro") == 0)
-        heapInPagineGrandi();
 }
 
 // Wall and processor seconds of one piece of work.

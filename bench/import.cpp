@@ -196,7 +196,6 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "controlla") == 0)
         return controllaSoltanto(std::atoll(argv[2]));
-    kv::bench::comeIlProgramma(argc, argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     // A round in a process of its own: --giro run|base <folder> <files>.

@@ -18,7 +18,8 @@
 #include "comune.h"
 #include "invio.h"
 #include "submission/scrittoriprogramma.h"
-#include "reload/lettura.h"
+#include "shared/elementiprevisti.h"
+#include "shared/lettura.h"
 #include "reload/ricarica.h"
 
 #include "platform/archive.h"
@@ -368,7 +369,6 @@ bench::Tempi inProcesso(const char *tipo, const QString &dir, const QString &fil
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    kv::bench::comeIlProgramma(argc, argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     if (argc == 6 && QByteArray(argv[1]) == "--giro")

@@ -12,8 +12,7 @@
 // same tables stepped once, then the bytes the run wrote written once to
 // one file and synced. The median of the rounds'
 // ratios to the mean of the floors around them, of processor time and of
-// wall time, is read against the targets (below 2 and 2.5). Every process
-// of a round sets up its heap first, as the programs do. Beside it, an
+// wall time, is read against the targets (below 2 and 2.5). Beside it, an
 // archive-layer baseline (every column read into text through a forward
 // cursor, as many lines written). For 200 declarations, then nine warm
 // rounds in this process, with records per second and the peak memory
@@ -23,10 +22,9 @@
 //
 // For a profile: bench_submission --archivio <file> <declarations> builds the
 // archive alone; bench_submission --giro run <file> <folder> <declarations> 0
-// runs one generation on it (an eighth argument: the bytes of records kept
-// in memory before the run sets them aside in its work table).
+// runs one generation on it.
 #include "invio.h"
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
@@ -184,17 +182,13 @@ struct Misura {
 };
 
 // Starts this program on one round of `tipo` and reads its figures.
-// With `memoria` above 0 the run keeps that many bytes of records in memory
-// before it sets them aside in its work table.
 Misura giroInProcesso(const QString &tipo, const QString &archivio, const QString &cartella, int dichiarazioni,
-                      std::int64_t righe, std::int64_t memoria = 0)
+                      std::int64_t righe)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList argomenti{QStringLiteral("--giro"), tipo, archivio, cartella, QString::number(dichiarazioni),
                           QString::number(righe)};
-    if (memoria > 0)
-        argomenti << QString::number(memoria);
     p.start(QCoreApplication::applicationFilePath(), argomenti);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "a round in a process of its own failed\n");
@@ -219,16 +213,10 @@ constexpr double kObiettivo = 2, kObiettivoMuro = 2.5;
 
 // The generation of `dichiarazioni` declarations: the first runs of fresh
 // processes against the raw floor, then (for the small run) warm rounds.
-// With `memoria` above 0 the runs keep only that many bytes of records in
-// memory and set the rest aside in the work table, as a run of many more
-// declarations does past its limit. Returns false when a target is missed.
-bool misura(int dichiarazioni, const QString &cartellaData, std::int64_t memoria = 0)
+// Returns false when a target is missed.
+bool misura(int dichiarazioni, const QString &cartellaData)
 {
-    if (memoria > 0)
-        std::printf("---- %d declarations through the work table (%lld bytes of records in memory) ----\n",
-                    dichiarazioni, (long long)memoria);
-    else
-        std::printf("---- %d declarations ----\n", dichiarazioni);
+    std::printf("---- %d declarations ----\n", dichiarazioni);
     std::fflush(stdout);
     QTemporaryDir lavoro;
     const QString cartella = !cartellaData.isEmpty() ? cartellaData : lavoro.filePath(QStringLiteral("uscita"));
@@ -252,13 +240,13 @@ bool misura(int dichiarazioni, const QString &cartellaData, std::int64_t memoria
     std::vector<double> rapportiIsolati, rapportiIsolatiProcessore, runIsolati, baseIsolate, runIsolatiProcessore,
         baseIsolateProcessore, rapportiPavimento, rapportiPavimentoProcessore, pavimenti, pavimentiProcessore;
     svuotaCartella(cartella);
-    const std::int64_t righe = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0, memoria).righe;
+    const std::int64_t righe = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0).righe;
     const std::int64_t byte = byteDeiFile(cartella);
     Misura primaBase = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
     Misura primoPavimento = giroInProcesso(QStringLiteral("floor"), archivio, cartella, dichiarazioni, byte);
     for (int giro = 0; giro < giriIsolati; ++giro) {
         svuotaCartella(cartella);
-        const Misura r = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0, memoria);
+        const Misura r = giroInProcesso(QStringLiteral("run"), archivio, cartella, dichiarazioni, 0);
         const Misura dopo = giroInProcesso(QStringLiteral("base"), archivio, cartella, dichiarazioni, righe);
         const Misura pavimento = giroInProcesso(QStringLiteral("floor"), archivio, cartella, dichiarazioni, byte);
         const double secondi = (primaBase.secondi + dopo.secondi) / 2;
@@ -296,12 +284,12 @@ bool misura(int dichiarazioni, const QString &cartellaData, std::int64_t memoria
                 "%.3f s); ratio %.2f, processor-time ratio %.2f\n",
                 bench::mediana(baseIsolate), bench::mediana(baseIsolateProcessore), bench::mediana(rapportiIsolati),
                 bench::mediana(rapportiIsolatiProcessore));
-    std::printf("generation of %d declarations%s against the raw floor: processor-time ratio %.2f, target below "
+    std::printf("generation of %d declarations against the raw floor: processor-time ratio %.2f, target below "
                 "%.1f; wall-time ratio %.2f, target below %.1f%s\n",
-                dichiarazioni, memoria > 0 ? " through the work table" : "", rapportoP, kObiettivo, rapportoM,
+                dichiarazioni, rapportoP, kObiettivo, rapportoM,
                 kObiettivoMuro, bench::sopra(!ok));
     std::fflush(stdout);
-    if (grande || memoria > 0) {
+    if (grande) {
         CHIUDIARCHIVIO(a);
         return ok;
     }
@@ -407,15 +395,9 @@ bool misura(int dichiarazioni, const QString &cartellaData, std::int64_t memoria
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIlProgramma(argc, argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
-    // An eighth argument sets the bytes of records the run keeps in memory
-    // before it sets them aside in its work table: a small one makes a
-    // small archive take that path, for comparing its files.
-    if (argc == 8 && QByteArray(argv[1]) == "--giro")
-        DepositoSuppMagnetico::limitePredefinito = std::size_t(std::max(0LL, atoll(argv[7])));
-    if ((argc == 7 || argc == 8) && QByteArray(argv[1]) == "--giro")
+    if (argc == 7 && QByteArray(argv[1]) == "--giro")
         return giroIsolato(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                            atoi(argv[5]), atoll(argv[6]));
     // Only the archive, for a profile of one run: --archivio <file> <declarations>;
@@ -433,10 +415,5 @@ int main(int argc, char **argv)
     bool ok = true;
     for (int d : dimensioni)
         ok = misura(d, cartella) && ok;
-    // The large run again past the switch to the work table: a fifth of its
-    // records kept in memory, as a run of some 7,000 declarations of this
-    // size and more goes on (about 1 GB in memory at most).
-    if (argc <= 1)
-        ok = misura(3200, cartella, 100'000'000) && ok;
     return ok ? 0 : 2;
 }

@@ -3,7 +3,6 @@
 
 #include "shared/ui/programframe.h"
 
-#include "platform/memoriagrande.h"
 #include "platform/process.h"
 #include "platform/ui/qtmessages.h"
 #include "platform/ui/enterkey.h"
@@ -13,7 +12,6 @@
 
 int main(int argc, char **argv)
 {
-    kv::heapInPagineGrandi();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVPORTA"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -173,50 +173,6 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     }
 }
 
-void Database::passaCampi(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    // No exception may cross the engine: one becomes the statement's error.
-    try {
-        auto *db = static_cast<Database *>(sqlite3_user_data(ctx));
-        const int k = argc > 0 ? sqlite3_value_int(argv[0]) : -1;
-        if (k < 0 || k >= int(db->m_campiPassati.size())) {
-            sqlite3_result_error(ctx, "kv_campi: gruppo di campi non valido", -1);
-            return;
-        }
-        CampiPassati &c = db->m_campiPassati[size_t(k)];
-        c.numeri.resize(size_t(argc - 1));
-        c.intero.resize(size_t(argc - 1));
-        c.interi.resize(size_t(argc - 1));
-        c.altri.clear();
-        for (int j = 1; j < argc; ++j) {
-            sqlite3_value *v = argv[j];
-            const int tipo = sqlite3_value_type(v);
-            c.intero[size_t(j - 1)] = tipo == SQLITE_INTEGER;
-            switch (tipo) {
-            case SQLITE_INTEGER:
-                c.interi[size_t(j - 1)] = sqlite3_value_int64(v);
-                c.numeri[size_t(j - 1)] = double(c.interi[size_t(j - 1)]);
-                break;
-            case SQLITE_FLOAT: c.numeri[size_t(j - 1)] = sqlite3_value_double(v); break;
-            case SQLITE_NULL:
-                c.numeri[size_t(j - 1)] = std::nullopt;
-                c.altri.emplace_back(j - 1, Value());
-                break;
-            default:
-                c.numeri[size_t(j - 1)] = std::nullopt;
-                c.altri.emplace_back(j - 1, Value(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                                                    sqlite3_value_bytes(v))));
-                break;
-            }
-        }
-        ++c.righe;
-    } catch (const std::bad_alloc &) {
-        sqlite3_result_error_nomem(ctx);
-    } catch (const std::exception &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
 void Database::contaOltre(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     // Told from the value's type and size alone: no text is read or counted.
@@ -267,16 +223,13 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     sqlite3_busy_handler(h, &Database::busyWait, db.get());
     sqlite3_extended_result_codes(h, 1);
     // Callable only from the selections of this handle's own programs.
-    using Funzione = void (*)(sqlite3_context *, int, sqlite3_value **);
-    for (const auto &[nome, funzione] : {std::pair<const char *, Funzione>{"kv_campi", &Database::passaCampi},
-                                         std::pair<const char *, Funzione>{"kv_oltre", &Database::contaOltre}})
-        if (const int f = sqlite3_create_function_v2(h, nome, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, db.get(), funzione,
-                                                     nullptr, nullptr, nullptr);
-            f != SQLITE_OK) {
-            db->m_db = nullptr;
-            sqlite3_close(h);
-            throw DbError(f, engineDescription(f, QString::fromLatin1(nome)));
-        }
+    if (const int f = sqlite3_create_function_v2(h, "kv_oltre", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, db.get(),
+                                                 &Database::contaOltre, nullptr, nullptr, nullptr);
+        f != SQLITE_OK) {
+        db->m_db = nullptr;
+        sqlite3_close(h);
+        throw DbError(f, engineDescription(f, QStringLiteral("kv_oltre")));
+    }
     try {
         if (mode != OpenMode::ReadOnly)
             db->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));

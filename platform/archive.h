@@ -171,23 +171,6 @@ public:
     // Runs a statement that returns no rows; returns the rows changed.
     int execute(const QString &sql, const Params &params = {});
 
-    // Fields handed over by the engine while it makes each row of a
-    // selection that names kv_campi(k, field, ...), k from 0 to 3: slot k
-    // then holds that row's fields as numbers, whole or real (nullopt for
-    // what is no number: its value, as a cursor gives it, is in `altri`
-    // with its place), in one call a row instead of one read a field, for
-    // runs that add up hundreds of fields a row. `righe` counts the rows
-    // handed over, so that a walk can tell its row is the one handed over.
-    struct CampiPassati {
-        std::vector<std::optional<double>> numeri;
-        std::vector<std::pair<int, Value>> altri;
-        std::uint64_t righe = 0;
-        // Field j, a number, as a cursor gives it (a whole number whole).
-        Value numero(size_t j) const { return intero[j] ? Value(interi[j]) : Value(*numeri[j]); }
-        std::vector<char> intero;
-        std::vector<std::int64_t> interi;
-    };
-    CampiPassati &campiPassati(int k) { return m_campiPassati.at(size_t(k)); }
     // Rows seen by kv_oltre(value, width, ...), named in a condition of a
     // selection: it is true, and counts the rows with a value that may be
     // longer than its width in characters, a text of more bytes than the
@@ -290,8 +273,6 @@ private:
     void dropKept();
     // sqlite3_step, with the wait hook's sign put away if the step had to wait.
     int stepStatement(sqlite3_stmt *st);
-    static void passaCampi(sqlite3_context *ctx, int argc, sqlite3_value **argv);
-    std::array<CampiPassati, 4> m_campiPassati;
     static void contaOltre(sqlite3_context *ctx, int argc, sqlite3_value **argv);
     std::uint64_t m_righeForseOltre = 0;
     static int busyWait(void *database, int attempt);

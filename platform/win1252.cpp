@@ -2,10 +2,6 @@
 
 #include "platform/ascii.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kv {
 
 namespace {
@@ -30,41 +26,6 @@ bool primoDiCoppiaUtf8(QByteArrayView r, qsizetype i)
         return false;
     const auto n = static_cast<unsigned char>(r[i + 1]);
     return n >= 0x80 && n <= 0xBF;
-}
-
-// Whether the n bytes (32 or more) are all printable ASCII, told by their
-// lowest and highest byte: both from 32 to 126, every byte between them is.
-// A few operations for every 64 bytes and no test until the end; the last
-// bytes read again where the length is no multiple of the step. False tells
-// nothing more where the instructions are not built.
-bool soloAsciiStampabile(const unsigned char *p, qsizetype n)
-{
-#if defined(__SSE2__)
-    const auto carica = [p](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)); };
-    __m128i basso = _mm_set1_epi8(char(0xFF)), alto = _mm_setzero_si128();
-    qsizetype i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m128i a = carica(i), b = carica(i + 16), c = carica(i + 32), d = carica(i + 48);
-        basso = _mm_min_epu8(basso, _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)));
-        alto = _mm_max_epu8(alto, _mm_max_epu8(_mm_max_epu8(a, b), _mm_max_epu8(c, d)));
-    }
-    for (; i + 16 <= n; i += 16) {
-        const __m128i x = carica(i);
-        basso = _mm_min_epu8(basso, x);
-        alto = _mm_max_epu8(alto, x);
-    }
-    const __m128i x = carica(n - 16);
-    basso = _mm_min_epu8(basso, x);
-    alto = _mm_max_epu8(alto, x);
-    // Lanes whose lowest byte is 32 or more and whose highest is 126 or less.
-    const __m128i bassoBuono = _mm_cmpeq_epi8(_mm_max_epu8(basso, _mm_set1_epi8(32)), basso);
-    const __m128i altoBuono = _mm_cmpeq_epi8(_mm_min_epu8(alto, _mm_set1_epi8(126)), alto);
-    return _mm_movemask_epi8(_mm_and_si128(bassoBuono, altoBuono)) == 0xFFFF;
-#else
-    (void)p;
-    (void)n;
-    return false;
-#endif
 }
 
 } // namespace
@@ -170,50 +131,17 @@ unsigned char maiuscolaWin1252(unsigned char byte)
 
 std::optional<int> primoByteNonValido(QByteArrayView record)
 {
-    // Blocks of printable ASCII, the bulk of every record, are passed with
-    // no branch a byte; the first block holding anything else (a letter of
-    // the page's upper half, or a fault) is read byte by byte below.
-    const auto *p = reinterpret_cast<const unsigned char *>(record.data());
-    constexpr qsizetype kBlocco = 64;
-    qsizetype inizio = 0;
-    // A sound record, nearly every one, is told at once.
-    if (record.size() >= 32 && soloAsciiStampabile(p, record.size()))
+    // Printable ASCII, the bulk of every record, is told in one pass with
+    // no branch a byte; a record holding anything else is read byte by byte.
+    unsigned char fuori = 0;
+    for (const char c : record)
+        fuori |= static_cast<unsigned char>(static_cast<unsigned char>(c - 32) >= 95);
+    if (!fuori)
         return std::nullopt;
-#if defined(__SSE2__)
-    // Sixteen bytes a step: a byte b is printable when b - 32 is below 95,
-    // that is when b + 96, read as a signed byte, is -34 or less.
-    const __m128i scarto = _mm_set1_epi8(96);
-    const __m128i limite = _mm_set1_epi8(-34);
-    for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
-        __m128i fuori = _mm_setzero_si128();
-        for (qsizetype k = 0; k < kBlocco; k += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + inizio + k));
-            fuori = _mm_or_si128(fuori, _mm_cmpgt_epi8(_mm_add_epi8(x, scarto), limite));
-        }
-        if (_mm_movemask_epi8(fuori) != 0)
-            break;
-    }
-    // The rest, and the block that held something, a step at a time.
-    for (; inizio + 16 <= record.size(); inizio += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + inizio));
-        if (_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_add_epi8(x, scarto), limite)) != 0)
-            break;
-    }
-#else
-    for (; inizio + kBlocco <= record.size(); inizio += kBlocco) {
-        // Gathered in a byte, so that the compiler keeps sixteen bytes to a
-        // register rather than widening each to a word.
-        unsigned char fuori = 0;
-        for (qsizetype k = 0; k < kBlocco; ++k)
-            fuori |= static_cast<unsigned char>(static_cast<unsigned char>(p[inizio + k] - 32) >= 95);
-        if (fuori)
-            break;
-    }
-#endif
-    for (qsizetype i = inizio; i < record.size(); ++i) {
+    for (qsizetype i = 0; i < record.size(); ++i) {
         const auto b = static_cast<unsigned char>(record[i]);
         if (b >= 32 && b < 127)
-            continue;   // printable ASCII, the bulk of every record
+            continue;
         if (b < 32 || b == 127 || !carattereWin1252(b) || primoDiCoppiaUtf8(record, i))
             return int(i);
     }

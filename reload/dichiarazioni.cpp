@@ -1,6 +1,6 @@
 #include "dichiarazioni.h"
 
-#include "lettura.h"
+#include "shared/lettura.h"
 
 #include "shared/dichiaranteunico.h"
 #include "shared/numbers.h"

@@ -70,16 +70,6 @@ using tracciatoau::Voce;
 constexpr size_t kVociPercipiente = std::size(tracciatoau::kPercipiente);
 constexpr size_t kVociCertificazione = std::size(tracciatoau::kCertificazione);
 
-// The place of a colonna in a table of the layout; nothing when it lacks it.
-template <size_t N>
-std::optional<size_t> voceDi(const Voce (&tabella)[N], QStringView colonna)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (colonna == QLatin1String(tabella[i].colonna))
-            return i;
-    return std::nullopt;
-}
-
 // What a value holds until its element comes, also the value that tells
 // "no data": zeros for a date, a year, a code of digits or an amount.
 QString difetto(const Voce &v)
@@ -106,20 +96,6 @@ QString testoDelBox(const Campo &c, const QString &v)
 }
 
 } // namespace
-
-bool codiceAU(const QString &codice)
-{
-    // Made once: the check runs for every element staged and reloaded.
-    static const QString agente = QLatin1String(tracciatoau::kQuadro) + QLatin1String(tracciatoau::kAgente.colonna) +
-                                  QLatin1String(tracciatoau::kAgente.colonna);
-    static const QString fiscale = QLatin1String(tracciatoau::kQuadro) + QStringLiteral("001") +
-                                   QLatin1String(tracciatoau::kCodiceFiscale.colonna);
-    if (codice == agente || codice == fiscale)
-        return true;
-    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
-    return codice.startsWith(QLatin1String(tracciatoau::kQuadro)) && treCifre(rigo) && treCifre(colonna) &&
-           (voceDi(tracciatoau::kPercipiente, colonna) || voceDi(tracciatoau::kCertificazione, colonna));
-}
 
 // The self-employment loader of one run: the certification being gathered
 // (its payee's data and its own values), and the steps that write it.
@@ -351,11 +327,11 @@ void RicaricaDichiarazione::Stato::Autonomo::elemento(const QString &cc, const Q
     const QString v = trimBlanks(cc.mid(8));
     if (!codiceAU(codice))
         s.fuoriTracciato(codice, v);
-    if (const auto i = voceDi(tracciatoau::kPercipiente, colonna)) {
+    if (const auto i = voceAU(tracciatoau::kPercipiente, colonna)) {
         percipiente[*i] = v;
         return;
     }
-    const auto i = voceDi(tracciatoau::kCertificazione, colonna);
+    const auto i = voceAU(tracciatoau::kCertificazione, colonna);
     if (!i)
         s.fuoriTracciato(codice, v);
     if (tracciatoau::kCertificazione[*i].tipo == Tipo::Importo)

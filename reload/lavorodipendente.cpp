@@ -17,102 +17,6 @@ namespace {
 
 using tracciatog::Lettura;
 
-// One field of QUADROLDIP1 to QUADROLDIP4 that an element of record G
-// fills, as the layout of records G gives it.
-struct CampoG {
-    int tabella = 0;        // 0 for QUADROLDIP1 ... 3 for QUADROLDIP4
-    QString nome;           // "LDIP2_8"; empty for a value no field holds
-    Lettura lettura = Lettura::Testo;
-    int altraMeta = -1;     // AnniMesi: the other half of the period
-    int carattere = 0;      // Carattere: its position in LDIP3_1
-};
-
-// The layout of records G as the reload reads it: every field an element
-// fills, the element codes (quadro and colonna, "DB001", "DBA69") that fill
-// them and the rows of section 2 of DC.
-struct LetturaG {
-    std::vector<CampoG> campi;
-    QHash<QString, int> perCodice;
-    std::array<std::array<int, 9>, 4> sezione2{};
-    int tuttiMesi = -1, mesi = -1, competenze = -1, altreCompetenze = -1, defunto = -1;
-
-    int aggiungi(CampoG c)
-    {
-        campi.push_back(std::move(c));
-        return int(campi.size()) - 1;
-    }
-    void tabella(const char *quadro, int k, std::span<const tracciatog::Voce> voci)
-    {
-        for (const tracciatog::Voce &v : voci) {
-            CampoG c;
-            c.tabella = k;
-            c.nome = v.campo ? QString::fromLatin1(v.campo) : QString();
-            c.lettura = tracciatog::letturaDi(v.tipo, v.campo);
-            c.carattere = v.tipo == tracciatog::Tipo::Carattere2 ? 1 : v.tipo == tracciatog::Tipo::Carattere3 ? 2 : 0;
-            const QString colonna = QString::fromLatin1(v.colonna);
-            const int i = aggiungi(c);
-            perCodice.insert(QString::fromLatin1(quadro) + (colonna.at(0).isDigit() ? padLeftZeros(colonna, 3) : colonna), i);
-        }
-    }
-    int indice(const QString &nome) const
-    {
-        for (size_t i = 0; i < campi.size(); ++i)
-            if (campi[i].nome == nome)
-                return int(i);
-        return -1;
-    }
-};
-
-const LetturaG &letturaG()
-{
-    static const LetturaG t = [] {
-        LetturaG l;
-        l.tabella("DB", 0, tracciatog::kDB1);
-        l.tabella("DB", 1, tracciatog::kDB2);
-        l.tabella("DC", 2, tracciatog::kDC1a);
-        for (const auto &m : tracciatog::kDCMesi) {
-            const int i = l.aggiungi({2, QString::fromLatin1(m.campo), m.lettura});
-            l.perCodice.insert(QStringLiteral("DC") + padLeftZeros(QString::fromLatin1(m.colonna), 3), i);
-        }
-        l.tabella("DC", 2, tracciatog::kDC1b);
-        l.tabella("DC", 2, tracciatog::kDC3);
-        l.tabella("DC", 2, tracciatog::kDC4);
-        l.tabella("DC", 2, tracciatog::kDCInpdap);
-        l.tabella("DC", 2, tracciatog::kDCInail);
-        l.tabella("DD", 3, tracciatog::kDD);
-        for (int k = 0; k < 4; ++k)
-            for (size_t c = 0; c < std::size(tracciatog::kDC2); ++c) {
-                const tracciatog::VoceSezione2 &v = tracciatog::kDC2[c];
-                const QString nome = QStringLiteral("LDIP3_%1").arg(v.primoCampo + 9 * k);
-                l.sezione2[size_t(k)][c] = l.aggiungi({2, nome, tracciatog::letturaDi(v.tipo, "LDIP3_")});
-            }
-        // The two halves of each period know each other. Each field's code
-        // is the first the table lists for it, found in one pass rather
-        // than a search of the table for every pair.
-        std::vector<QString> codici(l.campi.size());
-        std::vector<bool> trovato(l.campi.size(), false);
-        for (auto it = l.perCodice.cbegin(); it != l.perCodice.cend(); ++it)
-            if (it.value() >= 0 && size_t(it.value()) < codici.size() && !trovato[size_t(it.value())]) {
-                codici[size_t(it.value())] = it.key();
-                trovato[size_t(it.value())] = true;
-            }
-        for (size_t i = 0; i < l.campi.size(); ++i)
-            if (l.campi[i].lettura == Lettura::AnniMesi)
-                for (size_t j = 0; j < l.campi.size(); ++j)
-                    if (j != i && l.campi[j].lettura == Lettura::AnniMesi) {
-                        if (codici[i].mid(3) == codici[j].mid(3))
-                            l.campi[i].altraMeta = int(j);
-                    }
-        l.tuttiMesi = l.indice(QStringLiteral("LDIP3_13"));
-        l.mesi = l.indice(QStringLiteral("LDIP3_14"));
-        l.competenze = l.indice(QStringLiteral("LDIP3_9"));
-        l.altreCompetenze = l.indice(QStringLiteral("LDIP3_10"));
-        l.defunto = l.indice(QStringLiteral("LDIP2_71"));
-        return l;
-    }();
-    return t;
-}
-
 // One gathered certification: the payee's registry data of quadro DA, and
 // the value of every field of the layout with the element it came from.
 struct Certificazione {
@@ -161,31 +65,6 @@ struct Certificazione {
 };
 
 } // namespace
-
-// Whether an element code of a record G names a place of the layout: the
-// agent element, a point of quadro DA, a row of section 2 of DC, or a
-// point that fills a field (or is computed from others).
-bool codiceG(const QString &codice)
-{
-    if (codice == u"DA000000")
-        return true;
-    const QString quadro = codice.left(2);
-    if (quadro != u"DA" && quadro != u"DB" && quadro != u"DC" && quadro != u"DD")
-        return false;
-    if (!treCifre(codice.mid(2, 3)))
-        return false;
-    const QString colonna = codice.mid(5, 3);
-    if (formaAB(colonna))
-        return letturaG().perCodice.contains(quadro + colonna);
-    if (!treCifre(colonna))
-        return false;
-    const int c = colonna.toInt();
-    if (quadro == u"DA")
-        return c >= 1 && c <= 12;
-    if (quadro == u"DC" && c >= 28 && c <= 36)
-        return true;
-    return letturaG().perCodice.contains(quadro + colonna);
-}
 
 struct RicaricaDichiarazione::Stato::Dipendente {
     Stato &s;

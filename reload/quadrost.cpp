@@ -12,16 +12,6 @@ using tracciatost::Tipo;
 using tracciatost::Voce;
 constexpr size_t kVoci = std::size(tracciatost::kRiga);
 
-// The place in a payment row of an element's colonna; nothing for a colonna
-// the row lacks.
-std::optional<size_t> voceDi(QStringView colonna)
-{
-    for (size_t i = 0; i < kVoci; ++i)
-        if (colonna == QLatin1String(tracciatost::kRiga[i].colonna))
-            return i;
-    return std::nullopt;
-}
-
 // What a value holds until its element comes: 0 for an amount.
 QString difetto(const Voce &v)
 {
@@ -29,14 +19,6 @@ QString difetto(const Voce &v)
 }
 
 } // namespace
-
-bool codiceST(const QString &codice)
-{
-    const QString colonna = codice.mid(5, 3);
-    // Colonna 000 is taken and never stored.
-    return codice.startsWith(u"ST") && treCifre(codice.mid(2, 3)) && treCifre(colonna) &&
-           (colonna == u"000" || voceDi(colonna).has_value());
-}
 
 // The ST loader of one run: the payment row being gathered from its
 // elements, and its row of QUADROST.
@@ -131,7 +113,7 @@ void RicaricaDichiarazione::Stato::CaricatoreST::elemento(const QString &el)
     const QString valore = trimBlanks(el.mid(8));
     if (!codiceST(codice))
         s.fuoriTracciato(codice, valore);
-    const std::optional<size_t> posto = voceDi(el.mid(5, 3));
+    const std::optional<size_t> posto = voceST(el.mid(5, 3));
     if (!rigoPrecedente || rigo != *rigoPrecedente) {
         if (aperta)
             scrivi();

@@ -14,33 +14,6 @@ namespace {
 using tracciatosx::Tipo;
 using tracciatosx::Voce;
 
-// Where an element's value goes: the QUADROSX row ("001" is 1) and the
-// layout entry of its field.
-struct PostoSX {
-    int riga = 0;
-    const Voce *voce = nullptr;
-};
-
-// The place the layout gives an element's rigo and colonna; nothing for a
-// place it lacks.
-std::optional<PostoSX> postoDi(int rigo, QStringView colonna)
-{
-    for (std::span<const tracciatosx::Posto> tabella : {std::span<const tracciatosx::Posto>(tracciatosx::kPrimaRiga),
-                                                         std::span<const tracciatosx::Posto>(tracciatosx::kSegni)})
-        for (const tracciatosx::Posto &p : tabella)
-            if (p.rigo == rigo && colonna == QLatin1String(p.voce.colonna))
-                return PostoSX{1, &p.voce};
-    const int riga = rigo - tracciatosx::kScartoRigo;
-    if (riga >= tracciatosx::kPrimaAltraRiga && riga <= tracciatosx::kUltimaRiga)
-        for (const Voce &v : tracciatosx::kAltreRighe)
-            if (colonna == QLatin1String(v.colonna))
-                return PostoSX{riga, &v};
-    return std::nullopt;
-}
-
-// Rigo 003 names no line of the section: its elements are taken and never
-// stored.
-constexpr int kRigoMaiMemorizzato = 3;
 
 // The field number of "SX_n".
 int numeroCampo(const Voce &v)
@@ -49,16 +22,6 @@ int numeroCampo(const Voce &v)
 }
 
 } // namespace
-
-bool codiceSX(const QString &codice)
-{
-    const QString rigo = codice.mid(2, 3), colonna = codice.mid(5, 3);
-    if (!codice.startsWith(u"SX") || !treCifre(rigo) || !treCifre(colonna))
-        return false;
-    if (rigo.toInt() == kRigoMaiMemorizzato)
-        return colonna.toInt() >= 1 && colonna.toInt() <= 9;
-    return postoDi(rigo.toInt(), colonna).has_value();
-}
 
 // The SX loader of one run: the grid of the section's 31 rows, filled from
 // the elements and written whole.
@@ -84,7 +47,7 @@ void RicaricaDichiarazione::Stato::CaricatoreSX::leggi(const QString &el)
     const QString valore = trimBlanks(el.mid(8));
     if (!codiceSX(codice))
         s.fuoriTracciato(codice, valore);
-    const std::optional<PostoSX> posto = postoDi(el.mid(2, 3).toInt(), el.mid(5, 3));
+    const std::optional<PostoSX> posto = postoSX(el.mid(2, 3).toInt(), el.mid(5, 3));
     if (!posto)
         return;
     if (posto->voce->tipo == Tipo::Importo)

@@ -47,19 +47,6 @@ QString messaggioAcquisita(const QString &rigaAcquisita, const EsitoRicarica &es
     return m;
 }
 
-bool elementoPrevisto(QChar tipo, const QString &codice)
-{
-    if (codice.size() != 8)
-        return false;
-    switch (tipo.unicode()) {
-    case 'E': return codiceST(codice);
-    case 'F': return codiceSX(codice);
-    case 'G': return codiceG(codice);
-    case 'H': return codiceAU(codice);
-    default: return false;
-    }
-}
-
 int RicaricaDichiarazione::Stato::totaleDaMostrare()
 {
     // Rows kept in hand up to this many (about 150 bytes each); past them

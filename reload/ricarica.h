@@ -27,10 +27,6 @@ enum NumeroErroreRicarica {
     ErrCodiciEsauriti = 3022,   // no company code left for a new agent
 };
 
-// Whether an element code (in capitals) is one a record of kind `tipo` (E,
-// F, G or H) may carry: one its loader places, or an agent element.
-bool elementoPrevisto(QChar tipo, const QString &codice);
-
 class ErroreRicarica : public std::runtime_error {
 public:
     ErroreRicarica(int numero, const QString &descrizione, Sezione sezione)

@@ -5,10 +5,11 @@
 // Private to the reload.
 #include "ricarica.h"
 
-#include "lettura.h"
+#include "shared/lettura.h"
 
 #include "shared/conteggi.h"
 #include "shared/controllovalori.h"
+#include "shared/elementiprevisti.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
@@ -199,22 +200,6 @@ inline QString sedici(const QString &t)
     return t.left(16).leftJustified(16, QLatin1Char(' '));
 }
 
-inline bool treCifre(const QString &t)
-{
-    if (t.size() != 3)
-        return false;
-    for (QChar c : t)
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
-    return true;
-}
-
-inline bool formaAB(const QString &t)
-{
-    return t.size() == 3 && (t.at(0) == QLatin1Char('A') || t.at(0) == QLatin1Char('B')) && t.at(1).isDigit() &&
-           t.at(2).isDigit() && t.at(1).unicode() < 128 && t.at(2).unicode() < 128;
-}
-
 inline bool tuttoBianco(const QString &t)
 {
     return trimBlanks(t).isEmpty();
@@ -277,13 +262,6 @@ inline QString tagliaDestra(const QString &v, int n)
 }
 
 // ---------------------------------------------------------------------------
-
-// Whether an element code (in capitals) is one a record E, F, G or H may
-// carry: one the section's layout places, or its agent element.
-bool codiceST(const QString &codice);
-bool codiceG(const QString &codice);
-bool codiceSX(const QString &codice);
-bool codiceAU(const QString &codice);
 
 struct RicaricaDichiarazione::Stato {
     db::Database &db;

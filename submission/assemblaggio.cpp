@@ -415,26 +415,6 @@ QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QSt
     return scrivi(ascii, campo);
 }
 
-QChar ScrittoreRecord::scrivi(const DepositoSuppMagnetico::Record &record, const std::function<QString()> &campo)
-{
-    if (record.testo)
-        return scrivi(*record.testo, campo);
-    // Its blanks put back straight into its line, then capitals made there
-    // when it holds small letters.
-    if (record.lunghezza == kLunghezzaRecord) {
-        char *riga = spazio();
-        record.espandi(riga);
-        if (record.maiuscolo || asciiCapitals(QByteArrayView(riga, kLunghezzaRecord), riga)) {
-            riga[kLunghezzaRecord] = '\r';
-            riga[kLunghezzaRecord + 1] = '\n';
-            m_inAttesa += kLunghezzaRecord + 2;
-            avviaScrittura();
-            return QLatin1Char(riga[0]);
-        }
-    }
-    return scriviAscii(record.ascii(), campo);
-}
-
 QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
 {
     QChar tipo;
@@ -527,13 +507,6 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             // Counted, not asked of the file: a device has no position.
             inizi.emplace_back(qint64(1 + scritti) * (kLunghezzaRecord + 2), dichiarazione);
             const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
-            if (m_deposito && m_deposito->inMemoria()) {
-                for (const DepositoSuppMagnetico::Record &record : m_deposito->recordDi(v->codazi(), v->cfd())) {
-                    contatori.conta(scrittore.scrivi(record, campo));
-                    ++scritti;
-                }
-                continue;
-            }
             // Streamed: a declaration can hold thousands of records.
             db::Cursor *letti = nullptr;
             if (m_deposito) {

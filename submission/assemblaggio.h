@@ -22,7 +22,7 @@
 #include "codificatore.h"
 #include "formato.h"
 
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 
 #include "platform/messages.h"
 #include "platform/oserrors.h"
@@ -120,8 +120,6 @@ public:
     explicit ScrittoreRecord(QFile &f);
     QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
     QChar scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo);
-    // A record held in memory (DepositoSuppMagnetico::recordDi).
-    QChar scrivi(const DepositoSuppMagnetico::Record &record, const std::function<QString()> &campo);
     QChar scrivi(const QString &record, const std::function<QString()> &campo);
     // The record in column `colonna` of the cursor's current row of the
     // work table (DepositoSuppMagnetico::record).
@@ -231,8 +229,8 @@ public:
     // when the run began (for the exhaustion message).
     EsitoFile CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
                              const MittenteInvio &mittente, int primoLibero, int limiteRecord = kLimiteFile);
-    // The run's records are read from `deposito` while it holds them in
-    // memory, from the private SUPPMAGNETICO otherwise.
+    // The run's records are read where `deposito` stored them, by the rows
+    // it knows each declaration's to lie in.
     void recordDa(const DepositoSuppMagnetico &deposito) { m_deposito = &deposito; }
     // The tables of codes the run's writers checked by (Codificatore::
     // codiciDelleTabelle), which record A and the reading back of every

@@ -133,9 +133,8 @@ constexpr size_t kLotto = 500;   // records stored in one transaction
 void preparaTabellaRecord(db::Database &db)
 {
     // A record is 1898 characters: a page of 16 KB holds eight where one of
-    // 4 KB holds two, so the table is written, read back and emptied in a
-    // quarter of the calls. The run's other private tables keep the small
-    // pages their short rows want (a database has one size of page).
+    // 4 KB holds two. The run's other private tables keep the small pages
+    // their short rows want (a database has one size of page).
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 16384);
     // Nothing freed in a file that goes with the handle is worth clearing;
     // the records go to it through a small cache, as every page the cache
@@ -149,18 +148,11 @@ void chiudiTabellaRecord(db::Database &db)
     db.detachPrivate(kSchemaRecord);
 }
 
-DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db, std::size_t limiteMemoria)
+DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db)
     : m_db(db),
       m_inserisci(db.prepareStatement(
-          QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)").arg(kTabellaRecord))),
-      m_limite(limiteMemoria)
+          QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)").arg(kTabellaRecord)))
 {
-    // Room for as many records as the limit lets memory hold, taken at
-    // once: address space only, whose pages the system gives as the index
-    // fills, 2 MB at a time where it can. Grown by doubling, a run of
-    // thousands of declarations copied the whole index into fresh pages at
-    // every doubling.
-    m_trattenuti.reserve(std::min(m_limite, kLimiteIniziale) / std::size_t(kLunghezzaRecord) + 1);
 }
 
 DepositoSuppMagnetico::~DepositoSuppMagnetico() = default;
@@ -179,15 +171,13 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     Trattenuto t;
     t.lunghezza = r.campo.size();
-    // Past the limit the bytes go straight to the end of the batch's buffer.
-    const bool nelLotto = !m_inMemoria;
-    QByteArray &tenuti = nelLotto ? m_lotto : m_conversione;
-    const qsizetype inizio = nelLotto ? m_lotto.size() : 0;
-    const bool ascii = tieni(r, tenuti, inizio, t.minuscole);
-    if (ascii) {
-        t.tenuti = tenuti.size() - inizio;
+    // The bytes go straight to the end of the batch's buffer.
+    const qsizetype inizio = m_lotto.size();
+    if (tieni(r, m_lotto, inizio, t.minuscole)) {
+        t.tenuti = m_lotto.size() - inizio;
+        t.posizione = inizio;
     } else {
-        tenuti.resize(inizio);
+        m_lotto.resize(inizio);
         t.tenuti = t.lunghezza;
         t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
     }
@@ -212,39 +202,13 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
             t.resto = std::make_unique<Trattenuto::Resto>();
         t.resto->servizio = r.servizio;
     }
-    if (m_inMemoria) {
-        m_byte += std::size_t(t.ascii() ? t.lunghezza : 2 * t.resto->testo.size());
-        if (m_byte <= m_limite) {
-            if (ascii)
-                t.posizione = m_appoggio.aggiungi(m_conversione.constData(), m_conversione.size());
-            if (!m_ultima || r.codazi != m_ultimaAzienda || r.cfd != m_ultimoDichiarante) {
-                m_ultima = &m_perDichiarazione[chiave(r.codazi, r.cfd)];
-                m_ultimaAzienda = r.codazi;
-                m_ultimoDichiarante = r.cfd;
-                m_dichiarazioni.push_back({r.codazi, r.cfd});
-            }
-            t.dichiarazione = m_dichiarazioni.size() - 1;
-            m_ultima->push_back(m_trattenuti.size());
-            m_trattenuti.push_back(std::move(t));
-            return;
-        }
-        versaNellaTabella();
-    }
-    // Past the limit a batch waits in one buffer, kept from one batch to the
-    // next, the bytes set aside as in memory.
-    if (ascii && nelLotto) {
-        t.posizione = inizio;
-    } else if (ascii) {
-        t.posizione = m_lotto.size();
-        m_lotto.append(m_conversione);
-    }
     if (m_dichiarazioniLotto.empty() || r.codazi != m_dichiarazioniLotto.back().codazi ||
         r.cfd != m_dichiarazioniLotto.back().cfd)
         m_dichiarazioniLotto.push_back({r.codazi, r.cfd});
     t.dichiarazione = m_dichiarazioniLotto.size() - 1;
     m_attesa.push_back(std::move(t));
     if (m_attesa.size() >= kLotto)
-        completa();
+        scarica();
 }
 
 bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole)
@@ -401,46 +365,7 @@ db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString 
     return righe.get();
 }
 
-void DepositoSuppMagnetico::versaNellaTabella()
-{
-    // Everything held goes in first, in the order received, so that the
-    // table's rows follow the records as if none had been held.
-    m_inMemoria = false;
-    for (size_t da = 0; da < m_trattenuti.size(); da += kLotto) {
-        TransazioneLavoro t(m_db);
-        const size_t a = std::min(m_trattenuti.size(), da + kLotto);
-        // The batch's bytes read at once: they follow one another in the
-        // file, but for the records that are not plain ASCII.
-        std::int64_t inizio = -1, fine = -1;
-        for (size_t i = da; i < a; ++i)
-            if (const Trattenuto &r = m_trattenuti[i]; r.ascii()) {
-                if (inizio < 0)
-                    inizio = r.posizione;
-                fine = r.posizione + r.tenuti;
-            }
-        m_tenuti.resize(qsizetype(std::max<std::int64_t>(0, fine - inizio)));
-        if (inizio >= 0)
-            m_appoggio.leggi(inizio, m_tenuti.data(), m_tenuti.size());
-        inserisci(m_trattenuti, da, a, m_dichiarazioni, m_tenuti.constData(), inizio);
-        t.commit();
-    }
-    m_trattenuti.clear();
-    m_trattenuti.shrink_to_fit();
-    m_dichiarazioni.clear();
-    m_appoggio.svuota();
-    m_perDichiarazione.clear();
-    m_ultima = nullptr;
-    m_byte = 0;
-}
-
 void DepositoSuppMagnetico::scarica()
-{
-    if (m_inMemoria)
-        versaNellaTabella();
-    completa();
-}
-
-void DepositoSuppMagnetico::completa()
 {
     if (m_attesa.empty())
         return;
@@ -475,68 +400,6 @@ std::optional<QByteArrayView> DepositoSuppMagnetico::record(const db::Cursor &ri
     record.resize(kLunghezzaRecord);
     espandi(tenuti->data(), tenuti->size(), kLunghezzaRecord, record.data());
     return QByteArrayView(record);
-}
-
-QString DepositoSuppMagnetico::servizio(const Trattenuto &t) const
-{
-    return t.numero >= 0 ? zeriNumero(t.numero, 20) : t.resto->servizio;
-}
-
-std::vector<DepositoSuppMagnetico::Record> DepositoSuppMagnetico::recordDi(const QString &codazi, const QString &cfd) const
-{
-    std::vector<Record> righe;
-    const auto trovata = m_perDichiarazione.find(chiave(codazi, cfd));
-    if (trovata == m_perDichiarazione.end())
-        return righe;
-    std::vector<std::size_t> indici = trovata->second;
-    // Received in ascending SERVIZIO, unless a declaration was encoded twice
-    // in the run: then the table's order, SERVIZIO and then arrival.
-    const auto prima = [this](std::size_t a, std::size_t b) {
-        const Trattenuto &x = m_trattenuti[a], &y = m_trattenuti[b];
-        return x.numero >= 0 && y.numero >= 0 ? x.numero < y.numero : servizio(x) < servizio(y);
-    };
-    // Nearly always already so: looked at once rather than sorted.
-    if (!std::is_sorted(indici.begin(), indici.end(), prima))
-        std::stable_sort(indici.begin(), indici.end(), prima);
-    // The bytes of all of them read into one buffer, a stretch of records
-    // that follow one another in the file at a time (nearly always the
-    // whole declaration at once); their blanks are put back by the reader.
-    qsizetype byte = 0;
-    for (std::size_t i : indici)
-        if (m_trattenuti[i].ascii())
-            byte += m_trattenuti[i].tenuti;
-    m_lettura.resize(byte);
-    std::vector<qsizetype> inizi(indici.size(), -1);
-    qsizetype dove = 0;
-    for (std::size_t k = 0; k < indici.size();) {
-        const Trattenuto &t = m_trattenuti[indici[k]];
-        if (!t.ascii()) {
-            ++k;
-            continue;
-        }
-        std::size_t fine = k + 1;
-        qsizetype tratto = t.tenuti;
-        while (fine < indici.size()) {
-            const Trattenuto &u = m_trattenuti[indici[fine]];
-            if (!u.ascii() || u.posizione != t.posizione + tratto)
-                break;
-            tratto += u.tenuti;
-            ++fine;
-        }
-        m_appoggio.leggi(t.posizione, m_lettura.data() + dove, tratto);
-        for (; k < fine; ++k) {
-            inizi[k] = dove;
-            dove += m_trattenuti[indici[k]].tenuti;
-        }
-    }
-    righe.reserve(indici.size());
-    for (std::size_t k = 0; k < indici.size(); ++k) {
-        const Trattenuto &t = m_trattenuti[indici[k]];
-        righe.push_back(t.ascii() ? Record{QByteArrayView(m_lettura.constData() + inizi[k], t.tenuti), t.lunghezza, nullptr,
-                                           !t.minuscole}
-                                  : Record{{}, 0, &t.resto->testo});
-    }
-    return righe;
 }
 
 QString codiceProduttorePredefinito()
@@ -1336,18 +1199,11 @@ void Codificatore::apriElemento()
 
 QChar *Codificatore::cresci(qsizetype n)
 {
-    // Inside the room the record keeps for a whole one it grows in place,
-    // with no call into the library: every element passes here.
-    QString::DataPointer &d = m_record.data_ptr();
-    if (d.needsDetach() || d.freeSpaceAtEnd() < n) {
-        const qsizetype da = m_record.size();
-        m_record.resize(da + n);
-        return m_record.data() + da;
-    }
-    char16_t *p = d.data() + d.size;
-    d.size += n;
-    p[n] = u'\0';
-    return reinterpret_cast<QChar *>(p);
+    // The record keeps the room of a whole one (iniziaRecord): growing
+    // inside it allocates nothing.
+    const qsizetype da = m_record.size();
+    m_record.resize(da + n);
+    return m_record.data() + da;
 }
 
 QChar *Codificatore::posaCodice(QStringView codice)

@@ -21,8 +21,6 @@
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
 #include "shared/tracciatofile.h"
-#include "platform/fileappoggio.h"
-#include "platform/memoriagrande.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -212,54 +210,21 @@ void preparaTabellaRecord(db::Database &db);
 void chiudiTabellaRecord(db::Database &db);
 
 // Rows of the private SUPPMAGNETICO (kTabellaRecord) on an archive handle
-// (CFS, CFP and SEQ left empty).
-// A run's records are first set aside out of the table, as the bytes the
-// table would hold less the blanks that fill each one up to its closing
-// character, put back when it is read (in a nameless file of the system's
-// cache, not the process's memory), while they take no more than `limitePredefinito`
-// bytes: the file assembly reads them from there, which spares storing
-// tens of megabytes in the private table and reading them back. Past the limit every record
-// kept goes into the table, in the order received, and so does each
-// later one, a batch at a time, each batch in one transaction of the
-// private table. scarica() puts into the table whatever is still held and
-// must be called before the table is read; completa() only stores the
-// batch pending when the table is in use. Records not yet stored when the
-// run fails are dropped with it.
+// (CFS, CFP and SEQ left empty): the run's only store of the records it
+// holds until the files are assembled. They go in a batch at a time, each
+// batch in one transaction of the private table; scarica() stores the
+// batch pending and must be called before the table is read. Records not
+// yet stored when the run fails are dropped with it.
 // The table keeps a record of kLunghezzaRecord plain ASCII characters
-// packed the same way, as bytes (a BLOB): the characters before the blanks
-// that fill it, then its closing character; any other record as text,
-// whole. Read it back through record().
+// packed, as bytes (a BLOB): the characters before the blanks that fill it,
+// then its closing character; any other record as text, whole. Read it
+// back through record().
 class DepositoSuppMagnetico : public DepositoRecord {
 public:
-    explicit DepositoSuppMagnetico(db::Database &db, std::size_t limiteMemoria = limitePredefinito);
+    explicit DepositoSuppMagnetico(db::Database &db);
     ~DepositoSuppMagnetico() override;
     void memorizza(const RecordMemorizzato &r) override;
     void scarica();
-    void completa();
-
-    // The records of a declaration while all of the run's are held out of
-    // the table, as the table gives them (keys compared without trailing
-    // blanks, in ascending SERVIZIO); false once they are in the table.
-    // The bytes seen stay valid until the next call.
-    bool inMemoria() const { return m_inMemoria; }
-    struct Record {
-        // The text in ASCII as set aside (Trattenuto::tenuti), `lunghezza`
-        // bytes once its blanks are put back, or
-        QByteArrayView tenuti;
-        qsizetype lunghezza = 0;
-        const QString *testo = nullptr; // the text as it came
-        bool maiuscolo = false;         // no small letter a-z in the ASCII
-        // The `lunghezza` ASCII bytes, written at `record`.
-        void espandi(char *record) const { DepositoSuppMagnetico::espandi(tenuti.data(), tenuti.size(), lunghezza, record); }
-        QByteArray ascii() const
-        {
-            QByteArray a(lunghezza, Qt::Uninitialized);
-            if (lunghezza > 0)
-                espandi(a.data());
-            return a;
-        }
-    };
-    std::vector<Record> recordDi(const QString &codazi, const QString &cfd) const;
 
     // The record a row of the table holds in column `colonna` of `righe`,
     // as it was received: its ASCII bytes, put back together in `record`
@@ -267,18 +232,11 @@ public:
     // nullopt when the field holds it whole, as text (or is no record).
     static std::optional<QByteArrayView> record(const db::Cursor &righe, int colonna, QByteArray &record);
 
-    // The rows of a declaration once the records are in the table, as the
-    // table gives them (keys compared without trailing blanks, in ascending
-    // SERVIZIO, then as stored), CAMPO their only column; null when it has
-    // none. Valid until the next call.
+    // The rows of a declaration, as the table gives them (keys compared
+    // without trailing blanks, in ascending SERVIZIO, then as stored),
+    // CAMPO their only column; null when it has none. Valid until the next
+    // call.
     db::Cursor *righeDi(const QString &codazi, const QString &cfd) const;
-
-    // About 1 GB of records, some 7,000 declarations of 70 certifications:
-    // the bytes wait in the nameless file, and what the process keeps to
-    // find them again (some 50 bytes a record, under 50 MB at the limit)
-    // stays bounded; a larger run uses the table beyond it.
-    static constexpr std::size_t kLimiteIniziale = std::size_t(1) << 30;
-    static inline std::size_t limitePredefinito = kLimiteIniziale;
 
 private:
     // A record's text as one byte a character when it is plain ASCII
@@ -288,14 +246,14 @@ private:
     // of thousands. The declaration's codes are kept once for all its
     // records, the service number as a number when it is 20 digits.
     struct Trattenuto {
-        std::int64_t posizione = -1;   // of the ASCII bytes in m_appoggio (in m_lotto past the limit)
+        std::int64_t posizione = -1;   // of the ASCII bytes in m_lotto
         std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
         qsizetype lunghezza = 0;
         // The bytes set aside: the characters before the blanks that fill
         // the record, then its closing character (`lunghezza` when nothing
         // was left out).
         qsizetype tenuti = 0;
-        std::size_t dichiarazione = 0; // in m_dichiarazioni
+        std::size_t dichiarazione = 0; // in m_dichiarazioniLotto
         bool minuscole = true;         // a small letter a-z among the ASCII bytes
         struct Resto {
             QString servizio;   // when not 20 digits
@@ -308,7 +266,6 @@ private:
         QString codazi;
         QString cfd;
     };
-    QString servizio(const Trattenuto &t) const;
     // The bytes set aside of a record into `tenuti` from position `inizio`
     // on, where it then ends (Trattenuto::tenuti): false when it is not
     // plain ASCII; `minuscole` tells whether a small letter a-z is among them.
@@ -322,34 +279,20 @@ private:
     // set aside (Trattenuto::tenuti).
     static void espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record);
     static QString chiave(const QString &codazi, const QString &cfd);
-    void versaNellaTabella();
 
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_inserisci;
-    std::size_t m_limite;
-    bool m_inMemoria = true;
-    std::size_t m_byte = 0;
-    std::vector<Trattenuto, AllocatoreGrande<Trattenuto>> m_trattenuti;   // in the order received
-    std::vector<Dichiarazione> m_dichiarazioni;
-    // The ASCII bytes of the records held, one after the other, set aside
-    // in a file of the system's cache rather than tens of megabytes of the
-    // process's memory; read back a declaration at a time into one buffer.
-    mutable FileAppoggio m_appoggio;
-    mutable QByteArray m_lettura;
-    mutable QByteArray m_tenuti;
-    QByteArray m_conversione;
     std::vector<std::optional<QByteArrayView>> m_valori;   // a row's values for m_inserisci
     // Rows stored by one statement (m_inserisciGruppo): eight, so that
     // their 32 values are all among those executeUtf8 can bind as bytes.
     static constexpr std::size_t kGruppo = 8;
     std::unique_ptr<db::Statement> m_inserisciGruppo;
     std::vector<std::optional<QByteArrayView>> m_valoriGruppo;
-    // Past the limit: the batch waiting to be stored, its bytes in m_lotto
-    // (positions of Trattenuto there).
+    // The batch waiting to be stored, its bytes in m_lotto (positions of
+    // Trattenuto there).
     std::vector<Trattenuto> m_attesa;
     std::vector<Dichiarazione> m_dichiarazioniLotto;
     QByteArray m_lotto;
-    std::unordered_map<QString, std::vector<std::size_t>> m_perDichiarazione;
     // Where a declaration's rows lie in the table: they are read back by
     // row number, with no index on the table to keep up at every row.
     struct InTabella {
@@ -371,9 +314,6 @@ private:
     // each with the keys compared or without (for rows that are all the
     // declaration's).
     mutable std::array<std::unique_ptr<db::Cursor>, 4> m_righe;
-    // The declaration of the last record: the next ones are nearly always its.
-    QString m_ultimaAzienda, m_ultimoDichiarante;
-    std::vector<std::size_t> *m_ultima = nullptr;
 };
 
 // The linked agents of a declaring company (?1), in the order their

@@ -147,22 +147,13 @@ void GenerazioneInvio::preparaTabelle()
     // that goes with it: nothing freed in them is overwritten.
     db.execute(QStringLiteral("PRAGMA temp.secure_delete = OFF"));
     // The work lists are emptied and filled again, inside a transaction,
-    // twice for every declaration: each page they touch is copied whole
-    // to the transaction's journal and taken again from the engine's
-    // memory. Their rows are short, so the private tables keep pages of
-    // 4 KB; the records, 1898 characters each, have a database of their
-    // own with pages of 16 KB (preparaTabellaRecord): pages of 16 KB here
-    // made every run on a busy machine markedly slower.
+    // twice for every declaration: each page they touch is copied whole to
+    // the transaction's journal. Their rows are short: small pages.
     db.execute(QStringLiteral("PRAGMA temp.page_size = 4096"));
-    // Each generation is the only one of its process (the menu starts the
-    // program for it), so every page a cache holds is memory the run
-    // touches for the first time, dearer than reading the page again from
-    // the system's file cache: the private tables go to their files through
-    // small caches. The archive's rows are each read about once too, but
-    // every certification seeks its rows through the inner pages of ten
-    // tables and indexes: a cache of 1 MB keeps those (one of 256 KB read
-    // each of them again from the system for every seek, three reads where
-    // one does on a large archive).
+    // Every page a cache holds is memory the run touches for the first
+    // time: the private tables, written once and read once, go to their
+    // files through small caches; the archive's keeps the inner pages of
+    // the tables and indexes every certification seeks its rows through.
     db.execute(QStringLiteral("PRAGMA temp.cache_size = -256"));
     if (!m_cacheArchivio)
         m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
@@ -475,13 +466,12 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         Codificatore c(m_stato, deposito, &m_archivio);
         QString recordA;
         codificaTutte(opz, c, &recordA);
-        deposito.completa();
+        deposito.scarica();
         if (m_stato.RecordGenerati != 1)
             return;
         m_faseCorrente = QStringLiteral("Scrittura dei file");
         if (opz.destinazioneRimovibile) {
             // The floppy export reads the table in its order of arrival.
-            deposito.scarica();
             EsportazioneFloppy f(db, m_messaggi, m_titolo, m_avanzamento);
             f.tabelleDa(c.codiciDelleTabelle());
             f.recordADa(recordA);

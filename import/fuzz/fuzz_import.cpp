@@ -4,7 +4,9 @@
 // every record is cut whether or not the check passed. The files of semi/
 // (good export files) and of danneggiati/ (each with one of the faults of
 // the malformed-files table in import/tests/controllo_test.cpp) are inputs
-// in this form, all ten layouts in the order of tuttiITracciati().
+// in this form, all ten layouts in the order of tuttiITracciati(). A
+// refusal the import shows (ErroreFile, with its message) is an outcome;
+// only a fault of the programs stops the run.
 #include "import/esportazioni.h"
 
 #include <cstddef>
@@ -12,20 +14,10 @@
 
 using namespace kv::import;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+void esamina(const std::map<QString, QByteArray> &files)
 {
-    std::map<QString, QByteArray> files;
-    std::size_t pos = 0;
-    for (const Tracciato *t : tuttiITracciati()) {
-        if (pos + 2 > size)
-            break;
-        // Lengths around a few records, so that whole records are common.
-        const std::size_t chiesta = (std::size_t(data[pos]) | (std::size_t(data[pos + 1]) << 8)) % (std::size_t(t->lunghezza) * 3 + 7);
-        pos += 2;
-        const std::size_t n = std::min(chiesta, size - pos);
-        files[QString::fromLatin1(t->file)] = QByteArray(reinterpret_cast<const char *>(data + pos), qsizetype(n));
-        pos += n;
-    }
     const FilesExport f = FilesExport::daMemoria(files);
     const auto errore = controlla(f, nullptr);
     if (errore && errore->isEmpty())
@@ -47,6 +39,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 (void)v;
             }
         }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::map<QString, QByteArray> files;
+    std::size_t pos = 0;
+    for (const Tracciato *t : tuttiITracciati()) {
+        if (pos + 2 > size)
+            break;
+        // Lengths around a few records, so that whole records are common.
+        const std::size_t chiesta = (std::size_t(data[pos]) | (std::size_t(data[pos + 1]) << 8)) % (std::size_t(t->lunghezza) * 3 + 7);
+        pos += 2;
+        const std::size_t n = std::min(chiesta, size - pos);
+        files[QString::fromLatin1(t->file)] = QByteArray(reinterpret_cast<const char *>(data + pos), qsizetype(n));
+        pos += n;
+    }
+    try {
+        esamina(files);
+    } catch (const ErroreFile &e) {
+        // A refusal the import shows is an outcome; it always says why.
+        if (e.messaggio.isEmpty())
+            __builtin_trap();
     }
     return 0;
 }

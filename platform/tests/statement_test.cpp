@@ -157,47 +157,6 @@ TEST_F(StatementTest, RollbackUndoesWhatTheStatementStored)
 
 namespace {
 
-// Fields handed over row by row through kv_campi come as a cursor gives
-// them: whole numbers whole, reals, and what is no number (text, null)
-// apart with its place; every row is counted; a group out of range is the
-// statement's error, not a crash.
-TEST_F(StatementTest, FieldsHandedOverWhileTheRowIsMade)
-{
-    db->execute("INSERT INTO T (K, NOME, IMPORTO) VALUES ('001', 'A', 12.5), ('002', NULL, 9007199254740993), "
-                "('003', 'xy', 0)");
-    Database::CampiPassati &c = db->campiPassati(2);
-    const std::uint64_t prima = c.righe;
-    auto q = db->openCursor("SELECT K, kv_campi(2, IMPORTO, NOME, 7, 9007199254740993) FROM T ORDER BY rowid");
-    struct Atteso {
-        std::optional<double> importo;
-        std::vector<std::pair<int, Value>> altri;
-    };
-    const std::vector<Atteso> attesi{{12.5, {{1, Value(QStringLiteral("A"))}}},
-                                     {9007199254740992.0, {{1, Value()}}},
-                                     {0.0, {{1, Value(QStringLiteral("xy"))}}}};
-    std::uint64_t righe = 0;
-    while (q->next()) {
-        ++righe;
-        ASSERT_EQ(c.righe - prima, righe);
-        const Atteso &a = attesi[size_t(righe - 1)];
-        ASSERT_EQ(c.numeri.size(), 4u);
-        EXPECT_EQ(c.numeri[0], a.importo);
-        EXPECT_FALSE(c.numeri[1].has_value());
-        EXPECT_EQ(c.numeri[2], std::optional<double>(7.0));
-        EXPECT_EQ(c.numero(2), Value(std::int64_t(7)));
-        ASSERT_EQ(c.altri.size(), a.altri.size());
-        for (size_t i = 0; i < a.altri.size(); ++i) {
-            EXPECT_EQ(c.altri[i].first, a.altri[i].first);
-            EXPECT_EQ(c.altri[i].second, a.altri[i].second);
-        }
-        // Past 2^53: the whole number as it is, not as its double.
-        EXPECT_EQ(c.numero(3), Value(std::int64_t(9007199254740993)));
-        EXPECT_EQ(c.numero(0), Value(*a.importo));   // a field of reals gives a real
-    }
-    EXPECT_EQ(righe, 3u);
-    EXPECT_THROW(db->scalar("SELECT kv_campi(4, 1)"), DbError);
-    EXPECT_THROW(db->scalar("SELECT kv_campi(-1, 1)"), DbError);
-}
 
 // kv_oltre is true and counts a row when one of its values may be longer
 // than the width after it: a text of more bytes than the width (a letter

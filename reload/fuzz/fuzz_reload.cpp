@@ -1,9 +1,13 @@
 // libFuzzer target over the reading of a submission file: the check, the
 // staging and the reload of every declaration found, on a private copy of
 // the template archive. Every run is rolled back, so runs do not build on
-// each other. See reload/fuzz/README.md for how to build and run it.
+// each other. Each declaration goes through the window's own choice of its
+// company code first; a refusal the window shows (a file not in the
+// layout, a code already given, a declaration refused or overtaken) is an
+// outcome, and only a fault of the programs stops the run. See
+// reload/fuzz/README.md for how to build and run it.
 #include "reload/dichiarazioni.h"
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "reload/ricarica.h"
 
 #include "platform/archive.h"
@@ -57,19 +61,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     ricarica::Caricamento c(*a.db);
     c.inizia();
-    if (c.caricaFile(a.file) || !c.datiCaricati())
+    if (const auto guasto = c.caricaFile(a.file)) {
+        if (ricarica::messaggioGuasto(a.file, *guasto).isEmpty())
+            __builtin_trap();   // a refusal always says why
+        return 0;
+    }
+    if (!c.datiCaricati())
         return 0;
     db::Transaction tutto(*a.db);   // rolled back: the archive stays the template
     int codice = 1;
     for (const QString &riga : ricarica::LISTADARICARICARE(*a.db)) {
+        ricarica::SceltaDestinazione s;
+        s.rigaList1 = riga;
+        s.codiceDigitato = QString::number(codice++);
+        s.codiciPresenti = ricarica::caricalistadichesi(*a.db, riga).codici;
+        const ricarica::EsitoScelta e = ricarica::controllaScelta(*a.db, s);
+        if (e.stato == ricarica::EsitoScelta::Rifiutata) {
+            if (e.messaggio.isEmpty())
+                __builtin_trap();
+            continue;
+        }
         ricarica::OpzioniRicarica o;
-        o.cfd = ricarica::cfDellaRiga(riga);
-        o.codazi = QString::number(codice++);
+        o.cfd = e.cfd;
+        o.codazi = e.codazi;
         o.descrizione = ricarica::descrizioneRiga(riga);
+        o.confermata = e.stato == ricarica::EsitoScelta::DaConfermare ? ricarica::Confermata::Sovrascrittura
+                                                                      : ricarica::Confermata::Nuova;
         try {
             ricarica::RicaricaDichiarazione(*a.db, o).esegui();
-        } catch (const ricarica::ErroreRicarica &) {
-            // A refused declaration is an expected outcome.
+        } catch (const ricarica::ErroreRicarica &e) {
+            if (ricarica::messaggioErrore(e, o.descrizione).isEmpty())
+                __builtin_trap();
+        } catch (const ricarica::SceltaSuperata &e) {
+            // Another declaration of this run took the code or the fiscal
+            // code: the window shows it and stores nothing.
+            if (e.messaggio.isEmpty())
+                __builtin_trap();
         }
     }
     return 0;

@@ -4,7 +4,7 @@
 // are identical byte for byte, and the reloaded archive equals the original
 // in every field the file carries.
 #include "reload/dichiarazioni.h"
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "reload/ricarica.h"
 
 #include "reload/tests/archiviocompleto.h"

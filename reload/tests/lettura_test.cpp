@@ -1,9 +1,9 @@
 // Reading and staging of a submission file: the table of damaged files,
 // the joining of continued texts, the payee keys and the reading of a file
 // spread over two disks.
-#include "reload/generi.h"
+#include "shared/generi.h"
 #include "shared/controllovalori.h"
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "reload/tests/filediprova.h"
 
 #include "testsupport/archiviodiprova.h"
@@ -137,6 +137,7 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         return f.bytes();
     };
     const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    const QString P = QStringLiteral("BNCLGU80A01F205X");
     // One declaration twice inside one record A and Z: whole, or without
     // its record B, the records of another declarant between the two.
     auto dueVolte = [&](bool conB) {
@@ -161,6 +162,28 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         f.Z();
         return f.bytes();
     };
+    // Records G of six payees with these module numbers, after record B.
+    auto moduliG = [&](std::initializer_list<int> moduli) {
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        int k = 0;
+        for (int m : moduli) {
+            const QString cfp = QStringLiteral("BNCLGU80A01F20%1X").arg(++k);
+            f.elementi('G', CFD, m, cfp, {el("DA001001", cfp), num("DB001001", "1000")});
+        }
+        f.Z();
+        return f.bytes();
+    };
+    auto bDopoH = [&] {
+        FileDiProva f;
+        f.A();
+        f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+        f.elementi('H', CFD, 1, P, {el("AU001002", "ROSSI")});
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        f.Z();
+        return f.bytes();
+    };
     auto altraFornitura = [&] {
         FileDiProva f;
         f.A();
@@ -175,8 +198,8 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
     const QString ripetuta = QStringLiteral("la dichiarazione del dichiarante RSSMRA70A01H501U compare due volte nel file "
                                             "(dichiarazione ripetuta o file copiato due volte)");
     const QString tracciato = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: ");
-    const QString P = QStringLiteral("BNCLGU80A01F205X");
     const QString ignoto = QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 4 elemento 1: codice ");
+    const QString moduli = QStringLiteral(" (i moduli di ogni tipo di record vanno numerati 1, 2, 3... nell'ordine)");
     const struct {
         const char *caso;
         QByteArray dati;
@@ -253,6 +276,22 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
          zSbagliati.arg("B 000000001, E 000000001, F 000000000, G 000000001, H 000000001")},
         {"record Z senza conteggi", byteA(int(z) + 15, QByteArray(45, ' ')),
          zSbagliati.arg("B          , E          , F          , G          , H          ")},
+        {"record B dopo i record H della sua dichiarazione", bDopoH(),
+         tracciato + "record 4 record B dopo un record H della stessa dichiarazione (i record vanno nell'ordine B, E, F, "
+                     "G, H)"},
+        {"moduli G scambiati (6, 2, 3, 4, 5, 1)", moduliG({6, 2, 3, 4, 5, 1}),
+         tracciato + "record 3 record G del modulo 6 come primo modulo della dichiarazione" + moduli},
+        {"moduli G scambiati dopo il primo (1, 3, 2)", moduliG({1, 3, 2}),
+         tracciato + "record 4 record G del modulo 3 dopo il modulo 1" + moduli},
+        {"un modulo G mancante (1, 2, 4)", moduliG({1, 2, 4}), tracciato + "record 5 record G del modulo 4 dopo il modulo 2" + moduli},
+        {"il primo modulo G mancante (2, 3)", moduliG({2, 3}),
+         tracciato + "record 3 record G del modulo 2 come primo modulo della dichiarazione" + moduli},
+        {"un modulo G numero 0", moduliG({0}), tracciato + "record 3 record G del modulo 0 come primo modulo della dichiarazione" + moduli},
+        {"numero di modulo non numerico", byteA(1900 * 2 + 24, "X"),
+         tracciato + "record 3 record E, numero di modulo \"0000000X\" non numerico (posizioni 18-25)"},
+        {"un byte dopo il record Z", sano + "X", tracciato + "record 6 1 byte dopo il record Z"},
+        {"un record meno un byte dopo il record Z", sano + QByteArray(1899, ' '), tracciato + "record 6 1899 byte dopo il record Z"},
+        {"CR LF dopo il record Z", sano + "\r\n", tracciato + "record 6 2 byte dopo il record Z"},
         {"continuazione orfana", orfano(),
          "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza l'elemento "
          "che continua"},
@@ -328,7 +367,7 @@ TEST_F(Lettura, UnModuloNuovoCheCominciaConUnaContinuazioneTieneIlPercipienteStr
         const char *caso;
         QChar tipo;
         QString cfdSeguente;
-        QStringList seguente;   // the elements of the record under module 2
+        QStringList seguente;   // the elements of the record of the next module
         int percipienti;        // distinct keys staged
         QString unito;          // the text joined across the two records
     } casi[] = {
@@ -349,7 +388,8 @@ TEST_F(Lettura, UnModuloNuovoCheCominciaConUnaContinuazioneTieneIlPercipienteStr
             pieni << (g ? num("DB001001", "1") : num("AU001019", "1"));
         pieni << (g ? el("DA001006", "SAN GIOVANNI IN ") : el("AU001012", "ABCDEFGHIJKLMNOP"));
         f.elementi(k.tipo, CFD, 1, QString(), pieni);
-        f.elementi(k.tipo, k.cfdSeguente, 2, QString(), k.seguente);
+        // The next module of the declaration, or another declaration's first.
+        f.elementi(k.tipo, k.cfdSeguente, k.cfdSeguente == CFD ? 2 : 1, QString(), k.seguente);
         f.Z();
         f.scrivi(percorso());
         Caricamento c(a.db());
@@ -399,13 +439,69 @@ TEST_F(Lettura, UnFileSuDueDischiEUnFileSolo)
     EXPECT_TRUE(staged().join('\n').contains("SAN GIOVANNI IN PERSICETO"));
 }
 
-TEST_F(Lettura, UnaLetteraMinuscolaEUnAvanzoCortoSonoLettiComeIlTracciatoVuole)
+// Each kind's modules run 1, 2, 3 in every declaration: a record goes on
+// with its module's number or opens the next, the next declaration starts
+// again from 1, and a declaration that goes on to the next disk goes on
+// counting there.
+TEST_F(Lettura, IModuliDiOgniTipoVannoAvantiDiUnoAncheSulDiscoDopo)
+{
+    const QString P1 = QStringLiteral("BNCLGU80A01F205X"), P2 = QStringLiteral("VRDLGU80A01F205X");
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    FileDiProva f;
+    f.A();
+    f.B(CFD, {{113, QStringLiteral("ROSSI")}});
+    f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002")});
+    f.elementi('E', CFD, 1, QString(), {el("ST003001", "022002")});
+    f.elementi('E', CFD, 2, QString(), {el("ST002001", "032002")});
+    f.elementi('G', CFD, 1, P1, {num("DB001001", "1000")});
+    f.elementi('G', CFD, 2, P2, {num("DB001001", "7")});
+    f.elementi('G', CFD, 2, P2, {num("DB001002", "8")});
+    f.elementi('H', CFD, 1, P1, {el("AU001002", "ROSSI")});
+    f.elementi('E', ALTRO, 1, QString(), {el("ST002001", "012002")});
+    f.elementi('G', ALTRO, 1, P1, {num("DB001001", "5")});
+    f.Z();
+    f.scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    EXPECT_FALSE(c.caricaFile(percorso()));
+
+    // Over two disks: module 2 on the second disk follows module 1 on the
+    // first; module 3 there does not.
+    for (const int secondo : {2, 3}) {
+        SCOPED_TRACE(secondo);
+        FileDiProva d1, d2;
+        d1.A();
+        d1.B(CFD, {{113, QStringLiteral("ROSSI")}});
+        d1.elementi('G', CFD, 1, P1, {num("DB001001", "1000")});
+        d1.Z();
+        d2.A();
+        d2.elementi('G', CFD, secondo, P2, {num("DB001001", "7")});
+        d2.Z();
+        d1.scrivi(percorso("DISCO1"));
+        d2.scrivi(percorso("DISCO2"));
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO1")));
+        const auto g = c.caricaFile(percorso("DISCO2"));
+        if (secondo == 2) {
+            EXPECT_FALSE(g);
+            continue;
+        }
+        ASSERT_TRUE(g);
+        EXPECT_EQ(messaggioGuasto(QStringLiteral("MOD77003.001"), *g),
+                  QStringLiteral("Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 record G del modulo 3 "
+                                 "dopo il modulo 1 (i moduli di ogni tipo di record vanno numerati 1, 2, 3... "
+                                 "nell'ordine)"));
+        EXPECT_EQ(righe(), 0);
+    }
+}
+
+TEST_F(Lettura, UnaLetteraMinuscolaELettaComeIlTracciatoVuole)
 {
     FileDiProva f;
     f.A();
     f.elementi('e', CFD, 1, QString(), {el("ST002001", "012002")});
     f.Z();
-    f.scrivi(percorso(), f.bytes() + "X");   // one byte beyond the last record
+    f.scrivi(percorso());
     Caricamento c(a.db());
     c.inizia();
     ASSERT_FALSE(c.caricaFile(percorso()));

@@ -1,7 +1,7 @@
 // Section SX reloaded from a file and opened in KVCREDIT's work: every box
 // and every line shows what it shows once the same amounts are typed and
 // stored there.
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "reload/ricarica.h"
 #include "reload/tests/filediprova.h"
 #include "summary/quadrosx.h"

@@ -2,7 +2,7 @@
 // and self-employment certifications, agents, the list of declarations and
 // the company-code checks, on files made by hand.
 #include "reload/dichiarazioni.h"
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "reload/letturab.h"
 #include "reload/ricarica.h"
 #include "reload/tests/filediprova.h"

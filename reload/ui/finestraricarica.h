@@ -4,7 +4,7 @@
 // target panel where a declaration is given its company code and reloaded.
 // The reading, the list and the run are the work classes' (reload/); the
 // window gathers the choices, shows the progress and the messages.
-#include "reload/lettura.h"
+#include "shared/lettura.h"
 #include "shared/ui/programframe.h"
 
 #include <QCheckBox>

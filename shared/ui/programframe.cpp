@@ -4,7 +4,6 @@
 #include "shared/ui/azioni.h"
 #include "shared/ui/legamecampi.h"
 
-#include "platform/memoriagrande.h"
 #include "platform/process.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/qtmessages.h"
@@ -180,7 +179,6 @@ bool menuRiportato(const Percorsi &p)
 int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, const CreaContenuto &crea,
                     const PrimaDellArchivio &prima)
 {
-    heapInPagineGrandi();
     QApplication app(argc, argv);
     QApplication::setApplicationName(profilo.nome);
     QApplication::setQuitOnLastWindowClosed(false);

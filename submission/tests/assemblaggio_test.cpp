@@ -163,9 +163,10 @@ TEST_F(Assemblaggio, DichiarazioniInteriPerFileInOrdineDiConteggio)
     EXPECT_EQ(e.file.size(), 2);
 }
 
-// Held in memory, the records go to the same lines as from the table, in
-// capitals whether they came in small letters or already in capitals.
-TEST_F(Assemblaggio, DallaMemoriaComeDallaTabella)
+// Read by the rows the deposit stored them in, the records go to the same
+// lines as read by their keys, in capitals whether they came in small
+// letters or already in capitals.
+TEST_F(Assemblaggio, DalDepositoComeDallaTabella)
 {
     dichiarazioni({3, 5});
     assembla();
@@ -181,6 +182,7 @@ TEST_F(Assemblaggio, DallaMemoriaComeDallaTabella)
         }
     }
     a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
+    deposito.scarica();
     for (const QString &f : fileNellaCartella())
         QFile::remove(QDir(cartella).filePath(f));
     AssemblaggioFile f(a.db(), messaggi, QStringLiteral("titolo"));
@@ -189,7 +191,6 @@ TEST_F(Assemblaggio, DallaMemoriaComeDallaTabella)
     m.FlagEsportazione = 1;
     m.TipoFornitore = QStringLiteral("00");
     f.CREAFILEMOD770(cartella, List2, stato, m, primoNumeroLibero(cartella));
-    ASSERT_TRUE(deposito.inMemoria());
     EXPECT_EQ(righe(1), dallaTabella);
 }
 

@@ -978,8 +978,8 @@ TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
               QStringLiteral("00000000000000000001"));
 }
 
-// The records set aside come back as they were received, whatever part of
-// them the writer said was filler: in memory and from the work table.
+// The records set aside come back from the work table as they were
+// received, whatever part of them the writer said was filler.
 TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
 {
     const auto record = [](const QString &inizio, QChar chiusura) {
@@ -1012,47 +1012,24 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         {"minuscola dopo sedici", record(QStringLiteral("H  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789b"), QLatin1Char('A')), 42},
         {"corto minuscolo", QStringLiteral("e"), -1},
     };
-    // Held in memory; held, then all put into the table at once; each put
-    // into the table as it comes (no memory at all).
-    enum Modo { InMemoria, VersatiInTabella, SubitoInTabella };
-    for (const Modo modo : {InMemoria, VersatiInTabella, SubitoInTabella}) {
-        const bool tabella = modo != InMemoria;
-        SCOPED_TRACE(modo == InMemoria ? "in memoria" : modo == VersatiInTabella ? "versati nella tabella" : "subito nella tabella");
-        test::ArchivioDiProva a;
-        preparaTabellaRecord(a.db());
-        DepositoSuppMagnetico deposito(a.db(), modo == SubitoInTabella ? 0 : DepositoSuppMagnetico::limitePredefinito);
-        int servizio = 0;
-        for (const Caso &c : casi)
-            deposito.memorizza({QStringLiteral("005"), CFD, c.campo,
-                                QString::number(++servizio).rightJustified(20, QLatin1Char('0')), c.contenuto});
-        QStringList letti;
-        if (tabella) {
-            deposito.scarica();
-            ASSERT_FALSE(deposito.inMemoria());
-            auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO ORDER BY SERVIZIO"));
-            QByteArray appoggio;
-            while (righe->next()) {
-                const auto letto = DepositoSuppMagnetico::record(*righe, 0, appoggio);
-                letti << (letto ? QString::fromLatin1(*letto) : righe->field(0).toText());
-            }
-        } else {
-            ASSERT_TRUE(deposito.inMemoria());
-            size_t k = 0;
-            for (const DepositoSuppMagnetico::Record &r : deposito.recordDi(QStringLiteral("005"), CFD)) {
-                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
-                if (k < casi.size()) {
-                    bool maiuscolo = true;
-                    for (QChar ch : casi[k].campo)
-                        maiuscolo = maiuscolo && ch.unicode() < 0x80 && !(ch >= QLatin1Char('a') && ch <= QLatin1Char('z'));
-                    EXPECT_EQ(r.maiuscolo, maiuscolo) << casi[k].nome;
-                }
-                ++k;
-            }
-        }
-        ASSERT_EQ(letti.size(), qsizetype(casi.size()));
-        for (size_t k = 0; k < casi.size(); ++k)
-            EXPECT_EQ(letti[qsizetype(k)], casi[k].campo) << casi[k].nome;
+    test::ArchivioDiProva a;
+    preparaTabellaRecord(a.db());
+    DepositoSuppMagnetico deposito(a.db());
+    int servizio = 0;
+    for (const Caso &c : casi)
+        deposito.memorizza({QStringLiteral("005"), CFD, c.campo,
+                            QString::number(++servizio).rightJustified(20, QLatin1Char('0')), c.contenuto});
+    deposito.scarica();
+    QStringList letti;
+    auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO ORDER BY SERVIZIO"));
+    QByteArray appoggio;
+    while (righe->next()) {
+        const auto letto = DepositoSuppMagnetico::record(*righe, 0, appoggio);
+        letti << (letto ? QString::fromLatin1(*letto) : righe->field(0).toText());
     }
+    ASSERT_EQ(letti.size(), qsizetype(casi.size()));
+    for (size_t k = 0; k < casi.size(); ++k)
+        EXPECT_EQ(letti[qsizetype(k)], casi[k].campo) << casi[k].nome;
 }
 
 // The records of eight declarations a run might store: a declaration now
@@ -1099,46 +1076,10 @@ QStringList nellOrdineDellaTabella(db::Database &db, const QString &codazi)
     return righe;
 }
 
-// Past the memory a declaration's records come back from the table as the
-// table orders them: keys compared without trailing blanks, ascending
-// SERVIZIO, equal ones as stored. Declarations follow one another, come back
-// (encoded twice in a run) or carry a SERVIZIO of another form; whatever
-// was held before the switch, each one reads as that ordering gives it.
-// Held in memory a declaration's records come back as the table would
-// order them: ascending SERVIZIO, equal ones as received, whether they came
-// in order (the common case) or not (a declaration encoded again, a
-// SERVIZIO of another form).
-TEST(DepositoSuppMagneticoTest, RecordInMemoria_NellOrdineDellaTabella)
-{
-    std::mt19937 caso(65);
-    const QStringList aziende{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
-    int disordinate = 0;
-    for (int giro = 0; giro < 12; ++giro) {
-        SCOPED_TRACE(giro);
-        test::ArchivioDiProva a;
-        preparaTabellaRecord(a.db());
-        DepositoSuppMagnetico memoria(a.db()), tabella(a.db(), 0);
-        for (const RecordACaso &r : recordACaso(caso, aziende, false)) {
-            memoria.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
-            tabella.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
-        }
-        tabella.scarica();
-        ASSERT_TRUE(memoria.inMemoria());
-        for (const QString &codazi : aziende) {
-            SCOPED_TRACE(codazi.toStdString());
-            const QStringList attesi = nellOrdineDellaTabella(a.db(), codazi);
-            QStringList letti, ricevuti;
-            for (const DepositoSuppMagnetico::Record &r : memoria.recordDi(codazi, CFD))
-                letti << (r.testo ? *r.testo : QString::fromLatin1(r.ascii()));
-            EXPECT_EQ(letti, attesi);
-            ricevuti = attesi;
-            std::sort(ricevuti.begin(), ricevuti.end());   // the order received: the numbers in the records
-            disordinate += ricevuti != attesi;
-        }
-    }
-    EXPECT_GT(disordinate, 3);   // some came out of order and were sorted
-}
-
+// A declaration's records come back from the table as the table orders
+// them: keys compared without trailing blanks, ascending SERVIZIO, equal
+// ones as stored. Declarations follow one another, come back (encoded twice
+// in a run) or carry a SERVIZIO of another form.
 TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
 {
     std::mt19937 caso(64);
@@ -1147,13 +1088,12 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
         SCOPED_TRACE(giro);
         test::ArchivioDiProva a;
         preparaTabellaRecord(a.db());
-        DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 20 * (kLunghezzaRecord + 2));
+        DepositoSuppMagnetico deposito(a.db());
         // A declaration now and then encoded again, its numbering from 1;
         // the same key with blanks after it is the same declaration.
         for (const RecordACaso &r : recordACaso(caso, aziende, true))
             deposito.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
         deposito.scarica();
-        ASSERT_FALSE(deposito.inMemoria());
         for (const QString &codazi : aziende) {
             SCOPED_TRACE(codazi.toStdString());
             const QStringList attesi = nellOrdineDellaTabella(a.db(), codazi);
@@ -1167,12 +1107,12 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
     }
 }
 
-// Past the memory a declaration's rows are those the table's keys select,
+// A declaration's rows are those the table's keys select,
 // however awkward the keys: trailing blanks on either side, capitals against
 // small letters, a blank in front, a tab at the end, empty keys, two pairs
 // whose codes joined read alike, a declaration encoded again after another,
 // keys never stored. Each round stores them in another order (the first in
-// the order given) with more or less of them held before the switch.
+// the order given).
 TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
 {
     struct Chiave {
@@ -1196,7 +1136,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
             std::shuffle(ordine.begin(), ordine.end(), caso);
         test::ArchivioDiProva a;
         preparaTabellaRecord(a.db());
-        DepositoSuppMagnetico deposito(a.db(), std::size_t(caso() % 3) * 10 * (kLunghezzaRecord + 2));
+        DepositoSuppMagnetico deposito(a.db());
         const QString vuoto(kLunghezzaRecord, QLatin1Char(' '));
         int numero = 0;
         for (const Chiave &c : ordine) {
@@ -1210,7 +1150,6 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
             }
         }
         deposito.scarica();
-        ASSERT_FALSE(deposito.inMemoria());
         for (const Chiave &c : chieste) {
             SCOPED_TRACE((c.codazi + QLatin1Char('|') + c.cfd).toStdString());
             auto ordinate = a.db().openCursor(

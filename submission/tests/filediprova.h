@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "reload/generi.h"
+#include "shared/generi.h"
 #include "shared/tracciatob.h"
 #include "shared/tracciatofile.h"
 

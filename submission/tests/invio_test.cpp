@@ -233,49 +233,28 @@ INSTANTIATE_TEST_SUITE_P(LavoroAutonomo, GuastiDelLavoroAutonomo,
 
 namespace {
 
-// The run's records are held in memory up to a limit and go into the work
-// table past it: the file is the same byte for byte wherever they were
-// when it was written, with the declarations in the file's order whatever
-// the order of the selection, and a record that is not plain ASCII keeps
-// its Windows-1252 characters.
-TEST_F(InvioCompleto, IRecordInMemoriaONellaTabellaDannoLoStessoFile)
+// The declarations go into the file in the file's order whatever the order
+// of the selection, and a record that is not plain ASCII keeps its
+// Windows-1252 characters; the run's private table goes with the run.
+TEST_F(InvioCompleto, IRecordDellaTabellaNellOrdineDelFile)
 {
     // "’" is Windows-1252 0x92 and no Latin-1 character; "ò" is 0xF2, in capitals 0xD2.
     a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_3 = ?1 WHERE CODAZI = '002'"),
                    {QStringLiteral("Beta d\u2019Agnolò srl")});
     opzioni.List2 = {opzioni.List2[1], opzioni.List2[0]};
-    const std::size_t limite = DepositoSuppMagnetico::limitePredefinito;
-    struct Ripristino {
-        std::size_t limite;
-        ~Ripristino() { DepositoSuppMagnetico::limitePredefinito = limite; }
-    } ripristino{limite};
-    QByteArray primo;
-    // Everything in memory; nothing (each record to the table); the table
-    // from the fourth record on, with a declaration split between the two.
-    for (const std::size_t n : {std::size_t(1) << 30, std::size_t(0), std::size_t(3 * 1898 + 10)}) {
-        SCOPED_TRACE(n);
-        DepositoSuppMagnetico::limitePredefinito = n;
-        for (const QString &f : file())
-            QFile::remove(QDir(uscita.path()).filePath(f));
-        GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
-        const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
-        ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
-        ASSERT_EQ(file(), QStringList{"MOD77003.001"});
-        QFile f(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray byte = f.readAll();
-        EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
-        if (primo.isEmpty()) {
-            primo = byte;
-            ASSERT_EQ(byte.size(), 10 * 1900);
-            // 001 before 002 in the file, each declarant in its records B.
-            EXPECT_EQ(byte.mid(1900 + 1, 16), fiscalKey(CFD1).toLatin1());
-            EXPECT_EQ(byte.mid(6 * 1900 + 1, 11), CFD2.toLatin1());
-            EXPECT_TRUE(byte.contains(QByteArray("BETA D\x92" "AGNOL\xD2 SRL"))) << byte.toStdString();
-        } else {
-            EXPECT_EQ(byte, primo);
-        }
-    }
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
+    ASSERT_EQ(file(), QStringList{"MOD77003.001"});
+    QFile f(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray byte = f.readAll();
+    EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
+    ASSERT_EQ(byte.size(), 10 * 1900);
+    // 001 before 002 in the file, each declarant in its records B.
+    EXPECT_EQ(byte.mid(1900 + 1, 16), fiscalKey(CFD1).toLatin1());
+    EXPECT_EQ(byte.mid(6 * 1900 + 1, 11), CFD2.toLatin1());
+    EXPECT_TRUE(byte.contains(QByteArray("BETA D\x92" "AGNOL\xD2 SRL"))) << byte.toStdString();
 }
 
 } // namespace

@@ -20,10 +20,6 @@
 #include <span>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace kv::ricarica {
 
 enum class Genere : char {
@@ -50,15 +46,16 @@ inline bool valoreDelGenere(Genere g, QByteArrayView valore)
 {
     if (g == Genere::Libero)
         return true;
-#ifdef __SSE2__
     if (valore.size() != 16 || g == Genere::Data || g == Genere::GiornoMese || g == Genere::MeseAnno)
         return false;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(valore.data()));
-    // A bit a byte, the first byte the lowest bit. A byte b is a digit when
-    // b + 0x50, read as a signed byte, is below -118: '0' to '9' go to -128
-    // to -119, nothing else does.
-    const unsigned bianchi = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-    const unsigned cifre = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-118), _mm_add_epi8(v, _mm_set1_epi8(0x50)))));
+    // A bit a byte, the first byte the lowest bit.
+    unsigned bianchi = 0, cifre = 0, virgole = 0;
+    for (int i = 0; i < 16; ++i) {
+        const char c = valore[i];
+        bianchi |= unsigned(c == ' ') << i;
+        cifre |= unsigned(c >= '0' && c <= '9') << i;
+        virgole |= unsigned(c == ',') << i;
+    }
     const unsigned pieni = ~bianchi & 0xFFFFu;
     if (pieni == 0)
         return false;
@@ -76,15 +73,11 @@ inline bool valoreDelGenere(Genere g, QByteArrayView valore)
     if (g != Genere::Importo && g != Genere::ImportoConSegno)
         return false;
     // One comma, after a digit, followed by one or two digits and nothing else.
-    const unsigned virgola = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))) & tratto;
+    const unsigned virgola = virgole & tratto;
     if (virgola == 0 || (virgola & (virgola - 1)) != 0)
         return false;
     const int dove = std::countr_zero(virgola);
     return dove > da && a - dove >= 1 && a - dove <= 2 && ((cifre | virgola) & tratto) == tratto;
-#else
-    (void)valore;
-    return false;
-#endif
 }
 
 // valoreFuoriGenere for a value valoreDelGenere could not tell.

@@ -1,4 +1,4 @@
-#include "generi.h"
+#include "shared/generi.h"
 
 #include "shared/controllovalori.h"
 #include "shared/numbers.h"

@@ -50,6 +50,7 @@ struct DichiarantiLetti {
     QSet<QString> conB;    // those whose record B was met
     QString ultimo;        // the declarant of the last data record
     QChar ultimoTipo;      // and its type letter
+    std::int64_t ultimoModulo = 0;   // and its module number (E, F, G, H)
     QSet<QByteArray> file; // the fingerprint of each disk's file read
 };
 
@@ -93,18 +94,20 @@ struct StatoLettura {
 
 // Checks one file (one disk's file) whole, from the state the earlier disks
 // left: records of 1900 bytes ending in CR LF, bytes of the single-byte code
-// page, record A first and record Z last, only the record kinds the format
-// defines, a declarant in every record E, F, G and H, only element codes
-// their record defines (read in capitals), no continuation element
-// without the element it continues, record Z's counts equal to the records
-// read, one record A only, and every declaration once. Nullopt when the file is sound, and
+// page, record A first and record Z last with no byte after it, only the
+// record kinds the format defines, a declarant in every record E, F, G and
+// H, every declaration's records by kind (B, E, F, G, H) and each kind's
+// modules numbered 1, 2, 3 (a record goes on with its module's number or
+// opens the next), only element codes their record defines (read in
+// capitals), no continuation element without the element it continues,
+// record Z's counts equal to the records read, one record A only, and
+// every declaration once. Nullopt when the file is sound, and
 // then `letti` (when given) takes the declarants met up to its end; a file
 // that cannot be opened or read is a fault of record 0.
 std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLettura &stato,
                                         DichiarantiLetti *letti = nullptr);
 
-// The same check of a file just written, stricter: every declaration
-// lists its records by kind (B, E, F, G, H); every element's value of its
+// The same check of a file just written, stricter: every element's value of its
 // kind, record A's sender fields and record B's numeric slices of theirs
 // (generi.h); every value of a box that takes a table's codes (an element,
 // a slice of record B, a province of record A) a code of `tabelle`, the

@@ -1,7 +1,7 @@
-#include "lettura.h"
+#include "shared/lettura.h"
 
-#include "generi.h"
-#include "ricarica.h"
+#include "shared/elementiprevisti.h"
+#include "shared/generi.h"
 
 #include "shared/numbers.h"
 #include "shared/tracciatob.h"
@@ -116,9 +116,12 @@ public:
         if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return false;
         m_totale = m_file.size() / kByteRecord;
+        m_resto = m_file.size() % kByteRecord;
         return true;
     }
     std::int64_t totale() const { return m_totale; }
+    // The bytes after the last whole record.
+    qint64 resto() const { return m_resto; }
     // The next record's 1900 bytes, valid until the next call; false at the
     // end or on a read failure (after the whole records read before it).
     bool leggi(QByteArrayView &record)
@@ -164,6 +167,7 @@ private:
     QByteArray m_blocco;
     qint64 m_inizio = 0, m_fine = 0;
     std::int64_t m_totale = 0;
+    qint64 m_resto = 0;
     std::int64_t m_letti = 0;
     bool m_errore = false;
     bool m_corto = false;
@@ -460,6 +464,19 @@ private:
     StatoLettura::ConteggiB m;
 };
 
+// The module number of a record's head (eight digits); nothing when it is
+// no number.
+std::optional<std::int64_t> numeroModulo(QByteArrayView dati)
+{
+    std::int64_t n = 0;
+    for (const char ch : dati.sliced(tracciatofile::kModulo.indice(), tracciatofile::kModulo.lunghezza)) {
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
 // A declaration met a second time: a second record B of one declarant, or
 // a declarant's records again after another's.
 bool dichiarazioneRipetuta(DichiarantiLetti &d, QChar tipo, const QString &cfd)
@@ -726,15 +743,44 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         if (dichiarazioneRipetuta(dichiaranti, tipo, cfd))
             return GuastoFile{n, messaggioRipetuta(cfd)};
         dichiaranti.ultimoTipo = tipo;
-        // The writers list a declaration's records by kind, as the
-        // authority reads them (an export of some sections only has no
-        // record B).
-        if (scritto && !nuovaDichiarazione && indiceTipo < indiceDelTipo(tipoPrima))
+        // A declaration lists its records by kind, as the authority reads
+        // them (an export of some sections only has no record B): a record
+        // B after the sections would be read as a cover page of no section.
+        if (!nuovaDichiarazione && indiceTipo < indiceDelTipo(tipoPrima))
             return GuastoFile{n, QStringLiteral("record %1 dopo un record %2 della stessa dichiarazione (i record vanno "
                                                 "nell'ordine B, E, F, G, H)")
                                      .arg(tipo)
                                      .arg(tipoPrima),
                               trimBlanks(cfd)};
+        // Each kind's modules run 1, 2, 3 within the declaration, a full
+        // record going on in one more with its module's number: a module of
+        // records G or H is a payee, so modules out of order or missing
+        // would store payees under another's data or lose one.
+        if (tipo != QLatin1Char('B')) {
+            const std::optional<std::int64_t> modulo = numeroModulo(dati);
+            const std::int64_t prima = !nuovaDichiarazione && tipo == tipoPrima ? dichiaranti.ultimoModulo : 0;
+            if (!modulo)
+                return GuastoFile{n, QStringLiteral("record %1, numero di modulo \"%2\" non numerico (posizioni %3-%4)")
+                                         .arg(tipo)
+                                         .arg(decodificaWin1252(dati.sliced(tracciatofile::kModulo.indice(),
+                                                                            tracciatofile::kModulo.lunghezza)))
+                                         .arg(tracciatofile::kModulo.da)
+                                         .arg(tracciatofile::kModulo.da + tracciatofile::kModulo.lunghezza - 1),
+                                  trimBlanks(cfd)};
+            if (*modulo != prima + 1 && (prima == 0 || *modulo != prima))
+                return GuastoFile{n, (prima == 0 ? QStringLiteral("record %1 del modulo %2 come primo modulo della "
+                                                                  "dichiarazione")
+                                                       .arg(tipo)
+                                                       .arg(*modulo)
+                                                 : QStringLiteral("record %1 del modulo %2 dopo il modulo %3")
+                                                       .arg(tipo)
+                                                       .arg(*modulo)
+                                                       .arg(prima)) +
+                                         QStringLiteral(" (i moduli di ogni tipo di record vanno numerati 1, 2, 3... "
+                                                        "nell'ordine)"),
+                                  trimBlanks(cfd)};
+            dichiaranti.ultimoModulo = *modulo;
+        }
         if (scritto && cfd != ultimoDichiarante) {
             if (const auto g = percipienti.chiudi())
                 return g;
@@ -805,6 +851,10 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z")};
     if (precedente != QLatin1Char('Z'))
         return GuastoFile{n, QStringLiteral("il file non termina con il record Z (copia troncata)")};
+    // Bytes after record Z, even fewer than a record, are something the
+    // file should not hold: a copy joined to another or damaged.
+    if (lettore.resto() > 0)
+        return GuastoFile{n + 1, QStringLiteral("%1 byte dopo il record Z").arg(lettore.resto())};
     // The same disk given twice would stage its declarations twice.
     if (!scritto) {
         const QByteArray questo = impronta.risultato();

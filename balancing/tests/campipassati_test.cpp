@@ -1,0 +1,88 @@
+// The fields the employee-income totals read through kv_campi.
+#include "balancing/campipassati.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kv;
+
+namespace {
+
+class CampiDellaRigaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("SKVPORTA.MDB");
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE T (K VARCHAR(3) COLLATE RTRIM, NOME VARCHAR(4) COLLATE RTRIM, "
+                                  "IMPORTO DOUBLE DEFAULT 0);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+        db = db::Database::open(path);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<db::Database> db;
+};
+
+// Fields handed over row by row through kv_campi come as a cursor gives
+// them: whole numbers whole, reals, and what is no number (text, null)
+// apart with its place; every row is counted; a group out of range is the
+// statement's error, not a crash.
+TEST_F(CampiDellaRigaTest, PassatiMentreLaRigaESiFa)
+{
+    db->execute("INSERT INTO T (K, NOME, IMPORTO) VALUES ('001', 'A', 12.5), ('002', NULL, 9007199254740993), "
+                "('003', 'xy', 0)");
+    CampiDellaRiga campi(*db);
+    CampiPassati &c = campi.gruppo(2);
+    const std::uint64_t prima = c.righe;
+    auto q = db->openCursor("SELECT K, kv_campi(2, IMPORTO, NOME, 7, 9007199254740993) FROM T ORDER BY rowid");
+    struct Atteso {
+        std::optional<double> importo;
+        std::vector<std::pair<int, db::Value>> altri;
+    };
+    const std::vector<Atteso> attesi{{12.5, {{1, db::Value(QStringLiteral("A"))}}},
+                                     {9007199254740992.0, {{1, db::Value()}}},
+                                     {0.0, {{1, db::Value(QStringLiteral("xy"))}}}};
+    std::uint64_t righe = 0;
+    while (q->next()) {
+        ++righe;
+        ASSERT_EQ(c.righe - prima, righe);
+        const Atteso &a = attesi[size_t(righe - 1)];
+        ASSERT_EQ(c.numeri.size(), 4u);
+        EXPECT_EQ(c.numeri[0], a.importo);
+        EXPECT_FALSE(c.numeri[1].has_value());
+        EXPECT_EQ(c.numeri[2], std::optional<double>(7.0));
+        EXPECT_EQ(c.numero(2), db::Value(std::int64_t(7)));
+        ASSERT_EQ(c.altri.size(), a.altri.size());
+        for (size_t i = 0; i < a.altri.size(); ++i) {
+            EXPECT_EQ(c.altri[i].first, a.altri[i].first);
+            EXPECT_EQ(c.altri[i].second, a.altri[i].second);
+        }
+        // Past 2^53: the whole number as it is, not as its double.
+        EXPECT_EQ(c.numero(3), db::Value(std::int64_t(9007199254740993)));
+        EXPECT_EQ(c.numero(0), db::Value(*a.importo));   // a field of reals gives a real
+    }
+    EXPECT_EQ(righe, 3u);
+    EXPECT_THROW(db->scalar("SELECT kv_campi(4, 1)"), db::DbError);
+    EXPECT_THROW(db->scalar("SELECT kv_campi(-1, 1)"), db::DbError);
+}
+
+// The function lives as long as its object: a selection that names it
+// afterwards is refused, not sent to a freed object.
+TEST_F(CampiDellaRigaTest, FinitoIlSuoOggettoLaFunzioneNonCEPiu)
+{
+    {
+        CampiDellaRiga campi(*db);
+        EXPECT_EQ(db->scalar("SELECT kv_campi(0, 1) IS NULL").toInt(), 1);
+        EXPECT_EQ(campi.gruppo(0).righe, 1u);
+    }
+    EXPECT_THROW(db->scalar("SELECT kv_campi(0, 1)"), db::DbError);
+}
+
+} // namespace
