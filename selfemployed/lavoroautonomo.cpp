@@ -527,11 +527,11 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
         // prints: a certification another workstation moves meanwhile is
         // counted once, under one payee, and the total is the sum of the
         // lines. No job is open while the archive is held.
-        struct Voce {
+        struct RigaLetta {
             std::optional<QString> riga;
             std::int64_t certificazioni = 0;
         };
-        std::vector<Voce> voci;
+        std::vector<RigaLetta> voci;
         voci.reserve(size_t(righePercettori.size()));
         {
             db::Transaction lettura(db(), db::Transaction::Read);
@@ -546,7 +546,7 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
             for (const QString &riga : righePercettori) {
                 const QString codazi = riga.left(3);
                 const QString cfp = fiscalKey(riga.mid(4, 16));
-                Voce &v = voci.emplace_back();
+                RigaLetta &v = voci.emplace_back();
                 v.certificazioni = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
                 trovato->rerun({cfp});
                 if (trovato->next())
@@ -560,7 +560,7 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
             lettura.commit();
         }
         lista.inizia();
-        for (const Voce &v : voci) {
+        for (const RigaLetta &v : voci) {
             esito.totale += v.certificazioni;
             lista.voce(v.riga ? *v.riga : QStringLiteral("DIPENDENTE NON TROVATO"));
             ++esito.percettori;
