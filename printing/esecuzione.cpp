@@ -3,6 +3,8 @@
 #include "shared/numbers.h"
 #include "shared/print.h"
 
+#include <QCryptographicHash>
+
 namespace kv {
 
 namespace {
@@ -176,17 +178,83 @@ void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
     pagine.segniInAttesa().clear();
 }
 
-void EsecuzioneStampa::inizioLettura()
+namespace {
+
+// The fingerprint of every row a print of the returns of `righe` reads (the
+// cover page, the sections of the declarant and of its linked companies,
+// their payees and fee payees, the linked companies themselves), but for
+// the printed marks that print runs store: equal fingerprints, equal pages.
+QByteArray improntaDichiarazioni(db::Database &db, const QStringList &righe)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto righeDi = [&](const QString &sql, const db::Params &valori) {
+        auto c = db.openCursor(sql, valori);
+        std::vector<char> salta;
+        for (int i = 0; i < c->columnCount(); ++i) {
+            const QString nome = c->columnName(i);
+            salta.push_back(nome.compare(QLatin1String("LDIP1_57"), Qt::CaseInsensitive) == 0 ||
+                            nome.compare(QLatin1String("LAUT_14"), Qt::CaseInsensitive) == 0);
+        }
+        while (c->next()) {
+            for (int i = 0; i < c->columnCount(); ++i) {
+                if (salta[size_t(i)])
+                    continue;
+                const db::Value v = c->field(i);
+                h.addData(v.isNull() ? QByteArrayView("\x01") : QByteArrayView(v.toText().toUtf8()));
+                h.addData(QByteArrayView("\x1f"));
+            }
+            h.addData(QByteArrayView("\x1e"));
+        }
+        h.addData(QByteArrayView("\x1d"));
+    };
+    const QString aziende = QStringLiteral("(SELECT ?1 UNION SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)");
+    for (const QString &riga : righe) {
+        const db::Params chiave{riga.mid(0, 3), riga.mid(4, 16)};
+        righeDi(QStringLiteral("SELECT * FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY rowid"), chiave);
+        righeDi(QStringLiteral("SELECT * FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY rowid"), {chiave[0]});
+        righeDi(QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI IN %1 ORDER BY rowid").arg(aziende), {chiave[0]});
+        for (const char *tabella : {"QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
+                                    "QUADROLAUT"})
+            righeDi(QStringLiteral("SELECT * FROM %1 WHERE CFD = ?2 AND CODAZI IN %2 ORDER BY rowid")
+                        .arg(QLatin1String(tabella), aziende),
+                    chiave);
+        righeDi(QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP IN (SELECT CFP FROM QUADROLAUT WHERE CFD = ?2 AND "
+                               "CODAZI IN %1) ORDER BY rowid")
+                    .arg(aziende),
+                chiave);
+    }
+    return h.result();
+}
+
+} // namespace
+
+void EsecuzioneStampa::inizioLettura(const QStringList &righe)
 {
     m_versione = m_db.scalar(QStringLiteral("PRAGMA data_version")).toInt();
+    m_righeLette = righe;
+    m_impronta = improntaDichiarazioni(m_db, righe);
 }
 
 void EsecuzioneStampa::verificaStato()
 {
     // The engine's count changes with every commit of another handle, of
     // this program or of another workstation; the run's own marks leave it.
-    if (m_versione && m_db.scalar(QStringLiteral("PRAGMA data_version")).toInt() != *m_versione)
+    if (!m_versione)
+        return;
+    const std::int64_t versione = m_db.scalar(QStringLiteral("PRAGMA data_version")).toInt();
+    if (versione == *m_versione)
+        return;
+    // Something was committed: the run goes on only if none of it is in
+    // the rows it reads.
+    QByteArray ora;
+    {
+        db::Transaction lettura(m_db, db::Transaction::Read);
+        ora = improntaDichiarazioni(m_db, m_righeLette);
+        lettura.commit();
+    }
+    if (ora != m_impronta)
         throw ArchivioCambiato();
+    m_versione = versione;
 }
 
 bool EsecuzioneStampa::nessunaAssente(const QStringList &assenti, const QString &cosa)
@@ -406,7 +474,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
     {
         db::Transaction lettura(m_db, db::Transaction::Read);
         assenti = dichiarazioniAssenti(m_db, righe);
-        inizioLettura();
+        inizioLettura(righe);
         lettura.commit();
     }
     if (!nessunaAssente(assenti, QStringLiteral("Dichiarazioni selezionate")))
@@ -449,7 +517,14 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
     {
         db::Transaction lettura(m_db, db::Transaction::Read);
         assenti = certificazioniAssenti(righeScelte);
-        inizioLettura();
+        // The returns the chosen certifications are filed under.
+        QStringList dichiarazioni;
+        for (const QString &l : righeScelte) {
+            const QString d = l.mid(riga4::kCodazi, 3) + QLatin1Char(' ') + l.mid(riga4::kCfd, 16);
+            if (!dichiarazioni.contains(d))
+                dichiarazioni << d;
+        }
+        inizioLettura(dichiarazioni);
         lettura.commit();
     }
     if (!nessunaAssente(assenti, QStringLiteral("Certificazioni selezionate")))

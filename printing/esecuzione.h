@@ -59,11 +59,15 @@ private:
     bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
-    // Notes the archive's state as the run begins to read it.
-    void inizioLettura();
-    // Throws ArchivioCambiato when another handle committed since
-    // inizioLettura(): a job is handed over only while every row the run
-    // read is of the state it began with.
+    // Notes the archive's state as the run begins to read it: the engine's
+    // count of commits and the fingerprint of the rows of the returns of
+    // `righe` (declarations' lines) the run reads.
+    void inizioLettura(const QStringList &righe);
+    // Throws ArchivioCambiato when, since inizioLettura(), another handle
+    // committed a change to the rows the run reads: a job is handed over
+    // only while every row it read is of the state the run began with. A
+    // commit elsewhere (another return, the printed marks another print
+    // stores) lets the run go on.
     void verificaStato();
     // Refuses the run naming what is chosen and the archive no longer
     // holds (`cosa` the message's head); true when nothing is missing.
@@ -80,7 +84,9 @@ private:
     Messages &m_messaggi;
     QString m_didascalia;
     Preparazione m_preparazione;
-    std::optional<std::int64_t> m_versione;   // the archive's data version as the run began
+    std::optional<std::int64_t> m_versione;   // the archive's data version as last found unchanged
+    QStringList m_righeLette;                 // the returns the run reads
+    QByteArray m_impronta;                    // their rows' fingerprint as the run began
 };
 
 // The certifications a run marked as printed, for its message after an

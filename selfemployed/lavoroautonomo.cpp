@@ -523,29 +523,46 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
     const QString cfd = fiscalKey(chiave.cfd);
     const QString cfs = fiscalKey(chiave.cfs);
     try {
-        auto conta = db().prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
-                                                          "AND CFS = ? AND CFP = ?"));
-        // The columns read apart: a name may hold any character. Prepared
-        // once for every line; the archive is not held while a line prints.
-        auto trovato = db().openCursor(QStringLiteral("SELECT CFP, IFNULL(APARC_1, '') AS COGNOME, "
-                                                      "IFNULL(APARC_2, '') AS NOME FROM PERCPARCELLE WHERE CFP = ?"),
-                                       {QString()});
-        trovato->stop();
-        lista.inizia();
-        for (const QString &riga : righePercettori) {
-            const QString codazi = riga.left(3);
-            const QString cfp = fiscalKey(riga.mid(4, 16));
-            const std::int64_t n = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
-            esito.totale += n;
-            trovato->rerun({cfp});
-            std::optional<QString> voce;
-            if (trovato->next())
-                voce = rigaLista(intestazione.codiceAzienda, trovato->field(0).toText(),
-                                 trimBlanks(trovato->field(1).toText()) + QLatin1Char(' ') +
-                                     trimBlanks(trovato->field(2).toText()),
-                                 n);
+        // Every line read in one state of the archive, before anything
+        // prints: a certification another workstation moves meanwhile is
+        // counted once, under one payee, and the total is the sum of the
+        // lines. No job is open while the archive is held.
+        struct RigaLetta {
+            std::optional<QString> riga;
+            std::int64_t certificazioni = 0;
+        };
+        std::vector<RigaLetta> voci;
+        voci.reserve(size_t(righePercettori.size()));
+        {
+            db::Transaction lettura(db(), db::Transaction::Read);
+            auto conta = db().prepareStatement(QStringLiteral("SELECT COUNT(*) FROM QUADROLAUT WHERE CODAZI = ? AND CFD = ? "
+                                                              "AND CFS = ? AND CFP = ?"));
+            // The columns read apart: a name may hold any character.
+            // Prepared once for every line.
+            auto trovato = db().openCursor(QStringLiteral("SELECT CFP, IFNULL(APARC_1, '') AS COGNOME, "
+                                                          "IFNULL(APARC_2, '') AS NOME FROM PERCPARCELLE WHERE CFP = ?"),
+                                           {QString()});
             trovato->stop();
-            lista.voce(voce ? *voce : QStringLiteral("DIPENDENTE NON TROVATO"));
+            for (const QString &riga : righePercettori) {
+                const QString codazi = riga.left(3);
+                const QString cfp = fiscalKey(riga.mid(4, 16));
+                RigaLetta &v = voci.emplace_back();
+                v.certificazioni = conta->scalar({codazi, cfd, cfs, cfp}).toInt();
+                trovato->rerun({cfp});
+                if (trovato->next())
+                    v.riga = rigaLista(intestazione.codiceAzienda, trovato->field(0).toText(),
+                                       trimBlanks(trovato->field(1).toText()) + QLatin1Char(' ') +
+                                           trimBlanks(trovato->field(2).toText()),
+                                       v.certificazioni);
+                trovato->stop();
+            }
+            trovato.reset();
+            lettura.commit();
+        }
+        lista.inizia();
+        for (const RigaLetta &v : voci) {
+            esito.totale += v.certificazioni;
+            lista.voce(v.riga ? *v.riga : QStringLiteral("DIPENDENTE NON TROVATO"));
             ++esito.percettori;
             if (avanzamento)
                 avanzamento(esito.percettori);

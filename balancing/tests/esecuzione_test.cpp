@@ -200,4 +200,24 @@ TEST_F(EsecuzioneQuadraturaTest, ErroreDellArchivioFinisceLaCorsaInOrdine)
     EXPECT_EQ(stampante.jobsStarted(), 0);
 }
 
+// A company chosen in the list and no longer in the archive (deleted, or
+// given another fiscal code, by another workstation) is named; nothing is
+// printed, not even the companies still there.
+TEST_F(EsecuzioneQuadraturaTest, AziendaSceltaEPoiSparitaNessunaStampa)
+{
+    a.aziendaCompleta();
+    a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});
+    const QStringList scelte = righe();
+    ASSERT_EQ(scelte.size(), 2);
+    a.db().execute(q("UPDATE FRONTESPIZIO SET CFD = ?1 WHERE CODAZI = '005'"), {CFD2});
+    EXPECT_EQ(run.cmdstampa(stampante, scelte, TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Assenti);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QString t = messaggi.shown()[0].text;
+    EXPECT_TRUE(t.contains(q("Aziende selezionate non piu' presenti in archivio"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("\r") + trimBlanks(scelte[1]) + q("\r"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(q("\r001 "))) << t.toStdString();
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    EXPECT_EQ(inCorso, (std::vector<bool>{true, false}));
+}
+
 } // namespace

@@ -792,12 +792,17 @@ TEST_F(EsecuzioneDipendenti, CertificazioneSceltaEPoiSparitaNessunaStampa)
 
 namespace {
 
-// A printer at which another workstation commits a change as the run's
-// second job begins.
+// A printer at which another workstation commits a change (by default to
+// a payee of the return in print) as the run's second job begins.
 template <typename Base>
 class StampanteConAltraPostazione : public Base {
 public:
-    explicit StampanteConAltraPostazione(ArchivioStampa &a) : m_a(a) {}
+    explicit StampanteConAltraPostazione(ArchivioStampa &a,
+                                         QString sql = q("UPDATE PERCETTORI SET PERC_2 = ifnull(PERC_2, '') || 'X' "
+                                                         "WHERE CFP = ?1"))
+        : m_a(a), m_sql(std::move(sql))
+    {
+    }
 
 protected:
     void beginJob() override
@@ -806,13 +811,14 @@ protected:
             auto altra = db::Database::open(m_a.percorso());
             altra->markAsOtherWorkstation();
             // A new value each time: a store of the same bytes writes nothing.
-            altra->execute(q("UPDATE PERCETTORI SET PERC_2 = ifnull(PERC_2, '') || 'X' WHERE CFP = ?1"), {CFP2});
+            altra->execute(m_sql, {CFP2});
         }
         Base::beginJob();
     }
 
 private:
     ArchivioStampa &m_a;
+    QString m_sql;
     int m_lavori = 0;
 };
 
@@ -845,3 +851,31 @@ TEST_F(EsecuzioneDipendenti, ArchivioCambiatoDuranteLaStampaNessunLavoroDopo)
         EXPECT_EQ(segno(seq), q("N")) << seq;
     EXPECT_EQ(messaggi.texts(), QStringList{ArchivioCambiato::testo()});
 }
+
+// A commit elsewhere while the run prints (another return, the printed
+// marks of another print run) changes none of the rows it reads: the run
+// goes on and prints every job.
+TEST_F(EsecuzioneDipendenti, UnaModificaAltroveNonFermaLaStampa)
+{
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.percettore(q("002"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("002"), CFD2, CFD2, CFP2, 9);
+    struct Caso {
+        const char *nome;
+        const char *sql;
+    };
+    const Caso casi[] = {
+        {"un'altra dichiarazione", "UPDATE PERCETTORI SET PERC_2 = ifnull(PERC_2, '') || 'X' WHERE CODAZI = '002' AND CFP = ?1"},
+        {"i segni di un'altra stampa", "UPDATE QUADROLDIP1 SET LDIP1_57 = CASE WHEN LDIP1_57 = 'S' THEN 'N' ELSE 'S' END "
+                                       "WHERE CFP = ?1 AND SEQ = 3"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        messaggi = ScriptedMessages();
+        StampanteConAltraPostazione<RecordingPrinter> carta(a, q(caso.sql));
+        EXPECT_EQ(run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false}), EsecuzioneStampa::Esito::Conclusa);
+        EXPECT_EQ(carta.jobsEnded(), 3);
+        EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+    }
+}
+

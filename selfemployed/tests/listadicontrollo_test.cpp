@@ -194,3 +194,52 @@ TEST_F(ListaLavoroAutonomo, MentreStampaNonLeggeLArchivio)
     EXPECT_GT(guarda.textStrings().size(), 9);
     EXPECT_EQ(guarda.letturaAperta, 0);
 }
+
+namespace {
+
+// A printer at which another workstation moves ROSSI's certifications to
+// ACME as ACME's line prints.
+class StampanteConAltraPostazione : public RecordingPrinter {
+public:
+    explicit StampanteConAltraPostazione(const QString &archivio) : m_archivio(archivio) {}
+    bool spostate = false;
+
+protected:
+    void drawText(double x, double y, const QString &text) override
+    {
+        if (!spostate && text.startsWith(QStringLiteral("001 01234567890"))) {
+            spostate = true;
+            auto altra = db::Database::open(m_archivio);
+            altra->execute(QStringLiteral("UPDATE QUADROLAUT SET CFP = ?1 WHERE CFP = ?2"),
+                           {fiscalKey(kAcme), fiscalKey(kRossi)});
+        }
+        RecordingPrinter::drawText(x, y, text);
+    }
+
+private:
+    QString m_archivio;
+};
+
+} // namespace
+
+// The listing reads every line in one state of the archive: certifications
+// another workstation moves from one payee to another while it prints are
+// counted once, under the payee they had, and the total is the lines' sum.
+TEST_F(ListaLavoroAutonomo, UnoStatoDellArchivioPerTutteLeRighe)
+{
+    a.certificazione(q("001"), kCfd, kRossi);
+    a.certificazione(q("001"), kCfd, kRossi);
+    const QString riga = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda)[0];
+    const ChiaveCertificazioni k = GestioneLavoroAutonomo::chiaveDaRiga(riga);
+    const QStringList righe = g.LISTAPERCETTORI(k, FiltroPercettori::Tutti, OrdinePercettori::CodiceFiscale);
+    StampanteConAltraPostazione altra(a.percorso());
+    const EsitoListaDiControllo e = g.listaDiControllo(altra, righe, k, testataDichiarazione(a.db(), riga));
+    ASSERT_TRUE(e.stampata);
+    ASSERT_TRUE(altra.spostate);
+    const QStringList t = altra.textStrings();
+    ASSERT_EQ(t.size(), 12);
+    EXPECT_TRUE(t[7].endsWith(q("Nessuna"))) << t[7].toStdString();
+    EXPECT_TRUE(t[8].endsWith(q("   2"))) << t[8].toStdString();
+    EXPECT_EQ(t[10], q("Totale certificazioni presenti 2"));
+    EXPECT_EQ(e.totale, 2);
+}

@@ -420,6 +420,8 @@ TEST(ProcessoInvio, UnaModificaDuranteLaGenerazioneAspettaLaFineEVieneRifiutata)
     for (const CasoAltraPostazione &caso : kCasi) {
         SCOPED_TRACE(caso.nome);
         ASSERT_TRUE(QFile::remove(file));
+        // The watch below must not find the last run's pause in its log.
+        QFile::remove(p.fileRegistro());
         QString rifiuto;
         {
             // Held as it reads the second declaration, the first one read.
