@@ -12,10 +12,10 @@
 #include "platform/textbox.h"
 
 #include <QLineEdit>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 
@@ -127,8 +127,9 @@ private:
     void deleteByKey(QKeyEvent *event);
     // One step back or forward in the history; nothing at either end.
     void undoChecked(bool undoing);
-    // The user's edit that changed the text is a step of the history.
-    void recordStep();
+    // The user's edit that changed the text is a step of the history;
+    // `caretBefore` is where the caret stood when it began.
+    void recordStep(int caretBefore);
     void sound();
     // Shows `shown` in place of `edited`, the text an edit left, with the
     // caret before the same characters that followed it.
@@ -150,9 +151,15 @@ private:
     bool m_beepOwed = false;
     bool m_keyRefused = false;
     // The texts the box showed: the program's, then one for each user's
-    // edit; m_step is the one shown.
-    QStringList m_history{QString()};
-    qsizetype m_step = 0;
+    // edit, each with the caret the edit left (caretReached) and the caret
+    // the next edit began from (caretLeaving); m_step is the one shown.
+    struct Step {
+        QString text;
+        int caretReached = 0;
+        int caretLeaving = 0;
+    };
+    std::vector<Step> m_history{Step{}};
+    size_t m_step = 0;
     bool m_walking = false;
     class EditProbe;
     std::unique_ptr<EditProbe> m_probe;

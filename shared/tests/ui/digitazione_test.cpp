@@ -696,6 +696,23 @@ TEST(Digitazione, AnnullaERipristinaPercorronoOgniModifica)
         QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(d.box->text(), passi[passi.size() - 2]) << qPrintable(dove);
     }
+    // After an undo the caret stands where it stood before the key undone,
+    // so typing goes on from there: at the end of an amount, on the digit
+    // of a date.
+    {
+        Digitazione d(kRitenute, QStringLiteral("0,00"), 4, 0);
+        d.digita("12,34");
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.digita("9"), aDestra("12,9", 14));
+    }
+    {
+        Digitazione d(kData, QStringLiteral("00/00/0000"), 0, 0);
+        d.digita("1503");
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), QStringLiteral("15/00/0000"));
+        EXPECT_EQ(d.digita("4"), QStringLiteral("15/04/0000"));
+    }
     // The company code outside the catalogues walks the same way.
     CodiceAzienda a;
     QStringList passi{a.box->text()};
