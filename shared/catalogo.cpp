@@ -367,14 +367,12 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
         return KeyNone;
     case Tasti::Sesso:
     case Tasti::Caratteri: {
-        // One letter: every key taken replaces what the box held; a key
-        // refused leaves it as it was.
-        const int taken = FILTRATASTI(key, *caratteriDelCampo(c), 1);
-        if (taken == KeyNone) {
-            box.beep();
-            return KeyNone;
-        }
+        // One letter: every key empties the box first, so that the key
+        // taken replaces what it held; a key refused beeps.
         box.setText(QString());
+        const int taken = FILTRATASTI(key, *caratteriDelCampo(c), 1);
+        if (taken == KeyNone)
+            box.beep();
         return taken;
     }
     default:
