@@ -619,7 +619,7 @@ bool FinestraFrontespizio::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::FocusOut && watched == TEXTAZI)
-        TEXTAZI->setText(companyCode(TEXTAZI->text()));
+        TEXTAZI->showFormatted(companyCode(TEXTAZI->text()));
     return ContenutoProgramma::eventFilter(watched, event);
 }
 

@@ -136,7 +136,7 @@ FilteredLineEdit::FilteredLineEdit(QWidget *parent) : QLineEdit(parent)
         if (m_marked)
             markInvalid(false);
         // A text the program set starts the history anew.
-        if (!m_inUserEdit) {
+        if (!m_inUserEdit && !m_formatting) {
             m_history = {Step{text, int(text.size()), int(text.size())}};
             m_step = 0;
         }
@@ -160,6 +160,21 @@ void FilteredLineEdit::setText(const QString &text)
     else
         QLineEdit::setText(text);
     setCursorPosition(qMin(position, int(text.size())));
+}
+
+void FilteredLineEdit::showFormatted(const QString &text)
+{
+    if (m_inUserEdit) {
+        setText(text);
+        return;
+    }
+    m_formatting = true;
+    setText(text);
+    m_formatting = false;
+    Step &step = m_history[m_step];
+    step.text = QLineEdit::text();
+    step.caretReached = qMin(step.caretReached, int(step.text.size()));
+    step.caretLeaving = qMin(step.caretLeaving, int(step.text.size()));
 }
 
 // Only the characters that differ are replaced, by the line edit's own

@@ -65,6 +65,11 @@ public:
     // clear), it starts the history anew.
     QString text() const override { return QLineEdit::text(); }
     void setText(const QString &text) override;
+    // The value shown the way the box shows it once left (an amount with
+    // its decimals, a year zero-filled): the text changes as setText does,
+    // but the history keeps its steps, the one shown now showing this text,
+    // so that undo still walks back to the value the box was loaded with.
+    void showFormatted(const QString &text);
     // Limits typing and pasting only: 0 means no limit, and a longer text set
     // by the program is kept whole (never cut to fit the box).
     int maxLength() const override { return m_maxLength; }
@@ -161,6 +166,7 @@ private:
     std::vector<Step> m_history{Step{}};
     size_t m_step = 0;
     bool m_walking = false;
+    bool m_formatting = false;
     class EditProbe;
     std::unique_ptr<EditProbe> m_probe;
 };

@@ -145,6 +145,16 @@ TEST_F(Finestra, TastiRifiutatiSuonanoEAnnullaPercorreOgniTasto)
         EXPECT_EQ(ritenute->text(), passi[i]) << "redo " << i;
     }
     EXPECT_EQ(bip, 3);
+    // Left, the amount shows its mask; come back, undo still walks back to
+    // the row as it was opened.
+    w->Text1(st::Tributo)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ritenute->text(), q("25,75"));
+    ritenute->setFocus();
+    QCoreApplication::processEvents();
+    for (qsizetype i = passi.size() - 2; i >= 0; --i)
+        QTest::keyClick(ritenute, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ritenute->text(), q("1000,00"));
 }
 
 TEST_F(Finestra, MemorizzazioneRifiutataRestaSullaRiga)
