@@ -312,11 +312,15 @@ std::optional<QString> mascheraModificata(const QString &testo, const QString &m
     return leggi(testo);
 }
 
-// A box of free text: the store refuses some of its texts (one opening
-// with "+"), and the box refuses them as they are typed.
+// A box of free text whose store refuses some texts (one opening with
+// "+"): the box refuses them as they are typed. The stores that check are
+// those of the fields the screens' catalogues share.
 bool testoLibero(const Campo &c)
 {
-    return verificaDelCampo(c) == Verifica::Testo;
+    if (verificaDelCampo(c) != Verifica::Testo)
+        return false;
+    const Campo *archivio = campoDellArchivio(c.nome);
+    return archivio && verificaDelCampo(*archivio) == Verifica::Testo;
 }
 
 // True when the store takes `testo` for the field.
@@ -363,14 +367,12 @@ int filtraTasto(const Campo &c, TextBox &box, int key)
         return KeyNone;
     case Tasti::Sesso:
     case Tasti::Caratteri: {
-        // One letter: every key taken replaces what the box held; a key
-        // refused leaves it as it was.
-        const int taken = FILTRATASTI(key, *caratteriDelCampo(c), 1);
-        if (taken == KeyNone) {
-            box.beep();
-            return KeyNone;
-        }
+        // One letter: every key empties the box first, so that the key
+        // taken replaces what it held; a key refused beeps.
         box.setText(QString());
+        const int taken = FILTRATASTI(key, *caratteriDelCampo(c), 1);
+        if (taken == KeyNone)
+            box.beep();
         return taken;
     }
     default:

@@ -351,7 +351,7 @@ bool FinestraSostituti::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut && (watched == TEXTAZI || watched == TextAZICOL)) {
         auto *box = static_cast<FilteredLineEdit *>(watched);
-        box->setText(companyCode(box->text()));
+        box->showFormatted(companyCode(box->text()));
     }
     return ContenutoProgramma::eventFilter(watched, event);
 }

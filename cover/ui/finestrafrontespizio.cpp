@@ -237,6 +237,10 @@ void FinestraFrontespizio::costruisciInserimento()
     riga(112, 10, QStringLiteral("Cognome"), TextCOGNO, 200, 24);
     riga(138, 9, QStringLiteral("Nome"), TextNOME, 170, 20);
     riga(164, 8, QStringLiteral("Denominazione"), TextDENOM, 210, 60);
+    // The names go into the form's boxes: typed as there.
+    filtroDelCampo(TextCOGNO, catalogoFrontespizio()[fr::Cognome]);
+    filtroDelCampo(TextNOME, catalogoFrontespizio()[fr::Nome]);
+    filtroDelCampo(TextDENOM, catalogoFrontespizio()[fr::Denominazione]);
     CmdInserimento[0] = new QPushButton(QStringLiteral("Conferma inserimento"), FrmInserimento);
     CmdInserimento[0]->setGeometry(14, 192, 160, 26);
     CmdInserimento[1] = new QPushButton(QStringLiteral("&Annulla"), FrmInserimento);
@@ -615,7 +619,7 @@ bool FinestraFrontespizio::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::FocusOut && watched == TEXTAZI)
-        TEXTAZI->setText(companyCode(TEXTAZI->text()));
+        TEXTAZI->showFormatted(companyCode(TEXTAZI->text()));
     return ContenutoProgramma::eventFilter(watched, event);
 }
 

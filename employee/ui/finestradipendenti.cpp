@@ -523,7 +523,7 @@ void FinestraDipendenti::collega()
             if (FilteredLineEdit *b = Text(r, n)) {
                 const QString t = testoUscendo(cat[n], b->text());
                 if (t != b->text())
-                    b->setText(t);
+                    b->showFormatted(t);
             }
         });
         connect(&l, &LegameCampi::spuntato, this, [this, r](int n, bool on) {

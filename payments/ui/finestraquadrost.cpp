@@ -234,7 +234,7 @@ bool FinestraQuadroST::eventFilter(QObject *watched, QEvent *event)
 void FinestraQuadroST::uscitaImporto(int n)
 {
     if (FilteredLineEdit *b = Text1(n))
-        b->setText(testoUscendo(catalogoQuadroST()[n], b->text()));
+        b->showFormatted(testoUscendo(catalogoQuadroST()[n], b->text()));
 }
 
 // ---- start and end -------------------------------------------------------------------

@@ -136,8 +136,8 @@ FilteredLineEdit::FilteredLineEdit(QWidget *parent) : QLineEdit(parent)
         if (m_marked)
             markInvalid(false);
         // A text the program set starts the history anew.
-        if (!m_inUserEdit) {
-            m_history = QStringList{text};
+        if (!m_inUserEdit && !m_formatting) {
+            m_history = {Step{text, int(text.size()), int(text.size())}};
             m_step = 0;
         }
     });
@@ -160,6 +160,21 @@ void FilteredLineEdit::setText(const QString &text)
     else
         QLineEdit::setText(text);
     setCursorPosition(qMin(position, int(text.size())));
+}
+
+void FilteredLineEdit::showFormatted(const QString &text)
+{
+    if (m_inUserEdit) {
+        setText(text);
+        return;
+    }
+    m_formatting = true;
+    setText(text);
+    m_formatting = false;
+    Step &step = m_history[m_step];
+    step.text = QLineEdit::text();
+    step.caretReached = qMin(step.caretReached, int(step.text.size()));
+    step.caretLeaving = qMin(step.caretLeaving, int(step.text.size()));
 }
 
 // Only the characters that differ are replaced, by the line edit's own
@@ -235,6 +250,7 @@ void FilteredLineEdit::bringIntoView()
 template <typename Edit> void FilteredLineEdit::userEdit(Edit edit)
 {
     const QString before = QLineEdit::text();
+    const int caret = cursorPosition();
     const bool nested = m_inUserEdit;
     m_inUserEdit = true;
     edit();
@@ -243,7 +259,7 @@ template <typename Edit> void FilteredLineEdit::userEdit(Edit edit)
         return;
     const bool changed = QLineEdit::text() != before;
     if (changed && !m_walking)
-        recordStep();
+        recordStep(caret);
     if (m_beepOwed) {
         m_beepOwed = false;
         sound();
@@ -253,10 +269,11 @@ template <typename Edit> void FilteredLineEdit::userEdit(Edit edit)
         emit edited();
 }
 
-void FilteredLineEdit::recordStep()
+void FilteredLineEdit::recordStep(int caretBefore)
 {
     m_history.erase(m_history.begin() + m_step + 1, m_history.end());
-    m_history.append(QLineEdit::text());
+    m_history[m_step].caretLeaving = caretBefore;
+    m_history.push_back(Step{QLineEdit::text(), cursorPosition(), cursorPosition()});
     ++m_step;
 }
 
@@ -442,33 +459,23 @@ void FilteredLineEdit::deleteByKey(QKeyEvent *event)
 
 // Undo and redo walk the box's own history, each text of which the box
 // showed: the program's, or one a user's edit left and the filters took.
-// The caret goes after the characters the step brings back, or where those
-// it takes away stood.
+// The caret goes where it stood when the user left that text (undo) or
+// where the edit put it (redo), so typing goes on from there.
 void FilteredLineEdit::undoChecked(bool undoing)
 {
     if (isReadOnly())
         return;
-    const qsizetype to = m_step + (undoing ? -1 : 1);
-    if (to < 0 || to >= m_history.size())
+    const qsizetype to = qsizetype(m_step) + (undoing ? -1 : 1);
+    if (to < 0 || to >= qsizetype(m_history.size()))
         return;
-    const QString old = QLineEdit::text();
-    const QString text = m_history[to];
-    qsizetype head = 0;
-    while (head < old.size() && head < text.size() && old[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < old.size() - head && tail < text.size() - head
-           && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    const qsizetype back = text.size() - head - tail;
-    const qsizetype gone = old.size() - head - tail;
+    const Step &step = m_history[size_t(to)];
     m_walking = true;
     userEdit([&] {
-        QLineEdit::setText(text);
-        setCursorPosition(int(back == gone ? head : head + back));
+        QLineEdit::setText(step.text);
+        setCursorPosition(undoing ? step.caretLeaving : step.caretReached);
     });
     m_walking = false;
-    m_step = to;
+    m_step = size_t(to);
 }
 
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)

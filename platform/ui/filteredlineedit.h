@@ -12,10 +12,10 @@
 #include "platform/textbox.h"
 
 #include <QLineEdit>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 
@@ -65,6 +65,11 @@ public:
     // clear), it starts the history anew.
     QString text() const override { return QLineEdit::text(); }
     void setText(const QString &text) override;
+    // The value shown the way the box shows it once left (an amount with
+    // its decimals, a year zero-filled): the text changes as setText does,
+    // but the history keeps its steps, the one shown now showing this text,
+    // so that undo still walks back to the value the box was loaded with.
+    void showFormatted(const QString &text);
     // Limits typing and pasting only: 0 means no limit, and a longer text set
     // by the program is kept whole (never cut to fit the box).
     int maxLength() const override { return m_maxLength; }
@@ -127,8 +132,9 @@ private:
     void deleteByKey(QKeyEvent *event);
     // One step back or forward in the history; nothing at either end.
     void undoChecked(bool undoing);
-    // The user's edit that changed the text is a step of the history.
-    void recordStep();
+    // The user's edit that changed the text is a step of the history;
+    // `caretBefore` is where the caret stood when it began.
+    void recordStep(int caretBefore);
     void sound();
     // Shows `shown` in place of `edited`, the text an edit left, with the
     // caret before the same characters that followed it.
@@ -150,10 +156,17 @@ private:
     bool m_beepOwed = false;
     bool m_keyRefused = false;
     // The texts the box showed: the program's, then one for each user's
-    // edit; m_step is the one shown.
-    QStringList m_history{QString()};
-    qsizetype m_step = 0;
+    // edit, each with the caret the edit left (caretReached) and the caret
+    // the next edit began from (caretLeaving); m_step is the one shown.
+    struct Step {
+        QString text;
+        int caretReached = 0;
+        int caretLeaving = 0;
+    };
+    std::vector<Step> m_history{Step{}};
+    size_t m_step = 0;
     bool m_walking = false;
+    bool m_formatting = false;
     class EditProbe;
     std::unique_ptr<EditProbe> m_probe;
 };

@@ -262,7 +262,7 @@ void FinestraLavoroAutonomo::collega()
     connect(&m_campi, &LegameCampi::fuocoPreso, this, [this] { framecodif->hide(); });
     connect(&m_campi, &LegameCampi::fuocoPerso, this, [this](int n) {
         if (n >= laut::PrimoImporto && n <= laut::Ultimo)
-            Text1(n)->setText(testoUscendo(catalogoLavoroAutonomo()[n], Text1(n)->text()));
+            Text1(n)->showFormatted(testoUscendo(catalogoLavoroAutonomo()[n], Text1(n)->text()));
     });
     framecodif->collegaCaselle(
         this, [this](int) { return Text1(laut::Causale); }, [this] { stato.variato = 1; });

@@ -140,9 +140,8 @@ TEST(Catalogo, TastiDelSesso)
     for (const auto &k : casi) {
         PlainTextBox box(QString::fromUtf8(k.prima), 1);
         EXPECT_EQ(filtraTasto(c, box, k.tasto), k.passa) << k.prima << " " << k.tasto;
-        // Every key taken empties the box first; one refused beeps and
-        // leaves it as it was.
-        EXPECT_EQ(box.text(), k.passa ? QString() : QString::fromUtf8(k.prima)) << k.prima << " " << k.tasto;
+        // Every key empties the box first; one refused beeps.
+        EXPECT_EQ(box.text(), QString()) << k.prima << " " << k.tasto;
         EXPECT_EQ(box.beeps(), k.passa ? 0 : 1) << k.prima << " " << k.tasto;
     }
 }
@@ -225,8 +224,8 @@ TEST(Catalogo, TastiDiUnInsieme)
     for (const auto &k : casi) {
         PlainTextBox box(QString::fromUtf8(k.prima), 1);
         EXPECT_EQ(filtraTasto(c, box, k.tasto), k.passa) << k.prima << " " << k.tasto;
-        // Every key taken replaces the one character; one refused beeps.
-        EXPECT_EQ(box.text(), k.passa ? QString() : QString::fromUtf8(k.prima)) << k.prima << " " << k.tasto;
+        // Every key replaces the one character; one refused beeps.
+        EXPECT_EQ(box.text(), QString()) << k.prima << " " << k.tasto;
         EXPECT_EQ(box.beeps(), k.passa ? 0 : 1) << k.prima << " " << k.tasto;
     }
 }

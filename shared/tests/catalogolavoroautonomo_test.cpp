@@ -69,13 +69,13 @@ TEST(CatalogoLavoroAutonomo, TastiDellaCausale)
     struct Caso {
         char tasto;
         const char *testo;
-    } casi[] = {{'x', "B"}, {'p', "P"}, {'a', "A"}, {'J', "B"}, {'K', "B"}, {'O', "B"}, {'X', "B"}, {'Y', "B"}, {'Z', "Z"}};
+    } casi[] = {{'x', ""}, {'p', "P"}, {'a', "A"}, {'J', ""}, {'K', ""}, {'O', ""}, {'X', ""}, {'Y', ""}, {'Z', "Z"}};
     for (const Caso &k : casi) {
         PlainTextBox box(QStringLiteral("B"), 1);
         box.insertKey(filtraTasto(causale, box, k.tasto));
         EXPECT_EQ(box.text(), q(k.testo)) << k.tasto;
-        // A key refused beeps and leaves the code as it was.
-        EXPECT_EQ(box.beeps(), q(k.testo) == q("B") ? 1 : 0) << k.tasto;
+        // A key refused beeps.
+        EXPECT_EQ(box.beeps(), q(k.testo).isEmpty() ? 1 : 0) << k.tasto;
     }
 }
 

@@ -32,6 +32,16 @@ void filtroNumerico(FilteredLineEdit *box, int segno, int decimali, int cifre, i
     });
 }
 
+void filtroDelCampo(FilteredLineEdit *box, const Campo &c)
+{
+    box->setMaxLength(c.larghezza);
+    box->setKeyFilter([c](TextBox &b, int key) { return filtraTasto(c, b, key); });
+    if (incollaComeValore(c))
+        box->setPasteFilter([c](const TextBox &b, const QString &t) { return valoreIncollato(c, b, t); });
+    if (controllaModifiche(c))
+        box->setValueFilter([c](const QString &t) { return valoreModificato(c, t); });
+}
+
 void grigioDaDisabilitata(FilteredLineEdit *box)
 {
     applicaGrigio(box);
@@ -75,12 +85,7 @@ void LegameCampi::lega(int n, FilteredLineEdit *box)
     const Campo &c = m_catalogo[n];
     m_testi[n] = box;
     box->setObjectName(QStringLiteral("Text1_%1").arg(n));
-    box->setMaxLength(c.larghezza);
-    box->setKeyFilter([c](TextBox &b, int key) { return filtraTasto(c, b, key); });
-    if (incollaComeValore(c))
-        box->setPasteFilter([c](const TextBox &b, const QString &t) { return valoreIncollato(c, b, t); });
-    if (controllaModifiche(c))
-        box->setValueFilter([c](const QString &t) { return valoreModificato(c, t); });
+    filtroDelCampo(box, c);
     box->installEventFilter(this);
     grigioDaDisabilitata(box);
     connect(box, &FilteredLineEdit::keyTyped, this, [this, n](int key) { emit tastoDigitato(n, key); });

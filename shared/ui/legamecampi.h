@@ -18,6 +18,10 @@ namespace kv {
 // parameters, a paste, a delete or a cut taken only when the text it leaves
 // is a value of the field.
 void filtroNumerico(FilteredLineEdit *box, int segno, int decimali, int cifre, int cifreDecimali);
+// A box that types a catalogue's field outside its form (the insertion
+// frame's names): the field's maximum length, key rule, paste rule and
+// check of its own edits, as the form's box has them.
+void filtroDelCampo(FilteredLineEdit *box, const Campo &c);
 // Gives a box the grey look while it is disabled, kept through every change
 // of its marked or neutral look, so a box that does not count shows so.
 void grigioDaDisabilitata(FilteredLineEdit *box);

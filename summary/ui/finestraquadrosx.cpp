@@ -208,7 +208,7 @@ void FinestraQuadroSX::collega()
 void FinestraQuadroSX::uscita(int n)
 {
     if (FilteredLineEdit *b = Text1(n))
-        b->setText(testoUscendo(catalogoQuadroSX()[n], b->text()));
+        b->showFormatted(testoUscendo(catalogoQuadroSX()[n], b->text()));
 }
 
 void FinestraQuadroSX::mostra(const TestiCampi &testi, int da, int a)

@@ -98,6 +98,65 @@ TEST_F(Finestra, ScegliereInserireMemorizzareERiaprire)
     EXPECT_EQ(a.campo(q("QUADROST"), q("ST_7"), q("1 = 1")).toText(), q("K"));
 }
 
+// Real keys in the row's boxes: a minus in "Ritenute operate", which takes
+// only positive amounts, beeps wherever it is typed and never reaches the
+// archive; a "+" opening the notes beeps; undo walks every key back to the
+// loaded row and redo forward again.
+TEST_F(Finestra, TastiRifiutatiSuonanoEAnnullaPercorreOgniTasto)
+{
+    avvia();
+    apri(0);
+    apriRiga(0);
+    rigaValida();
+    FilteredLineEdit *ritenute = w->Text1(st::Ritenute);
+    int bip = 0;
+    QObject::connect(ritenute, &FilteredLineEdit::beeped, [&] { ++bip; });
+    QObject::connect(w->Text1(st::Note), &FilteredLineEdit::beeped, [&] { ++bip; });
+    ritenute->setFocus();
+    ritenute->selectAll();
+    QTest::keyClick(ritenute, Qt::Key_Delete);
+    digita(ritenute, "1000-");
+    EXPECT_EQ(ritenute->text(), q("          1000"));
+    EXPECT_EQ(bip, 1);
+    QTest::keyClick(ritenute, Qt::Key_Home);
+    QTest::keyClicks(ritenute, "-");
+    EXPECT_EQ(bip, 2);
+    digita(w->Text1(st::Note), "+K");
+    EXPECT_EQ(w->Text1(st::Note)->text(), q("K"));
+    EXPECT_EQ(bip, 3);
+    w->cmdmemorizza->click();
+    ASSERT_TRUE(m.shown().empty()) << m.texts().join('|');
+    EXPECT_EQ(a.campo(q("QUADROST"), q("ST_2"), q("1 = 1")).toDouble(), 1000.0);
+
+    // The stored row opened again: five keys, back to it and forward.
+    apriRiga(1);
+    ASSERT_EQ(ritenute->text(), q("1000,00"));
+    ritenute->setFocus();
+    digita(ritenute, "\b25,75");
+    const QStringList passi = {q("1000,00"), q("             0"), q("             2"), q("            25"),
+                               q("           25,"), q("          25,7"), q("         25,75")};
+    EXPECT_EQ(ritenute->text(), passi.back());
+    for (qsizetype i = passi.size() - 2; i >= 0; --i) {
+        QTest::keyClick(ritenute, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(ritenute->text(), passi[i]) << "undo " << i;
+    }
+    for (qsizetype i = 1; i < passi.size(); ++i) {
+        QTest::keySequence(ritenute, QKeySequence::Redo);
+        EXPECT_EQ(ritenute->text(), passi[i]) << "redo " << i;
+    }
+    EXPECT_EQ(bip, 3);
+    // Left, the amount shows its mask; come back, undo still walks back to
+    // the row as it was opened.
+    w->Text1(st::Tributo)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ritenute->text(), q("25,75"));
+    ritenute->setFocus();
+    QCoreApplication::processEvents();
+    for (qsizetype i = passi.size() - 2; i >= 0; --i)
+        QTest::keyClick(ritenute, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ritenute->text(), q("1000,00"));
+}
+
 TEST_F(Finestra, MemorizzazioneRifiutataRestaSullaRiga)
 {
     avvia();

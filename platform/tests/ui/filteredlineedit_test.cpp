@@ -643,6 +643,31 @@ TEST_F(FilteredLineEditTest, UndoAndRedoWalkEveryKeyTyped)
     }
 }
 
+// The value shown formatted when the box is left keeps the history: undo
+// walks from it back to the loaded text; a text the program sets starts
+// the history anew.
+TEST_F(FilteredLineEditTest, FormattedValueKeepsTheHistory)
+{
+    box->setText("0");
+    box->selectAll();
+    QTest::keyClicks(box.get(), "12");
+    box->showFormatted("12,00");
+    EXPECT_EQ(box->text(), "12,00");
+    EXPECT_TRUE(box->canUndo());
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1");
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "0");
+    QTest::keySequence(box.get(), QKeySequence::Redo);
+    QTest::keySequence(box.get(), QKeySequence::Redo);
+    EXPECT_EQ(box->text(), "12,00");
+    box->setText("7");
+    EXPECT_FALSE(box->canUndo());
+    EXPECT_FALSE(box->canRedo());
+    box->clear();
+    EXPECT_FALSE(box->canUndo());
+}
+
 // A paste typed key by key is taken whole or not at all: a key the filter
 // refuses (with its beep), or a text the value filter refuses, leaves the
 // box as it was with one beep; characters past the maximum length are cut,

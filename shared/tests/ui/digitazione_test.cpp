@@ -526,7 +526,8 @@ public:
 // positive amounts go (at the end of the number too), a third decimal, a
 // digit past the field's digits, a "+" a free text would open with, a last
 // date digit that leaves no date, a letter in a code of digits, a key no
-// one-letter box takes. What the box keeps is what the store takes.
+// one-letter box takes (which still empties the box, as every key does there).
+// Keys typed without a beep leave a text the store takes.
 TEST(Digitazione, UnTastoRifiutatoSuonaSempre)
 {
     ASSERT_TRUE(importoSoloPositivo(catalogoQuadroST()[st::Ritenute].nome));
@@ -563,7 +564,7 @@ TEST(Digitazione, UnTastoRifiutatoSuonaSempre)
         {kIdentificativo, "0", "12a3", aDestra("123", 17), 1},
         {kAnnoLaut, "0000", "20021", "2002", 1},
         {kConteggio, "0", "1,2", aDestra("12", 8), 1},
-        {kSesso, "M", "x", "M", 1},
+        {kSesso, "M", "x", "", 1},
         {kSesso, "M", "f", "F", 0},
         {kStato, "", "Z", "", 1},
     };
@@ -695,6 +696,23 @@ TEST(Digitazione, AnnullaERipristinaPercorronoOgniModifica)
         // A key typed after an undo is the newest step: nothing to redo.
         QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(d.box->text(), passi[passi.size() - 2]) << qPrintable(dove);
+    }
+    // After an undo the caret stands where it stood before the key undone,
+    // so typing goes on from there: at the end of an amount, on the digit
+    // of a date.
+    {
+        Digitazione d(kRitenute, QStringLiteral("0,00"), 4, 0);
+        d.digita("12,34");
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.digita("9"), aDestra("12,9", 14));
+    }
+    {
+        Digitazione d(kData, QStringLiteral("00/00/0000"), 0, 0);
+        d.digita("1503");
+        QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.box->text(), QStringLiteral("15/00/0000"));
+        EXPECT_EQ(d.digita("4"), QStringLiteral("15/04/0000"));
     }
     // The company code outside the catalogues walks the same way.
     CodiceAzienda a;
