@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
+#include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <optional>
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,10 +117,15 @@ QStringList dichiarazioniIncomplete(const db::SalvageReport &r, const QString &a
         else if (riga.table.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0 && codazi && cfp)
             percettori.emplace_back(*codazi, *cfp);
     };
-    for (const db::SalvagedRow &riga : r.lostKeys)
+    // A refused row's key as its index keeps it, else as it was read.
+    std::set<std::pair<QString, std::int64_t>> conChiave;
+    for (const db::SalvagedRow &riga : r.lostKeys) {
         nota(riga);
+        conChiave.insert({riga.table, riga.rowid});
+    }
     for (const db::SalvagedRow &riga : r.refused)
-        nota(riga);
+        if (!conChiave.count({riga.table, riga.rowid}))
+            nota(riga);
     if (!percettori.empty()) {
         try {
             auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
@@ -161,10 +169,24 @@ std::optional<Identita> identita(const QString &file)
     return Identita{s.st_dev, s.st_ino, s.st_size, s.st_mtim};
 }
 
-// A name of this run's own beside the archive, reserved by creating it.
+// The work files of a repair: beside the archive, named after this
+// workstation and process, so that no other run takes or removes them.
+QString prefissoLavoro(const Percorsi &p, qint64 pid)
+{
+    return p.PercorsoArchivi + QStringLiteral("/SKVPORTA_riparazione_%1_%2_").arg(QSysInfo::machineHostName()).arg(pid);
+}
+
+// A name of this run's own, reserved by creating it; the work files a
+// killed repair of this workstation left are removed first.
 QString fileDiLavoro(const Percorsi &p)
 {
-    QTemporaryFile f(p.PercorsoArchivi + QStringLiteral("/SKVPORTA_riparazione_%1_XXXXXX.tmp").arg(::getpid()));
+    const QString nostri = QFileInfo(prefissoLavoro(p, 0)).fileName().chopped(2);
+    for (const QString &f : QDir(p.PercorsoArchivi).entryList({nostri + QStringLiteral("_*")}, QDir::Files)) {
+        const qint64 pid = f.mid(nostri.size() + 1).section(QLatin1Char('_'), 0, 0).toLongLong();
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(p.PercorsoArchivi + QLatin1Char('/') + f);
+    }
+    QTemporaryFile f(prefissoLavoro(p, ::getpid()) + QStringLiteral("XXXXXX.tmp"));
     f.setAutoRemove(false);
     if (!f.open())
         erroreFile(f.fileTemplate());
@@ -301,7 +323,7 @@ QString testoRiparazione(const Riparazione &r)
     bool aggiunte = false;
     for (const db::SalvagedTable &x : s.tables)
         aggiunte = aggiunte || x.fromTemplate > 0;
-    if (perse.empty() && s.unplaced.empty() && !aggiunte && s.releaseRecovered)
+    if (perse.empty() && s.unplaced.empty() && !aggiunte && !s.upgradeAgain)
         return t + QStringLiteral("Tutte le righe sono state recuperate: nessuna tabella ha perso righe.");
     // A list that could run long keeps its first lines; the log keeps all.
     constexpr int kRighe = 20;
@@ -309,8 +331,9 @@ QString testoRiparazione(const Riparazione &r)
         t += QStringLiteral("Tabelle che hanno perso righe:") + cr;
         for (const db::SalvagedTable &x : perse) {
             const QString quante = x.lostUnknown ? QStringLiteral("righe forse perse (quante non si puo' dire)")
-                                   : x.lost == 1 ? QStringLiteral("1 riga persa")
-                                                 : QStringLiteral("%1 righe perse").arg(x.lost);
+                                   : x.lostAtLeast ? QStringLiteral("almeno %1 righe perse").arg(x.lost)
+                                   : x.lost == 1   ? QStringLiteral("1 riga persa")
+                                                   : QStringLiteral("%1 righe perse").arg(x.lost);
             t += QStringLiteral("- %1: %2, %3 recuperate").arg(x.name, quante).arg(x.recovered);
             if (x.refused > 0)
                 t += x.refused == 1 ? QStringLiteral(", 1 scartata") : QStringLiteral(", %1 scartate").arg(x.refused);
@@ -344,8 +367,8 @@ QString testoRiparazione(const Riparazione &r)
                                                                                  : QStringLiteral("%1 righe del modello aggiunte").arg(x.fromTemplate)) + cr;
         t += cr;
     }
-    if (!s.releaseRecovered)
-        t += QStringLiteral("La versione dell'archivio non e' stata recuperata: gli aggiornamenti dell'archivio saranno eseguiti di nuovo.") + cr + cr;
+    if (s.upgradeAgain)
+        t += QStringLiteral("Gli aggiornamenti delle tabelle dei codici saranno eseguiti di nuovo.") + cr + cr;
     if (!r.dichiarazioniIncomplete.isEmpty()) {
         t += QStringLiteral("Dichiarazioni ora incomplete, da completare prima di generare il file:") + cr;
         for (const QString &d : r.dichiarazioniIncomplete)

@@ -393,6 +393,16 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             while (st.st && sqlite3_step(st) == SQLITE_ROW)
                 alberi[sqlite3_column_int64(st, 0)] = sqlite3_column_int64(st, 1);
         }
+        // Rows whose record is not whole (bytes changed in place): by the
+        // root of their tree and by their page.
+        std::set<std::pair<std::int64_t, std::int64_t>> rovinatePerAlbero, rovinatePerPagina;
+        {
+            Stmt st{prepare(in.h, QStringLiteral("SELECT albero, pagina, riga FROM kv_rovinate"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+                rovinatePerAlbero.insert({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2)});
+                rovinatePerPagina.insert({sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
+            }
+        }
         auto intero = [&](std::int64_t radice) {
             const auto a = alberi.find(radice);
             return a != alberi.end() && a->second == 0;
@@ -590,6 +600,15 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             }
         }
 
+        // The template's rows of each table, before any is changed.
+        std::map<QString, std::int64_t> delModelloPerTabella;
+        for (const Tabella &t : modello) {
+            Stmt st{prepare(out.h, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(t.nome)))};
+            if (st.st && sqlite3_step(st) == SQLITE_ROW)
+                delModelloPerTabella[t.nome] = sqlite3_column_int64(st, 0);
+        }
+        auto delModelloDi = [&](const QString &nome) { return delModelloPerTabella.count(nome) ? delModelloPerTabella[nome] : 0; };
+        std::map<QString, QStringList> colonneDegliIndici;
         exec(out.h, QStringLiteral("BEGIN"), output);
         for (const Tabella &t : modello) {
             SalvagedTable esito;
@@ -598,12 +617,22 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             std::vector<Letta> &lette = righe[t.nome];
             std::sort(lette.begin(), lette.end(), [](const Letta &a, const Letta &b) { return a.rowid < b.rowid; });
             const bool release = t.nome.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) == 0;
+            const auto el = elencate.find(t.nome);
+            std::vector<std::int64_t> radiciProprie; // the roots the damaged schema gives the table
+            for (const auto &[root, sv] : schema)
+                if (sv.tipo == QLatin1String("table") && sv.nome.compare(t.nome, Qt::CaseInsensitive) == 0)
+                    radiciProprie.push_back(root);
 
             // Rows that pass: their kinds, then the doors' check.
             std::map<std::int64_t, const Letta *> buone;
             std::set<std::int64_t> viste;
             for (const Letta &r : lette) {
                 QString motivo = r.motivo;
+                if (motivo.isEmpty() && (r.pagina ? rovinatePerPagina.count({r.pagina, r.rowid}) > 0
+                                                  : std::any_of(radiciProprie.begin(), radiciProprie.end(), [&](std::int64_t x) {
+                                                        return rovinatePerAlbero.count({x, r.rowid}) > 0;
+                                                    })))
+                    motivo = QStringLiteral("il suo record e' rovinato");
                 for (qsizetype k = 0; motivo.isEmpty() && k < cols.size(); ++k) {
                     const Colonna *c = nullptr;
                     for (const Colonna &x : t.colonne)
@@ -616,6 +645,28 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                 if (motivo.isEmpty() && check)
                     if (const auto m = check(t.nome, cols, r.valori))
                         motivo = *m;
+                if (motivo.isEmpty() && el != elencate.end()) {
+                    // Bytes changed in place that no check of a value sees: a
+                    // key its index lists otherwise is not the row's own.
+                    const auto v = el->second.find(r.rowid);
+                    if (v != el->second.end()) {
+                        auto ci = colonneDegliIndici.find(v->second.indice);
+                        if (ci == colonneDegliIndici.end())
+                            ci = colonneDegliIndici.emplace(v->second.indice, colonneIndice(out.h, v->second.indice)).first;
+                        const QStringList &ic = ci->second;
+                        bool uguale = ic.size() == qsizetype(v->second.chiave.size());
+                        for (qsizetype k = 0; uguale && k < ic.size(); ++k) {
+                            qsizetype pos = -1;
+                            for (qsizetype x = 0; pos < 0 && x < cols.size(); ++x)
+                                if (cols[x].compare(ic[k], Qt::CaseInsensitive) == 0)
+                                    pos = x;
+                            uguale = pos >= 0 && stessoValore(r.valori[size_t(pos)], v->second.chiave[size_t(k)]);
+                        }
+                        if (!uguale)
+                            motivo = QStringLiteral("la chiave non e' quella che l'indice %1 ha per la riga (%2)")
+                                         .arg(v->second.indice, descrizioneValori(v->second.chiave));
+                    }
+                }
                 if (motivo.isEmpty()) {
                     const auto doppia = buone.find(r.rowid);
                     if (doppia != buone.end()) {
@@ -634,26 +685,25 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                 if (!motivo.isEmpty()) {
                     ++esito.refused;
                     report.refused.push_back(SalvagedRow{t.nome, r.rowid, r.pagina, cols, r.valori, motivo});
+                    // Its key as its index keeps it: the row's own may be the damage.
+                    if (el != elencate.end())
+                        if (const auto v = el->second.find(r.rowid); v != el->second.end())
+                            report.lostKeys.push_back(SalvagedRow{t.nome, r.rowid, 0, colonneIndice(out.h, v->second.indice), v->second.chiave, motivo});
                     continue;
                 }
                 buone[r.rowid] = &r;
             }
 
-            std::int64_t delModello = 0;
-            {
-                Stmt st{prepare(out.h, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(t.nome)))};
-                if (st.st && sqlite3_step(st) == SQLITE_ROW)
-                    delModello = sqlite3_column_int64(st, 0);
-            }
-            if (release && buone.empty()) {
-                // The upgrade runs again at the next start: none of its rows is lost.
-                exec(out.h, QStringLiteral("UPDATE main.%1 SET %2 = 0").arg(quoted(t.nome), quoted(QStringLiteral("RELEASE"))), output);
+            const std::int64_t delModello = delModelloDi(t.nome);
+            QStringList tutte;
+            for (const Colonna &c : t.colonne)
+                tutte << quoted(c.nome);
+            const bool sostituita = !release || !buone.empty();
+            if (!sostituita) {
+                // Set to 0 below: the upgrade runs again at the next start.
             } else {
                 if (release)
                     report.releaseRecovered = true;
-                QStringList tutte;
-                for (const Colonna &c : t.colonne)
-                    tutte << quoted(c.nome);
                 exec(out.h, QStringLiteral("DROP TABLE IF EXISTS temp.kv_modello; CREATE TEMP TABLE kv_modello AS SELECT %1 FROM main.%2; DELETE FROM main.%2")
                                 .arg(tutte.join(QLatin1Char(',')), quoted(t.nome)),
                      output);
@@ -685,30 +735,10 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                         }
                     }
                 }
-                if (!release && delModello > 0) {
-                    // The template's rows the office's table lacks, by key.
-                    const QStringList chiave = t.chiave.isEmpty() ? [&] {
-                        QStringList n;
-                        for (const Colonna &c : t.colonne)
-                            n << c.nome;
-                        return n;
-                    }()
-                                                                  : t.chiave;
-                    QStringList uguali;
-                    for (const QString &c : chiave)
-                        uguali << QStringLiteral("y.%1 IS x.%1").arg(quoted(c));
-                    exec(out.h, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.kv_modello AS x WHERE NOT EXISTS "
-                                               "(SELECT 1 FROM main.%1 AS y WHERE %3)")
-                                    .arg(quoted(t.nome), tutte.join(QLatin1Char(',')), uguali.join(QStringLiteral(" AND "))),
-                         output);
-                    esito.fromTemplate = sqlite3_changes(out.h);
-                }
-                exec(out.h, QStringLiteral("DROP TABLE temp.kv_modello"), output);
             }
 
             // The rows its indexes list that did not come back. The count is
             // whole when one of its indexes, or its own tree, was read whole.
-            const auto el = elencate.find(t.nome);
             bool indicizzata = false, esatto = false;
             for (const auto &[root, sv] : schema) {
                 if (sv.tabella.compare(t.nome, Qt::CaseInsensitive) != 0)
@@ -737,8 +767,41 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                 for (const SalvagedRow &u : report.unplaced)
                     esito.lostUnknown = esito.lostUnknown || u.values.size() == t.colonne.size();
             }
+            if (!release && delModello > 0 && (esito.lost > 0 || esito.lostUnknown)) {
+                // A delivered table that lost rows: the template's rows it
+                // lacks, by key. A whole table is the office's as it is
+                // (the upgrade renames some of the template's rows).
+                const QStringList chiave = t.chiave.isEmpty() ? [&] {
+                    QStringList n;
+                    for (const Colonna &c : t.colonne)
+                        n << c.nome;
+                    return n;
+                }()
+                                                              : t.chiave;
+                QStringList uguali;
+                for (const QString &c : chiave)
+                    uguali << QStringLiteral("y.%1 IS x.%1").arg(quoted(c));
+                exec(out.h, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.kv_modello AS x WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM main.%1 AS y WHERE %3)")
+                                .arg(quoted(t.nome), tutte.join(QLatin1Char(',')), uguali.join(QStringLiteral(" AND "))),
+                     output);
+                esito.fromTemplate = sqlite3_changes(out.h);
+            }
+            if (sostituita)
+                exec(out.h, QStringLiteral("DROP TABLE temp.kv_modello"), output);
             report.tables.push_back(esito);
         }
+        // A delivered code table that lost rows got the template's back,
+        // which may predate the upgrade's: the upgrade runs again.
+        for (const SalvagedTable &x : report.tables)
+            if (x.fromTemplate > 0 || x.lost > 0 || x.lostUnknown)
+                for (const Tabella &t : modello)
+                    if (t.nome == x.name && x.name.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) != 0 && delModelloDi(t.nome) > 0)
+                        report.upgradeAgain = true;
+        if (!report.releaseRecovered)
+            report.upgradeAgain = true;
+        if (report.upgradeAgain)
+            exec(out.h, QStringLiteral("UPDATE main.\"RELEASE\" SET \"RELEASE\" = 0"), output);
         exec(out.h, QStringLiteral("COMMIT"), output);
         in.close();
         QFile::remove(recupero);

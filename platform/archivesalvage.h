@@ -39,10 +39,16 @@ struct SalvagedRow {
 struct SalvageReport {
     bool schemaRead = false;             // some of the damaged file's tables could be told
     bool releaseRecovered = false;       // RELEASE came back from the damaged file
+    // RELEASE is 0 in the new archive, so that the release upgrade runs
+    // again: RELEASE did not come back, or a delivered code table lost rows
+    // (the template's rows put back may be older than the upgrade's).
+    bool upgradeAgain = false;
     std::vector<SalvagedTable> tables;   // every table of the template
     std::vector<SalvagedRow> refused;    // read back, not copied
     std::vector<SalvagedRow> unplaced;   // read back, no table of the template takes them
-    std::vector<SalvagedRow> lostKeys;   // one a lost row whose key an index keeps
+    // The key an index keeps of each row lost, and of each row refused
+    // (`reason` says why): the index's columns and values.
+    std::vector<SalvagedRow> lostKeys;
     // The tables that lost rows, refused some or may have lost some.
     std::vector<SalvagedTable> damaged() const;
 };
@@ -63,8 +69,8 @@ bool isDamage(int code);
 // delivered code table gains the template's rows it lacks, counted), rows of
 // pages no table named go to the table whose columns (count and kinds) they
 // fit, and every row passes its columns' kinds and `check`. RELEASE comes
-// back from the damaged file, or is 0 so that the release upgrade runs
-// again. The result is checked by the engine and synced to disk.
+// back from the damaged file; it is 0 (the release upgrade runs again) when
+// it does not, or when a delivered code table lost rows. The result is checked by the engine and synced to disk.
 // Throws DbError when the new archive cannot be made (then `output` and the
 // helper's work file are removed); the damaged file is never written.
 SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output,

@@ -166,6 +166,110 @@ static int albero(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *f
     return 0;
 }
 
+/* A varint of a page at `*at`, not past `fine`; -1 when it runs over. */
+static sqlite3_int64 varint(const unsigned char *d, int *at, int fine)
+{
+    sqlite3_uint64 v = 0;
+    int i;
+    for (i = 0; i < 9; ++i) {
+        unsigned char c;
+        if (*at >= fine)
+            return -1;
+        c = d[(*at)++];
+        if (i == 8)
+            return (sqlite3_int64)((v << 8) | c);
+        v = (v << 7) | (c & 0x7f);
+        if (!(c & 0x80))
+            break;
+    }
+    return (sqlite3_int64)v;
+}
+
+/* The rows of the table tree rooted at `radice` whose record is not whole:
+ * a header whose kinds add up to another length than the cell's, a kind no
+ * record has. Bytes changed in place (the engine reads such a row as it
+ * finds it) mostly break a record so; kv_rovinate names them. */
+static int rovinate(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice)
+{
+    sqlite3_stmt *pagina = 0, *scrivi = 0;
+    sqlite3_int64 pila[4096];
+    int quante = 0, passi = 0;
+    if (sqlite3_prepare_v2(in, "SELECT data FROM sqlite_dbpage WHERE pgno = ?1", -1, &pagina, 0) != SQLITE_OK)
+        return fallito(in, "lettura delle pagine");
+    if (sqlite3_prepare_v2(out, "INSERT INTO kv_rovinate (albero, pagina, riga) VALUES (?1, ?2, ?3)", -1, &scrivi, 0) != SQLITE_OK) {
+        sqlite3_finalize(pagina);
+        return fallito(out, "scrittura delle righe rovinate");
+    }
+    pila[quante++] = radice;
+    while (quante > 0 && passi++ < 1000000) {
+        const sqlite3_int64 pg = pila[--quante];
+        const unsigned char *d;
+        int n, h, tipo, celle, i;
+        sqlite3_reset(pagina);
+        sqlite3_bind_int64(pagina, 1, pg);
+        if (sqlite3_step(pagina) != SQLITE_ROW)
+            continue;
+        d = (const unsigned char *)sqlite3_column_blob(pagina, 0);
+        n = sqlite3_column_bytes(pagina, 0);
+        h = pg == 1 ? 100 : 0;
+        if (!d || n < h + 12)
+            continue;
+        tipo = d[h];
+        celle = d[h + 3] << 8 | d[h + 4];
+        if (tipo == 5) {
+            for (i = 0; i <= celle && quante < 4096; ++i) {
+                int at = i < celle ? (d[h + 12 + 2 * i] << 8 | d[h + 13 + 2 * i]) : h + 8;
+                if (at + 4 > n || h + 13 + 2 * i >= n)
+                    continue;
+                pila[quante++] = (sqlite3_int64)d[at] << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
+            }
+            continue;
+        }
+        if (tipo != 13)
+            continue;
+        for (i = 0; i < celle && h + 9 + 2 * i < n; ++i) {
+            int at = d[h + 8 + 2 * i] << 8 | d[h + 9 + 2 * i];
+            sqlite3_int64 P, rowid, testa, somma = 0;
+            int inizio, fine, guasta = 0;
+            P = varint(d, &at, n);
+            rowid = varint(d, &at, n);
+            if (P < 0 || rowid < 0)
+                continue;
+            inizio = at;
+            testa = varint(d, &at, n);
+            fine = inizio + (int)(testa < 0 ? 0 : testa);
+            if (testa < 1 || testa > P || fine > n) {
+                guasta = 1;
+            } else {
+                while (at < fine) {
+                    const sqlite3_int64 t = varint(d, &at, fine);
+                    if (t < 0 || t == 10 || t == 11) {
+                        guasta = 1;
+                        break;
+                    }
+                    somma += t <= 4 ? t : t == 5 ? 6 : t <= 7 ? 8 : t <= 9 ? 0 : (t - 12) / 2;
+                }
+                if (!guasta && somma != P - testa)
+                    guasta = 1;
+            }
+            if (guasta) {
+                sqlite3_reset(scrivi);
+                sqlite3_bind_int64(scrivi, 1, radice);
+                sqlite3_bind_int64(scrivi, 2, pg);
+                sqlite3_bind_int64(scrivi, 3, rowid);
+                if (sqlite3_step(scrivi) != SQLITE_DONE) {
+                    sqlite3_finalize(pagina);
+                    sqlite3_finalize(scrivi);
+                    return fallito(out, "scrittura delle righe rovinate");
+                }
+            }
+        }
+    }
+    sqlite3_finalize(pagina);
+    sqlite3_finalize(scrivi);
+    return 0;
+}
+
 /* The page size a file's pages agree on: the smallest size at whose
  * multiples nearly as many pages open with a b-tree page's first byte (2,
  * 5, 10 or 13) as at the best size's. A size twice the true one finds
@@ -312,7 +416,8 @@ int main(int argc, char **argv)
                      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
                      "CREATE TABLE kv_celle (albero INTEGER, pagina INTEGER, cella INTEGER, riga INTEGER,"
                      " campi INTEGER, c0, c1, c2, c3, c4, c5, c6, c7);"
-                     "CREATE TABLE kv_alberi (albero INTEGER, guaste INTEGER)",
+                     "CREATE TABLE kv_alberi (albero INTEGER, guaste INTEGER);"
+                     "CREATE TABLE kv_rovinate (albero INTEGER, pagina INTEGER, riga INTEGER)",
                      0, 0, 0) != SQLITE_OK)
         return fallito(out, argv[2]);
     /* The schema: a table's leaves are 0x0D, its inner pages 0x05. */
@@ -353,6 +458,8 @@ int main(int argc, char **argv)
             if (indice[i] && celle(in, out, radici[i], "0A", "02"))
                 return 1;
             if (albero(in, out, radici[i], indice[i] ? "0A" : "0D", indice[i] ? "02" : "05"))
+                return 1;
+            if (!indice[i] && rovinate(in, out, radici[i]))
                 return 1;
         }
     }
