@@ -117,15 +117,11 @@ QStringList dichiarazioniIncomplete(const db::SalvageReport &r, const QString &a
         else if (riga.table.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0 && codazi && cfp)
             percettori.emplace_back(*codazi, *cfp);
     };
-    // A refused row's key as its index keeps it, else as it was read.
-    std::set<std::pair<QString, std::int64_t>> conChiave;
-    for (const db::SalvagedRow &riga : r.lostKeys) {
+    // A lost or refused row's key as its index keeps it: a refused row's
+    // own values may be the damage. (A refused row its index does not list
+    // is a damaged copy of a row its index lists, counted lost.)
+    for (const db::SalvagedRow &riga : r.lostKeys)
         nota(riga);
-        conChiave.insert({riga.table, riga.rowid});
-    }
-    for (const db::SalvagedRow &riga : r.refused)
-        if (!conChiave.count({riga.table, riga.rowid}))
-            nota(riga);
     if (!percettori.empty()) {
         try {
             auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
@@ -171,16 +167,21 @@ std::optional<Identita> identita(const QString &file)
 
 // The work files of a repair: beside the archive, named after this
 // workstation and process, so that no other run takes or removes them.
+QString nomiDiLavoro()
+{
+    return QStringLiteral("SKVPORTA_riparazione_") + QSysInfo::machineHostName();
+}
+
 QString prefissoLavoro(const Percorsi &p, qint64 pid)
 {
-    return p.PercorsoArchivi + QStringLiteral("/SKVPORTA_riparazione_%1_%2_").arg(QSysInfo::machineHostName()).arg(pid);
+    return p.PercorsoArchivi + QLatin1Char('/') + nomiDiLavoro() + QStringLiteral("_%1_").arg(pid);
 }
 
 // A name of this run's own, reserved by creating it; the work files a
 // killed repair of this workstation left are removed first.
 QString fileDiLavoro(const Percorsi &p)
 {
-    const QString nostri = QFileInfo(prefissoLavoro(p, 0)).fileName().chopped(2);
+    const QString nostri = nomiDiLavoro();
     for (const QString &f : QDir(p.PercorsoArchivi).entryList({nostri + QStringLiteral("_*")}, QDir::Files)) {
         const qint64 pid = f.mid(nostri.size() + 1).section(QLatin1Char('_'), 0, 0).toLongLong();
         if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)

@@ -286,8 +286,6 @@ bool esisteTabella(sqlite3 *h, const QString &nome)
 
 } // namespace riparazione
 
-using namespace riparazione;
-
 std::vector<SalvagedTable> SalvageReport::damaged() const
 {
     std::vector<SalvagedTable> out;
@@ -305,6 +303,16 @@ bool isDamage(int code)
         return false;
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
+}
+
+void checkPages(Database &db)
+{
+    const QString esito = db.scalar(QStringLiteral("PRAGMA quick_check")).toText();
+    if (esito != QLatin1String("ok")) {
+        // The engine's list of faults is English: the log keeps it.
+        logEvent(QStringLiteral("CONTROLLO|") + esito.left(2000));
+        throw DbError(SQLITE_CORRUPT, engineDescription(SQLITE_CORRUPT, esito.left(200)));
+    }
 }
 
 bool syncFile(const QString &path)
@@ -330,6 +338,7 @@ bool syncFolder(const QString &folder)
 SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output,
                              const QString &helper, const RowCheck &check)
 {
+    using namespace riparazione;
     SalvageReport report;
     // The helper's work file: beside the output, whose name is this run's own.
     const QString recupero = output + QStringLiteral("-letto");
@@ -469,6 +478,48 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                     if (const auto m = leggiValore(st, i + 1, r.valori[size_t(i)]); m && r.motivo.isEmpty())
                         r.motivo = QStringLiteral("%1 %2").arg(comuni[i], *m);
                 dest.push_back(std::move(r));
+            }
+            // A rowid two cells of its tree give: recovery kept one of them;
+            // each is read back from its own cell, and the checks keep the row.
+            std::vector<int> posizione; // the old column of each of `comuni`
+            for (const QString &c : comuni)
+                for (size_t v = 0; v < vecchie.size(); ++v)
+                    if (vecchie[v].nome.compare(c, Qt::CaseInsensitive) == 0)
+                        posizione.push_back(int(v));
+            for (const auto &[root, sv] : schema) {
+                if (sv.tipo != QLatin1String("table") || sv.nome.compare(t.nome, Qt::CaseInsensitive) != 0)
+                    continue;
+                Stmt doppie{prepare(in.h, QStringLiteral("SELECT pagina, cella, riga FROM kv_celletabella WHERE albero = ?1 AND riga IN "
+                                                         "(SELECT riga FROM kv_celletabella WHERE albero = ?1 GROUP BY riga HAVING count(*) > 1)"))};
+                Stmt valori{prepare(in.h, QStringLiteral("SELECT campo, valore FROM kv_valori WHERE pagina = ?1 AND cella = ?2"))};
+                if (!doppie.st || !valori.st)
+                    continue;
+                sqlite3_bind_int64(doppie, 1, root);
+                std::set<std::int64_t> sostituite;
+                std::vector<Letta> candidate;
+                while (sqlite3_step(doppie) == SQLITE_ROW) {
+                    Letta r;
+                    r.pagina = sqlite3_column_int64(doppie, 0);
+                    r.rowid = sqlite3_column_int64(doppie, 2);
+                    r.valori.resize(size_t(comuni.size()));
+                    sqlite3_reset(valori);
+                    sqlite3_bind_int64(valori, 1, r.pagina);
+                    sqlite3_bind_int64(valori, 2, sqlite3_column_int64(doppie, 1));
+                    while (sqlite3_step(valori) == SQLITE_ROW) {
+                        const int campo = sqlite3_column_int(valori, 0);
+                        for (size_t k = 0; k < posizione.size(); ++k)
+                            if (posizione[k] == campo)
+                                if (const auto m = leggiValore(valori, 1, r.valori[k]); m && r.motivo.isEmpty())
+                                    r.motivo = QStringLiteral("%1 %2").arg(comuni[qsizetype(k)], *m);
+                    }
+                    sostituite.insert(r.rowid);
+                    candidate.push_back(std::move(r));
+                }
+                if (sostituite.empty())
+                    continue;
+                dest.erase(std::remove_if(dest.begin(), dest.end(), [&](const Letta &r) { return sostituite.count(r.rowid) > 0; }), dest.end());
+                for (Letta &r : candidate)
+                    dest.push_back(std::move(r));
             }
         }
 
@@ -615,7 +666,7 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             esito.name = t.nome;
             const QStringList cols = colonneLette.count(t.nome) ? colonneLette[t.nome] : QStringList();
             std::vector<Letta> &lette = righe[t.nome];
-            std::sort(lette.begin(), lette.end(), [](const Letta &a, const Letta &b) { return a.rowid < b.rowid; });
+            std::stable_sort(lette.begin(), lette.end(), [](const Letta &a, const Letta &b) { return a.rowid < b.rowid; });
             const bool release = t.nome.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) == 0;
             const auto el = elencate.find(t.nome);
             std::vector<std::int64_t> radiciProprie; // the roots the damaged schema gives the table

@@ -63,6 +63,13 @@ using RowCheck = std::function<std::optional<QString>(const QString &table, cons
 // unreadable archive file, which recovery may mend.
 bool isDamage(int code);
 
+class Database;
+
+// The engine's check of every page of the archive `db` (PRAGMA
+// quick_check): throws DbError with a code isDamage() takes when a page is
+// damaged, so that damage anywhere is found where the repair is offered.
+void checkPages(Database &db);
+
 // Copies the template `templatePath` to `output` (which must not exist),
 // runs `helper` (KVRIPARA) on `damaged`, and puts every row it reads back
 // into the template's tables: a table's rows are the damaged file's (a

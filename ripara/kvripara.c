@@ -20,8 +20,11 @@
  */
 #include "sqlite3.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 typedef struct sqlite3_recover sqlite3_recover;
 sqlite3_recover *sqlite3_recover_init(sqlite3 *db, const char *zDb, const char *zUri);
@@ -191,13 +194,19 @@ static sqlite3_int64 varint(const unsigned char *d, int *at, int fine)
  * finds it) mostly break a record so; kv_rovinate names them. */
 static int rovinate(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice)
 {
-    sqlite3_stmt *pagina = 0, *scrivi = 0;
+    sqlite3_stmt *pagina = 0, *scrivi = 0, *doppia = 0, *valori = 0, *copia = 0;
     sqlite3_int64 pila[4096];
     int quante = 0, passi = 0;
     if (sqlite3_prepare_v2(in, "SELECT data FROM sqlite_dbpage WHERE pgno = ?1", -1, &pagina, 0) != SQLITE_OK)
         return fallito(in, "lettura delle pagine");
-    if (sqlite3_prepare_v2(out, "INSERT INTO kv_rovinate (albero, pagina, riga) VALUES (?1, ?2, ?3)", -1, &scrivi, 0) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(out, "INSERT INTO kv_rovinate (albero, pagina, riga) VALUES (?1, ?2, ?3)", -1, &scrivi, 0) != SQLITE_OK
+        || sqlite3_prepare_v2(out, "INSERT INTO kv_celletabella (albero, pagina, cella, riga) VALUES (?1, ?2, ?3, ?4)", -1, &doppia, 0) != SQLITE_OK
+        || sqlite3_prepare_v2(in, "SELECT field, value FROM sqlite_dbdata WHERE pgno = ?1 AND cell = ?2 AND field >= 0", -1, &valori, 0) != SQLITE_OK
+        || sqlite3_prepare_v2(out, "INSERT INTO kv_valori (pagina, cella, campo, valore) VALUES (?1, ?2, ?3, ?4)", -1, &copia, 0) != SQLITE_OK) {
         sqlite3_finalize(pagina);
+        sqlite3_finalize(scrivi);
+        sqlite3_finalize(doppia);
+        sqlite3_finalize(valori);
         return fallito(out, "scrittura delle righe rovinate");
     }
     pila[quante++] = radice;
@@ -252,6 +261,12 @@ static int rovinate(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice)
                 if (!guasta && somma != P - testa)
                     guasta = 1;
             }
+            sqlite3_reset(doppia);
+            sqlite3_bind_int64(doppia, 1, radice);
+            sqlite3_bind_int64(doppia, 2, pg);
+            sqlite3_bind_int(doppia, 3, i);
+            sqlite3_bind_int64(doppia, 4, rowid);
+            sqlite3_step(doppia);
             if (guasta) {
                 sqlite3_reset(scrivi);
                 sqlite3_bind_int64(scrivi, 1, radice);
@@ -267,6 +282,35 @@ static int rovinate(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice)
     }
     sqlite3_finalize(pagina);
     sqlite3_finalize(scrivi);
+    sqlite3_finalize(doppia);
+    /* A rowid two cells of the tree give (bytes changed in place): the
+     * recovery keeps one of them; the values of each go to kv_valori, so
+     * that the repair can keep the one that is the row. */
+    {
+        sqlite3_stmt *due = 0;
+        if (sqlite3_prepare_v2(out,
+                               "SELECT pagina, cella FROM kv_celletabella WHERE albero = ?1 AND riga IN "
+                               "(SELECT riga FROM kv_celletabella WHERE albero = ?1 GROUP BY riga HAVING count(*) > 1)",
+                               -1, &due, 0) == SQLITE_OK) {
+            sqlite3_bind_int64(due, 1, radice);
+            while (sqlite3_step(due) == SQLITE_ROW) {
+                sqlite3_reset(valori);
+                sqlite3_bind_int64(valori, 1, sqlite3_column_int64(due, 0));
+                sqlite3_bind_int64(valori, 2, sqlite3_column_int64(due, 1));
+                while (sqlite3_step(valori) == SQLITE_ROW) {
+                    sqlite3_reset(copia);
+                    sqlite3_bind_int64(copia, 1, sqlite3_column_int64(due, 0));
+                    sqlite3_bind_int64(copia, 2, sqlite3_column_int64(due, 1));
+                    sqlite3_bind_int64(copia, 3, sqlite3_column_int64(valori, 0));
+                    sqlite3_bind_value(copia, 4, sqlite3_column_value(valori, 1));
+                    sqlite3_step(copia);
+                }
+            }
+        }
+        sqlite3_finalize(due);
+    }
+    sqlite3_finalize(valori);
+    sqlite3_finalize(copia);
     return 0;
 }
 
@@ -364,6 +408,11 @@ int main(int argc, char **argv)
     sqlite3_recover *r;
     sqlite3_stmt *indici = 0;
     int rc;
+    /* A repair whose program is killed takes this one with it: nothing
+     * goes on writing beside the archive. */
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 1;
     if (argc != 3) {
         fprintf(stderr, "uso: KVRIPARA archivio-danneggiato archivio-recuperato\n");
         return 2;
@@ -417,7 +466,10 @@ int main(int argc, char **argv)
                      "CREATE TABLE kv_celle (albero INTEGER, pagina INTEGER, cella INTEGER, riga INTEGER,"
                      " campi INTEGER, c0, c1, c2, c3, c4, c5, c6, c7);"
                      "CREATE TABLE kv_alberi (albero INTEGER, guaste INTEGER);"
-                     "CREATE TABLE kv_rovinate (albero INTEGER, pagina INTEGER, riga INTEGER)",
+                     "CREATE TABLE kv_rovinate (albero INTEGER, pagina INTEGER, riga INTEGER);"
+                     "CREATE TABLE kv_celletabella (albero INTEGER, pagina INTEGER, cella INTEGER, riga INTEGER);"
+                     "CREATE INDEX kv_celletabella_riga ON kv_celletabella (albero, riga);"
+                     "CREATE TABLE kv_valori (pagina INTEGER, cella INTEGER, campo INTEGER, valore)",
                      0, 0, 0) != SQLITE_OK)
         return fallito(out, argv[2]);
     /* The schema: a table's leaves are 0x0D, its inner pages 0x05. */

@@ -240,10 +240,10 @@ inline QString quadroDellaTabella(const QString &t)
 // lay on no damaged page is back as it was, no row is changed or invented
 // (a row not the original's is one of the template's, and counted), and the
 // closing message `messaggio` counts each table's rows lost and lists the
-// returns left incomplete truly. `controllaRelease`: RELEASE as the repair
-// leaves it (3, or 0 when the upgrade is to run again).
+// returns left incomplete truly. `dopoLAvvio`: the archive as the menu's
+// start leaves it, the release upgrade run on it again.
 inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const QString &archivio, const QString &modello,
-                                const QString &messaggio)
+                                const QString &messaggio, bool dopoLAvvio = false)
 {
     SCOPED_TRACE(messaggio.toStdString());
     auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
@@ -302,7 +302,7 @@ inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const Q
             if (l.startsWith(capo) && l.contains(QLatin1String("del modello aggiunt")))
                 detteAggiunte = l.mid(capo.size()).section(QLatin1Char(' '), 0, 0).toLongLong();
         }
-        qint64 recuperate = qint64(originali.size()), perseDette = 0;
+        qint64 recuperate = qint64(originali.size()), perseDette = 0, scartateDette = 0;
         bool esatta = true;
         if (riga.contains(QLatin1String("forse"))) {
             esatta = false;
@@ -314,14 +314,24 @@ inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const Q
             ASSERT_TRUE(m.hasMatch()) << riga.toStdString();
             recuperate = m.captured(3).toLongLong();
             perseDette = m.captured(2).toLongLong() + m.captured(5).toLongLong();
+            scartateDette = m.captured(5).toLongLong();
             esatta = m.captured(1).isEmpty();
             tutteEsatte = tutteEsatte && esatta;
         }
         // What the table holds now: the original's rows said recovered and
-        // the template's said added (some of which may equal rows lost).
-        EXPECT_EQ(tornate + aggiunte, recuperate + detteAggiunte);
+        // the template's said added (some of which may equal rows lost); a
+        // code table the upgrade ran on again may hold its rows too.
+        if (dopoLAvvio && tabella.startsWith(QLatin1String("TAB")))
+            EXPECT_GE(tornate + aggiunte, recuperate + detteAggiunte);
+        else
+            EXPECT_EQ(tornate + aggiunte, recuperate + detteAggiunte);
         EXPECT_LE(recuperate, tornate);
-        if (esatta)
+        if (esatta && d.scartate) {
+            // A row read back under another's number (bytes changed in place)
+            // is refused, and the row it was a copy of counted lost.
+            EXPECT_LE(recuperate + perseDette - scartateDette, qint64(originali.size())) << riga.toStdString();
+            EXPECT_GE(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
+        } else if (esatta)
             EXPECT_EQ(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
         else
             EXPECT_LE(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();

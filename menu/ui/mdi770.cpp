@@ -182,6 +182,9 @@ std::optional<db::DbError> MDI770::verificaVersione()
     try {
         APRIARCHIVIO(m_archivio, m_percorsi);
         AGGIORNARELEASE(m_archivio.db());
+        // A damaged page anywhere is found here, where the repair is
+        // offered, not by the program that first reads it.
+        db::checkPages(m_archivio.db());
     } catch (const db::DbError &e) {
         logEvent(QStringLiteral("RILASCIO|%1 %2").arg(e.code()).arg(e.description()));
         if (!rinviabile(e))
