@@ -272,6 +272,10 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
                 db->execute(QStringLiteral("VACUUM INTO ?"), {lavoro});
             }
         } catch (const db::DbError &e) {
+            // Another workstation took it meanwhile (a repair holds it
+            // through the lock file): in use, not a failure.
+            if (e.code() == db::ErrLocked)
+                return EsitoCompattazione::InUso;
             if (!db::isDamage(e.code()))
                 throw;
             logEvent(QStringLiteral("COMPATTA|danneggiato|%1 %2").arg(e.code()).arg(e.description()));

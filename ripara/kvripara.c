@@ -419,6 +419,9 @@ int main(int argc, char **argv)
     }
     if (sqlite3_open_v2(argv[1], &in, SQLITE_OPEN_READONLY, 0) != SQLITE_OK)
         return fallito(in, argv[1]);
+    /* Another workstation's check of the archive that found it damaged
+     * holds it a moment longer. */
+    sqlite3_busy_timeout(in, 30000);
 
     r = sqlite3_recover_init(in, "main", argv[2]);
     sqlite3_recover_config(r, SQLITE_RECOVER_LOST_AND_FOUND, (void *)"lost_and_found");

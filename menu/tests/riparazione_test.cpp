@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <random>
+#include <thread>
 
 using namespace kv;
 
@@ -120,6 +121,44 @@ TEST_F(RiparazioneRicca, OneRepairAtATime)
     db::LockFile::remove(p.NomeArchivio, altra);
     EXPECT_TRUE(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*", "SKVPORTA_riparazione_*"}, QDir::Files).isEmpty());
     EXPECT_EQ(compattaArchivio(p), EsitoCompattazione::Riparata);
+}
+
+// Two workstations answering "Si'" at once: one repairs, the other is told
+// the archive is in use (or, come later, finds it sound); never two repairs,
+// one damaged file kept, no work file of either left.
+TEST_F(RiparazioneRicca, TwoRepairsAtOnceMakeOne)
+{
+    std::mt19937 caso(2);
+    const QByteArray danneggiato = test::danni(prima, caso)[1].contenuto;
+    for (int giro = 0; giro < 4; ++giro) {
+        SCOPED_TRACE(giro);
+        scrivi(danneggiato);
+        EsitoCompattazione esiti[2] = {EsitoCompattazione::NessunFile, EsitoCompattazione::NessunFile};
+        std::thread altra([&] {
+            try {
+                esiti[1] = compattaArchivio(p);
+            } catch (const db::DbError &e) {
+                ADD_FAILURE() << e.code() << " " << e.description().toStdString();
+                esiti[1] = EsitoCompattazione::NessunFile;
+            }
+        });
+        try {
+            esiti[0] = compattaArchivio(p);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << e.code() << " " << e.description().toStdString();
+            esiti[0] = EsitoCompattazione::NessunFile;
+        }
+        altra.join();
+        const int riparate = (esiti[0] == EsitoCompattazione::Riparata) + (esiti[1] == EsitoCompattazione::Riparata);
+        EXPECT_EQ(riparate, 1);
+        for (EsitoCompattazione e : esiti)
+            EXPECT_TRUE(e == EsitoCompattazione::Riparata || e == EsitoCompattazione::InUso || e == EsitoCompattazione::Terminata) << int(e);
+        EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files).size(), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_riparazione_*"}, QDir::Files), QStringList());
+        auto db = db::Database::open(p.NomeArchivio, db::OpenMode::ReadOnly);
+        EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM QUADROLAUT").toInt(), 2000);
+    }
 }
 
 } // namespace
