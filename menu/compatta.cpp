@@ -4,13 +4,22 @@
 #include "platform/archive.h"
 #include "platform/lockfile.h"
 #include "platform/messages.h"
+#include "shared/controllovalori.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
+#include <QSysInfo>
+#include <QTemporaryFile>
+
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,20 +83,151 @@ void mettiAlPosto(const Percorsi &p, const QString &lavoro, const QString &copia
     db::syncFolder(p.PercorsoArchivi);
 }
 
-EsitoCompattazione ripara(const Percorsi &p, const QString &lavoro, Riparazione *riparazione)
+// The section a table's rows belong to, for the list of incomplete returns.
+QString quadroDella(const QString &tabella)
 {
+    static const std::pair<const char *, const char *> quadri[] = {
+        {"FRONTESPIZIO", "frontespizio"}, {"QUADROLDIP1", "quadro DA"}, {"QUADROLDIP2", "quadro DB"},
+        {"QUADROLDIP3", "quadro DC"},     {"QUADROLDIP4", "quadro DD"}, {"QUADROLAUT", "quadro AU"},
+        {"QUADROST", "quadro ST"},        {"QUADROSX", "quadro SX"}};
+    for (const auto &[t, q] : quadri)
+        if (tabella.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(q);
+    return QString();
+}
+
+// The returns whose rows the repair lost or refused: a section row names
+// its own (company code, declarant's fiscal code); a payee's row every
+// certification of it, which no longer has its payee.
+QStringList dichiarazioniIncomplete(const db::SalvageReport &r, const QString &archivio)
+{
+    std::set<std::tuple<QString, QString, QString>> elenco;
+    std::vector<std::pair<QString, QString>> percettori; // (CODAZI, CFP) lost or refused
+    auto valore = [](const db::SalvagedRow &riga, const char *campo) -> std::optional<QString> {
+        for (qsizetype i = 0; i < riga.columns.size() && size_t(i) < riga.values.size(); ++i)
+            if (riga.columns[i].compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                return riga.values[size_t(i)].toText().trimmed();
+        return std::nullopt;
+    };
+    auto nota = [&](const db::SalvagedRow &riga) {
+        const QString quadro = quadroDella(riga.table);
+        const auto codazi = valore(riga, "CODAZI"), cfd = valore(riga, "CFD"), cfp = valore(riga, "CFP");
+        if (!quadro.isEmpty() && codazi && cfd)
+            elenco.insert({*codazi, *cfd, quadro});
+        else if (riga.table.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0 && codazi && cfp)
+            percettori.emplace_back(*codazi, *cfp);
+    };
+    // A lost or refused row's key as its index keeps it: a refused row's
+    // own values may be the damage. (A refused row its index does not list
+    // is a damaged copy of a row its index lists, counted lost.)
+    for (const db::SalvagedRow &riga : r.lostKeys)
+        nota(riga);
+    if (!percettori.empty()) {
+        try {
+            auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
+            for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"}) {
+                const QString tabella = QString::fromLatin1(t);
+                for (const auto &[codazi, cfp] : percettori) {
+                    auto c = db->openCursor(QStringLiteral("SELECT DISTINCT CODAZI, CFD FROM %1 WHERE CODAZI = ?1 AND CFP = ?2").arg(tabella),
+                                            {codazi, cfp});
+                    while (c->next())
+                        elenco.insert({c->field(0).toText().trimmed(), c->field(1).toText().trimmed(), quadroDella(tabella)});
+                }
+            }
+            db->close();
+        } catch (const db::DbError &e) {
+            logEvent(QStringLiteral("RIPARA|DICHIARAZIONI|%1").arg(e.description()));
+        }
+    }
+    QStringList out;
+    for (const auto &[codazi, cfd, quadro] : elenco)
+        out << QStringLiteral("ditta %1, codice fiscale %2, %3").arg(codazi, cfd, quadro);
+    return out;
+}
+
+// Identity of the file found damaged: a repair starts only on that file.
+struct Identita {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+    bool operator==(const Identita &o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+std::optional<Identita> identita(const QString &file)
+{
+    struct stat s;
+    if (::stat(QFile::encodeName(file).constData(), &s) != 0)
+        return std::nullopt;
+    return Identita{s.st_dev, s.st_ino, s.st_size, s.st_mtim};
+}
+
+// The work files of a repair: beside the archive, named after this
+// workstation and process, so that no other run takes or removes them.
+QString nomiDiLavoro()
+{
+    return QStringLiteral("SKVPORTA_riparazione_") + QSysInfo::machineHostName();
+}
+
+QString prefissoLavoro(const Percorsi &p, qint64 pid)
+{
+    return p.PercorsoArchivi + QLatin1Char('/') + nomiDiLavoro() + QStringLiteral("_%1_").arg(pid);
+}
+
+// A name of this run's own, reserved by creating it; the work files a
+// killed repair of this workstation left are removed first.
+QString fileDiLavoro(const Percorsi &p)
+{
+    const QString nostri = nomiDiLavoro();
+    for (const QString &f : QDir(p.PercorsoArchivi).entryList({nostri + QStringLiteral("_*")}, QDir::Files)) {
+        const qint64 pid = f.mid(nostri.size() + 1).section(QLatin1Char('_'), 0, 0).toLongLong();
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(p.PercorsoArchivi + QLatin1Char('/') + f);
+    }
+    QTemporaryFile f(prefissoLavoro(p, ::getpid()) + QStringLiteral("XXXXXX.tmp"));
+    f.setAutoRemove(false);
+    if (!f.open())
+        erroreFile(f.fileTemplate());
+    return f.fileName();
+}
+
+EsitoCompattazione ripara(const Percorsi &p, const std::optional<Identita> &trovato, Riparazione *riparazione)
+{
+    // One repair at a time: the line in the lock file is taken only when no
+    // other process holds the archive, and kept to the end.
+    const QString voce = db::LockFile::addAlone(p.NomeArchivio);
+    if (voce.isEmpty())
+        return EsitoCompattazione::InUso;
+    struct Rilascio {
+        const QString &archivio, &voce;
+        ~Rilascio() { db::LockFile::remove(archivio, voce); }
+    } rilascio{p.NomeArchivio, voce};
+    // Another workstation has repaired it meanwhile: not again.
+    if (!trovato || identita(p.NomeArchivio) != trovato)
+        return EsitoCompattazione::InUso;
+
+    const QString lavoro = fileDiLavoro(p);
     Riparazione r;
-    r.resoconto = db::salvageArchive(p.NomeArchivio, p.PercorsoArchivi + kModello, lavoro);
-    // Each step is logged: a kill test holds the run at it.
-    logEvent(QStringLiteral("RIPARA|ARCHIVIO RECUPERATO|") + lavoro);
-    QString copia = nomeDanneggiato(p.NomeArchivio, QDateTime::currentDateTime());
-    for (int n = 2; QFileInfo::exists(copia) || QFileInfo(copia).isSymLink(); ++n)
-        copia = nomeDanneggiato(p.NomeArchivio, QDateTime::currentDateTime()).chopped(4) + QStringLiteral("_%1.MDB").arg(n);
-    mettiAlPosto(p, lavoro, copia);
-    r.copiaDanneggiata = copia;
+    try {
+        r.resoconto = db::salvageArchive(p.NomeArchivio, p.PercorsoArchivi + kModello, lavoro,
+                                         p.PercorsoProgrammi + kProgrammaRiparazione, rigaRecuperataErrata);
+        r.dichiarazioniIncomplete = dichiarazioniIncomplete(r.resoconto, lavoro);
+        // Each step is logged: a kill test holds the run at it.
+        logEvent(QStringLiteral("RIPARA|ARCHIVIO RECUPERATO|") + lavoro);
+        QString copia = nomeDanneggiato(p.NomeArchivio, QDateTime::currentDateTime());
+        for (int n = 2; QFileInfo::exists(copia) || QFileInfo(copia).isSymLink(); ++n)
+            copia = nomeDanneggiato(p.NomeArchivio, QDateTime::currentDateTime()).chopped(4) + QStringLiteral("_%1.MDB").arg(n);
+        mettiAlPosto(p, lavoro, copia);
+        r.copiaDanneggiata = copia;
+    } catch (...) {
+        QFile::remove(lavoro);
+        throw;
+    }
     for (const db::SalvagedTable &t : r.resoconto.tables)
-        logEvent(QStringLiteral("RIPARA|%1|%2|%3%4").arg(t.name).arg(t.recovered).arg(t.lostUnknown ? QStringLiteral("?") : QString::number(t.lost),
-                                                                                      t.keptFromTemplate ? QStringLiteral("|modello") : QString()));
+        logEvent(QStringLiteral("RIPARA|%1|%2|%3|%4|%5").arg(t.name).arg(t.recovered).arg(t.lostUnknown ? QStringLiteral("?") : QString::number(t.lost)).arg(t.refused).arg(t.fromTemplate));
     if (riparazione)
         *riparazione = r;
     return EsitoCompattazione::Riparata;
@@ -109,6 +249,7 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
     db::LockFile::inUse(p.NomeArchivio);
     if (ESISTEFILE(p.PercorsoArchivi + kFileBlocco))
         return EsitoCompattazione::InUso;
+    const std::optional<Identita> trovato = identita(p.NomeArchivio);
 
     const QString lavoro = p.PercorsoArchivi + kFileLavoro;
     rimuovi(lavoro);
@@ -131,6 +272,10 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
                 db->execute(QStringLiteral("VACUUM INTO ?"), {lavoro});
             }
         } catch (const db::DbError &e) {
+            // Another workstation took it meanwhile (a repair holds it
+            // through the lock file): in use, not a failure.
+            if (e.code() == db::ErrLocked)
+                return EsitoCompattazione::InUso;
             if (!db::isDamage(e.code()))
                 throw;
             logEvent(QStringLiteral("COMPATTA|danneggiato|%1 %2").arg(e.code()).arg(e.description()));
@@ -141,7 +286,7 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
             if (db)
                 db->close();
             QFile::remove(lavoro);
-            return ripara(p, lavoro, riparazione);
+            return ripara(p, trovato, riparazione);
         }
         if (!QFileInfo::exists(lavoro))
             return EsitoCompattazione::NessunFile;
@@ -171,21 +316,71 @@ QString testoRiparazione(const Riparazione &r)
     const QString cr = QStringLiteral("\r");
     QString t = QStringLiteral("Riparazione archivio 770 terminata") + cr + cr +
                 QStringLiteral("L'archivio danneggiato e' conservato come ") + r.copiaDanneggiata + cr + cr;
-    if (!r.resoconto.schemaRead)
-        return t + QStringLiteral("L'elenco delle tabelle dell'archivio danneggiato non e' leggibile: nessuna riga e' stata recuperata "
-                                  "e l'archivio riparato e' vuoto.") + cr +
+    const db::SalvageReport &s = r.resoconto;
+    std::int64_t recuperate = 0;
+    for (const db::SalvagedTable &x : s.tables)
+        recuperate += x.recovered;
+    if (recuperate == 0 && s.unplaced.empty() && s.refused.empty())
+        return t + QStringLiteral("Dell'archivio danneggiato non si e' potuta leggere nessuna riga: l'archivio riparato ha solo "
+                                  "le tabelle del modello.") + cr +
                QStringLiteral("Ripristinare una copia di sicurezza dell'archivio.");
-    const std::vector<db::SalvagedTable> perse = r.resoconto.damaged();
-    if (perse.empty())
+    const std::vector<db::SalvagedTable> perse = s.damaged();
+    bool aggiunte = false;
+    for (const db::SalvagedTable &x : s.tables)
+        aggiunte = aggiunte || x.fromTemplate > 0;
+    if (perse.empty() && s.unplaced.empty() && !aggiunte && !s.upgradeAgain)
         return t + QStringLiteral("Tutte le righe sono state recuperate: nessuna tabella ha perso righe.");
-    t += QStringLiteral("Tabelle che hanno perso righe:") + cr;
-    for (const db::SalvagedTable &s : perse) {
-        const QString quante = s.lostUnknown ? QStringLiteral("righe perse (quante non si puo' dire)")
-                               : s.lost == 1 ? QStringLiteral("1 riga persa")
-                                             : QStringLiteral("%1 righe perse").arg(s.lost);
-        t += QStringLiteral("- %1: %2, %3 recuperate").arg(s.name, quante).arg(s.recovered) + cr;
+    // A list that could run long keeps its first lines; the log keeps all.
+    constexpr int kRighe = 20;
+    if (!perse.empty()) {
+        t += QStringLiteral("Tabelle che hanno perso righe:") + cr;
+        for (const db::SalvagedTable &x : perse) {
+            const QString quante = x.lostUnknown ? QStringLiteral("righe forse perse (quante non si puo' dire)")
+                                   : x.lostAtLeast ? QStringLiteral("almeno %1 righe perse").arg(x.lost)
+                                   : x.lost == 1   ? QStringLiteral("1 riga persa")
+                                                   : QStringLiteral("%1 righe perse").arg(x.lost);
+            t += QStringLiteral("- %1: %2, %3 recuperate").arg(x.name, quante).arg(x.recovered);
+            if (x.refused > 0)
+                t += x.refused == 1 ? QStringLiteral(", 1 scartata") : QStringLiteral(", %1 scartate").arg(x.refused);
+            t += cr;
+        }
+        t += cr;
     }
-    return t + cr + QStringLiteral("Controllare i dati di queste tabelle, o ripristinare una copia di sicurezza dell'archivio.");
+    if (!s.refused.empty()) {
+        t += QStringLiteral("Righe scartate perche' un loro valore non e' valido:") + cr;
+        for (size_t i = 0; i < s.refused.size() && i < size_t(kRighe); ++i)
+            t += QStringLiteral("- %1, riga %2: %3").arg(s.refused[i].table).arg(s.refused[i].rowid).arg(s.refused[i].reason) + cr;
+        if (s.refused.size() > size_t(kRighe))
+            t += QStringLiteral("- e altre %1 (elencate nel registro)").arg(s.refused.size() - size_t(kRighe)) + cr;
+        t += cr;
+    }
+    if (!s.unplaced.empty()) {
+        t += QStringLiteral("Righe recuperate che non appartengono a nessuna tabella: %1 (elencate nel registro)").arg(s.unplaced.size()) + cr;
+        for (size_t i = 0; i < s.unplaced.size() && i < size_t(kRighe); ++i) {
+            QStringList valori;
+            for (const db::Value &v : s.unplaced[i].values)
+                valori << (v.isNull() ? QString() : v.toText().trimmed());
+            t += QStringLiteral("- pagina %1: %2").arg(s.unplaced[i].page).arg(valori.join(QLatin1Char('|'))) + cr;
+        }
+        t += cr;
+    }
+    if (aggiunte) {
+        t += QStringLiteral("Tabelle dei codici completate con le righe del modello:") + cr;
+        for (const db::SalvagedTable &x : s.tables)
+            if (x.fromTemplate > 0)
+                t += QStringLiteral("- %1: %2").arg(x.name, x.fromTemplate == 1 ? QStringLiteral("1 riga del modello aggiunta")
+                                                                                 : QStringLiteral("%1 righe del modello aggiunte").arg(x.fromTemplate)) + cr;
+        t += cr;
+    }
+    if (s.upgradeAgain)
+        t += QStringLiteral("Gli aggiornamenti delle tabelle dei codici saranno eseguiti di nuovo.") + cr + cr;
+    if (!r.dichiarazioniIncomplete.isEmpty()) {
+        t += QStringLiteral("Dichiarazioni ora incomplete, da completare prima di generare il file:") + cr;
+        for (const QString &d : r.dichiarazioniIncomplete)
+            t += QStringLiteral("- ") + d + cr;
+        t += cr;
+    }
+    return t + QStringLiteral("Controllare i dati di queste tabelle, o ripristinare una copia di sicurezza dell'archivio.");
 }
 
 } // namespace kv

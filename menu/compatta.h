@@ -20,7 +20,13 @@ enum class EsitoCompattazione { Terminata, InUso, NessunFile, Riparata };
 struct Riparazione {
     QString copiaDanneggiata;
     db::SalvageReport resoconto;
+    // The returns left incomplete by the rows lost or refused, once each:
+    // "ditta 001, codice fiscale ..., quadro DA".
+    QStringList dichiarazioniIncomplete;
 };
+
+// The repair's reading of the damaged file: the program beside the others.
+inline const QString kProgrammaRiparazione = QStringLiteral("/KVRIPARA");
 
 // The backup's name: the archive's name with the extension "BAK".
 QString nomeCopia(const QString &nomeArchivio);
@@ -32,7 +38,9 @@ QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando);
 // Compacts NomeArchivio. InUso when the lock file shows the archive open
 // (nothing is touched); NessunFile when the compaction made no work file.
 // An archive the engine finds damaged (or cannot read as an archive) is
-// repaired instead: Riparata, with `riparazione` filled when given. Any
+// repaired instead: Riparata, with `riparazione` filled when given; InUso
+// when another process holds the archive or repairs it meanwhile. The
+// repair's work files have names of their own beside the archive. Any
 // error raises db::DbError after the work file has been removed; until the
 // repaired archive is whole, checked and synced, the archive stays as it
 // was.

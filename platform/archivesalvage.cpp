@@ -1,31 +1,35 @@
-// Recovery of a damaged archive through the engine's own reading: each
-// table is walked in rowid order and, where a page cannot be read, the walk
-// seeks past it (doubling the jump, then halving back to the first rowid
-// that reads) and goes on, so one bad page costs only its own rows. The
-// engine's page-level recovery is not built into Debian's library (the
-// shell's ".recover" needs the page table it lacks), so this is the
-// recovery every workstation has.
+// Recovery of a damaged archive through SQLite's own recovery. Debian's
+// library lacks the page table that recovery reads, so a helper program
+// built from SQLite's source with it (KVRIPARA) reads the damaged file into
+// a work database: the tables its schema still names, the rows of pages no
+// table can be told for ("lost_and_found"), and the entries of the schema
+// and of every index, read from their own pages. Here each row goes into
+// the template's table it belongs to, once its values pass the checks of
+// their columns and fields; an index's entries tell which rows each table
+// held, so the rows a damaged page took are counted and named.
 #include "archivesalvage.h"
 #include "archiveinternal.h"
 #include "messages.h"
 #include "oserrors.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
 
 #include <algorithm>
-
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
-#include <limits>
+#include <map>
+#include <set>
 #include <unistd.h>
 
 namespace kv::db {
 
 using namespace detail;
 
-namespace {
+namespace riparazione {
 
 struct Handle {
     sqlite3 *h = nullptr;
@@ -54,8 +58,6 @@ void exec(sqlite3 *h, const QString &sql, const QString &what)
         fail(h, rc, what);
 }
 
-// A statement, or null (with the engine's code in rc) when it cannot be
-// prepared on a damaged file.
 sqlite3_stmt *prepare(sqlite3 *h, const QString &sql, int *rc = nullptr)
 {
     sqlite3_stmt *st = nullptr;
@@ -70,120 +72,230 @@ sqlite3_stmt *prepare(sqlite3 *h, const QString &sql, int *rc = nullptr)
     return st;
 }
 
-// The one number a counting selection gives; -1 when the file cannot
-// give it.
-std::int64_t count(sqlite3 *h, const QString &sql)
+QString testo(sqlite3_stmt *st, int i)
 {
-    Stmt st{prepare(h, sql)};
-    if (!st.st || sqlite3_step(st) != SQLITE_ROW)
-        return -1;
-    return sqlite3_column_int64(st, 0);
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
 }
 
-QStringList columnsOf(sqlite3 *h, const QString &table)
+void legaTesto(sqlite3_stmt *st, int i, const QString &t)
 {
-    QStringList out;
-    Stmt st{prepare(h, QStringLiteral("SELECT name FROM pragma_table_info(?1)"))};
+    const QByteArray u = t.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// A column of a template's table: text (at most `larghezza` characters, 0
+// for any) or a number.
+struct Colonna {
+    QString nome;
+    bool testo = true;
+    int larghezza = 0;
+};
+
+struct Tabella {
+    QString nome;
+    std::vector<Colonna> colonne;
+    QStringList chiave; // the columns of its unique index, when it has one
+};
+
+std::vector<Colonna> colonneDi(sqlite3 *h, const QString &schema, const QString &tabella)
+{
+    std::vector<Colonna> out;
+    Stmt st{prepare(h, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"))};
     if (!st.st)
         return out;
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    legaTesto(st, 1, tabella);
+    legaTesto(st, 2, schema);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Colonna c;
+        c.nome = testo(st, 0);
+        const QString tipo = testo(st, 1).toUpper();
+        c.testo = tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("TEXT")) || tipo.contains(QLatin1String("CLOB"));
+        const qsizetype a = tipo.indexOf(QLatin1Char('(')), b = tipo.indexOf(QLatin1Char(')'));
+        if (c.testo && a > 0 && b > a)
+            c.larghezza = tipo.mid(a + 1, b - a - 1).trimmed().toInt();
+        out.push_back(c);
+    }
     return out;
 }
 
-// Every row of `table` the damaged file still gives, inserted into the
-// same table of `out` with its rowid. Returns the rows inserted; `damaged`
-// tells whether some page could not be read.
-std::int64_t copyReadable(sqlite3 *in, sqlite3 *out, const QString &table, const QStringList &columns, bool &damaged)
+QStringList colonneIndice(sqlite3 *h, const QString &indice)
 {
-    QStringList q;
-    for (const QString &c : columns)
-        q << quoted(c);
-    const QString lista = q.join(QLatin1Char(','));
-    Stmt read{prepare(in, QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid").arg(lista, quoted(table)))};
-    Stmt probe{prepare(in, QStringLiteral("SELECT rowid FROM %1 NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid LIMIT 1").arg(quoted(table)))};
-    QString segni;
-    for (qsizetype i = 0; i <= columns.size(); ++i)
-        segni += i ? QStringLiteral(",?") : QStringLiteral("?");
-    int rc = SQLITE_OK;
-    Stmt insert{prepare(out, QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid, %2) VALUES (%3)").arg(quoted(table), lista, segni), &rc)};
-    if (!insert.st)
-        fail(out, rc, QStringLiteral("Tabella %1").arg(table));
-    damaged = !read.st || !probe.st;
-    if (damaged)
-        return 0;
-
-    // Whether a walk starting at `from` reaches a readable page (or the end).
-    auto legge = [&](std::int64_t from) {
-        sqlite3_reset(probe);
-        sqlite3_bind_int64(probe, 1, from);
-        const int r = sqlite3_step(probe);
-        return r == SQLITE_ROW || r == SQLITE_DONE;
-    };
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t next = std::numeric_limits<std::int64_t>::min(), inserted = 0;
-    for (;;) {
-        sqlite3_reset(read);
-        sqlite3_bind_int64(read, 1, next);
-        int r;
-        bool fine = false;
-        while ((r = sqlite3_step(read)) == SQLITE_ROW) {
-            const std::int64_t rowid = sqlite3_column_int64(read, 0);
-            sqlite3_reset(insert);
-            for (int i = 0; i <= int(columns.size()); ++i)
-                sqlite3_bind_value(insert, i + 1, sqlite3_column_value(read, i));
-            const int w = sqlite3_step(insert);
-            if (w != SQLITE_DONE)
-                fail(out, w, QStringLiteral("Tabella %1").arg(table));
-            inserted += sqlite3_changes(out);
-            if (rowid == kMax) {
-                fine = true;
-                break;
-            }
-            next = rowid + 1;
-        }
-        if (fine || r == SQLITE_DONE)
-            break;
-        damaged = true;
-        logEvent(QStringLiteral("RECUPERO|%1|pagina illeggibile dopo la riga %2|%3").arg(table).arg(next).arg(QString::fromUtf8(sqlite3_errmsg(in))));
-        // The first rowid past the pages that cannot be read.
-        std::int64_t passo = 1, trovato = 0;
-        bool c = false;
-        while (!c) {
-            if (next > kMax - passo)
-                break;
-            if (legge(next + passo)) {
-                trovato = next + passo;
-                c = true;
-            } else if (passo > kMax / 2) {
-                break;
-            } else {
-                passo *= 2;
-            }
-        }
-        if (!c)
-            break;
-        std::int64_t no = next + passo / 2, si = trovato;
-        if (passo == 1)
-            no = next;
-        while (si - no > 1) {
-            const std::int64_t mezzo = no + (si - no) / 2;
-            (legge(mezzo) ? si : no) = mezzo;
-        }
-        next = si;
-    }
-    return inserted;
+    QStringList out;
+    Stmt st{prepare(h, QStringLiteral("SELECT name FROM main.pragma_index_info(?1) ORDER BY seqno"))};
+    if (!st.st)
+        return out;
+    legaTesto(st, 1, indice);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << testo(st, 0);
+    return out;
 }
 
-} // namespace
+std::vector<Tabella> tabelleDelModello(sqlite3 *out)
+{
+    std::vector<Tabella> tabelle;
+    Stmt st{prepare(out, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' "
+                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))};
+    while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+        Tabella t;
+        t.nome = testo(st, 0);
+        // The parents the archive's triggers keep are made again from the
+        // cover pages and linked companies as they are copied, never taken
+        // from the damaged file.
+        if (t.nome == QLatin1String("KV_DICHIARANTI") || t.nome == QLatin1String("KV_DITTE") || t.nome == QLatin1String("KV_TITOLARI"))
+            continue;
+        t.colonne = colonneDi(out, QStringLiteral("main"), t.nome);
+        tabelle.push_back(t);
+    }
+    for (Tabella &t : tabelle) {
+        Stmt ix{prepare(out, QStringLiteral("SELECT name FROM main.pragma_index_list(?1) WHERE \"unique\" ORDER BY name"))};
+        if (!ix.st)
+            continue;
+        legaTesto(ix, 1, t.nome);
+        if (sqlite3_step(ix) == SQLITE_ROW)
+            t.chiave = colonneIndice(out, testo(ix, 0));
+    }
+    return tabelle;
+}
+
+// The value of column `i`, or why it is none a column could hold: a text
+// that is not valid UTF-8 (bytes of a damaged page), a blob, a number that
+// is no finite number.
+std::optional<QString> leggiValore(sqlite3_stmt *st, int i, Value &v)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        v = Value();
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        v = Value(std::int64_t(sqlite3_column_int64(st, i)));
+        return std::nullopt;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, i);
+        v = Value(d);
+        if (!std::isfinite(d))
+            return QStringLiteral("non e' un numero");
+        return std::nullopt;
+    }
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString t = utf8(QByteArrayView(p, n));
+        v = Value(t);
+        if (utf8.hasError() || t.contains(QChar(0)))
+            return QStringLiteral("non e' un testo valido");
+        return std::nullopt;
+    }
+    default:
+        v = Value();
+        return QStringLiteral("e' un dato binario");
+    }
+}
+
+// Why `v` is no value of column `c` (its kind and width).
+std::optional<QString> fuoriGenere(const Colonna &c, const Value &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (c.testo) {
+        if (!v.isText())
+            return QStringLiteral("non e' un testo");
+        if (c.larghezza > 0 && v.toText().size() > c.larghezza)
+            return QStringLiteral("e' piu' lungo di %1 caratteri").arg(c.larghezza);
+        return std::nullopt;
+    }
+    if (!v.isNumber())
+        return QStringLiteral("non e' un numero");
+    return std::nullopt;
+}
+
+// Two values equal as the archive compares its text keys (blanks at the end
+// do not count).
+bool stessoValore(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.isText() && b.isText()) {
+        QString x = a.toText(), y = b.toText();
+        while (x.endsWith(QLatin1Char(' ')))
+            x.chop(1);
+        while (y.endsWith(QLatin1Char(' ')))
+            y.chop(1);
+        return x == y;
+    }
+    if (a.isNumber() && b.isNumber())
+        return a.toDouble() == b.toDouble();
+    return false;
+}
+
+// A row read back: its rowid, the page it lay on (0: a table's own tree),
+// its values in the order of `colonne` of its source, and a reading fault.
+struct Letta {
+    std::int64_t rowid = 0;
+    std::int64_t pagina = 0;
+    std::vector<Value> valori;
+    QString motivo;
+};
+
+// An entry of an index of the damaged file: the rowid of the row it lists
+// and the values of the index's columns.
+struct Voce {
+    QString indice;
+    std::vector<Value> chiave;
+};
+
+struct SchemaVoce {
+    QString tipo, nome, tabella;
+};
+
+QString descrizioneValori(const std::vector<Value> &valori)
+{
+    QStringList parti;
+    for (const Value &v : valori)
+        parti << (v.isNull() ? QString() : v.toText().trimmed());
+    return parti.join(QLatin1Char('|'));
+}
+
+// Runs KVRIPARA: `recupero` then holds what it read.
+void leggiConIlProgramma(const QString &helper, const QString &damaged, const QString &recupero)
+{
+    if (!QFileInfo(helper).isExecutable())
+        throw DbError(75, QStringLiteral("Il programma di riparazione %1 manca o non e' eseguibile: reinstallare i programmi con ./run.sh.")
+                              .arg(helper));
+    QProcess p;
+    p.setProgram(helper);
+    p.setArguments({damaged, recupero});
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QIODevice::ReadOnly);
+    if (!p.waitForStarted(-1))
+        throw DbError(75, QStringLiteral("Impossibile avviare il programma di riparazione %1: %2").arg(helper, p.errorString()));
+    p.waitForFinished(-1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        logEvent(QStringLiteral("RIPARA|KVRIPARA|%1|%2").arg(p.exitCode()).arg(err));
+        throw DbError(3049, QStringLiteral("La lettura dell'archivio danneggiato non e' riuscita (%1): %2")
+                                .arg(p.exitStatus() == QProcess::NormalExit ? QStringLiteral("codice %1").arg(p.exitCode())
+                                                                            : QStringLiteral("programma interrotto"),
+                                     err.isEmpty() ? QStringLiteral("nessun messaggio") : err));
+    }
+}
+
+bool esisteTabella(sqlite3 *h, const QString &nome)
+{
+    Stmt st{prepare(h, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1"))};
+    if (!st.st)
+        return false;
+    legaTesto(st, 1, nome);
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
+} // namespace riparazione
 
 std::vector<SalvagedTable> SalvageReport::damaged() const
 {
     std::vector<SalvagedTable> out;
     for (const SalvagedTable &t : tables)
-        if (t.lost > 0 || t.lostUnknown)
+        if (t.lost > 0 || t.lostUnknown || t.refused > 0)
             out.push_back(t);
     return out;
 }
@@ -196,6 +308,16 @@ bool isDamage(int code)
         return false;
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
+}
+
+void checkPages(Database &db)
+{
+    const QString esito = db.scalar(QStringLiteral("PRAGMA quick_check")).toText();
+    if (esito != QLatin1String("ok")) {
+        // The engine's list of faults is English: the log keeps it.
+        logEvent(QStringLiteral("CONTROLLO|") + esito.left(2000));
+        throw DbError(SQLITE_CORRUPT, engineDescription(SQLITE_CORRUPT, esito.left(200)));
+    }
 }
 
 bool syncFile(const QString &path)
@@ -218,10 +340,15 @@ bool syncFolder(const QString &folder)
     return ok;
 }
 
-SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output)
+SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output,
+                             const QString &helper, const RowCheck &check)
 {
+    using namespace riparazione;
     SalvageReport report;
+    // The helper's work file: beside the output, whose name is this run's own.
+    const QString recupero = output + QStringLiteral("-letto");
     QFile::remove(output);
+    QFile::remove(recupero);
     if (!QFile::copy(templatePath, output)) {
         const QString err = descrizioneErroreDisco(errno);
         QFile::remove(output);
@@ -229,92 +356,513 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
     }
     QFile::setPermissions(output, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
+        leggiConIlProgramma(helper, damaged, recupero);
+
+        Handle in;
+        int rc = sqlite3_open_v2(QFile::encodeName(recupero).constData(), &in.h, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK)
+            fail(in.h, rc, recupero);
         Handle out;
-        int rc = sqlite3_open_v2(QFile::encodeName(output).constData(), &out.h, SQLITE_OPEN_READWRITE, nullptr);
+        rc = sqlite3_open_v2(QFile::encodeName(output).constData(), &out.h, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
             fail(out.h, rc, output);
         sqlite3_extended_result_codes(out.h, 1);
-        // The work file has no reader but this: its journal in memory (a
-        // code table's rows go back to the template's), synced once whole.
+        // The work file has no reader but this: its journal in memory,
+        // synced once whole.
         exec(out.h, QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF"), output);
 
-        // The damaged file, read only: nothing of it is ever written, not
-        // even a journal.
-        Handle in;
-        rc = sqlite3_open_v2(QFile::encodeName(damaged).constData(), &in.h, SQLITE_OPEN_READONLY, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(in.h, 1);
-            sqlite3_exec(in.h, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
-            report.schemaRead = count(in.h, QStringLiteral("SELECT count(*) FROM sqlite_master")) >= 0;
+        const std::vector<Tabella> modello = tabelleDelModello(out.h);
+        auto tabellaDelModello = [&](const QString &nome) -> const Tabella * {
+            for (const Tabella &t : modello)
+                if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
+                    return &t;
+            return nullptr;
+        };
+
+        // The damaged file's schema, by root page: from its own pages and,
+        // where page 1 is lost, from the schema rows recovery put aside.
+        std::map<std::int64_t, SchemaVoce> schema;
+        std::set<std::pair<std::int64_t, std::int64_t>> righeDelloSchema; // (page, rowid) of schema rows in lost_and_found
+        {
+            Stmt st{prepare(in.h, QStringLiteral("SELECT c0, c1, c2, c3 FROM kv_celle WHERE albero = 1 AND campi = 5 "
+                                                 "AND c0 IN ('table', 'index') AND typeof(c3) = 'integer'"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW)
+                schema[sqlite3_column_int64(st, 3)] = SchemaVoce{testo(st, 0), testo(st, 1), testo(st, 2)};
+        }
+        const bool perdute = esisteTabella(in.h, QStringLiteral("lost_and_found"));
+        if (perdute) {
+            Stmt st{prepare(in.h, QStringLiteral("SELECT c0, c1, c2, c3, pgno, id FROM lost_and_found WHERE nfield = 5 AND id IS NOT NULL "
+                                                 "AND c0 IN ('table', 'index') AND typeof(c3) = 'integer' AND typeof(c4) = 'text' "
+                                                 "AND c4 LIKE 'CREATE %'"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+                schema.try_emplace(sqlite3_column_int64(st, 3), SchemaVoce{testo(st, 0), testo(st, 1), testo(st, 2)});
+                righeDelloSchema.insert({sqlite3_column_int64(st, 4), sqlite3_column_int64(st, 5)});
+            }
+        }
+        report.schemaRead = !schema.empty();
+        // The trees read whole: root -> pages of it that could not be read.
+        std::map<std::int64_t, std::int64_t> alberi;
+        {
+            Stmt st{prepare(in.h, QStringLiteral("SELECT albero, max(guaste) FROM kv_alberi GROUP BY albero"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW)
+                alberi[sqlite3_column_int64(st, 0)] = sqlite3_column_int64(st, 1);
+        }
+        // Rows whose record is not whole (bytes changed in place): by the
+        // root of their tree and by their page.
+        std::set<std::pair<std::int64_t, std::int64_t>> rovinatePerAlbero, rovinatePerPagina;
+        {
+            Stmt st{prepare(in.h, QStringLiteral("SELECT albero, pagina, riga FROM kv_rovinate"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+                rovinatePerAlbero.insert({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2)});
+                rovinatePerPagina.insert({sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
+            }
+        }
+        auto intero = [&](std::int64_t radice) {
+            const auto a = alberi.find(radice);
+            return a != alberi.end() && a->second == 0;
+        };
+
+        // Each table's rows as its index entries list them: rowid -> entry.
+        std::map<QString, std::map<std::int64_t, Voce>> elencate;
+        auto aggiungiVoce = [&](const SchemaVoce &s, int campi, sqlite3_stmt *st, int primo) {
+            if (campi < 2)
+                return;
+            const Tabella *t = tabellaDelModello(s.tabella);
+            if (!t)
+                return;
+            const sqlite3_int64 rowid = sqlite3_column_int64(st, primo + campi - 1);
+            if (sqlite3_column_type(st, primo + campi - 1) != SQLITE_INTEGER)
+                return;
+            Voce v;
+            v.indice = s.nome;
+            for (int i = 0; i < campi - 1; ++i) {
+                Value x;
+                leggiValore(st, primo + i, x);
+                v.chiave.push_back(x);
+            }
+            auto &righe = elencate[t->nome];
+            auto it = righe.find(rowid);
+            // The entry of the index with the most columns names the row best.
+            if (it == righe.end() || it->second.chiave.size() < v.chiave.size())
+                righe[rowid] = v;
+        };
+        {
+            Stmt st{prepare(in.h, QStringLiteral("SELECT albero, campi, c0, c1, c2, c3, c4, c5, c6, c7 FROM kv_celle WHERE albero > 1"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+                const auto s = schema.find(sqlite3_column_int64(st, 0));
+                if (s != schema.end() && s->second.tipo == QLatin1String("index"))
+                    aggiungiVoce(s->second, std::min(sqlite3_column_int(st, 1), 8), st, 2);
+            }
         }
 
-        QStringList tabelle;
-        {
-            Stmt st{prepare(out.h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' "
-                                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))};
-            while (st.st && sqlite3_step(st) == SQLITE_ROW)
-                tabelle << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        }
-        // The parents the archive's triggers keep are made again from the
-        // cover pages and linked companies as they are copied, never taken
-        // from the damaged file.
-        tabelle.removeIf([](const QString &t) {
-            return t == QLatin1String("KV_DICHIARANTI") || t == QLatin1String("KV_DITTE") || t == QLatin1String("KV_TITOLARI");
-        });
-        exec(out.h, QStringLiteral("BEGIN"), output);
-        for (const QString &tabella : tabelle) {
-            SalvagedTable t;
-            t.name = tabella;
-            const std::int64_t delModello = count(out.h, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(tabella)));
-            const QStringList vecchie = report.schemaRead ? columnsOf(in.h, tabella) : QStringList();
-            if (vecchie.isEmpty()) {
-                // Nothing to read of it: the table as the template has it.
-                t.recovered = std::max<std::int64_t>(delModello, 0);
-                t.keptFromTemplate = delModello > 0;
-                report.tables.push_back(t);
+        // The rows of each template table: those of the table the damaged
+        // file's schema names, then those of lost_and_found that belong to it.
+        std::map<QString, std::vector<Letta>> righe;
+        std::map<QString, QStringList> colonneLette; // the columns their values stand for
+        for (const Tabella &t : modello) {
+            if (!esisteTabella(in.h, t.nome))
                 continue;
+            const std::vector<Colonna> vecchie = colonneDi(in.h, QStringLiteral("main"), t.nome);
+            QStringList comuni, lista;
+            for (const Colonna &c : t.colonne)
+                for (const Colonna &v : vecchie)
+                    if (v.nome.compare(c.nome, Qt::CaseInsensitive) == 0) {
+                        comuni << c.nome;
+                        lista << quoted(v.nome);
+                    }
+            if (comuni.isEmpty())
+                continue;
+            colonneLette[t.nome] = comuni;
+            Stmt st{prepare(in.h, QStringLiteral("SELECT rowid, %1 FROM %2").arg(lista.join(QLatin1Char(',')), quoted(t.nome)))};
+            auto &dest = righe[t.nome];
+            while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+                Letta r;
+                r.rowid = sqlite3_column_int64(st, 0);
+                r.valori.resize(size_t(comuni.size()));
+                for (int i = 0; i < int(comuni.size()); ++i)
+                    if (const auto m = leggiValore(st, i + 1, r.valori[size_t(i)]); m && r.motivo.isEmpty())
+                        r.motivo = QStringLiteral("%1 %2").arg(comuni[i], *m);
+                dest.push_back(std::move(r));
             }
-            const QStringList nuove = columnsOf(out.h, tabella);
-            QStringList comuni;
-            for (const QString &c : nuove)
-                if (vecchie.contains(c, Qt::CaseInsensitive))
-                    comuni << c;
-            // What the file held: the most any of its trees still counts.
-            std::int64_t attese = count(in.h, QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(quoted(tabella)));
-            {
-                QStringList indici;
-                Stmt st{prepare(in.h, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"))};
-                if (st.st) {
-                    const QByteArray n = tabella.toUtf8();
-                    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-                    while (sqlite3_step(st) == SQLITE_ROW)
-                        indici << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            // A rowid two cells of its tree give: recovery kept one of them;
+            // each is read back from its own cell, and the checks keep the row.
+            std::vector<int> posizione; // the old column of each of `comuni`
+            for (const QString &c : comuni)
+                for (size_t v = 0; v < vecchie.size(); ++v)
+                    if (vecchie[v].nome.compare(c, Qt::CaseInsensitive) == 0)
+                        posizione.push_back(int(v));
+            for (const auto &[root, sv] : schema) {
+                if (sv.tipo != QLatin1String("table") || sv.nome.compare(t.nome, Qt::CaseInsensitive) != 0)
+                    continue;
+                Stmt doppie{prepare(in.h, QStringLiteral("SELECT pagina, cella, riga FROM kv_celletabella WHERE albero = ?1 AND riga IN "
+                                                         "(SELECT riga FROM kv_celletabella WHERE albero = ?1 GROUP BY riga HAVING count(*) > 1)"))};
+                Stmt valori{prepare(in.h, QStringLiteral("SELECT campo, valore FROM kv_valori WHERE pagina = ?1 AND cella = ?2"))};
+                if (!doppie.st || !valori.st)
+                    continue;
+                sqlite3_bind_int64(doppie, 1, root);
+                std::set<std::int64_t> sostituite;
+                std::vector<Letta> candidate;
+                while (sqlite3_step(doppie) == SQLITE_ROW) {
+                    Letta r;
+                    r.pagina = sqlite3_column_int64(doppie, 0);
+                    r.rowid = sqlite3_column_int64(doppie, 2);
+                    r.valori.resize(size_t(comuni.size()));
+                    sqlite3_reset(valori);
+                    sqlite3_bind_int64(valori, 1, r.pagina);
+                    sqlite3_bind_int64(valori, 2, sqlite3_column_int64(doppie, 1));
+                    while (sqlite3_step(valori) == SQLITE_ROW) {
+                        const int campo = sqlite3_column_int(valori, 0);
+                        for (size_t k = 0; k < posizione.size(); ++k)
+                            if (posizione[k] == campo)
+                                if (const auto m = leggiValore(valori, 1, r.valori[k]); m && r.motivo.isEmpty())
+                                    r.motivo = QStringLiteral("%1 %2").arg(comuni[qsizetype(k)], *m);
+                    }
+                    sostituite.insert(r.rowid);
+                    candidate.push_back(std::move(r));
                 }
-                for (const QString &i : indici)
-                    attese = std::max(attese, count(in.h, QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(quoted(tabella), quoted(i))));
+                if (sostituite.empty())
+                    continue;
+                dest.erase(std::remove_if(dest.begin(), dest.end(), [&](const Letta &r) { return sostituite.count(r.rowid) > 0; }), dest.end());
+                for (Letta &r : candidate)
+                    dest.push_back(std::move(r));
             }
-            exec(out.h, QStringLiteral("SAVEPOINT tabella"), output);
-            exec(out.h, QStringLiteral("DELETE FROM main.%1").arg(quoted(tabella)), output);
-            bool guasta = false;
-            t.recovered = comuni.isEmpty() ? 0 : copyReadable(in.h, out.h, tabella, comuni, guasta);
-            if (attese > t.recovered)
-                t.lost = attese - t.recovered;
-            else if (guasta && attese < 0)
-                t.lostUnknown = true;
-            if (delModello > 0 && (t.lost > 0 || t.lostUnknown)) {
-                // A delivered code table: the template's whole list, not a
-                // part of the office's.
-                exec(out.h, QStringLiteral("ROLLBACK TO tabella"), output);
-                t = SalvagedTable{tabella, delModello, 0, false, true};
-            }
-            exec(out.h, QStringLiteral("RELEASE tabella"), output);
-            report.tables.push_back(t);
         }
+
+        if (perdute) {
+            // lost_and_found: rootpgno, pgno, nfield, id, c0, c1, ...
+            std::map<std::int64_t, std::vector<Letta>> gruppi; // by the root their pages reach
+            Stmt st{prepare(in.h, QStringLiteral("SELECT * FROM lost_and_found"))};
+            const int colonne = st.st ? sqlite3_column_count(st) : 0;
+            while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+                const std::int64_t radice = sqlite3_column_int64(st, 0), pagina = sqlite3_column_int64(st, 1);
+                const int campi = std::min(sqlite3_column_int(st, 2), colonne - 4);
+                const auto s = schema.find(radice);
+                if (sqlite3_column_type(st, 3) == SQLITE_NULL) {
+                    // An index's entry (no rowid of its own).
+                    if (s != schema.end() && s->second.tipo == QLatin1String("index"))
+                        aggiungiVoce(s->second, std::min(campi, 8), st, 4);
+                    continue;
+                }
+                const std::int64_t rowid = sqlite3_column_int64(st, 3);
+                if (righeDelloSchema.count({pagina, rowid}))
+                    continue;
+                Letta r;
+                r.rowid = rowid;
+                r.pagina = pagina;
+                r.valori.resize(size_t(std::max(campi, 0)));
+                for (int i = 0; i < campi; ++i)
+                    if (const auto m = leggiValore(st, 4 + i, r.valori[size_t(i)]); m && r.motivo.isEmpty())
+                        r.motivo = QStringLiteral("campo %1 %2").arg(i + 1).arg(*m);
+                gruppi[radice].push_back(std::move(r));
+            }
+            for (auto &[radice, gruppo] : gruppi) {
+                const Tabella *scelta = nullptr;
+                const auto s = schema.find(radice);
+                if (s != schema.end() && s->second.tipo == QLatin1String("table"))
+                    scelta = tabellaDelModello(s->second.nome);
+                if (!scelta) {
+                    // The table whose columns the rows fit (count and kinds); of
+                    // several, the one whose index lists them with their keys,
+                    // or whose delivered rows they are.
+                    std::vector<std::pair<const Tabella *, std::int64_t>> candidate;
+                    for (const Tabella &t : modello) {
+                        std::int64_t adatte = 0;
+                        for (const Letta &r : gruppo) {
+                            if (r.valori.size() != t.colonne.size())
+                                continue;
+                            bool ok = r.motivo.isEmpty();
+                            for (size_t i = 0; ok && i < r.valori.size(); ++i)
+                                ok = !fuoriGenere(t.colonne[i], r.valori[i]);
+                            adatte += ok;
+                        }
+                        if (adatte * 2 <= std::int64_t(gruppo.size()))
+                            continue;
+                        std::int64_t prove = 0;
+                        const auto el = elencate.find(t.nome);
+                        for (const Letta &r : gruppo) {
+                            if (el == elencate.end())
+                                break;
+                            const auto v = el->second.find(r.rowid);
+                            if (v == el->second.end())
+                                continue;
+                            const QStringList cols = colonneIndice(out.h, v->second.indice);
+                            bool uguale = cols.size() == qsizetype(v->second.chiave.size());
+                            for (qsizetype k = 0; uguale && k < cols.size(); ++k) {
+                                size_t pos = 0;
+                                while (pos < t.colonne.size() && t.colonne[pos].nome.compare(cols[k], Qt::CaseInsensitive) != 0)
+                                    ++pos;
+                                uguale = pos < r.valori.size() && stessoValore(r.valori[pos], v->second.chiave[size_t(k)]);
+                            }
+                            prove += uguale;
+                        }
+                        if (prove == 0) {
+                            // The template's own rows of a delivered table.
+                            QStringList nomi;
+                            for (const Colonna &c : t.colonne)
+                                nomi << QStringLiteral("%1 IS ?%2").arg(quoted(c.nome)).arg(nomi.size() + 1);
+                            Stmt q{prepare(out.h, QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 LIMIT 1").arg(quoted(t.nome), nomi.join(QStringLiteral(" AND "))))};
+                            for (const Letta &r : gruppo) {
+                                if (!q.st || r.valori.size() != t.colonne.size())
+                                    continue;
+                                sqlite3_reset(q);
+                                for (size_t i = 0; i < r.valori.size(); ++i)
+                                    bindValue(q, int(i) + 1, r.valori[i]);
+                                prove += sqlite3_step(q) == SQLITE_ROW;
+                            }
+                        }
+                        candidate.emplace_back(&t, prove);
+                    }
+                    if (candidate.size() == 1) {
+                        scelta = candidate.front().first;
+                    } else if (!candidate.empty()) {
+                        std::sort(candidate.begin(), candidate.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+                        if (candidate[0].second > 0 && candidate[0].second > candidate[1].second)
+                            scelta = candidate[0].first;
+                    }
+                }
+                if (!scelta) {
+                    for (const Letta &r : gruppo)
+                        report.unplaced.push_back(SalvagedRow{QString(), r.rowid, r.pagina, {}, r.valori,
+                                                              QStringLiteral("nessuna tabella dell'archivio ha queste colonne")});
+                    continue;
+                }
+                QStringList nomi;
+                for (const Colonna &c : scelta->colonne)
+                    nomi << c.nome;
+                auto &dest = righe[scelta->nome];
+                auto &lette = colonneLette[scelta->nome];
+                for (Letta &r : gruppo) {
+                    const QStringList proprie = nomi.mid(0, qsizetype(r.valori.size()));
+                    if (r.valori.size() > size_t(nomi.size())) {
+                        report.unplaced.push_back(SalvagedRow{scelta->nome, r.rowid, r.pagina, {}, r.valori,
+                                                              QStringLiteral("ha piu' campi della tabella")});
+                        continue;
+                    }
+                    // Values in the order of the columns the table's rows were read with.
+                    if (lette.isEmpty())
+                        lette = nomi;
+                    std::vector<Value> ordinati(size_t(lette.size()));
+                    for (qsizetype k = 0; k < lette.size(); ++k) {
+                        qsizetype pos = -1;
+                        for (qsizetype x = 0; pos < 0 && x < proprie.size(); ++x)
+                            if (proprie[x].compare(lette[k], Qt::CaseInsensitive) == 0)
+                                pos = x;
+                        if (pos >= 0)
+                            ordinati[size_t(k)] = r.valori[size_t(pos)];
+                    }
+                    r.valori = std::move(ordinati);
+                    dest.push_back(std::move(r));
+                }
+            }
+        }
+
+        // The template's rows of each table, before any is changed.
+        std::map<QString, std::int64_t> delModelloPerTabella;
+        for (const Tabella &t : modello) {
+            Stmt st{prepare(out.h, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(t.nome)))};
+            if (st.st && sqlite3_step(st) == SQLITE_ROW)
+                delModelloPerTabella[t.nome] = sqlite3_column_int64(st, 0);
+        }
+        auto delModelloDi = [&](const QString &nome) { return delModelloPerTabella.count(nome) ? delModelloPerTabella[nome] : 0; };
+        std::map<QString, QStringList> colonneDegliIndici;
+        exec(out.h, QStringLiteral("BEGIN"), output);
+        for (const Tabella &t : modello) {
+            SalvagedTable esito;
+            esito.name = t.nome;
+            const QStringList cols = colonneLette.count(t.nome) ? colonneLette[t.nome] : QStringList();
+            std::vector<Letta> &lette = righe[t.nome];
+            std::stable_sort(lette.begin(), lette.end(), [](const Letta &a, const Letta &b) { return a.rowid < b.rowid; });
+            const bool release = t.nome.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) == 0;
+            const auto el = elencate.find(t.nome);
+            std::vector<std::int64_t> radiciProprie; // the roots the damaged schema gives the table
+            for (const auto &[root, sv] : schema)
+                if (sv.tipo == QLatin1String("table") && sv.nome.compare(t.nome, Qt::CaseInsensitive) == 0)
+                    radiciProprie.push_back(root);
+
+            // Rows that pass: their kinds, then the doors' check.
+            std::map<std::int64_t, const Letta *> buone;
+            std::set<std::int64_t> viste;
+            for (const Letta &r : lette) {
+                QString motivo = r.motivo;
+                if (motivo.isEmpty() && (r.pagina ? rovinatePerPagina.count({r.pagina, r.rowid}) > 0
+                                                  : std::any_of(radiciProprie.begin(), radiciProprie.end(), [&](std::int64_t x) {
+                                                        return rovinatePerAlbero.count({x, r.rowid}) > 0;
+                                                    })))
+                    motivo = QStringLiteral("il suo record e' rovinato");
+                for (qsizetype k = 0; motivo.isEmpty() && k < cols.size(); ++k) {
+                    const Colonna *c = nullptr;
+                    for (const Colonna &x : t.colonne)
+                        if (x.nome.compare(cols[k], Qt::CaseInsensitive) == 0)
+                            c = &x;
+                    if (c)
+                        if (const auto m = fuoriGenere(*c, r.valori[size_t(k)]))
+                            motivo = QStringLiteral("%1 %2").arg(cols[k], *m);
+                }
+                if (motivo.isEmpty() && check)
+                    if (const auto m = check(t.nome, cols, r.valori))
+                        motivo = *m;
+                if (motivo.isEmpty() && el != elencate.end()) {
+                    // Bytes changed in place that no check of a value sees: a
+                    // key its index lists otherwise is not the row's own.
+                    const auto v = el->second.find(r.rowid);
+                    if (v != el->second.end()) {
+                        auto ci = colonneDegliIndici.find(v->second.indice);
+                        if (ci == colonneDegliIndici.end())
+                            ci = colonneDegliIndici.emplace(v->second.indice, colonneIndice(out.h, v->second.indice)).first;
+                        const QStringList &ic = ci->second;
+                        bool uguale = ic.size() == qsizetype(v->second.chiave.size());
+                        for (qsizetype k = 0; uguale && k < ic.size(); ++k) {
+                            qsizetype pos = -1;
+                            for (qsizetype x = 0; pos < 0 && x < cols.size(); ++x)
+                                if (cols[x].compare(ic[k], Qt::CaseInsensitive) == 0)
+                                    pos = x;
+                            uguale = pos >= 0 && stessoValore(r.valori[size_t(pos)], v->second.chiave[size_t(k)]);
+                        }
+                        if (!uguale)
+                            motivo = QStringLiteral("la chiave non e' quella che l'indice %1 ha per la riga (%2)")
+                                         .arg(v->second.indice, descrizioneValori(v->second.chiave));
+                    }
+                }
+                if (motivo.isEmpty()) {
+                    const auto doppia = buone.find(r.rowid);
+                    if (doppia != buone.end()) {
+                        // The same row read twice (a page the tree and lost_and_found
+                        // both gave) is one row; two different rows under one
+                        // rowid cannot both be the archive's.
+                        bool uguale = doppia->second->valori.size() == r.valori.size();
+                        for (size_t i = 0; uguale && i < r.valori.size(); ++i)
+                            uguale = stessoValore(doppia->second->valori[i], r.valori[i]);
+                        if (uguale)
+                            continue;
+                        motivo = QStringLiteral("un'altra riga ha lo stesso numero %1").arg(r.rowid);
+                    }
+                }
+                viste.insert(r.rowid);
+                if (!motivo.isEmpty()) {
+                    ++esito.refused;
+                    report.refused.push_back(SalvagedRow{t.nome, r.rowid, r.pagina, cols, r.valori, motivo});
+                    // Its key as its index keeps it: the row's own may be the damage.
+                    if (el != elencate.end())
+                        if (const auto v = el->second.find(r.rowid); v != el->second.end())
+                            report.lostKeys.push_back(SalvagedRow{t.nome, r.rowid, 0, colonneIndice(out.h, v->second.indice), v->second.chiave, motivo});
+                    continue;
+                }
+                buone[r.rowid] = &r;
+            }
+
+            const std::int64_t delModello = delModelloDi(t.nome);
+            QStringList tutte;
+            for (const Colonna &c : t.colonne)
+                tutte << quoted(c.nome);
+            const bool sostituita = !release || !buone.empty();
+            if (!sostituita) {
+                // Set to 0 below: the upgrade runs again at the next start.
+            } else {
+                if (release)
+                    report.releaseRecovered = true;
+                exec(out.h, QStringLiteral("DROP TABLE IF EXISTS temp.kv_modello; CREATE TEMP TABLE kv_modello AS SELECT %1 FROM main.%2; DELETE FROM main.%2")
+                                .arg(tutte.join(QLatin1Char(',')), quoted(t.nome)),
+                     output);
+                if (!cols.isEmpty() && !buone.empty()) {
+                    QStringList q, segni;
+                    for (const QString &c : cols) {
+                        q << quoted(c);
+                        segni << QStringLiteral("?%1").arg(segni.size() + 2);
+                    }
+                    int prc = SQLITE_OK;
+                    Stmt ins{prepare(out.h, QStringLiteral("INSERT INTO main.%1 (rowid, %2) VALUES (?1, %3)").arg(quoted(t.nome), q.join(QLatin1Char(',')), segni.join(QLatin1Char(','))), &prc)};
+                    if (!ins.st)
+                        fail(out.h, prc, QStringLiteral("Tabella %1").arg(t.nome));
+                    for (const auto &[rowid, r] : buone) {
+                        sqlite3_reset(ins);
+                        sqlite3_bind_int64(ins, 1, rowid);
+                        for (size_t i = 0; i < r->valori.size(); ++i)
+                            bindValue(ins, int(i) + 2, r->valori[i]);
+                        const int w = sqlite3_step(ins);
+                        if (w == SQLITE_DONE) {
+                            ++esito.recovered;
+                        } else if ((w & 0xff) == SQLITE_CONSTRAINT) {
+                            // Two rows of one key: the second is listed, not lost in silence.
+                            ++esito.refused;
+                            report.refused.push_back(SalvagedRow{t.nome, rowid, r->pagina, cols, r->valori,
+                                                                 QStringLiteral("la sua chiave e' gia' di un'altra riga")});
+                        } else {
+                            fail(out.h, w, QStringLiteral("Tabella %1").arg(t.nome));
+                        }
+                    }
+                }
+            }
+
+            // The rows its indexes list that did not come back. The count is
+            // whole when one of its indexes, or its own tree, was read whole.
+            bool indicizzata = false, esatto = false;
+            for (const auto &[root, sv] : schema) {
+                if (sv.tabella.compare(t.nome, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (sv.tipo == QLatin1String("index"))
+                    indicizzata = true;
+                esatto = esatto || intero(root);
+            }
+            if (el != elencate.end()) {
+                for (const auto &[rowid, voce] : el->second) {
+                    if (viste.count(rowid))
+                        continue;
+                    ++esito.lost;
+                    report.lostKeys.push_back(SalvagedRow{t.nome, rowid, 0, colonneIndice(out.h, voce.indice), voce.chiave, QString()});
+                }
+            }
+            if (!esatto) {
+                if (esito.lost > 0)
+                    esito.lostAtLeast = true;
+                else if (indicizzata || !lette.empty() || delModello > 0)
+                    esito.lostUnknown = true;
+            }
+            if (!indicizzata && !esatto) {
+                // No index tells its rows: lost ones cannot be counted when rows
+                // of its shape are left without a table.
+                for (const SalvagedRow &u : report.unplaced)
+                    esito.lostUnknown = esito.lostUnknown || u.values.size() == t.colonne.size();
+            }
+            if (!release && delModello > 0 && (esito.lost > 0 || esito.lostUnknown)) {
+                // A delivered table that lost rows: the template's rows it
+                // lacks, by key. A whole table is the office's as it is
+                // (the upgrade renames some of the template's rows).
+                const QStringList chiave = t.chiave.isEmpty() ? [&] {
+                    QStringList n;
+                    for (const Colonna &c : t.colonne)
+                        n << c.nome;
+                    return n;
+                }()
+                                                              : t.chiave;
+                QStringList uguali;
+                for (const QString &c : chiave)
+                    uguali << QStringLiteral("y.%1 IS x.%1").arg(quoted(c));
+                exec(out.h, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.kv_modello AS x WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM main.%1 AS y WHERE %3)")
+                                .arg(quoted(t.nome), tutte.join(QLatin1Char(',')), uguali.join(QStringLiteral(" AND "))),
+                     output);
+                esito.fromTemplate = sqlite3_changes(out.h);
+            }
+            if (sostituita)
+                exec(out.h, QStringLiteral("DROP TABLE temp.kv_modello"), output);
+            report.tables.push_back(esito);
+        }
+        // A delivered code table that lost rows got the template's back,
+        // which may predate the upgrade's: the upgrade runs again.
+        for (const SalvagedTable &x : report.tables)
+            if (x.fromTemplate > 0 || x.lost > 0 || x.lostUnknown)
+                for (const Tabella &t : modello)
+                    if (t.nome == x.name && x.name.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) != 0 && delModelloDi(t.nome) > 0)
+                        report.upgradeAgain = true;
+        if (!report.releaseRecovered)
+            report.upgradeAgain = true;
+        if (report.upgradeAgain)
+            exec(out.h, QStringLiteral("UPDATE main.\"RELEASE\" SET \"RELEASE\" = 0"), output);
         exec(out.h, QStringLiteral("COMMIT"), output);
         in.close();
+        QFile::remove(recupero);
         Stmt check{prepare(out.h, QStringLiteral("PRAGMA integrity_check"))};
-        const bool integro = check.st && sqlite3_step(check) == SQLITE_ROW &&
-                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0))) == QLatin1String("ok");
+        const bool integro = check.st && sqlite3_step(check) == SQLITE_ROW && testo(check, 0) == QLatin1String("ok");
         sqlite3_finalize(check.st);
         check.st = nullptr;
         out.close();
@@ -324,8 +872,13 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             throw DbError(75, QStringLiteral("Impossibile scrivere su disco %1: %2").arg(output, descrizioneErroreDisco(errno)));
     } catch (...) {
         QFile::remove(output);
+        QFile::remove(recupero);
         throw;
     }
+    for (const SalvagedRow &r : report.refused)
+        logEvent(QStringLiteral("RIPARA|SCARTATA|%1|%2|%3|%4").arg(r.table).arg(r.rowid).arg(r.reason, descrizioneValori(r.values)));
+    for (const SalvagedRow &r : report.unplaced)
+        logEvent(QStringLiteral("RIPARA|SENZA TABELLA|pagina %1|%2").arg(r.page).arg(descrizioneValori(r.values)));
     return report;
 }
 

@@ -130,6 +130,22 @@ QString LockFile::add(const QString &archivePath)
     return entry;
 }
 
+QString LockFile::addAlone(const QString &archivePath)
+{
+    const qint64 pid = ::getpid();
+    const QString entry = QStringLiteral("%1 %2 %3 %4").arg(hostName()).arg(pid).arg(startTime(pid)).arg(++serial);
+    bool added = false;
+    withLines(pathFor(archivePath), true, [&](const QStringList &lines) {
+        QStringList out = pruned(lines);
+        if (out.isEmpty()) {
+            out << entry;
+            added = true;
+        }
+        return out;
+    });
+    return added ? entry : QString();
+}
+
 void LockFile::remove(const QString &archivePath, const QString &entry)
 {
     withLines(pathFor(archivePath), false, [&](const QStringList &lines) {

@@ -15,6 +15,10 @@ public:
     static QString pathFor(const QString &archivePath);
     // Adds this handle's line and returns it (to pass to remove()).
     static QString add(const QString &archivePath);
+    // Adds this handle's line only when no live handle of another is
+    // listed, in one step under the file's lock, so that of two processes
+    // asking at once one only gets it; empty when the archive is in use.
+    static QString addAlone(const QString &archivePath);
     // Removes one line; deletes the file when no line is left.
     static void remove(const QString &archivePath, const QString &entry);
     // True when the file lists a handle that is still alive.

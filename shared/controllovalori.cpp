@@ -566,4 +566,28 @@ db::Value comeLoMemorizzaLoSchermo(const QString &nome, const db::Value &v)
     return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
 }
 
+std::optional<QString> rigaRecuperataErrata(const QString &tabella, const QStringList &campi,
+                                            const std::vector<db::Value> &valori)
+{
+    for (qsizetype i = 0; i < campi.size() && size_t(i) < valori.size(); ++i) {
+        const db::Value &v = valori[size_t(i)];
+        std::optional<QString> motivo = v.isText() ? testoNonAmmesso(v.toText()) : std::nullopt;
+        const Campo *c = campoDellArchivio(tabella, campi[i]);
+        if (!motivo && c)
+            motivo = valoreErrato(*c, v);
+        if (!motivo && c && v.isReal()
+            && (c->tasti == Tasti::Importo || c->tasti == Tasti::Percentuale || c->genere == Genere::Importo
+                || c->genere == Genere::Percentuale)) {
+            // Amounts are kept to the cent: any other double is no amount
+            // any screen or door stored.
+            const std::optional<Money> m = Money::tryFromDouble(v.toDouble());
+            if (!m || m->toDouble() != v.toDouble())
+                motivo = QStringLiteral("non e' un importo al centesimo (%1)").arg(v.toDouble(), 0, 'g', 17);
+        }
+        if (motivo)
+            return QStringLiteral("%1 %2").arg(campi[i], *motivo);
+    }
+    return std::nullopt;
+}
+
 } // namespace kv

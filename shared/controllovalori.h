@@ -13,9 +13,11 @@
 #include "shared/catalogo.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -94,6 +96,14 @@ std::optional<QString> valoreErrato(const QString &tabella, const QString &nome,
 // The same for a field named alone: the field names of the screens'
 // tables ("PERC_4", "LDIP2_6", "FR_13") name one field each.
 std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
+
+// Why a row read back from a damaged archive may not go into `tabella`: a
+// text no box could hold (testoNonAmmesso), a value its field's box refuses
+// (valoreErrato), an amount or percentage that is not a whole number of
+// cents (a damaged page's bytes read as a number); nullopt when every value
+// of `valori` (the fields `campi`) is one of its field. The repair's door.
+std::optional<QString> rigaRecuperataErrata(const QString &tabella, const QStringList &campi,
+                                            const std::vector<db::Value> &valori);
 
 // What an entry screen refuses to store in a field: what valoreErrato
 // refuses, and a negative amount where the file takes only positive ones

@@ -29,3 +29,6 @@ if ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; then
   grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen || echo 'it_IT.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen >/dev/null
 fi
+# SQLite's source for the repair's reading of a damaged archive (KVRIPARA),
+# fetched once into deps/ and checked against its checksum.
+"$(dirname "$0")/sqlite.sh"

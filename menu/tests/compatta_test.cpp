@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         p.PercorsoArchivi = dir.path();
+        p.PercorsoProgrammi = QStringLiteral(KV_PROGRAM_DIR);
         p.NomeArchivio = dir.path() + kArchivio;
         QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), p.NomeArchivio);
         QFile::setPermissions(p.NomeArchivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -360,7 +361,7 @@ TEST_F(RiparazioneTest, WhatComesBackIsTrueAndAddsUp)
         auto db = db::Database::open(p.NomeArchivio);
         EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
         for (const db::SalvagedTable &t : r.resoconto.tables) {
-            if (!prima.count(t.name) || t.keptFromTemplate)
+            if (!prima.count(t.name) || t.fromTemplate > 0)
                 continue;
             const auto ora = righe(*db, t.name);
             for (const auto &[rowid, riga] : ora)

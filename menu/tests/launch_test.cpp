@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "shared/avvio.h"
 #include "shared/percorsi.h"
+#include "testsupport/archiviodanneggiato.h"
 #include "testsupport/passoapasso.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <random>
 
 #include <signal.h>
 
@@ -751,6 +754,134 @@ TEST_F(LaunchTest, RepairKilledAtAnyStepLeavesTheArchive)
     auto db = db::Database::open(archivio);
     EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
     EXPECT_FALSE(QFile::exists(archivi + "/mdb2003.mdb"));
+}
+
+// The menu as a real process, the repair answered "Si'", on an office's
+// archive damaged each way in turn: every row that lay on no damaged page
+// is back as it was, none changed or invented, the damaged file kept, and
+// the closing message counts the rows lost and names the incomplete returns.
+TEST_F(LaunchTest, MenuProcessRepairsEachDamageAndNamesEveryLoss)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    QFile::copy(archivi + "/SKVBLANK.MDB", archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    test::riempiArchivioRicco(archivio);
+    const test::Istantanea prima = test::istantanea(archivio);
+    std::mt19937 caso(770);
+    for (const test::Danno &d : test::danni(prima, caso)) {
+        SCOPED_TRACE(d.nome.toStdString());
+        for (const QString &f : QDir(archivi).entryList({"SKVPORTA*"}, QDir::Files))
+            QFile::remove(archivi + "/" + f);
+        {
+            QFile f(archivio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(d.contenuto);
+        }
+        QFile::remove(dir.filePath("registro.txt"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KV770_RISPOSTE", "Yes");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(attendi("PRONTO|KVPORTA")) << registro().join('\n').toStdString();
+        ASSERT_TRUE(askProgramToClose("KVPORTA"));
+        ASSERT_TRUE(p.waitForFinished(90000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString capo = QStringLiteral("MSG|Compatta archivio 770|");
+        QString messaggio;
+        for (const QString &l : registro())
+            if (l.startsWith(capo + "Riparazione archivio 770 terminata"))
+                messaggio = l.mid(capo.size()).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+        ASSERT_FALSE(messaggio.isEmpty()) << registro().join('\n').toStdString();
+        const QStringList tenuti = QDir(archivi).entryList({"SKVPORTA_danneggiato_*.MDB"}, QDir::Files);
+        ASSERT_EQ(tenuti.size(), 1);
+        QFile tenuto(archivi + "/" + tenuti[0]);
+        ASSERT_TRUE(tenuto.open(QIODevice::ReadOnly));
+        EXPECT_EQ(tenuto.readAll(), d.contenuto) << "the damaged file kept as it was";
+        EXPECT_TRUE(QDir(archivi).entryList({"SKVPORTA_riparazione_*"}, QDir::Files).isEmpty());
+        test::verificaRiparazione(prima, d, archivio, archivi + "/SKVBLANK.MDB", messaggio, true);
+        auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
+        EXPECT_EQ(db->scalar("SELECT RELEASE FROM RELEASE").toInt(), 3) << "no upgrade lost";
+        db->close();
+    }
+}
+
+// Kills at any moment of a repair of an office's archive: the archive is
+// the damaged file as it was, or the whole repaired archive; the next start
+// repairs it and leaves no work file of the killed runs.
+TEST_F(LaunchTest, RepairKilledAtAnyMomentLeavesTheDamagedOrTheRepairedArchive)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    QFile::copy(archivi + "/SKVBLANK.MDB", archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    test::riempiArchivioRicco(archivio);
+    const test::Istantanea prima = test::istantanea(archivio);
+    std::mt19937 caso(32);
+    const test::Danno d = test::danni(prima, caso).front();
+    auto scrivi = [&] {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.contenuto);
+    };
+    auto avvia = [&](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KV770_RISPOSTE", "Yes");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
+        return p.waitForStarted(30000);
+    };
+    // The whole repaired archive, as one run leaves it.
+    scrivi();
+    qint64 durata = 0;
+    std::map<qint64, QString> riparata;
+    {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        ASSERT_TRUE(avvia(p));
+        ASSERT_TRUE(attendi("PRONTO|KVPORTA")) << registro().join('\n').toStdString();
+        durata = t.elapsed();
+        ASSERT_TRUE(askProgramToClose("KVPORTA"));
+        ASSERT_TRUE(p.waitForFinished(90000));
+        auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
+        riparata = test::righeDi(*db, "QUADROLAUT");
+    }
+    int danneggiato = 0, riparato = 0;
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        for (const QString &f : QDir(archivi).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files))
+            QFile::remove(archivi + "/" + f);
+        scrivi();
+        QFile::remove(dir.filePath("registro.txt"));
+        QProcess p;
+        ASSERT_TRUE(avvia(p));
+        QThread::msleep(quint64(durata * k / 16));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(30000);
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (f.readAll() == d.contenuto) {
+            ++danneggiato;
+            continue;
+        }
+        ++riparato;
+        auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
+        EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+        EXPECT_EQ(test::righeDi(*db, "QUADROLAUT"), riparata) << "the whole repaired archive";
+    }
+    EXPECT_GT(danneggiato, 0);
+    scrivi();
+    QFile::remove(dir.filePath("registro.txt"));
+    QProcess p;
+    ASSERT_TRUE(avvia(p));
+    ASSERT_TRUE(attendi("PRONTO|KVPORTA")) << registro().join('\n').toStdString();
+    ASSERT_TRUE(askProgramToClose("KVPORTA"));
+    ASSERT_TRUE(p.waitForFinished(90000));
+    EXPECT_EQ(QDir(archivi).entryList({"SKVPORTA_riparazione_*"}, QDir::Files).join(" ").toStdString(), "") << "the killed runs' work files removed";
+    auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::righeDi(*db, "QUADROLAUT"), riparata);
+    std::cout << "uccisioni: " << danneggiato << " col file danneggiato, " << riparato << " con l'archivio riparato\n";
 }
 
 } // namespace

@@ -182,6 +182,10 @@ std::optional<db::DbError> MDI770::verificaVersione()
     db::RelationsUpgrade relazioni;
     try {
         APRIARCHIVIO(m_archivio, m_percorsi);
+        // A damaged page anywhere is found here, where the repair is
+        // offered, not by the program that first reads it, and before the
+        // upgrade rewrites any table.
+        db::checkPages(m_archivio.db());
         relazioni = AGGIORNARELEASE(m_archivio.db());
     } catch (const db::DbError &e) {
         logEvent(QStringLiteral("RILASCIO|%1 %2").arg(e.code()).arg(e.description()));

@@ -1,0 +1,164 @@
+#include "menu/compatta.h"
+#include "platform/archive.h"
+#include "platform/lockfile.h"
+#include "testsupport/archiviodanneggiato.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <random>
+#include <thread>
+
+using namespace kv;
+
+namespace {
+
+class RiparazioneRicca : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.PercorsoArchivi = dir.path();
+        p.PercorsoProgrammi = QStringLiteral(KV_PROGRAM_DIR);
+        p.NomeArchivio = dir.path() + kArchivio;
+        QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), dir.path() + kModello);
+        QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), p.NomeArchivio);
+        QFile::setPermissions(p.NomeArchivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        test::riempiArchivioRicco(p.NomeArchivio);
+        prima = test::istantanea(p.NomeArchivio);
+    }
+    void scrivi(const QByteArray &contenuto)
+    {
+        for (const QString &f : QDir(dir.path()).entryList({"SKVPORTA_*"}, QDir::Files))
+            QFile::remove(dir.filePath(f));
+        QFile f(p.NomeArchivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenuto);
+    }
+    QByteArray contenuto(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+    Percorsi p;
+    test::Istantanea prima;
+};
+
+// Each damage in turn: every row that lay on no damaged page comes back as
+// it was, none is changed or invented, the damaged file is kept, and the
+// message counts the rows lost and names the returns left incomplete.
+TEST_F(RiparazioneRicca, EveryReadableRowComesBackAndEveryLossIsNamed)
+{
+    std::mt19937 caso(82);
+    for (const test::Danno &d : test::danni(prima, caso)) {
+        SCOPED_TRACE(d.nome.toStdString());
+        scrivi(d.contenuto);
+        Riparazione r;
+        ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+        EXPECT_EQ(contenuto(r.copiaDanneggiata), d.contenuto) << "the damaged file kept as it was";
+        EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_riparazione_*", "*-letto", "*-pagine"}, QDir::Files), QStringList())
+            << "no work file left";
+        test::verificaRiparazione(prima, d, p.NomeArchivio, dir.path() + kModello, testoRiparazione(r));
+        if (d.scartate)
+            EXPECT_FALSE(r.resoconto.refused.empty()) << "bytes changed in place are refused, not copied";
+        auto db = db::Database::open(p.NomeArchivio, db::OpenMode::ReadOnly);
+        // RELEASE back as it was, or 0 where a code table lost rows: the
+        // upgrade then runs again.
+        const auto release = db->scalar("SELECT RELEASE FROM RELEASE");
+        if (r.resoconto.upgradeAgain)
+            EXPECT_TRUE(release.isNull() || release.toInt() == 0);
+        else
+            EXPECT_EQ(release.toInt(), kRilascioArchivio);
+        // The office's own code comes back wherever its page was not lost.
+        const bool suPaginaPersa = d.pagine.count(prima.foglie.at("TABMIN_SB").front()) > 0;
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM TABMIN_SB WHERE cod_tmsb = '51'").toInt(), suPaginaPersa ? 0 : 1);
+        db->close();
+    }
+}
+
+// Bytes at random in a leaf: a text that is no valid text, an amount that
+// is no whole number of cents, are refused and listed with the field.
+TEST_F(RiparazioneRicca, ValuesChangedInPlaceAreRefusedAndListed)
+{
+    const qint64 U = prima.pagina;
+    const qint64 foglia = prima.foglie.at("QUADROLAUT")[3];
+    QByteArray b = prima.file;
+    // The first stored amount 25000.5 (a big-endian double) of the leaf
+    // gets two low bytes changed, 25000.50000000143; a text of the leaf gets
+    // a byte no UTF-8 has.
+    const QByteArray importo = QByteArray::fromHex("40d86a2000000000");
+    const qint64 at = b.indexOf(importo, (foglia - 1) * U);
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at, foglia * U);
+    b[at + 7] = char(0x89);
+    b[at + 6] = char(0x01);
+    const qint64 testo = b.indexOf("CFP", (foglia - 1) * U);
+    ASSERT_LT(testo, foglia * U);
+    b[testo + 5] = char(0xFF);
+    scrivi(b);
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    ASSERT_EQ(r.resoconto.refused.size(), 2u);
+    const QString messaggio = testoRiparazione(r);
+    EXPECT_TRUE(messaggio.contains("LAUT_4 non e' un importo al centesimo (25000.50000000143)")) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("non e' un testo valido")) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("- QUADROLAUT: 0 righe perse, 1998 recuperate, 2 scartate")) << messaggio.toStdString();
+    test::Danno d{"due valori", b, {foglia}, true};
+    test::verificaRiparazione(prima, d, p.NomeArchivio, dir.path() + kModello, messaggio);
+}
+
+// A second workstation repairing at once is told the archive is in use;
+// a repair that finds the file already replaced does not repair it again.
+TEST_F(RiparazioneRicca, OneRepairAtATime)
+{
+    std::mt19937 caso(1);
+    scrivi(test::danni(prima, caso).front().contenuto);
+    const QString altra = db::LockFile::add(p.NomeArchivio); // another handle holds it
+    EXPECT_EQ(compattaArchivio(p), EsitoCompattazione::InUso);
+    db::LockFile::remove(p.NomeArchivio, altra);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*", "SKVPORTA_riparazione_*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(compattaArchivio(p), EsitoCompattazione::Riparata);
+}
+
+// Two workstations answering "Si'" at once: one repairs, the other is told
+// the archive is in use (or, come later, finds it sound); never two repairs,
+// one damaged file kept, no work file of either left.
+TEST_F(RiparazioneRicca, TwoRepairsAtOnceMakeOne)
+{
+    std::mt19937 caso(2);
+    const QByteArray danneggiato = test::danni(prima, caso)[1].contenuto;
+    for (int giro = 0; giro < 4; ++giro) {
+        SCOPED_TRACE(giro);
+        scrivi(danneggiato);
+        EsitoCompattazione esiti[2] = {EsitoCompattazione::NessunFile, EsitoCompattazione::NessunFile};
+        std::thread altra([&] {
+            try {
+                esiti[1] = compattaArchivio(p);
+            } catch (const db::DbError &e) {
+                ADD_FAILURE() << e.code() << " " << e.description().toStdString();
+                esiti[1] = EsitoCompattazione::NessunFile;
+            }
+        });
+        try {
+            esiti[0] = compattaArchivio(p);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << e.code() << " " << e.description().toStdString();
+            esiti[0] = EsitoCompattazione::NessunFile;
+        }
+        altra.join();
+        const int riparate = (esiti[0] == EsitoCompattazione::Riparata) + (esiti[1] == EsitoCompattazione::Riparata);
+        EXPECT_EQ(riparate, 1);
+        for (EsitoCompattazione e : esiti)
+            EXPECT_TRUE(e == EsitoCompattazione::Riparata || e == EsitoCompattazione::InUso || e == EsitoCompattazione::Terminata) << int(e);
+        EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files).size(), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_riparazione_*"}, QDir::Files), QStringList());
+        auto db = db::Database::open(p.NomeArchivio, db::OpenMode::ReadOnly);
+        EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM QUADROLAUT").toInt(), 2000);
+    }
+}
+
+} // namespace
