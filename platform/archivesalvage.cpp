@@ -141,7 +141,8 @@ std::vector<Tabella> tabelleDelModello(sqlite3 *out)
         // The parents the archive's triggers keep are made again from the
         // cover pages and linked companies as they are copied, never taken
         // from the damaged file.
-        if (t.nome == QLatin1String("KV_DICHIARANTI") || t.nome == QLatin1String("KV_DITTE") || t.nome == QLatin1String("KV_TITOLARI"))
+        if (t.nome == QLatin1String("KV_DICHIARANTI") || t.nome == QLatin1String("KV_DITTE") || t.nome == QLatin1String("KV_TITOLARI") ||
+            t.nome == QLatin1String("KV_EREDI"))
             continue;
         t.colonne = colonneDi(out, QStringLiteral("main"), t.nome);
         tabelle.push_back(t);
