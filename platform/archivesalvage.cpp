@@ -256,10 +256,11 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                 tabelle << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         }
         // The parents the archive's triggers keep are made again from the
-        // cover pages and linked companies as they are copied, never taken
+        // cover pages, linked companies and payees as they are copied, never taken
         // from the damaged file.
         tabelle.removeIf([](const QString &t) {
-            return t == QLatin1String("KV_DICHIARANTI") || t == QLatin1String("KV_DITTE") || t == QLatin1String("KV_TITOLARI");
+            return t == QLatin1String("KV_DICHIARANTI") || t == QLatin1String("KV_DITTE") || t == QLatin1String("KV_TITOLARI") ||
+                   t == QLatin1String("KV_EREDI");
         });
         exec(out.h, QStringLiteral("BEGIN"), output);
         for (const QString &tabella : tabelle) {

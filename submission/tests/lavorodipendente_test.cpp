@@ -392,7 +392,7 @@ struct Caso {
 // field as the template leaves it: numbers 0, texts Null).
 void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
 {
-    db::Transaction tr(f.ar.db());
+    kv::test::RigheDiProva tr(f.ar.db());
     f.percettore(AZ, CFP1, QStringLiteral("D"));
     f.propria(CFP1, 1);
     for (const Impostazione &i : campi) {
@@ -1130,7 +1130,7 @@ public:
     {
         Fixture &f = fx;
         // Every row in one commit, not one commit a row.
-        db::Transaction tr(f.ar.db());
+        kv::test::RigheDiProva tr(f.ar.db());
         // Declarant's payees.
         f.percettore(AZ, CFP_A, QStringLiteral("D"),
                      {{"PERC_1", "DELLE PIANE SANTAMARIA CORSINI"}, {"PERC_2", "Lucia"}, {"PERC_3", "F"},
