@@ -680,6 +680,12 @@ bool GestioneFrontespizio::CANCELLADICHIARAZIONE(const ChiaveDichiarazione &chia
             codiceCondiviso
             || esiste(d, QStringLiteral("SELECT 1 FROM FRONTESPIZIO WHERE CODAZI = ? LIMIT 1"), {s.codazi})
             || esiste(d, QStringLiteral("SELECT 1 FROM ANAGSOSTITUTI WHERE CODAZI = ? AND ASOST_10 <> ? LIMIT 1"), {s.codazi, codazi});
+        // An agent that goes takes all its rows, in whatever return another
+        // program filed them: they hang on the agent.
+        if (!codiceCondiviso)
+            for (const char *tabella : kTabelleQuadri)
+                d.execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = ? AND CFS = ?").arg(QLatin1String(tabella)),
+                          {s.codazi, s.cfs});
         if (!agenteAltrove)
             d.execute(QStringLiteral("DELETE FROM PERCETTORI WHERE CODAZI = ?"), {s.codazi});
     }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -37,6 +38,48 @@ inline QString q(const char *s)
 // The file of an archive to start a case from (see ArchivioPreparato).
 struct CopiaDi {
     QString modello;
+};
+
+// A case's starting rows written together in one commit, as an archive from
+// before may hold them (only the rows the case needs, in its own order):
+// the archive's relations are off for the handle until commit() or the end
+// of the block. The programs a case then runs write with them on.
+class RigheDiProva {
+public:
+    explicit RigheDiProva(db::Database &d) : m_d(d), m_libere(d.transactionDepth() == 0)
+    {
+        if (m_libere)
+            m_d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        m_t = std::make_unique<db::Transaction>(m_d);
+    }
+    ~RigheDiProva()
+    {
+        m_t.reset();
+        riaccendi();
+    }
+    void commit()
+    {
+        m_t->commit();
+        m_t.reset();
+        riaccendi();
+    }
+    RigheDiProva(const RigheDiProva &) = delete;
+    RigheDiProva &operator=(const RigheDiProva &) = delete;
+
+private:
+    void riaccendi()
+    {
+        if (!m_libere)
+            return;
+        m_libere = false;
+        try {
+            m_d.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } catch (...) {
+        }
+    }
+    db::Database &m_d;
+    bool m_libere;
+    std::unique_ptr<db::Transaction> m_t;
 };
 
 class ArchivioDiProva {
@@ -76,8 +119,24 @@ public:
                 valori.push_back(valore);
             }
         }
-        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(',')),
-                     valori);
+        // A case's starting rows stand for an archive as it was found, in
+        // the order the case lists them and with only the rows it needs:
+        // written one by one outside a transaction they skip the archive's
+        // relations (inside one, they are checked at its commit, as every
+        // program's writes always are).
+        const bool libere = db().transactionDepth() == 0;
+        if (libere)
+            db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        try {
+            db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, nomi.join(','), segni.join(',')),
+                         valori);
+        } catch (...) {
+            if (libere)
+                db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+            throw;
+        }
+        if (libere)
+            db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
 
     // Rows of a table matching a condition with bound values.

@@ -29,11 +29,9 @@ public:
     void righeQuadri(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp)
     {
         const db::Value seq = db::Value(std::int64_t(++m_seq));
-        db::Transaction tr(db());
         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
             aggiungi(QString::fromLatin1(t), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}});
         aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", seq}});
-        tr.commit();
     }
     void percettore(const QString &codazi, const QString &cfp, Campi altri = {})
     {
@@ -41,9 +39,10 @@ public:
     }
 
     // Fills the archive described at the top of this file.
+    // Rows as an archive may hold them from before (an agent's rows filed
+    // in another return among them): written one by one, as found.
     void riempi()
     {
-        db::Transaction tr(db());
         frontespizio(q("001"), CFD1, {{"FR_1", q("ROSSI")}, {"FR_2", q("MARIO")}, {"FR_14", q("M")},
                                       {"FR_43", q("3")}, {"FR_44", q("3")}});
         frontespizio(q("002"), CFD2, {{"FR_3", q("BIANCHI COSTRUZIONI SRL")}});
@@ -68,7 +67,6 @@ public:
         // The other declaration's own rows.
         righeQuadri(q("002"), CFD2, CFD2, q("PERCD"));
         percettore(q("002"), q("PERCD"));
-        tr.commit();
     }
 
     // Every row of the archive's tables the registry touches, as text, to

@@ -735,10 +735,11 @@ TEST_F(Ritorno, Cancellazione)
         EXPECT_EQ(a.conta(q(t), q("CFD = ?"), {CF1}), 0) << t;
     EXPECT_EQ(a.conta(q("PERCETTORI"), q("CODAZI IN (?, ?, ?)"), {q("001"), q("101"), q("102")}), 0);
     EXPECT_EQ(a.conta(q("ANAGSOSTITUTI")), 0);
-    // What survives: the other declaration and the agent's rows filed there.
+    // What survives: the other declaration. The deleted agent's rows filed
+    // there hang on the agent: they go with it.
     EXPECT_EQ(a.conta(q("FRONTESPIZIO")), 1);
     for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
-        EXPECT_EQ(a.conta(q(t), q("CODAZI = ? AND CFD = ?"), {q("101"), CF2}), 1) << t;
+        EXPECT_EQ(a.conta(q(t), q("CODAZI = ? AND CFD = ?"), {q("101"), CF2}), 0) << t;
         EXPECT_EQ(righe(t, q("002"), CF2), 1) << t;
     }
     EXPECT_EQ(righe("QUADROSX", q("002"), CF2), 1);
@@ -941,7 +942,9 @@ TEST_F(Ritorno, CambioDiUnaDichiarazioneCancellataNelFrattempo)
     MessaggiConAzione mm;
     GestioneFrontespizio g2(a.archivio, mm, kTitolo);
     ASSERT_EQ(g2.controllaNuovoCodice({q("001"), CF1}, CF3), EsitoNuovoCodice::Valido);
+    // The cover row alone, as a tool other than the suite's could.
     auto altra = db::Database::open(a.percorso());
+    altra->execute(q("PRAGMA foreign_keys = OFF"));
     mm.quando = q("Proseguo ???");
     mm.durante = [&] { altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'")); };
     ASSERT_TRUE(g2.confermaCambio());

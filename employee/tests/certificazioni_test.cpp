@@ -164,6 +164,9 @@ TEST_F(Dipendenti, ListaPercettoriComeLaVieneDallArchivio)
             return nomi[tra(int(nomi.size()))];
         };
         db::Database &db = a.db();
+        // Payees as an archive from elsewhere may hold them (heirs of codes
+        // no payee has among them): written with the archive's rules off.
+        db.execute(q("PRAGMA foreign_keys = OFF"));
         db::Transaction t(db);
         db.execute(q("DELETE FROM PERCETTORI"));
         db.execute(q("DELETE FROM QUADROLDIP1"));
@@ -187,6 +190,7 @@ TEST_F(Dipendenti, ListaPercettoriComeLaVieneDallArchivio)
                         tra(10) == 0 ? codice() : sporca(codici[tra(int(codici.size()))]), seq});
         }
         t.commit();
+        db.execute(q("PRAGMA foreign_keys = ON"));
 
         for (FiltroPercettori filtro : {FiltroPercettori::Tutti, FiltroPercettori::ConCertificazioni})
             for (OrdinePercettori ordine : {OrdinePercettori::CodiceFiscale, OrdinePercettori::Nominativo}) {

@@ -150,8 +150,11 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
         f["FRONTE.TXT"] = fronte("001", "RSSMRA");
         f["QUADST.TXT"] = righeSt(4000, "RSSMRA");
         f["SOSTITUT.TXT"] = sostituti(1500, "950");
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 400; ++i) {
             certificazione(f, "001", "RSSMRA", "RSSMRA", QStringLiteral("P%1").arg(i));
+            f["ANAGPERC.TXT"] +=
+                RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", QStringLiteral("P%1").arg(i)).dati();
+        }
         for (const auto &[nome, dati] : f) {
             QFile file(archivio.cartella() + QLatin1Char('/') + nome);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

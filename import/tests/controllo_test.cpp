@@ -23,9 +23,11 @@ Files fileBuoni()
     f["FRONTE.TXT"] = fronte("001", "RSSMRA");
     certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
     certificazione(f, "001", "RSSMRA", "RSSMRA", "VRDGPP");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "VRDGPP").dati();
     f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "005").metti("CFS", "AGENTE").metti("ASOST_10", "001");
-    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "100,00");
+    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "PRCSTD");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFP", "PRCSTD").mettiDestra("LAUT_4", "100,00");
     return f;
 }
 
@@ -150,6 +152,7 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
          "FRONTE.TXT, record 1, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del frontespizio di codice fiscale ALTRO"},
         {"a company code of a linked agent of another declaration",
          [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "NOVE"}});
              a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "001"}, {"CFS", "AGENTE2"}, {"ASOST_10", "009"}});
          },
          "FRONTE.TXT, record 1, campo CODAZI (posizioni 1-3): '001' e' gia' il codice azienda del sostituto AGENTE2 collegato alla ditta 009"},
@@ -186,12 +189,14 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
          "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '008' e' gia' il codice azienda del frontespizio di codice fiscale VRDLCU."},
         {"an agent given the code of an agent of another declaration in the archive",
          [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "NOVE"}});
              a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "ALTROAG"}, {"ASOST_10", "009"}, {"ASOST_1", "ALTRA SPA"}});
          },
          "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto ALTROAG (ALTRA SPA), "
          "collegato alla dichiarazione della ditta 009: per importarlo eliminare prima il sostituto da quella dichiarazione."},
         {"the file's agent already linked to another declaration in the archive",
          [](Files &, ArchivioDiProva &a) {
+             a.aggiungi("FRONTESPIZIO", {{"CODAZI", "009"}, {"CFD", "NOVE"}});
              a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", "AGENTE"}, {"ASOST_10", "009"}});
          },
          "SOSTITUT.TXT, record 1, campo CODAZI (posizioni 1-3): '005' e' gia' il codice azienda del sostituto AGENTE, "

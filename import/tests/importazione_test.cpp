@@ -143,32 +143,40 @@ class Importa : public ImportDiProva {};
 // One record of each file, every field at its own value.
 TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
 {
+    // Every field its own value, but the keys that tie the rows together:
+    // a certification of a payee of the linked company 002 of declaration
+    // 001, a self-employment certification and an ST row of the declarant.
     Files f;
-    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0);
-    f["SOSTITUT.TXT"] = recordCompleto(tracciatoSostituti(), 100);
-    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200);
-    f["ANAGPARC.TXT"] = recordCompleto(tracciatoPercipientiParcelle(), 300);
-    f["QUADIP1.TXT"] = recordCompleto(tracciatoQuadip1(), 400);
+    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0).metti("CODAZI", "1").metti("CFD", "DICH");
+    f["SOSTITUT.TXT"] =
+        recordCompleto(tracciatoSostituti(), 100).metti("CODAZI", "2").metti("CFS", "SOST").metti("ASOST_10", "1");
+    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200).metti("CODAZI", "2").metti("CFP", "PERC");
+    f["ANAGPARC.TXT"] = recordCompleto(tracciatoPercipientiParcelle(), 300).metti("CFP", "PARC");
+    f["QUADIP1.TXT"] =
+        recordCompleto(tracciatoQuadip1(), 400).metti("CODAZI", "2").metti("CFD", "DICH").metti("CFS", "SOST").metti("CFP", "PERC");
     f["QUADIP2.TXT"] = recordCompleto(tracciatoQuadip2(), 500);
     f["QUADIP3.TXT"] = recordCompleto(tracciatoQuadip3(), 700);
     f["QUADIP4.TXT"] = recordCompleto(tracciatoQuadip4(), 900);
-    f["PARCELLE.TXT"] = recordCompleto(tracciatoParcelle(), 1000);
-    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100);
+    f["PARCELLE.TXT"] =
+        recordCompleto(tracciatoParcelle(), 1000).metti("CODAZI", "1").metti("CFD", "DICH").metti("CFS", "DICH").metti("CFP", "PARC");
+    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100).metti("CODAZI", "1").metti("CFD", "DICH").metti("CFS", "DICH");
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     for (StatoPasso s : e.stati)
         EXPECT_EQ(s, StatoPasso::Eseguita);
     // The counts are recounted from the archive, the ST box set by step 7.
-    confronta(a, tracciatoFronte(), "FRONTESPIZIO", 0, {"FR_43", "FR_44", "FR_45"});
-    confronta(a, tracciatoSostituti(), "ANAGSOSTITUTI", 100);
-    confronta(a, tracciatoPercettori(), "PERCETTORI", 200);
-    confronta(a, tracciatoPercipientiParcelle(), "PERCPARCELLE", 300);
-    confronta(a, tracciatoQuadip1(), "QUADROLDIP1", 400);
+    confronta(a, tracciatoFronte(), "FRONTESPIZIO", 0, {"FR_43", "FR_44", "FR_45", "CODAZI", "CFD"});
+    confronta(a, tracciatoSostituti(), "ANAGSOSTITUTI", 100, {"CODAZI", "CFS", "ASOST_10"});
+    confronta(a, tracciatoPercettori(), "PERCETTORI", 200, {"CODAZI", "CFP"});
+    confronta(a, tracciatoPercipientiParcelle(), "PERCPARCELLE", 300, {"CFP"});
+    confronta(a, tracciatoQuadip1(), "QUADROLDIP1", 400, {"CODAZI", "CFD", "CFS", "CFP"});
     confronta(a, tracciatoQuadip2(), "QUADROLDIP2", 500);
     confronta(a, tracciatoQuadip3(), "QUADROLDIP3", 700);
     confronta(a, tracciatoQuadip4(), "QUADROLDIP4", 900);
-    confronta(a, tracciatoParcelle(), "QUADROLAUT", 1000);
-    confronta(a, tracciatoQuadst(), "QUADROST", 1100);
+    confronta(a, tracciatoParcelle(), "QUADROLAUT", 1000, {"CODAZI", "CFD", "CFS", "CFP"});
+    confronta(a, tracciatoQuadst(), "QUADROST", 1100, {"CODAZI", "CFD", "CFS"});
+    EXPECT_EQ(a.campo("QUADROLDIP1", "CODAZI || CFD || CFS || CFP", "1").toText(),
+              "002DICH            SOST            PERC            ");
     // The four rows share the key of record 1 and one SEQ.
     EXPECT_EQ(a.conta("QUADROLDIP2", "CODAZI = (SELECT CODAZI FROM QUADROLDIP1) AND CFP = (SELECT CFP FROM QUADROLDIP1) "
                                      "AND SEQ = (SELECT SEQ FROM QUADROLDIP1)"),
@@ -187,6 +195,9 @@ TEST_F(Importa, RecordEdgeCases)
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "erede").metti("PERC_11", "e").metti("PERC_13", "morto").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "morto").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").dati();   // no fiscal code: skipped
+    // 002, whose payee shares a code with 001's deceased, is a linked company.
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "2").metti("CFS", "ag2").metti("ASOST_10", "1");
+    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "PRO");
     RecordDiProva q1(tracciatoQuadip1());
     q1.metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFS", "rssmra").metti("CFP", "morto").byte(758, "S");
     f["QUADIP1.TXT"] = q1;
@@ -250,6 +261,7 @@ TEST_F(Importa, FourthRecordEndRules)
         ArchivioDiProva archivio;
         Files f;
         f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+        f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU");
         certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
         RecordDiProva r4(tracciatoQuadip4());
         for (const auto &[nome, valore] : c.campi) {
@@ -339,6 +351,7 @@ TEST_F(Importa, RecountsCountPayeesOncePerCompany)
             f["ANAGPERC.TXT"] += RecordDiProva(tracciatoPercettori()).metti("CODAZI", az).metti("CFP", "P1").dati();
         f["QUADIP1.TXT"] = f["QUADIP2.TXT"] = f["QUADIP3.TXT"] = f["QUADIP4.TXT"] = QByteArray();
         f["PARCELLE.TXT"] = QByteArray();
+        f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1");
         for (const auto &d : c.dipendenti)
             certificazione(f, d[0], "RSSMRA", d[1], d[2]);
         for (const auto &d : c.autonomi)
@@ -361,7 +374,9 @@ TEST_F(Importa, ABlankCfsIsTheDeclarants)
     f["FRONTE.TXT"] = fronte("1", "rssmra");
     f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5").metti("ASOST_10", "1");
     f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").metti("PERC_11", "D").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P2").metti("PERC_11", "D").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "005").metti("CFP", "P1").metti("PERC_11", "D").dati();
+    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1");
     certificazione(f, "1", "rssmra", "", "P1");
     certificazione(f, "1", "rssmra", "   ", "P2");
     certificazione(f, "5", "rssmra", "ag5", "P1");
@@ -378,8 +393,8 @@ TEST_F(Importa, ABlankCfsIsTheDeclarants)
     EXPECT_EQ(a.campo("QUADROLAUT", "group_concat(CODAZI || '|' || CFS || '|' || trim(CFP), ',')", "1").toText(),
               "001|RSSMRA          |Q1,005|AG5             |Q1");
     EXPECT_EQ(a.campo("QUADROST", "CODAZI || '|' || CFS", "1").toText(), "001|RSSMRA          ");
-    // Each company's payees counted once; the payee P2 has no row.
-    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "2");
+    // Each company's payees counted once: P1 and P2 of 001, P1 of 005.
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "3");
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "2");
 }
 
@@ -415,6 +430,19 @@ TEST_F(Importa, SectionStRowsMarkTheirOwnCoverPage)
             f["QUADST.TXT"] += RecordDiProva(tracciatoQuadst()).metti("CODAZI", r[0]).metti("CFD", r[1]).metti("ST_1", "012002").dati();
         Importazione imp(archivio.db(), archivio.cartella());
         const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
+        // A row under a company code with another declarant's fiscal code
+        // belongs to no declaration: the whole import is refused, nothing
+        // marked.
+        bool orfana = false;
+        for (const auto &r : c.righe)
+            orfana = orfana || !c.attesi.count(QStringLiteral("%1|%2").arg(QString::fromLatin1(r[0]).rightJustified(3, QLatin1Char('0')),
+                                                                         QString::fromLatin1(r[1])));
+        if (orfana) {
+            EXPECT_FALSE(e.riuscito);
+            EXPECT_TRUE(e.messaggio.contains(QStringLiteral("Dichiarazione non trovata"))) << e.messaggio.toStdString();
+            EXPECT_EQ(archivio.conta("FRONTESPIZIO"), 0);
+            continue;
+        }
         ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
         std::map<QString, QString> letti;
         auto q = archivio.db().openQuery(QStringLiteral("SELECT CODAZI, trim(CFD), ifnull(FR_45, '') FROM FRONTESPIZIO"));
@@ -435,7 +463,9 @@ TEST_F(Importa, AFailureWhileWritingLeavesTheArchiveAsItWas)
                    "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
     Files f;
     f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "NUOVO");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "NUOVO").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P2").dati();
     certificazione(f, "001", "RSSMRA", "RSSMRA", "P1");
     certificazione(f, "001", "RSSMRA", "RSSMRA", "P2");
     f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).dati() + RecordDiProva(tracciatoQuadip2()).mettiDestra("LDIP2_1", "999").dati();
@@ -464,6 +494,7 @@ TEST_F(Importa, ARefusedValueNamesItsField)
     a.db().execute("ALTER TABLE QUADROLDIP2 ADD COLUMN LDIP2_16 VARCHAR(2)");
     Files f;
     f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1");
     certificazione(f, "001", "RSSMRA", "RSSMRA", "P1");
     f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).metti("LDIP2_16", "123");
     const QStringList prima = fotografia(a.db(), tabelleArchivio());

@@ -686,6 +686,44 @@ void confrontaRiga(ArchivioDiProva &a, const RecordAMano &r, const QStringList &
         EXPECT_TRUE(asseriti.contains(col.name) || altre.contains(col.name)) << "column not asserted: " << col.name;
 }
 
+// The rows a record's row hangs on, put in the archive first: a
+// declaration for a linked company or a payee, the declaration (or linked
+// company) and the payee of a certification or ST row.
+void genitori(ArchivioDiProva &a, const RecordAMano &r)
+{
+    auto valore = [&](const char *nome) {
+        for (const CampoScritto &c : r.campi)
+            if (c.campo && std::strcmp(c.campo, nome) == 0)
+                return c.atteso.toText();
+        return QString();
+    };
+    auto dichiarazione = [&](const QString &codazi, const QString &cfd) {
+        a.db().execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES (?, ?)"), {codazi, cfd});
+    };
+    const QString tabella = QString::fromLatin1(r.tabella);
+    db::Transaction t(a.db());
+    if (tabella == QLatin1String("ANAGSOSTITUTI")) {
+        dichiarazione(valore("ASOST_10"), QStringLiteral("GENITORE"));
+    } else if (tabella == QLatin1String("PERCETTORI")) {
+        dichiarazione(valore("CODAZI"), QStringLiteral("GENITORE"));
+    } else if (tabella == QLatin1String("QUADROLAUT") || tabella == QLatin1String("QUADROST") ||
+               tabella == QLatin1String("QUADROLDIP1")) {
+        const QString codazi = valore("CODAZI"), cfd = valore("CFD"), cfs = valore("CFS");
+        if (cfs.trimmed().isEmpty() || cfs.trimmed() == cfd.trimmed()) {
+            dichiarazione(codazi, cfd);
+        } else {
+            dichiarazione(QStringLiteral("999"), cfd);
+            a.db().execute(QStringLiteral("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_10) VALUES (?, ?, '999')"),
+                           {codazi, cfs});
+        }
+        if (tabella == QLatin1String("QUADROLAUT"))
+            a.db().execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP) VALUES (?)"), {valore("CFP")});
+        if (tabella == QLatin1String("QUADROLDIP1"))
+            a.db().execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES (?, ?)"), {codazi, valore("CFP")});
+    }
+    t.commit();
+}
+
 EsitoImport importaSoltanto(ArchivioDiProva &a, std::initializer_list<const char *> nomi)
 {
     Files f;
@@ -700,6 +738,7 @@ TEST(RecordAMano, EachFileAloneStoresEveryColumnFromItsPositions)
     for (const char *nome : {"FRONTE.TXT", "SOSTITUT.TXT", "ANAGPERC.TXT", "ANAGPARC.TXT", "PARCELLE.TXT", "QUADST.TXT"}) {
         SCOPED_TRACE(nome);
         ArchivioDiProva a;
+        genitori(a, diFile(nome));
         const EsitoImport e = importaSoltanto(a, {nome});
         ASSERT_TRUE(e.riuscito) << e.messaggio;
         confrontaRiga(a, diFile(nome));
@@ -711,6 +750,7 @@ TEST(RecordAMano, EachFileAloneStoresEveryColumnFromItsPositions)
 TEST(RecordAMano, TheFourCertificationRecordsStoreEveryColumnFromTheirPositions)
 {
     ArchivioDiProva a;
+    genitori(a, diFile("QUADIP1.TXT"));
     const EsitoImport e = importaSoltanto(a, {"QUADIP1.TXT", "QUADIP2.TXT", "QUADIP3.TXT", "QUADIP4.TXT"});
     ASSERT_TRUE(e.riuscito) << e.messaggio;
     confrontaRiga(a, diFile("QUADIP1.TXT"));

@@ -33,12 +33,10 @@ public:
                         const QString &deceduto = QString())
     {
         ++m_seq;
-        db::Transaction tr(db());
         aggiungi(QStringLiteral("QUADROLDIP1"),
                  {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", m_seq}, {"LDIP1_37", deceduto}});
         for (const char *t : {"QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
             aggiungi(QLatin1String(t), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", m_seq}});
-        tr.commit();
     }
     // A self-employment certification.
     void parcella(const QString &codazi, const QString &cfd, const QString &cfs, const QString &cfp)

@@ -121,7 +121,13 @@ TEST_F(Dichiarazioni, NomeTagliatoA60ETestata)
     EXPECT_EQ(s.cfd, q("01234567890     "));
     EXPECT_EQ(s.codaziDichiarante, q("007"));
 
-    a.db().execute(QStringLiteral("DELETE FROM FRONTESPIZIO"));
+    {
+        // The declaration deleted with its linked company, as KVCOVERS does.
+        db::Transaction t(a.db());
+        a.db().execute(QStringLiteral("DELETE FROM ANAGSOSTITUTI"));
+        a.db().execute(QStringLiteral("DELETE FROM FRONTESPIZIO"));
+        t.commit();
+    }
     EXPECT_FALSE(testataDichiarazione(a.db(), l[1]).dichiaranteTrovato);
 }
 

@@ -392,7 +392,7 @@ struct Caso {
 // field as the template leaves it: numbers 0, texts Null).
 void preparaCaso(Fixture &f, const std::vector<Impostazione> &campi)
 {
-    db::Transaction tr(f.ar.db());
+    kv::test::RigheDiProva tr(f.ar.db());
     f.percettore(AZ, CFP1, QStringLiteral("D"));
     f.propria(CFP1, 1);
     for (const Impostazione &i : campi) {
@@ -1130,7 +1130,7 @@ public:
     {
         Fixture &f = fx;
         // Every row in one commit, not one commit a row.
-        db::Transaction tr(f.ar.db());
+        kv::test::RigheDiProva tr(f.ar.db());
         // The declaration the runs select, as the list shows it.
         f.ar.aggiungi(QStringLiteral("FRONTESPIZIO"), {{"CODAZI", AZ}, {"CFD", CFD}, {"FR_3", "ALFA SPA"}});
         // Declarant's payees.

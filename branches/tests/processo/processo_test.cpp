@@ -4,6 +4,7 @@
 // of ten branches killed once the status bar shows it past half, which must
 // leave every table as it was.
 #include "testsupport/fotografia.h"
+#include "testsupport/integrita.h"
 #include "testsupport/passoapasso.h"
 #include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
@@ -77,6 +78,12 @@ void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certA
     serie(certificazioni, QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI, CFP, PERC_1"),
           QStringLiteral("?, %1, 'COGNOME'").arg(cfSerie("PERC")), {cod, std::int64_t(n) * 100000});
     dip(certificazioni, cod, cfd, "PERC", std::int64_t(n) * 100000);
+    // The fee payees, one registry for all companies.
+    if (autonomi > 0)
+        d.execute(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i + 1 < ?) "
+                                 "INSERT OR IGNORE INTO PERCPARCELLE (CFP) SELECT %1 FROM s ORDER BY i")
+                      .arg(cfSerie("PARC")),
+                  {std::int64_t(autonomi), std::int64_t(0)});
     serie(autonomi, QStringLiteral("QUADROLAUT"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ"),
           QStringLiteral("?, ?, ?, %1, ? + 1 + i").arg(cfSerie("PARC")), {cod, cfd, cfd, std::int64_t(0), seq});
     seq += std::max(autonomi, 0);
@@ -93,6 +100,39 @@ void azienda(db::Database &d, int n, int certificazioni, int autonomi, int certA
 
 // The actions that choose the absorbing company 001 and the branches, then
 // press "Conferma".
+QStringList azioniAccorpamento(int filiali);
+
+// A payee both companies register: after the merge one row, the absorbing
+// company's, with every certification of it; nothing left under the
+// absorbed code, nothing without its parent.
+TEST(ProcessoAccorpamento, APayeeBothCompaniesRegisterEndsAsOneRow)
+{
+    ProcessoDiProva p;
+    const QString comune = cf("PERC", 100000);
+    {
+        db::Database &d = p.archivio().db();
+        db::Transaction t(d);
+        std::int64_t seq = 0;
+        azienda(d, 1, 2, 0, 0, seq);
+        azienda(d, 2, 1, 0, 0, seq);
+        d.execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1) VALUES ('002', ?, 'FILIALE')"), {comune});
+        for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+            d.execute(QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('002', ?1, ?1, ?2, 999)")
+                          .arg(QLatin1String(tabella)),
+                      {cf("DITTA", 2), comune});
+        t.commit();
+    }
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVBRANCH"), azioniAccorpamento(1), QStringLiteral("Yes,Ok"))) << p.errore();
+    ASSERT_EQ(p.messaggi().size(), 2) << p.messaggi().join('\n');
+    EXPECT_TRUE(p.messaggi()[1].contains(q("Elaborazione terminata"))) << p.messaggi().join('\n');
+    db::Database &d = p.archivio().db();
+    EXPECT_EQ(d.scalar(q("SELECT count(*) FROM PERCETTORI WHERE CFP = ?"), {comune}).toInt(), 1);
+    EXPECT_EQ(d.scalar(q("SELECT CODAZI || PERC_1 FROM PERCETTORI WHERE CFP = ?"), {comune}).toText(), q("001COGNOME"));
+    EXPECT_EQ(d.scalar(q("SELECT count(*) FROM QUADROLDIP1 WHERE CFP = ? AND CODAZI = '001'"), {comune}).toInt(), 2);
+    EXPECT_EQ(d.scalar(q("SELECT count(*) FROM PERCETTORI WHERE CODAZI = '002'")).toInt(), 0);
+    EXPECT_EQ(difettiIntegrita(d), QStringList());
+}
+
 QStringList azioniAccorpamento(int filiali)
 {
     QStringList azioni{QStringLiteral("doppioclic|List1|001")};
