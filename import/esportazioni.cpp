@@ -147,8 +147,7 @@ const QString &LettoreRecord::record()
         qsizetype i = 0;
         for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
 #if defined(__SSE2__)
-            // Sixteen bytes a step: the byte loop below cost about ten
-            // instructions a byte, and a run decodes each record twice.
+            // Sixteen bytes a step: a run decodes each record twice.
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
             const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 16));
             if (_mm_movemask_epi8(_mm_or_si128(a, z)) != 0) {
