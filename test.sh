@@ -17,19 +17,21 @@ run() {
 # per test nor a few with a share each: the starts of the sanitizer build's
 # programs and their fixtures cost more than many of the tests (ctest -R on
 # single tests stays the developers' way).
-# Both builds fail on any compiler warning, and compile the files of each
-# test program and each library in batches of eight (KV_UNITY): most of a
-# file's compile time is the headers it includes.
-# Both builds are compiled by clang, as run.sh compiles the suite
-# (tools/deps.sh installs it).
-run build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON
+# Both builds fail on any compiler warning and are compiled by clang, as
+# run.sh compiles the suite (tools/deps.sh installs it). The first compiles
+# the programs and their libraries file by file, with no batch, exactly as
+# run.sh does, so a file that lacks an #include fails here; both compile
+# the test programs' files in batches of eight (KV_UNITY), and the second
+# the libraries' too (KV_UNITY_LIBS): most of a file's compile time is the
+# headers it includes.
+run build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON
 # Every window in the suite's fonts on an Xvfb display (the Release build
 # only: the layout does not change with the sanitizers, and the sanitizer
 # build leaves the test out).
 tools/layout.sh build-test
-# The sanitizer build carries no debug information: it is a third of the
-# compile time, and a report's stack trace still names the functions
-# (rebuild with -g for file and line).
+# The sanitizer build carries no debug information, which would cost much
+# of its compile time, and a report's stack trace still names the
+# functions (rebuild with -g for file and line).
 run build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DKV_BENCH=OFF -DKV_LAYOUT=OFF \
-  -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_PCH=ON \
+  -DKV_TEST_SHARDS=1 -DKV_WERROR=ON -DKV_UNITY=ON -DKV_UNITY_LIBS=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

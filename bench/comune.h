@@ -178,8 +178,9 @@ inline const char *sopra(bool oltre)
 // `obiettivoMuro`, the same target unless a loaded machine needs a wider one
 // (on a machine with a load of 50 on eight cores the wall time of a job and
 // of its floor wait differently: most jobs take 3 there).
-// Either one missed ends the line in "(ABOVE TARGET)".
-inline bool riepiloga(const char *lavoro, const Confronto &c, double obiettivo, double obiettivoMuro = 0)
+// Either one missed ends the line in "(ABOVE TARGET)" and returns false,
+// which the benchmark's exit code carries.
+[[nodiscard]] inline bool riepiloga(const char *lavoro, const Confronto &c, double obiettivo, double obiettivoMuro = 0)
 {
     if (obiettivoMuro <= 0)
         obiettivoMuro = obiettivo;

@@ -165,12 +165,12 @@ int main(int argc, char **argv)
     std::printf("payee list: %lld lines; check listing total %lld; %d lists and %d listings a round\n",
                 static_cast<long long>(l.size()), static_cast<long long>(totale), kVolte, kVolteListato);
     std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
-    bench::riepiloga("payee list", elenco, 3);
+    bool ok = bench::riepiloga("payee list", elenco, 3);
     std::printf("listing baseline: ordered scan of the payees + one walk of the certifications' codes\n");
     // The listing's wall-time ratio sits near its processor-time one (1.1-1.7
     // on a busy machine): a wall target of 2.5 is crossed by a wait making
     // it three times slower, 3 might not be.
-    bench::riepiloga("check listing", listato, 2, 2.5);
+    ok = bench::riepiloga("check listing", listato, 2, 2.5) && ok;
     std::printf("peak memory     %ld kB\n", bench::piccoMemoriaKb());
-    return 0;
+    return ok ? 0 : 2;
 }

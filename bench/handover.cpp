@@ -72,7 +72,8 @@ void riempi(const QString &archivio, int dichiarazioni)
     t.commit();
 }
 
-void misura(int dichiarazioni, int giri)
+// False when a ratio is above its target (or a round did not end).
+bool misura(int dichiarazioni, int giri)
 {
     QTemporaryDir dir;
     const QString archivi = dir.filePath("archivi");
@@ -104,7 +105,7 @@ void misura(int dichiarazioni, int giri)
         {
             MDI770 menu(msg, [] {});
             if (!menu.avvio(nullptr))
-                return;
+                return false;
             QElapsedTimer t;
             t.start();
             menu.avviaProgramma(QStringLiteral("KVCOVERS"));
@@ -139,8 +140,9 @@ void misura(int dichiarazioni, int giri)
     const double ra = bench::mediana(rapportiAvanti), ri = bench::mediana(rapportiIndietro);
     std::printf("%4d declarations: ratio menu -> program %.2f, program -> menu %.2f (medians of the rounds' ratios "
                 "to the mean of the floors around them), target below %.1f%s\n",
-                dichiarazioni, ra, ri, kObiettivo, ra < kObiettivo && ri < kObiettivo ? "" : " (ABOVE TARGET)");
+                dichiarazioni, ra, ri, kObiettivo, bench::sopra(!(ra < kObiettivo && ri < kObiettivo)));
     std::fflush(stdout);
+    return ra < kObiettivo && ri < kObiettivo;
 }
 
 } // namespace
@@ -152,7 +154,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    misura(0, giri);
-    misura(500, giri);
-    return 0;
+    bool ok = misura(0, giri);
+    ok = misura(500, giri) && ok;
+    return ok ? 0 : 2;
 }

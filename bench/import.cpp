@@ -242,11 +242,11 @@ int main(int argc, char **argv)
                 double(record) / bench::mediana(c.run));
     std::printf("baseline (read and prepared inserts): %.3f s, %.0f records/s (median)\n", bench::mediana(c.base),
                 double(record) / bench::mediana(c.base));
-    bench::riepiloga("import, first run of a fresh process", primo, 2, 3);
+    bool ok = bench::riepiloga("import, first run of a fresh process", primo, 2, 3);
     // Warm, the import and its floor wait alike (a wall-time ratio of 1.0-1.6
     // on a busy machine): a wall target of 3 would let a wait making the
     // import three times slower pass, 2.5 does not. The first run of a
     // process waits for its start and its files as well, and keeps 3.
-    bench::riepiloga("import, warm rounds", c, 2, 2.5);
-    return 0;
+    ok = bench::riepiloga("import, warm rounds", c, 2, 2.5) && ok;
+    return ok ? 0 : 2;
 }

@@ -226,6 +226,5 @@ int main(int argc, char **argv)
     // Its wall-time ratio sits near 1 even on a busy machine (1.0-1.3), so
     // the wall target is 2.5, which a wait making it three times slower
     // crosses.
-    bench::riepiloga("merge", c, 2, 2.5);
-    return 0;
+    return bench::riepiloga("merge", c, 2, 2.5) ? 0 : 2;
 }

@@ -106,6 +106,5 @@ int main(int argc, char **argv)
     std::printf("payee list: %lld lines, %d payees counted; %d lists a round\n", static_cast<long long>(righe), contati,
                 kVolte);
     std::printf("baseline: the same rows read through a forward cursor, the same lines listed\n");
-    bench::riepiloga("payee list", c, 3);
-    return 0;
+    return bench::riepiloga("payee list", c, 3) ? 0 : 2;
 }

@@ -171,8 +171,8 @@ int main(int argc, char **argv)
     std::printf("print:    %.2f s, %.1f pages/s (median)\n", tRun, pagine / tRun);
     std::printf("baseline: %.2f s, %.1f pages/s (median; the same pages drawn straight through the PDF printer)\n", tBase,
                 pagine / tBase);
-    bench::riepiloga("print", c, 1.5, 2.5);
+    const bool ok = bench::riepiloga("print", c, 1.5, 2.5);
     if (!messaggi.shown().empty())
         std::printf("messages: %s\n", qPrintable(messaggi.texts().join(QStringLiteral(" | "))));
-    return 0;
+    return ok ? 0 : 2;
 }

@@ -119,6 +119,5 @@ int benchQuadratura()
     std::printf("declarations: %d, certifications totalled: %d\n", kDichiarazioni, certificati);
     std::printf("balancing totals: LDIP1_1 overall %s; SELECT SUM: LDIP1_1 overall %.2f\n",
                 qPrintable(controllo.format(QStringLiteral("##########0.#0"))), base);
-    bench::riepiloga("balancing totals", c, 2, 3);
-    return 0;
+    return bench::riepiloga("balancing totals", c, 2, 3) ? 0 : 2;
 }

@@ -177,6 +177,9 @@ double processoreDi(const std::function<void()> &passo)
     return t.processore;
 }
 
+// Set by every line above its target: the exit code says it.
+bool sopraObiettivo = false;
+
 void stampaSelezione(const char *finestra, int righe, const std::vector<double> &riempimento,
                      const std::vector<double> &selezione)
 {
@@ -191,6 +194,7 @@ void stampaSelezione(const char *finestra, int righe, const std::vector<double> 
                 "%.3f s (median); target below %.1f s, of the wall time below %.1f s%s\n",
                 finestra, righe, bench::mediana(riempimento), bench::mediana(selezione), selezione.size(), muro,
                 kObiettivo, kObiettivoMuro, bench::sopra(oltre));
+    sopraObiettivo = sopraObiettivo || oltre;
     muroSelezione.clear();
 }
 
@@ -243,8 +247,9 @@ void confrontaSelezione(const char *finestra, QListWidget &modello, const std::f
     if (modello.selectedItems().size() != kRigheSelezione)
         std::printf("%s: %lld lines selected of %d\n", finestra, (long long)modello.selectedItems().size(),
                     kRigheSelezione);
-    bench::riepiloga((std::string(finestra) + " fill and select all, against a bare list").c_str(), c, obiettivo,
-                     obiettivo);
+    if (!bench::riepiloga((std::string(finestra) + " fill and select all, against a bare list").c_str(), c, obiettivo,
+                          obiettivo))
+        sopraObiettivo = true;
 }
 
 // KVFEEOLD and KVSNDOLD: the list filled by the window's own listing (the
@@ -382,7 +387,7 @@ int main(int argc, char **argv)
                 scartate, bench::mediana(c.run), bench::mediana(liste));
     std::printf("baseline, read of the table and %d inserts in one transaction: %.3f s (median)\n", copiate,
                 bench::mediana(c.base));
-    bench::riepiloga("recovery", c, 3);
+    sopraObiettivo = !bench::riepiloga("recovery", c, 3);
 
     // Select all: archives of 10,000 fee payees and 10,000 senders.
     const QString cartellaSel = dir.filePath(QStringLiteral("selezione"));
@@ -404,5 +409,5 @@ int main(int argc, char **argv)
     selezioneRecupero(cartellaSel, TipoRecupero::Percettori, "KVFEEOLD");
     selezioneRecupero(cartellaSel, TipoRecupero::Fornitori, "KVSNDOLD");
     selezioneStampa(cartellaSel);
-    return 0;
+    return sopraObiettivo ? 2 : 0;
 }

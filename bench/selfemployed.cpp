@@ -169,11 +169,11 @@ int main(int argc, char **argv)
     std::printf("payee list: %lld lines, %lld marked S, %d payees counted; %d lists a round\n",
                 static_cast<long long>(righe.size()), static_cast<long long>(marcati), contati, kVolte);
     std::printf("list baseline: the same rows read through forward cursors, the same lines listed\n");
-    bench::riepiloga("fee payee list", lista, 3);
+    bool ok = bench::riepiloga("fee payee list", lista, 3);
     std::printf("check listing: %lld certifications, %d pages\n", static_cast<long long>(totale), pagine);
     std::printf("listing baseline: ordered scan + one seek per payee\n");
-    bench::riepiloga("check listing", listato, 3);
+    ok = bench::riepiloga("check listing", listato, 3) && ok;
     std::printf("strict listing baseline: ordered scan + one prepared lookup per payee\n");
-    bench::riepiloga("check listing (strict)", stretto, 3);
-    return 0;
+    ok = bench::riepiloga("check listing (strict)", stretto, 3) && ok;
+    return ok ? 0 : 2;
 }

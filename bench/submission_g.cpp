@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     std::printf("run %.3f s, %.0f records/s, %.0f certifications/s (median)\n", secondi, g.record / secondi,
                 dichiarazioni * certificazioni / secondi);
     std::printf("baseline %.3f s (%lld characters read; median)\n", bench::mediana(c.base), (long long)letti);
-    bench::riepiloga("records G", c, 2, 3);
+    const bool ok = bench::riepiloga("records G", c, 2, 3);
     CHIUDIARCHIVIO(a);
-    return 0;
+    return ok ? 0 : 2;
 }

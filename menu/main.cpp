@@ -27,7 +27,14 @@ int main(int argc, char **argv)
     // The menu ends at once, with no closing step, after every hand-over.
     // A refusal at start ends with a non-zero code.
     kv::MDI770 *menu = nullptr;
-    kv::MDI770 finestra(messaggi, [&menu] { kv::endProcessNow(menu ? menu->codiceUscita() : 0); });
+    // A refusal at start has been said: a program waiting for the menu to
+    // come back need not say more.
+    kv::MDI770 finestra(messaggi, [&menu] {
+        const int codice = menu ? menu->codiceUscita() : 0;
+        if (codice != 0)
+            kv::tellStarter(kv::StarterNews::EndingSaying);
+        kv::endProcessNow(codice);
+    });
     menu = &finestra;
     schermo.setParent(&finestra);
     kv::Instance istanza(QStringLiteral("KVPORTA"));
@@ -40,5 +47,6 @@ int main(int argc, char **argv)
     if (!finestra.avvio(&istanza))
         return finestra.codiceUscita();
     kv::logEvent(QStringLiteral("PRONTO|KVPORTA"));
+    kv::tellStarter(kv::StarterNews::Ready);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "process.h"
 #include "settings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -137,7 +138,7 @@ bool startProgramAtEnd(const QString &programFile, const QStringList &arguments,
 }
 
 WatchedStart startProgramWatched(const QString &programFile, const QStringList &arguments, const QString &errorLog,
-                                 WindowState state)
+                                 WindowState state, bool serveEvents)
 {
     WatchedStart esito;
     int tubo[2];
@@ -160,25 +161,34 @@ WatchedStart startProgramWatched(const QString &programFile, const QStringList &
     // started with the pipe) is gone.
     char notizia = 0;
     bool finito = false;
-    QEventLoop attesa;
-    QSocketNotifier leggibile(tubo[0], QSocketNotifier::Read);
-    QObject::connect(&leggibile, &QSocketNotifier::activated, &attesa, [&] {
+    // One read of the pipe; true once the wait is over.
+    const auto leggi = [&] {
         char c;
         const ssize_t n = ::read(tubo[0], &c, 1);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            return;
+            return false;
         if (n == 1) {
             if (!notizia)
                 notizia = c;
-            if (notizia != 'R')
-                return;
-        } else {
-            finito = true;
+            return notizia == 'R';
         }
-        leggibile.setEnabled(false);
-        attesa.quit();
-    });
-    attesa.exec();
+        finito = true;
+        return true;
+    };
+    if (serveEvents && QCoreApplication::instance()) {
+        QEventLoop attesa;
+        QSocketNotifier leggibile(tubo[0], QSocketNotifier::Read);
+        QObject::connect(&leggibile, &QSocketNotifier::activated, &attesa, [&] {
+            if (!leggi())
+                return;
+            leggibile.setEnabled(false);
+            attesa.quit();
+        });
+        attesa.exec();
+    } else {
+        while (!leggi()) {
+        }
+    }
     ::close(tubo[0]);
     if (!finito && notizia == 'R') {
         esito.outcome = WatchedStart::Outcome::Ready;

@@ -45,12 +45,13 @@ struct WatchedStart {
 };
 
 // Starts a program file as startProgram does, its standard error written
-// to `errorLog` (emptied first), and waits, serving this process's events,
-// until the program says it is ready or ends: a program that dies before
-// its window (a file cut short, a missing library, an early exit) is
-// known to the one that started it, which can then say so.
+// to `errorLog` (emptied first), and waits until the program says it is
+// ready or ends: a program that dies before its window (a file cut short,
+// a missing library, an early exit) is known to the one that started it,
+// which can then say so. The wait serves this process's events unless
+// `serveEvents` is false (a process at its end, its window closed).
 WatchedStart startProgramWatched(const QString &programFile, const QStringList &arguments, const QString &errorLog,
-                                 WindowState state = WindowState::Normal);
+                                 WindowState state = WindowState::Normal, bool serveEvents = true);
 
 // What a program tells the process that started it and waits for it (if
 // any): its window is ready, or it ends after saying why itself. Only the

@@ -83,7 +83,7 @@ QString rigaDelPercettore(QStringView codazi, QStringView cfp, QStringView cogno
 
 // A text field of the current row as a view: plain ASCII widened into a
 // room of its own, kept from row to row (the layer's field() with a room
-// would make a value of it and share its text: a tenth of the list more);
+// would make a value of it and share its text, a copy for every field);
 // anything else (a text beyond ASCII, a number, bytes, Null) as field()
 // gives it.
 struct CampoLetto {

@@ -1,8 +1,8 @@
-# With KV_UNITY the suite's own libraries are compiled in batches too, not
-# only the test programs: each file spends most of its compile time on the
-# Qt headers it includes, which a batch reads once. A library file whose
-# file-local names clash with another file of its library is listed in
-# KV_UNITY_ALONE and compiled on its own.
+# With KV_UNITY_LIBS the suite's own libraries are compiled in batches, as
+# KV_UNITY does the test programs: each file spends most of its compile
+# time on the Qt headers it includes, which a batch reads once. A library
+# file whose file-local names clash with another file of its library is
+# listed in KV_UNITY_ALONE and compiled on its own.
 function(_kv_unity_dir dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
@@ -29,6 +29,6 @@ function(_kv_unity_dir dir)
   endforeach()
 endfunction()
 
-if(KV_UNITY)
+if(KV_UNITY_LIBS)
   _kv_unity_dir(${CMAKE_SOURCE_DIR})
 endif()

@@ -712,6 +712,67 @@ TEST_F(LaunchTest, MenuThatCannotComeBackIsNamed)
     EXPECT_EQ(detti, 1) << registro().join('\n').toStdString();
 }
 
+// A menu file that runs but dies before its window (an early exit, a file
+// cut short) is named by the program that brings it back, with how it ended
+// and what to do; a menu that stops after saying why is not named again.
+TEST_F(LaunchTest, MenuThatDiesBeforeItsWindowIsNamed)
+{
+    const QString menuRotto = dir.filePath("menurotto");
+    QDir().mkpath(menuRotto);
+    QFile vero(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"));
+    ASSERT_TRUE(vero.open(QIODevice::ReadOnly));
+    const QByteArray programma = vero.readAll();
+    const struct {
+        const char *nome;
+        QByteArray contenuto;
+        const char *detto;
+    } casi[] = {
+        {"esce con 1", "#!/bin/sh\necho 'KVPORTA: manca qualcosa' >&2\nexit 1\n", "si e' chiuso con il codice di uscita 1"},
+        {"tagliato a meta'", programma.left(programma.size() / 2), "Il programma KVPORTA "},
+    };
+    Settings::write(kChiaveRegistro, kValoreProgrammi, menuRotto);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(dir.filePath("registro.txt"));
+        {
+            QFile f(menuRotto + "/KVPORTA");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.contenuto);
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QProcess p;
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/KVFEEPAY"), {"OK1.02"});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+        ASSERT_TRUE(askProgramToClose("KVFEEPAY"));
+        ASSERT_TRUE(p.waitForFinished(90000));
+        QString detto;
+        for (const QString &l : registro())
+            if (l.startsWith("MSG|") && l.contains("KVPORTA"))
+                detto += l;
+        EXPECT_TRUE(detto.contains(c.detto)) << registro().join('\n').toStdString();
+        EXPECT_TRUE(detto.contains("File: " + menuRotto + "/KVPORTA")) << detto.toStdString();
+        EXPECT_TRUE(detto.contains("./run.sh")) << detto.toStdString();
+    }
+    // The real menu, stopped at its start by a missing template: its own
+    // message only.
+    Settings::write(kChiaveRegistro, kValoreProgrammi, QStringLiteral(KV_PROGRAM_DIR));
+    QFile::remove(dir.filePath("registro.txt"));
+    QProcess p;
+    p.start(QStringLiteral(KV_PROGRAM_DIR "/KVFEEPAY"), {"OK1.02"});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(attendi("PANNELLO1|Release 1.02"));
+    QFile::rename(archivi + "/SKVBLANK.MDB", archivi + "/altrove.MDB");
+    ASSERT_TRUE(askProgramToClose("KVFEEPAY"));
+    ASSERT_TRUE(p.waitForFinished(90000));
+    EXPECT_EQ(quante("AVVIO|KVPORTA"), 1);
+    EXPECT_EQ(quante("MSG|Gestione modello 770/2003 (Semplificato)|Attenzione !!!!\\rNon esiste file"), 1)
+        << registro().join('\n').toStdString();
+    for (const QString &l : registro())
+        EXPECT_FALSE(l.contains("prima di aprire la sua finestra")) << l.toStdString();
+}
+
 // A repair killed at any of its steps leaves the damaged archive where and
 // as it was; the next start repairs it.
 TEST_F(LaunchTest, RepairKilledAtAnyStepLeavesTheArchive)

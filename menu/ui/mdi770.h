@@ -24,7 +24,8 @@ public:
 
     // The hand-over to the program of that name: the archive closed, the
     // running program activated or the program started with "OK1.02", and
-    // the menu ended.
+    // the menu ended once its window is ready. A program that ends before
+    // it is named (unless it said why itself), and the menu stays.
     void avviaProgramma(const QString &nome);
 
     const Percorsi &percorsi() const { return m_percorsi; }

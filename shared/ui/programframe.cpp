@@ -165,13 +165,24 @@ void impostaAspetto()
 
 namespace {
 
-// The menu brought back by a program at its end; false when it could not
-// be started.
-bool menuRiportato(const Percorsi &p)
+// The menu brought back by a program at its end, which waits until the
+// menu's window is ready: a menu that dies before it is named, with how it
+// ended and what to do. False when it could not be started at all.
+bool menuRiportato(const Percorsi &p, Messages &messaggi, const QString &titolo)
 {
     if (activateProgram(QStringLiteral("KVPORTA")))
         return true;
-    return startProgramAtEnd(p.PercorsoProgrammi + QStringLiteral("/KVPORTA"), {}, WindowState::Normal);
+    const QString file = p.PercorsoProgrammi + QStringLiteral("/KVPORTA");
+    const QString registro = errorLogFile(QStringLiteral("KVPORTA"));
+    const WatchedStart avvio = startProgramWatched(file, {}, registro, WindowState::Normal, false);
+    if (avvio.outcome == WatchedStart::Outcome::NotStarted)
+        return false;
+    if (avvio.outcome == WatchedStart::Outcome::Ended && (avvio.exitCode != 0 || avvio.signal != 0)) {
+        logEvent(QStringLiteral("PASSAGGIO|TERMINATO|KVPORTA|%1|%2").arg(avvio.exitCode).arg(avvio.signal));
+        messaggi.show(testoProgrammaTerminato(QStringLiteral("KVPORTA"), file, avvio.exitCode, avvio.signal, registro), titolo,
+                      Icon::Critical);
+    }
+    return true;
 }
 
 } // namespace
@@ -266,7 +277,7 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         // A menu that cannot be started is said, not left to vanish.
         if (starterWaits()) {
             tellStarter(StarterNews::EndingSaying);
-        } else if (menu && !menuRiportato(ctx.percorsi)) {
+        } else if (menu && !menuRiportato(ctx.percorsi, messaggi, finestra.windowTitle())) {
             logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|KVPORTA"));
             messaggi.show(testoProgrammaNonAvviato(QStringLiteral("KVPORTA"), ctx.percorsi.PercorsoProgrammi + QStringLiteral("/KVPORTA")),
                           finestra.windowTitle(), Icon::Critical);

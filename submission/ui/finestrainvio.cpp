@@ -532,11 +532,10 @@ void FinestraInvio::mostra(Etichetta e, const QString &testo)
 {
     QLabel *l = e == Dichiarazione ? Label10[0] : e == Nome ? Label10[1] : e == Fase ? Label7 : Label11;
     logEvent(QStringLiteral("AVANZAMENTO|") + QString::number(int(e)) + QLatin1Char('|') + testo);
-    // A repaint costs about as much as encoding a small declaration's
-    // section, and each label takes several texts a declaration: while the
-    // declarations are encoded the labels take their last texts and are
-    // painted at most every 100 ms; the title and the texts of the files
-    // at once.
+    // Each label takes several texts a declaration, and a paint for each
+    // would take the encoding's time: while the declarations are encoded
+    // the labels take their last texts and are painted at most every
+    // 100 ms; the title and the texts of the files at once.
     if (m_etichette.inCorso() && e != Titolo) {
         m_etichette.scrivi(l, testo);
         m_etichette.aggiorna();
