@@ -53,4 +53,10 @@ tools/impostazioni.sh scrivi >/dev/null ||
     "Controllare che la cartella del file delle impostazioni sia scrivibile da questo utente, poi rilanciare ./run.sh."
 
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
+# The C library's own setting for the system's transparent large pages on
+# the heap, as the menu gives it to every program it starts.
+case "${GLIBC_TUNABLES:-}" in
+  *glibc.malloc.hugetlb=*) ;;
+  *) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1" ;;
+esac
 exec "$PROGRAMMI/KVPORTA"

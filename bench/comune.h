@@ -3,6 +3,7 @@
 // write, the median of its timings, and message boxes that answer OK.
 #include "platform/archive.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 #include "shared/archivio.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,14 @@ inline double mediana(std::vector<double> v)
         return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Called first in main: the rounds in processes of their own, the job's and
+// its floor's alike, start with the C library's settings every program is
+// started with (glibcConPagineGrandi), so that each is timed as a user's run.
+inline void comeIProgrammi()
+{
+    qputenv("GLIBC_TUNABLES", glibcConPagineGrandi(qgetenv("GLIBC_TUNABLES")));
 }
 
 // Wall and processor seconds of one piece of work.

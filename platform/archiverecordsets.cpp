@@ -72,7 +72,9 @@ void NameIndex::build(const QStringList &names)
     m_slots.clear();
     // Beyond ASCII, case rules that tie letters of different scripts
     // (the Kelvin sign and K) apply: such names are compared one by one.
-    m_scan = !std::all_of(names.begin(), names.end(), [](const QString &n) { return QtPrivate::isAscii(QStringView(n)); });
+    m_scan = !std::all_of(names.begin(), names.end(), [](const QString &n) {
+        return std::all_of(n.begin(), n.end(), [](QChar c) { return c.unicode() < 0x80; });
+    });
     if (m_scan)
         return;
     size_t size = 8;

@@ -34,6 +34,14 @@ QString commandLineText(const QStringList &args)
     return args.join(QLatin1Char(' '));
 }
 
+QByteArray glibcConPagineGrandi(const QByteArray &impostazioni)
+{
+    static constexpr char kPagineGrandi[] = "glibc.malloc.hugetlb=";
+    if (impostazioni.contains(kPagineGrandi))
+        return impostazioni;
+    return impostazioni.isEmpty() ? QByteArray(kPagineGrandi) + '1' : impostazioni + ':' + kPagineGrandi + '1';
+}
+
 bool startProgram(const QString &programFile, const QStringList &arguments, WindowState state)
 {
     QProcess p;
@@ -41,6 +49,8 @@ bool startProgram(const QString &programFile, const QStringList &arguments, Wind
     p.setArguments(arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KV770_WINDOW_STATE"), QString::number(int(state)));
+    env.insert(QStringLiteral("GLIBC_TUNABLES"),
+               QString::fromLatin1(glibcConPagineGrandi(env.value(QStringLiteral("GLIBC_TUNABLES")).toLatin1())));
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     return p.startDetached();
@@ -69,16 +79,20 @@ int avviaFile(const QString &programFile, const QStringList &arguments, WindowSt
     for (QByteArray &a : argomenti)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    static const char kGlibc[] = "GLIBC_TUNABLES=";
     QByteArray stato = kStato + QByteArray::number(int(state));
+    QByteArray glibc = kGlibc + glibcConPagineGrandi(qgetenv("GLIBC_TUNABLES"));
     // The pipe lands on a number of its own in the program: one that is
     // the descriptor's own would keep its close-on-exec mark.
     const int destinazione = std::max({avviatore, errore, 2}) + 1;
     QByteArray pipe = kAvviatore + QByteArray::number(destinazione);
     std::vector<char *> envp;
     for (char **e = environ; e && *e; ++e)
-        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0 && std::strncmp(*e, kAvviatore, sizeof kAvviatore - 1) != 0)
+        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0 && std::strncmp(*e, kAvviatore, sizeof kAvviatore - 1) != 0 &&
+            std::strncmp(*e, kGlibc, sizeof kGlibc - 1) != 0)
             envp.push_back(*e);
     envp.push_back(stato.data());
+    envp.push_back(glibc.data());
     if (avviatore >= 0)
         envp.push_back(pipe.data());
     envp.push_back(nullptr);

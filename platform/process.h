@@ -2,6 +2,7 @@
 // Processes of the suite: starting a program file, a program's own command
 // line, one running instance per program and user, bringing a running
 // program's window to the front, and ending at once.
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -16,9 +17,16 @@ enum class WindowState { Normal = 1, Minimized = 2 };
 // so an argument " OK1.02" stays " OK1.02".
 QString commandLineText(const QStringList &argumentsAfterProgram);
 
+// GLIBC_TUNABLES's value `impostazioni` with the C library's own setting
+// that lets the heap take the system's transparent large pages where the
+// system gives them on request (glibc.malloc.hugetlb=1), unless it says
+// otherwise already: a program's start and run then take far fewer page
+// faults. Every program is started with it (run.sh starts the menu so).
+QByteArray glibcConPagineGrandi(const QByteArray &impostazioni);
+
 // Starts a program file with its arguments, detached; false when it could
 // not be started. The window state reaches the new program through
-// KV770_WINDOW_STATE.
+// KV770_WINDOW_STATE, and GLIBC_TUNABLES takes glibcConPagineGrandi.
 bool startProgram(const QString &programFile, const QStringList &arguments,
                    WindowState state = WindowState::Normal);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a submission file back: the check of the whole file before
-// anything is listed, and the staging of its records, element by element,
+// anything is listed (the reload's, and the generation's of every file it
+// writes), and the reload's staging of its records, element by element,
 // into the private work table SUPPMAGNETICO. The file is read one record of
 // 1900 bytes at a time, so memory does not grow with its size. A file spread
 // over several disks is one file: the reading state runs on from one disk to

@@ -104,6 +104,51 @@ TEST(ProgrammaAllaFine, RiceveCioCheRiceveUnProgrammaAvviato)
         qputenv("KV770_WINDOW_STATE", prima);
 }
 
+// Every program started, by either way, gets the C library's setting for
+// large pages added to the settings this process has, unless they say
+// otherwise already. (A program reads back only the first of several
+// settings: its C library cuts its own copy of the variable as it parses
+// it, so the cases of several are told from the value given.)
+TEST(ProgrammaAvviato, PrendeLImpostazioneDelleGrandiPagine)
+{
+    EXPECT_EQ(glibcConPagineGrandi(QByteArray()), QByteArray("glibc.malloc.hugetlb=1"));
+    EXPECT_EQ(glibcConPagineGrandi("glibc.malloc.check=3"), QByteArray("glibc.malloc.check=3:glibc.malloc.hugetlb=1"));
+    EXPECT_EQ(glibcConPagineGrandi("glibc.malloc.hugetlb=0"), QByteArray("glibc.malloc.hugetlb=0"));
+    EXPECT_EQ(glibcConPagineGrandi("glibc.malloc.check=3:glibc.malloc.hugetlb=2"),
+              QByteArray("glibc.malloc.check=3:glibc.malloc.hugetlb=2"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char *ereditato;   // GLIBC_TUNABLES of this process, nullptr: none
+        const char *atteso;
+    } casi[] = {
+        {nullptr, "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+    };
+    const QByteArray prima = qgetenv("GLIBC_TUNABLES");
+    int n = 0;
+    for (const auto &c : casi) {
+        if (c.ereditato)
+            qputenv("GLIBC_TUNABLES", c.ereditato);
+        else
+            qunsetenv("GLIBC_TUNABLES");
+        for (const bool allaFine : {false, true}) {
+            SCOPED_TRACE(std::string(c.atteso) + (allaFine ? " alla fine" : ""));
+            const QString file = dir.filePath(QStringLiteral("glibc%1.txt").arg(++n));
+            const QString script = QStringLiteral(
+                "tr '\\0' '\\n' < /proc/$$/environ | sed -n 's/^GLIBC_TUNABLES=//p' > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"");
+            const QStringList argomenti{QStringLiteral("-c"), script, file};
+            ASSERT_TRUE(allaFine ? startProgramAtEnd(QStringLiteral("/bin/sh"), argomenti)
+                                 : startProgram(QStringLiteral("/bin/sh"), argomenti));
+            EXPECT_EQ(righeScritte(file), QStringList{QString::fromLatin1(c.atteso)});
+        }
+    }
+    if (prima.isNull())
+        qunsetenv("GLIBC_TUNABLES");
+    else
+        qputenv("GLIBC_TUNABLES", prima);
+}
+
 TEST(ProgrammaAllaFine, UnProgrammaCheNonSiAvviaEFalso)
 {
     QTemporaryDir dir;

@@ -73,14 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &riga : ricarica::LISTADARICARICARE(*a.db)) {
         ricarica::SceltaDestinazione s;
         s.rigaList1 = riga;
-        s.codiceDigitato = QString::number(codice++);
         s.codiciPresenti = ricarica::caricalistadichesi(*a.db, riga).codici;
-        const ricarica::EsitoScelta e = ricarica::controllaScelta(*a.db, s);
-        if (e.stato == ricarica::EsitoScelta::Rifiutata) {
-            if (e.messaggio.isEmpty())
-                __builtin_trap();
+        // A code refused (taken by a company an earlier declaration of the
+        // file created) is typed again with the next, as a user would.
+        ricarica::EsitoScelta e;
+        do {
+            s.codiceDigitato = QString::number(codice++);
+            e = ricarica::controllaScelta(*a.db, s);
+            if (e.stato == ricarica::EsitoScelta::Rifiutata && e.messaggio.isEmpty())
+                __builtin_trap();   // a refusal always says why
+        } while (e.stato == ricarica::EsitoScelta::Rifiutata && e.svuotaCodice && codice <= 999);
+        if (e.stato == ricarica::EsitoScelta::Rifiutata)
             continue;
-        }
         ricarica::OpzioniRicarica o;
         o.cfd = e.cfd;
         o.codazi = e.codazi;
@@ -89,13 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                                       : ricarica::Confermata::Nuova;
         try {
             ricarica::RicaricaDichiarazione(*a.db, o).esegui();
-        } catch (const ricarica::ErroreRicarica &e) {
-            if (ricarica::messaggioErrore(e, o.descrizione).isEmpty())
+        } catch (const ricarica::ErroreRicarica &errore) {
+            if (ricarica::messaggioErrore(errore, o.descrizione).isEmpty())
                 __builtin_trap();
-        } catch (const ricarica::SceltaSuperata &e) {
+        } catch (const ricarica::SceltaSuperata &superata) {
             // Another declaration of this run took the code or the fiscal
             // code: the window shows it and stores nothing.
-            if (e.messaggio.isEmpty())
+            if (superata.messaggio.isEmpty())
                 __builtin_trap();
         }
     }

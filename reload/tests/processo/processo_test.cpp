@@ -27,18 +27,19 @@ void fileGrande(const QString &percorso, int percipienti, int recordPieni = 0)
     f.A();
     f.B(CFD, {{157, "SOCIETA DI PROVA"}});
     f.elementi('E', CFD, 1, QString(), {el("ST002001", "012002"), num("ST002002", "100")});
+    // Records full of elements, so that staging them takes seconds: module
+    // 1 going on, before the records G as a file lists them.
+    QStringList pieni;
+    for (int k = 0; k < 75; ++k)
+        pieni << el(QStringLiteral("ST%1").arg(k % 12 + 2, 3, 10, QLatin1Char('0')) + QStringLiteral("007"), "A");
+    for (int i = 0; i < recordPieni; ++i)
+        f.elementi('E', CFD, 1, QString(), pieni);
     for (int i = 0; i < percipienti; ++i) {
         const QString cfp = QStringLiteral("PRC%1X").arg(i, 12, 10, QLatin1Char('0'));
         f.elementi('G', CFD, i + 1, cfp,
                    {el("DA001001", cfp), el("DA001002", "COGNOME"), el("DA001003", "NOME"), num("DB001001", "1000"),
                     num("DB001011", "200,50"), num("DC001013", "12"), num("DB002001", "500")});
     }
-    // Records full of elements, so that staging them takes seconds.
-    QStringList pieni;
-    for (int k = 0; k < 75; ++k)
-        pieni << el(QStringLiteral("ST%1").arg(k % 12 + 2, 3, 10, QLatin1Char('0')) + QStringLiteral("007"), "A");
-    for (int i = 0; i < recordPieni; ++i)
-        f.elementi('E', CFD, 1, QString(), pieni);
     f.Z();
     f.scrivi(percorso);
 }
