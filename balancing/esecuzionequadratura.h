@@ -4,6 +4,7 @@
 // companies together), each staged, added up and printed as a job of its
 // own; the progress shown through VistaQuadratura, nothing needing a widget.
 #include "balancing/pagineriepilogo.h"
+#include "printing/lasciate.h"
 
 namespace kv {
 
@@ -40,12 +41,16 @@ public:
 private:
     // One company's two sets; false when an archive error ended the run.
     bool azienda(StampaRiepilogo &pagine, const QString &riga, TipoQuadratura tipo);
+    void lasciaInsieme(bool dipendente, const QString &motivo);
 
+    db::Database &m_db;
     StatoQuadratura &m_stato;
     const ImmaginiModuli &m_immagini;
     Messages &m_messaggi;
     QString m_didascalia;
     Quadratura m_quadratura;
+    // The certifications the run's totals leave out, each with why.
+    std::vector<CertificazioneLasciata> m_lasciate;
 };
 
 } // namespace kv

@@ -56,7 +56,8 @@ private:
     bool stampaDichiarazione(Printer &stampante, StampaPagine &pagine, const QString &riga,
                              const std::array<bool, 5> &sezioni);
     void mostra(const QString &testo);
-    void fineMessaggio(const Printer &stampante, int fileGiaScritti, const std::vector<SegnoStampato> &segniScritti);
+    void fineMessaggio(const Printer &stampante, int fileGiaScritti, StampaPagine &pagine);
+    void iniziaEsecuzione(const Printer &stampante, StampaPagine &pagine);
 
     db::Database &m_db;
     StatoStampa &m_stato;
@@ -64,6 +65,9 @@ private:
     Messages &m_messaggi;
     QString m_didascalia;
     Preparazione m_preparazione;
+    // The certifications the run's lists do not reach, each with why.
+    std::vector<CertificazioneLasciata> m_lasciate;
+    int m_pagineAllInizio = 0;
 };
 
 // The certifications a run marked as printed, for its message after an

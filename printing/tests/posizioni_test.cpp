@@ -220,7 +220,7 @@ TEST(Posizioni, Riepiloghi)
         {13.7, 15.8, "LDIP4_40"}, {14.9, 5, "LDIP4_41"}, {16.1, 5.5, "LDIP4_45"}, {17.7, 4.8, "LDIP4_47"},
         {18.9, 14.7, "LDIP4_54"}, {20.1, 7.9, "LDIP4_56"}, {21.3, 11.6, "LDIP4_61"}});
     controlla(voci(Pagina::Autonomo), "riepilogo autonomo", {
-        {3.7, 6, "NPROGRMODULO"}, {3.7, 11.7, "CFSINSTAMPA"}, {6.1, 8.4, "TITOLO"}, {13.7, 8.6, "LAUT_4"},
+        {3.7, 6, "NPROGRMODULO"}, {3.7, 11.7, "CFDINSTAMPA"}, {4.8, 15, "CFSINSTAMPA"}, {6.1, 8.4, "TITOLO"}, {13.7, 8.6, "LAUT_4"},
         {13.7, 12.5, "LAUT_5"}, {13.7, 16.5, "LAUT_6"}, {14.9, 4.7, "LAUT_7"}, {14.9, 8.6, "LAUT_8"},
         {14.9, 12.5, "LAUT_9"}, {16.1, 4.7, "LAUT_10"}, {16.1, 16.5, "LAUT_13"}});
 }
