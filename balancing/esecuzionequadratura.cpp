@@ -5,6 +5,8 @@
 #include "shared/dichiarazione.h"
 #include "shared/print.h"
 
+#include <algorithm>
+
 namespace kv {
 
 EsecuzioneQuadratura::EsecuzioneQuadratura(db::Database &db, StatoQuadratura &stato, const ImmaginiModuli &immagini,
@@ -18,6 +20,35 @@ EsecuzioneQuadratura::EsecuzioneQuadratura(db::Database &db, StatoQuadratura &st
         if (vista.aggiorna)
             vista.aggiorna();
     };
+}
+
+// The certifications staged for the set in hand (TABAPPOSTAMPA), kept with
+// the set read, so that the set's failure can name them after the reading.
+std::vector<CertificazioneLasciata> EsecuzioneQuadratura::righeInsieme(bool dipendente)
+{
+    std::vector<CertificazioneLasciata> righe;
+    auto q = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFS, CFP, SEQ FROM TABAPPOSTAMPA ORDER BY rowid"));
+    for (; !q->eof(); q->moveNext())
+        righe.push_back({dipendente ? QStringLiteral("QUADROLDIP1") : QStringLiteral("QUADROLAUT"),
+                         q->text(QStringLiteral("CODAZI")), q->text(QStringLiteral("CFS")),
+                         q->text(QStringLiteral("CFP")), q->text(QStringLiteral("SEQ")), QString(), QString()});
+    return righe;
+}
+
+// Every certification of the set is out of the totals, for `motivo`; those
+// already named keep their first reason.
+void EsecuzioneQuadratura::lasciaInsieme(const std::vector<CertificazioneLasciata> &insieme, const QString &motivo)
+{
+    const auto giaDetta = [&](const CertificazioneLasciata &r) {
+        return std::any_of(m_lasciate.begin(), m_lasciate.end(), [&](const CertificazioneLasciata &l) {
+            return l.codazi == r.codazi && l.cfs == r.cfs && l.cfp == r.cfp && l.seq == r.seq;
+        });
+    };
+    for (const CertificazioneLasciata &r : insieme)
+        if (!giaDetta(r)) {
+            m_lasciate.push_back(r);
+            m_lasciate.back().motivo = motivo;
+        }
 }
 
 std::vector<EsecuzioneQuadratura::Letto> EsecuzioneQuadratura::leggi(const QStringList &righe, TipoQuadratura tipo)
@@ -36,12 +67,37 @@ std::vector<EsecuzioneQuadratura::Letto> EsecuzioneQuadratura::leggi(const QStri
             try {
                 l.nmodulotot = dip ? m_quadratura.preparaDipendente(codazi, cfd, insieme)
                                    : m_quadratura.preparaAutonomo(codazi, cfd, insieme);
+                // What the set's list does not reach, and (employment) the
+                // listed certifications whose records are not all there: the
+                // totals leave them out, and the closing message names them.
+                const QString tabella = dip ? QStringLiteral("QUADROLDIP1") : QStringLiteral("QUADROLAUT");
+                l.lasciate = certificazioniFuoriElenco(m_db, tabella, codazi, cfd,
+                                                       insieme == Insieme::Dichiarante ? SocietaDellElenco::Dichiarante
+                                                                                       : SocietaDellElenco::Collegate);
+                if (dip)
+                    for (CertificazioneLasciata &c : certificazioniIncomplete(m_db))
+                        l.lasciate.push_back(std::move(c));
+                // The set's own certifications, named should its page fail.
+                l.insieme = righeInsieme(dip);
                 l.totali = dip ? m_quadratura.totalizzaDipendente(l.nmodulotot)
                                : m_quadratura.totalizzaAutonomo(l.nmodulotot);
             } catch (const ErroreValore &e) {
-                // A listed amount without a value: this set is abandoned.
+                // A listed amount without a value: this set is abandoned,
+                // and each of its certifications is out of the totals.
                 l.esito = Letto::Esito::Valore;
                 l.errore = QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.numero()).arg(e.descrizione());
+                l.motivo = QStringLiteral("i totali del suo insieme non sono stampati (Errore N.%1 %2)")
+                               .arg(e.numero())
+                               .arg(e.descrizione());
+                try {
+                    l.insieme = righeInsieme(dip);
+                } catch (const std::exception &a) {
+                    l.esito = Letto::Esito::Archivio;
+                    l.errore = QStringLiteral("Errore N.%1\r%2")
+                                   .arg(StampaPagine::numeroErrore(a))
+                                   .arg(StampaPagine::descrizioneErrore(a));
+                    return letti;
+                }
             } catch (const std::exception &e) {
                 // The archive failed: the run ends in order.
                 l.esito = Letto::Esito::Archivio;
@@ -59,8 +115,12 @@ bool EsecuzioneQuadratura::stampa(StampaRiepilogo &pagine, const Letto &letto, T
 {
     m_stato.NPROGRMODULO = 0;
     m_stato.nmodulotot = letto.nmodulotot;
+    for (const CertificazioneLasciata &c : letto.lasciate)
+        m_lasciate.push_back(c);
     if (letto.esito != Letto::Esito::Letto) {
         m_messaggi.critical(letto.errore, m_didascalia);
+        if (letto.esito == Letto::Esito::Valore)
+            lasciaInsieme(letto.insieme, letto.motivo);
         return letto.esito == Letto::Esito::Valore;
     }
     const Totali &t = letto.totali;
@@ -73,6 +133,8 @@ bool EsecuzioneQuadratura::stampa(StampaRiepilogo &pagine, const Letto &letto, T
     m_stato.SWST_SINO = 1;
     if (tipo == TipoQuadratura::Dipendente ? pagine.stampaDipendente(t) : pagine.stampaAutonomo(t))
         m_stato.SWST_SINOgen = 1;
+    else
+        lasciaInsieme(letto.insieme, QStringLiteral("la pagina dei totali del suo insieme non e' stata stampata"));
     if (vista.aggiorna)
         vista.aggiorna();
     return true;
@@ -88,6 +150,8 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         return Esito::Rifiutata;
 
     m_stato.SWST_SINO = 0;
+    m_lasciate.clear();
+    const int pagineAllInizio = stampante.pagesEnded();
     const qsizetype fileGiaScritti = stampante.writtenFiles().size();
     const QString inCorso = tipo == TipoQuadratura::Dipendente
         ? QStringLiteral("Attendere...prego - Stampa Quadro Lavoro Dip. in corso")
@@ -150,12 +214,17 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
         vista.stampante(m_stato.NOMESTAMPANTE);
     if (vista.modulo)
         vista.modulo(QString());
-    if (inOrdine && m_stato.SWST_SINOgen == 1) {
-        // A printer that writes files names those of this run.
+    const QString fuori = avvisoLasciate(m_lasciate, QStringLiteral("Certificazioni escluse dai totali"));
+    if (inOrdine && (m_stato.SWST_SINOgen == 1 || !fuori.isEmpty())) {
+        // A printer that writes files names those of this run; a run whose
+        // totals leave certifications out says how many pages it wrote and
+        // names each of them with why.
         QString testo = QStringLiteral("Stampa terminata");
         const QString file = avvisoFileStampati(stampante, int(fileGiaScritti));
         if (!file.isEmpty())
             testo += QStringLiteral("\r\r") + file;
+        if (!fuori.isEmpty())
+            testo += QStringLiteral("\r\rPagine scritte: %1\r\r").arg(stampante.pagesEnded() - pagineAllInizio) + fuori;
         m_messaggi.info(testo, m_didascalia);
     }
     return Esito::Conclusa;

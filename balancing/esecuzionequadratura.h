@@ -5,6 +5,7 @@
 // of the archive, then each printed as a job of its own; the progress shown
 // through VistaQuadratura, nothing needing a widget.
 #include "balancing/pagineriepilogo.h"
+#include "printing/lasciate.h"
 
 namespace kv {
 
@@ -41,12 +42,16 @@ public:
 
 private:
     // One set of a company as the run read it: its totals, or the
-    // message of the failure that ended its reading.
+    // message of the failure that ended its reading; what its totals leave
+    // out, and its own certifications, named should its page fail.
     struct Letto {
         Totali totali;
         double nmodulotot = 0;
         enum class Esito { Letto, Valore, Archivio } esito = Esito::Letto;
         QString errore;
+        QString motivo; // why the set is out, when a value stopped it
+        std::vector<CertificazioneLasciata> lasciate;
+        std::vector<CertificazioneLasciata> insieme;
     };
     // Every chosen company's two sets, read in one state of the archive;
     // an archive error ends the reading with the set it failed on.
@@ -54,6 +59,8 @@ private:
     // A set read, printed as a job of its own (or its failure shown);
     // false when an archive error ended the run.
     bool stampa(StampaRiepilogo &pagine, const Letto &letto, TipoQuadratura tipo);
+    std::vector<CertificazioneLasciata> righeInsieme(bool dipendente);
+    void lasciaInsieme(const std::vector<CertificazioneLasciata> &insieme, const QString &motivo);
 
     db::Database &m_db;
     StatoQuadratura &m_stato;
@@ -61,6 +68,8 @@ private:
     Messages &m_messaggi;
     QString m_didascalia;
     Quadratura m_quadratura;
+    // The certifications the run's totals leave out, each with why.
+    std::vector<CertificazioneLasciata> m_lasciate;
 };
 
 } // namespace kv

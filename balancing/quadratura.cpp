@@ -202,7 +202,8 @@ double Quadratura::preparaDipendente(const QString &codazi, const QString &cfd, 
                 if (tipo.isNull())
                     continue; // neither a payee "<> 'E'" nor an heir
                 const QString cfp = chiave(p.field(0).toText());
-                if (chiave(tipo.toText()) == QStringLiteral("E"))
+                // An heir's type as every run tells it: "E" in either case.
+                if (tipo.toText().trimmed().toUpper() == QStringLiteral("E"))
                     eredi[chiave(p.field(2).toText())].push_back(cfp);
                 else
                     percettori.push_back(cfp);

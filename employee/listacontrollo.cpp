@@ -1,4 +1,5 @@
 #include "employee/listacontrollo.h"
+#include "shared/print.h"
 
 #include "shared/dichiarazionisostituti.h"
 #include "shared/numbers.h"
@@ -264,7 +265,7 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
         lista.chiudi(QStringLiteral("Totale certificazioni presenti "), m_totale);
     } catch (const PrinterError &e) {
         stampante.killDoc();
-        m_messaggi.show(QStringLiteral("Errore N.%1\r").arg(e.number()) + e.description(), m_titolo, Icon::Critical);
+        m_messaggi.show(testoErroreStampante(e), m_titolo, Icon::Critical);
         return false;
     }
     return true;

@@ -22,6 +22,16 @@ void dopoPrima()
 
 } // namespace
 
+const QString kParcellaEstera =
+    QStringLiteral("Percettore estero senza codice fiscale italiano: scrivere il suo codice completato con X fino a 16 "
+                   "caratteri (es. DE123456789XXXXX) e rispondere Si' alla domanda sul codice.");
+const QString kAiutoCodiceParcella =
+    QStringLiteral("Scrivere i 16 caratteri del codice fiscale o le 11 cifre della partita IVA. Per un percettore "
+                   "estero senza codice fiscale italiano scrivere il codice estero completato con lettere X fino a 16 "
+                   "caratteri (ad esempio DE123456789XXXXX) e rispondere Si' a \"Vuoi proseguire ugualmente\"; nei dati "
+                   "del percettore indicare poi il vero codice in \"Codice di identificazione fiscale estero\" e lo "
+                   "Stato in \"Codice stato estero\".");
+
 const QString GestioneParcelle::kRigaInserimento =
     QStringLiteral("---------------- INSERIMENTO NUOVA ANAGRAFICA  ----------------");
 
@@ -209,7 +219,8 @@ EsitoInserimentoParcella GestioneParcelle::confermaInserimento(const DatiInserim
     EsitoInserimentoParcella e;
     using C = CasellaInserimentoParcella;
     const QString cf = trimBlanks(dati.codiceFiscale);
-    if (!cf.isEmpty() && controllaCodice(cf, QString(), m_messaggi, m_titolo, segnalaCodice) == EsitoCodice::Rifiutato) {
+    if (!cf.isEmpty() && controllaCodice(cf, QString(), m_messaggi, m_titolo, segnalaCodice, kAiutoCodiceParcella) ==
+                               EsitoCodice::Rifiutato) {
         e.segna = C::CodiceFiscale;
         return e;
     }
@@ -249,7 +260,8 @@ EsitoNuovoCodiceParcella GestioneParcelle::controllaNuovoCodice(const QString &t
         messaggio(kEsistente, Icon::Critical);
         return EsitoNuovoCodiceParcella::Rifiutato;
     }
-    if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala) == EsitoCodice::Rifiutato)
+    if (controllaCodice(testoNuovo, QString(), m_messaggi, m_titolo, segnala, kAiutoCodiceParcella) ==
+        EsitoCodice::Rifiutato)
         return EsitoNuovoCodiceParcella::Rifiutato;
     return EsitoNuovoCodiceParcella::Valido;
 }

@@ -25,6 +25,11 @@
 
 namespace kv {
 
+// How a payee without an Italian fiscal code is entered: the line of the
+// insertion frame, and what follows a refused code's length.
+extern const QString kParcellaEstera;
+extern const QString kAiutoCodiceParcella;
+
 enum class VersoParcella { Precedente, Successivo };
 struct SpostamentoParcella {
     bool trovato = false;   // a fee payee is current (the one reached, or the same one again)

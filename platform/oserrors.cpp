@@ -19,8 +19,9 @@ QString descrizioneErroreDisco(int errore)
     case EROFS:
         return QStringLiteral("Il disco è protetto da scrittura");
     case ENOENT:
-    case ENOTDIR:
         return QStringLiteral("Cartella inesistente");
+    case ENOTDIR:
+        return QStringLiteral("Nel percorso c'e' un file al posto di una cartella");
     case EIO:
         return QStringLiteral("Errore di lettura o scrittura sul disco");
     case EEXIST:

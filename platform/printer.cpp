@@ -152,7 +152,9 @@ void Printer::endDoc()
         Printer *p;
         ~Reset() { p->resetAfterJob(); }
     } reset{this};
+    const int pages = m_pageStarted ? m_page : m_page - 1;
     finishJob();
+    m_pagesEnded += pages;
 }
 
 void Printer::killDoc()

@@ -128,6 +128,9 @@ public:
     virtual bool holdsJobsUntilRunEnds() const { return false; }
 
     bool jobOpen() const { return m_jobOpen; }
+    // Pages of the jobs ended (sent) since the printer was made; an empty
+    // last page endDoc() drops does not count.
+    int pagesEnded() const { return m_pagesEnded; }
     // Number of the current page of the job, from 1; 1 when no job is open.
     int page() const { return m_page; }
 
@@ -200,6 +203,7 @@ private:
     bool m_pageStarted = false; // the current page exists on the backend
     bool m_flowing = false;     // currentY was reached by ending a line
     int m_page = 1;
+    int m_pagesEnded = 0;
 };
 
 // A print run held as db::Transaction holds a change of the archive: the

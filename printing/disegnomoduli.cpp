@@ -17,7 +17,7 @@ namespace kv {
 QRectF rettangoloVoce(const Voce &v, double riga, const LarghezzaCampo &larghezza)
 {
     const SpazioVoce sp = spazioVoce(v, larghezza);
-    return QRectF(sp.sinistra, riga, sp.destra - sp.sinistra, lineaCm(v.corpo));
+    return QRectF(sp.sinistra, riga - kMargineSopra, sp.destra - sp.sinistra, lineaCm(v.corpo));
 }
 
 namespace {
@@ -330,6 +330,10 @@ namespace {
 
 constexpr double kPxCm = kDpiModuli / 2.54;
 constexpr double kStacco = 0.03;       // between a caption and its box
+// A box's top outline stands this much higher than its other sides (it is
+// drawn above the box, clear of the room kept above the text): a caption
+// over a box keeps as clear of it.
+constexpr double kContornoSopra = 2 / kPxCm;
 constexpr double kTraTesti = 0.07;     // between two texts side by side: more than a blank
 constexpr double kMargineDestro = kOrigineModuloCm + kLarghezzaModuloCm;
 constexpr double kRigaModello = 27.3;       // the model's name and the page's title
@@ -591,7 +595,7 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
     for (size_t k : ordineIntestazioni) {
         const Casella &c = caselle[daIntestare[k]];
         const QRectF &r = c.rettangolo;
-        const double sopra = r.top() - 2 * kStacco - hE - (sopraAltre[k] ? hI + kStacco : 0);
+        const double sopra = r.top() - kContornoSopra - 2 * kStacco - hE - (sopraAltre[k] ? hI + kStacco : 0);
         const Casella *prima = &c;
         for (const Casella &d : caselle)
             if (std::abs(d.rettangolo.top() - r.top()) < 0.1 && d.rettangolo.left() < prima->rettangolo.left())
@@ -611,7 +615,7 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
                 {{r.left(), sopra, false, 1e9, false, cima},
                  {kOrigineModuloCm + 0.1, sopra, false, 1e9, false, cima},
                  {primaADestra - kStacco - riserva, r.center().y(), true, 1e9, true},
-                 {r.left(), r.top() - kStacco, false, 1e9, false, cima}},
+                 {r.left(), r.top() - kContornoSopra - kStacco, false, 1e9, false, cima}},
                 1.0, true, true, int(daIntestare[k]));
     }
     // The names of the repeated rows, left of the first box of each of a
@@ -650,7 +654,7 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
                 prossima = std::min(prossima, d.rettangolo.left() - r.left() - kTraTesti);
         const double mezzo = r.center().y();
         const Scritta::Tipo tipo = numeroDelModulo(c.campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
-        const double sopra = r.top() - kStacco;
+        const double sopra = r.top() - kContornoSopra - kStacco;
         // Left of the box before right of it: a caption on its right reads
         // as the caption of what follows.
         if (!colloca(spazio, scritte, tipo, c.etichetta,
@@ -666,9 +670,9 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
     for (size_t i : senzaPosto) {
         const QRectF &r = caselle[i].rettangolo;
         const Scritta::Tipo tipo = numeroDelModulo(caselle[i].campo) ? Scritta::Tipo::NumeroModulo : Scritta::Tipo::Etichetta;
-        if (!colloca(spazio, scritte, tipo, caselle[i].etichetta, {{r.right(), r.top() - kStacco, true, r.width() + 0.6}},
+        if (!colloca(spazio, scritte, tipo, caselle[i].etichetta, {{r.right(), r.top() - kContornoSopra - kStacco, true, r.width() + 0.6}},
                      0.5, false, false, int(i)))
-            colloca(spazio, scritte, tipo, caselle[i].etichetta, {{r.left(), r.top() - kStacco, false}}, 0.5, true, false,
+            colloca(spazio, scritte, tipo, caselle[i].etichetta, {{r.left(), r.top() - kContornoSopra - kStacco, false}}, 0.5, true, false,
                     int(i));
     }
 
@@ -686,15 +690,19 @@ QImage disegnaModulo(const Modulo &m, const std::vector<Casella> &caselle)
     {
         QPainter p(&img);
         // Three pixels, so the outlines stay dark when a page is rendered at
-        // half the resolution, wherever they fall between its pixels.
+        // half the resolution, wherever they fall between its pixels. The
+        // top one is drawn above the box, so the room the box keeps above
+        // its text (where accented capitals reach) stays white.
         p.setPen(QPen(Qt::black, 3));
         const auto inPixel = [](const QRectF &r) {
             return QRectF((r.left() - kOrigineModuloCm) * kPxCm, (r.top() - kOrigineModuloCm) * kPxCm, r.width() * kPxCm,
                           r.height() * kPxCm);
         };
         const std::vector<Scritta> scritte = scritteModulo(m, caselle);
-        for (const Casella &c : caselle)
-            p.drawRect(inPixel(c.rettangolo).toAlignedRect().adjusted(0, 0, -1, -1));
+        for (const Casella &c : caselle) {
+            const QRect r = inPixel(c.rettangolo).toAlignedRect();
+            p.drawRect(r.adjusted(0, -2, -1, -1));
+        }
         for (const Scritta &s : scritte) {
             const QFont f = fontScritta(s.tipo, s.altezza);
             p.setFont(f);

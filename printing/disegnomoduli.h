@@ -68,8 +68,17 @@ std::vector<Scritta> scritteModulo(const Modulo &m, const std::vector<Casella> &
 inline constexpr double kFasciaMassima = 1.0;
 double cimaDellaFascia(const std::vector<Casella> &caselle, const QRectF &r);
 
+// Between a box's top and the top of its text's line (cm): accented
+// capitals reach that line, so the box starts this much above it and its
+// outline is drawn outside it. The line's foot keeps more room than this
+// below the deepest letter, so the box keeps its height.
+inline constexpr double kMargineSopra = 0.02;
+// The part of a line of Courier New that ink reaches, from its top: the
+// accents at the top, the tails of g, p, q at this fraction of its height.
+inline constexpr double kInchiostroDellaRiga = 2130.0 / 2320.0;
+
 // The box of an entry printed at `riga`: as wide as its widest text; a
-// right-aligned one ends where its text ends.
+// right-aligned one ends where its text ends; kMargineSopra above the text.
 QRectF rettangoloVoce(const Voce &v, double riga, const LarghezzaCampo &larghezza);
 // Every box of a page, the repeated rows expanded from their rules.
 std::vector<Casella> caselle(const Modulo &m, const LarghezzaCampo &larghezza,

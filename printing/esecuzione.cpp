@@ -1,4 +1,5 @@
 #include "printing/esecuzione.h"
+#include "shared/avvio.h"
 #include "shared/dichiarazione.h"
 #include "shared/numbers.h"
 #include "shared/print.h"
@@ -124,9 +125,7 @@ void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pa
         pagine.segniDellEsecuzione().clear();
         throw;
     }
-    const std::vector<SegnoStampato> segni = pagine.segniDellEsecuzione();
-    scriviSegni(m_db, pagine.segniDellEsecuzione());
-    pagine.segniScritti().insert(pagine.segniScritti().end(), segni.begin(), segni.end());
+    pagine.registraSegni(pagine.segniDellEsecuzione());
 }
 
 // What both runs do around their jobs: one print run; a kill of the
@@ -303,7 +302,8 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
         m_stato.SWSTAMPA_ERR = 1;
         return;
     }
-    m_messaggi.critical(QStringLiteral("Errore N.%1\r%2")
+    // The run stops here: said as every failure that stops a print says it.
+    m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire")
                             .arg(StampaPagine::numeroErrore(e))
                             .arg(StampaPagine::descrizioneErrore(e)),
                         m_didascalia);
@@ -312,28 +312,52 @@ void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
 
 // A printer that writes files (PDF) names those of this run. A run an
 // error stopped says, after the error, what it left: the file it wrote and
-// the certifications it marked as printed.
-void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti,
-                                     const std::vector<SegnoStampato> &segniScritti)
+// the certifications it marked as printed. Any run says which
+// certifications it left out and why, with the pages it wrote, and, on an
+// archive it may not write, that it marked none.
+void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritti, StampaPagine &pagine)
 {
+    std::vector<CertificazioneLasciata> lasciate = m_lasciate;
+    lasciate.insert(lasciate.end(), pagine.lasciate().begin(), pagine.lasciate().end());
+    const QString fuori = avvisoLasciate(lasciate, QStringLiteral("Certificazioni non stampate"));
+    const QString senzaSegni = pagine.segniNonScritti().empty()
+        ? QString()
+        : QStringLiteral("L'archivio e' di sola lettura per questo utente: le %1 certificazioni stampate non sono state "
+                         "segnate come stampate.")
+              .arg(pagine.segniNonScritti().size());
+    const auto aggiungi = [](QString &testo, const QString &parte) {
+        if (!parte.isEmpty())
+            testo += QStringLiteral("\r\r") + parte;
+    };
     if (m_stato.SWSTAMPA_ERR != 0) {
         const QString file = avvisoFileStampati(stampante, fileGiaScritti);
-        if (file.isEmpty() && segniScritti.empty())
+        if (file.isEmpty() && pagine.segniScritti().empty() && fuori.isEmpty() && senzaSegni.isEmpty())
             return;
         QString testo = QStringLiteral("Stampa interrotta dall'errore.");
-        if (!file.isEmpty())
-            testo += QStringLiteral("\r\r") + file;
-        testo += QStringLiteral("\r\r") + avvisoSegni(segniScritti);
+        aggiungi(testo, file);
+        aggiungi(testo, senzaSegni.isEmpty() ? avvisoSegni(pagine.segniScritti()) : senzaSegni);
+        aggiungi(testo, fuori);
         m_messaggi.info(testo, m_didascalia);
         return;
     }
-    if (m_stato.SWST_SINO != 1 || m_stato.certificazioniFallite != 0)
+    if (m_stato.SWST_SINO != 1 && fuori.isEmpty())
         return;
     QString testo = QStringLiteral("Stampa terminata");
-    const QString file = avvisoFileStampati(stampante, fileGiaScritti);
-    if (!file.isEmpty())
-        testo += QStringLiteral("\r\r") + file;
+    aggiungi(testo, avvisoFileStampati(stampante, fileGiaScritti));
+    if (!fuori.isEmpty())
+        aggiungi(testo, QStringLiteral("Pagine scritte: %1").arg(stampante.pagesEnded() - m_pagineAllInizio));
+    aggiungi(testo, fuori);
+    aggiungi(testo, senzaSegni);
     m_messaggi.info(testo, m_didascalia);
+}
+
+// The run's start: nothing left out yet, the pages counted from here, and
+// on an archive this account cannot write no mark is stored.
+void EsecuzioneStampa::iniziaEsecuzione(const Printer &stampante, StampaPagine &pagine)
+{
+    m_lasciate.clear();
+    m_pagineAllInizio = stampante.pagesEnded();
+    pagine.senzaSegni = !m_db.path().isEmpty() && !archivioScrivibile(m_db.path());
 }
 
 // The ticked sections of one return; false when the run must stop.
@@ -369,6 +393,9 @@ bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pag
         mostra(kAttendere + QStringLiteral("Quadro Lavoro Dip. in corso"));
         m_stato.dadovetutti = 0;
         m_preparazione.ESTRAILAVDIP(riga);
+        for (CertificazioneLasciata &l : certificazioniFuoriElenco(m_db, QStringLiteral("QUADROLDIP1"), c, d,
+                                                                   SocietaDellElenco::Tutte))
+            m_lasciate.push_back(std::move(l));
         pagine.STAMPACERTIFDIP();
         if (fermo())
             return false;
@@ -384,6 +411,9 @@ bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pag
         m_preparazione.calcola_moduli(riga, QStringLiteral("QUADROLAUT"));
         m_stato.dadovetutti = 0;
         m_preparazione.ESTRAILAVAUT(riga);
+        for (CertificazioneLasciata &l : certificazioniFuoriElenco(m_db, QStringLiteral("QUADROLAUT"), c, d,
+                                                                   SocietaDellElenco::Tutte))
+            m_lasciate.push_back(std::move(l));
         pagine.STAMPACERTIFAUT();
         if (fermo())
             return false;
@@ -495,6 +525,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
+    iniziaEsecuzione(stampante, pagine);
     esegui(stampante, pagine, [&](PrintRun &) {
         for (m_stato.NDICH = 0; m_stato.NDICH < righe.size(); ++m_stato.NDICH)
             if (!stampaDichiarazione(stampante, pagine, righe[m_stato.NDICH], sezioni))
@@ -502,7 +533,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
         return true;
     });
     chiudiVista(false);
-    fineMessaggio(stampante, fileGiaScritti, pagine.segniScritti());
+    fineMessaggio(stampante, fileGiaScritti, pagine);
     return Esito::Conclusa;
 }
 
@@ -540,6 +571,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             vista.aggiorna();
     };
     pagine.aggiorna = vista.aggiorna;
+    iniziaEsecuzione(stampante, pagine);
     const bool stampata = esegui(stampante, pagine, [&](PrintRun &esecuzione) {
         if (m_preparazione.stagingScelte(righeScelte) == 0) {
             esecuzione.cancel();
@@ -572,7 +604,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
         return Esito::Nessuna;
     }
     chiudiVista(true);
-    fineMessaggio(stampante, fileGiaScritti, pagine.segniScritti());
+    fineMessaggio(stampante, fileGiaScritti, pagine);
     return Esito::Conclusa;
 }
 

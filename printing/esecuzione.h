@@ -76,7 +76,8 @@ private:
     // archive no longer holds under their keys, each named by its payee's
     // code and number.
     QStringList certificazioniAssenti(const QStringList &righeScelte);
-    void fineMessaggio(const Printer &stampante, int fileGiaScritti, const std::vector<SegnoStampato> &segniScritti);
+    void fineMessaggio(const Printer &stampante, int fileGiaScritti, StampaPagine &pagine);
+    void iniziaEsecuzione(const Printer &stampante, StampaPagine &pagine);
 
     db::Database &m_db;
     StatoStampa &m_stato;
@@ -87,6 +88,9 @@ private:
     std::optional<std::int64_t> m_versione;   // the archive's data version as last found unchanged
     QStringList m_righeLette;                 // the returns the run reads
     QByteArray m_impronta;                    // their rows' fingerprint as the run began
+    // The certifications the run's lists do not reach, each with why.
+    std::vector<CertificazioneLasciata> m_lasciate;
+    int m_pagineAllInizio = 0;
 };
 
 // The certifications a run marked as printed, for its message after an

@@ -243,6 +243,7 @@ void StampaPagine::fallimentoStampante(const PrinterError &e, bool annulla)
 
 void StampaPagine::errore(const std::exception &e)
 {
+    m_ultimoErrore = QStringLiteral("Errore N.%1 %2").arg(numeroErrore(e)).arg(descrizioneErrore(e));
     m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire")
                             .arg(numeroErrore(e))
                             .arg(descrizioneErrore(e)),
@@ -392,12 +393,22 @@ void StampaPagine::sezione(const std::function<void()> &corpo, bool annullaSuGua
     }
 }
 
+void StampaPagine::registraSegni(std::vector<SegnoStampato> &segni)
+{
+    if (senzaSegni) {
+        m_segniNonScritti.insert(m_segniNonScritti.end(), segni.begin(), segni.end());
+        segni.clear();
+        return;
+    }
+    const std::vector<SegnoStampato> scritti = segni;
+    scriviSegni(m_db, segni);
+    m_segniScritti.insert(m_segniScritti.end(), scritti.begin(), scritti.end());
+}
+
 void StampaPagine::consegnaSegni()
 {
     if (!m_printer.holdsJobsUntilRunEnds()) {
-        const std::vector<SegnoStampato> segni = m_segni;
-        scriviSegni(m_db, m_segni);
-        m_segniScritti.insert(m_segniScritti.end(), segni.begin(), segni.end());
+        registraSegni(m_segni);
         return;
     }
     // The certification is printed only when the run's file is written.
@@ -634,6 +645,21 @@ void StampaPagine::STAMPACERTIFDIP()
             }
             const std::optional<RigaDati> percettore = primaRiga(
                 QStringLiteral("SELECT * FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"), {chiave[0], chiave[3]});
+            const auto lascia = [&](const QString &motivo) {
+                m_lasciate.push_back({QStringLiteral("QUADROLDIP1"), chiave[0].toText(), chiave[2].toText(),
+                                      chiave[3].toText(), chiave[4].toText(),
+                                      percettore ? nomeDelPercettore(percettore->testo(QStringLiteral("PERC_1")),
+                                                                     percettore->testo(QStringLiteral("PERC_2")))
+                                                 : QString(),
+                                      motivo});
+            };
+            if (!tutte) {
+                QStringList mancano;
+                for (int k = 0; k < 4; ++k)
+                    if (!righe[k])
+                        mancano << tabelle[k];
+                lascia(QStringLiteral("in archivio manca la sua parte %1").arg(mancano.join(QStringLiteral(", "))));
+            }
             if (tutte) {
                 m_stato.NPROGRMODULO += 1;
                 if (avanzamento)
@@ -661,7 +687,9 @@ void StampaPagine::STAMPACERTIFDIP()
                         aggiorna();
                 }
                 if (!riuscita) {
+                    // Its job cancelled: not printed, and not marked.
                     ++m_stato.certificazioniFallite;
+                    lascia(m_ultimoErrore);
                     continue;
                 }
             }
@@ -685,8 +713,12 @@ void StampaPagine::STAMPACERTIFAUT()
         const Modulo &m = modulo(Pagina::Autonomo);
         for (const RigaDati &appoggio : righeInAppoggio()) {
             const std::optional<RigaDati> cert = rigaCertificato(QStringLiteral("QUADROLAUT"), chiaveCertificato(appoggio));
-            if (!cert)
+            if (!cert) {
+                const db::Params k = chiaveCertificato(appoggio);
+                m_lasciate.push_back({QStringLiteral("QUADROLAUT"), k[0].toText(), k[2].toText(), k[3].toText(),
+                                      k[4].toText(), QString(), QStringLiteral("non e' piu' in archivio")});
                 continue;
+            }
             const std::optional<RigaDati> percettore = primaRiga(
                 QStringLiteral("SELECT * FROM PERCPARCELLE WHERE CFP = ?"), {appoggio(QStringLiteral("CFP"))});
             immagine(Pagina::Autonomo);

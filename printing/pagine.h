@@ -5,6 +5,7 @@
 // prints every value of its position table through STAMPATESTO; errors are
 // reported as the print window reports them.
 #include "printing/generi.h"
+#include "printing/lasciate.h"
 #include "printing/posizioni.h"
 #include "printing/statostampa.h"
 #include "platform/archive.h"
@@ -165,6 +166,18 @@ public:
     std::vector<SegnoStampato> &segniDellEsecuzione() { return m_segniEsecuzione; }
     // Marks stored in the archive since these pages were made (one run).
     std::vector<SegnoStampato> &segniScritti() { return m_segniScritti; }
+    // True on an archive this account cannot write: the pages print and no
+    // mark is stored; those the run would have stored are kept in
+    // segniNonScritti() for its closing message.
+    bool senzaSegni = false;
+    std::vector<SegnoStampato> &segniNonScritti() { return m_segniNonScritti; }
+    // Stores the marks `segni` (and empties it), or keeps them aside when
+    // senzaSegni; either way they are the run's.
+    void registraSegni(std::vector<SegnoStampato> &segni);
+
+    // The certifications these pages left out (a page that failed, a
+    // record missing), each with why; none of them is marked as printed.
+    std::vector<CertificazioneLasciata> &lasciate() { return m_lasciate; }
 
     // The staged rows of TABAPPOSTAMPA in their stored order.
     std::vector<RigaDati> righeInAppoggio();
@@ -217,6 +230,9 @@ private:
     std::vector<SegnoStampato> m_segni;
     std::vector<SegnoStampato> m_segniEsecuzione;
     std::vector<SegnoStampato> m_segniScritti;
+    std::vector<CertificazioneLasciata> m_lasciate;
+    std::vector<SegnoStampato> m_segniNonScritti;
+    QString m_ultimoErrore; // the last error shown, "Errore N.94 ..." on one line
     std::map<QString, std::unique_ptr<db::Cursor>> m_letture;
     struct LetturaCertificato {
         QString sql;

@@ -107,16 +107,18 @@ std::vector<Voce> frontespizio2()
     t.a(16.45, 6.1, "FR_41", G::TestoN, 35).a(16.45, 14.8, "FR_42", G::CodiceRifilato);
     t.a(18.1, 7.7, "FR_43", G::Conteggio9).a(18.1, 14.7, "FR_44", G::Conteggio9);
     t.a(18.1, 17.7, "FR_45", G::Segno).a(18.1, 18.6, "FR_46", G::Segno);
-    // The signatures' second line a line of 10 points below the first, so
-    // its accented capitals stand clear of the first line's box.
-    t.gruppo("I61").a(19.25, 7, "FR_59", G::TestoRifilatoN, 20).a(19.65, 7, "FR_60", G::TestoRifilatoN, 20);
-    t.gruppo("I62").a(19.25, 12.8, "FR_57", G::TestoRifilatoN, 25).a(19.65, 12.8, "FR_58", G::TestoRifilatoN, 25);
+    // The signatures' second line a line of 10 points and a box's outline
+    // below the first, so its accented capitals stand clear of the outline
+    // between the two boxes.
+    t.gruppo("I61").a(19.25, 7, "FR_59", G::TestoRifilatoN, 20).a(19.7, 7, "FR_60", G::TestoRifilatoN, 20);
+    t.gruppo("I62").a(19.25, 12.8, "FR_57", G::TestoRifilatoN, 25).a(19.7, 12.8, "FR_58", G::TestoRifilatoN, 25);
     t.gruppo("").corpo(8).a(21.25, 15.1, "FR_64", G::Conteggio9).a(21.66, 15.1, "FR_65", G::Conteggio9);
     t.corpo(9).a(21.25, 17.7, "FR_66", G::Segno).a(21.25, 18.7, "FR_67", G::Segno);
     t.gruppo("II61").a(22.9, 7, "FR_59", G::TestoRifilatoN, 20).a(23.3, 7, "FR_60", G::TestoRifilatoN, 20);
     t.gruppo("II62").a(22.9, 12.7, "FR_57", G::TestoRifilatoN, 25).a(23.3, 12.7, "FR_58", G::TestoRifilatoN, 25);
     t.gruppo("").a(22.05, 14.7, "FR_68", G::Testo);
-    t.corpo(8).a(23.68, 7.8, "FR_47", G::Testo);
+    // Clear of the outline of the signature's box above it.
+    t.corpo(8).a(23.72, 7.8, "FR_47", G::Testo);
     t.corpo(9).a(23.68, 17.7, "FR_48", G::Codice);
     t.a(24.05, 18.9, "FR_49", G::Segno).a(24.45, 18.9, "FR_50", G::Segno);
     t.data(25.24, 5.9, 6.65, 7.4, "FR_51");

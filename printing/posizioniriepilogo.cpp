@@ -144,8 +144,10 @@ std::vector<Voce> autonomo()
 {
     Righe t("LAUT_");
     t.corpo(10);
-    t.stato(3.7, 6, "NPROGRMODULO", G::Contatore, 16).stato(3.7, 11.7, "CFSINSTAMPA", G::TestoN, 16);
-    t.stato(4.8, 15, "CFDINSTAMPA", G::TestoN, 16, "CFS");
+    // Each code in the box whose caption names it, as on the return's own
+    // page: the declarant's first, a linked agent's (when it is another) second.
+    t.stato(3.7, 6, "NPROGRMODULO", G::Contatore, 16).stato(3.7, 11.7, "CFDINSTAMPA", G::TestoN, 16);
+    t.stato(4.8, 15, "CFSINSTAMPA", G::TestoN, 16, "CFS");
     t.stato(6.1, 8.4, "TITOLO", G::TestoN, int(kTitoloRiepilogoAutonomo.size()));
     t.totale(13.7, 8.6, 4, 12).totale(13.7, 12.5, 5, 12).totale(13.7, 16.5, 6, 12);
     t.totale(14.9, 4.7, 7, 12).totale(14.9, 8.6, 8, 12).totale(14.9, 12.5, 9, 12);

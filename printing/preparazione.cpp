@@ -95,7 +95,7 @@ public:
     Eredi(db::Database &db, const QString &codazi)
     {
         auto e = db.openQuery(QStringLiteral("SELECT *, typeof(PERC_13) AS kv_tipo13 FROM PERCETTORI WHERE "
-                                             "PERC_11 = 'E' AND CODAZI = ? ORDER BY CODAZI, CFP"),
+                                             "UPPER(TRIM(PERC_11)) = 'E' AND CODAZI = ? ORDER BY CODAZI, CFP"),
                               {codazi});
         for (; !e->eof(); e->moveNext()) {
             // Null or bytes: equal to no payee's code.
@@ -196,8 +196,10 @@ QStringList Preparazione::ESTRAILAVDIP(const QString &rigaDichiarazione)
     };
     const auto percettori = [&](const QString &codazi, const QString &cfs, const QString &presentatore) {
         const Eredi eredi(m_db, codazi);
-        auto p = m_db.openQuery(QStringLiteral("SELECT * FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = ? "
-                                               "ORDER BY CODAZI, CFP"),
+        // A payee's type is told as the submission file's run tells it:
+        // "E" in either case, blanks around it aside, is an heir's.
+        auto p = m_db.openQuery(QStringLiteral("SELECT * FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) <> 'E' AND "
+                                               "CODAZI = ? ORDER BY CODAZI, CFP"),
                                 {codazi});
         for (; !p->eof(); p->moveNext()) {
             stagingCertificati(codazi, cfs, p->field(QStringLiteral("CFP")), p->text(QStringLiteral("PERC_1")),
@@ -207,8 +209,8 @@ QStringList Preparazione::ESTRAILAVDIP(const QString &rigaDichiarazione)
                     stagingCertificati(codazi, cfs, e.cfp, e.cognome, e.nome, presentatore);
                 continue;
             }
-            auto e = m_db.openQuery(QStringLiteral("SELECT * FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = ? AND "
-                                                   "PERC_13 = ? ORDER BY CODAZI, CFP"),
+            auto e = m_db.openQuery(QStringLiteral("SELECT * FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) = 'E' AND "
+                                                   "CODAZI = ? AND PERC_13 = ? ORDER BY CODAZI, CFP"),
                                     {p->field(QStringLiteral("CODAZI")), p->field(QStringLiteral("CFP"))});
             for (; !e->eof(); e->moveNext())
                 stagingCertificati(codazi, cfs, e->field(QStringLiteral("CFP")), e->text(QStringLiteral("PERC_1")),

@@ -1,4 +1,5 @@
 #include "recupero.h"
+#include "shared/print.h"
 #include "platform/oserrors.h"
 
 #include "shared/controllovalori.h"
@@ -555,7 +556,7 @@ void GestioneRecupero::stampaScartati(Printer &p, const QStringList &scartati, c
 
 QString GestioneRecupero::testoErroreStampa(const PrinterError &e)
 {
-    return QStringLiteral("Errore N.") + QString::number(e.number()) + kCR + e.description();
+    return testoErroreStampante(e);
 }
 
 } // namespace kv

@@ -1,4 +1,5 @@
 #include "lavoroautonomo.h"
+#include "shared/print.h"
 
 #include "shared/controllovalori.h"
 #include "shared/appartenenza.h"
@@ -570,8 +571,7 @@ EsitoListaDiControllo GestioneLavoroAutonomo::listaDiControllo(Printer &stampant
         lista.chiudi(QStringLiteral("Totale certificazioni presenti "), esito.totale);
     } catch (const PrinterError &e) {
         stampante.killDoc();
-        messaggio(QStringLiteral("Errore N.") + QString::number(e.number()) + QLatin1Char('\r') + e.description(),
-                  Icon::Critical);
+        messaggio(testoErroreStampante(e), Icon::Critical);
         return esito;
     } catch (...) {
         // An archive error: nothing half printed is sent.

@@ -27,6 +27,13 @@ QString testoArchivioIllegibile(const db::DbError &e, const QString &nomeArchivi
                               "poi avviare di nuovo la procedura.");
 }
 
+bool archivioScrivibile(const QString &nomeArchivio)
+{
+    const QFileInfo f(nomeArchivio);
+    return ::access(QFile::encodeName(f.absolutePath()).constData(), W_OK) == 0
+        && ::access(QFile::encodeName(f.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
 QString cartellaInSolaLettura(const Percorsi &p)
 {
     // access() answers as the kernel will at the first write: the account's
@@ -39,7 +46,8 @@ QString cartellaInSolaLettura(const Percorsi &p)
            (cartella ? QStringLiteral("L'archivio ") + p.NomeArchivio
                      : QStringLiteral("La cartella degli archivi ") + p.PercorsoArchivi) +
            QStringLiteral(" e' di sola lettura per questo utente: i dati si possono consultare e stampare, "
-                          "ma nessuna modifica potra' essere registrata.") + QStringLiteral("\r\r") +
+                          "ma nessuna modifica potra' essere registrata; le certificazioni stampate non vengono segnate "
+                          "come stampate.") + QStringLiteral("\r\r") +
            QStringLiteral("Per lavorare chiedere all'amministratore il permesso di scrittura sulla cartella e sull'archivio, "
                           "oppure indicare una cartella scrivibile in PERCORSOARCHIVI del file delle impostazioni ") +
            Settings::filePath() + QStringLiteral(" (ARCHIVI=cartella ./run.sh).");

@@ -18,6 +18,10 @@ QString testoArchivioIllegibile(const db::DbError &e, const QString &nomeArchivi
 // otherwise.
 QString cartellaInSolaLettura(const Percorsi &p);
 
+// True when this account can store into the archive `nomeArchivio`: the
+// file and its folder (where the engine makes its journal) take writes.
+bool archivioScrivibile(const QString &nomeArchivio);
+
 // The message for a program of the suite that could not be started from
 // `file`: which, why (from the file, or the system's error number
 // `errore` when the file looks whole), and where to look.

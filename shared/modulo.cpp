@@ -132,14 +132,15 @@ bool spostaAlVicino(db::Recordset &rs, bool trovato, bool avanti, const QString 
 }
 
 EsitoCodice controllaCodice(const QString &testo, const QString &etichetta, Messages &messaggi,
-                            const QString &titolo, const std::function<void()> &segnala)
+                            const QString &titolo, const std::function<void()> &segnala, const QString &aiuto)
 {
     const QString codice = trimBlanks(testo);
     const QString testa = etichetta.isEmpty() ? QString() : etichetta + QStringLiteral("\r\r");
     auto rifiuta = [&](const QString &motivo) {
         if (segnala)
             segnala();
-        messaggi.show(testa + motivo, titolo, Icon::Information);
+        messaggi.show(testa + motivo + (aiuto.isEmpty() ? QString() : QStringLiteral("\r\r") + aiuto), titolo,
+                      Icon::Information);
         return EsitoCodice::Rifiutato;
     };
     auto chiedi = [&](const QString &domanda, Icon icona) {

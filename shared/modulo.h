@@ -111,9 +111,11 @@ enum class EsitoCodice {
 // errata" (information); the questions "Partita IVA formalmente errata" +
 // CR CR + "Vuoi proseguire ugualmente ?" (question icon) and "Codice fiscale
 // formalmente errato" + CR CR + "Vuoi proseguire ugualmente" (information
-// icon), both Yes/No.
+// icon), both Yes/No. `aiuto`, when not empty, follows a length refusal
+// after two carriage returns: what the user may type instead.
 EsitoCodice controllaCodice(const QString &testo, const QString &etichetta, Messages &messaggi,
-                            const QString &titolo, const std::function<void()> &segnala = {});
+                            const QString &titolo, const std::function<void()> &segnala = {},
+                            const QString &aiuto = QString());
 
 // The codes kept on the user's Yes, box by box. A code stays accepted while
 // its box holds the same code; typing another one makes it checked again.

@@ -75,4 +75,9 @@ QString avvisoFileStampati(const Printer &stampante, int dal)
     return righe.join(QLatin1Char('\r'));
 }
 
+QString testoErroreStampante(const PrinterError &e)
+{
+    return QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire").arg(e.number()).arg(e.description());
+}
+
 } // namespace kv

@@ -39,4 +39,9 @@ void STAMPAIMMAGINE(Printer &printer, const QImage &picture, double left, double
 // number and folder instead, so that the message still fits on the screen.
 QString avvisoFileStampati(const Printer &stampante, int dal = 0);
 
+// The message of a printer failure that stops a print (no printer, a file
+// the disk refuses): "Errore N." and its number, its description, and
+// "Non e' possibile proseguire", as every print failure ends.
+QString testoErroreStampante(const PrinterError &e);
+
 } // namespace kv

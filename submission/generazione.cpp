@@ -1,4 +1,5 @@
 #include "generazione.h"
+#include "shared/print.h"
 #include "quadrost.h"
 #include "selezione.h"
 
@@ -301,7 +302,7 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
     try {
         stampaResoconto(esito, o);
     } catch (const PrinterError &e) {
-        m_messaggi.critical(QStringLiteral("Errore N.") + QString::number(e.number()) + CR + e.description(), m_titolo);
+        m_messaggi.critical(testoErroreStampante(e), m_titolo);
     } catch (const std::exception &e) {
         m_messaggi.critical(QStringLiteral("Errore N.5") + CR + QString::fromStdString(e.what()), m_titolo);
     }

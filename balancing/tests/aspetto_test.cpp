@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <cmath>
+#include <optional>
 
 using namespace kv;
 using namespace kv::test;
@@ -197,6 +198,44 @@ TEST_F(AspettoRiepilogo, NoveCertificazioniAlMassimoTotaliInteriNelleCaselle)
         EXPECT_EQ(pdf->writtenFiles().size(), 2);
     }
     EXPECT_GT(controllati, 300);
+}
+
+// Each fiscal code of a page lands in the box whose caption names it: the
+// declarant's (all W) under "Codice fiscale del dichiarante", a linked
+// agent's (all M) under "Codice fiscale del sostituto", on the employment
+// page and on the self-employment page alike.
+TEST_F(AspettoRiepilogo, OgniCodiceSottoLaDidascaliaCheLoNomina)
+{
+    RecordingPrinter p;
+    stampaTutto(p);
+    const QString dichiarante(16, QLatin1Char('W')), sostituto(16, QLatin1Char('M'));
+    std::optional<Pagina> pagina;
+    QSet<QString> viste;
+    for (const auto &i : p.items()) {
+        if (i.kind == RecordingPrinter::Item::Kind::Picture)
+            pagina = paginaDelFile(i.pictureName);
+        const QString testo = i.text.trimmed();
+        if (i.kind != RecordingPrinter::Item::Kind::Text || (testo != dichiarante && testo != sostituto))
+            continue;
+        ASSERT_TRUE(pagina.has_value());
+        const Casella *sotto = nullptr;
+        for (const Casella &c : scatole[size_t(*pagina)]) {
+            const double bx0 = twipsFromCm(c.rettangolo.left()), by0 = twipsFromCm(c.rettangolo.top());
+            const double bx1 = bx0 + c.rettangolo.width() * 567, by1 = by0 + c.rettangolo.height() * 567;
+            if (i.x >= bx0 - 1 && i.x + i.width <= bx1 + 1 && i.y >= by0 - 1
+                && i.y + i.height * kInchiostroDellaRiga <= by1 + 1)
+                sotto = &c;
+        }
+        const std::string dove = modulo(*pagina).file.toStdString() + ": " + testo.toStdString();
+        ASSERT_NE(sotto, nullptr) << dove;
+        EXPECT_EQ(sotto->etichetta, testo == dichiarante ? q("Codice fiscale del dichiarante")
+                                                          : q("Codice fiscale del sostituto"))
+            << dove;
+        viste.insert(modulo(*pagina).file + testo);
+    }
+    // Both codes on page 1 of the employment set and on the self-employment page.
+    EXPECT_EQ(viste, (QSet<QString>{q("LADIP103.bmp") + dichiarante, q("LADIP103.bmp") + sostituto,
+                                    q("LAVAUT03.bmp") + dichiarante, q("LAVAUT03.bmp") + sostituto}));
 }
 
 TEST_F(AspettoRiepilogo, PdfComeLaStampanteDiProvaERenderizzato)

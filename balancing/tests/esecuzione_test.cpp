@@ -5,6 +5,9 @@
 #include "balancing/esecuzionequadratura.h"
 #include "printing/preparazione.h"
 
+#include <array>
+#include <utility>
+
 using namespace kv;
 using namespace kv::test;
 
@@ -98,7 +101,9 @@ TEST_F(EsecuzioneQuadraturaTest, DueInsiemiPerAziendaInOrdine)
     EXPECT_EQ(codici(3.75, 11.8), QStringList({CFD1, CFD1, CFSA}));
     EXPECT_EQ(codici(4.9, 15.1), QStringList({CFSB}));
     EXPECT_EQ(codici(3.75, 6.1), QStringList({q("0000000000000004"), q("0000000000000001"), q("0000000000000001")}));
-    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+    // The certification without its third record is out of the totals, and said.
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata\r\rPagine scritte: 12\r\rCertificazioni escluse dai "
+                                              "totali: 1\r%1").arg(q("lavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte QUADROLDIP3"))});
     EXPECT_EQ(inCorso, (std::vector<bool>{true, false}));
     EXPECT_EQ(stampanteEtichetta.front(), q("Attendere...prego - Stampa Quadro Lavoro Dip. in corso"));
     EXPECT_EQ(stampanteEtichetta.back(), q("PROVA (Stampante locale)"));
@@ -131,10 +136,18 @@ TEST_F(EsecuzioneQuadraturaTest, ImportoSenzaValoreFermaSoloIlSuoInsieme)
     EXPECT_EQ(messaggi.shown()[0].text,
               q("Errore N.94\rUtilizzo non valido di Null (campo LAUT_7)\r\rNon e' possibile proseguire"));
     EXPECT_EQ(messaggi.shown()[0].title, q("Titolo"));
-    EXPECT_EQ(messaggi.shown()[1].text, q("Stampa terminata"));
+    // The abandoned set's certifications, each named, out of the totals.
+    QString fuori = q("Stampa terminata\r\rPagine scritte: 1\r\rCertificazioni escluse dai totali: 3");
+    for (int seq = 1; seq <= 3; ++seq)
+        fuori += q("\rlavoro autonomo %1 n. %2 (ditta 001): i totali del suo insieme non sono stampati (Errore N.94 "
+                   "Utilizzo non valido di Null (campo LAUT_7))")
+                     .arg(PA)
+                     .arg(seq);
+    EXPECT_EQ(messaggi.shown()[1].text, fuori);
     // Only the linked companies' page: the declarant's set printed nothing.
     EXPECT_EQ(lavori(), QStringList{q("LAVAU")});
-    EXPECT_EQ(codici(3.7, 11.7), QStringList{CFSA});
+    EXPECT_EQ(codici(3.7, 11.7), QStringList{CFD1});
+    EXPECT_EQ(codici(4.8, 15), QStringList{CFSA});
     EXPECT_EQ(stampante.texts().back().text, destra(q("70"), 12));
 }
 
@@ -145,9 +158,15 @@ TEST_F(EsecuzioneQuadraturaTest, ImportoDipendenteSenzaValoreFermaSoloIlSuoInsie
     a.aziendaCompleta();
     a.db().execute(q("UPDATE QUADROLDIP3 SET LDIP3_9 = NULL WHERE SEQ = 2"));
     EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+    QString fuori = q("Stampa terminata\r\rPagine scritte: 4\r\rCertificazioni escluse dai totali: 7\rlavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte QUADROLDIP3");
+    for (const auto &[cfp, seq] : {std::pair{PA, 1}, {PA, 2}, {PA, 3}, {PB, 4}, {PH1, 6}, {PH2, 7}})
+        fuori += q("\rlavoro dipendente %1 n. %2 (ditta 001): i totali del suo insieme non sono stampati (Errore N.94 "
+                   "Utilizzo non valido di Null (campo LDIP3_9))")
+                     .arg(cfp)
+                     .arg(seq);
     EXPECT_EQ(messaggi.texts(), QStringList({q("Errore N.94\rUtilizzo non valido di Null (campo LDIP3_9)\r\rNon e' "
                                                "possibile proseguire"),
-                                             q("Stampa terminata")}));
+                                             fuori}));
     EXPECT_EQ(lavori(), QStringList{q("LADIP LADIP LADIP LADIP")});
     EXPECT_EQ(codici(4.9, 15.1), QStringList{CFSB});
     EXPECT_EQ(stampante.jobsStarted(), 1);
@@ -158,11 +177,23 @@ TEST_F(EsecuzioneQuadraturaTest, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
     a.aziendaCompleta();
     stampante.failAfter(3, PrinterError(ErrOverflow, q("Overflow")));
     EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
-    // The failing printer keeps failing: both sets cancelled, no final message.
+    // The failing printer keeps failing: both sets cancelled, and the
+    // closing message names every certification out of the printed totals.
     EXPECT_EQ(stampante.jobsKilled(), 2);
     EXPECT_EQ(stampante.jobsEnded(), 0);
-    EXPECT_EQ(messaggi.texts(), QStringList({q("Errore N.6\rOverflow\r\rNon e' possibile proseguire"),
-                                             q("Errore N.6\rOverflow\r\rNon e' possibile proseguire")}));
+    ASSERT_EQ(messaggi.texts().size(), 3);
+    EXPECT_EQ(messaggi.texts().mid(0, 2), QStringList({q("Errore N.6\rOverflow\r\rNon e' possibile proseguire"),
+                                                       q("Errore N.6\rOverflow\r\rNon e' possibile proseguire")}));
+    EXPECT_TRUE(messaggi.texts()[2].startsWith(q("Stampa terminata\r\rPagine scritte: 0\r\rCertificazioni escluse dai "
+                                                 "totali: 9\rlavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in "
+                                                 "archivio manca la sua parte QUADROLDIP3\rlavoro dipendente ") + PA +
+                                               q(" n. 1 (ditta 001): la pagina dei totali del suo insieme non e' stata "
+                                                 "stampata")))
+        << messaggi.texts()[2];
+    EXPECT_TRUE(messaggi.texts()[2].endsWith(q("\rlavoro dipendente ") + PA +
+                                             q(" n. 9 (ditta 003): la pagina dei totali del suo insieme non e' stata "
+                                               "stampata")))
+        << messaggi.texts()[2];
     // Repaired after the first: the second set prints.
     stampante.clear();
     messaggi.clear();
@@ -174,7 +205,29 @@ TEST_F(EsecuzioneQuadraturaTest, PaginaCheFallisceAnnullaSoloIlSuoInsieme)
     run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente);
     EXPECT_EQ(stampante.jobsKilled(), 1);
     EXPECT_EQ(lavori(), QStringList{q("LADIP LADIP LADIP LADIP")});
-    EXPECT_EQ(messaggi.texts().last(), q("Stampa terminata"));
+    EXPECT_TRUE(messaggi.texts().last().startsWith(q("Stampa terminata\r\rPagine scritte: 4\r\r"))) << messaggi.texts().last();
+}
+
+// An heir whose PERC_13 names no payee of the company: its certification is
+// out of the set's totals (they are those without it, to the cent) and the
+// closing message names it with why, as the printed return and the
+// submission file's run do.
+TEST_F(EsecuzioneQuadraturaTest, EredeSenzaDecedutoFuoriDaiTotaliEDetto)
+{
+    a.aziendaCompleta();
+    const std::array<Totali, 2> prima = Quadratura(a.db()).dipendente(q("001"), CFD1);
+    a.percettore(q("001"), q("HHJERD70A01H501E"), {{"PERC_1", "ROSSI"}, {"PERC_2", "ADA"}, {"PERC_11", "E"},
+                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.certificatoDip(q("001"), CFD1, CFD1, q("HHJERD70A01H501E"), 10, {{"LDIP1_1", 1000.5}}, {{"LDIP2_1", 7}});
+    const std::array<Totali, 2> dopo = Quadratura(a.db()).dipendente(q("001"), CFD1);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(dopo[0].TOTLDIP[k], prima[0].TOTLDIP[k]) << "LDIP" << k + 1;
+    EXPECT_EQ(dopo[0].NPROGRMODULO, prima[0].NPROGRMODULO);
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+    EXPECT_EQ(messaggi.texts(),
+              QStringList{q("Stampa terminata\r\rPagine scritte: 8\r\rCertificazioni escluse dai totali: 2\r"
+                            "lavoro dipendente HHJERD70A01H501E ROSSI ADA n. 10 (ditta 001): il percipiente e' un erede e "
+                            "il deceduto (PERC_13) 'MNCPLA40A01F205X' non e' un percipiente della ditta 001\rlavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua parte QUADROLDIP3")});
 }
 
 TEST_F(EsecuzioneQuadraturaTest, StampanteGuastaFinisceIlProgramma)

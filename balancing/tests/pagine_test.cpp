@@ -262,7 +262,8 @@ TEST_F(PagineRiepilogo, PaginaAutonomo)
     ASSERT_FALSE(stampante.items().empty());
     immagineAttesa(stampante.items().front(), q("LAVAUT03.bmp"));
 
-    // Linked agents: the agent's code first, the declarant's in the second box.
+    // Linked agents: the declarant's code in its box, the agent's in the
+    // box of the withholding agent's code.
     stampante.clear();
     stato.SW_TRONCATO = 1;
     Totali u;
@@ -271,7 +272,7 @@ TEST_F(PagineRiepilogo, PaginaAutonomo)
     u.CFSINSTAMPA = CFSB;
     u.TOTLAUT[4] = Money::fromCents(150075);
     ASSERT_TRUE(pagine.stampaAutonomo(u));
-    confronta(stampante.texts(), {{3.7, 6, 10, q("0000000000000002")}, {3.7, 11.7, 10, CFSB}, {4.8, 15, 10, CFD1},
+    confronta(stampante.texts(), {{3.7, 6, 10, q("0000000000000002")}, {3.7, 11.7, 10, CFD1}, {4.8, 15, 10, CFSB},
                                   {6.1, 8.4, 10, q("RIEPILOGO LAVORO AUTONOMO")},
                                   {13.7, 8.6, 10, destra(q("1500,75"), 12)}});
     stampante.clear();

@@ -121,7 +121,7 @@ TEST_F(Lista, UnaStampanteCheSiGuastaNonLasciaLavori)
     EXPECT_FALSE(lista.stampa(p, r + r + r + r, kDch, kDch, intestazione(false)));
     EXPECT_EQ(p.jobsKilled(), 1);
     EXPECT_EQ(p.jobsEnded(), 0);
-    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde\r\rNon e' possibile proseguire")});
 }
 
 TEST_F(Lista, PercettoreNonTrovatoEConteggiLarghi)

@@ -1,4 +1,5 @@
 #include "finestradipendenti.h"
+#include "shared/print.h"
 
 #include "employee/listacontrollo.h"
 #include "platform/ui/screen.h"
@@ -1121,8 +1122,7 @@ void FinestraDipendenti::cmdstlst_Click()
     try {
         stampante = creaStampante();
     } catch (const PrinterError &e) {
-        contesto().messaggi->show(QStringLiteral("Errore N.%1\r").arg(e.number()) + e.description(),
-                                  contesto().didascalia(), Icon::Critical);
+        contesto().messaggi->show(testoErroreStampante(e), contesto().didascalia(), Icon::Critical);
         return;
     }
     SWLISTACERT = 0;

@@ -187,6 +187,7 @@ TEST_F(Parcelle, Inserimento)
         {"vuoto", {q(""), q("X"), q("")}, false, C::CodiceFiscale, "Inserire Codice Fiscale"},
         {"cognome vuoto", {kB, q(" "), q("")}, false, C::Cognome, "Inserire Cognome o Denom."},
         {"corto", {q("ABC"), q("X"), q("")}, false, C::CodiceFiscale, "Lunghezza codice fiscale errata"},
+        {"cifre corte", {q("123456789"), q("X"), q("")}, false, C::CodiceFiscale, "Lunghezza partita IVA errata"},
         {"societa'", {q("12345678903"), q(" ALFA SPA "), q("")}, true, C::Nessuna, nullptr},
     };
     for (const Caso &c : casi) {
@@ -194,8 +195,19 @@ TEST_F(Parcelle, Inserimento)
         const auto e = g.confermaInserimento(c.dati);
         EXPECT_EQ(e.confermato, c.confermato) << c.nome;
         EXPECT_EQ(e.segna, c.segna) << c.nome;
-        EXPECT_EQ(m.texts(), c.messaggio ? QStringList{q(c.messaggio)} : QStringList()) << c.nome;
+        // A refused length says what to type, a foreign payee's code included.
+        const QString atteso = c.messaggio && QByteArray(c.messaggio).startsWith("Lunghezza")
+            ? q(c.messaggio) + q("\r\r") + kAiutoCodiceParcella
+            : q(c.messaggio);
+        EXPECT_EQ(m.texts(), c.messaggio ? QStringList{atteso} : QStringList()) << c.nome;
     }
+    EXPECT_TRUE(kAiutoCodiceParcella.contains(q("DE123456789XXXXX")));
+    EXPECT_TRUE(kAiutoCodiceParcella.contains(q("Codice di identificazione fiscale estero")));
+    // The foreign code the hint tells of goes in once the question is answered Yes.
+    m.clear();
+    m.answer(Answer::Yes);
+    EXPECT_TRUE(g.confermaInserimento({q("DE123456789XXXXX"), q("MUELLER"), q("HANS")}).confermato);
+    EXPECT_EQ(m.texts(), QStringList{q("Codice fiscale formalmente errato\r\rVuoi proseguire ugualmente")});
     const auto e = g.confermaInserimento({q("12345678903"), q(" ALFA SPA "), q("")});
     EXPECT_EQ(e.testata, q("ALFA SPA "));
     EXPECT_EQ(e.nomi.at(aparc::Cognome), q("ALFA SPA"));
@@ -233,7 +245,7 @@ TEST_F(ParcelleInTreDichiarazioni, CambioCodiceInOgniDichiarazione)
     EXPECT_EQ(g.controllaNuovoCodice(q(" ")), EsitoNuovoCodiceParcella::Vuoto);
     EXPECT_EQ(m.texts(), (QStringList{q("Anagrafica parcella codice fiscale esistente !!!!"),
                                       q("Anagrafica parcella codice fiscale esistente !!!!"),
-                                      q("Lunghezza partita IVA errata")}));
+                                      q("Lunghezza partita IVA errata\r\r") + kAiutoCodiceParcella}));
     ASSERT_EQ(g.controllaNuovoCodice(q("12345678903")), EsitoNuovoCodiceParcella::Valido);
     ASSERT_TRUE(g.CAMBIACF(kA, q("12345678903")));
     EXPECT_EQ(a.conta(QStringLiteral("QUADROLAUT"), q("CFP = ?"), {q("12345678903     ")}), 4);

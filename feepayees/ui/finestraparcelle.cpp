@@ -8,6 +8,7 @@
 #include "shared/ui/listachiavi.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QScopeGuard>
 
 namespace kv {
@@ -83,6 +84,11 @@ void FinestraParcelle::costruisciSelezione()
                                             {QStringLiteral("TextNOME"), QStringLiteral("Nome"), 20, true}},
                                            QStringLiteral("Conferma inserimento"),
                                            QStringLiteral("Annulla")});
+    // How a foreign payee gets in, said where the code is typed.
+    auto *estero = new QLabel(kParcellaEstera, FrmInserimento);
+    estero->setObjectName(QStringLiteral("LabEstero"));
+    estero->setWordWrap(true);
+    estero->setGeometry(12, 180, 320, 48);
     TEXTCF = FrmInserimento->casella(InsCf);
     TextCOGNO = FrmInserimento->casella(InsCognome);
     TextNOME = FrmInserimento->casella(InsNome);

@@ -1,4 +1,5 @@
 #include "finestraquadrost.h"
+#include "shared/print.h"
 
 #include "payments/listast.h"
 #include "platform/ui/screen.h"
@@ -487,8 +488,7 @@ void FinestraQuadroST::CmdStLista_Click()
                       {LabAZIsost->text(), LabCOGNODENsost->text(), LABCFsost->text(), LabAZI->text(),
                        LabCOGNODEN->text(), LabCFD->text()});
     } catch (const PrinterError &e) {
-        contesto().messaggi->critical(QStringLiteral("Errore N.%1\r%2").arg(e.number()).arg(e.description()),
-                                      contesto().didascalia());
+        contesto().messaggi->critical(testoErroreStampante(e), contesto().didascalia());
         return;
     }
     QString testo = QStringLiteral("Stampa - Lista di controllo quadro ST .... Terminata");

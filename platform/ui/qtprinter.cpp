@@ -317,9 +317,35 @@ private:
 
 namespace {
 
+// A folder that is not there is told by why it could not be made: the
+// nearest folder above it that exists refuses this account (read-only
+// disk, no rights), or a file stands where a folder of the path should.
+int reasonForMissingFolder(int err, const QString &folder)
+{
+    if (err != ENOENT && err != ENOTDIR)
+        return err;
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(path);
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
+            if (path == QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+                return err; // the folder is there: the file's own reason stands
+            return fileCall("access", [&] { return ::access(native.constData(), W_OK | X_OK); }) == 0 ? err : errno;
+        }
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            return err;
+        path = above;
+    }
+}
+
 PrinterError writeFailure(int err, const QString &target)
 {
     const QFileInfo fi(target);
+    err = reasonForMissingFolder(err, fi.absolutePath());
     // A file that cannot be written is not a missing printer: a full disk,
     // a read-only folder or a denied access is told as what it is.
     return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrFileAccess,

@@ -376,7 +376,7 @@ TEST_F(Aspetto, UnImportoFuoriDallaSuaCasellaNonPassa)
     };
     CaselleModuli strette = scatole;
     for (Casella &c : strette[size_t(Pagina::QuadroSX)])
-        if (std::abs(c.rettangolo.top() - dodici.riga) < 1e-6)
+        if (std::abs(c.rettangolo.top() + kMargineSopra - dodici.riga) < 1e-6)
             c.rettangolo.setLeft(c.rettangolo.right() - 12 * cellaCm(c.corpo));
     {
         const auto p = stampa(QStringLiteral("-9999999999,99"));
@@ -404,6 +404,75 @@ TEST_F(Aspetto, PdfComeLaStampanteDiProva)
     const QStringList file = stampante->writtenFiles();
     ASSERT_EQ(file.size(), 6);
     EXPECT_GT(confrontaPdf(prova, file), 600);
+}
+
+// Accented capitals (À È É Ò Ù) reach the top of their line. Every page
+// printed with the archive's texts in accented letters, rendered at 400
+// dpi: inside each box a white band runs between its outline and its text
+// (the outline drawn outside the box, the text kMargineSopra below its top).
+// The rendered pages stay in the output folder for a reviewer.
+TEST_F(Aspetto, LettereAccentateLontaneDalContorno)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm non installato";
+    const QDir uscita(cartellaUscita());
+    for (const QString &f : uscita.entryList({QStringLiteral("accenti*")}))
+        QFile::remove(uscita.filePath(f));
+    auto p = QtPrinter::pdf(uscita.filePath(QStringLiteral("accenti.pdf")));
+    stampaTutto(*p, 1, true, true);
+    const QStringList file = p->writtenFiles();
+    ASSERT_EQ(file.size(), 6);
+    constexpr int dpi = 400; // the rendered page within the images' size limit
+    const double pxCm = dpi / 2.54, margine = 240.0 / 1440.0 * 2.54; // the printable area's origin (cm)
+    // The jobs in order: the two cover pages of a natural person and of
+    // another subject, the employment pages, self-employment, ST, SX.
+    const std::vector<std::vector<Pagina>> pagine = {
+        {Pagina::Frontespizio1, Pagina::Frontespizio2}, {Pagina::Frontespizio1, Pagina::Frontespizio2},
+        {Pagina::Dipendente1, Pagina::Dipendente2, Pagina::Dipendente3, Pagina::Dipendente3, Pagina::Dipendente4},
+        {Pagina::Autonomo}, {Pagina::QuadroST}, {Pagina::QuadroSX}};
+    int fasce = 0;
+    for (size_t j = 0; j < pagine.size(); ++j) {
+        const QString radice = QString(file[int(j)]).chopped(4);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
+                                                                 QStringLiteral("-gray"), QStringLiteral("-png"),
+                                                                 file[int(j)], radice}),
+                  0);
+        const QFileInfo info(radice);
+        QStringList png = info.dir().entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(png.size(), qsizetype(pagine[j].size())) << file[int(j)].toStdString();
+        for (size_t k = 0; k < pagine[j].size(); ++k) {
+            const QImage img(info.dir().filePath(png[qsizetype(k)]));
+            ASSERT_FALSE(img.isNull());
+            for (const Casella &c : scatole[size_t(pagine[j][k])]) {
+                const QRectF &r = c.rettangolo;
+                // Inside the side outlines (three pixels of the image on
+                // the box's edge) and a pixel of rendering.
+                const int lato = int(std::ceil(1.5 * pxCm / (kDpiModuli / 2.54))) + 4;
+                const int x0 = int(std::ceil((margine + r.left()) * pxCm)) + lato;
+                const int x1 = int(std::floor((margine + r.right()) * pxCm)) - lato;
+                const int xm = (x0 + x1) / 2;
+                const int atteso = int(std::lround((margine + r.top()) * pxCm));
+                // The foot of the top outline, found near the box's top
+                // (the rendering may shift a page by a pixel).
+                int piede = -1;
+                for (int y = atteso - 6; y <= atteso + 2; ++y)
+                    if (img.valid(xm, y) && qGray(img.pixel(xm, y)) < 128)
+                        piede = y;
+                ASSERT_GE(piede, 0) << png[qsizetype(k)].toStdString() << ": " << c.campo.toStdString();
+                // Below it, the rows of the margin less a pixel of rendering
+                // stay white across the box: no letter, accent included.
+                const int bianche = int(std::floor(kMargineSopra * pxCm)) - 1;
+                int scuri = 0;
+                for (int y = piede + 1; y <= piede + bianche; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        scuri += img.valid(x, y) && qGray(img.pixel(x, y)) < 128;
+                EXPECT_EQ(scuri, 0) << png[qsizetype(k)].toStdString() << ": " << c.campo.toStdString() << " a "
+                                    << r.top() << ", " << r.left();
+                ++fasce;
+            }
+        }
+    }
+    EXPECT_GT(fasce, 600);
 }
 
 TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)
@@ -440,7 +509,8 @@ TEST_F(Aspetto, ContorniDelleCaselleAlPostoGiusto)
         };
         int controllate = 0;
         for (const Casella &c : scatole[size_t(m.pagina)]) {
-            const double l = c.rettangolo.left() * 567, t = c.rettangolo.top() * 567;
+            // The top outline stands two pixels of the image above the box.
+            const double l = c.rettangolo.left() * 567, t = c.rettangolo.top() * 567 - 2 * 2.54 / kDpiModuli * 567;
             const double w = c.rettangolo.width() * 567, h = c.rettangolo.height() * 567;
             EXPECT_TRUE(scuro(l, t + h / 2)) << m.file << " lato sinistro a " << c.rettangolo.top() << ", "
                                              << c.rettangolo.left();

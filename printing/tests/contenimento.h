@@ -60,7 +60,10 @@ inline int controllaCaselle(const RecordingPrinter &p, const CaselleModuli &scat
         // The inked part: the text without its leading blanks.
         const int blanks = int(i.text.size() - QString(i.text).remove(QRegularExpression(QStringLiteral("^ +"))).size());
         const double cella = i.width / i.text.size();
-        const double x0 = i.x + blanks * cella, x1 = i.x + i.width, y0 = i.y, y1 = i.y + i.height;
+        // Its top the top of the line (where accented capitals reach), its
+        // foot the deepest tail: the box keeps kMargineSopra above it.
+        const double x0 = i.x + blanks * cella, x1 = i.x + i.width, y0 = i.y - kMargineSopra * 567,
+                     y1 = i.y + i.height * kInchiostroDellaRiga;
         bool dentro = false;
         for (const Casella &c : scatole[size_t(*pagina)]) {
             const double bx0 = twipsFromCm(c.rettangolo.left()), by0 = twipsFromCm(c.rettangolo.top());

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -196,12 +198,14 @@ TEST_F(Esecuzione, StagingDipendentiEredeDopoIlSuoPercettore)
             for (; !c->eof(); c->moveNext())
                 attesi << c->text(q("CFP")) + q("|") + c->text(q("SEQ"));
         };
-        auto p = a.db().openQuery(q("SELECT CFP FROM PERCETTORI WHERE PERC_11 <> 'E' AND CODAZI = '001' ORDER BY CODAZI, CFP"));
+        // "e" is an heir as "E" is, as the submission file's run has it.
+        auto p = a.db().openQuery(q("SELECT CFP FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) <> 'E' AND CODAZI = '001' "
+                                    "ORDER BY CODAZI, CFP"));
         int eredi = 0;
         for (; !p->eof(); p->moveNext()) {
             certificati(p->field(q("CFP")));
-            auto e = a.db().openQuery(q("SELECT CFP FROM PERCETTORI WHERE PERC_11 = 'E' AND CODAZI = '001' AND PERC_13 = ? "
-                                        "ORDER BY CODAZI, CFP"),
+            auto e = a.db().openQuery(q("SELECT CFP FROM PERCETTORI WHERE UPPER(TRIM(PERC_11)) = 'E' AND CODAZI = '001' "
+                                        "AND PERC_13 = ? ORDER BY CODAZI, CFP"),
                                       {p->field(q("CFP"))});
             for (; !e->eof(); e->moveNext(), ++eredi)
                 certificati(e->field(q("CFP")));
@@ -506,7 +510,7 @@ TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
         ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join(q(" | ")).toStdString();
         EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco è pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
                                          "non è stato scritto nella cartella \"")
-                                           + cartella.path() + q("\""));
+                                           + cartella.path() + q("\"\r\rNon e' possibile proseguire"));
         EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(pdf->writtenFiles().isEmpty());
         for (int seq : {1, 2, 3})
@@ -543,7 +547,10 @@ TEST_F(Esecuzione, SuPdfUnaEsecuzioneEUnSoloFile)
     EXPECT_TRUE(messaggi.texts().isEmpty());
 }
 
-TEST_F(EsecuzioneDipendenti, PaginaTreFallitaSaltaLaQuarta)
+// A certification whose third page fails: its job is cancelled (no page of
+// it printed, no mark), the others print, and the run ends with the closing
+// message: the pages written and the certification left out with why.
+TEST_F(EsecuzioneDipendenti, PaginaTreFallitaLasciaFuoriLaCertificazioneEDiceQuale)
 {
     a.db().execute(q("UPDATE QUADROLDIP3 SET LDIP3_11 = 'xx' WHERE SEQ = 2"));
     run.STAMPATUTTI(stampante, {riga1()}, {false, true, false, false, false});
@@ -559,8 +566,14 @@ TEST_F(EsecuzioneDipendenti, PaginaTreFallitaSaltaLaQuarta)
     EXPECT_EQ(segno(1), q("S"));
     EXPECT_EQ(segno(2), q("N"));
     EXPECT_EQ(segno(3), q("S"));
-    EXPECT_EQ(messaggi.shown().size(), 1u); // the page's error, no "Stampa terminata"
-    EXPECT_TRUE(messaggi.texts()[0].startsWith(q("Errore N.13\r")));
+    ASSERT_EQ(messaggi.shown().size(), 2u) << messaggi.texts().join(q(" | ")).toStdString();
+    const QString errore = messaggi.texts()[0];
+    ASSERT_TRUE(errore.startsWith(q("Errore N.13\r"))) << errore.toStdString();
+    ASSERT_TRUE(errore.endsWith(q("\r\rNon e' possibile proseguire"))) << errore.toStdString();
+    const QString perche = errore.section(q("\r"), 1, 1);
+    EXPECT_EQ(messaggi.texts()[1], q("Stampa terminata\r\rPagine scritte: 8\r\rCertificazioni non stampate: 1\r"
+                                     "lavoro dipendente ") + CFP1 + q(" BIANCHI n. 2 (ditta 001): Errore N.13 ") + perche);
+    EXPECT_EQ(messaggi.shown()[1].icon, Icon::Information);
 }
 
 TEST_F(EsecuzioneDipendenti, ImportoMancanteInPaginaUno)
@@ -570,7 +583,113 @@ TEST_F(EsecuzioneDipendenti, ImportoMancanteInPaginaUno)
     EXPECT_EQ(stampante.jobsKilled(), 1);
     EXPECT_EQ(stampante.jobsEnded(), 2);
     EXPECT_EQ(segno(1), q("N"));
-    EXPECT_EQ(messaggi.shown().size(), 1u);
+    ASSERT_EQ(messaggi.shown().size(), 2u);
+    EXPECT_EQ(messaggi.texts()[0], q("Errore N.94\rUtilizzo non valido di Null (campo LDIP1_1)\r\rNon e' possibile proseguire"));
+    EXPECT_EQ(messaggi.texts()[1], q("Stampa terminata\r\rPagine scritte: 8\r\rCertificazioni non stampate: 1\r"
+                                     "lavoro dipendente ") + CFP1 + q(" BIANCHI n. 1 (ditta 001): Errore N.94 Utilizzo "
+                                                                      "non valido di Null (campo LDIP1_1)"));
+}
+
+// An heir whose PERC_13 names no payee of the company: the printed return
+// leaves its certification out, as the submission file's run refuses it,
+// and says so after the pages, in a PDF file whose name and pages it gives;
+// the heir is not marked as printed. The other certifications print.
+TEST_F(EsecuzioneDipendenti, EredeSenzaDecedutoLasciatoFuoriEDetto)
+{
+    applicazione();
+    a.percettore(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
+                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.certificatoDip(q("001"), CFD1, CFD1, q("RSSGNN90A01F205Z"), 4);
+    QTemporaryDir cartella;
+    const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
+    auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+    run.fileEsecuzione = [&] { return file; };
+    run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
+    ASSERT_EQ(pdf->writtenFiles(), QStringList{file});
+    EXPECT_EQ(pagineDelPdf(file), 12); // three certifications of four pages
+    EXPECT_EQ(messaggi.texts(),
+              QStringList{q("Stampa terminata\r\rStampa salvata nel file:\r") + file +
+                          q("\r\rPagine scritte: 12\r\rCertificazioni non stampate: 1\rlavoro dipendente "
+                            "RSSGNN90A01F205Z ROSSI GIANNI n. 4 (ditta 001): il percipiente e' un erede e il deceduto "
+                            "(PERC_13) 'MNCPLA40A01F205X' non e' un percipiente della ditta 001")});
+    for (int seq : {1, 2, 3})
+        EXPECT_EQ(segno(seq), q("S")) << seq;
+    EXPECT_EQ(segno(4), q("N"));
+}
+
+// Every certification of a return that the print's list does not reach is
+// named with its reason, the same the submission file's run gives; one the
+// list reaches (an heir under its deceased, "e" an heir as "E") is printed.
+TEST_F(Esecuzione, OgniCertificazioneNonRaggiuntaHaIlSuoPerche)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        QString perche; // empty: printed
+    };
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    const QString X = q("ZZZZZZ00A00Z000Z");
+    const Caso casi[] = {
+        {"erede senza deceduto", [&] { a.percettore(q("001"), X, {{"PERC_11", "E"}, {"PERC_13", "NESSUNO"}}); },
+         q("il percipiente e' un erede e il deceduto (PERC_13) 'NESSUNO' non e' un percipiente della ditta 001")},
+        {"erede di un erede",
+         [&] {
+             a.percettore(q("001"), CFP2, {{"PERC_11", "E"}, {"PERC_13", CFP1}});
+             a.percettore(q("001"), X, {{"PERC_11", "E"}, {"PERC_13", CFP2}});
+         },
+         q("il percipiente e' un erede e il deceduto (PERC_13) '") + CFP2 + q("' non e' un percipiente della ditta 001")},
+        {"erede di un deceduto d'altra ditta",
+         [&] {
+             a.percettore(q("002"), CFP2, {{"PERC_11", "X"}});
+             a.percettore(q("001"), X, {{"PERC_11", "e"}, {"PERC_13", CFP2}});
+         },
+         q("il percipiente e' un erede e il deceduto (PERC_13) '") + CFP2 + q("' non e' un percipiente della ditta 001")},
+        {"senza tipo", [&] { a.percettore(q("001"), X, {{"PERC_1", "NULLO"}}); },
+         q("il percipiente non ha il tipo (PERC_11)")},
+        {"senza anagrafica", [&] {}, q("il percipiente non e' nell'anagrafica dei percipienti della ditta 001")},
+        {"erede minuscolo sotto il deceduto",
+         [&] {
+             a.percettore(q("001"), CFP2, {{"PERC_11", "X"}});
+             a.percettore(q("001"), X, {{"PERC_11", "e"}, {"PERC_13", CFP2}});
+         },
+         QString()},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+            a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
+        a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+        a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
+        c.prepara();
+        a.certificatoDip(q("001"), CFD1, CFD1, X, 2);
+        messaggi.clear();
+        RecordingPrinter carta;
+        run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false});
+        if (c.perche.isEmpty()) {
+            EXPECT_EQ(carta.jobsEnded(), 2);
+            EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+            continue;
+        }
+        EXPECT_EQ(carta.jobsEnded(), 1);
+        ASSERT_EQ(messaggi.texts().size(), 1);
+        EXPECT_TRUE(messaggi.texts()[0].startsWith(q("Stampa terminata\r\rPagine scritte: 4\r\r"
+                                                     "Certificazioni non stampate: 1\rlavoro dipendente ") + X))
+            << messaggi.texts()[0].toStdString();
+        EXPECT_TRUE(messaggi.texts()[0].endsWith(q(" n. 2 (ditta 001): ") + c.perche)) << messaggi.texts()[0].toStdString();
+    }
+    // A certification filed under a company code of no company of the return.
+    for (const char *t : {"PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        a.db().execute(q("DELETE FROM %1").arg(QLatin1String(t)));
+    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("001"), CFD1, CFS1, CFP1, 1);
+    messaggi.clear();
+    RecordingPrinter carta;
+    run.STAMPATUTTI(carta, {riga1()}, {false, true, false, false, false});
+    EXPECT_EQ(carta.jobsEnded(), 0);
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata\r\rPagine scritte: 0\r\rCertificazioni non stampate: 1\r"
+                                              "lavoro dipendente ") + CFP1 + q(" BIANCHI n. 1 (ditta 001): il codice "
+                                              "fiscale della ditta (CFS) '") + CFS1 + q("' non e' quello del dichiarante "
+                                              "ne' quello di una ditta collegata con il codice 001")});
 }
 
 TEST_F(Esecuzione, NumeroCertificatoPerPercettoreNelleDueDichiarazioni)
@@ -631,7 +750,10 @@ TEST_F(Esecuzione, NumeroCertificatoPerPercettoreNelleDueDichiarazioni)
         EXPECT_EQ(cfp[job], QStringList({c.cfp, c.cfp, c.cfp})) << "lavoro " << job;
     }
     EXPECT_EQ(stampante.jobsEnded(), 6);
-    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata")});
+    // SEQ 2, without its third record, is named as left out.
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata\r\rPagine scritte: 24\r\rCertificazioni non stampate: 1\r"
+                                              "lavoro dipendente ") + CFP1 + q(" BIANCHI n. 2 (ditta 001): in archivio "
+                                              "manca la sua parte QUADROLDIP3")});
 }
 
 TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)
@@ -879,3 +1001,69 @@ TEST_F(EsecuzioneDipendenti, UnaModificaAltroveNonFermaLaStampa)
     }
 }
 
+// A print on an archive this account cannot write (its folder mounted
+// read-only): the child half, run by the test below in a mount namespace of
+// its own. The run prints whole into its file, marks nothing, and says so.
+TEST(StampaSuArchivioInSolaLettura, Figlio)
+{
+    const QString archivio = qEnvironmentVariable("KV_PROVA_SOLA");
+    if (archivio.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    applicazione();
+    ArchivioDiProva a(archivio);
+    a.db().makePrivate(q("TABAPPOSTAMPA"));
+    StatoStampa stato;
+    ImmaginiModuli immagini = immaginiDiProva();
+    ScriptedMessages messaggi;
+    EsecuzioneStampa run{a.db(), stato, immagini, messaggi, q("Titolo")};
+    const QDir cartella(qEnvironmentVariable("KV_PROVA_PDF"));
+    const QString file = cartella.filePath(q("Modello 770 2003-07-01 09.05.07.pdf"));
+    auto pdf = QtPrinter::pdf(cartella.filePath(q("stampante.pdf")));
+    run.fileEsecuzione = [&] { return file; };
+    run.STAMPATUTTI(*pdf, {rigaDichiarazione(q("001"), CFD1, q("ROSSI"), q("MARIO"), QString(), q("M"))},
+                    {false, true, false, false, false});
+    EXPECT_EQ(messaggi.texts(), QStringList{q("Stampa terminata\r\rStampa salvata nel file:\r") + file +
+                                            q("\r\rL'archivio e' di sola lettura per questo utente: le 3 certificazioni "
+                                              "stampate non sono state segnate come stampate.")});
+    EXPECT_EQ(pdf->writtenFiles(), QStringList{file});
+}
+
+TEST(StampaSuArchivioInSolaLettura, StampaSenzaSegnareEDiceCosi)
+{
+    {
+        QProcess prova;
+        prova.start(q("unshare"), {q("-rm"), q("true")});
+        if (!prova.waitForFinished(60000) || prova.exitCode() != 0)
+            GTEST_SKIP() << "il sistema non concede un namespace proprio (unshare -rm)";
+    }
+    ArchivioStampa a;
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.percettore(q("001"), CFP1, {{"PERC_1", "BIANCHI"}, {"PERC_11", "D"}});
+    a.percettore(q("001"), CFP2, {{"PERC_1", "VERDI"}, {"PERC_11", "D"}});
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 1);
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP1, 2);
+    a.certificatoDip(q("001"), CFD1, CFD1, CFP2, 3);
+    QTemporaryDir stampe;
+    QProcess figlio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("KV_PROVA_SOLA"), a.db().path());
+    env.insert(q("KV_PROVA_PDF"), stampe.path());
+    for (const QString &k : env.keys())
+        if (k.startsWith(q("GTEST_")))
+            env.remove(k);
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(q("unshare"), {q("-rm"), q("sh"), q("-c"),
+                                q("mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$1\" \"$2\""),
+                                QFileInfo(a.db().path()).absolutePath(), QFile::symLinkTarget(q("/proc/self/exe")),
+                                q("--gtest_filter=StampaSuArchivioInSolaLettura.Figlio")});
+    ASSERT_TRUE(figlio.waitForFinished(120000));
+    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+    EXPECT_EQ(figlio.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(q("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    // The file whole, nothing marked, and no partial file beside it.
+    EXPECT_EQ(QDir(stampe.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{q("Modello 770 2003-07-01 09.05.07.pdf")});
+    EXPECT_EQ(pagineDelPdf(QDir(stampe.path()).filePath(q("Modello 770 2003-07-01 09.05.07.pdf"))), 12);
+    EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("LDIP1_57 = 'S'")), 0);
+}

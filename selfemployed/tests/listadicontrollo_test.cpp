@@ -135,7 +135,7 @@ TEST_F(ListaLavoroAutonomo, StampanteGuasta)
     EXPECT_FALSE(e.stampata);
     EXPECT_EQ(p.jobsEnded(), 0);
     EXPECT_EQ(p.jobsKilled(), 1);
-    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde\r\rNon e' possibile proseguire")});
     EXPECT_EQ(m.shown()[0].icon, Icon::Critical);
 }
 

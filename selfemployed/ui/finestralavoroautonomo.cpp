@@ -1,4 +1,5 @@
 #include "finestralavoroautonomo.h"
+#include "shared/print.h"
 
 #include "platform/ui/screen.h"
 #include "shared/catalogolavoroautonomo.h"
@@ -826,9 +827,7 @@ void FinestraLavoroAutonomo::listadicontrollo()
                 m_etichette.ridipingi();
             });
         } catch (const PrinterError &e) {
-            contesto().messaggi->critical(QStringLiteral("Errore N.") + QString::number(e.number()) + QLatin1Char('\r') +
-                                              e.description(),
-                                          gestione().titolo());
+            contesto().messaggi->critical(testoErroreStampante(e), gestione().titolo());
         } catch (...) {
             // The screen comes back as it was before the error is shown.
             nascondiEtichetta(1);

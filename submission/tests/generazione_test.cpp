@@ -451,7 +451,7 @@ TEST_F(Generazione, UnaStampaNonRiuscitaEMostrataEIFileRestano)
     EXPECT_EQ(fileNellaCartella(), QStringList{"MOD77003.001"});
     EXPECT_EQ(righe(QStringLiteral("MOD77003.001")).size(), 10);
     ASSERT_FALSE(messaggi.shown().empty());
-    EXPECT_EQ(messaggi.shown().back().text, QStringLiteral("Errore N.484\rLa stampante non risponde"));
+    EXPECT_EQ(messaggi.shown().back().text, QStringLiteral("Errore N.484\rLa stampante non risponde\r\rNon e' possibile proseguire"));
     EXPECT_EQ(messaggi.shown().back().icon, Icon::Critical);
     EXPECT_EQ(a.conta(QStringLiteral("pragma_database_list"), QStringLiteral("name = ?1"), {kSchemaRecord}), 0);
 }

@@ -1,4 +1,5 @@
 #include "finestraquadrosx.h"
+#include "shared/print.h"
 
 #include "platform/ui/screen.h"
 #include "shared/keys.h"
@@ -544,8 +545,7 @@ void FinestraQuadroSX::CmdStLista_Click()
         stampante = creaStampante();
         stampaListaSX(*stampante, contesto().archivio.db(), m_dich, {LabAZI->text(), LabCOGNODEN->text(), LabCF->text()});
     } catch (const PrinterError &e) {
-        contesto().messaggi->critical(QStringLiteral("Errore N.%1\r%2").arg(e.number()).arg(e.description()),
-                                      contesto().didascalia());
+        contesto().messaggi->critical(testoErroreStampante(e), contesto().didascalia());
         return;
     }
     QString testo = QStringLiteral("Stampa - Lista di controllo quadro SX .... Terminata");

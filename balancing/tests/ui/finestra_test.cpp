@@ -126,8 +126,11 @@ TEST_F(FinestraQ, StampaDipendenteEDefault)
     w->Option5[1]->setChecked(true);
     w->cmdstampa_Click(0);
     // 001: own set and linked set; 002 has no employment certifications.
+    // The certification without its third record is out of the totals, and said.
     EXPECT_EQ(stampante->jobsEnded(), 2);
-    EXPECT_EQ(m.texts(), QStringList{q("Stampa terminata")});
+    EXPECT_EQ(m.texts(), QStringList{q("Stampa terminata\r\rPagine scritte: 8\r\rCertificazioni escluse dai totali: 1\r"
+                                       "lavoro dipendente CCCPRC80A01H501C n. 5 (ditta 001): in archivio manca la sua "
+                                       "parte QUADROLDIP3")});
     EXPECT_EQ(m.shown()[0].title, finestra->windowTitle());
     // Back as before: every company in List1, amounts truncated, no kind.
     EXPECT_EQ(w->List2->count(), 0);

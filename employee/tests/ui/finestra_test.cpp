@@ -508,7 +508,7 @@ TEST_F(SchermoDipendenti, UnaStampanteCheSiGuastaNonLasciaLavoriERipristinaLoSch
     EXPECT_EQ(p->textStrings().size(), 10);
     EXPECT_EQ(p->jobsEnded(), 0);
     EXPECT_EQ(p->jobsKilled(), 1);
-    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde\r\rNon e' possibile proseguire")});
     // The payee screen as the listing leaves it: the list back, the wait
     // labels gone, the first payee chosen and no certification list.
     EXPECT_TRUE(w->List2->isVisible());

@@ -7,6 +7,7 @@
 #include "testsupport/finestradiprova.h"
 #include "testsupport/testidipinti.h"
 
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,13 @@ TEST_F(SchermoParcelle, InserireMemorizzareRiaprireENavigare)
     ASSERT_EQ(w->List1->count(), 3);
     apri(0);
     ASSERT_TRUE(w->FrmInserimento->isVisible());
+    // The frame says how a foreign payee is entered, whole and inside it.
+    auto *estero = w->FrmInserimento->findChild<QLabel *>(q("LabEstero"));
+    ASSERT_NE(estero, nullptr);
+    EXPECT_TRUE(estero->isVisible());
+    EXPECT_EQ(estero->text(), kParcellaEstera);
+    EXPECT_TRUE(w->FrmInserimento->contentsRect().contains(estero->geometry()));
+    EXPECT_LE(estero->heightForWidth(estero->width()), estero->height());
     QTest::keyClicks(w->TEXTCF, "12345678903");
     QTest::keyClicks(w->TextCOGNO, "beta spa");
     w->CmdInserimento_Click(0);

@@ -202,6 +202,47 @@ TEST_F(QtPrinterPdf, AFileThatCannotBeWrittenIsAFileAccessError)
     p->endDoc(); // nothing open: no error
 }
 
+// A folder that is not there is told by why it could not be made: the
+// folder above it refuses this account (read-only disk, no rights), a file
+// stands in the path, or it is simply missing.
+TEST_F(QtPrinterPdf, AMissingFolderIsToldByItsRealReason)
+{
+    QFile ostacolo(path("file"));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    struct Caso {
+        const char *nome;
+        const char *file;
+        int rifiuto; // what the folder above answers when asked for writing (0: it takes it)
+        const char *descrizione;
+    };
+    const Caso casi[] = {
+        {"sopra in sola lettura", "Modello770/x.pdf", EROFS, "Il disco è protetto da scrittura"},
+        {"sopra senza permesso", "Modello770/x.pdf", EACCES, "Accesso negato"},
+        {"due livelli sotto una cartella chiusa", "a/b/x.pdf", EROFS, "Il disco è protetto da scrittura"},
+        {"un file nel percorso", "file/Modello770/x.pdf", 0, "Nel percorso c'e' un file al posto di una cartella"},
+        {"solo mancante", "manca/x.pdf", 0, "Cartella inesistente"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QtPrinter::refusedCall = [&](const char *call) { return std::string_view(call) == "access" ? c.rifiuto : 0; };
+        auto p = QtPrinter::pdf(path(c.file));
+        QString descrizione;
+        try {
+            p->print("x");
+        } catch (const PrinterError &e) {
+            EXPECT_EQ(e.number(), kv::ErrFileAccess);
+            descrizione = e.description();
+        }
+        QtPrinter::refusedCall = nullptr;
+        EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.descrizione) + QStringLiteral(": il file \"x.pdf\"")))
+            << descrizione.toStdString();
+        EXPECT_TRUE(descrizione.endsWith(QStringLiteral("nella cartella \"%1\"")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(path(c.file)).absolutePath()))))
+            << descrizione.toStdString();
+    }
+}
+
 TEST_F(QtPrinterPdf, CourierNewMeasuresAsCourierNew)
 {
     auto p = QtPrinter::pdf(path("m.pdf"));

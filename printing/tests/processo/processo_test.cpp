@@ -229,8 +229,13 @@ TEST_F(ProcessoStampa, ImportoMancanteInPaginaUnoAnnullaSoloQuellaCertificazione
                                                       "clic|cmdstampa_0", "leggi|List2"}))
         << p.errore();
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    ASSERT_EQ(m.size(), 2) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N."))) << m[0];
+    // The closing message: the file, its pages and the certification left out.
+    EXPECT_TRUE(m[1].startsWith(kTitolo + QStringLiteral("|Stampa terminata\\r\\rStampa salvata nel file:\\r"))) << m[1];
+    EXPECT_TRUE(m[1].contains(QStringLiteral(".pdf\\r\\rPagine scritte: 4\\r\\rCertificazioni non stampate: 1\\r"
+                                             "lavoro dipendente BNCLRA80A41F205G BIANCHI n. 1 (ditta 001): Errore N.")))
+        << m[1];
     EXPECT_EQ(pagineStampate(), std::vector<int>{4});
     auto segno = [&](int seq) {
         return p.archivio()
@@ -259,7 +264,9 @@ TEST_F(ProcessoStampa, CartellaPdfNonScrivibileDiceIlPercheELaCartella)
         << p.errore();
     const QStringList m = p.messaggi();
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
-    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rCartella inesistente: il file \""))) << m[0];
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rNel percorso c'e' un file al posto di una "
+                                                         "cartella: il file \""))) << m[0];
+    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\\r\\rNon e' possibile proseguire"))) << m[0];
     EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + cartella + QStringLiteral("\"")))
         << m[0];
     EXPECT_FALSE(m[0].contains(QStringLiteral("Nessuna stampante"))) << m[0];
@@ -291,6 +298,22 @@ TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
     EXPECT_TRUE(QDir(chiusa).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+
+    // A PDF folder to be made under the read-only one: told by why it
+    // could not be made, not as a missing folder.
+    const QString sotto = chiusa + QStringLiteral("/Modello770");
+    qputenv("KV770_PDF", QFile::encodeName(sotto));
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
+                                                      "spunta|Check2", "clic|cmdstampa_1"}))
+        << p.errore();
+    const QStringList n = p.messaggi();
+    ASSERT_EQ(n.size(), 1) << p.registro().join('\n');
+    EXPECT_TRUE(n[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco è protetto da scrittura: il file \"")))
+        << n[0];
+    EXPECT_TRUE(n[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + sotto +
+                              QStringLiteral("\"\\r\\rNon e' possibile proseguire")))
+        << n[0];
+    EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
 }
 
 // A run into a folder on a read-only file system (mounted in a namespace of
@@ -325,7 +348,8 @@ TEST_F(ProcessoStampa, FiglioDiscoPieno)
     const QStringList m = p.messaggi();
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.61\\rIl disco è pieno: il file \""))) << m[0];
-    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + piena + QStringLiteral("\"")))
+    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + piena +
+                              QStringLiteral("\"\\r\\rNon e' possibile proseguire")))
         << m[0];
     EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
         << QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ');

@@ -166,7 +166,8 @@ TEST_F(Finestra, SingolaDichiarazioneSelezioniEDefault)
 }
 
 // A single-return run that stops on a certification: its message, the next
-// one printed, the window back to its start and no "Stampa terminata".
+// one printed, the closing message naming the one left out, and the window
+// back to its start.
 TEST_F(Finestra, SingolaDichiarazioneFermataRipristinaLaFinestra)
 {
     a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = NULL WHERE SEQ = 1"));
@@ -182,8 +183,12 @@ TEST_F(Finestra, SingolaDichiarazioneFermataRipristinaLaFinestra)
     w->Check2_Click();
     ASSERT_EQ(w->List4->selectedItems().size(), 2);
     w->cmdstampa_Click(1);
-    ASSERT_EQ(m.texts().size(), 1);
+    ASSERT_EQ(m.texts().size(), 2);
     EXPECT_TRUE(m.texts()[0].startsWith(q("Errore N.94\r"))) << m.texts()[0];
+    EXPECT_TRUE(m.texts()[1].startsWith(q("Stampa terminata\r\rPagine scritte: 4\r\rCertificazioni non stampate: 1\r")))
+        << m.texts()[1];
+    EXPECT_TRUE(m.texts()[1].endsWith(q(" n. 1 (ditta 001): Errore N.94 Utilizzo non valido di Null (campo LDIP1_1)")))
+        << m.texts()[1];
     EXPECT_EQ(stampante->jobsKilled(), 1);
     EXPECT_EQ(stampante->jobsEnded(), 1);
     EXPECT_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_57"), q("SEQ = 1")).toText(), q("N"));

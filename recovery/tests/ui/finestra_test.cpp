@@ -184,7 +184,7 @@ TEST_F(FinestraFornitori, PrinterFailureIsShownAndTheCopiedRowsStay)
     w->Check1->click();
     w->CmdImporta->click();
     ASSERT_EQ(m.shown().size(), 2u);
-    EXPECT_EQ(m.shown()[1].text, q("Errore N.484\rLa stampante non risponde"));
+    EXPECT_EQ(m.shown()[1].text, q("Errore N.484\rLa stampante non risponde\r\rNon e' possibile proseguire"));
     EXPECT_EQ(m.shown()[1].icon, Icon::Critical);
     EXPECT_EQ(a.conta("ANAFORNMAGNETICO"), 3);
     EXPECT_EQ(static_cast<RecordingPrinter *>(w->ultimaStampante())->jobsEnded(), 0);

@@ -225,7 +225,7 @@ TEST_F(SchermoLavoroAutonomo, ListaDiControlloSullaStampanteDiProva)
     w->cmdstlst_Click();
     EXPECT_EQ(p->jobsEnded(), 0);
     EXPECT_EQ(p->jobsKilled(), 1);
-    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde")});
+    EXPECT_EQ(m.texts(), QStringList{q("Errore N.484\rLa stampante non risponde\r\rNon e' possibile proseguire")});
     EXPECT_TRUE(w->List2->isVisible());
     EXPECT_FALSE(w->Label3[2]->isVisible());
     EXPECT_EQ(w->ABILITALIST2, 1);
