@@ -198,7 +198,8 @@ TEST(AvvioSorvegliato, DistingueProntoFineDettaFineMutaENonAvviato)
         }
         bool servito = false;
         QTimer::singleShot(50, &app, [&] { servito = true; });
-        const WatchedStart w = startProgramWatched(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(c.script)},
+        // bash: dash takes no descriptor above 9 in a redirection.
+        const WatchedStart w = startProgramWatched(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromUtf8(c.script)},
                                                    registro);
         EXPECT_EQ(int(w.outcome), int(c.esito));
         EXPECT_EQ(w.exitCode, c.codice);

@@ -173,8 +173,8 @@ TEST_F(ProcessoQuadratura, DiscoPienoNessunFile)
     EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
 }
 
-// An archive that does not open: one message from the launch frame and the
-// program ends, its window never shown.
+// An archive that does not open: the launch frame's message names the way
+// out, the program ends, its window never shown, and the menu comes back.
 TEST_F(ProcessoQuadratura, ArchivioCheNonSiApreFinisceIlProgramma)
 {
     {
@@ -184,8 +184,11 @@ TEST_F(ProcessoQuadratura, ArchivioCheNonSiApreFinisceIlProgramma)
     }
     ASSERT_TRUE(p.eseguiConRiga(q("KVPRTSUM"), q("OK1.02")));
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join("\n");
+    ASSERT_GE(m.size(), 1) << p.registro().join("\n");
     EXPECT_TRUE(m[0].startsWith(q("KVPRTSUM|Errore di run-time '"))) << m[0];
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\"Ripara/Compatta archivio 770/2003\""))) << m[0];
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTSUM|menu")));
+    EXPECT_TRUE(p.contiene(QStringLiteral("AVVIO|KVPORTA|")));
     EXPECT_FALSE(p.contiene(q("PRONTO|KVPRTSUM")));
     EXPECT_TRUE(filePdf().isEmpty());
 }

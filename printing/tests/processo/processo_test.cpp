@@ -450,8 +450,8 @@ TEST_F(ProcessoStampa, ImmagineMancanteUnMessaggioEIValoriStampano)
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
 }
 
-// An archive that does not open: one message from the launch frame and the
-// program ends, its window never shown.
+// An archive that does not open: the launch frame's message names the way
+// out, the program ends, its window never shown, and the menu comes back.
 TEST_F(ProcessoStampa, ArchivioCheNonSiApreFinisceIlProgramma)
 {
     {
@@ -461,8 +461,11 @@ TEST_F(ProcessoStampa, ArchivioCheNonSiApreFinisceIlProgramma)
     }
     ASSERT_TRUE(p.eseguiConRiga(QStringLiteral("KVPRTFRM"), QStringLiteral("OK1.02")));
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    ASSERT_GE(m.size(), 1) << p.registro().join('\n');
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("KVPRTFRM|Errore di run-time '"))) << m[0];
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\"Ripara/Compatta archivio 770/2003\""))) << m[0];
+    EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
+    EXPECT_TRUE(p.contiene(QStringLiteral("AVVIO|KVPORTA|")));
     EXPECT_FALSE(p.contiene(QStringLiteral("PRONTO|KVPRTFRM")));
     EXPECT_TRUE(stampati().isEmpty());
 }
