@@ -8,23 +8,23 @@
 
 namespace kv {
 
-// Widens the bytes into `text`, reusing the room it has, and returns true
-// when every byte is below 0x80 (the text then reads as their UTF-8 does).
-// Otherwise returns false and leaves `text` as it was.
+// Widens the bytes into `text`, reusing the room it has (the same length,
+// nearly always, asks nothing of the library), and returns true when every
+// byte is below 0x80 (the text then reads as their UTF-8 does). Otherwise
+// returns false and what `text` holds is of no use.
 inline bool asciiInto(QByteArrayView bytes, QString &text)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    unsigned char altri = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        altri |= s[i];
-    if (altri >= 0x80)
-        return false;
-    text.resize(n);
+    if (text.size() != n)
+        text.resize(n);
     char16_t *d = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < n; ++i)
+    unsigned char altri = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        altri |= s[i];
         d[i] = char16_t(s[i]);
-    return true;
+    }
+    return altri < 0x80;
 }
 
 namespace detail {
