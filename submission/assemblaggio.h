@@ -21,6 +21,7 @@
 // caller.
 #include "codificatore.h"
 #include "formato.h"
+#include "riscontro.h"
 
 #include "reload/lettura.h"
 
@@ -237,6 +238,9 @@ public:
     // codiciDelleTabelle), which record A and the reading back of every
     // file check by too; without them the files' own, read once.
     void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
+    // The archive's rows of the run's declarations, which every file is
+    // compared with before any gets its name (riscontro.h).
+    void riscontroDa(RiscontroArchivio *riscontro) { m_riscontro = riscontro; }
 
 private:
     int NFILELIBERO();
@@ -259,6 +263,7 @@ private:
     AvanzamentoInvio *m_avanzamento;
     const DepositoSuppMagnetico *m_deposito = nullptr;
     CodiciDelleTabelle *m_tabelle = nullptr;
+    RiscontroArchivio *m_riscontro = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
     QString m_cartella;
     int m_primoLibero = 0;

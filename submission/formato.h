@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace kv::invio {
 
@@ -37,7 +38,10 @@ struct ContatoriRecord {
 // writes nothing of itself. The sender's fields are checked by their kind
 // and their provinces against `codici` (the run's tables, read once); a
 // value refused or a character the file cannot hold raises ErroreCodifica.
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici);
+// A text cut to its slice is added to `tagli` when given (a call that only
+// gathers them: no record of it goes to a file).
+QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
+                        std::vector<QString> *tagli = nullptr);
 
 // The text of record Z from the counts, 1898 characters.
 QString SCRIVI_RECORD_Z(const ContatoriRecord &c);
