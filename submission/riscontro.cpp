@@ -41,6 +41,17 @@ QString nomeDitta(const QString &ditta)
 
 } // namespace
 
+db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
+{
+    // Prepared once a run: the same few selections serve every declaration.
+    std::unique_ptr<db::Cursor> &c = m_selezioni[sql];
+    if (c && c->isOpen())
+        c->rerun(valori);
+    else
+        c = db.openCursor(sql, valori);
+    return *c;
+}
+
 void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QString &cfd,
                               const std::array<bool, 5> &sezioni)
 {
@@ -54,24 +65,24 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         QString nome;
     };
     std::vector<Ditta> ditte{{db::Value(codazi), db::Value(cfd), QString()}};
-    auto agenti = db.openQuery(kAgenti, {codazi});
-    for (agenti->moveFirst(); !agenti->eof(); agenti->moveNext())
-        ditte.push_back({agenti->field(0), agenti->field(1), trimBlanks(agenti->text(QStringLiteral("CFS"))).toUpper()});
+    db::Cursor &agenti = selezione(db, kAgenti, {codazi});
+    while (agenti.next())
+        ditte.push_back({agenti.field(0), agenti.field(1), trimBlanks(agenti.text(QStringLiteral("CFS"))).toUpper()});
     // The rows of a table each company's selection takes; a row of the
     // return none takes is held for no company, and no file carries it.
     const auto righe = [&](const QString &tabella, const QString &campi, const QString &ordine,
-                           const std::function<Riga(const QString &ditta, const db::Query &r)> &riga) {
+                           const std::function<Riga(const QString &ditta, const db::Cursor &r)> &riga) {
         std::vector<Riga> tutte;
         QSet<std::int64_t> prese;
         const QString sql = righeDellaDitta(tabella, QStringLiteral("rowid AS KV_RIGA, ") + campi, ordine);
         for (const Ditta &k : ditte) {
-            auto q = db.openQuery(sql, {k.codazi, db::Value(cfd), k.cfs, db::Value(codazi)});
-            for (q->moveFirst(); !q->eof(); q->moveNext()) {
-                const std::int64_t id = q->field(QStringLiteral("KV_RIGA")).toInt();
+            db::Cursor &q = selezione(db, sql, {k.codazi, db::Value(cfd), k.cfs, db::Value(codazi)});
+            while (q.next()) {
+                const std::int64_t id = q.field(QStringLiteral("KV_RIGA")).toInt();
                 if (prese.contains(id))
                     continue;
                 prese.insert(id);
-                tutte.push_back(riga(k.nome, *q));
+                tutte.push_back(riga(k.nome, q));
             }
         }
         QStringList codici{QStringLiteral("?1")};
@@ -80,24 +91,26 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         db::Params p{db::Value(codazi), db::Value(cfd)};
         for (size_t i = 1; i < ditte.size(); ++i)
             p.push_back(ditte[i].codazi);
-        auto q = db.openQuery(QStringLiteral("SELECT rowid AS KV_RIGA, CODAZI, CFS, %1 FROM %2 WHERE CFD = ?2 AND CODAZI IN (%3)")
-                                  .arg(campi, tabella, codici.join(QStringLiteral(", "))),
-                              p);
-        for (q->moveFirst(); !q->eof(); q->moveNext()) {
-            if (prese.contains(q->field(QStringLiteral("KV_RIGA")).toInt()))
+        db::Cursor &q = selezione(db,
+                                  QStringLiteral("SELECT rowid AS KV_RIGA, CODAZI, CFS, %1 FROM %2 WHERE CFD = ?2 AND CODAZI "
+                                                 "IN (%3)")
+                                      .arg(campi, tabella, codici.join(QStringLiteral(", "))),
+                                  p);
+        while (q.next()) {
+            if (prese.contains(q.field(QStringLiteral("KV_RIGA")).toInt()))
                 continue;
-            Riga r = riga(QStringLiteral("?"), *q);
+            Riga r = riga(QStringLiteral("?"), q);
             r.ditta = QStringLiteral("?");
             r.chiave = QStringLiteral("?|") + r.chiave;
             r.nome += QStringLiteral(" (ditta %1, CFS '%2': di nessuna ditta della dichiarazione)")
-                          .arg(trimBlanks(q->text(QStringLiteral("CODAZI"))), trimBlanks(q->text(QStringLiteral("CFS"))));
+                          .arg(trimBlanks(q.text(QStringLiteral("CODAZI"))), trimBlanks(q.text(QStringLiteral("CFS"))));
             tutte.push_back(r);
         }
         return tutte;
     };
     if (sezioni[3])
         d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), QStringLiteral("ST_1, ST_10"),
-                     [](const QString &ditta, const db::Query &r) {
+                     [](const QString &ditta, const db::Cursor &r) {
                          const QString periodo = periodoNelFile(r.text(QStringLiteral("ST_1")));
                          return Riga{ditta, chiave(ditta, periodo),
                                      QStringLiteral("riga %1 (periodo %2, tributo %3)")
@@ -106,7 +119,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                      });
     if (sezioni[2])
         d.au = righe(QStringLiteral("QUADROLAUT"), QStringLiteral("CFP, SEQ"), QStringLiteral("CFP, SEQ"),
-                     [](const QString &ditta, const db::Query &r) {
+                     [](const QString &ditta, const db::Cursor &r) {
                          const QString cfp = trimBlanks(r.text(QStringLiteral("CFP"))).toUpper();
                          return Riga{ditta, chiave(ditta, cfp),
                                      QStringLiteral("certificazione %1 del percipiente %2")
@@ -132,52 +145,68 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso)
     QMap<QString, Letta> lette;
     QString cfd;
     QString dittaST, dittaAU;
-    QByteArray r;
-    while (!(r = f.read(kByteRecord)).isEmpty()) {
-        if (r.size() < kLunghezzaRecord)
-            break;
+    // Read in blocks of whole records; only the records of sections ST and
+    // AU (and the mark of section SX) are taken apart.
+    constexpr qsizetype kBlocco = 512;
+    QByteArray blocco(kBlocco * kByteRecord, Qt::Uninitialized);
+    qint64 n = 0;
+    QByteArray ultimoDichiarante;
+    Letta *l = nullptr;
+    while ((n = f.read(blocco.data(), blocco.size())) > 0)
+        for (qsizetype inizio = 0; inizio + kLunghezzaRecord <= n; inizio += kByteRecord) {
+        const QByteArrayView r(blocco.constData() + inizio, kLunghezzaRecord);
         const char tipo = r.at(0);
         if (tipo != 'E' && tipo != 'F' && tipo != 'H')
             continue;
-        const QString dichiarante = QString::fromLatin1(r.mid(kDichiarante.indice(), kDichiarante.lunghezza)).trimmed().toUpper();
-        if (dichiarante != cfd) {
-            cfd = dichiarante;
-            dittaST.clear();
-            dittaAU.clear();
+        const QByteArrayView dichiaranteByte = r.sliced(kDichiarante.indice(), kDichiarante.lunghezza);
+        if (!l || dichiaranteByte != QByteArrayView(ultimoDichiarante)) {
+            ultimoDichiarante = dichiaranteByte.toByteArray();
+            const QString dichiarante = QString::fromLatin1(dichiaranteByte).trimmed().toUpper();
+            if (dichiarante != cfd) {
+                cfd = dichiarante;
+                dittaST.clear();
+                dittaAU.clear();
+            }
+            l = &lette[cfd];
         }
-        Letta &l = lette[cfd];
         if (tipo == 'F') {
-            l.sx = true;
+            l->sx = true;
             continue;
         }
-        const QByteArray modulo = r.mid(kModulo.indice(), kModulo.lunghezza);
-        const QString percipiente = QString::fromLatin1(r.mid(kPercipiente.indice(), kPercipiente.lunghezza)).trimmed().toUpper();
+        const QByteArray modulo = r.sliced(kModulo.indice(), kModulo.lunghezza).toByteArray();
+        const QString percipiente =
+            tipo == 'H' ? QString::fromLatin1(r.sliced(kPercipiente.indice(), kPercipiente.lunghezza)).trimmed().toUpper()
+                        : QString();
         for (int k = 0; k < kMassimoElementi; ++k) {
             const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
-            const QByteArray codice = r.mid(da, kLunghezzaCodice);
+            const QByteArrayView codice = r.sliced(da, kLunghezzaCodice);
             if (codice.trimmed().isEmpty())
                 break;
-            const QString valore = QString::fromLatin1(r.mid(da + kLunghezzaCodice, kLunghezzaValore)).trimmed();
-            const int rigo = codice.mid(2, 3).toInt();
-            const QByteArray colonna = codice.mid(5, 3);
+            const QByteArrayView colonna = codice.sliced(5, 3);
+            const int rigo = (codice.at(2) - '0') * 100 + (codice.at(3) - '0') * 10 + (codice.at(4) - '0');
+            // Only the elements that name a company or a row are read as text.
+            const auto valore = [&] { return QString::fromLatin1(r.sliced(da + kLunghezzaCodice, kLunghezzaValore)).trimmed(); };
             if (tipo == 'E' && codice.startsWith("ST")) {
                 if (rigo == 1 && colonna == "001") {
-                    dittaST = valore.toUpper();
+                    dittaST = valore().toUpper();
                     continue;
                 }
-                auto [it, nuova] = l.st.try_emplace({modulo, rigo}, chiave(dittaST, QString()));
                 if (colonna == "001")
-                    it->second = chiave(dittaST, valore);
+                    l->st[{modulo, rigo}] = chiave(dittaST, valore());
+                else
+                    l->st.try_emplace({modulo, rigo}, chiave(dittaST, QString()));
             } else if (tipo == 'H' && codice.startsWith("AU")) {
                 if (colonna == "000") {
-                    dittaAU = valore.toUpper();
+                    dittaAU = valore().toUpper();
                     continue;
                 }
                 if (rigo >= 1 && colonna >= "016")
-                    l.au.try_emplace({modulo, rigo}, chiave(dittaAU, percipiente));
+                    l->au.try_emplace({modulo, rigo}, chiave(dittaAU, percipiente));
             }
         }
     }
+    if (f.error() != QFileDevice::NoError)
+        return QStringLiteral("il file non puo' essere riletto");
     for (auto it = lette.cbegin(); it != lette.cend(); ++it) {
         auto d = m_dichiarazioni.find(it.key());
         if (d == m_dichiarazioni.end())

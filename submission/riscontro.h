@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,6 +52,9 @@ private:
         bool visto = false;
     };
     QHash<QString, Dichiarazione> m_dichiarazioni;   // by fiscal code, trimmed
+    // The run's selections, prepared once each.
+    db::Cursor &selezione(db::Database &db, const QString &sql, const db::Params &valori);
+    std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
 };
 
 } // namespace kv::invio
