@@ -1,5 +1,7 @@
 #include "payments/listast.h"
 
+#include "shared/appartenenza.h"
+
 #include "shared/listacontrollo.h"
 
 namespace kv {
@@ -58,9 +60,10 @@ void stampaListaST(Printer &stampante, db::Database &db, const ChiaveST &chiave,
              testata.aziendaSostituto, testata.nomeSostituto, testata.cfSostituto, testata.azienda, testata.nome,
              testata.cfd});
         lista.inizia();
-        auto q = db.openQuery(QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
-                                             "ORDER BY ST_1, ST_10, SEQ"),
-                              {companyCode(chiave.codazi), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs)});
+        auto q = db.openQuery(righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("*"),
+                                              QStringLiteral("ST_1, ST_10, SEQ")),
+                              {companyCode(chiave.codazi), fiscalKey(chiave.cfd), fiscalKey(chiave.cfs),
+                               companyCode(chiave.codaziDichiarante)});
         Money totali[5];
         int numero = 1;
         for (q->moveFirst(); !q->eof(); q->moveNext()) {

@@ -51,6 +51,14 @@ db::Params chiaveRighe(const ChiaveST &k)
     return {companyCode(k.codazi), fiscalKey(k.cfd), fiscalKey(k.cfs)};
 }
 
+// The company's rows as every program takes them (righeDellaDitta): those
+// filed with an empty CFS, or a linked company's under the declarant's code,
+// included.
+db::Params chiaveDitta(const ChiaveST &k)
+{
+    return {companyCode(k.codazi), fiscalKey(k.cfd), fiscalKey(k.cfs), companyCode(k.codaziDichiarante)};
+}
+
 QString formatoImporto(const db::Value &v)
 {
     if (v.isNull())
@@ -117,9 +125,9 @@ QStringList GestioneQuadroST::LISTADICHIARAZIONI(OrdineDichiarazioni ordine)
 QStringList GestioneQuadroST::LISTAQUADROST(const ChiaveST &chiave)
 {
     QStringList righe{kRigaInserimento};
-    auto q = db().openQuery(QStringLiteral("SELECT SEQ FROM QUADROST WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
-                                           "ORDER BY ST_1, ST_10, SEQ"),
-                            chiaveRighe(chiave));
+    auto q = db().openQuery(righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"),
+                                            QStringLiteral("ST_1, ST_10, SEQ")),
+                            chiaveDitta(chiave));
     int posizione = 0;
     for (q->moveFirst(); !q->eof(); q->moveNext()) {
         ++posizione;
@@ -128,6 +136,21 @@ QStringList GestioneQuadroST::LISTAQUADROST(const ChiaveST &chiave)
                      + QStringLiteral("%1").arg(q->field(QStringLiteral("SEQ")).toInt(), 8, 10, QLatin1Char('0')).right(8);
     }
     return righe;
+}
+
+db::Params GestioneQuadroST::chiaveRiga(const ChiaveST &chiave, std::int64_t seq)
+{
+    db::Params k = chiaveRighe(chiave);
+    k.push_back(db::Value(seq));
+    db::Params ditta = chiaveDitta(chiave);
+    ditta.push_back(db::Value(seq));
+    auto q = db().openQuery(QStringLiteral("SELECT CODAZI, CFD, CFS FROM (%1) WHERE SEQ = ?5")
+                                .arg(righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("CODAZI, CFD, CFS, SEQ"),
+                                                     QString())),
+                            ditta);
+    if (!q->eof())
+        k = {q->field(0), q->field(1), q->field(2), db::Value(seq)};
+    return k;
 }
 
 std::int64_t GestioneQuadroST::seqDaRiga(const QString &riga)
@@ -155,8 +178,7 @@ TestiCampi GestioneQuadroST::pulito()
 std::optional<TestiCampi> GestioneQuadroST::CARICADATI(const ChiaveST &chiave, std::int64_t seq)
 {
     db::Recordset &rs = rsQuadroST();
-    db::Params k = chiaveRighe(chiave);
-    k.push_back(db::Value(seq));
+    const db::Params k = chiaveRiga(chiave, seq);
     if (seq <= 0 || !rs.seek(k))
         return std::nullopt;
     m_mostrata = {seq, rigaMostrata(rs)};
@@ -265,8 +287,7 @@ EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, st
     {
         db::Transaction tr(db());
         db::Recordset &rs = rsQuadroST();
-        db::Params k = chiaveRighe(chiave);
-        k.push_back(db::Value(seq));
+        const db::Params k = chiaveRiga(chiave, seq);
         const std::optional<QString> dichiarante = dichiaranteDellaRiga(db(), chiave.codazi, chiave.cfd, chiave.cfs);
         if (!dichiarante) {
             rifiuto = kDichiarazioneNonTrovata;
@@ -278,6 +299,10 @@ EsitoMemorizzazioneST GestioneQuadroST::MEMORIZZADATI(const ChiaveST &chiave, st
                 // workstation changed it since, the update is refused.
                 modificaMostrata(rs, m_mostrata && m_mostrata->first == seq ? std::optional(m_mostrata->second)
                                                                             : std::nullopt);
+                // A row filed with an empty CFS or under the declarant's
+                // code takes its company's key as it is stored again.
+                rs.setField(QStringLiteral("CODAZI"), companyCode(chiave.codazi));
+                rs.setField(QStringLiteral("CFS"), fiscalKey(chiave.cfs));
             } else {
                 rs.addNew();
                 rs.setField(QStringLiteral("CODAZI"), companyCode(chiave.codazi));
@@ -351,8 +376,7 @@ bool GestioneQuadroST::CANCELLARIGA(const ChiaveST &chiave, std::int64_t seq)
 {
     db::Transaction tr(db());
     db::Recordset &rs = rsQuadroST();
-    db::Params k = chiaveRighe(chiave);
-    k.push_back(db::Value(seq));
+    const db::Params k = chiaveRiga(chiave, seq);
     if (seq <= 0 || !rs.seek(k))
         return false;
     rs.deleteCurrent();

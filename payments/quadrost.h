@@ -121,6 +121,10 @@ private:
     db::Recordset &rsFrontespizio();
     // Rows of QUADROST of the declaration and of its linked companies.
     std::int64_t righeDellaDichiarazione(const ChiaveST &chiave);
+    // The key row `seq` of the company is stored under: its company's key,
+    // or the one of a row filed with an empty CFS or under the declarant's
+    // code (righeDellaDitta).
+    db::Params chiaveRiga(const ChiaveST &chiave, std::int64_t seq);
 
     Archivio &m_archivio;
     Messages &m_messaggi;

@@ -2,6 +2,7 @@
 #include "shared/avvio.h"
 #include "shared/dichiarazione.h"
 #include "shared/numbers.h"
+#include "shared/appartenenza.h"
 #include "shared/print.h"
 
 #include <QCryptographicHash>
@@ -434,9 +435,9 @@ bool EsecuzioneStampa::stampaDichiarazione(Printer &stampante, StampaPagine &pag
             m_stato.Swnewpage = 0;
             m_stato.APPO.clear();
             std::vector<RigaDati> righe;
-            auto q = m_db.openQuery(QStringLiteral("SELECT * FROM QUADROST WHERE CODAZI = ? AND CFD = ? AND CFS = ? "
-                                                   "ORDER BY ST_1, ST_10, SEQ"),
-                                    {codazi, d, cfs});
+            auto q = m_db.openQuery(righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("*"),
+                                                    QStringLiteral("ST_1, ST_10, SEQ")),
+                                    {codazi, d, cfs, c});
             for (; !q->eof(); q->moveNext())
                 righe.push_back(RigaDati::da(*q));
             if (!righe.empty())

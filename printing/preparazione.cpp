@@ -1,4 +1,5 @@
 #include "printing/preparazione.h"
+#include "shared/appartenenza.h"
 
 #include "shared/numbers.h"
 
@@ -297,11 +298,11 @@ void Preparazione::calcola_moduli(const QString &rigaDichiarazione, const QStrin
     const QString tabella = nometab.toUpper();
     if (tabella != QStringLiteral("QUADROST") && tabella != QStringLiteral("QUADROLAUT"))
         throw db::DbError(db::ErrNoSuchTable, QStringLiteral("Tabella non prevista: ") + nometab);
+    // A company's rows as every program takes them (righeDellaDitta).
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM (%1)")
+                              .arg(righeDellaDitta(tabella, QStringLiteral("SEQ"), QString()));
     const auto moduli = [&](const QString &codazi, const QString &cfs) {
-        const std::int64_t righe =
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(tabella),
-                        {codazi, d, cfs})
-                .toInt();
+        const std::int64_t righe = m_db.scalar(conta, {codazi, d, cfs, c}).toInt();
         if (righe == 0)
             return;
         const std::int64_t m = tabella == QStringLiteral("QUADROST") ? (righe + 11) / 12 : righe;
@@ -309,10 +310,7 @@ void Preparazione::calcola_moduli(const QString &rigaDichiarazione, const QStrin
         m_stato.nmodulotot += double(m);
     };
     // The declarant's own count replaces the total; the linked companies add to it.
-    const std::int64_t proprie =
-        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODAZI = ? AND CFD = ? AND CFS = ?").arg(tabella),
-                    {c, d, d})
-            .toInt();
+    const std::int64_t proprie = m_db.scalar(conta, {c, d, d, c}).toInt();
     if (proprie > 0) {
         m_stato.nmodulotot = 0;
         moduli(c, d);

@@ -27,6 +27,25 @@ std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &cod
     return q->text(QStringLiteral("CODAZI"));
 }
 
+QString righeDellaDitta(const QString &tabella, const QString &campi, const QString &ordine)
+{
+    // One branch for each way of filing, each seeking the key (CODAZI,
+    // CFD, CFS): an OR of them would read the whole table for every company.
+    const QString testa = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(campi, tabella);
+    const QString vuoto = QStringLiteral("(CFS IS NULL OR CFS = '')");
+    const QStringList rami{
+        testa + QStringLiteral("CODAZI = ?1 AND CFD = ?2 AND CFS = ?3"),
+        // The declarant's own rows with an empty CFS.
+        testa + QStringLiteral("trim(?3) = trim(?2) AND CODAZI = ?1 AND CFD = ?2 AND ") + vuoto,
+        // A linked company's code with an empty CFS or the declarant's.
+        testa + QStringLiteral("trim(?3) <> trim(?2) AND ?1 <> ?4 AND CODAZI = ?1 AND CFD = ?2 AND (") + vuoto +
+            QStringLiteral(" OR CFS = ?2)"),
+        // A linked company's fiscal code under the declarant's code.
+        testa + QStringLiteral("trim(?3) <> trim(?2) AND ?1 <> ?4 AND CODAZI = ?4 AND CFD = ?2 AND CFS = ?3"),
+    };
+    return rami.join(QStringLiteral(" UNION ALL ")) + (ordine.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordine);
+}
+
 std::optional<QString> dichiaranteDellaDitta(db::Database &db, const QString &codazi)
 {
     const QString codice = companyCode(codazi);

@@ -31,6 +31,19 @@ inline const QString kDichiarazioneNonTrovata =
 std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &codazi, const QString &cfd,
                                             const QString &cfs = QString());
 
+// The rows of one company of a return in a table keyed CODAZI, CFD, CFS
+// (QUADROST): a query selecting `campi` (as written in a SELECT) of them in
+// the order `ordine`, bound to ?1 the company's code, ?2 the declarant's
+// fiscal code, ?3 the company's fiscal code (the declarant's for its own
+// rows) and ?4 the declarant's company code. An empty CFS says "the
+// declarant", as earlier releases and other tools stored it: the
+// declarant's code with an empty CFS is the declarant's row; a linked
+// company's code with an empty CFS (or the declarant's) is that company's
+// row, its code naming it; the declarant's code with a linked company's
+// fiscal code is that company's row. Every program that lists, prints or
+// writes such rows selects them so. Each branch seeks the table's key.
+QString righeDellaDitta(const QString &tabella, const QString &campi, const QString &ordine);
+
 // The same for rows keyed by a company code alone (a company's payees): the
 // cover page under that code, or the cover page (ASOST_10) of the agent
 // registered under it. Nothing when neither is there.

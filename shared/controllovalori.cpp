@@ -1,4 +1,8 @@
 #include "controllovalori.h"
+#include "fiscal.h"
+#include "tracciatog.h"
+
+#include <QSet>
 
 #include "catalogofornitori.h"
 #include "catalogofrontespizio.h"
@@ -205,10 +209,43 @@ bool campoDiCifre(const Campo &c)
         || ((c.genere == Genere::DallaForma || c.genere == Genere::Testo) && c.tasti == Tasti::Cifre);
 }
 
+bool campoCodiceFiscale(const Campo &c)
+{
+    if (c.forma == Forma::CodiceFiscale)
+        return true;
+    // The fiscal codes of the employee-income sections, as the file's
+    // layout writes them, and the deceased's code of an heir.
+    static const QSet<QString> nomi = [] {
+        QSet<QString> n;
+        const auto aggiungi = [&n](const auto &voci) {
+            for (const tracciatog::Voce &v : voci)
+                if (v.tipo == tracciatog::Tipo::CodiceFiscale && v.campo)
+                    n.insert(QString::fromLatin1(v.campo));
+        };
+        aggiungi(tracciatog::kDA);
+        aggiungi(tracciatog::kDB1);
+        aggiungi(tracciatog::kDB2);
+        aggiungi(tracciatog::kDC1a);
+        aggiungi(tracciatog::kDC1b);
+        aggiungi(tracciatog::kDC3);
+        aggiungi(tracciatog::kDC4);
+        aggiungi(tracciatog::kDCInpdap);
+        aggiungi(tracciatog::kDCInail);
+        aggiungi(tracciatog::kDD);
+        n.remove(QStringLiteral("CFP"));
+        return n;
+    }();
+    // The layout writes some codes of two characters (a province) the way
+    // it writes fiscal codes: only a box of sixteen holds one.
+    return c.larghezza == 16 && nomi.contains(c.nome.toUpper());
+}
+
 Verifica verificaDelCampo(const Campo &c)
 {
     if (c.nome.isEmpty() || c.parteDi != 0 || c.forma == Forma::NonScritto || c.casella() || c.nascosto())
         return Verifica::Nessuna;
+    if (campoCodiceFiscale(c))
+        return Verifica::CodiceFiscale;
     switch (c.forma) {
     case Forma::Data:
         return Verifica::Data;
@@ -349,6 +386,8 @@ std::optional<QString> valoreErrato(const Campo &c, Verifica verifica, const db:
         if (t.startsWith(QLatin1Char('+')))
             return QStringLiteral("non puo' iniziare con il carattere '+'");
         return std::nullopt;
+    case Verifica::CodiceFiscale:
+        return motivoFormaCodiceFiscale(t);
     case Verifica::Sesso:
         if (!codiceAmmesso(t, QStringLiteral("MF")))
             return QStringLiteral("non e' un sesso (M o F)");

@@ -1,5 +1,6 @@
 #include "fiscal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -35,6 +36,57 @@ int digitAt(const QString &text, int position)
 }
 
 } // namespace
+
+namespace {
+
+QStringView senzaBianchi(QStringView t)
+{
+    while (!t.isEmpty() && t.front() == QLatin1Char(' '))
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+        t.chop(1);
+    return t;
+}
+
+bool cifra(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+bool formaCodiceFiscale(QStringView codice)
+{
+    return !motivoFormaCodiceFiscale(codice);
+}
+
+std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
+{
+    const QStringView c = senzaBianchi(codice);
+    if (c.isEmpty())
+        return std::nullopt;
+    if (std::all_of(c.begin(), c.end(), cifra)) {
+        if (c.size() == 11)
+            return std::nullopt;
+        return QStringLiteral("non e' un codice fiscale: una partita IVA ha 11 cifre, non %1").arg(c.size());
+    }
+    if (c.size() != 16)
+        return QStringLiteral("non e' un codice fiscale: ha %1 caratteri invece di 16").arg(c.size());
+    // Small letters are the same code: the file writes it in capitals.
+    for (QChar ch : c)
+        if (!cifra(ch) && !(ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) &&
+            !(ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            return QStringLiteral("non e' un codice fiscale: contiene il carattere '%1' (ammessi solo lettere e "
+                                  "cifre)")
+                .arg(ch);
+    return std::nullopt;
+}
+
+bool chiaveStraniero(QStringView codice)
+{
+    const QStringView c = senzaBianchi(codice);
+    return c.size() == 16 && c.startsWith(QLatin1String("*STRANIERO")) && std::all_of(c.begin() + 10, c.end(), cifra);
+}
 
 int CONTROLLACF(const QString &code)
 {

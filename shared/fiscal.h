@@ -3,8 +3,26 @@
 // compute: the callers test the length, choose the check, and ask whether to
 // keep a code that fails.
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 namespace kv {
+
+// The form every fiscal code of the suite has, whatever it names (a
+// declarant, a linked company, a payee, a fee payee, a sender, a
+// signatory): sixteen characters, each a letter A-Z (small letters are
+// the same code, written in capitals) or a digit, or eleven digits. The check character is not tested here: that stays the question
+// the screens ask. Blanks at either end do not count; an empty code has no
+// form to check and passes (a door that needs one says it is missing).
+bool formaCodiceFiscale(QStringView codice);
+// Why `codice` has not that form, in Italian ("non e' un codice fiscale:
+// ..."); nullopt when it has it or is empty. Every door that takes a
+// fiscal code (the screens, the import, the recoveries, the reload, the
+// writers of the file and its reading back) asks this.
+std::optional<QString> motivoFormaCodiceFiscale(QStringView codice);
+// The key the suite gives a fee payee resident abroad, who has no Italian
+// fiscal code: "*STRANIERO" and six digits. Such payees keep their own rule.
+bool chiaveStraniero(QStringView codice);
 
 // 0 when the text is sixteen characters, the first fifteen digits or
 // capital letters, and the sixteenth the check letter of the published

@@ -1,5 +1,6 @@
 #include "shared/generi.h"
 
+#include "shared/fiscal.h"
 #include "shared/controllovalori.h"
 #include "shared/numbers.h"
 #include "platform/value.h"
@@ -46,9 +47,9 @@ Genere genereDi(tracciatog::Tipo t)
 {
     using tracciatog::Tipo;
     switch (t) {
+    case Tipo::CodiceFiscale: return Genere::CodiceFiscale;
     case Tipo::Testo:
     case Tipo::Codice:
-    case Tipo::CodiceFiscale:
     case Tipo::Carattere1:
     case Tipo::Carattere2:
     case Tipo::Carattere3: return Genere::Libero;
@@ -111,7 +112,20 @@ QHash<QString, Genere> costruisciGeneri()
         for (const auto &x : v)
             g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genereDi(x.tipo));
     };
-    perOgniTracciato(voci, voci);
+    // A code the layout writes as it writes fiscal codes is one only in a
+    // box of sixteen (a province is not).
+    const auto vociG = [&g](const char *chiave, const auto &v) {
+        for (const auto &x : v) {
+            Genere genere = genereDi(x.tipo);
+            if (genere == Genere::CodiceFiscale && x.campo && QLatin1String(x.campo) != QLatin1String("CFP")) {
+                const Campo *c = campoDellArchivio(QString::fromLatin1(x.campo));
+                if (!c || !campoCodiceFiscale(*c))
+                    genere = Genere::Libero;
+            }
+            g.insert(QLatin1String(chiave) + colonnaDi(x.colonna), genere);
+        }
+    };
+    perOgniTracciato(voci, vociG);
     for (const auto &m : tracciatog::kDCMesi)
         g.insert(QStringLiteral("GDC") + colonnaDi(m.colonna), Genere::Cifre);
     for (const tracciatog::VoceSezione2 &v : tracciatog::kDC2)
@@ -312,7 +326,17 @@ Genere genereElemento(QChar tipo, QStringView codice)
     case 'E':
         // Rigo 001 holds the linked agent's code.
         if (rigo == u"001")
-            return Genere::Libero;
+            return Genere::CodiceFiscale;
+        break;
+    case 'H':
+        // Colonna 000 the linked agent's code, 001 the payee's.
+        if (quadro == u"AU" && (colonna == u"000" || colonna == u"001"))
+            return Genere::CodiceFiscale;
+        break;
+    case 'G':
+        // DA000000: the linked agent's code.
+        if (quadro == u"DA" && colonna == u"000")
+            return Genere::CodiceFiscale;
         break;
     case 'F': {
         if (quadro != u"SX")
@@ -509,6 +533,8 @@ std::optional<QString> motivoFuoriGenere(Genere g, QByteArrayView valore)
         if (importo(t.startsWith('-') ? t.sliced(1) : t))
             return std::nullopt;
         return QStringLiteral("non e' un importo");
+    case Genere::CodiceFiscale:
+        return motivoFormaCodiceFiscale(decodificaWin1252(t));
     }
     return std::nullopt;
 }
@@ -550,10 +576,36 @@ std::optional<QString> recordAErrato(QByteArrayView r, CodiciDelFile &codici)
     for (Posizione p : kRiservatiA)
         if (!cifre(fetta(p)))
             return errore(p, QStringLiteral("il campo '%1' non e' composto di sole cifre").arg(testo(fetta(p))));
+    if (const auto motivo = motivoFormaCodiceFiscale(decodificaWin1252(fetta(kCodiceFiscaleA))))
+        return errore(kCodiceFiscaleA, QStringLiteral("il codice fiscale '%1' ").arg(testo(fetta(kCodiceFiscaleA))) + *motivo);
     for (const FettaConTabella &f : fetteConTabellaA())
         if (auto e = fettaErrata(r, f, codici))
             return e;
     return std::nullopt;
+}
+
+std::span<const FettaCodiceFiscale> fetteCodiceFiscaleB()
+{
+    using namespace tracciatob;
+    static const std::vector<FettaCodiceFiscale> fette = [] {
+        std::vector<FettaCodiceFiscale> v;
+        const auto fiscale = [](const Contenuto &k) {
+            if (k.regola == Regola::Riempitivo || k.regola == Regola::Costante || k.regola == Regola::Dichiarante ||
+                !k.campo)
+                return false;
+            const Campo *c = campoDellArchivio(QStringLiteral("FRONTESPIZIO"), QString::fromLatin1(k.campo));
+            return c && campoCodiceFiscale(*c);
+        };
+        for (const Fetta &f : kTracciatoB)
+            for (const Contenuto *k : {&f.si, &f.no})
+                if (fiscale(*k)) {
+                    for (int i = 0; i < f.volte; ++i)
+                        v.push_back({f.da + i * f.lunghezza, f.lunghezza, k->campo});
+                    break;
+                }
+        return v;
+    }();
+    return fette;
 }
 
 std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
@@ -581,6 +633,16 @@ std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
             if (mese && !zeri(t) && !(f.lunghezza == 6 && meseAnno(t)))
                 return errore(QStringLiteral("non e' un mese (MMAAAA)"));
         }
+    }
+    // The fiscal codes of the cover page (the signatories' and the
+    // intermediaries') have the form of one; the declarant's is the head's.
+    for (const FettaCodiceFiscale &f : fetteCodiceFiscaleB()) {
+        const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+        if (const auto motivo = motivoFormaCodiceFiscale(decodificaWin1252(t)))
+            return QStringLiteral("posizione %1 (%2): il codice fiscale '%3' ")
+                       .arg(f.da)
+                       .arg(QLatin1String(f.campo), testo(t)) +
+                   *motivo;
     }
     for (const FettaConTabella &f : fetteConTabellaB())
         if (auto e = fettaErrata(r, f, codici))

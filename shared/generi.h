@@ -31,6 +31,7 @@ enum class Genere : char {
     MeseAnno,          // MMYYYY, a month
     Importo,           // digits, with "," and two decimals when not truncated
     ImportoConSegno,   // the same, "-" in front when negative
+    CodiceFiscale,     // a fiscal code's form (shared/fiscal.h), or blanks
 };
 
 // The kind of the element `codice` (eight characters in capitals) of a
@@ -46,7 +47,8 @@ inline bool valoreDelGenere(Genere g, QByteArrayView valore)
 {
     if (g == Genere::Libero)
         return true;
-    if (valore.size() != 16 || g == Genere::Data || g == Genere::GiornoMese || g == Genere::MeseAnno)
+    if (valore.size() != 16 || g == Genere::Data || g == Genere::GiornoMese || g == Genere::MeseAnno ||
+        g == Genere::CodiceFiscale)
         return false;
     // A bit a byte, the first byte the lowest bit.
     unsigned bianchi = 0, cifre = 0, virgole = 0;
@@ -125,6 +127,16 @@ struct FettaConLista {
     const Campo *voce;   // the catalogue entry of the box
 };
 std::span<const FettaConLista> fetteConListaB();
+
+// Record B's slices that hold a fiscal code (the signatories', the
+// intermediaries'), from the archive field the layout writes there; the
+// declarant's own is the head's.
+struct FettaCodiceFiscale {
+    int da;
+    int lunghezza;
+    const char *campo;
+};
+std::span<const FettaCodiceFiscale> fetteCodiceFiscaleB();
 
 // The values of a file checked against the codes of their tables (the
 // tables the writers check by, read once for the run), each distinct value

@@ -3,6 +3,7 @@
 #include "shared/elementiprevisti.h"
 #include "shared/generi.h"
 
+#include "shared/fiscal.h"
 #include "shared/numbers.h"
 #include "shared/tracciatob.h"
 #include "platform/ascii.h"
@@ -668,7 +669,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // The declarant of the last data record: its bytes, its code in
     // capitals and without its blanks.
     QByteArray cfdByte;
-    QString cfd, cfdNetto;
+    QString cfd, cfdNetto, ultimoControllato;
     bool cfdLetto = false;
     QByteArrayView r;
     std::int64_t n = 0;
@@ -681,6 +682,17 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         const QByteArrayView dati(r.constData(), kLunghezzaRecord);
         if (const auto p = primoByteNonValido(dati))
             return GuastoFile{n, QStringLiteral("posizione %1: ").arg(*p + 1) + descrizioneByteNonValido(dati, *p)};
+        // A file just written carries blanks, never a no-break space, and no
+        // soft hyphen: the writers clean every text (the authority's reader
+        // takes neither).
+        if (scritto) {
+            for (const char escluso : {'\xA0', '\xAD'})
+                if (const void *p = std::memchr(dati.data(), escluso, size_t(dati.size())))
+                    return GuastoFile{n, QStringLiteral("posizione %1: carattere %2 esadecimale non ammesso nel file")
+                                             .arg(static_cast<const char *>(p) - dati.data() + 1)
+                                             .arg(escluso == '\xA0' ? QStringLiteral("A0 (spazio non divisibile)")
+                                                                     : QStringLiteral("AD (trattino facoltativo)"))};
+        }
         const QChar tipo = tipoDi(r);
         if (n == 1 && tipo != QLatin1Char('A'))
             return GuastoFile{n, QStringLiteral("il file non inizia con il record A")};
@@ -729,6 +741,24 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         // Rows of a blank declarant would belong to no declaration.
         if (tipo != QLatin1Char('B') && tuttoBianco(cfd))
             return GuastoFile{n, QStringLiteral("record %1 senza il codice fiscale del dichiarante").arg(tipo)};
+        // The codes of the head have the form of fiscal codes: the reload
+        // stores them as keys, the generation reads back what it wrote.
+        {
+            if (const auto motivo = cfd != ultimoControllato ? motivoFormaCodiceFiscale(cfd) : std::nullopt)
+                return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del dichiarante '%2' ").arg(tipo).arg(cfdNetto) +
+                                         *motivo};
+            ultimoControllato = cfd;
+            if (tipo == QLatin1Char('G') || tipo == QLatin1Char('H')) {
+                const QString percipiente = decodificaWin1252(dati.sliced(tracciatofile::kPercipiente.indice(),
+                                                                          tracciatofile::kPercipiente.lunghezza));
+                if (const auto motivo = motivoFormaCodiceFiscale(percipiente))
+                    return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del percipiente '%2' ")
+                                                 .arg(tipo)
+                                                 .arg(trimBlanks(percipiente)) +
+                                             *motivo,
+                                      trimBlanks(cfd)};
+            }
+        }
         if (secondaA > 0) {
             if (dichiaranti.visti.contains(cfd))
                 return GuastoFile{secondaA, QStringLiteral("record A dopo il record Z: ") + messaggioRipetuta(cfd)};

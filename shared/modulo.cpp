@@ -160,6 +160,10 @@ EsitoCodice controllaCodice(const QString &testo, const QString &etichetta, Mess
     }
     if (codice.size() != 16)
         return rifiuta(QStringLiteral("Lunghezza codice fiscale errata"));
+    // The form is no question: a code of other characters is none the
+    // authority takes.
+    if (!formaCodiceFiscale(codice))
+        return rifiuta(QStringLiteral("Codice fiscale errato: sono ammessi solo lettere e cifre"));
     if (CONTROLLACF(codice) == 1)
         return chiedi(QStringLiteral("Codice fiscale formalmente errato\r\rVuoi proseguire ugualmente"),
                       Icon::Information);

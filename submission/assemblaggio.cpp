@@ -537,6 +537,14 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         // Renamed with the others once the last file is whole; flushed to
         // the disk with them, before the marker.
         finisciFileInvio(scrittore, contatori, tabelle(), false);
+        // The file carries every row the archive holds of its declarations,
+        // and no other.
+        if (m_riscontro)
+            if (const std::optional<QString> differenza = m_riscontro->confronta(f.fileName()))
+                throw ErroreFileInvio(ErrFileNonConforme,
+                                      QStringLiteral("Il file appena scritto non corrisponde all'archivio e non viene "
+                                                     "creato: ") +
+                                          *differenza);
     } catch (const ErroreFileInvio &e) {
         // A file its reading back refused names the declaration of the
         // record refused, by its company code and fiscal code.
@@ -929,6 +937,11 @@ EsitoFile AssemblaggioFile::CREAFILEMOD770(const QString &cartella, const QStrin
                 mostra(AvanzamentoInvio::Fase, QStringLiteral("File ") + nomeFileInvio(n));
                 scriviFile(n, voci, mittente);
             }
+            if (m_riscontro)
+                if (const std::optional<QString> mancanti = m_riscontro->mancanti())
+                    throw ErroreFileInvio(ErrFileNonConforme, QStringLiteral("I file non corrispondono all'archivio e "
+                                                                             "non vengono creati: ") +
+                                                                  *mancanti);
             rinominaTutti();
         }
         esito.numerazioneEsaurita = m_esaurita;

@@ -21,6 +21,7 @@
 // caller.
 #include "codificatore.h"
 #include "formato.h"
+#include "riscontro.h"
 
 #include "shared/lettura.h"
 
@@ -239,6 +240,9 @@ public:
     // Record A as the run read it with the declarations, in one state of
     // the archive; without it, read from the archive as each file begins.
     void recordADa(const QString &record) { m_recordA = record; }
+    // The archive's rows of the run's declarations, which every file is
+    // compared with before any gets its name (riscontro.h).
+    void riscontroDa(RiscontroArchivio *riscontro) { m_riscontro = riscontro; }
 
 private:
     int NFILELIBERO();
@@ -261,6 +265,7 @@ private:
     AvanzamentoInvio *m_avanzamento;
     const DepositoSuppMagnetico *m_deposito = nullptr;
     CodiciDelleTabelle *m_tabelle = nullptr;
+    RiscontroArchivio *m_riscontro = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
     std::optional<QString> m_recordA;
     QString m_cartella;

@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/settings.h"
+#include "shared/fiscal.h"
 #include "shared/controllovalori.h"
 #include "shared/percorsi.h"
 #include "shared/tracciatob.h"
@@ -606,13 +607,41 @@ void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const
                          QStringLiteral("certificazione %1 %2").arg(trimBlanks(e.cfp), trimBlanks(e.seq)));
 }
 
+void controllaFormaCodice(QStringView codice, const QString &chi, const QString &campo)
+{
+    // A character the code page lacks is the writing's to refuse, by name.
+    for (QChar ch : codice)
+        if (ch.unicode() >= 0x80 && !byteWin1252(ch))
+            return;
+    if (const std::optional<QString> motivo = motivoFormaCodiceFiscale(codice))
+        throw ErroreCodifica(ErrValoreNonAmmesso,
+                             QStringLiteral("Il codice fiscale %1 '%2' %3").arg(chi, trimBlanks(codice).toString(), *motivo),
+                             campo);
+}
+
+QString testoPulito(const QString &testo)
+{
+    if (!testo.contains(QChar(0xA0)) && !testo.contains(QChar(0xAD)))
+        return testo;
+    // A no-break space is a blank to the authority's reader; a soft hyphen
+    // marks a place a word may break, and is no letter of it.
+    QString t;
+    t.reserve(testo.size());
+    for (QChar c : testo) {
+        if (c.unicode() == 0xAD)
+            continue;
+        t += c.unicode() == 0xA0 ? QLatin1Char(' ') : c;
+    }
+    return t;
+}
+
 QString testoPerFile(const QString &testo, const QString &campo)
 {
     // Printable ASCII without small letters, the bulk of every record,
     // stands as it is.
     if (printableAsciiCapitals(testo))
         return testo;
-    const QString maiuscolo = maiuscoleWin1252(testo);
+    const QString maiuscolo = maiuscoleWin1252(testoPulito(testo));
     for (QChar c : maiuscolo) {
         const ushort u = c.unicode();
         if (u >= 32 && u < 127)
@@ -884,6 +913,14 @@ Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo,
 }
 
 // ---- field writers ---------------------------------------------------------
+
+void Codificatore::segnaTaglio(const QString &campo, const QString &dove, const QString &originale, int larghezza)
+{
+    m_stato.Tagli.push_back(QStringLiteral("Dichiarazione %1 %2, %3 (%4): \"%5\" troncato a %6 caratteri")
+                                .arg(m_stato.AziendaCorrente, trimBlanks(m_stato.DichiaranteCorrente), campo, dove,
+                                     originale)
+                                .arg(larghezza));
+}
 
 void Codificatore::CAMPOTESTO(std::int64_t rigo, const QString &colonna, QString &valore)
 {
@@ -1282,6 +1319,18 @@ void Codificatore::iniziaRecord(bool conPercipiente)
     using namespace tracciatofile;
     const auto scriviIn = [&scrivi](Posizione p, QStringView campo) { scrivi(p.indice(), campo, p.lunghezza); };
     scriviIn(kTipo, m_stato.TipoRecord);
+    // The head's codes have the form of fiscal codes, or the record is not
+    // made; each checked once while it stays the same.
+    if (m_stato.DichiaranteCorrente != m_dichiaranteControllato) {
+        controllaFormaCodice(m_stato.DichiaranteCorrente, QStringLiteral("del dichiarante"),
+                             QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+        m_dichiaranteControllato = m_stato.DichiaranteCorrente;
+    }
+    if (conPercipiente && m_stato.SenzaPercipiente == 0 && m_stato.PercipienteCorrente != m_percipienteControllato) {
+        controllaFormaCodice(m_stato.PercipienteCorrente, QStringLiteral("del percipiente"),
+                             QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+        m_percipienteControllato = m_stato.PercipienteCorrente;
+    }
     scriviIn(kDichiarante, trimBlanks(QStringView(m_stato.DichiaranteCorrente)));
     // The module's number: the last digits of eight zeros and its digits.
     char cifre[24];
@@ -1311,7 +1360,8 @@ void Codificatore::iniziaRecord(bool conPercipiente)
         m_record.resize(kLunghezzaTesta);
         std::copy(testa.begin(), testa.end(), m_record.data());
     } else {
-        m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+        m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord))
+                       .leftJustified(kLunghezzaTesta, QLatin1Char(' '), true);
         m_record.reserve(kLunghezzaRecord);
     }
     m_contaElementi = 1;
@@ -1458,7 +1508,9 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
         std::copy(scritto.begin(), scritto.end(), r.data() + (posizione - 1));
         return;
     }
-    const QString pezzo = perFile(valore.left(n), [&] { return QStringLiteral("posizione %1").arg(posizione); });
+    // A dropped soft hyphen leaves its place blank: the slice keeps its width.
+    const QString pezzo = perFile(valore.left(n), [&] { return QStringLiteral("posizione %1").arg(posizione); })
+                              .leftJustified(n, QLatin1Char(' '), true);
     r.replace(posizione - 1, n, pezzo);
 }
 

@@ -129,6 +129,9 @@ struct StatoInvio {
     std::int64_t ContatoreServizio = 0;
     std::vector<std::int64_t> NumRecordDichiarazione;
     std::vector<QString> QuadriDichiarazione;   // "NNNNN": B, G, H, E, F
+    // The texts a writer cut to their slice where the layout cuts them,
+    // one line each, for the closing message.
+    std::vector<QString> Tagli;
     int RecordGenerati = 0;        // a writer was called
 
     // Options of the run.
@@ -356,6 +359,13 @@ struct FermaSelezione {
 
 class Codificatore {
 public:
+    // Notes in the run's list of cuts that the text `originale` of `campo`
+    // went into the file cut to `larghezza` characters at `dove` (an
+    // element's code, a record's position).
+    void segnaTaglio(const QString &campo, const QString &dove, const QString &originale, int larghezza);
+    // The element code of `rigo`, `colonna` of the current quadro, as a
+    // message names it.
+    QString nomeElemento(std::int64_t rigo, const QString &colonna) const { return codiceCampo(rigo, colonna).testo(); }
     Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio = nullptr);
 
     StatoInvio &stato() { return m_stato; }
@@ -545,6 +555,8 @@ private:
     // before its filling blanks.
     QString m_chiuso;
     qsizetype m_chiusoContenuto = 0;
+    // The codes of the heads checked last by their form (controllaFormaCodice).
+    QString m_dichiaranteControllato, m_percipienteControllato;
     QString m_servizio;   // the last record's service number
 };
 
@@ -578,6 +590,15 @@ void perOgniAgente(Codificatore &c, const QString &codazi,
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.
+// Every text goes into the file through it, cleaned by testoPulito first.
 QString testoPerFile(const QString &testo, const QString &campo);
+// Raises ErroreCodifica (ErrValoreNonAmmesso) for `campo` when `codice` has
+// not the form of a fiscal code (shared/fiscal.h); `chi` says whose it is
+// ("del dichiarante").
+void controllaFormaCodice(QStringView codice, const QString &chi, const QString &campo);
+// The text with every no-break space (0xA0) a blank and every soft hyphen
+// (0xAD) dropped, as the file carries it; a writer that cuts a text to its
+// slice cleans it first, so that the cut falls where the reader sees it.
+QString testoPulito(const QString &testo);
 
 } // namespace kv::invio

@@ -2,6 +2,7 @@
 
 #include "codificatore.h"
 #include "shared/controllovalori.h"
+#include "shared/fiscal.h"
 #include "shared/numbers.h"
 
 namespace kv::invio {
@@ -75,7 +76,8 @@ void ContatoriRecord::conta(QChar tipo)
     }
 }
 
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici)
+QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
+                        std::vector<QString> *tagli)
 {
     Posizioni p(modelloRecordA(m.TipoFornitore));
     if (m.FlagEsportazione != 0)
@@ -95,12 +97,29 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTab
                 return v.toText();
             };
             const auto n = [](int k) { return QStringLiteral("FORN_%1").arg(k); };
-            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, c(n(25)));
+            const QString cf = trimBlanks(c(n(25)));
+            if (const std::optional<QString> motivo = motivoFormaCodiceFiscale(cf))
+                throw ErroreCodifica(ErrValoreNonAmmesso,
+                                     QStringLiteral("Il valore '%1' del campo FORN_25 %2").arg(cf, *motivo),
+                                     QStringLiteral("record A campo FORN_25"));
+            p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, cf);
             const QString tipo = trimBlanks(c(n(1)));
-            // The texts of the sender's type, from the record's one layout.
+            // The texts of the sender's type, from the record's one layout,
+            // cleaned as the file carries them and cut to their slices; a
+            // cut is listed.
             for (const tracciatofile::TestoA &t : tracciatofile::kTestiA)
-                if (tipo == QLatin1Char(t.tipoFornitore))
-                    p.testo(t.posizione.da, t.posizione.lunghezza, c(QString::fromLatin1(t.campo)));
+                if (tipo == QLatin1Char(t.tipoFornitore)) {
+                    const QString nome = QString::fromLatin1(t.campo);
+                    const QString testo = trimBlanks(testoPulito(c(nome)));
+                    if (testo.size() > t.posizione.lunghezza && tagli)
+                        tagli->push_back(QStringLiteral("Mittente, %1 (record A posizione %2): \"%3\" troncato a %4 "
+                                                        "caratteri")
+                                             .arg(nome)
+                                             .arg(t.posizione.da)
+                                             .arg(testo)
+                                             .arg(t.posizione.lunghezza));
+                    p.testo(t.posizione.da, t.posizione.lunghezza, testo);
+                }
             if (tipo == QLatin1String("1")) {
                 const QString sesso = trimBlanks(c(n(4))).toUpper();
                 if (!sesso.isEmpty() && sesso != QLatin1String("M") && sesso != QLatin1String("F"))
@@ -145,6 +164,9 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTab
                                         QStringLiteral("\r\rNessun file generato: selezionare di nuovo l'azienda presentatrice"));
         p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
     }
+    // A call that gathers the cuts hands no record to a file.
+    if (tagli)
+        return testoPerFile(p.testo(), QStringLiteral("record A"));
     return guastoDiProva(testoPerFile(p.testo(), QStringLiteral("record A")));
 }
 

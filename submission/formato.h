@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace kv::invio {
 
@@ -56,7 +57,10 @@ private:
 // without the code and the name chosen. The sender's fields are checked by their kind
 // and their provinces against `codici` (the run's tables, read once); a
 // value refused or a character the file cannot hold raises ErroreCodifica.
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici);
+// A text cut to its slice is added to `tagli` when given (a call that only
+// gathers them: no record of it goes to a file).
+QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
+                        std::vector<QString> *tagli = nullptr);
 
 // The text of record Z from the counts, 1898 characters.
 QString SCRIVI_RECORD_Z(const ContatoriRecord &c);

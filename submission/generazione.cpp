@@ -208,7 +208,7 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         if (k == 0 || m_selezioneST.isEmpty())
             m_selezioneST = scrittura::selezioneQuadroST(m_archivio.db().tableInfo(QStringLiteral("QUADROST")));
         const auto scriviRighe = [&](const db::Value &azienda, const db::Value &cfs) {
-            db::Cursor &righe = c.selezione(m_selezioneST, {azienda, cfd, cfs});
+            db::Cursor &righe = c.selezione(m_selezioneST, {azienda, cfd, cfs, codazi});
             const FermaSelezione fine{righe};
             if (righe.next()) {
                 m_stato.RecordGenerati = 1;
@@ -277,6 +277,22 @@ void GenerazioneInvio::messaggioErrore(const QString &testo)
     m_messaggi.critical(t, m_titolo);
 }
 
+QString GenerazioneInvio::testoTagli() const
+{
+    const std::vector<QString> &tagli = m_stato.Tagli;
+    if (tagli.empty())
+        return QString();
+    // Every cut value is named: the list is the user's only trace of them,
+    // kept short on the screen with the rest counted.
+    constexpr size_t kElencati = 20;
+    QString t = CR + QStringLiteral("Valori troncati alla lunghezza del campo:");
+    for (size_t i = 0; i < tagli.size() && i < kElencati; ++i)
+        t += CR + tagli[i];
+    if (tagli.size() > kElencati)
+        t += CR + QStringLiteral("e altri %1").arg(tagli.size() - kElencati);
+    return t + CR;
+}
+
 void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazione &esito)
 {
     if (esito.suFloppy)
@@ -284,7 +300,7 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
                             QStringLiteral("I file sono stati salvati nella cartella:") + CR + CR + o.PercorsoScarico + CR + CR +
                             QStringLiteral("Verra' stampata una lista di controllo con le seguenti informazioni:") + CR + CR +
                             QStringLiteral("1 - Directory e nome del file generato") + CR +
-                            QStringLiteral("2 - Elenco delle dichiarazioni contenute nel file") + CR,
+                            QStringLiteral("2 - Elenco delle dichiarazioni contenute nel file") + CR + testoTagli(),
                         m_titolo);
     else
     m_messaggi.info(QStringLiteral("Generazione file per invio telematico terminato") + CR + CR +
@@ -294,7 +310,7 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
                         QStringLiteral("2 - Elenco delle dichiarazioni contenute nei rispettivi file") + CR +
                         QStringLiteral("3 - Modalita di verifica dei file con il programma di controllo") + CR +
                         QStringLiteral("    (scaricabile da ") + kSitoAgenzia +
-                        QStringLiteral(") per la validazione prima dell'invio") + CR,
+                        QStringLiteral(") per la validazione prima dell'invio") + CR + testoTagli(),
                     m_titolo);
     if (!stampaResoconto)
         return;
@@ -346,10 +362,14 @@ void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &
     verificaSelezione(o);
     if (recordA) {
         std::unique_ptr<CodiciDelleTabelle> proprie;
-        *recordA = SCRIVI_RECORD_A(db, o.mittente, tabelleDellaCorsa(db, c.codiciDelleTabelle(), proprie));
+        *recordA = SCRIVI_RECORD_A(db, o.mittente, tabelleDellaCorsa(db, c.codiciDelleTabelle(), proprie), &m_stato.Tagli);
     }
-    for (int k = 0; k < o.List2.size(); ++k)
+    for (int k = 0; k < o.List2.size(); ++k) {
         dichiarazione(o, c, k);
+        // The rows the file is compared with, in the same reading.
+        if (m_riscontro)
+            m_riscontro->leggi(db, o.List2[k].mid(0, 3), o.List2[k].mid(4, 16), o.Check1);
+    }
     lettura.commit();
     m_stato.AziendaCorrente.clear();
     m_stato.DichiaranteCorrente.clear();
@@ -466,6 +486,12 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         DepositoSuppMagnetico deposito(db);
         Codificatore c(m_stato, deposito, &m_archivio);
         QString recordA;
+        RiscontroArchivio riscontro;
+        m_riscontro = opz.destinazioneRimovibile ? nullptr : &riscontro;
+        const struct Fine {
+            RiscontroArchivio *&r;
+            ~Fine() { r = nullptr; }
+        } fineRiscontro{m_riscontro};
         codificaTutte(opz, c, &recordA);
         deposito.scarica();
         if (m_stato.RecordGenerati != 1)
@@ -487,6 +513,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
             a.recordDa(deposito);
             a.tabelleDa(c.codiciDelleTabelle());
             a.recordADa(recordA);
+            a.riscontroDa(&riscontro);
             esito.file = a.CREAFILEMOD770(opz.PercorsoScarico, opz.List2, m_stato, opz.mittente, primoLibero, kLimiteFile);
         }
     }, &esito);

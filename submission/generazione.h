@@ -14,6 +14,7 @@
 #include "codificatore.h"
 #include "floppy.h"
 #include "formato.h"
+#include "riscontro.h"
 #include "scrittori.h"
 
 #include "platform/messages.h"
@@ -96,6 +97,8 @@ private:
     void mostra(AvanzamentoInvio::Etichetta e, const QString &t);
     void messaggioErrore(const QString &testo);
     void chiusura(const OpzioniGenerazione &o, const EsitoGenerazione &esito);
+    // The texts the run cut to their slices, for the closing message.
+    QString testoTagli() const;
 
     Archivio &m_archivio;
     Messages &m_messaggi;
@@ -109,6 +112,9 @@ private:
     std::optional<db::Value> m_cacheArchivio;
     // The run's selection of a company's QUADROST rows (selezioneQuadroST).
     QString m_selezioneST;
+    // The archive's rows the files of the run are compared with, taken
+    // while each declaration is encoded (none for a count of disks).
+    RiscontroArchivio *m_riscontro = nullptr;
 };
 
 // The sender types a submission accepts.

@@ -2,6 +2,7 @@
 
 #include "quadrilavdip.h"
 
+#include "shared/controllovalori.h"
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 
@@ -829,6 +830,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
                                          : trimBlanks(r1[l.cfs].toText()) != trimBlanks(r1[l.cfd].toText());
         if (agenteCollegato) {
             const QString cfs = trimBlanks(r1[l.cfs].toText());
+            controllaFormaCodice(cfs, QStringLiteral("della ditta collegata"), QStringLiteral("DA000000"));
             const QString codice = cfs.leftJustified(16, QLatin1Char(' '), true);
             if (codice != s.UltimoCfs) {
                 QString v = codice;
@@ -842,6 +844,25 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             return trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
         };
         const bool erede = trovato && tipoErede();
+        // The payee's type decides how its certification is written: one
+        // outside the box's list (an employee, an heir, ...) is refused, not
+        // written as an employee.
+        if (trovato && NCERTPERC == 1) {
+            static const Campo *const voce = campoDellArchivio(QStringLiteral("PERCETTORI"), QStringLiteral("PERC_11"));
+            // Stored in small letters as in capitals: the box shows capitals.
+            const QString tipo = trimBlanks(rp[l.perc11].toText()).toUpper();
+            if (voce && !codiceAmmesso(tipo, voce->caratteri)) {
+                QString ammessi;
+                for (QChar ch : voce->caratteri.toUpper())
+                    if (ch != QLatin1Char(' ') && !ammessi.contains(ch))
+                        ammessi += ch;
+                throw ErroreCodifica(ErrValoreNonAmmesso,
+                                     QStringLiteral("Il valore '%1' del campo PERC_11 (tipo percettore) non e' un codice "
+                                                    "ammesso (%2)")
+                                         .arg(tipo, ammessi),
+                                     QStringLiteral("PERC_11"));
+            }
+        }
         if (NCERTPERC == 1 && trovato) {
             const std::span<const Voce> da = lavdip::tabellaDA();
             const Campi f = campi(da, 0);

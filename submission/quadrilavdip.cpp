@@ -89,35 +89,48 @@ std::optional<QStringView> stampabile(const db::Value &v, int larghezza, bool co
     if (!proprio)
         return std::nullopt;
     QStringView t = trimBlanks(QStringView(*proprio));
-    if (larghezza > 0)
-        t = t.left(larghezza);
+    // A text longer than its slice is cut apart, and the cut listed.
+    if (larghezza > 0 && t.size() > larghezza)
+        return std::nullopt;
     if (t.isEmpty() || t.size() > kLunghezzaValore || (!conPiu && t.startsWith(QLatin1Char('+'))) ||
         !printableAsciiCapitals(t))
         return std::nullopt;
     return t;
 }
 
-void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza, const QString &)
+// The stored text trimmed, cleaned as the file carries it (testoPulito),
+// and cut to `larghezza` when the layout cuts it there: a cut is listed,
+// never made in silence.
+QString tagliato(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+                 const QString &campo)
+{
+    QString valore = trimBlanks(testoPulito(trimmed(v)));
+    if (larghezza > 0 && valore.size() > larghezza) {
+        c.segnaTaglio(campo, c.nomeElemento(rigo, colonna), valore, larghezza);
+        valore = trimBlanks(valore.left(larghezza));
+    }
+    return valore;
+}
+
+void testo(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+           const QString &campo)
 {
     if (const std::optional<QStringView> t = stampabile(v, larghezza, false)) {
         c.testoStampabile(rigo, colonna, *t);
         return;
     }
-    QString valore = trimmed(v);
-    if (larghezza > 0)
-        valore = valore.left(larghezza);
+    QString valore = tagliato(c, rigo, colonna, v, larghezza, campo);
     c.CAMPOTESTO(rigo, colonna, valore);
 }
 
-void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza, const QString &)
+void codice(Codificatore &c, std::int64_t rigo, const QString &colonna, const db::Value &v, int larghezza,
+            const QString &campo)
 {
     if (const std::optional<QStringView> t = stampabile(v, larghezza, true)) {
         c.testoStampabile(rigo, colonna, *t);
         return;
     }
-    QString valore = trimmed(v);
-    if (larghezza > 0)
-        valore = valore.left(larghezza);
+    QString valore = tagliato(c, rigo, colonna, v, larghezza, campo);
     c.CAMPOTESTOFISSO(rigo, colonna, valore);
 }
 

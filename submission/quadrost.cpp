@@ -2,6 +2,7 @@
 
 #include "scritturacomune.h"
 
+#include "shared/appartenenza.h"
 #include "shared/tracciatost.h"
 
 namespace kv::invio::scrittura {
@@ -95,11 +96,13 @@ QString selezioneQuadroST(const db::TableInfo &quadro)
             campi << campo;
     };
     leggi("CFD");
-    leggi(tracciatost::kAgente.campo);
     for (const tracciato::Voce &v : tracciatost::kRiga)
         leggi(v.campo);
-    return QStringLiteral("SELECT %1 FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 ORDER BY ST_1, ST_10")
-        .arg(campi.isEmpty() ? QStringLiteral("*") : campi.join(QStringLiteral(", ")));
+    // The company's own fiscal code rather than the row's: a row filed with
+    // an empty CFS, or under the declarant's code, goes in its company's
+    // modules.
+    campi << QStringLiteral("?3 AS %1").arg(db::quoted(QString::fromLatin1(tracciatost::kAgente.campo)));
+    return righeDellaDitta(QStringLiteral("QUADROST"), campi.join(QStringLiteral(", ")), QStringLiteral("ST_1, ST_10"));
 }
 
 } // namespace kv::invio::scrittura

@@ -15,8 +15,9 @@ namespace kv::invio::scrittura {
 // "Creazione quadro ST - Contattare Trevalon servizi".
 void MODQUADROST(Codificatore &c, db::Cursor &righe);
 
-// The selection of one company's rows (?1 CODAZI, ?2 CFD, ?3 CFS) for
-// MODQUADROST in ST_1, ST_10 order, from the table `quadro` describes: the
+// The selection of one company's rows (?1 CODAZI, ?2 CFD, ?3 CFS, ?4 the
+// declarant's CODAZI; righeDellaDitta) for MODQUADROST in ST_1, ST_10
+// order, CFS given as the company's, from the table `quadro` describes: the
 // fields the writer reads that the table has (one it lacks is asked for by
 // name, which names it in the failure). The engine sorts the rows it
 // selects whole: no field is carried through the sort for nothing.

@@ -111,7 +111,7 @@ const ColonneFrontespizio &colonneDelFrontespizio(const db::Recordset &fr)
 // the room it has: the slices of a cover page, some hundred and twenty,
 // take no room of their own.
 void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const CampoB &r, int colonna,
-            int lunghezza, QString &stanza)
+            int lunghezza, int posizione, QString &stanza)
 {
     StatoInvio &s = c.stato();
     const QString &campo = r.campo;
@@ -133,13 +133,19 @@ void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const 
     case Regola::Dichiarante: poni(trimBlanks(QStringView(s.DichiaranteCorrente))); return;
     case Regola::Produttore: poni(campoProduttore(s.CodiceProduttore)); return;
     case Regola::Testo: {
-        const QString t = v.toText();
-        poni(trimBlanks(QStringView(t)));
+        // Cleaned as the file carries it before it is cut to its slice, and
+        // a cut listed.
+        const QString t = trimBlanks(testoPulito(v.toText()));
+        if (t.size() > lunghezza)
+            c.segnaTaglio(campo, QStringLiteral("record B posizione %1").arg(posizione), t, lunghezza);
+        poni(t);
         return;
     }
     case Regola::TestoTagliato: {
         // Cut or filled with blanks to its length.
-        const QString t = v.toText();
+        const QString t = testoPulito(v.toText());
+        if (trimBlanks(QStringView(t)).size() > lunghezza && !trimBlanks(QStringView(t).mid(lunghezza)).isEmpty())
+            c.segnaTaglio(campo, QStringLiteral("record B posizione %1").arg(posizione), trimBlanks(t), lunghezza);
         poni(QStringView(t).left(lunghezza));
         if (stanza.size() < lunghezza)
             stanza.resize(lunghezza, QLatin1Char(' '));
@@ -147,7 +153,7 @@ void valore(Codificatore &c, const db::Recordset &fr, const Contenuto &k, const 
     }
     case Regola::Cifre: poni(padLeftZeros(trimBlanks(v.toText()), lunghezza)); return;
     case Regola::Codice: {
-        const QString t = v.toText();
+        const QString t = testoPulito(v.toText());
         poni(trimBlanks(QStringView(t)).left(lunghezza));
         return;
     }
@@ -266,7 +272,7 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
             const int colonna = si ? colonne.si[n] : colonne.no[n];
             const QString &tipo = k.forma == Forma::Testo ? kForme[0] : kForme[1];
             for (int i = 0; i < f.volte; ++i) {
-                valore(c, fr, k, r, colonna, f.lunghezza, v);
+                valore(c, fr, k, r, colonna, f.lunghezza, f.da + i * f.lunghezza, v);
                 c.SCRIVIPOSIZIONE(tipo, f.da + i * f.lunghezza, f.lunghezza, v);
             }
             if (f.da == kProtocolloDa) {

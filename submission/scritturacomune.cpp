@@ -181,6 +181,13 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
                                  QStringLiteral("Il valore %1 supera i %2 caratteri del campo").arg(t).arg(voce.larghezza),
                                  campo.testo());
     };
+    // The codes of a linked company and of a payee have the form of fiscal
+    // codes, as every door takes them.
+    if (QByteArrayView(voce.campo) == "CFS" || QByteArrayView(voce.campo) == "CFP")
+        controllaFormaCodice(trimBlanks(valore.toText()),
+                             QByteArrayView(voce.campo) == "CFS" ? QStringLiteral("della ditta collegata")
+                                                                 : QStringLiteral("del percipiente"),
+                             campo.testo());
     if (risolta.catalogo && !(accettati && accettati->gia(risolta, valore))) {
         controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); }, c.codiciDelleTabelle());
         if (accettati)

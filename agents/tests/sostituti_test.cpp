@@ -507,8 +507,18 @@ TEST_F(Sostituti, DueConfermePrimaDiCancellare)
 
 TEST_F(Sostituti, ApostrofoNelCodiceFiscale)
 {
-    const QString cf = q("DANGL'0A01H501SX");
-    const QString cf2 = q("D'ORO00A01H501SX");
+    // A fiscal code with an apostrophe has not the form of one: refused,
+    // nothing stored.
+    const EsitoInserimentoSostituto rifiutato =
+        g.confermaInserimento({q("030"), q("DANGL'0A01H501SX"), q("D'ANGELO"), q(""), q("001")});
+    EXPECT_FALSE(rifiutato.confermato);
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_TRUE(m.shown()[0].text.contains(q("lettere e cifre"))) << m.shown()[0].text.toStdString();
+    EXPECT_EQ(a.conta(q("ANAGSOSTITUTI"), q("CODAZI = '030'")), 0);
+    m.clear();
+    // Apostrophes in the other fields are data.
+    const QString cf = q("DANGLO00A01H501S");
+    const QString cf2 = q("DOROXX00A01H501S");
     m.answer(Answer::Yes);
     const EsitoInserimentoSostituto e = g.confermaInserimento({q("030"), cf, q("D'ANGELO"), q(""), q("001")});
     ASSERT_TRUE(e.confermato);

@@ -92,6 +92,8 @@ Valore valoreAmmesso(const Tracciato &t, const kv::import::Campo &c, int k)
         scritto = QStringLiteral("F");
     else if (box->tasti == kv::Tasti::Caratteri)
         scritto = QString(box->caratteri.toUpper().remove(QLatin1Char(' ')).at(k % 2));
+    else if (kv::campoCodiceFiscale(*box))
+        scritto = QStringLiteral("%1").arg(k, 11, 10, QLatin1Char('0')).left(c.lunghezza);
     else
         scritto = QString::number(k % 9 + 1).left(c.lunghezza);
     QString atteso = scritto;

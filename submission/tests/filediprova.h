@@ -52,6 +52,9 @@ inline QString recordBDiProva(const QString &cfd, QChar riempi = QLatin1Char('x'
     for (const ricarica::FettaConLista &f : ricarica::fetteConListaB())
         if (r.at(f.da - 1) != QLatin1Char('0'))
             r.replace(f.da - 1, f.lunghezza, QString(f.lunghezza, QLatin1Char(' ')));
+    // The fiscal codes of others than the declarant: none.
+    for (const ricarica::FettaCodiceFiscale &f : ricarica::fetteCodiceFiscaleB())
+        r.replace(f.da - 1, f.lunghezza, QString(f.lunghezza, QLatin1Char(' ')));
     // The payees with employee-income certifications (FR_43, box 1 ticked).
     for (const tracciatob::Fetta &f : tracciatob::kTracciatoB)
         if (f.condizione == tracciatob::Condizione::Casella1 && f.si.regola == tracciatob::Regola::Conteggio &&

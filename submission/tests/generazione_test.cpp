@@ -69,9 +69,16 @@ public:
         s.QuadroCorrente = QStringLiteral("ST");
         ++s.NumeroModulo;
         c.NUOVORECORDQUADRO();
+        // A linked company's rows open with its code, as the file has them.
+        if (trimBlanks(righe.text(QStringLiteral("CFS"))) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
+            QString cfs = righe.text(QStringLiteral("CFS"));
+            c.CAMPOTESTOFISSO(1, QStringLiteral("1"), cfs);
+        }
         int rigo = 2;
         do {
-            QString periodo = righe.text(QStringLiteral("ST_1"));
+            // The period written MMYYYY.
+            const QString st1 = righe.text(QStringLiteral("ST_1"));
+            QString periodo = st1.mid(4, 2) + st1.left(4);
             c.CAMPONUMERO(rigo, QStringLiteral("1"), periodo);
             c.CALCIMPORTI(Money::fromDouble(righe.field(QStringLiteral("ST_2")).toDouble()), 16);
             QString importo = s.ImportoFormattato;
@@ -155,10 +162,10 @@ public:
         a.aggiungi(QStringLiteral("ANAFORNMAGNETICO"), {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "Studio"},
                                                        {"FORN_25", "11111111111"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 1},
-                                                {"ST_1", "012003"}, {"ST_2", 150.75}, {"ST_7", "1001"}});
+                                                {"ST_1", "200301"}, {"ST_2", 150.75}, {"ST_7", "1001"}});
         a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "009"}, {"CFS", "AGENTE0000000001"}, {"ASOST_10", "001"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", "AGENTE0000000001"},
-                                                {"SEQ", 2}, {"ST_1", "022003"}, {"ST_2", 20.0}, {"ST_7", "1004"}});
+                                                {"SEQ", 2}, {"ST_1", "200302"}, {"ST_2", 20.0}, {"ST_7", "1004"}});
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_2", "100"}, {"SX_3", "0"}});
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_2", "0"}, {"SX_8", "0"}});
         cartella = uscita.path();

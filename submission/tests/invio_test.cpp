@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -768,5 +769,245 @@ TEST_F(InvioCompleto, UnPercipienteDiDueAziendeHaDueModuli)
     EXPECT_EQ(moduli, (QStringList{QStringLiteral("00000001 DA001001BNCLGU80B02F205X"),
                                    QStringLiteral("00000002 DA000000") + AG}));
 }
+
+// What one archive of another tool or an older release makes of the file:
+// refused with a message naming the row or value and no file, or a file
+// that carries the row and the value as the file holds it.
+struct CasoArchivio {
+    const char *nome;
+    std::function<void(kv::test::ArchivioDiProva &, OpzioniGenerazione &)> guasta;
+    // Refused: texts the one message holds. Empty: a file is written.
+    QStringList rifiuto = {};
+    // Written: the record kind and the text its line holds (an element's
+    // code and value, or a slice of a positional record), each pair.
+    std::vector<std::pair<QChar, QString>> nelFile = {};
+    // Written: texts the closing message holds (the cuts).
+    QStringList chiusura = {};
+};
+
+class CasiDiArchivio : public InvioCompleto, public ::testing::WithParamInterface<CasoArchivio> {};
+
+// A declarant's fiscal code changed through every row of its return.
+void cambiaDichiarante(kv::test::ArchivioDiProva &a, OpzioniGenerazione &o, const QString &nuovo)
+{
+    for (const char *t : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLAUT"})
+        a.db().execute(QStringLiteral("UPDATE %1 SET CFD = ?1 WHERE CFD = ?2").arg(QLatin1String(t)), {nuovo, CFD1});
+    a.db().execute(QStringLiteral("UPDATE QUADROST SET CFS = ?1 WHERE CFS = ?2"), {nuovo, CFD1});
+    a.db().execute(QStringLiteral("UPDATE QUADROLAUT SET CFS = ?1 WHERE CFS = ?2"), {nuovo, CFD1});
+    o.List2[0] = QStringLiteral("001 ") + fiscalKey(nuovo) + QStringLiteral(" ROSSI MARIO");
+}
+
+void eseguiSql(kv::test::ArchivioDiProva &a, const QString &sql)
+{
+    a.db().execute(sql);
+}
+
+TEST_P(CasiDiArchivio, RifiutatoONelFile)
+{
+    const CasoArchivio &k = GetParam();
+    k.guasta(a, opzioni);
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_EQ(impronta(), prima);
+    if (!k.rifiuto.isEmpty()) {
+        EXPECT_FALSE(e.completata);
+        ASSERT_EQ(messaggi.shown().size(), 1u) << messaggi.texts().join(QLatin1Char('\n'));
+        const QString testo = messaggi.shown()[0].text;
+        EXPECT_EQ(messaggi.shown()[0].icon, Icon::Critical);
+        for (const QString &t : k.rifiuto)
+            EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+        EXPECT_FALSE(testo.contains(QStringLiteral("terminato")));
+        EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+        return;
+    }
+    ASSERT_TRUE(e.completata) << messaggi.texts().join(QLatin1Char('\n'));
+    ASSERT_EQ(file(), QStringList{"MOD77003.001"});
+    const QStringList r = righe(QStringLiteral("MOD77003.001"));
+    const QByteArray byte = [&] {
+        QFile f(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // Neither a no-break space nor a soft hyphen anywhere.
+    EXPECT_FALSE(byte.contains('\xA0'));
+    EXPECT_FALSE(byte.contains('\xAD'));
+    for (const auto &[tipo, testo] : k.nelFile) {
+        bool trovato = false;
+        for (const QString &l : r)
+            trovato = trovato || (l.at(0) == tipo && l.contains(testo));
+        EXPECT_TRUE(trovato) << "record " << tipo.toLatin1() << ": " << qPrintable(testo);
+    }
+    const QString chiusura = messaggi.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(chiusura.contains(QStringLiteral("terminato"))) << qPrintable(chiusura);
+    for (const QString &t : k.chiusura)
+        EXPECT_TRUE(chiusura.contains(t)) << qPrintable(t) << "\n" << qPrintable(chiusura);
+    if (k.chiusura.isEmpty()) {
+        EXPECT_FALSE(chiusura.contains(QStringLiteral("troncat"))) << qPrintable(chiusura);
+    }
+}
+
+// An element as the file holds it: its code, its value left-aligned in 16.
+QString el(const char *codice, const QString &valore)
+{
+    return QString::fromLatin1(codice) + valore.leftJustified(16, QLatin1Char(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generazione, CasiDiArchivio,
+    ::testing::Values(
+        // The archive as the screens leave it: every row in its module.
+        CasoArchivio{"Controllo", [](auto &, auto &) {}, {},
+                     {{'E', el("ST001001", AG)}, {'B', QStringLiteral("BETA SRL")}, {'H', el("AU001002", "BIANCHI")}}},
+        // Section ST rows filed with an empty CFS or under another company's code.
+        CasoArchivio{"STDelDichiaranteConCfsVuoto",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = '' WHERE SEQ = 2"); },
+                     {},
+                     {{'E', QStringLiteral("ST002001")}, {'E', QStringLiteral("ST003001")}}},
+        CasoArchivio{"STDelDichiaranteConCfsNull",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = NULL WHERE SEQ = 1"); },
+                     {},
+                     {{'E', QStringLiteral("ST002001")}, {'E', QStringLiteral("ST003001")}}},
+        CasoArchivio{"STDellAgenteConCfsVuoto",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CFS = '' WHERE SEQ = 3"); },
+                     {},
+                     {{'E', el("ST001001", AG)}}},
+        CasoArchivio{"STDellAgenteSottoIlCodiceDelDichiarante",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROST SET CODAZI = '001' WHERE SEQ = 3"); },
+                     {},
+                     {{'E', el("ST001001", AG)}}},
+        // A row the archive holds that no writer would carry stops the run,
+        // named by the comparison of the file with the archive.
+        CasoArchivio{"STRigaSenzaValoriNonSiPerde",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROST"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 9}, {"ST_1", ""}});
+                     },
+                     {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), CFD1}},
+        CasoArchivio{"STDiUnaDittaNonCollegata",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "001"}, {"CFD", CFD1},
+                                                                 {"CFS", "VRDLGU70A01H501X"}, {"SEQ", 9},
+                                                                 {"ST_1", "200204"}, {"ST_2", 5.0}, {"ST_10", "1001"}});
+                     },
+                     {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), QStringLiteral("VRDLGU70A01H501X")}},
+        // No-break spaces and soft hyphens: a blank, and nothing.
+        CasoArchivio{"FR3ConSpazioNonDivisibile",
+                     [](auto &a, auto &) {
+                         a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_3 = ?1 WHERE CODAZI = '002'"),
+                                        {QStringLiteral("ALFA") + QChar(0xA0) + QStringLiteral("SPA")});
+                     },
+                     {},
+                     {{'B', QStringLiteral("ALFA SPA")}}},
+        CasoArchivio{"APARC1ConTrattinoFacoltativo",
+                     [](auto &a, auto &) {
+                         a.db().execute(QStringLiteral("UPDATE PERCPARCELLE SET APARC_1 = ?1 WHERE CFP = ?2"),
+                                        {QStringLiteral("BIAN") + QChar(0xAD) + QStringLiteral("CHI"), P1});
+                     },
+                     {},
+                     {{'H', el("AU001002", "BIANCHI")}}},
+        CasoArchivio{"APARC1TuttoSpazioNonDivisibile",
+                     [](auto &a, auto &) {
+                         a.db().execute(QStringLiteral("UPDATE PERCPARCELLE SET APARC_8 = ?1 WHERE CFP = ?2"),
+                                        {QString(QChar(0xA0)), P1});
+                     },
+                     {},
+                     {{'H', el("AU001002", "BIANCHI")}}},
+        CasoArchivio{"FORN12ConSpazioNonDivisibile",
+                     [](auto &a, auto &) {
+                         a.db().execute(QStringLiteral("UPDATE ANAFORNMAGNETICO SET FORN_12 = ?1"),
+                                        {QStringLiteral("STUDIO") + QChar(0xA0) + QStringLiteral("ROSSI")});
+                     },
+                     {},
+                     {{'A', QStringLiteral("STUDIO ROSSI")}}},
+        // Texts longer than their slice: cut where the layout cuts, and listed.
+        CasoArchivio{"FR3Di90Caratteri",
+                     [](auto &a, auto &) {
+                         a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_3 = ?1 WHERE CODAZI = '002'"),
+                                        {QString(60, QLatin1Char('A')) + QString(30, QLatin1Char('Z'))});
+                     },
+                     {},
+                     {{'B', QString(60, QLatin1Char('A'))}},
+                     {QStringLiteral("FR_3"), QStringLiteral("troncato a 60 caratteri")}},
+        CasoArchivio{"FORN12Di90Caratteri",
+                     [](auto &a, auto &) {
+                         a.db().execute(QStringLiteral("UPDATE ANAFORNMAGNETICO SET FORN_12 = ?1"),
+                                        {QString(60, QLatin1Char('S')) + QString(30, QLatin1Char('Z'))});
+                     },
+                     {},
+                     {{'A', QString(60, QLatin1Char('S')) + QLatin1Char(' ')}},
+                     {QStringLiteral("FORN_12"), QStringLiteral("troncato a 60 caratteri")}},
+        // Fiscal codes not of the form of one, in every field that writes one.
+        CasoArchivio{"CfdConApostrofo",
+                     [](auto &a, auto &o) { cambiaDichiarante(a, o, QStringLiteral("RSSMRA70A01H5'1S")); },
+                     {QStringLiteral("RSSMRA70A01H5'1S"), QStringLiteral("dichiarante")}},
+        CasoArchivio{"CfdDi15Caratteri",
+                     [](auto &a, auto &o) { cambiaDichiarante(a, o, QStringLiteral("RSSMRA70A01H501")); },
+                     {QStringLiteral("RSSMRA70A01H501"), QStringLiteral("dichiarante")}},
+        CasoArchivio{"CfpConBiancoDentro",
+                     [](auto &a, auto &) {
+                         eseguiSql(a, "UPDATE PERCPARCELLE SET CFP = 'BNCLGU80 02F205X' WHERE CFP = 'BNCLGU80B02F205X'");
+                         eseguiSql(a, "UPDATE QUADROLAUT SET CFP = 'BNCLGU80 02F205X' WHERE CFP = 'BNCLGU80B02F205X'");
+                     },
+                     {QStringLiteral("BNCLGU80 02F205X")}},
+        CasoArchivio{"CfpDiTreCaratteri",
+                     [](auto &a, auto &) {
+                         eseguiSql(a, "UPDATE PERCPARCELLE SET CFP = 'ABC' WHERE CFP = 'BNCLGU80B02F205X'");
+                         eseguiSql(a, "UPDATE QUADROLAUT SET CFP = 'ABC' WHERE CFP = 'BNCLGU80B02F205X'");
+                     },
+                     {QStringLiteral("'ABC'")}},
+        CasoArchivio{"CfsDellAgenteDi10Cifre",
+                     [](auto &a, auto &) {
+                         eseguiSql(a, "UPDATE ANAGSOSTITUTI SET CFS = '0987654321'");
+                         eseguiSql(a, "UPDATE QUADROST SET CFS = '0987654321' WHERE SEQ = 3");
+                     },
+                     {QStringLiteral("0987654321")}},
+        CasoArchivio{"Forn25ConLettera",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE ANAFORNMAGNETICO SET FORN_25 = '1111111111A'"); },
+                     {QStringLiteral("FORN_25"), QStringLiteral("1111111111A")}},
+        CasoArchivio{"FR30FirmatarioConApostrofo",
+                     [](auto &a, auto &) {
+                         eseguiSql(a, "UPDATE FRONTESPIZIO SET FR_30 = 'VRDLGU70A01H5''1S' WHERE CODAZI = '002'");
+                     },
+                     {QStringLiteral("FR_30")}},
+        CasoArchivio{"FR47IntermediarioDiSeiCaratteri",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE FRONTESPIZIO SET FR_47 = 'RSSMRA' WHERE CODAZI = '002'"); },
+                     {QStringLiteral("FR_47")}},
+        CasoArchivio{"CfpDipendenteConApostrofo",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         eseguiSql(a, "UPDATE PERCETTORI SET CFP = 'BNCLGU80B02F2''5X'");
+                         eseguiSql(a, "UPDATE QUADROLDIP1 SET CFP = 'BNCLGU80B02F2''5X'");
+                         eseguiSql(a, "UPDATE QUADROLDIP2 SET CFP = 'BNCLGU80B02F2''5X'");
+                         eseguiSql(a, "UPDATE QUADROLDIP3 SET CFP = 'BNCLGU80B02F2''5X'");
+                         eseguiSql(a, "UPDATE QUADROLDIP4 SET CFP = 'BNCLGU80B02F2''5X'");
+                     },
+                     {QStringLiteral("BNCLGU80B02F2'5X")}},
+        // A payee type outside its list is no employee.
+        CasoArchivio{"PERC11FuoriLista",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         eseguiSql(a, "UPDATE PERCETTORI SET PERC_11 = 'Q'");
+                     },
+                     {QStringLiteral("PERC_11"), QStringLiteral("'Q'")}},
+        // Records G: a soft hyphen dropped, a surname of 40 cut to 24 and listed.
+        CasoArchivio{"PERC1ConTrattinoFacoltativo",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         a.db().execute(QStringLiteral("UPDATE PERCETTORI SET PERC_1 = ?1"),
+                                        {QStringLiteral("BIAN") + QChar(0xAD) + QStringLiteral("CHI")});
+                     },
+                     {},
+                     {{'G', el("DA001002", "BIANCHI")}}},
+        CasoArchivio{"PERC1Di40Caratteri",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         a.db().execute(QStringLiteral("UPDATE PERCETTORI SET PERC_1 = ?1"),
+                                        {QString(24, QLatin1Char('B')) + QString(16, QLatin1Char('Z'))});
+                     },
+                     {},
+                     {{'G', el("DA001002", QString(16, QLatin1Char('B')))},
+                      {'G', el("DA001002", QStringLiteral("+") + QString(8, QLatin1Char('B')))}},
+                     {QStringLiteral("PERC_1"), QStringLiteral("troncato a 24 caratteri")}}),
+    [](const ::testing::TestParamInfo<CasoArchivio> &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -432,7 +432,7 @@ TEST(QuadriLavoroDipendente, CasiPerTipoDiValore)
         {"importo oltre la larghezza 11", {{"1.LDIP1_28", 123456789.12}}, {{"DB001033", "123456789,12"}}, 1},
         {"importo oltre la larghezza 11 in DD", {{"4.LDIP4_2", 987654321.55}}, {{"DD001002", "987654321,55"}}, 1},
         {"anno dei redditi esteri", {{"1.LDIP1_59", "2001"}}, {{"DB001007", "2001"}}},
-        {"codice fiscale di altri soggetti oltre 16", {{"1.LDIP1_37", "ABCDEFGHIJKLMNOPQR"}}, {{"DB001042", "ABCDEFGHIJKLMNOP"}}},
+        {"codice fiscale di altri soggetti", {{"1.LDIP1_37", "ABCDEFGHIJKLMNOP"}}, {{"DB001042", "ABCDEFGHIJKLMNOP"}}},
         // DB from the second record.
         {"anni", {{"2.LDIP2_8", "5"}}, {{"DB001A69", "05"}}},
         {"mesi 0", {{"2.LDIP2_9", "0"}}, {{"DB001B69", nullptr}}},
@@ -866,12 +866,12 @@ TEST(GruppiLavoroDipendente, SelezioniTenuteTraDichiarazioniEArchivi)
 TEST(GruppiLavoroDipendente, OgniCertificazioneDalleSueRigheInQualsiasiOrdine)
 {
     Fixture f;
-    const QString A = QStringLiteral("AAAA0000000"), B = QStringLiteral("BBBB0000000"),
-                  C = QStringLiteral("CCCC0000000"), D = QStringLiteral("ABBB0000000"),
-                  Z = QStringLiteral("ZZZZ0000000");
+    const QString A = QStringLiteral("AAAA000000000000"), B = QStringLiteral("BBBB000000000000"),
+                  C = QStringLiteral("CCCC000000000000"), D = QStringLiteral("ABBB000000000000"),
+                  Z = QStringLiteral("ZZZZ000000000000");
     f.percettore(AZ, B, QStringLiteral("D"));
     f.percettore(AZ, A, QStringLiteral("E"), {}, B);
-    f.percettore(AZ, QStringLiteral("BBBC0000000"), QStringLiteral("D"));
+    f.percettore(AZ, QStringLiteral("BBBC000000000000"), QStringLiteral("D"));
     f.percettore(AZ, C, QStringLiteral("D"));
     f.percettore(AZ, Z, QStringLiteral("E"), {}, B);
     f.percettore(AZ, D, QStringLiteral("D"));

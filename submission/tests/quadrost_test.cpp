@@ -47,14 +47,14 @@ protected:
     {
         stato.NumeroModulo = 0;
         const QString sql = scrittura::selezioneQuadroST(db().tableInfo(QStringLiteral("QUADROST")));
-        auto proprie = db().openCursor(sql, {QStringLiteral("001"), CFD, CFD});
+        auto proprie = db().openCursor(sql, {QStringLiteral("001"), CFD, CFD, QStringLiteral("001")});
         if (proprie->next())
             scrittura::MODQUADROST(c, *proprie);
         c.CHIUDIRECORD();
         auto agenti = db().openQuery(
             QStringLiteral("SELECT CODAZI, CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 ORDER BY CFS"), {QStringLiteral("001")});
         for (; !agenti->eof(); agenti->moveNext()) {
-            auto r = db().openCursor(sql, {agenti->field(0), CFD, agenti->field(1)});
+            auto r = db().openCursor(sql, {agenti->field(0), CFD, agenti->field(1), QStringLiteral("001")});
             if (r->next())
                 scrittura::MODQUADROST(c, *r);
         }

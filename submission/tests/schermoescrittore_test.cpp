@@ -397,7 +397,8 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFrontespizioMemorizzaLoScriv
             QString diverso;
             if (loSchermoAccetta && !errore.isEmpty())
                 diverso = QStringLiteral("lo schermo memorizza, lo scrittore rifiuta (%1)").arg(errore);
-            else if (!loSchermoAccetta && errore.isEmpty())
+            else if (!loSchermoAccetta && errore.isEmpty() &&
+                     std::any_of(dove.begin(), dove.end(), [&](const Posto &p) { return p.scritto && p.persona == persona; }))
                 diverso = QStringLiteral("lo schermo rifiuta, lo scrittore scrive (%1)").arg(valoreNonMemorizzabile(*voce, memorizzato).value_or(QStringLiteral("tabella")));
             else if (errore.isEmpty() && !deposito.righe.empty()) {
                 const QString r = deposito.righe.back().campo;

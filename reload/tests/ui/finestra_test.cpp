@@ -66,7 +66,7 @@ TEST_F(Finestra, NomeMancanteFileInesistenteEFileGuasto)
 {
     conferma(QStringLiteral("   "));
     conferma(QStringLiteral("manca.001"));
-    scriviFile(QStringLiteral("ROTTO.001"), [](FileDiProva &f) { f.elementi('H', CFD, 1, "X", {el("AU001002", "+A")}); });
+    scriviFile(QStringLiteral("ROTTO.001"), [](FileDiProva &f) { f.elementi('H', CFD, 1, "BNCLGU80B02F205X", {el("AU001002", "+A")}); });
     conferma(QStringLiteral("ROTTO.001"));
     const QStringList t = m.texts();
     ASSERT_EQ(t.size(), 3);
