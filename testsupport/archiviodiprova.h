@@ -46,7 +46,8 @@ struct CopiaDi {
 // of the block. The programs a case then runs write with them on.
 class RigheDiProva {
 public:
-    explicit RigheDiProva(db::Database &d) : m_d(d), m_libere(d.transactionDepth() == 0)
+    explicit RigheDiProva(db::Database &d)
+        : m_d(d), m_libere(d.transactionDepth() == 0 && d.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1)
     {
         if (m_libere)
             m_d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -92,11 +93,20 @@ public:
         QFile::copy(copia.modello, m_percorso);
         QFile::setPermissions(m_percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         archivio.DBArchivio = db::Database::open(m_percorso);
+        senzaRegole();
     }
+    // A case's archive stands for one as it was found, with only the rows
+    // the case needs: its own handle writes without the archive's
+    // relations, which regoleAttive() turns on again for a case that
+    // asserts them. Every other handle (a program's process, another
+    // workstation's handle) keeps them on.
+    void regoleAttive() { db().execute(QStringLiteral("PRAGMA foreign_keys = ON")); }
+    void senzaRegole() { db().execute(QStringLiteral("PRAGMA foreign_keys = OFF")); }
     // An archive that is already there (one a program process uses).
     explicit ArchivioDiProva(const QString &percorsoEsistente) : m_percorso(percorsoEsistente)
     {
         archivio.DBArchivio = db::Database::open(m_percorso);
+        senzaRegole();
     }
     ~ArchivioDiProva() { CHIUDIARCHIVIO(archivio); }
 
@@ -124,7 +134,8 @@ public:
         // written one by one outside a transaction they skip the archive's
         // relations (inside one, they are checked at its commit, as every
         // program's writes always are).
-        const bool libere = db().transactionDepth() == 0;
+        const bool libere =
+            db().transactionDepth() == 0 && db().scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1;
         if (libere)
             db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         try {

@@ -334,6 +334,7 @@ TEST_F(Sostituti, AltraPostazioneInserisceLoStessoSostituto)
     ASSERT_TRUE(g.confermaInserimento({q("020"), CFLIBERO, q("VERDI"), q(""), q("001")}).confermato);
     {
         auto altra = db::Database::open(a.percorso());
+        altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
         altra->execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_1, ASOST_10) VALUES ('020', ?, 'ALTRA', '002')"),
                        {CFLIBERO});
     }
@@ -627,6 +628,7 @@ TEST_F(Sostituti, ArchivioBloccatoDaUnAltroProcesso)
 {
     const QString prima = a.istantanea();
     auto altra = db::Database::open(a.percorso());
+    altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
     altra->execute(q("BEGIN IMMEDIATE"));
     EXPECT_THROW(g.CANCELLASOSTITUTO({q("010"), CFS1}), db::DbError);
     altra->execute(q("ROLLBACK"));
@@ -734,6 +736,9 @@ void cambiaCodiceDichiarazione(db::Database &d, const QString &da, const QString
     db::Transaction t(d);
     for (const char *tabella : {"FRONTESPIZIO", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"})
         d.execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CFD = ?").arg(QLatin1String(tabella)), {a, da});
+    // The declarant's own rows name it in CFS too, as KVCOVERS moves them.
+    for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"})
+        d.execute(QStringLiteral("UPDATE %1 SET CFS = ? WHERE CFS = ?").arg(QLatin1String(tabella)), {a, da});
     t.commit();
 }
 
@@ -793,6 +798,7 @@ TEST_F(Sostituti, CambioRifiutatoDentroLaTransazioneSenzaDichiarazione)
     const ChiaveSostituto vecchia{q("010"), CFS1};
     ASSERT_EQ(g2.controllaCambio(vecchia, CFLIBERO).esito, EsitoCambio::Valido);
     auto altra = db::Database::open(a.percorso());
+    altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
     mm.quando = q("Proseguo ???");
     mm.durante = [&] { altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'")); };
     ASSERT_TRUE(g2.confermaCambio());
@@ -822,6 +828,7 @@ TEST_F(Sostituti, CollegataCancellataTraIControlliELaMemorizzazione)
         QStringList dopo;
         GestioneSostituti::dopoIControlli = [&] {
             auto altra = db::Database::open(b.percorso());
+            altra->execute(q("PRAGMA foreign_keys = OFF"));   // a cover row alone, as another tool could
             altra->execute(q("DELETE FROM FRONTESPIZIO WHERE CODAZI = '001'"));
             dopo = fotografia(*altra, tabelleArchivio());
         };

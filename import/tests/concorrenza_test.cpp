@@ -171,7 +171,8 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
         o.orarioIndietro = c.orarioIndietro;
         const QString file = QLatin1String(c.file);
         if (file == QLatin1String("QUADST.TXT"))
-            o.dati = righeSt(4000, "ALTRO");
+            // Other bytes, the same declarant's rows: only the rewrite is at fault.
+            o.dati = righeSt(4000, "rssmra");
         else if (file == QLatin1String("SOSTITUT.TXT"))
             o.dati = sostituti(1500, "008");
         else

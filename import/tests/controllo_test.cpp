@@ -420,7 +420,7 @@ TEST_F(Controllo, NoBreakSpacesAreBlanksAndSoftHyphensAreDropped)
 {
     const QString nbsp(QChar(0xA0)), shy(QChar(0xAD));
     Files f = fileBuoni();
-    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle())
+    f["ANAGPARC.TXT"] += RecordDiProva(tracciatoPercipientiParcelle())
                             .metti("CFP", "FPRPLA70A01F205K")
                             .metti("APARC_1", "BIAN" + shy + "CHI")
                             .metti("APARC_7", nbsp + nbsp)

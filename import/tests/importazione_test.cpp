@@ -149,19 +149,19 @@ TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
     // a certification of a payee of the linked company 002 of declaration
     // 001, a self-employment certification and an ST row of the declarant.
     Files f;
-    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0).metti("CODAZI", "1").metti("CFD", "DICH");
+    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0).metti("CODAZI", "1").metti("CFD", "DICHIARA");
     f["SOSTITUT.TXT"] =
-        recordCompleto(tracciatoSostituti(), 100).metti("CODAZI", "2").metti("CFS", "SOST").metti("ASOST_10", "1");
-    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200).metti("CODAZI", "2").metti("CFP", "PERC");
-    f["ANAGPARC.TXT"] = recordCompleto(tracciatoPercipientiParcelle(), 300).metti("CFP", "PARC");
+        recordCompleto(tracciatoSostituti(), 100).metti("CODAZI", "2").metti("CFS", "SOSTITUT").metti("ASOST_10", "1");
+    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200).metti("CODAZI", "2").metti("CFP", "PERCETTO");
+    f["ANAGPARC.TXT"] = recordCompleto(tracciatoPercipientiParcelle(), 300).metti("CFP", "PARCELLA");
     f["QUADIP1.TXT"] =
-        recordCompleto(tracciatoQuadip1(), 400).metti("CODAZI", "2").metti("CFD", "DICH").metti("CFS", "SOST").metti("CFP", "PERC");
+        recordCompleto(tracciatoQuadip1(), 400).metti("CODAZI", "2").metti("CFD", "DICHIARA").metti("CFS", "SOSTITUT").metti("CFP", "PERCETTO");
     f["QUADIP2.TXT"] = recordCompleto(tracciatoQuadip2(), 500);
     f["QUADIP3.TXT"] = recordCompleto(tracciatoQuadip3(), 700);
     f["QUADIP4.TXT"] = recordCompleto(tracciatoQuadip4(), 900);
     f["PARCELLE.TXT"] =
-        recordCompleto(tracciatoParcelle(), 1000).metti("CODAZI", "1").metti("CFD", "DICH").metti("CFS", "DICH").metti("CFP", "PARC");
-    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100).metti("CODAZI", "1").metti("CFD", "DICH").metti("CFS", "DICH");
+        recordCompleto(tracciatoParcelle(), 1000).metti("CODAZI", "1").metti("CFD", "DICHIARA").metti("CFS", "DICHIARA").metti("CFP", "PARCELLA");
+    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100).metti("CODAZI", "1").metti("CFD", "DICHIARA").metti("CFS", "DICHIARA");
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     for (StatoPasso s : e.stati)
@@ -178,7 +178,7 @@ TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
     confronta(a, tracciatoParcelle(), "QUADROLAUT", 1000, {"CODAZI", "CFD", "CFS", "CFP"});
     confronta(a, tracciatoQuadst(), "QUADROST", 1100, {"CODAZI", "CFD", "CFS"});
     EXPECT_EQ(a.campo("QUADROLDIP1", "CODAZI || CFD || CFS || CFP", "1").toText(),
-              "002DICH            SOST            PERC            ");
+              "002DICHIARA        SOSTITUT        PERCETTO        ");
     // The four rows share the key of record 1 and one SEQ.
     EXPECT_EQ(a.conta("QUADROLDIP2", "CODAZI = (SELECT CODAZI FROM QUADROLDIP1) AND CFP = (SELECT CFP FROM QUADROLDIP1) "
                                      "AND SEQ = (SELECT SEQ FROM QUADROLDIP1)"),

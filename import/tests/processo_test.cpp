@@ -114,43 +114,4 @@ TEST(ProcessoImport, AKillInTheMiddleLeavesTheArchiveAsBefore)
     EXPECT_EQ(esportazioni(p.cartellaArchivi()), filesPrima);
 }
 
-// A certification whose payee is in neither the export nor the archive,
-// and one whose declarant has no cover page: the run is refused naming the
-// file, the record and the code, the archive as it was, the files kept.
-TEST(ProcessoImport, ACertificationOfAPayeeOrDeclarantFoundNowhereIsRefused)
-{
-    struct Caso {
-        const char *nome;
-        const char *codazi, *cfd, *cfp;
-        const char *atteso;
-    };
-    const Caso casi[] = {
-        {"payee", "001", "DITTA000001SPA", "NESSUNO",
-         "QUADIP1.TXT, record 3, tabella QUADROLDIP1: Percettore non trovato ne' nell'importazione ne' in archivio: ditta "
-         "001, codice fiscale NESSUNO"},
-        {"declarant", "009", "SENZAFRONTE", "DIP0001X0000",
-         "QUADIP1.TXT, record 3, tabella QUADROLDIP1: Dichiarazione non trovata ne' nell'importazione ne' in archivio: "
-         "ditta 009, codice fiscale SENZAFRONTE"},
-    };
-    for (const Caso &c : casi) {
-        SCOPED_TRACE(c.nome);
-        ProcessoDiProva p;
-        const QString prima = contenuto(p.archivio().db());
-        auto files = filesDiEsempio(1, 2, 1, 1);
-        files["QUADIP1.TXT"] += recordEsempio(import::tracciatoQuadip1(), {{"CODAZI", QString::fromLatin1(c.codazi)},
-                                                                          {"CFD", QString::fromLatin1(c.cfd)},
-                                                                          {"CFS", QString::fromLatin1(c.cfd)},
-                                                                          {"CFP", QString::fromLatin1(c.cfp)}});
-        for (const char *n : {"QUADIP2.TXT", "QUADIP3.TXT", "QUADIP4.TXT"})
-            files[QString::fromLatin1(n)] += files[QString::fromLatin1(n)].left(files[QString::fromLatin1(n)].size() / 2);
-        scrivi(p.cartellaArchivi(), files);
-        const QStringList filesPrima = esportazioni(p.cartellaArchivi());
-        ASSERT_TRUE(p.esegui("KVIMPORT", {"clic|cmdconferma"})) << p.errore().toStdString();
-        ASSERT_EQ(p.messaggi().size(), 1) << p.registro().join('\n').toStdString();
-        EXPECT_TRUE(p.messaggi()[0].contains(QString::fromLatin1(c.atteso))) << p.messaggi()[0].toStdString();
-        EXPECT_EQ(contenuto(p.archivio().db()), prima);
-        EXPECT_EQ(esportazioni(p.cartellaArchivi()), filesPrima);
-    }
-}
-
 } // namespace

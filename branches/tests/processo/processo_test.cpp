@@ -213,6 +213,10 @@ TEST(ProcessoAccorpamento, AbsorbedFiscalCodeChangedAtTheQuestionIsRefused)
                                 "QUADROST", "QUADROSX"})
             d->execute(QStringLiteral("UPDATE %1 SET CFD = ? WHERE CFD = ?").arg(QLatin1String(tab)),
                        {nuovo, cf("DITTA", 2)});
+        // The declarant's own rows name it in CFS too, as KVCOVERS moves them.
+        for (const char *tab : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"})
+            d->execute(QStringLiteral("UPDATE %1 SET CFS = ? WHERE CFS = ?").arg(QLatin1String(tab)),
+                       {nuovo, cf("DITTA", 2)});
         t.commit();
         dopo = fotografia(*d, tabelleArchivio());
     });
