@@ -221,7 +221,7 @@ TEST(ProcessiRecupero, SendersCopiedFromTheMenuTheSkippedOnePrintedAndTheMenuBac
     {
         auto d = precedente(p);
         d->execute(q("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_2, FORN_3, FORN_25) "
-                     "VALUES ('001', '1', 'ROSSI', 'MARIO', 'X')"));
+                     "VALUES ('001', '1', 'ROSSI', 'MARIO', 'RSSMRA70A01H501S')"));
         d->execute(q("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_12) VALUES ('002', '2', 'ALFA SPA')"));
         d->execute(q("INSERT INTO ANAFORNMAGNETICO (CODFORNITORE, FORN_1, FORN_21, FORN_23) "
                      "VALUES ('003', '3', 'ROMA', 'VIA ROMA 1')"));
@@ -246,7 +246,7 @@ TEST(ProcessiRecupero, SendersCopiedFromTheMenuTheSkippedOnePrintedAndTheMenuBac
     test::ArchivioDiProva &a = p.archivio();
     EXPECT_EQ(a.conta(q("ANAFORNMAGNETICO")), 3);
     EXPECT_EQ(a.campo(q("ANAFORNMAGNETICO"), q("FORN_2 || FORN_3 || FORN_25"), q("CODFORNITORE = '001'")).toText(),
-              q("ROSSIMARIOX"));
+              q("ROSSIMARIORSSMRA70A01H501S"));
     EXPECT_EQ(a.campo(q("ANAFORNMAGNETICO"), q("FORN_12"), q("CODFORNITORE = '002'")).toText(), q("ALFA ATTUALE"));
     EXPECT_EQ(a.campo(q("ANAFORNMAGNETICO"), q("FORN_23"), q("CODFORNITORE = '003'")).toText(), q("VIA ROMA 1"));
     EXPECT_EQ(byteDi(QDir(p.cartellaArchivi()).filePath(kArchivioPrecedente)), primaDelPrecedente);
