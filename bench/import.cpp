@@ -92,6 +92,9 @@ Tempi baseline(const QString &dir, const QString &cartella)
                            {"QUADROLDIP2", "QUADIP2.TXT", 928},   {"QUADROLDIP3", "QUADIP3.TXT", 1304},
                            {"QUADROLDIP4", "QUADIP4.TXT", 791},   {"QUADROLAUT", "PARCELLE.TXT", 202},
                            {"QUADROST", "QUADST.TXT", 137}};
+    // The floor's plain values name no parent: checking the rows each hangs
+    // on is the import's work, which the ratio counts.
+    db->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     const Cronometro c;
     db::Transaction tr(*db);
     for (const Righe &r : righe) {
