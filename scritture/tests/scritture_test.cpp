@@ -38,6 +38,8 @@ const QString kD3 = q("BNCGNN75B02F205Y");      // declaration 003, that absorbs
 const QString kAgente = q("01234567890");       // agent 002, linked to 001
 const QString kP1 = q("VRDLGU80A01F205X");      // a payee and fee payee of 001
 const QString kP2 = q("NREGNN80A01H501U");      // a payee typed anew
+const QString kD1Scelto = q("RSSMRA70A01H501U");  // the code KVCOVERS gives 001
+const QString kAgenteNuovo = q("01234567891");    // the code KVAGENTS gives 002
 
 // What the other workstation does.
 enum class Azione { Cancella, CambiaCodiceFiscale, Accorpa, Ricarica, ModificaRighe, CancellaFornitore };
@@ -90,6 +92,10 @@ struct Partenza {
         seqSt = a.db().nextCounter(q("QUADROST"), q("SEQ"));
         a.aggiungi(q("QUADROST"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"CFS", kD1}, {"SEQ", seqSt},
                                    {"ST_1", q("200203")}, {"ST_2", 100.0}, {"ST_10", q("1001")}, {"ST_12", q("0")}});
+        // The linked company's own row in 001's return.
+        a.aggiungi(q("QUADROST"), {{"CODAZI", q("002")}, {"CFD", kD1}, {"CFS", kAgente},
+                                   {"SEQ", a.db().nextCounter(q("QUADROST"), q("SEQ"))}, {"ST_1", q("200204")},
+                                   {"ST_2", 40.0}, {"ST_10", q("1001")}, {"ST_12", q("0")}});
         for (const auto &[codazi, cfd] : {std::pair{q("001"), kD1}, std::pair{q("003"), kD3}})
             for (int n = 1; n <= 31; ++n) {
                 const QString seq = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
@@ -441,6 +447,144 @@ bool memorizzaFornitore(Ambiente &e, const std::function<void()> &altra)
     return fatto;
 }
 
+// A deletion from a program's list, the line chosen before the other
+// workstation acted: the window says a row no longer found and builds the
+// list again; a commit the archive refuses is shown with its message.
+bool cancellaDaElenco(Ambiente &e, const QString &titolo, const QString &nonTrovata,
+                      const std::function<bool()> &cancella)
+{
+    bool fatto = false;
+    try {
+        fatto = cancella();
+        if (!fatto)
+            e.m.show(nonTrovata, titolo, Icon::Information);
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), titolo, Icon::Critical);
+    }
+    return fatto;
+}
+
+// KVCOVERS' deletion and change of fiscal code of declaration 001.
+bool cancellaDichiarazione(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneFrontespizio g(e.a.archivio, e.m, q("KVCOVERS"));
+    g.APRITAB();
+    altra();
+    const bool fatto = cancellaDaElenco(e, q("KVCOVERS"), q("Dichiarazione non trovata in archivio"),
+                                        [&] { return g.CANCELLADICHIARAZIONE({q("001"), kD1}); });
+    g.CHIUDITAB();
+    if (fatto) {
+        // The return went whole: its linked company and that company's rows too.
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM ANAGSOSTITUTI WHERE CODAZI = '002'")).toInt(), 0);
+        for (const QString &t : kQuadri)
+            EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI IN ('001', '002')").arg(t))
+                          .toInt(),
+                      0)
+                << t.toStdString();
+    }
+    return fatto;
+}
+
+bool cambiaCodiceDichiarazione(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneFrontespizio g(e.a.archivio, e.m, q("KVCOVERS"));
+    g.APRITAB();
+    altra();
+    bool fatto = false;
+    try {
+        fatto = g.CAMBIACF({q("001"), kD1}, kD1Scelto) == EsitoNuovoCodice::Valido;
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), q("KVCOVERS"), Icon::Critical);
+    }
+    g.CHIUDITAB();
+    if (fatto) {
+        // Every row of the return followed it, the linked company's too.
+        for (const QString &t : kQuadri)
+            EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CFD <> ?").arg(t), {kD1Scelto})
+                          .toInt(),
+                      0)
+                << t.toStdString();
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROST WHERE CODAZI = '002' AND CFD = ?"), {kD1Scelto})
+                      .toInt(),
+                  1);
+    }
+    return fatto;
+}
+
+// KVAGENTS' deletion and change of fiscal code of agent 002.
+bool cancellaSostituto(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneSostituti g(e.a.archivio, e.m, q("KVAGENTS"));
+    g.APRITAB();
+    altra();
+    const bool fatto = cancellaDaElenco(e, q("KVAGENTS"), q("Sostituto non trovato in archivio"),
+                                        [&] { return g.CANCELLASOSTITUTO({q("002"), kAgente}); });
+    g.CHIUDITAB();
+    if (fatto) {
+        for (const QString &t : kQuadri)
+            EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002'").arg(t)).toInt(), 0)
+                << t.toStdString();
+    }
+    return fatto;
+}
+
+bool cambiaCodiceSostituto(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneSostituti g(e.a.archivio, e.m, q("KVAGENTS"));
+    g.APRITAB();
+    altra();
+    bool fatto = false;
+    try {
+        fatto = g.CAMBIACF({q("002"), kAgente}, kAgenteNuovo);
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), q("KVAGENTS"), Icon::Critical);
+    }
+    g.CHIUDITAB();
+    if (fatto) {
+        // The company's rows followed it.
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROST WHERE CODAZI = '002' AND CFS = ?"), {kAgente}).toInt(),
+                  0);
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROST WHERE CODAZI = '002' AND CFS = ?"), {kAgenteNuovo})
+                      .toInt(),
+                  1);
+    }
+    return fatto;
+}
+
+// KVFEEPAY's deletion of fee payee P1 and KVSENDER's of sender 001.
+bool cancellaParcella(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneParcelle g(e.a.archivio, e.m, q("KVFEEPAY"));
+    g.APRITAB();
+    altra();
+    bool fatto = false;
+    try {
+        fatto = g.CANCELLAPERCETTORE(kP1);
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), q("KVFEEPAY"), Icon::Critical);
+    }
+    g.CHIUDITAB();
+    if (fatto) {
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROLAUT WHERE CFP = ?"), {kP1}).toInt(), 0);
+        // The declaration that lost the certification counts none.
+        auto f = e.a.db().openQuery(q("SELECT CODAZI, FR_44 FROM FRONTESPIZIO"));
+        for (f->moveFirst(); !f->eof(); f->moveNext())
+            EXPECT_EQ(f->text(q("FR_44")).trimmed().toInt(), 0) << f->text(q("CODAZI")).toStdString();
+    }
+    return fatto;
+}
+
+bool cancellaFornitore(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneFornitori g(e.a.archivio, e.m, q("KVSENDER"));
+    g.APRITAB();
+    altra();
+    const bool fatto = cancellaDaElenco(e, q("KVSENDER"), q("Fornitore non trovato in archivio"),
+                                        [&] { return g.CANCELLAFORNITORE(q("001")); });
+    g.CHIUDITAB();
+    return fatto;
+}
+
 struct Caso {
     const char *store;
     Memorizzazione memorizza;
@@ -493,6 +637,20 @@ const std::vector<Caso> &casi()
          {false, true, false, true, false, true}, true},
         {"KVSENDER Memorizza", [](Ambiente &e, auto altra) { return memorizzaFornitore(e, altra); },
          {true, true, true, true, false, false}},
+        {"KVCOVERS cancella dichiarazione", [](Ambiente &e, auto altra) { return cancellaDichiarazione(e, altra); },
+         {false, false, false, true, true, true}},
+        {"KVCOVERS cambia codice fiscale della dichiarazione",
+         [](Ambiente &e, auto altra) { return cambiaCodiceDichiarazione(e, altra); },
+         {false, false, false, true, true, true}},
+        {"KVAGENTS cancella sostituto", [](Ambiente &e, auto altra) { return cancellaSostituto(e, altra); },
+         {false, true, true, true, true, true}},
+        {"KVAGENTS cambia codice fiscale del sostituto",
+         [](Ambiente &e, auto altra) { return cambiaCodiceSostituto(e, altra); },
+         {false, true, true, true, true, true}},
+        {"KVFEEPAY cancella percettore", [](Ambiente &e, auto altra) { return cancellaParcella(e, altra); },
+         {true, true, true, true, true, true}},
+        {"KVSENDER cancella fornitore", [](Ambiente &e, auto altra) { return cancellaFornitore(e, altra); },
+         {true, true, true, true, true, false}},
     };
     return c;
 }
