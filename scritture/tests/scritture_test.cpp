@@ -1,7 +1,9 @@
-// Every store of a row that belongs to a return, held between its checks
-// and its write while another workstation deletes the declaration, changes
-// its fiscal code, merges it into another, reloads it or changes the rows
-// the store read. After each case the store was refused with its message
+// Every store of a row that belongs to a return, and every deletion and
+// change of code of a declaration, a linked company, a payee, a fee payee
+// or a sender, held between its checks and its write while another
+// workstation deletes the declaration, changes its fiscal code or the
+// linked company's, merges it into another, reloads it, deletes the sender
+// or changes the rows the store read. After each case the store was refused with its message
 // and the archive is as the other workstation left it, or the store went
 // through; either way no row of a return is left without its declaration,
 // no company code and no fiscal code is held by two cover pages.
@@ -40,9 +42,18 @@ const QString kP1 = q("VRDLGU80A01F205X");      // a payee and fee payee of 001
 const QString kP2 = q("NREGNN80A01H501U");      // a payee typed anew
 const QString kD1Scelto = q("RSSMRA70A01H501U");  // the code KVCOVERS gives 001
 const QString kAgenteNuovo = q("01234567891");    // the code KVAGENTS gives 002
+const QString kAgenteAltrove = q("01234567892");  // the code another workstation gives 002
 
 // What the other workstation does.
-enum class Azione { Cancella, CambiaCodiceFiscale, Accorpa, Ricarica, ModificaRighe, CancellaFornitore };
+enum class Azione {
+    Cancella,
+    CambiaCodiceFiscale,
+    Accorpa,
+    Ricarica,
+    ModificaRighe,
+    CancellaFornitore,
+    CambiaCodiceSostituto
+};
 
 const char *nome(Azione a)
 {
@@ -53,6 +64,7 @@ const char *nome(Azione a)
     case Azione::Ricarica: return "ricarica";
     case Azione::ModificaRighe: return "modifica le righe lette";
     case Azione::CancellaFornitore: return "cancella il fornitore";
+    case Azione::CambiaCodiceSostituto: return "cambia il codice fiscale del sostituto";
     }
     return "";
 }
@@ -122,11 +134,16 @@ const Partenza &partenza()
 // One case's own copy of that archive.
 class Ambiente {
 public:
-    Ambiente()
+    // With `regole` the store's handle keeps the archive's relations on, as
+    // every program's does; without, the store alone must leave the archive
+    // whole.
+    explicit Ambiente(bool regole = false)
         : a(partenza().archivio.copia()), seqDip(partenza().seqDip), seqAut(partenza().seqAut),
           seqSt(partenza().seqSt)
     {
         altra = db::Database::open(a.percorso());
+        if (regole)
+            a.regoleAttive();
     }
 
     // The other workstation's work, on a handle of its own, in one
@@ -192,6 +209,12 @@ public:
             break;
         case Azione::CancellaFornitore:
             d.execute(q("DELETE FROM ANAFORNMAGNETICO WHERE CODFORNITORE = '001'"));
+            break;
+        case Azione::CambiaCodiceSostituto:
+            for (const QString &t : kQuadri)
+                d.execute(QStringLiteral("UPDATE %1 SET CFS = ? WHERE CODAZI = '002' AND CFS = ?").arg(t),
+                          {kAgenteAltrove, kAgente});
+            d.execute(q("UPDATE ANAGSOSTITUTI SET CFS = ? WHERE CODAZI = '002' AND CFS = ?"), {kAgenteAltrove, kAgente});
             break;
         }
         tr.commit();
@@ -589,7 +612,7 @@ struct Caso {
     const char *store;
     Memorizzazione memorizza;
     // The outcome under each action, in the order of Azione: true stored.
-    std::array<bool, 6> memorizzata;
+    std::array<bool, 7> memorizzata;
     // Refused, when the other workstation changed the rows it showed, with
     // the message of a store written over the rows as shown.
     bool rifiutoModificate = false;
@@ -600,69 +623,72 @@ const ChiaveST kSTCollegata{q("002"), kD1, kAgente, q("001")};
 
 const std::vector<Caso> &casi()
 {
-    //                         cancella cambiaCF accorpa ricarica modifica canc.forn.
+    //                         cancella cambiaCF accorpa ricarica modifica canc.forn. cambiaCF sost.
     static const std::vector<Caso> c = {
         {"KVWITHHD nuova riga", [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTDichiarante, false); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVWITHHD nuova riga della collegata",
          [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTCollegata, false); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, false}},
         {"KVWITHHD modifica riga", [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTDichiarante, true); },
-         {false, false, false, false, false, true}, true},
+         {false, false, false, false, false, true, true}, true},
         {"KVCREDIT", [](Ambiente &e, auto altra) { return memorizzaSX(e, altra); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true, true}},
         {"KVPAYEES nuovo percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, true); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, true, true, true}},
         {"KVPAYEES modifica percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, false); },
-         {false, true, false, true, false, true}, true},
+         {false, true, false, true, false, true, true}, true},
         {"KVPAYEES cancella percettore", [](Ambiente &e, auto altra) { return cancellaPercettore(e, altra); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, true, true, true}},
         {"KVPAYEES cambia codice fiscale del percettore",
          [](Ambiente &e, auto altra) { return cambiaCodicePercettore(e, altra); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, true, true, true}},
         {"KVFEEPAY modifica percettore", [](Ambiente &e, auto altra) { return memorizzaParcella(e, altra); },
-         {true, true, true, true, false, true}, true},
+         {true, true, true, true, false, true, true}, true},
         {"KVEMPLOY nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, true); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVEMPLOY modifica certificazione",
          [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, false); },
-         {false, false, false, false, false, true}, true},
+         {false, false, false, false, false, true, true}, true},
         {"KVSELFEM nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, true); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVSELFEM modifica certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, false); },
-         {false, false, false, false, false, true}, true},
+         {false, false, false, false, false, true, true}, true},
         {"KVCOVERS Memorizza", [](Ambiente &e, auto altra) { return memorizzaFrontespizio(e, altra); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true, true}},
         {"KVAGENTS Memorizza", [](Ambiente &e, auto altra) { return memorizzaSostituto(e, altra); },
-         {false, true, false, true, false, true}, true},
+         {false, true, false, true, false, true, false}, true},
         {"KVSENDER Memorizza", [](Ambiente &e, auto altra) { return memorizzaFornitore(e, altra); },
-         {true, true, true, true, false, false}},
+         {true, true, true, true, false, false, true}},
         {"KVCOVERS cancella dichiarazione", [](Ambiente &e, auto altra) { return cancellaDichiarazione(e, altra); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVCOVERS cambia codice fiscale della dichiarazione",
          [](Ambiente &e, auto altra) { return cambiaCodiceDichiarazione(e, altra); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVAGENTS cancella sostituto", [](Ambiente &e, auto altra) { return cancellaSostituto(e, altra); },
-         {false, true, true, true, true, true}},
+         {false, true, true, true, true, true, false}},
         {"KVAGENTS cambia codice fiscale del sostituto",
          [](Ambiente &e, auto altra) { return cambiaCodiceSostituto(e, altra); },
-         {false, true, true, true, true, true}},
+         {false, true, true, true, true, true, false}},
         {"KVFEEPAY cancella percettore", [](Ambiente &e, auto altra) { return cancellaParcella(e, altra); },
-         {true, true, true, true, true, true}},
+         {true, true, true, true, true, true, true}},
         {"KVSENDER cancella fornitore", [](Ambiente &e, auto altra) { return cancellaFornitore(e, altra); },
-         {true, true, true, true, true, false}},
+         {true, true, true, true, true, false, true}},
     };
     return c;
 }
 
 TEST(ScrittureControAltraPostazione, RifiutateConMessaggioOCoerenti)
 {
-    const std::array<Azione, 6> azioni = {Azione::Cancella, Azione::CambiaCodiceFiscale, Azione::Accorpa,
-                                          Azione::Ricarica, Azione::ModificaRighe, Azione::CancellaFornitore};
+    const std::array<Azione, 7> azioni = {Azione::Cancella,          Azione::CambiaCodiceFiscale, Azione::Accorpa,
+                                          Azione::Ricarica,          Azione::ModificaRighe,       Azione::CancellaFornitore,
+                                          Azione::CambiaCodiceSostituto};
+    for (const bool regole : {false, true})
     for (const Caso &c : casi()) {
         for (size_t i = 0; i < azioni.size(); ++i) {
-            SCOPED_TRACE(std::string(c.store) + " / " + nome(azioni[i]));
-            Ambiente e;
+            SCOPED_TRACE(std::string(c.store) + " / " + nome(azioni[i]) +
+                         (regole ? " / relazioni dell'archivio attive" : " / senza relazioni"));
+            Ambiente e(regole);
             ASSERT_EQ(difettiIntegrita(e.a.db()), QStringList()) << "the starting archive";
             QStringList dopoAltra;
             std::map<QString, std::int64_t> totaliDopoAltra;
