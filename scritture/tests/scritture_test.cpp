@@ -40,6 +40,7 @@ const QString kD3 = q("BNCGNN75B02F205Y");      // declaration 003, that absorbs
 const QString kAgente = q("01234567890");       // agent 002, linked to 001
 const QString kP1 = q("VRDLGU80A01F205X");      // a payee and fee payee of 001
 const QString kP2 = q("NREGNN80A01H501U");      // a payee typed anew
+const QString kP3 = q("BNCLRA85C41L219K");      // a payee of the linked company 002
 const QString kD1Scelto = q("RSSMRA70A01H501U");  // the code KVCOVERS gives 001
 const QString kAgenteNuovo = q("01234567891");    // the code KVAGENTS gives 002
 const QString kAgenteAltrove = q("01234567892");  // the code another workstation gives 002
@@ -82,7 +83,7 @@ struct Partenza {
 
     void riempi(ArchivioDiProva &a)
     {
-        a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"FR_3", q("ALFA SPA")}, {"FR_43", q("1")},
+        a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"FR_3", q("ALFA SPA")}, {"FR_43", q("2")},
                                        {"FR_44", q("1")}, {"FR_45", q("1")}, {"FR_46", q("1")}});
         a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("003")}, {"CFD", kD3}, {"FR_3", q("GAMMA SPA")}});
         a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", q("002")}, {"CFS", kAgente}, {"ASOST_10", q("001")},
@@ -104,10 +105,19 @@ struct Partenza {
         seqSt = a.db().nextCounter(q("QUADROST"), q("SEQ"));
         a.aggiungi(q("QUADROST"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"CFS", kD1}, {"SEQ", seqSt},
                                    {"ST_1", q("200203")}, {"ST_2", 100.0}, {"ST_10", q("1001")}, {"ST_12", q("0")}});
-        // The linked company's own row in 001's return.
+        // The linked company's own rows in 001's return: an ST row, and a
+        // payee of its own with an employee-income certification.
         a.aggiungi(q("QUADROST"), {{"CODAZI", q("002")}, {"CFD", kD1}, {"CFS", kAgente},
                                    {"SEQ", a.db().nextCounter(q("QUADROST"), q("SEQ"))}, {"ST_1", q("200204")},
                                    {"ST_2", 40.0}, {"ST_10", q("1001")}, {"ST_12", q("0")}});
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", q("002")}, {"CFP", kP3}, {"PERC_1", q("BIANCHI")},
+                                     {"PERC_2", q("LAURA")}, {"PERC_3", q("F")}, {"PERC_4", q("19850301")},
+                                     {"PERC_5", q("TORINO")}, {"PERC_6", q("TO")}, {"PERC_11", q("D")}});
+        const std::int64_t seqCollegata = a.db().nextCounter(q("QUADROLDIP1"), q("SEQ"));
+        for (int r = 1; r <= 4; ++r)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(r),
+                       {{"CODAZI", q("002")}, {"CFD", kD1}, {"CFS", kAgente}, {"CFP", kP3}, {"SEQ", seqCollegata}});
+        a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 400 WHERE SEQ = ?"), {seqCollegata});
         for (const auto &[codazi, cfd] : {std::pair{q("001"), kD1}, std::pair{q("003"), kD3}})
             for (int n = 1; n <= 31; ++n) {
                 const QString seq = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
@@ -544,9 +554,11 @@ bool cancellaSostituto(Ambiente &e, const std::function<void()> &altra)
                                         [&] { return g.CANCELLASOSTITUTO({q("002"), kAgente}); });
     g.CHIUDITAB();
     if (fatto) {
+        // Its rows and its payees went with it.
         for (const QString &t : kQuadri)
             EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002'").arg(t)).toInt(), 0)
                 << t.toStdString();
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM PERCETTORI WHERE CODAZI = '002'")).toInt(), 0);
     }
     return fatto;
 }
@@ -564,12 +576,20 @@ bool cambiaCodiceSostituto(Ambiente &e, const std::function<void()> &altra)
     }
     g.CHIUDITAB();
     if (fatto) {
-        // The company's rows followed it.
-        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROST WHERE CODAZI = '002' AND CFS = ?"), {kAgente}).toInt(),
-                  0);
-        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROST WHERE CODAZI = '002' AND CFS = ?"), {kAgenteNuovo})
-                      .toInt(),
-                  1);
+        // The company's rows followed it: its ST row and its certification.
+        for (const QString &t : kQuadri) {
+            EXPECT_EQ(
+                e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002' AND CFS = ?").arg(t), {kAgente})
+                    .toInt(),
+                0)
+                << t.toStdString();
+            EXPECT_EQ(e.a.db()
+                          .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002' AND CFS = ?").arg(t),
+                                  {kAgenteNuovo})
+                          .toInt(),
+                      t == q("QUADROLAUT") ? 0 : 1)
+                << t.toStdString();
+        }
     }
     return fatto;
 }
