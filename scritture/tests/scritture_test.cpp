@@ -1,7 +1,9 @@
-// Every store of a row that belongs to a return, held between its checks
-// and its write while another workstation deletes the declaration, changes
-// its fiscal code, merges it into another, reloads it or changes the rows
-// the store read. After each case the store was refused with its message
+// Every store of a row that belongs to a return, and every deletion and
+// change of code of a declaration, a linked company, a payee, a fee payee
+// or a sender, held between its checks and its write while another
+// workstation deletes the declaration, changes its fiscal code or the
+// linked company's, merges it into another, reloads it, deletes the sender
+// or changes the rows the store read. After each case the store was refused with its message
 // and the archive is as the other workstation left it, or the store went
 // through; either way no row of a return is left without its declaration,
 // no company code and no fiscal code is held by two cover pages.
@@ -38,9 +40,21 @@ const QString kD3 = q("BNCGNN75B02F205Y");      // declaration 003, that absorbs
 const QString kAgente = q("01234567890");       // agent 002, linked to 001
 const QString kP1 = q("VRDLGU80A01F205X");      // a payee and fee payee of 001
 const QString kP2 = q("NREGNN80A01H501U");      // a payee typed anew
+const QString kP3 = q("BNCLRA85C41L219K");      // a payee of the linked company 002
+const QString kD1Scelto = q("RSSMRA70A01H501U");  // the code KVCOVERS gives 001
+const QString kAgenteNuovo = q("01234567891");    // the code KVAGENTS gives 002
+const QString kAgenteAltrove = q("01234567892");  // the code another workstation gives 002
 
 // What the other workstation does.
-enum class Azione { Cancella, CambiaCodiceFiscale, Accorpa, Ricarica, ModificaRighe, CancellaFornitore };
+enum class Azione {
+    Cancella,
+    CambiaCodiceFiscale,
+    Accorpa,
+    Ricarica,
+    ModificaRighe,
+    CancellaFornitore,
+    CambiaCodiceSostituto
+};
 
 const char *nome(Azione a)
 {
@@ -51,6 +65,7 @@ const char *nome(Azione a)
     case Azione::Ricarica: return "ricarica";
     case Azione::ModificaRighe: return "modifica le righe lette";
     case Azione::CancellaFornitore: return "cancella il fornitore";
+    case Azione::CambiaCodiceSostituto: return "cambia il codice fiscale del sostituto";
     }
     return "";
 }
@@ -68,7 +83,7 @@ struct Partenza {
 
     void riempi(ArchivioDiProva &a)
     {
-        a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"FR_3", q("ALFA SPA")}, {"FR_43", q("1")},
+        a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"FR_3", q("ALFA SPA")}, {"FR_43", q("2")},
                                        {"FR_44", q("1")}, {"FR_45", q("1")}, {"FR_46", q("1")}});
         a.aggiungi(q("FRONTESPIZIO"), {{"CODAZI", q("003")}, {"CFD", kD3}, {"FR_3", q("GAMMA SPA")}});
         a.aggiungi(q("ANAGSOSTITUTI"), {{"CODAZI", q("002")}, {"CFS", kAgente}, {"ASOST_10", q("001")},
@@ -90,6 +105,19 @@ struct Partenza {
         seqSt = a.db().nextCounter(q("QUADROST"), q("SEQ"));
         a.aggiungi(q("QUADROST"), {{"CODAZI", q("001")}, {"CFD", kD1}, {"CFS", kD1}, {"SEQ", seqSt},
                                    {"ST_1", q("200203")}, {"ST_2", 100.0}, {"ST_10", q("1001")}, {"ST_12", q("0")}});
+        // The linked company's own rows in 001's return: an ST row, and a
+        // payee of its own with an employee-income certification.
+        a.aggiungi(q("QUADROST"), {{"CODAZI", q("002")}, {"CFD", kD1}, {"CFS", kAgente},
+                                   {"SEQ", a.db().nextCounter(q("QUADROST"), q("SEQ"))}, {"ST_1", q("200204")},
+                                   {"ST_2", 40.0}, {"ST_10", q("1001")}, {"ST_12", q("0")}});
+        a.aggiungi(q("PERCETTORI"), {{"CODAZI", q("002")}, {"CFP", kP3}, {"PERC_1", q("BIANCHI")},
+                                     {"PERC_2", q("LAURA")}, {"PERC_3", q("F")}, {"PERC_4", q("19850301")},
+                                     {"PERC_5", q("TORINO")}, {"PERC_6", q("TO")}, {"PERC_11", q("D")}});
+        const std::int64_t seqCollegata = a.db().nextCounter(q("QUADROLDIP1"), q("SEQ"));
+        for (int r = 1; r <= 4; ++r)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(r),
+                       {{"CODAZI", q("002")}, {"CFD", kD1}, {"CFS", kAgente}, {"CFP", kP3}, {"SEQ", seqCollegata}});
+        a.db().execute(q("UPDATE QUADROLDIP1 SET LDIP1_1 = 400 WHERE SEQ = ?"), {seqCollegata});
         for (const auto &[codazi, cfd] : {std::pair{q("001"), kD1}, std::pair{q("003"), kD3}})
             for (int n = 1; n <= 31; ++n) {
                 const QString seq = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
@@ -116,11 +144,16 @@ const Partenza &partenza()
 // One case's own copy of that archive.
 class Ambiente {
 public:
-    Ambiente()
+    // With `regole` the store's handle keeps the archive's relations on, as
+    // every program's does; without, the store alone must leave the archive
+    // whole.
+    explicit Ambiente(bool regole = false)
         : a(partenza().archivio.copia()), seqDip(partenza().seqDip), seqAut(partenza().seqAut),
           seqSt(partenza().seqSt)
     {
         altra = db::Database::open(a.percorso());
+        if (regole)
+            a.regoleAttive();
     }
 
     // The other workstation's work, on a handle of its own, in one
@@ -186,6 +219,12 @@ public:
             break;
         case Azione::CancellaFornitore:
             d.execute(q("DELETE FROM ANAFORNMAGNETICO WHERE CODFORNITORE = '001'"));
+            break;
+        case Azione::CambiaCodiceSostituto:
+            for (const QString &t : kQuadri)
+                d.execute(QStringLiteral("UPDATE %1 SET CFS = ? WHERE CODAZI = '002' AND CFS = ?").arg(t),
+                          {kAgenteAltrove, kAgente});
+            d.execute(q("UPDATE ANAGSOSTITUTI SET CFS = ? WHERE CODAZI = '002' AND CFS = ?"), {kAgenteAltrove, kAgente});
             break;
         }
         tr.commit();
@@ -441,11 +480,159 @@ bool memorizzaFornitore(Ambiente &e, const std::function<void()> &altra)
     return fatto;
 }
 
+// A deletion from a program's list, the line chosen before the other
+// workstation acted: the window says a row no longer found and builds the
+// list again; a commit the archive refuses is shown with its message.
+bool cancellaDaElenco(Ambiente &e, const QString &titolo, const QString &nonTrovata,
+                      const std::function<bool()> &cancella)
+{
+    bool fatto = false;
+    try {
+        fatto = cancella();
+        if (!fatto)
+            e.m.show(nonTrovata, titolo, Icon::Information);
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), titolo, Icon::Critical);
+    }
+    return fatto;
+}
+
+// KVCOVERS' deletion and change of fiscal code of declaration 001.
+bool cancellaDichiarazione(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneFrontespizio g(e.a.archivio, e.m, q("KVCOVERS"));
+    g.APRITAB();
+    altra();
+    const bool fatto = cancellaDaElenco(e, q("KVCOVERS"), q("Dichiarazione non trovata in archivio"),
+                                        [&] { return g.CANCELLADICHIARAZIONE({q("001"), kD1}); });
+    g.CHIUDITAB();
+    if (fatto) {
+        // The return went whole: its linked company and that company's rows too.
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM ANAGSOSTITUTI WHERE CODAZI = '002'")).toInt(), 0);
+        for (const QString &t : kQuadri)
+            EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI IN ('001', '002')").arg(t))
+                          .toInt(),
+                      0)
+                << t.toStdString();
+    }
+    return fatto;
+}
+
+bool cambiaCodiceDichiarazione(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneFrontespizio g(e.a.archivio, e.m, q("KVCOVERS"));
+    g.APRITAB();
+    altra();
+    bool fatto = false;
+    try {
+        fatto = g.CAMBIACF({q("001"), kD1}, kD1Scelto) == EsitoNuovoCodice::Valido;
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), q("KVCOVERS"), Icon::Critical);
+    }
+    g.CHIUDITAB();
+    if (fatto) {
+        // Every row of the return followed it, the linked company's too.
+        for (const QString &t : kQuadri)
+            EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CFD <> ?").arg(t), {kD1Scelto})
+                          .toInt(),
+                      0)
+                << t.toStdString();
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROST WHERE CODAZI = '002' AND CFD = ?"), {kD1Scelto})
+                      .toInt(),
+                  1);
+    }
+    return fatto;
+}
+
+// KVAGENTS' deletion and change of fiscal code of agent 002.
+bool cancellaSostituto(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneSostituti g(e.a.archivio, e.m, q("KVAGENTS"));
+    g.APRITAB();
+    altra();
+    const bool fatto = cancellaDaElenco(e, q("KVAGENTS"), q("Sostituto non trovato in archivio"),
+                                        [&] { return g.CANCELLASOSTITUTO({q("002"), kAgente}); });
+    g.CHIUDITAB();
+    if (fatto) {
+        // Its rows and its payees went with it.
+        for (const QString &t : kQuadri)
+            EXPECT_EQ(e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002'").arg(t)).toInt(), 0)
+                << t.toStdString();
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM PERCETTORI WHERE CODAZI = '002'")).toInt(), 0);
+    }
+    return fatto;
+}
+
+bool cambiaCodiceSostituto(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneSostituti g(e.a.archivio, e.m, q("KVAGENTS"));
+    g.APRITAB();
+    altra();
+    bool fatto = false;
+    try {
+        fatto = g.CAMBIACF({q("002"), kAgente}, kAgenteNuovo);
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), q("KVAGENTS"), Icon::Critical);
+    }
+    g.CHIUDITAB();
+    if (fatto) {
+        // The company's rows followed it: its ST row and its certification.
+        for (const QString &t : kQuadri) {
+            EXPECT_EQ(
+                e.a.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002' AND CFS = ?").arg(t), {kAgente})
+                    .toInt(),
+                0)
+                << t.toStdString();
+            EXPECT_EQ(e.a.db()
+                          .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODAZI = '002' AND CFS = ?").arg(t),
+                                  {kAgenteNuovo})
+                          .toInt(),
+                      t == q("QUADROLAUT") ? 0 : 1)
+                << t.toStdString();
+        }
+    }
+    return fatto;
+}
+
+// KVFEEPAY's deletion of fee payee P1 and KVSENDER's of sender 001.
+bool cancellaParcella(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneParcelle g(e.a.archivio, e.m, q("KVFEEPAY"));
+    g.APRITAB();
+    altra();
+    bool fatto = false;
+    try {
+        fatto = g.CANCELLAPERCETTORE(kP1);
+    } catch (const db::DbError &err) {
+        e.m.show(err.description(), q("KVFEEPAY"), Icon::Critical);
+    }
+    g.CHIUDITAB();
+    if (fatto) {
+        EXPECT_EQ(e.a.db().scalar(q("SELECT count(*) FROM QUADROLAUT WHERE CFP = ?"), {kP1}).toInt(), 0);
+        // The declaration that lost the certification counts none.
+        auto f = e.a.db().openQuery(q("SELECT CODAZI, FR_44 FROM FRONTESPIZIO"));
+        for (f->moveFirst(); !f->eof(); f->moveNext())
+            EXPECT_EQ(f->text(q("FR_44")).trimmed().toInt(), 0) << f->text(q("CODAZI")).toStdString();
+    }
+    return fatto;
+}
+
+bool cancellaFornitore(Ambiente &e, const std::function<void()> &altra)
+{
+    GestioneFornitori g(e.a.archivio, e.m, q("KVSENDER"));
+    g.APRITAB();
+    altra();
+    const bool fatto = cancellaDaElenco(e, q("KVSENDER"), q("Fornitore non trovato in archivio"),
+                                        [&] { return g.CANCELLAFORNITORE(q("001")); });
+    g.CHIUDITAB();
+    return fatto;
+}
+
 struct Caso {
     const char *store;
     Memorizzazione memorizza;
     // The outcome under each action, in the order of Azione: true stored.
-    std::array<bool, 6> memorizzata;
+    std::array<bool, 7> memorizzata;
     // Refused, when the other workstation changed the rows it showed, with
     // the message of a store written over the rows as shown.
     bool rifiutoModificate = false;
@@ -456,55 +643,72 @@ const ChiaveST kSTCollegata{q("002"), kD1, kAgente, q("001")};
 
 const std::vector<Caso> &casi()
 {
-    //                         cancella cambiaCF accorpa ricarica modifica canc.forn.
+    //                         cancella cambiaCF accorpa ricarica modifica canc.forn. cambiaCF sost.
     static const std::vector<Caso> c = {
         {"KVWITHHD nuova riga", [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTDichiarante, false); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVWITHHD nuova riga della collegata",
          [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTCollegata, false); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, false}},
         {"KVWITHHD modifica riga", [](Ambiente &e, auto altra) { return memorizzaST(e, altra, kSTDichiarante, true); },
-         {false, false, false, false, false, true}, true},
+         {false, false, false, false, false, true, true}, true},
         {"KVCREDIT", [](Ambiente &e, auto altra) { return memorizzaSX(e, altra); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true, true}},
         {"KVPAYEES nuovo percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, true); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, true, true, true}},
         {"KVPAYEES modifica percettore", [](Ambiente &e, auto altra) { return memorizzaPercettore(e, altra, false); },
-         {false, true, false, true, false, true}, true},
+         {false, true, false, true, false, true, true}, true},
         {"KVPAYEES cancella percettore", [](Ambiente &e, auto altra) { return cancellaPercettore(e, altra); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, true, true, true}},
         {"KVPAYEES cambia codice fiscale del percettore",
          [](Ambiente &e, auto altra) { return cambiaCodicePercettore(e, altra); },
-         {false, true, false, true, true, true}},
+         {false, true, false, true, true, true, true}},
         {"KVFEEPAY modifica percettore", [](Ambiente &e, auto altra) { return memorizzaParcella(e, altra); },
-         {true, true, true, true, false, true}, true},
+         {true, true, true, true, false, true, true}, true},
         {"KVEMPLOY nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, true); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVEMPLOY modifica certificazione",
          [](Ambiente &e, auto altra) { return memorizzaDipendente(e, altra, false); },
-         {false, false, false, false, false, true}, true},
+         {false, false, false, false, false, true, true}, true},
         {"KVSELFEM nuova certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, true); },
-         {false, false, false, true, true, true}},
+         {false, false, false, true, true, true, true}},
         {"KVSELFEM modifica certificazione", [](Ambiente &e, auto altra) { return memorizzaAutonomo(e, altra, false); },
-         {false, false, false, false, false, true}, true},
+         {false, false, false, false, false, true, true}, true},
         {"KVCOVERS Memorizza", [](Ambiente &e, auto altra) { return memorizzaFrontespizio(e, altra); },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true, true}},
         {"KVAGENTS Memorizza", [](Ambiente &e, auto altra) { return memorizzaSostituto(e, altra); },
-         {false, true, false, true, false, true}, true},
+         {false, true, false, true, false, true, false}, true},
         {"KVSENDER Memorizza", [](Ambiente &e, auto altra) { return memorizzaFornitore(e, altra); },
-         {true, true, true, true, false, false}},
+         {true, true, true, true, false, false, true}},
+        {"KVCOVERS cancella dichiarazione", [](Ambiente &e, auto altra) { return cancellaDichiarazione(e, altra); },
+         {false, false, false, true, true, true, true}},
+        {"KVCOVERS cambia codice fiscale della dichiarazione",
+         [](Ambiente &e, auto altra) { return cambiaCodiceDichiarazione(e, altra); },
+         {false, false, false, true, true, true, true}},
+        {"KVAGENTS cancella sostituto", [](Ambiente &e, auto altra) { return cancellaSostituto(e, altra); },
+         {false, true, true, true, true, true, false}},
+        {"KVAGENTS cambia codice fiscale del sostituto",
+         [](Ambiente &e, auto altra) { return cambiaCodiceSostituto(e, altra); },
+         {false, true, true, true, true, true, false}},
+        {"KVFEEPAY cancella percettore", [](Ambiente &e, auto altra) { return cancellaParcella(e, altra); },
+         {true, true, true, true, true, true, true}},
+        {"KVSENDER cancella fornitore", [](Ambiente &e, auto altra) { return cancellaFornitore(e, altra); },
+         {true, true, true, true, true, false, true}},
     };
     return c;
 }
 
 TEST(ScrittureControAltraPostazione, RifiutateConMessaggioOCoerenti)
 {
-    const std::array<Azione, 6> azioni = {Azione::Cancella, Azione::CambiaCodiceFiscale, Azione::Accorpa,
-                                          Azione::Ricarica, Azione::ModificaRighe, Azione::CancellaFornitore};
+    const std::array<Azione, 7> azioni = {Azione::Cancella,          Azione::CambiaCodiceFiscale, Azione::Accorpa,
+                                          Azione::Ricarica,          Azione::ModificaRighe,       Azione::CancellaFornitore,
+                                          Azione::CambiaCodiceSostituto};
+    for (const bool regole : {false, true})
     for (const Caso &c : casi()) {
         for (size_t i = 0; i < azioni.size(); ++i) {
-            SCOPED_TRACE(std::string(c.store) + " / " + nome(azioni[i]));
-            Ambiente e;
+            SCOPED_TRACE(std::string(c.store) + " / " + nome(azioni[i]) +
+                         (regole ? " / relazioni dell'archivio attive" : " / senza relazioni"));
+            Ambiente e(regole);
             ASSERT_EQ(difettiIntegrita(e.a.db()), QStringList()) << "the starting archive";
             QStringList dopoAltra;
             std::map<QString, std::int64_t> totaliDopoAltra;
