@@ -42,11 +42,13 @@ inline void riempiArchivioRicco(const QString &archivio)
         db->execute("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_5) VALUES (?, ?, ?, ?)",
                     {QStringLiteral("%1").arg(i % 6 + 1, 3, 10, QChar('0')), QStringLiteral("CFP%1").arg(i, 13, 10, QChar('0')),
                      QStringLiteral("COGNOME %1").arg(i), QStringLiteral("VIA %1").arg(i * 7)});
+    // Each certification is the declarant's own (CFS = CFD) and names one of
+    // the fee payees below, as the archive's relations want.
     for (int i = 0; i < 2000; ++i) {
-        const int p = (i * 7) % 3000;
+        const int d = (i * 7) % 6 + 1;
         db->execute("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_4, LAUT_5) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {QStringLiteral("%1").arg(p % 6 + 1, 3, 10, QChar('0')), cfd(p % 6 + 1), QString(),
-                     QStringLiteral("CFP%1").arg(p, 13, 10, QChar('0')), i + 1, 25000.5 + (i % 100) * 0.25, double(i % 500) + 0.75});
+                    {QStringLiteral("%1").arg(d, 3, 10, QChar('0')), cfd(d), cfd(d),
+                     QStringLiteral("PARC%1").arg((i * 7) % 400, 12, 10, QChar('0')), i + 1, 25000.5 + (i % 100) * 0.25, double(i % 500) + 0.75});
     }
     for (int i = 0; i < 400; ++i)
         db->execute("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, ?)",

@@ -368,7 +368,11 @@ TEST_F(RiparazioneTest, WhatComesBackIsTrueAndAddsUp)
                 EXPECT_EQ(prima[t.name][rowid], riga) << t.name.toStdString() << " " << rowid;
             EXPECT_EQ(qint64(ora.size()), t.recovered) << t.name.toStdString();
             if (!t.lostUnknown && r.resoconto.schemaRead) {
-                EXPECT_EQ(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
+                // "at least so many lost" where no tree of the table was read whole.
+                if (t.lostAtLeast)
+                    EXPECT_LE(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
+                else
+                    EXPECT_EQ(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
             }
         }
         db->close();

@@ -84,18 +84,25 @@ TEST_F(RiparazioneRicca, EveryReadableRowComesBackAndEveryLossIsNamed)
 TEST_F(RiparazioneRicca, ValuesChangedInPlaceAreRefusedAndListed)
 {
     const qint64 U = prima.pagina;
-    const qint64 foglia = prima.foglie.at("QUADROLAUT")[3];
     QByteArray b = prima.file;
+    const QByteArray importo = QByteArray::fromHex("40d86a2000000000");
+    // A leaf past the first ones that holds the amount.
+    qint64 foglia = 0;
+    for (size_t k = 3; !foglia && k < prima.foglie.at("QUADROLAUT").size(); ++k) {
+        const qint64 f = prima.foglie.at("QUADROLAUT")[k], x = b.indexOf(importo, (f - 1) * U);
+        if (x > 0 && x < f * U)
+            foglia = f;
+    }
+    ASSERT_GT(foglia, 0);
     // The first stored amount 25000.5 (a big-endian double) of the leaf
     // gets two low bytes changed, 25000.50000000143; a text of the leaf gets
     // a byte no UTF-8 has.
-    const QByteArray importo = QByteArray::fromHex("40d86a2000000000");
     const qint64 at = b.indexOf(importo, (foglia - 1) * U);
     ASSERT_GT(at, 0);
     ASSERT_LT(at, foglia * U);
     b[at + 7] = char(0x89);
     b[at + 6] = char(0x01);
-    const qint64 testo = b.indexOf("CFP", (foglia - 1) * U);
+    const qint64 testo = b.indexOf("PARC", (foglia - 1) * U);
     ASSERT_LT(testo, foglia * U);
     b[testo + 5] = char(0xFF);
     scrivi(b);
