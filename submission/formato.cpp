@@ -164,9 +164,8 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTab
                                         QStringLiteral("\r\rNessun file generato: selezionare di nuovo l'azienda presentatrice"));
         p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
     }
-    // A call that gathers the cuts hands no record to a file.
-    if (tagli)
-        return testoPerFile(p.testo(), QStringLiteral("record A"));
+    // The record the run writes, cuts gathered or not: the file gets it as
+    // it stands here.
     return guastoDiProva(testoPerFile(p.testo(), QStringLiteral("record A")));
 }
 

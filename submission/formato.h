@@ -57,8 +57,7 @@ private:
 // without the code and the name chosen. The sender's fields are checked by their kind
 // and their provinces against `codici` (the run's tables, read once); a
 // value refused or a character the file cannot hold raises ErroreCodifica.
-// A text cut to its slice is added to `tagli` when given (a call that only
-// gathers them: no record of it goes to a file).
+// A text cut to its slice is added to `tagli` when given.
 QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
                         std::vector<QString> *tagli = nullptr);
 

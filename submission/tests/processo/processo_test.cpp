@@ -369,11 +369,13 @@ void cambiaCodice002(db::Database &d)
     d.execute(q("UPDATE FRONTESPIZIO SET CFD = '09876543210' WHERE CODAZI = '002' AND CFD = ?1"), {CFD2});
 }
 
-// KVCOVERS' deletion of 002 with its sections.
+// KVCOVERS' deletion of 002 with its sections and, its code used by no
+// other cover page, its payees: the archive refuses a payee left without
+// its company.
 void cancella002(db::Database &d)
 {
     for (const char *t : {"QUADROST", "QUADROSX", "QUADROLAUT", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
-                          "FRONTESPIZIO"})
+                          "PERCETTORI", "FRONTESPIZIO"})
         d.execute(q("DELETE FROM %1 WHERE CODAZI = '002'").arg(q(t)));
 }
 
