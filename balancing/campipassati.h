@@ -5,6 +5,9 @@
 // makes the row, in one call a row instead of one read a field.
 #include "platform/archive.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,6 +32,10 @@ struct CampiPassati {
 
 // kv_campi on `db`'s handle for as long as this lives, callable only from
 // the handle's own selections. Destroyed after the statements that name it.
+// Each object registers the function under a name of its own (nome()):
+// two totals on one handle (a run's and a check's) would otherwise hand
+// their rows to each other, and the first to end would take the
+// function away from the other.
 class CampiDellaRiga {
 public:
     explicit CampiDellaRiga(db::Database &db);
@@ -37,10 +44,13 @@ public:
     CampiDellaRiga &operator=(const CampiDellaRiga &) = delete;
 
     CampiPassati &gruppo(int k) { return m_gruppi.at(size_t(k)); }
+    // The function's name on the handle, as a selection calls it.
+    QString nome() const { return QString::fromLatin1(m_nome); }
 
 private:
     static void passa(sqlite3_context *ctx, int argc, sqlite3_value **argv);
     db::Database &m_db;
+    QByteArray m_nome;
     std::array<CampiPassati, 4> m_gruppi;
 };
 

@@ -468,7 +468,12 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
         for (size_t i = 0; i < size_t(kRigheLette); ++i)
             for (size_t k = 0; k < 4; ++k)
                 valori[4 * i + k] = i < trovati.size() ? db::Value(trovati[i].righe[k]) : db::Value();
-        db::Cursor &f = cursore(m_campiDip, sqlCampi, valori);
+        // The function under this object's own name (prepared once).
+        db::Cursor &f = cursore(m_campiDip,
+                                m_campiDip ? QString()
+                                           : QString(sqlCampi).replace(QStringLiteral("kv_campi("),
+                                                                       m_campiPassati.nome() + QLatin1Char('(')),
+                                valori);
         FineCammino fineCampi{f};
         std::int64_t dopo = -1;
         while (f.next()) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using namespace kv;
 
 namespace {
@@ -41,7 +43,8 @@ TEST_F(CampiDellaRigaTest, PassatiMentreLaRigaESiFa)
     CampiDellaRiga campi(*db);
     CampiPassati &c = campi.gruppo(2);
     const std::uint64_t prima = c.righe;
-    auto q = db->openCursor("SELECT K, kv_campi(2, IMPORTO, NOME, 7, 9007199254740993) FROM T ORDER BY rowid");
+    auto q = db->openCursor(
+        QStringLiteral("SELECT K, %1(2, IMPORTO, NOME, 7, 9007199254740993) FROM T ORDER BY rowid").arg(campi.nome()));
     struct Atteso {
         std::optional<double> importo;
         std::vector<std::pair<int, db::Value>> altri;
@@ -69,20 +72,40 @@ TEST_F(CampiDellaRigaTest, PassatiMentreLaRigaESiFa)
         EXPECT_EQ(c.numero(0), db::Value(*a.importo));   // a field of reals gives a real
     }
     EXPECT_EQ(righe, 3u);
-    EXPECT_THROW(db->scalar("SELECT kv_campi(4, 1)"), db::DbError);
-    EXPECT_THROW(db->scalar("SELECT kv_campi(-1, 1)"), db::DbError);
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT %1(4, 1)").arg(campi.nome())), db::DbError);
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT %1(-1, 1)").arg(campi.nome())), db::DbError);
 }
 
 // The function lives as long as its object: a selection that names it
 // afterwards is refused, not sent to a freed object.
 TEST_F(CampiDellaRigaTest, FinitoIlSuoOggettoLaFunzioneNonCEPiu)
 {
+    QString nome;
     {
         CampiDellaRiga campi(*db);
-        EXPECT_EQ(db->scalar("SELECT kv_campi(0, 1) IS NULL").toInt(), 1);
+        nome = campi.nome();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1(0, 1) IS NULL").arg(nome)).toInt(), 1);
         EXPECT_EQ(campi.gruppo(0).righe, 1u);
     }
-    EXPECT_THROW(db->scalar("SELECT kv_campi(0, 1)"), db::DbError);
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT %1(0, 1)").arg(nome)), db::DbError);
+}
+
+// Two objects on one handle (a run's totals and a check's): each gets only
+// the rows of its own selections, and the one that ends first leaves the
+// other's function in place.
+TEST_F(CampiDellaRigaTest, DueOggettiSullaStessaConnessioneNonSiIntralciano)
+{
+    auto primo = std::make_unique<CampiDellaRiga>(*db);
+    {
+        CampiDellaRiga secondo(*db);
+        EXPECT_NE(primo->nome(), secondo.nome());
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1(0, 1) IS NULL").arg(secondo.nome())).toInt(), 1);
+        EXPECT_EQ(secondo.gruppo(0).righe, 1u);
+        EXPECT_EQ(primo->gruppo(0).righe, 0u);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1(0, 5) IS NULL").arg(primo->nome())).toInt(), 1);
+    EXPECT_EQ(primo->gruppo(0).righe, 1u);
+    EXPECT_EQ(primo->gruppo(0).numeri, std::vector<std::optional<double>>{5.0});
 }
 
 } // namespace
