@@ -50,7 +50,7 @@ QString contenuto(db::Database &db)
 TEST(ProcessoImport, ImportsTheFolderAnswersTheEndAndReturnsToTheMenu)
 {
     ProcessoDiProva p;
-    p.archivio().aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPA"}, {"SEQ", "001"}});
+    p.archivio().aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"SEQ", "001"}});
     auto files = filesDiEsempio(2, 3, 2, 4);
     files["QUADSX.TXT"] = "non letto";
     scrivi(p.cartellaArchivi(), files);
@@ -77,8 +77,8 @@ TEST(ProcessoImport, ImportsTheFolderAnswersTheEndAndReturnsToTheMenu)
 TEST(ProcessoImport, AKillInTheMiddleLeavesTheArchiveAsBefore)
 {
     ProcessoDiProva p;
-    p.archivio().aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPA"}, {"FR_3", "PRIMA"}});
-    p.archivio().aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPA"}, {"CFS", "DITTA000001SPA"}, {"CFP", "X"}, {"SEQ", 1}});
+    p.archivio().aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"FR_3", "PRIMA"}});
+    p.archivio().aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"CFS", "DITTA000001SPAZZ"}, {"CFP", "X"}, {"SEQ", 1}});
     const QString prima = contenuto(p.archivio().db());
     scrivi(p.cartellaArchivi(), filesDiEsempio(200, 50, 20, 24));
     const QStringList filesPrima = esportazioni(p.cartellaArchivi());
