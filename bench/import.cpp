@@ -137,10 +137,10 @@ int controllaSoltanto(qint64 record)
     {
         QFile f(dir.filePath(QStringLiteral("FRONTE.TXT")));
         f.open(QIODevice::WriteOnly);
-        f.write(test::recordEsempio(import::tracciatoFronte(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA00000001SPA")}}));
+        f.write(test::recordEsempio(import::tracciatoFronte(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA000001SPAZZ")}}));
     }
     {
-        const QByteArray riga = test::recordEsempio(import::tracciatoQuadst(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA00000001SPA")},
+        const QByteArray riga = test::recordEsempio(import::tracciatoQuadst(), {{"CODAZI", QStringLiteral("001")}, {"CFD", QStringLiteral("DITTA000001SPAZZ")},
                                                                                 {"ST_1", QStringLiteral("200201")}, {"ST_2", QStringLiteral("1234,56")}});
         const QByteArray blocco = riga.repeated(1000);
         QFile f(dir.filePath(QStringLiteral("QUADST.TXT")));

@@ -202,8 +202,10 @@ public:
 private:
     void ammessoValore(size_t k, const db::Value &valore, ErroreCampo *errore) const
     {
-        if (m_caselle)
-            valoreAmmesso((*m_caselle)[k], valore, errore);
+        if (m_caselle) {
+            if (formaAmmessa(m_t.campi[k], valore, errore))
+                valoreAmmesso((*m_caselle)[k], valore, errore);
+        }
         else
             valoreAmmesso(m_t, m_t.campi[k], valore, errore);
     }

@@ -2,6 +2,7 @@
 #include "caselle.h"
 
 #include "shared/controllovalori.h"
+#include "shared/fiscal.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 
@@ -934,6 +935,38 @@ const std::vector<int> *campiDeiByte(const Tracciato &t)
     return nullptr;
 }
 
+namespace {
+
+bool delTracciato(const Tracciato &t, const Campo &c)
+{
+    return !t.campi.empty() && &c >= t.campi.data() && &c < t.campi.data() + t.campi.size();
+}
+
+bool campoFiscale(const Campo &c)
+{
+    return c.conversione == CodiceFiscale || std::strcmp(c.nome, "PERC_13") == 0;
+}
+
+} // namespace
+
+bool formaAmmessa(const Campo &c, const db::Value &valore, ErroreCampo *errore)
+{
+    if (!campoFiscale(c) || !valore.isText())
+        return true;
+    const QString codice = valore.toText();
+    // A fee payee resident abroad has no Italian code: the suite keys him
+    // "*STRANIERO" and six digits, in his records and in his fees'.
+    if (std::strcmp(c.nome, "CFP") == 0 && chiaveStraniero(codice) &&
+        (delTracciato(tracciatoPercipientiParcelle(), c) || delTracciato(tracciatoParcelle(), c)))
+        return true;
+    const auto motivo = motivoFormaCodiceFiscale(codice);
+    if (!motivo)
+        return true;
+    if (errore)
+        errore->motivo = *motivo;
+    return false;
+}
+
 // The value against the field's box (none: nothing to check).
 bool valoreAmmesso(const kv::Campo *casella, const db::Value &valore, ErroreCampo *errore)
 {
@@ -949,14 +982,14 @@ bool valoreAmmesso(const kv::Campo *casella, const db::Value &valore, ErroreCamp
 
 bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore)
 {
-    return c.posizione == 0 || valoreAmmesso(casellaDi(t, c), valore, errore);
+    return c.posizione == 0 || (formaAmmessa(c, valore, errore) && valoreAmmesso(casellaDi(t, c), valore, errore));
 }
 
 bool ammesso(QStringView record, const Campo &c, const kv::Campo *casella, ErroreCampo *errore)
 {
     // A field with no box to check only has to convert; any other is cut
     // once, and its value checked.
-    if (!casella)
+    if (!casella && !campoFiscale(c))
         return convertibile(record, c, errore);
     ErroreCampo e;
     const db::Value valore = taglia(record, c, &e);
@@ -965,7 +998,7 @@ bool ammesso(QStringView record, const Campo &c, const kv::Campo *casella, Error
             *errore = e;
         return false;
     }
-    return valoreAmmesso(casella, valore, errore);
+    return formaAmmessa(c, valore, errore) && valoreAmmesso(casella, valore, errore);
 }
 
 bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore)

@@ -87,6 +87,10 @@ QString tabellaDi(const Tracciato &t);
 bool ammesso(const Tracciato &t, QStringView record, const Campo &c, ErroreCampo *errore = nullptr);
 // The same for a value taglia already cut without error from the field.
 bool valoreAmmesso(const Tracciato &t, const Campo &c, const db::Value &valore, ErroreCampo *errore = nullptr);
+// A fiscal code of the layouts (the keys of the rows and an heir's
+// deceased) has the form of one, as every door of the suite asks; a fee
+// payee resident abroad keeps his "*STRANIERO" key. True for any other field.
+bool formaAmmessa(const Campo &c, const db::Value &valore, ErroreCampo *errore = nullptr);
 
 // The field of a layout by name; nullptr when absent.
 const Campo *campo(const Tracciato &t, const char *nome);

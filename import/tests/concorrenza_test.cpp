@@ -28,8 +28,8 @@ protected:
 TEST_F(Concorrenza, AnotherWorkstationCannotWriteBetweenCheckAndSteps)
 {
     Files f;
-    f["FRONTE.TXT"] = fronte("007", "RSSMRA");
-    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "008").metti("CFS", "AGENTE8").metti("ASOST_10", "007");
+    f["FRONTE.TXT"] = fronte("007", "RSSMRAZZZZZZZZZZ");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "008").metti("CFS", "AGENTE8ZZZZZZZZZ").metti("ASOST_10", "007");
     scrivi(f);
     auto altra = db::Database::open(a.percorso());
     sqlite3_busy_timeout(altra->handle(), 0);
@@ -37,7 +37,7 @@ TEST_F(Concorrenza, AnotherWorkstationCannotWriteBetweenCheckAndSteps)
     Importazione::dopoIlControllo = [&] {
         try {
             db::Transaction t(*altra);
-            altra->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('008', 'VRDLCU')");
+            altra->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('008', 'VRDLCUZZZZZZZZZZ')");
             altra->execute("INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('008', 'A MANO')");
             t.commit();
         } catch (const db::DbError &) {
@@ -113,7 +113,7 @@ QByteArray righeSt(int n, const char *cfs)
 {
     QByteArray b;
     for (int i = 0; i < n; ++i)
-        b += RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", cfs).mettiDestra("ST_2", "10,00").dati();
+        b += RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRAZZZZZZZZZZ").metti("CFS", cfs).mettiDestra("ST_2", "10,00").dati();
     return b;
 }
 
@@ -123,7 +123,7 @@ QByteArray sostituti(int n, const char *ultimoCodice)
     for (int i = 0; i < n; ++i) {
         // An agent again every 800 records: the same one, no clash.
         const QString codice = i + 1 == n ? QString::fromLatin1(ultimoCodice) : QString::number(100 + i % 800);
-        b += RecordDiProva(tracciatoSostituti()).metti("CODAZI", codice).metti("CFS", QStringLiteral("AG%1").arg(i % 800)).metti("ASOST_10", "001").dati();
+        b += RecordDiProva(tracciatoSostituti()).metti("CODAZI", codice).metti("CFS", QStringLiteral("AG%1").arg(i % 800, 14, 10, QLatin1Char('0'))).metti("ASOST_10", "001").dati();
     }
     return b;
 }
@@ -142,18 +142,18 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
         ArchivioDiProva archivio;
         // Company 008 holds a payee the rewritten agents' file would put
         // at risk.
-        archivio.aggiungi("FRONTESPIZIO", {{"CODAZI", "008"}, {"CFD", "VRDLCU"}});
+        archivio.aggiungi("FRONTESPIZIO", {{"CODAZI", "008"}, {"CFD", "VRDLCUZZZZZZZZZZ"}});
         archivio.aggiungi("PERCETTORI", {{"CODAZI", "008"}, {"CFP", "A MANO"}});
         // More than one block of the reader each, so a rewrite reaches
         // records not read yet.
         Files f;
-        f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-        f["QUADST.TXT"] = righeSt(4000, "RSSMRA");
+        f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+        f["QUADST.TXT"] = righeSt(4000, "RSSMRAZZZZZZZZZZ");
         f["SOSTITUT.TXT"] = sostituti(1500, "950");
         for (int i = 0; i < 400; ++i) {
-            certificazione(f, "001", "RSSMRA", "RSSMRA", QStringLiteral("P%1").arg(i));
+            certificazione(f, "001", "RSSMRAZZZZZZZZZZ", "RSSMRAZZZZZZZZZZ", QStringLiteral("P%1").arg(i, 15, 10, QLatin1Char('0')));
             f["ANAGPERC.TXT"] +=
-                RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", QStringLiteral("P%1").arg(i)).dati();
+                RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", QStringLiteral("P%1").arg(i, 15, 10, QLatin1Char('0'))).dati();
         }
         for (const auto &[nome, dati] : f) {
             QFile file(archivio.cartella() + QLatin1Char('/') + nome);
@@ -172,7 +172,7 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
         const QString file = QLatin1String(c.file);
         if (file == QLatin1String("QUADST.TXT"))
             // Other bytes, the same declarant's rows: only the rewrite is at fault.
-            o.dati = righeSt(4000, "rssmra");
+            o.dati = righeSt(4000, "rssmrazzzzzzzzzz");
         else if (file == QLatin1String("SOSTITUT.TXT"))
             o.dati = sostituti(1500, "008");
         else
@@ -193,8 +193,8 @@ TEST_F(Concorrenza, AFileRewrittenWhileTheRunReadsItIsRefused)
 TEST_F(Concorrenza, AFileWrittenAgainWithTheSameBytesIsStored)
 {
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-    f["QUADST.TXT"] = righeSt(4000, "RSSMRA");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+    f["QUADST.TXT"] = righeSt(4000, "RSSMRAZZZZZZZZZZ");
     scrivi(f);
     Riscrive o;
     o.percorso = a.cartella() + QStringLiteral("/QUADST.TXT");
@@ -230,8 +230,8 @@ TEST_F(Concorrenza, AValueRefusedAfterTheCheckIsNamedWhereTheFileChanged)
         SCOPED_TRACE(c.nome);
         ArchivioDiProva archivio;
         Files f;
-        f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-        f["QUADST.TXT"] = righeSt(c.righe, "RSSMRA");
+        f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+        f["QUADST.TXT"] = righeSt(c.righe, "RSSMRAZZZZZZZZZZ");
         for (const auto &[nome, dati] : f) {
             QFile file(archivio.cartella() + QLatin1Char('/') + nome);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -241,8 +241,8 @@ TEST_F(Concorrenza, AValueRefusedAfterTheCheckIsNamedWhereTheFileChanged)
         o.percorso = archivio.cartella() + QStringLiteral("/QUADST.TXT");
         o.passo = c.passo;
         o.orarioIndietro = true;
-        o.dati = righeSt(c.righe - 1, "RSSMRA")
-            + RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFS", "RSSMRA")
+        o.dati = righeSt(c.righe - 1, "RSSMRAZZZZZZZZZZ")
+            + RecordDiProva(tracciatoQuadst()).metti("CODAZI", "001").metti("CFD", "RSSMRAZZZZZZZZZZ").metti("CFS", "RSSMRAZZZZZZZZZZ")
                   .metti("ST_1", "200213").mettiDestra("ST_2", "10,00").mettiDestra("ST_5", QString::fromLatin1(c.st5)).dati();
         ASSERT_EQ(o.dati.size(), f["QUADST.TXT"].size());
         const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
@@ -271,7 +271,7 @@ TEST_F(Concorrenza, AFileThatCannotBeReadIsNamedInItalian)
     EXPECT_EQ(e.messaggio, QStringLiteral("Il file %1/FRONTE.TXT non e' un file leggibile ma una cartella.\r\r").arg(cartella) + kNessunDatoTesto);
 
     ASSERT_TRUE(QDir(a.cartella()).rmdir(QStringLiteral("FRONTE.TXT")));
-    scrivi({{"FRONTE.TXT", fronte("001", "RSSMRA")}});
+    scrivi({{"FRONTE.TXT", fronte("001", "RSSMRAZZZZZZZZZZ")}});
     // A link to a file that is gone: present in the folder, not readable.
     ASSERT_TRUE(QFile::link(a.cartella() + QStringLiteral("/nessuno"), a.cartella() + QStringLiteral("/QUADST.TXT")));
     e = imp.esegui();

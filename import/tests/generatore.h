@@ -29,7 +29,7 @@ inline QByteArray recordEsempio(const import::Tracciato &t, std::initializer_lis
 
 // `dichiarazioni` returns, each with `dipendenti` employee-income and
 // `autonomi` self-employment certifications, `righeSt` section ST rows and
-// the payees they name, every fiscal code of a well-formed one.
+// the payees they name.
 inline std::map<QString, QByteArray> filesDiEsempio(int dichiarazioni, int dipendenti, int autonomi, int righeSt)
 {
     using namespace import;
@@ -38,12 +38,12 @@ inline std::map<QString, QByteArray> filesDiEsempio(int dichiarazioni, int dipen
     int n = 0;
     for (int d = 1; d <= dichiarazioni; ++d) {
         const QString codazi = QString::number(d).rightJustified(3, '0');
-        const QString cfd = QStringLiteral("DITTA%1SPA").arg(d, 8, 10, QChar('0'));
+        const QString cfd = QStringLiteral("DITTA%1SPAZZ").arg(d, 6, 10, QChar('0'));
         f["FRONTE.TXT"] += recordEsempio(tracciatoFronte(), {{"CODAZI", codazi}, {"CFD", cfd}, {"FR_3", QStringLiteral("Ditta esempio %1 s.p.a.").arg(d)},
                                                              {"FR_15", QStringLiteral("Milano")}, {"FR_16", QStringLiteral("MI")},
                                                              {"FR_17", QStringLiteral("Via Verdi %1").arg(d)}, {"FR_43", QString::number(dipendenti)}});
         for (int p = 0; p < dipendenti; ++p, ++n) {
-            const QString cfp = QStringLiteral("DIP%1X%2").arg(d, 6, 10, QChar('0')).arg(p, 6, 10, QChar('0'));
+            const QString cfp = QStringLiteral("DIP%1X%2ZZZZ").arg(d, 4, 10, QChar('0')).arg(p, 4, 10, QChar('0'));
             f["ANAGPERC.TXT"] += recordEsempio(tracciatoPercettori(), {{"CODAZI", codazi}, {"CFP", cfp}, {"PERC_1", QStringLiteral("Rossi")},
                                                                        {"PERC_2", QStringLiteral("Mario")}, {"PERC_3", QStringLiteral("M")},
                                                                        {"PERC_4", QStringLiteral("19700101")}, {"PERC_5", QStringLiteral("Roma")}});
@@ -55,10 +55,10 @@ inline std::map<QString, QByteArray> filesDiEsempio(int dichiarazioni, int dipen
             f["QUADIP3.TXT"] += recordEsempio(tracciatoQuadip3(), {{"LDIP3_2", QStringLiteral("01")}, {"LDIP3_9", importo(n)},
                                                                    {"LDIP3_11", QStringLiteral("52")}, {"LDIP3_14", QStringLiteral("111111111111")}});
             f["QUADIP4.TXT"] += recordEsempio(tracciatoQuadip4(), {{"LDIP4_1", QStringLiteral("07")}, {"LDIP4_3", importo(n)},
-                                                                   {"LDIP4_63", QStringLiteral("01234567890")}});
+                                                                   {"LDIP4_63", QStringLiteral("CAF0001ZZZZZZZZZ")}});
         }
         for (int p = 0; p < autonomi; ++p, ++n) {
-            const QString cfp = QStringLiteral("AUT%1X%2").arg(d, 6, 10, QChar('0')).arg(p, 6, 10, QChar('0'));
+            const QString cfp = QStringLiteral("AUT%1X%2ZZZZ").arg(d, 4, 10, QChar('0')).arg(p, 4, 10, QChar('0'));
             f["ANAGPARC.TXT"] += recordEsempio(tracciatoPercipientiParcelle(), {{"CFP", cfp}, {"APARC_1", QStringLiteral("Studio Bianchi")},
                                                                                 {"APARC_7", QStringLiteral("Torino")}, {"APARC_8", QStringLiteral("TO")}});
             f["PARCELLE.TXT"] += recordEsempio(tracciatoParcelle(), {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", cfp},

@@ -32,6 +32,11 @@ Valore valoreDi(const kv::import::Campo &c, int k)
     case C::Grezzo:
         return {lettere.left(c.lunghezza), false, db::Value(lettere.left(c.lunghezza).toUpper().leftJustified(c.lunghezza, ' '))};
     case C::Testo: {
+        // An heir's deceased is a fiscal code, as the keys are.
+        if (std::strcmp(c.nome, "PERC_13") == 0) {
+            const QString t = lettere.leftJustified(16, QLatin1Char('z'));
+            return {t, false, db::Value(t.toUpper())};
+        }
         const QString t = lettere.left(std::min(c.lunghezza, 2));
         return {t, false, db::Value(t.toUpper())};
     }
@@ -40,8 +45,8 @@ Valore valoreDi(const kv::import::Campo &c, int k)
         return {d, false, db::Value(QString(c.lunghezza - 1, '0') + d)};
     }
     case C::CodiceFiscale: {
-        const QString t = QStringLiteral("cf") + QString::number(k);
-        return {t, false, db::Value(t.toUpper().leftJustified(16, ' '))};
+        const QString t = (QStringLiteral("cf") + QString::number(k)).leftJustified(16, QLatin1Char('z'));
+        return {t, false, db::Value(t.toUpper())};
     }
     case C::Importo: {
         if (c.lunghezza >= 8)
@@ -149,19 +154,19 @@ TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
     // a certification of a payee of the linked company 002 of declaration
     // 001, a self-employment certification and an ST row of the declarant.
     Files f;
-    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0).metti("CODAZI", "1").metti("CFD", "DICHIARA");
+    f["FRONTE.TXT"] = recordCompleto(tracciatoFronte(), 0).metti("CODAZI", "1").metti("CFD", "DICHIARAZZZZZZZZ");
     f["SOSTITUT.TXT"] =
-        recordCompleto(tracciatoSostituti(), 100).metti("CODAZI", "2").metti("CFS", "SOSTITUT").metti("ASOST_10", "1");
-    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200).metti("CODAZI", "2").metti("CFP", "PERCETTO");
+        recordCompleto(tracciatoSostituti(), 100).metti("CODAZI", "2").metti("CFS", "SOSTITUTZZZZZZZZ").metti("ASOST_10", "1");
+    f["ANAGPERC.TXT"] = recordCompleto(tracciatoPercettori(), 200).metti("CODAZI", "2").metti("CFP", "PERCETTOZZZZZZZZ");
     f["ANAGPARC.TXT"] = recordCompleto(tracciatoPercipientiParcelle(), 300).metti("CFP", "PARCELLA");
     f["QUADIP1.TXT"] =
-        recordCompleto(tracciatoQuadip1(), 400).metti("CODAZI", "2").metti("CFD", "DICHIARA").metti("CFS", "SOSTITUT").metti("CFP", "PERCETTO");
+        recordCompleto(tracciatoQuadip1(), 400).metti("CODAZI", "2").metti("CFD", "DICHIARAZZZZZZZZ").metti("CFS", "SOSTITUTZZZZZZZZ").metti("CFP", "PERCETTOZZZZZZZZ");
     f["QUADIP2.TXT"] = recordCompleto(tracciatoQuadip2(), 500);
     f["QUADIP3.TXT"] = recordCompleto(tracciatoQuadip3(), 700);
     f["QUADIP4.TXT"] = recordCompleto(tracciatoQuadip4(), 900);
     f["PARCELLE.TXT"] =
-        recordCompleto(tracciatoParcelle(), 1000).metti("CODAZI", "1").metti("CFD", "DICHIARA").metti("CFS", "DICHIARA").metti("CFP", "PARCELLA");
-    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100).metti("CODAZI", "1").metti("CFD", "DICHIARA").metti("CFS", "DICHIARA");
+        recordCompleto(tracciatoParcelle(), 1000).metti("CODAZI", "1").metti("CFD", "DICHIARAZZZZZZZZ").metti("CFS", "DICHIARAZZZZZZZZ").metti("CFP", "PARCELLA");
+    f["QUADST.TXT"] = recordCompleto(tracciatoQuadst(), 1100).metti("CODAZI", "1").metti("CFD", "DICHIARAZZZZZZZZ").metti("CFS", "DICHIARAZZZZZZZZ");
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     for (StatoPasso s : e.stati)
@@ -178,7 +183,7 @@ TEST_F(Importa, EveryFieldOfEveryLayoutReachesTheArchive)
     confronta(a, tracciatoParcelle(), "QUADROLAUT", 1000, {"CODAZI", "CFD", "CFS", "CFP"});
     confronta(a, tracciatoQuadst(), "QUADROST", 1100, {"CODAZI", "CFD", "CFS"});
     EXPECT_EQ(a.campo("QUADROLDIP1", "CODAZI || CFD || CFS || CFP", "1").toText(),
-              "002DICHIARA        SOSTITUT        PERCETTO        ");
+              "002DICHIARAZZZZZZZZSOSTITUTZZZZZZZZPERCETTOZZZZZZZZ");
     // The four rows share the key of record 1 and one SEQ.
     EXPECT_EQ(a.conta("QUADROLDIP2", "CODAZI = (SELECT CODAZI FROM QUADROLDIP1) AND CFP = (SELECT CFP FROM QUADROLDIP1) "
                                      "AND SEQ = (SELECT SEQ FROM QUADROLDIP1)"),
@@ -191,34 +196,34 @@ TEST_F(Importa, RecordEdgeCases)
 {
     Files f;
     // One record, then the line end and the end-of-file mark.
-    f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("FR_1", q("strauß àè")).dati() +
+    f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("FR_1", q("strauß àè")).dati() +
                       QByteArray("\r\n\x1A");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "morto").metti("PERC_11", "D").dati() +
-                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "erede").metti("PERC_11", "e").metti("PERC_13", "morto").dati() +
-                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "morto").dati() +
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "mortozzzzzzzzzzz").metti("PERC_11", "D").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "eredezzzzzzzzzzz").metti("PERC_11", "e").metti("PERC_13", "mortozzzzzzzzzzz").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "mortozzzzzzzzzzz").dati() +
                         RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").dati();   // no fiscal code: skipped
     // 002, whose payee shares a code with 001's deceased, is a linked company.
-    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "2").metti("CFS", "ag2").metti("ASOST_10", "1");
-    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "PRO");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "2").metti("CFS", "ag2zzzzzzzzzzzzz").metti("ASOST_10", "1");
+    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "PROZZZZZZZZZZZZZ");
     RecordDiProva q1(tracciatoQuadip1());
-    q1.metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFS", "rssmra").metti("CFP", "morto").byte(758, "S");
+    q1.metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("CFS", "rssmrazzzzzzzzzz").metti("CFP", "mortozzzzzzzzzzz").byte(758, "S");
     f["QUADIP1.TXT"] = q1;
     f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).byte(900, "1");
     f["QUADIP3.TXT"] = RecordDiProva(tracciatoQuadip3()).metti("LDIP3_14", "1 1").metti("LDIP3_1", "a b").metti("LDIP3_20", " x ");
     f["QUADIP4.TXT"] = RecordDiProva(tracciatoQuadip4());
-    const QByteArray parcella = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").metti("CFP", "PRO");
+    const QByteArray parcella = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRAZZZZZZZZZZ").metti("CFP", "PROZZZZZZZZZZZZZ");
     f["PARCELLE.TXT"] = parcella + parcella;
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 1);
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_1", "1").toText(), q("STRAUß ÀÈ"));
-    EXPECT_EQ(a.campo("FRONTESPIZIO", "CODAZI || '|' || CFD", "1").toText(), "001|RSSMRA          ");
+    EXPECT_EQ(a.campo("FRONTESPIZIO", "CODAZI || '|' || CFD", "1").toText(), "001|RSSMRAZZZZZZZZZZ");
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_13", "1").toText(), "00000000");
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_4", "1").toText(), "0");
     EXPECT_EQ(a.conta("PERCETTORI"), 3);
-    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = 'MORTO'").toText(), "X");
-    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CODAZI = '002' AND CFP = 'MORTO'").toText(), "");
-    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CFP = 'EREDE'").toText(), "E");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CODAZI = '001' AND CFP = 'MORTOZZZZZZZZZZZ'").toText(), "X");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CODAZI = '002' AND CFP = 'MORTOZZZZZZZZZZZ'").toText(), "");
+    EXPECT_EQ(a.campo("PERCETTORI", "PERC_11", "CFP = 'EREDEZZZZZZZZZZZ'").toText(), "E");
     EXPECT_EQ(a.campo("QUADROLDIP1", "LDIP1_57", "1").toText(), "N");
     EXPECT_EQ(a.campo("QUADROLDIP1", "LDIP1_1", "1").toDouble(), 0.0);
     EXPECT_EQ(a.campo("QUADROLDIP1", "LDIP1_56", "1").toInt(), 0);
@@ -230,7 +235,7 @@ TEST_F(Importa, RecordEdgeCases)
     EXPECT_EQ(a.conta("QUADROLAUT"), 2);
     EXPECT_EQ(a.campo("QUADROLAUT", "LAUT_1 || '|' || LAUT_2 || '|' || LAUT_3 || '|' || LAUT_14", "1").toText(), " |0000|0|N");
     // A certification without CFS is the declarant's own.
-    EXPECT_EQ(a.campo("QUADROLAUT", "CFS", "1").toText(), "RSSMRA          ");
+    EXPECT_EQ(a.campo("QUADROLAUT", "CFS", "1").toText(), "RSSMRAZZZZZZZZZZ");
     // The recounts: one employee with a certification, one fee payee.
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "1");
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "1");
@@ -262,9 +267,9 @@ TEST_F(Importa, FourthRecordEndRules)
         SCOPED_TRACE(c.nome);
         ArchivioDiProva archivio;
         Files f;
-        f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-        f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU");
-        certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
+        f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+        f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGUZZZZZZZZZZ");
+        certificazione(f, "001", "RSSMRAZZZZZZZZZZ", "RSSMRAZZZZZZZZZZ", "BNCLGUZZZZZZZZZZ");
         RecordDiProva r4(tracciatoQuadip4());
         for (const auto &[nome, valore] : c.campi) {
             const kv::import::Campo *cp = campo(tracciatoQuadip4(), nome);
@@ -288,24 +293,24 @@ TEST_F(Importa, ReimportedReturnIsReplaced)
 {
     auto dichiarazione = [&](const char *codazi, const char *cfd, const char *agente, const char *cfs) {
         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
-            a.aggiungi(t, {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", "P1"}, {"SEQ", 1}});
+            a.aggiungi(t, {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"CFP", "P1ZZZZZZZZZZZZZZ"}, {"SEQ", 1}});
         a.aggiungi("QUADROST", {{"CODAZI", codazi}, {"CFD", cfd}, {"CFS", cfd}, {"SEQ", 1}});
         a.aggiungi("QUADROSX", {{"CODAZI", codazi}, {"CFD", cfd}, {"SEQ", "001"}});
-        a.aggiungi("PERCETTORI", {{"CODAZI", codazi}, {"CFP", "P1"}});
+        a.aggiungi("PERCETTORI", {{"CODAZI", codazi}, {"CFP", "P1ZZZZZZZZZZZZZZ"}});
         a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", agente}, {"CFS", cfs}, {"ASOST_10", codazi}});
         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"})
-            a.aggiungi(t, {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", "P2"}, {"SEQ", 2}});
+            a.aggiungi(t, {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"CFP", "P2ZZZZZZZZZZZZZZ"}, {"SEQ", 2}});
         a.aggiungi("QUADROST", {{"CODAZI", agente}, {"CFD", cfd}, {"CFS", cfs}, {"SEQ", 2}});
-        a.aggiungi("PERCETTORI", {{"CODAZI", agente}, {"CFP", "P2"}});
+        a.aggiungi("PERCETTORI", {{"CODAZI", agente}, {"CFP", "P2ZZZZZZZZZZZZZZ"}});
     };
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"FR_3", "VECCHIA"}, {"FR_60", "X"}});
-    dichiarazione("001", "RSSMRA", "005", "AGENTE");
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", "VRDLCU"}});
-    dichiarazione("002", "VRDLCU", "006", "ALTROAG");
-    a.aggiungi("PERCPARCELLE", {{"CFP", "PRO"}, {"APARC_1", "STUDIO"}});
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"FR_3", "VECCHIA"}, {"FR_60", "X"}});
+    dichiarazione("001", "RSSMRAZZZZZZZZZZ", "005", "AGENTEZZZZZZZZZZ");
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "002"}, {"CFD", "VRDLCUZZZZZZZZZZ"}});
+    dichiarazione("002", "VRDLCUZZZZZZZZZZ", "006", "ALTROAGZZZZZZZZZ");
+    a.aggiungi("PERCPARCELLE", {{"CFP", "PROZZZZZZZZZZZZZ"}, {"APARC_1", "STUDIO"}});
 
     Files f;
-    f["FRONTE.TXT"] = fronte("1", "RSSMRA");
+    f["FRONTE.TXT"] = fronte("1", "RSSMRAZZZZZZZZZZ");
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     EXPECT_EQ(e.stati[0], StatoPasso::Eseguita);
@@ -313,8 +318,8 @@ TEST_F(Importa, ReimportedReturnIsReplaced)
         EXPECT_EQ(e.stati[size_t(i)], StatoPasso::NonEseguita);
     for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(a.conta(t, "CFD = 'RSSMRA'"), 0);
-        EXPECT_EQ(a.conta(t, "CFD = 'VRDLCU'"), 2);
+        EXPECT_EQ(a.conta(t, "CFD = 'RSSMRAZZZZZZZZZZ'"), 0);
+        EXPECT_EQ(a.conta(t, "CFD = 'VRDLCUZZZZZZZZZZ'"), 2);
     }
     EXPECT_EQ(a.conta("PERCETTORI", "CODAZI IN ('001', '005')"), 0);
     EXPECT_EQ(a.conta("PERCETTORI", "CODAZI IN ('002', '006')"), 2);
@@ -337,27 +342,27 @@ struct CasoConteggio {
 TEST_F(Importa, RecountsCountPayeesOncePerCompany)
 {
     const std::vector<CasoConteggio> casi{
-        {"two certifications of one payee", {{"001", "RSSMRA", "P1"}, {"001", "RSSMRA", "P1"}}, {{"001", "RSSMRA", "Q1"}, {"001", "RSSMRA", "Q1"}}, 1, 1},
-        {"declarant and agent with one payee", {{"001", "RSSMRA", "P1"}, {"005", "AG5", "P1"}}, {{"001", "RSSMRA", "Q1"}, {"005", "AG5", "Q1"}}, 2, 2},
-        {"two agents with one payee", {{"005", "AG5", "P1"}, {"006", "AG6", "P1"}}, {{"005", "AG5", "Q1"}, {"006", "AG6", "Q1"}}, 2, 2},
+        {"two certifications of one payee", {{"001", "RSSMRAZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ"}, {"001", "RSSMRAZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ"}}, {{"001", "RSSMRAZZZZZZZZZZ", "Q1ZZZZZZZZZZZZZZ"}, {"001", "RSSMRAZZZZZZZZZZ", "Q1ZZZZZZZZZZZZZZ"}}, 1, 1},
+        {"declarant and agent with one payee", {{"001", "RSSMRAZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ"}, {"005", "AG5ZZZZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ"}}, {{"001", "RSSMRAZZZZZZZZZZ", "Q1ZZZZZZZZZZZZZZ"}, {"005", "AG5ZZZZZZZZZZZZZ", "Q1ZZZZZZZZZZZZZZ"}}, 2, 2},
+        {"two agents with one payee", {{"005", "AG5ZZZZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ"}, {"006", "AG6ZZZZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ"}}, {{"005", "AG5ZZZZZZZZZZZZZ", "Q1ZZZZZZZZZZZZZZ"}, {"006", "AG6ZZZZZZZZZZZZZ", "Q1ZZZZZZZZZZZZZZ"}}, 2, 2},
         {"nothing certified", {}, {}, 0, 0},
     };
     for (const CasoConteggio &c : casi) {
         SCOPED_TRACE(c.nome);
         ArchivioDiProva archivio;
         Files f;
-        f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "RSSMRA").mettiDestra("FR_43", "99").mettiDestra("FR_44", "99");
-        f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5").metti("ASOST_10", "1").dati() +
-                            RecordDiProva(tracciatoSostituti()).metti("CODAZI", "6").metti("CFS", "AG6").metti("ASOST_10", "1").dati();
+        f["FRONTE.TXT"] = RecordDiProva(tracciatoFronte()).metti("CODAZI", "1").metti("CFD", "RSSMRAZZZZZZZZZZ").mettiDestra("FR_43", "99").mettiDestra("FR_44", "99");
+        f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5ZZZZZZZZZZZZZ").metti("ASOST_10", "1").dati() +
+                            RecordDiProva(tracciatoSostituti()).metti("CODAZI", "6").metti("CFS", "AG6ZZZZZZZZZZZZZ").metti("ASOST_10", "1").dati();
         for (const char *az : {"001", "005", "006"})
-            f["ANAGPERC.TXT"] += RecordDiProva(tracciatoPercettori()).metti("CODAZI", az).metti("CFP", "P1").dati();
+            f["ANAGPERC.TXT"] += RecordDiProva(tracciatoPercettori()).metti("CODAZI", az).metti("CFP", "P1ZZZZZZZZZZZZZZ").dati();
         f["QUADIP1.TXT"] = f["QUADIP2.TXT"] = f["QUADIP3.TXT"] = f["QUADIP4.TXT"] = QByteArray();
         f["PARCELLE.TXT"] = QByteArray();
-        f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1");
+        f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1ZZZZZZZZZZZZZZ");
         for (const auto &d : c.dipendenti)
-            certificazione(f, d[0], "RSSMRA", d[1], d[2]);
+            certificazione(f, d[0], "RSSMRAZZZZZZZZZZ", d[1], d[2]);
         for (const auto &d : c.autonomi)
-            f["PARCELLE.TXT"] += RecordDiProva(tracciatoParcelle()).metti("CODAZI", d[0]).metti("CFD", "RSSMRA").metti("CFS", d[1]).metti("CFP", d[2]).dati();
+            f["PARCELLE.TXT"] += RecordDiProva(tracciatoParcelle()).metti("CODAZI", d[0]).metti("CFD", "RSSMRAZZZZZZZZZZ").metti("CFS", d[1]).metti("CFP", d[2]).dati();
         Importazione imp(archivio.db(), archivio.cartella());
         const EsitoImport e = imp.esegui(FilesExport::daMemoria(f));
         ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
@@ -373,29 +378,29 @@ TEST_F(Importa, RecountsCountPayeesOncePerCompany)
 TEST_F(Importa, ABlankCfsIsTheDeclarants)
 {
     Files f;
-    f["FRONTE.TXT"] = fronte("1", "rssmra");
-    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5").metti("ASOST_10", "1");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").metti("PERC_11", "D").dati() +
-                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P2").metti("PERC_11", "D").dati() +
-                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "005").metti("CFP", "P1").metti("PERC_11", "D").dati();
-    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1");
-    certificazione(f, "1", "rssmra", "", "P1");
-    certificazione(f, "1", "rssmra", "   ", "P2");
-    certificazione(f, "5", "rssmra", "ag5", "P1");
-    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFP", "Q1").dati() +
-                        RecordDiProva(tracciatoParcelle()).metti("CODAZI", "5").metti("CFD", "rssmra").metti("CFS", "ag5").metti("CFP", "Q1").dati();
-    f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("ST_1", "012002");
+    f["FRONTE.TXT"] = fronte("1", "rssmrazzzzzzzzzz");
+    f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "5").metti("CFS", "AG5ZZZZZZZZZZZZZ").metti("ASOST_10", "1");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1ZZZZZZZZZZZZZZ").metti("PERC_11", "D").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P2ZZZZZZZZZZZZZZ").metti("PERC_11", "D").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "005").metti("CFP", "P1ZZZZZZZZZZZZZZ").metti("PERC_11", "D").dati();
+    f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1ZZZZZZZZZZZZZZ");
+    certificazione(f, "1", "rssmrazzzzzzzzzz", "", "P1ZZZZZZZZZZZZZZ");
+    certificazione(f, "1", "rssmrazzzzzzzzzz", "   ", "P2ZZZZZZZZZZZZZZ");
+    certificazione(f, "5", "rssmrazzzzzzzzzz", "ag5zzzzzzzzzzzzz", "P1ZZZZZZZZZZZZZZ");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("CFP", "Q1ZZZZZZZZZZZZZZ").dati() +
+                        RecordDiProva(tracciatoParcelle()).metti("CODAZI", "5").metti("CFD", "rssmrazzzzzzzzzz").metti("CFS", "ag5zzzzzzzzzzzzz").metti("CFP", "Q1ZZZZZZZZZZZZZZ").dati();
+    f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("ST_1", "012002");
     const EsitoImport e = importa(f);
     ASSERT_TRUE(e.riuscito) << e.messaggio.toStdString();
     for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"}) {
         SCOPED_TRACE(tabella);
         EXPECT_EQ(a.campo(tabella, "group_concat(CODAZI || '|' || CFS || '|' || trim(CFP), ',')", "1").toText(),
-                  "001|RSSMRA          |P1,001|RSSMRA          |P2,005|AG5             |P1");
+                  "001|RSSMRAZZZZZZZZZZ|P1ZZZZZZZZZZZZZZ,001|RSSMRAZZZZZZZZZZ|P2ZZZZZZZZZZZZZZ,005|AG5ZZZZZZZZZZZZZ|P1ZZZZZZZZZZZZZZ");
     }
     EXPECT_EQ(a.campo("QUADROLAUT", "group_concat(CODAZI || '|' || CFS || '|' || trim(CFP), ',')", "1").toText(),
-              "001|RSSMRA          |Q1,005|AG5             |Q1");
-    EXPECT_EQ(a.campo("QUADROST", "CODAZI || '|' || CFS", "1").toText(), "001|RSSMRA          ");
-    // Each company's payees counted once: P1 and P2 of 001, P1 of 005.
+              "001|RSSMRAZZZZZZZZZZ|Q1ZZZZZZZZZZZZZZ,005|AG5ZZZZZZZZZZZZZ|Q1ZZZZZZZZZZZZZZ");
+    EXPECT_EQ(a.campo("QUADROST", "CODAZI || '|' || CFS", "1").toText(), "001|RSSMRAZZZZZZZZZZ");
+    // Each company's payees counted once: P1ZZZZZZZZZZZZZZ and P2ZZZZZZZZZZZZZZ of 001, P1ZZZZZZZZZZZZZZ of 005.
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_43", "1").toText(), "3");
     EXPECT_EQ(a.campo("FRONTESPIZIO", "FR_44", "1").toText(), "2");
 }
@@ -412,22 +417,22 @@ TEST_F(Importa, SectionStRowsMarkTheirOwnCoverPage)
         std::map<QString, QString> attesi;                  // CODAZI|CFD: FR_45
     };
     const std::vector<Caso> casi{
-        {"one declaration", {{"1", "RSSMRA"}, {"1", "RSSMRA"}}, {{"001|RSSMRA", "1"}, {"002|VRDLGI", "0"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "0"}}},
-        {"two in turn", {{"1", "RSSMRA"}, {"2", "VRDLGI"}, {"1", "RSSMRA"}, {"2", "VRDLGI"}},
-         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "1"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "0"}}},
-        {"a fiscal code under another company first", {{"3", "RSSMRA"}, {"1", "RSSMRA"}, {"1", "RSSMRA"}},
-         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "0"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "0"}}},
-        {"a company's code under another fiscal code first", {{"1", "BNCGNN"}, {"1", "RSSMRA"}, {"4", "VRDLGI"}, {"4", "BNCGNN"}},
-         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "0"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "1"}}},
-        {"every one, the last after the others", {{"2", "VRDLGI"}, {"2", "VRDLGI"}, {"3", "NRIPLA"}, {"1", "RSSMRA"}, {"4", "BNCGNN"}, {"4", "BNCGNN"}},
-         {{"001|RSSMRA", "1"}, {"002|VRDLGI", "1"}, {"003|NRIPLA", "2"}, {"004|BNCGNN", "1"}}},
+        {"one declaration", {{"1", "RSSMRAZZZZZZZZZZ"}, {"1", "RSSMRAZZZZZZZZZZ"}}, {{"001|RSSMRAZZZZZZZZZZ", "1"}, {"002|VRDLGIZZZZZZZZZZ", "0"}, {"003|NRIPLAZZZZZZZZZZ", "2"}, {"004|BNCGNNZZZZZZZZZZ", "0"}}},
+        {"two in turn", {{"1", "RSSMRAZZZZZZZZZZ"}, {"2", "VRDLGIZZZZZZZZZZ"}, {"1", "RSSMRAZZZZZZZZZZ"}, {"2", "VRDLGIZZZZZZZZZZ"}},
+         {{"001|RSSMRAZZZZZZZZZZ", "1"}, {"002|VRDLGIZZZZZZZZZZ", "1"}, {"003|NRIPLAZZZZZZZZZZ", "2"}, {"004|BNCGNNZZZZZZZZZZ", "0"}}},
+        {"a fiscal code under another company first", {{"3", "RSSMRAZZZZZZZZZZ"}, {"1", "RSSMRAZZZZZZZZZZ"}, {"1", "RSSMRAZZZZZZZZZZ"}},
+         {{"001|RSSMRAZZZZZZZZZZ", "1"}, {"002|VRDLGIZZZZZZZZZZ", "0"}, {"003|NRIPLAZZZZZZZZZZ", "2"}, {"004|BNCGNNZZZZZZZZZZ", "0"}}},
+        {"a company's code under another fiscal code first", {{"1", "BNCGNNZZZZZZZZZZ"}, {"1", "RSSMRAZZZZZZZZZZ"}, {"4", "VRDLGIZZZZZZZZZZ"}, {"4", "BNCGNNZZZZZZZZZZ"}},
+         {{"001|RSSMRAZZZZZZZZZZ", "1"}, {"002|VRDLGIZZZZZZZZZZ", "0"}, {"003|NRIPLAZZZZZZZZZZ", "2"}, {"004|BNCGNNZZZZZZZZZZ", "1"}}},
+        {"every one, the last after the others", {{"2", "VRDLGIZZZZZZZZZZ"}, {"2", "VRDLGIZZZZZZZZZZ"}, {"3", "NRIPLAZZZZZZZZZZ"}, {"1", "RSSMRAZZZZZZZZZZ"}, {"4", "BNCGNNZZZZZZZZZZ"}, {"4", "BNCGNNZZZZZZZZZZ"}},
+         {{"001|RSSMRAZZZZZZZZZZ", "1"}, {"002|VRDLGIZZZZZZZZZZ", "1"}, {"003|NRIPLAZZZZZZZZZZ", "2"}, {"004|BNCGNNZZZZZZZZZZ", "1"}}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         ArchivioDiProva archivio;
         Files f;
-        f["FRONTE.TXT"] = fronte("1", "RSSMRA").dati() + fronte("2", "VRDLGI").metti("FR_45", "0").dati() +
-                          fronte("3", "NRIPLA").metti("FR_45", "2").dati() + fronte("4", "BNCGNN").dati();
+        f["FRONTE.TXT"] = fronte("1", "RSSMRAZZZZZZZZZZ").dati() + fronte("2", "VRDLGIZZZZZZZZZZ").metti("FR_45", "0").dati() +
+                          fronte("3", "NRIPLAZZZZZZZZZZ").metti("FR_45", "2").dati() + fronte("4", "BNCGNNZZZZZZZZZZ").dati();
         for (const auto &r : c.righe)
             f["QUADST.TXT"] += RecordDiProva(tracciatoQuadst()).metti("CODAZI", r[0]).metti("CFD", r[1]).metti("ST_1", "012002").dati();
         Importazione imp(archivio.db(), archivio.cartella());
@@ -458,18 +463,18 @@ TEST_F(Importa, SectionStRowsMarkTheirOwnCoverPage)
 // stay, and only the failing step says it was not done.
 TEST_F(Importa, AFailureWhileWritingLeavesTheArchiveAsItWas)
 {
-    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"FR_3", "VECCHIA"}});
-    a.aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"CFS", "RSSMRA"}, {"CFP", "OLD"}, {"SEQ", 1}});
-    a.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRA"}, {"SEQ", "001"}});
+    a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"FR_3", "VECCHIA"}});
+    a.aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"CFS", "RSSMRAZZZZZZZZZZ"}, {"CFP", "OLD"}, {"SEQ", 1}});
+    a.aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "RSSMRAZZZZZZZZZZ"}, {"SEQ", "001"}});
     a.db().execute("CREATE TRIGGER rifiuta BEFORE INSERT ON QUADROLDIP2 WHEN NEW.LDIP2_1 = 999 "
                    "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "NUOVO").dati() +
-                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").dati() +
-                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P2").dati();
-    certificazione(f, "001", "RSSMRA", "RSSMRA", "P1");
-    certificazione(f, "001", "RSSMRA", "RSSMRA", "P2");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "NUOVOZZZZZZZZZZZ").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1ZZZZZZZZZZZZZZ").dati() +
+                        RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P2ZZZZZZZZZZZZZZ").dati();
+    certificazione(f, "001", "RSSMRAZZZZZZZZZZ", "RSSMRAZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ");
+    certificazione(f, "001", "RSSMRAZZZZZZZZZZ", "RSSMRAZZZZZZZZZZ", "P2ZZZZZZZZZZZZZZ");
     f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).dati() + RecordDiProva(tracciatoQuadip2()).mettiDestra("LDIP2_1", "999").dati();
     f["QUADSX.TXT"] = "x";
     const QString prima = istantanea();
@@ -495,9 +500,9 @@ TEST_F(Importa, ARefusedValueNamesItsField)
     a.db().execute("ALTER TABLE QUADROLDIP2 DROP COLUMN LDIP2_16");
     a.db().execute("ALTER TABLE QUADROLDIP2 ADD COLUMN LDIP2_16 VARCHAR(2)");
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1");
-    certificazione(f, "001", "RSSMRA", "RSSMRA", "P1");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1ZZZZZZZZZZZZZZ");
+    certificazione(f, "001", "RSSMRAZZZZZZZZZZ", "RSSMRAZZZZZZZZZZ", "P1ZZZZZZZZZZZZZZ");
     f["QUADIP2.TXT"] = RecordDiProva(tracciatoQuadip2()).metti("LDIP2_16", "123");
     const QStringList prima = fotografia(a.db(), tabelleArchivio());
     scrivi(f);
@@ -517,7 +522,7 @@ TEST_F(Importa, ARefusedValueNamesItsField)
 TEST_F(Importa, AHeldArchiveIsNamedAsThePlaceOfTheFailure)
 {
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
     scrivi(f);
     const QStringList prima = fotografia(a.db(), tabelleArchivio());
     auto altra = db::Database::open(a.percorso());
@@ -555,13 +560,13 @@ TEST_F(Importa, AFileRewrittenAfterTheCheckIsRefused)
         }
     };
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "100,00");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+    f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRAZZZZZZZZZZ").mettiDestra("LAUT_4", "100,00");
     scrivi(f);
     const QStringList prima = fotografia(a.db(), tabelleArchivio());
     Riscrive o;
     o.percorso = a.cartella() + QStringLiteral("/PARCELLE.TXT");
-    o.dati = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRA").mettiDestra("LAUT_4", "ABC");
+    o.dati = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRAZZZZZZZZZZ").mettiDestra("LAUT_4", "ABC");
     Importazione imp(a.db(), a.cartella(), &o);
     const EsitoImport e = imp.esegui();
     EXPECT_FALSE(e.riuscito);
@@ -584,29 +589,29 @@ TEST(ImportaRelazioni, ARowWithoutItsParentIsRefusedNamingFileRecordAndCode)
         const char *messaggio;
     };
     auto base = [](Files &f) {
-        f["FRONTE.TXT"] = fronte("1", "rssmra");
-        f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1").metti("PERC_11", "D").dati();
-        f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1").dati();
-        certificazione(f, "1", "rssmra", "rssmra", "P1");
+        f["FRONTE.TXT"] = fronte("1", "rssmrazzzzzzzzzz");
+        f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "P1ZZZZZZZZZZZZZZ").metti("PERC_11", "D").dati();
+        f["ANAGPARC.TXT"] = RecordDiProva(tracciatoPercipientiParcelle()).metti("CFP", "Q1ZZZZZZZZZZZZZZ").dati();
+        certificazione(f, "1", "rssmrazzzzzzzzzz", "rssmrazzzzzzzzzz", "P1ZZZZZZZZZZZZZZ");
     };
     const std::vector<Caso> casi = {
         {"employee certification of no payee",
-         [](Files &f) { certificazione(f, "1", "rssmra", "rssmra", "P9"); },
+         [](Files &f) { certificazione(f, "1", "rssmrazzzzzzzzzz", "rssmrazzzzzzzzzz", "P9ZZZZZZZZZZZZZZ"); },
          "QUADIP1.TXT, record 2, tabella QUADROLDIP1"},
         {"employee certification of no declaration",
-         [](Files &f) { certificazione(f, "1", "bncgnn", "bncgnn", "P1"); },
-         "Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta 001, codice fiscale BNCGNN"},
+         [](Files &f) { certificazione(f, "1", "bncgnnzzzzzzzzzz", "bncgnnzzzzzzzzzz", "P1ZZZZZZZZZZZZZZ"); },
+         "Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta 001, codice fiscale BNCGNNZZZZZZZZZZ"},
         {"employee certification of no linked company",
-         [](Files &f) { certificazione(f, "1", "rssmra", "ag9", "P1"); },
+         [](Files &f) { certificazione(f, "1", "rssmrazzzzzzzzzz", "ag9zzzzzzzzzzzzz", "P1ZZZZZZZZZZZZZZ"); },
          "Sostituto non trovato ne' nell'importazione ne' in archivio"},
         {"self-employment certification of no fee payee",
          [](Files &f) {
-             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmra").metti("CFP", "Q9").dati();
+             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("CFP", "Q9ZZZZZZZZZZZZZZ").dati();
          },
-         "Percettore non trovato ne' nell'importazione ne' in archivio: codice fiscale Q9"},
+         "Percettore non trovato ne' nell'importazione ne' in archivio: codice fiscale Q9ZZZZZZZZZZZZZZ"},
         {"ST row of no declaration",
          [](Files &f) {
-             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "2").metti("CFD", "vrdlgu").metti("ST_1", "012002");
+             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "2").metti("CFD", "vrdlguzzzzzzzzzz").metti("ST_1", "012002");
          },
          "QUADST.TXT, record 1"},
     };

@@ -50,7 +50,7 @@ QString contenuto(db::Database &db)
 TEST(ProcessoImport, ImportsTheFolderAnswersTheEndAndReturnsToTheMenu)
 {
     ProcessoDiProva p;
-    p.archivio().aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "DITTA00000001SPA"}, {"SEQ", "001"}});
+    p.archivio().aggiungi("QUADROSX", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"SEQ", "001"}});
     auto files = filesDiEsempio(2, 3, 2, 4);
     files["QUADSX.TXT"] = "non letto";
     scrivi(p.cartellaArchivi(), files);
@@ -77,9 +77,9 @@ TEST(ProcessoImport, ImportsTheFolderAnswersTheEndAndReturnsToTheMenu)
 TEST(ProcessoImport, AKillInTheMiddleLeavesTheArchiveAsBefore)
 {
     ProcessoDiProva p;
-    p.archivio().aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "DITTA00000001SPA"}, {"FR_3", "PRIMA"}});
+    p.archivio().aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"FR_3", "PRIMA"}});
     p.archivio().aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", "RSSMRA70A01H501S"}, {"PERC_1", "ROSSI"}});
-    p.archivio().aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "DITTA00000001SPA"}, {"CFS", "DITTA00000001SPA"},
+    p.archivio().aggiungi("QUADROLDIP1", {{"CODAZI", "001"}, {"CFD", "DITTA000001SPAZZ"}, {"CFS", "DITTA000001SPAZZ"},
                                           {"CFP", "RSSMRA70A01H501S"}, {"SEQ", 1}});
     const QString prima = contenuto(p.archivio().db());
     scrivi(p.cartellaArchivi(), filesDiEsempio(200, 50, 20, 24));

@@ -62,9 +62,9 @@ TEST_F(SchermoImport, StartsWithEveryRowToDo)
 TEST_F(SchermoImport, RowsAndColoursAfterARunWithAMissingStepFile)
 {
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
-    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGU");
-    certificazione(f, "001", "RSSMRA", "RSSMRA", "BNCLGU");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
+    f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGUZZZZZZZZZZ");
+    certificazione(f, "001", "RSSMRAZZZZZZZZZZ", "RSSMRAZZZZZZZZZZ", "BNCLGUZZZZZZZZZZ");
     f.erase("QUADIP3.TXT");                         // step 5 lacks one of its four files
     f["PARCELLE.TXT"] = QByteArray("\r\n");         // no record
     f["QUADSX.TXT"] = "anything";
@@ -112,7 +112,7 @@ TEST_F(SchermoImport, WithoutTheCoverPagesFileTheFourParagraphMessage)
 TEST_F(SchermoImport, AMalformedFileIsNamedAndNothingChanges)
 {
     Files f;
-    f["FRONTE.TXT"] = fronte("001", "RSSMRA");
+    f["FRONTE.TXT"] = fronte("001", "RSSMRAZZZZZZZZZZ");
     f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).mettiDestra("LAUT_4", "12.50");
     scrivi(f);
     w->cmdconferma->click();
