@@ -57,6 +57,7 @@ void riempi(db::Database &db)
         }
     }
     // Another company, so that the company's rows are not the whole table.
+    db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('002', 'BNCLRA85C41L219K')"));
     for (int i = 0; i < 2000; ++i)
         db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_2, PERC_11) "
                                   "VALUES ('002', ?, 'ALTRO', 'NOME', 'D')"),

@@ -66,6 +66,9 @@ std::int64_t riempi(const QString &percorso, int filiali)
     Riempitore r{*d};
     const QString cfa = cf("ASSORB", 1);
     r.riga("FRONTESPIZIO", {"CODAZI", "CFD", "FR_3"}, {codice(1), cfa, "ASSORBENTE SPA"});
+    // The fee payees the branches' certifications name, shared by all.
+    for (int i = 0; i < 200; ++i)
+        r.riga("PERCPARCELLE", {"CFP", "APARC_1"}, {cf("PARC", i), "PARCELLA"});
     std::int64_t righe = 0;
     int agente = 500;
     for (int f = 0; f < filiali; ++f) {
@@ -88,8 +91,10 @@ std::int64_t riempi(const QString &percorso, int filiali)
             const QString codS = codice(++agente);
             const QString cfs = cf("AGENTE", agente);
             r.riga("ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}, {codS, cfs, cod});
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < 100; ++i) {
+                r.riga("PERCETTORI", {"CODAZI", "CFP", "PERC_1"}, {codS, cf("PAGE", agente * 1000 + i), "COGNOME"});
                 r.certificazioneDip(codS, cfd, cfs, cf("PAGE", agente * 1000 + i));
+            }
             righe += 1 + 400;
         }
     }

@@ -48,6 +48,7 @@ int main(int argc, char **argv)
             const QString codazi = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).right(3);
             const QString cfd = QStringLiteral("CFDICH%1XXXXXXX").arg(k, 3, 10, QLatin1Char('0')).left(16);
             List2 << codazi + QLatin1Char(' ') + cfd + QStringLiteral(" AZIENDA DI PROVA");
+            db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?1, ?2, 'AZIENDA DI PROVA')"), {codazi, cfd});
             for (int p = 0; p < certificazioni; ++p) {
                 const QString cfp = QStringLiteral("PERCETTORE%1").arg(p, 6, 10, QLatin1Char('0'));
                 const db::Params chiave{codazi, cfd, cfp, k * 100000 + p};
