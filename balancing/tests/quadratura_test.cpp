@@ -487,10 +487,13 @@ TEST(TotalizzaDiPiuAperture, OgniManigliaTotalizza)
     a.importiDip(q("1 = 1"), 1.25);
     for (int volta = 0; volta < 3; ++volta) {
         auto archivio = db::Database::open(a.percorso());
-        Quadratura quadratura{*archivio};
-        const std::array<Totali, 2> t = quadratura.dipendente(q("001"), CFD1);
-        EXPECT_EQ(t[0].TOTLDIP[0][1], Money::fromCents(6 * 125)) << volta; // six whole certifications
-        EXPECT_EQ(t[1].TOTLDIP[3][2], Money::fromCents(2 * 125)) << volta;
+        {
+            // The totals end before the handle they registered on.
+            Quadratura quadratura{*archivio};
+            const std::array<Totali, 2> t = quadratura.dipendente(q("001"), CFD1);
+            EXPECT_EQ(t[0].TOTLDIP[0][1], Money::fromCents(6 * 125)) << volta; // six whole certifications
+            EXPECT_EQ(t[1].TOTLDIP[3][2], Money::fromCents(2 * 125)) << volta;
+        }
         archivio.reset();
     }
 }
