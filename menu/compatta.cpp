@@ -96,48 +96,34 @@ QString quadroDella(const QString &tabella)
     return QString();
 }
 
-// The returns whose rows the repair lost or refused: a section row names
-// its own (company code, declarant's fiscal code); a payee's row every
-// certification of it, which no longer has its payee.
-QStringList dichiarazioniIncomplete(const db::SalvageReport &r, const QString &archivio)
+// The returns whose rows the repair lost, refused or set apart: a section
+// row lost or refused names its own return (company code, declarant's
+// fiscal code) by the key its index keeps; a row whose parent was lost (a
+// payee, a fee payee, a linked company, a declaration, an heir's deceased)
+// was set apart, and names the return it belonged to.
+QStringList dichiarazioniIncomplete(const db::SalvageReport &r)
 {
     std::set<std::tuple<QString, QString, QString>> elenco;
-    std::vector<std::pair<QString, QString>> percettori; // (CODAZI, CFP) lost or refused
     auto valore = [](const db::SalvagedRow &riga, const char *campo) -> std::optional<QString> {
         for (qsizetype i = 0; i < riga.columns.size() && size_t(i) < riga.values.size(); ++i)
             if (riga.columns[i].compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
                 return riga.values[size_t(i)].toText().trimmed();
         return std::nullopt;
     };
-    auto nota = [&](const db::SalvagedRow &riga) {
-        const QString quadro = quadroDella(riga.table);
-        const auto codazi = valore(riga, "CODAZI"), cfd = valore(riga, "CFD"), cfp = valore(riga, "CFP");
-        if (!quadro.isEmpty() && codazi && cfd)
-            elenco.insert({*codazi, *cfd, quadro});
-        else if (riga.table.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0 && codazi && cfp)
-            percettori.emplace_back(*codazi, *cfp);
-    };
     // A lost or refused row's key as its index keeps it: a refused row's
     // own values may be the damage. (A refused row its index does not list
     // is a damaged copy of a row its index lists, counted lost.)
-    for (const db::SalvagedRow &riga : r.lostKeys)
-        nota(riga);
-    if (!percettori.empty()) {
-        try {
-            auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
-            for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"}) {
-                const QString tabella = QString::fromLatin1(t);
-                for (const auto &[codazi, cfp] : percettori) {
-                    auto c = db->openCursor(QStringLiteral("SELECT DISTINCT CODAZI, CFD FROM %1 WHERE CODAZI = ?1 AND CFP = ?2").arg(tabella),
-                                            {codazi, cfp});
-                    while (c->next())
-                        elenco.insert({c->field(0).toText().trimmed(), c->field(1).toText().trimmed(), quadroDella(tabella)});
-                }
-            }
-            db->close();
-        } catch (const db::DbError &e) {
-            logEvent(QStringLiteral("RIPARA|DICHIARAZIONI|%1").arg(e.description()));
-        }
+    for (const db::SalvagedRow &riga : r.lostKeys) {
+        const QString quadro = quadroDella(riga.table);
+        const auto codazi = valore(riga, "CODAZI"), cfd = valore(riga, "CFD");
+        if (!quadro.isEmpty() && codazi && cfd)
+            elenco.insert({*codazi, *cfd, quadro});
+    }
+    for (const db::SetApartRows &s : r.setApart) {
+        const QString quadro = quadroDella(s.table);
+        if (!quadro.isEmpty())
+            for (const auto &[codazi, cfd] : s.returns)
+                elenco.insert({codazi, cfd, quadro});
     }
     QStringList out;
     for (const auto &[codazi, cfd, quadro] : elenco)
@@ -214,7 +200,7 @@ EsitoCompattazione ripara(const Percorsi &p, const std::optional<Identita> &trov
     try {
         r.resoconto = db::salvageArchive(p.NomeArchivio, p.PercorsoArchivi + kModello, lavoro,
                                          p.PercorsoProgrammi + kProgrammaRiparazione, rigaRecuperataErrata);
-        r.dichiarazioniIncomplete = dichiarazioniIncomplete(r.resoconto, lavoro);
+        r.dichiarazioniIncomplete = dichiarazioniIncomplete(r.resoconto);
         // Each step is logged: a kill test holds the run at it.
         logEvent(QStringLiteral("RIPARA|ARCHIVIO RECUPERATO|") + lavoro);
         QString copia = nomeDanneggiato(p.NomeArchivio, QDateTime::currentDateTime());
@@ -328,7 +314,7 @@ QString testoRiparazione(const Riparazione &r)
     bool aggiunte = false;
     for (const db::SalvagedTable &x : s.tables)
         aggiunte = aggiunte || x.fromTemplate > 0;
-    if (perse.empty() && s.unplaced.empty() && !aggiunte && !s.upgradeAgain)
+    if (perse.empty() && s.unplaced.empty() && s.setApart.empty() && !aggiunte && !s.upgradeAgain)
         return t + QStringLiteral("Tutte le righe sono state recuperate: nessuna tabella ha perso righe.");
     // A list that could run long keeps its first lines; the log keeps all.
     constexpr int kRighe = 20;
@@ -363,6 +349,14 @@ QString testoRiparazione(const Riparazione &r)
             t += QStringLiteral("- pagina %1: %2").arg(s.unplaced[i].page).arg(valori.join(QLatin1Char('|'))) + cr;
         }
         t += cr;
+    }
+    if (!s.setApart.empty()) {
+        t += QStringLiteral("Righe recuperate senza i dati a cui appartengono, andati persi: messe da parte, non compaiono "
+                            "piu' nelle dichiarazioni:") + cr;
+        for (const db::SetApartRows &x : s.setApart)
+            t += QStringLiteral("- ") + db::setApartLine(x) + cr;
+        t += QStringLiteral("Per recuperarle inserire di nuovo i dati mancanti (colonna KV_MANCA) e poi le righe messe da "
+                            "parte.") + cr + cr;
     }
     if (aggiunte) {
         t += QStringLiteral("Tabelle dei codici completate con le righe del modello:") + cr;

@@ -20,7 +20,8 @@ enum class EsitoCompattazione { Terminata, InUso, NessunFile, Riparata };
 struct Riparazione {
     QString copiaDanneggiata;
     db::SalvageReport resoconto;
-    // The returns left incomplete by the rows lost or refused, once each:
+    // The returns left incomplete by the rows lost, refused or set apart,
+    // once each:
     // "ditta 001, codice fiscale ..., quadro DA".
     QStringList dichiarazioniIncomplete;
 };
@@ -46,8 +47,9 @@ QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando);
 // was.
 EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione = nullptr);
 
-// The message that closes a repair: the kept file, and the tables that
-// lost rows, if any.
+// The message that closes a repair: the kept file, the tables that lost
+// rows, the rows set apart for want of the rows they belong to, and the
+// returns left incomplete, if any.
 QString testoRiparazione(const Riparazione &r);
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace kv::db {
 
@@ -282,14 +283,14 @@ void rebuild(Database &db, const ChildTable &figlia)
 
 // Moves every row a relation refuses into ORFANE_<table>, with what it
 // lacks; a payee set apart makes its certifications next.
-std::vector<SetApartRows> setApartOrphans(Database &db)
+std::vector<SetApartRows> separaOrfane(Database &db)
 {
     std::vector<SetApartRows> messe;
     auto conta = [&](const QString &tabella, const QString &manca) -> SetApartRows & {
         for (SetApartRows &s : messe)
             if (s.table == tabella && s.missing == manca)
                 return s;
-        messe.push_back({tabella, QStringLiteral("ORFANE_") + tabella, manca, 0});
+        messe.push_back({tabella, QStringLiteral("ORFANE_") + tabella, manca, 0, {}});
         return messe.back();
     };
     auto sposta = [&](const QString &tabella, std::int64_t rowid, const QString &manca) {
@@ -297,30 +298,46 @@ std::vector<SetApartRows> setApartOrphans(Database &db)
         if (!db.tableExists(separata))
             db.execute(QStringLiteral("CREATE TABLE %1 AS SELECT *, '' AS KV_MANCA FROM %2 WHERE 0")
                            .arg(quoted(separata), quoted(tabella)));
-        db.execute(QStringLiteral("INSERT INTO %1 SELECT *, ?1 FROM %2 WHERE rowid = ?2").arg(quoted(separata), quoted(tabella)),
+        // By name: a table set apart by an earlier run (or carried by a
+        // repair) may list its columns in another order.
+        QStringList colonne;
+        for (const Column &c : db.tableInfo(tabella).columns)
+            colonne << quoted(c.name);
+        const QString elenco = colonne.join(QLatin1Char(','));
+        db.execute(QStringLiteral("INSERT INTO %1 (%2, KV_MANCA) SELECT %2, ?1 FROM %3 WHERE rowid = ?2")
+                       .arg(quoted(separata), elenco, quoted(tabella)),
                    {manca, rowid});
+        SetApartRows &s = conta(tabella, manca);
+        const TableInfo &info = db.tableInfo(tabella);
+        if (info.columnIndex(QStringLiteral("CODAZI")) >= 0 && info.columnIndex(QStringLiteral("CFD")) >= 0) {
+            auto k = db.openQuery(QStringLiteral("SELECT CODAZI, CFD FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
+            k->moveFirst();
+            if (!k->eof())
+                s.returns.insert({k->field(0).toText().trimmed(), k->field(1).toText().trimmed()});
+        }
         db.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
-        ++conta(tabella, manca).rows;
+        ++s.rows;
     };
     for (;;) {
         bool mossa = false;
         // Parents first: a company set apart leaves its payees next round.
         for (const ChildTable &f : childTables()) {
             const QString tabella = QString::fromLatin1(f.table);
-            auto q = db.openQuery(QStringLiteral("SELECT rowid, parent FROM pragma_foreign_key_check(?1)"), {tabella});
-            std::vector<std::pair<std::int64_t, QString>> righe;
+            auto q = db.openQuery(QStringLiteral("SELECT rowid, parent, fkid FROM pragma_foreign_key_check(?1)"), {tabella});
+            std::vector<std::tuple<std::int64_t, QString, int>> righe;
             for (q->moveFirst(); !q->eof(); q->moveNext())
-                righe.emplace_back(q->field(0).toInt(), q->field(1).toText());
+                righe.emplace_back(q->field(0).toInt(), q->field(1).toText(), int(q->field(2).toInt()));
             std::sort(righe.begin(), righe.end());
             righe.erase(std::unique(righe.begin(), righe.end(),
-                                    [](const auto &a, const auto &b) { return a.first == b.first; }),
+                                    [](const auto &a, const auto &b) { return std::get<0>(a) == std::get<0>(b); }),
                         righe.end());
-            for (const auto &[rowid, genitore] : righe) {
+            for (const auto &[rowid, genitore, relazione] : righe) {
                 // Certifications lacking a payee whose declaration is also
                 // gone say the declaration, which is what to enter first.
                 QString manca = shortWord(genitore);
                 if (genitore.compare(QLatin1String("KV_TITOLARI"), Qt::CaseInsensitive) == 0) {
-                    Violation v{tabella, rowid, genitore, 0};
+                    // The relation's own columns tell a linked company's key.
+                    Violation v{tabella, rowid, genitore, relazione};
                     QString parola;
                     keyOf(db, v, &parola);
                     if (parola.startsWith(QLatin1String("Sostituto")))
@@ -353,6 +370,47 @@ std::vector<SetApartRows> setApartOrphans(Database &db)
     db.execute(QStringLiteral("DELETE FROM KV_EREDI WHERE NOT EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = "
                               "KV_EREDI.CODAZI AND P.CFP = KV_EREDI.CFP)"));
     return messe;
+}
+
+// An empty CFS (the declarant's own rows, as older releases wrote them)
+// becomes the declarant's code: the rows the relations know by CFD = CFS.
+int chiaviDelDichiarante(Database &db)
+{
+    int riscritte = 0;
+    for (const char *tabella : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"})
+        if (db.tableExists(QString::fromLatin1(tabella)))
+            riscritte += db.execute(QStringLiteral("UPDATE OR IGNORE %1 SET CFS = CFD WHERE (CFS IS NULL OR trim(CFS) = '') "
+                                                   "AND trim(coalesce(CFD, '')) <> ''")
+                                        .arg(quoted(QString::fromLatin1(tabella))));
+    return riscritte;
+}
+
+// The parents of two kinds as the cover pages, linked companies and heirs
+// give them, made again from nothing.
+void riempiPadri(Database &db)
+{
+    for (const char *t : {"KV_DICHIARANTI", "KV_DITTE", "KV_TITOLARI", "KV_EREDI"})
+        db.execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+    db.execute(QStringLiteral("INSERT INTO KV_DICHIARANTI (CODAZI, N) SELECT CODAZI, count(*) FROM FRONTESPIZIO "
+                              "WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
+    db.execute(QStringLiteral("INSERT INTO KV_DITTE (CODAZI, N) SELECT CODAZI, count(*) FROM (SELECT CODAZI FROM FRONTESPIZIO "
+                              "UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI) WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT CODAZI, CFD, CFD FROM FRONTESPIZIO "
+                              "WHERE CODAZI IS NOT NULL AND CFD IS NOT NULL"));
+    db.execute(QStringLiteral("INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT CODAZI, CFP, PERC_13 FROM "
+                              "PERCETTORI WHERE upper(trim(PERC_11)) = 'E' AND trim(coalesce(PERC_13, '')) <> '' "
+                              "AND CODAZI IS NOT NULL AND CFP IS NOT NULL"));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT A.CODAZI, F.CFD, A.CFS FROM "
+                              "ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10 WHERE A.CODAZI IS NOT NULL "
+                              "AND A.CFS IS NOT NULL AND F.CFD IS NOT NULL"));
+}
+
+// The engine's own check of every relation, before the commit that the
+// handle's relations (off while rows are moved) would not check.
+void verificaRelazioni(Database &db)
+{
+    if (firstViolation(db))
+        throw DbError(ErrMissingParent, missingParentMessage(db));
 }
 
 void (*g_passo)(const char *) = nullptr;
@@ -397,49 +455,52 @@ RelationsUpgrade addRelations(Database &db)
     // Looked for again under the write lock: another menu may have done it.
     if (hasRelations(db))
         return u;
-    const char *conDichiarante[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"};
-    for (const char *tabella : conDichiarante)
-        if (db.tableExists(QString::fromLatin1(tabella)))
-            u.keysOfTheDeclarant +=
-                db.execute(QStringLiteral("UPDATE OR IGNORE %1 SET CFS = CFD WHERE (CFS IS NULL OR trim(CFS) = '') "
-                                          "AND trim(coalesce(CFD, '')) <> ''")
-                               .arg(quoted(QString::fromLatin1(tabella))));
+    u.keysOfTheDeclarant = chiaviDelDichiarante(db);
     passo("chiavi");
     for (const ChildTable &f : childTables()) {
         rebuild(db, f);
         passo((QByteArrayLiteral("tabella ") + f.table).constData());
     }
+    // The tables first, then their triggers: a linked company or payee set
+    // apart below takes its line of the parents' tables with it.
     for (const char *s : relationStatements()) {
         const QString sql = QString::fromUtf8(s);
         if (!sql.startsWith(QLatin1String("CREATE TRIGGER")))
             db.execute(sql);
     }
-    // The parents of two kinds as the cover pages and linked companies give them.
-    db.execute(QStringLiteral("INSERT INTO KV_DICHIARANTI (CODAZI, N) SELECT CODAZI, count(*) FROM FRONTESPIZIO "
-                              "WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
-    db.execute(QStringLiteral("INSERT INTO KV_DITTE (CODAZI, N) SELECT CODAZI, count(*) FROM (SELECT CODAZI FROM FRONTESPIZIO "
-                              "UNION ALL SELECT CODAZI FROM ANAGSOSTITUTI) WHERE CODAZI IS NOT NULL GROUP BY CODAZI"));
-    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT CODAZI, CFD, CFD FROM FRONTESPIZIO "
-                              "WHERE CODAZI IS NOT NULL AND CFD IS NOT NULL"));
-    db.execute(QStringLiteral("INSERT OR REPLACE INTO KV_EREDI (CODAZI, CFP, DECEDUTO) SELECT CODAZI, CFP, PERC_13 FROM "
-                              "PERCETTORI WHERE upper(trim(PERC_11)) = 'E' AND trim(coalesce(PERC_13, '')) <> '' "
-                              "AND CODAZI IS NOT NULL AND CFP IS NOT NULL"));
-    db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_TITOLARI (CODAZI, CFD, CFS) SELECT A.CODAZI, F.CFD, A.CFS FROM "
-                              "ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10 WHERE A.CODAZI IS NOT NULL "
-                              "AND A.CFS IS NOT NULL AND F.CFD IS NOT NULL"));
-    passo("padri");
-    u.setApart = setApartOrphans(db);
-    passo("separate");
     for (const char *s : relationStatements()) {
         const QString sql = QString::fromUtf8(s);
         if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
             db.execute(sql);
     }
     passo("regole");
+    riempiPadri(db);
+    passo("padri");
+    u.setApart = separaOrfane(db);
+    passo("separate");
+    verificaRelazioni(db);
     passo("commit");
     t.commit();
     passo("fatto");
     u.done = true;
+    return u;
+}
+
+RelationsUpgrade setApartOrphans(Database &db)
+{
+    if (!hasRelations(db))
+        return addRelations(db);
+    // Rows are moved while their relations are off, and checked whole
+    // before the commit.
+    db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    ChiaviDiNuovo riaccendi{db};
+    Transaction t(db);
+    RelationsUpgrade u;
+    u.keysOfTheDeclarant = chiaviDelDichiarante(db);
+    riempiPadri(db);
+    u.setApart = separaOrfane(db);
+    verificaRelazioni(db);
+    t.commit();
     return u;
 }
 
@@ -451,14 +512,17 @@ QString setApartMessage(const RelationsUpgrade &u)
                                    "precedenti o da altri programmi.\rNon sono state cancellate: sono state messe da parte "
                                    "nelle tabelle indicate e non compaiono piu' nelle dichiarazioni.\r\r");
     for (const SetApartRows &s : u.setApart)
-        testo += QStringLiteral("%1: %2 righe senza %3 (ora in %4)\r")
-                     .arg(s.table)
-                     .arg(s.rows)
-                     .arg(s.missing.toLower())
-                     .arg(s.setApartIn);
+        testo += setApartLine(s) + QLatin1Char('\r');
     testo += QStringLiteral("\rPer recuperarle inserire di nuovo la dichiarazione, il sostituto o il percettore mancante e "
                             "reinserire i dati delle righe messe da parte (colonna KV_MANCA: cosa manca).");
     return testo;
+}
+
+QString setApartLine(const SetApartRows &s)
+{
+    return QStringLiteral("%1: %2 senza %3 (ora in %4)")
+        .arg(s.table, s.rows == 1 ? QStringLiteral("1 riga") : QStringLiteral("%1 righe").arg(s.rows), s.missing.toLower(),
+             s.setApartIn);
 }
 
 #undef KV_DATO

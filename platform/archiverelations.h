@@ -17,6 +17,8 @@
 #include "archive.h"
 
 #include <QString>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace kv::db {
@@ -40,6 +42,9 @@ struct SetApartRows {
     QString setApartIn;   // where they are now
     QString missing;      // what they lacked ("Dichiarazione", "Percettore", ...)
     int rows = 0;
+    // The returns the rows belonged to (company code, declarant's fiscal
+    // code), for a table whose rows name one.
+    std::set<std::pair<QString, QString>> returns;
 };
 
 struct RelationsUpgrade {
@@ -55,14 +60,27 @@ struct RelationsUpgrade {
 // their own, never lost. Nothing is done when the relations are there.
 RelationsUpgrade addRelations(Database &db);
 
+// Brings every row of the archive under its relations, in one transaction
+// of its own, whether the archive has them already (rows a repair got back
+// while their parent's page was lost) or not yet (then as addRelations):
+// an empty CFS becomes the declarant's code, the parents of two kinds are
+// made again from the rows, and each row without its parent is moved into
+// ORFANE_<table> with what it lacks, its children after it. The archive
+// then passes its own check of every relation, or DbError is raised and
+// nothing is changed.
+RelationsUpgrade setApartOrphans(Database &db);
+
 // Tests of atomicity only: called at each named step of addRelations,
-// inside its transaction ("chiavi", "tabella QUADROST", "padri",
-// "separate", "regole", "commit"), and once after the commit ("fatto").
+// inside its transaction ("chiavi", "tabella QUADROST", "regole",
+// "padri", "separate", "commit"), and once after the commit ("fatto").
 void setRelationsStepHook(void (*hook)(const char *step));
 
 // The text that tells the user, once, what the upgrade set apart and what
 // to do; empty when nothing was.
 QString setApartMessage(const RelationsUpgrade &u);
+// One line of it: "QUADROLDIP1: 3 righe senza percettore (ora in
+// ORFANE_QUADROLDIP1)".
+QString setApartLine(const SetApartRows &s);
 
 // The child tables and the constraint clauses each gains, in the order
 // the upgrade rebuilds them (the template's schema holds the same).

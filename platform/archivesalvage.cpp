@@ -89,6 +89,7 @@ struct Colonna {
     QString nome;
     bool testo = true;
     int larghezza = 0;
+    bool qualsiasi = false; // no declared type (KV_MANCA of a table of rows set apart): any value
 };
 
 struct Tabella {
@@ -110,6 +111,7 @@ std::vector<Colonna> colonneDi(sqlite3 *h, const QString &schema, const QString 
         c.nome = testo(st, 0);
         const QString tipo = testo(st, 1).toUpper();
         c.testo = tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("TEXT")) || tipo.contains(QLatin1String("CLOB"));
+        c.qualsiasi = tipo.trimmed().isEmpty();
         const qsizetype a = tipo.indexOf(QLatin1Char('(')), b = tipo.indexOf(QLatin1Char(')'));
         if (c.testo && a > 0 && b > a)
             c.larghezza = tipo.mid(a + 1, b - a - 1).trimmed().toInt();
@@ -196,7 +198,7 @@ std::optional<QString> leggiValore(sqlite3_stmt *st, int i, Value &v)
 // Why `v` is no value of column `c` (its kind and width).
 std::optional<QString> fuoriGenere(const Colonna &c, const Value &v)
 {
-    if (v.isNull())
+    if (v.isNull() || c.qualsiasi)
         return std::nullopt;
     if (c.testo) {
         if (!v.isText())
@@ -372,14 +374,6 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
         // synced once whole.
         exec(out.h, QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF"), output);
 
-        const std::vector<Tabella> modello = tabelleDelModello(out.h);
-        auto tabellaDelModello = [&](const QString &nome) -> const Tabella * {
-            for (const Tabella &t : modello)
-                if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
-                    return &t;
-            return nullptr;
-        };
-
         // The damaged file's schema, by root page: from its own pages and,
         // where page 1 is lost, from the schema rows recovery put aside.
         std::map<std::int64_t, SchemaVoce> schema;
@@ -401,6 +395,40 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             }
         }
         report.schemaRead = !schema.empty();
+
+        // The rows an earlier upgrade or repair set apart come back like any
+        // other's: their tables, ORFANE_ and a table of the template, are
+        // made as the setting apart makes them.
+        {
+            std::set<QString> separate;
+            for (const auto &[root, sv] : schema)
+                if (sv.tipo == QLatin1String("table"))
+                    separate.insert(sv.nome);
+            Stmt st{prepare(in.h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))};
+            while (st.st && sqlite3_step(st) == SQLITE_ROW)
+                separate.insert(testo(st, 0));
+            const QString prefisso = QStringLiteral("ORFANE_");
+            for (const QString &nome : separate) {
+                if (!nome.startsWith(prefisso, Qt::CaseInsensitive) || nome.mid(prefisso.size()).startsWith(prefisso, Qt::CaseInsensitive))
+                    continue;
+                Stmt base{prepare(out.h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 "
+                                                        "COLLATE NOCASE AND name NOT LIKE 'KV\\_%' ESCAPE '\\'"))};
+                legaTesto(base, 1, nome.mid(prefisso.size()));
+                if (!base.st || sqlite3_step(base) != SQLITE_ROW || esisteTabella(out.h, prefisso + testo(base, 0)))
+                    continue;
+                const QString tabella = testo(base, 0);
+                exec(out.h, QStringLiteral("CREATE TABLE main.%1 AS SELECT *, '' AS KV_MANCA FROM main.%2 WHERE 0")
+                                .arg(quoted(prefisso + tabella), quoted(tabella)),
+                     output);
+            }
+        }
+        const std::vector<Tabella> modello = tabelleDelModello(out.h);
+        auto tabellaDelModello = [&](const QString &nome) -> const Tabella * {
+            for (const Tabella &t : modello)
+                if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
+                    return &t;
+            return nullptr;
+        };
         // The trees read whole: root -> pages of it that could not be read.
         std::map<std::int64_t, std::int64_t> alberi;
         {
@@ -699,8 +727,10 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
                         if (const auto m = fuoriGenere(*c, r.valori[size_t(k)]))
                             motivo = QStringLiteral("%1 %2").arg(cols[k], *m);
                 }
+                // A row set apart passes the check of the table it came from.
                 if (motivo.isEmpty() && check)
-                    if (const auto m = check(t.nome, cols, r.valori))
+                    if (const auto m = check(t.nome.startsWith(QLatin1String("ORFANE_"), Qt::CaseInsensitive) ? t.nome.mid(7) : t.nome,
+                                             cols, r.valori))
                         motivo = *m;
                 if (motivo.isEmpty() && el != elencate.end()) {
                     // Bytes changed in place that no check of a value sees: a
@@ -815,7 +845,9 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             if (!esatto) {
                 if (esito.lost > 0)
                     esito.lostAtLeast = true;
-                else if (indicizzata || !lette.empty() || delModello > 0)
+                else if (indicizzata || !lette.empty() || delModello > 0 || !radiciProprie.empty())
+                    // A tree the damaged file names and that was not read
+                    // whole may have lost rows, even with none read back.
                     esito.lostUnknown = true;
             }
             if (!indicizzata && !esatto) {
@@ -862,13 +894,19 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
         exec(out.h, QStringLiteral("COMMIT"), output);
         in.close();
         QFile::remove(recupero);
-        Stmt check{prepare(out.h, QStringLiteral("PRAGMA integrity_check"))};
-        const bool integro = check.st && sqlite3_step(check) == SQLITE_ROW && testo(check, 0) == QLatin1String("ok");
-        sqlite3_finalize(check.st);
-        check.st = nullptr;
         out.close();
-        if (!integro)
-            throw DbError(3049, QStringLiteral("L'archivio recuperato non e' integro."));
+        {
+            // A row whose parent lay on a lost page came back without it: set
+            // apart as the upgrade sets apart an older archive's, so that the
+            // archive holds to its relations and no store meets a row that
+            // refuses its commit.
+            auto riparato = Database::open(output, OpenMode::Exclusive);
+            report.setApart = setApartOrphans(*riparato).setApart;
+            const bool integro = riparato->scalar(QStringLiteral("PRAGMA integrity_check")).toText() == QLatin1String("ok");
+            riparato->close();
+            if (!integro)
+                throw DbError(3049, QStringLiteral("L'archivio recuperato non e' integro."));
+        }
         if (!syncFile(output))
             throw DbError(75, QStringLiteral("Impossibile scrivere su disco %1: %2").arg(output, descrizioneErroreDisco(errno)));
     } catch (...) {

@@ -4,6 +4,7 @@
 // that passes the checks of its fields goes into a new archive made from the
 // template, table by table. The damaged file is only read; the new one is
 // written, checked and synced before the caller gives it any name.
+#include "archiverelations.h"
 #include "value.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ struct SalvageReport {
     // The key an index keeps of each row lost, and of each row refused
     // (`reason` says why): the index's columns and values.
     std::vector<SalvagedRow> lostKeys;
+    // Rows read back whose parent row did not come back: moved into
+    // ORFANE_<table> (counted among their table's recovered rows).
+    std::vector<SetApartRows> setApart;
     // The tables that lost rows, refused some or may have lost some.
     std::vector<SalvagedTable> damaged() const;
 };
@@ -77,7 +81,11 @@ void checkPages(Database &db);
 // pages no table named go to the table whose columns (count and kinds) they
 // fit, and every row passes its columns' kinds and `check`. RELEASE comes
 // back from the damaged file; it is 0 (the release upgrade runs again) when
-// it does not, or when a delivered code table lost rows. The result is checked by the engine and synced to disk.
+// it does not, or when a delivered code table lost rows. Tables ORFANE_<table>
+// of rows set apart come back as the template's own; a row whose parent did
+// not come back is set apart (setApartOrphans), so that the result holds to
+// the archive's relations. The result is checked by the engine and synced to
+// disk.
 // Throws DbError when the new archive cannot be made (then `output` and the
 // helper's work file are removed); the damaged file is never written.
 SalvageReport salvageArchive(const QString &damaged, const QString &templatePath, const QString &output,

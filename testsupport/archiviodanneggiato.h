@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -28,7 +29,9 @@ namespace kv::test {
 
 // An office's archive: the release upgrade run, six returns, 3,000 payees,
 // 2,000 self-employed certifications with amounts to the cent, 400 fee
-// payees and an office's own code of table SB.
+// payees and an office's own code of table SB; 300 payees' certifications,
+// twenty heirs of payees in the middle of the table, three linked companies
+// with payees and certifications, and rows an earlier upgrade set apart.
 inline void riempiArchivioRicco(const QString &archivio)
 {
     auto db = db::Database::open(archivio);
@@ -54,6 +57,48 @@ inline void riempiArchivioRicco(const QString &archivio)
         db->execute("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, ?)",
                     {QStringLiteral("PARC%1").arg(i, 12, 10, QChar('0')), QStringLiteral("STUDIO %1").arg(i)});
     db->execute("INSERT INTO TABMIN_SB (cod_tmsb, noresid_tmsb) VALUES ('51', 'CODICE DELL''UFFICIO')");
+    auto codazi = [](int d) { return QStringLiteral("%1").arg(d, 3, 10, QChar('0')); };
+    auto cfp = [](int i) { return QStringLiteral("CFP%1").arg(i, 13, 10, QChar('0')); };
+    int seq = 0;
+    // Employee-income certifications of every tenth payee, in its company's return.
+    for (int i = 0; i < 3000; i += 10)
+        db->execute("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES (?, ?, ?, ?, ?)",
+                    {codazi(i % 6 + 1), cfd(i % 6 + 1), cfd(i % 6 + 1), cfp(i), ++seq});
+    // Heirs of payees in the middle of the table, each with a certification.
+    for (int k = 0; k < 20; ++k) {
+        const int morto = 1400 + 10 * k, d = morto % 6 + 1;
+        const QString erede = QStringLiteral("ERD%1").arg(k, 13, 10, QChar('0'));
+        db->execute("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_11, PERC_13) VALUES (?, ?, ?, 'E', ?)",
+                    {codazi(d), erede, QStringLiteral("EREDE %1").arg(k), cfp(morto)});
+        db->execute("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES (?, ?, ?, ?, ?)",
+                    {codazi(d), cfd(d), cfd(d), erede, ++seq});
+    }
+    // Three linked companies in the returns of 001, 002 and 003, with payees
+    // and certifications of their own.
+    for (int k = 1; k <= 3; ++k) {
+        const QString ditta = codazi(100 + k), partitaIva = QStringLiteral("%1").arg(k, 11, 10, QChar('0'));
+        db->execute("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_1, ASOST_10) VALUES (?, ?, ?, ?)",
+                    {ditta, partitaIva, QStringLiteral("SOCIETA INCORPORATA %1").arg(k), codazi(k)});
+        for (int j = 0; j < 10; ++j) {
+            const QString percettore = QStringLiteral("LNK%1").arg(k * 100 + j, 13, 10, QChar('0'));
+            db->execute("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1) VALUES (?, ?, ?)",
+                        {ditta, percettore, QStringLiteral("DIPENDENTE %1").arg(j)});
+            db->execute("INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES (?, ?, ?, ?, ?)",
+                        {ditta, cfd(k), partitaIva, percettore, ++seq});
+        }
+    }
+    // Rows an earlier upgrade set apart, as it sets them apart.
+    db->execute("CREATE TABLE ORFANE_PERCETTORI AS SELECT *, '' AS KV_MANCA FROM PERCETTORI WHERE 0");
+    db->execute("CREATE TABLE ORFANE_QUADROLDIP1 AS SELECT *, '' AS KV_MANCA FROM QUADROLDIP1 WHERE 0");
+    for (int i = 0; i < 40; ++i) {
+        const QString orfano = QStringLiteral("ORF%1").arg(i, 13, 10, QChar('0'));
+        if (i < 10)
+            db->execute("INSERT INTO ORFANE_PERCETTORI (CODAZI, CFP, PERC_1, KV_MANCA) VALUES ('009', ?, ?, 'Ditta')",
+                        {orfano, QStringLiteral("SENZA DITTA %1").arg(i)});
+        db->execute("INSERT INTO ORFANE_QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ, KV_MANCA) VALUES ('009', ?, ?, ?, ?, "
+                    "'Dichiarazione')",
+                    {cfd(9), cfd(9), orfano, 9000 + i});
+    }
     t.commit();
     db->close();
 }
@@ -69,6 +114,7 @@ struct Istantanea {
     std::map<QString, qint64> radici;                   // tree (table or index) -> root page
     std::map<QString, std::set<qint64>> pagineDellAlbero;
     std::map<QString, QString> tabellaDellIndice;
+    std::map<QString, QStringList> colonne;             // each table's columns, in the order of its rows' texts
 };
 
 // The rows of a table as texts, keyed by their rowid.
@@ -164,8 +210,11 @@ inline Istantanea istantanea(const QString &archivio)
         s.radici[nome] = c->field(3).toInt();
         if (c->field(0).toText() == QLatin1String("index"))
             s.tabellaDellIndice[nome] = c->field(2).toText();
-        else if (!nome.startsWith(QLatin1String("sqlite_")))
+        else if (!nome.startsWith(QLatin1String("sqlite_"))) {
             s.righe[nome] = righeDi(*db, nome);
+            for (const auto &c : db->tableInfo(nome).columns)
+                s.colonne[nome] << c.name;
+        }
     }
     auto p = db->openCursor("SELECT name, pageno FROM dbstat");
     while (p->next())
@@ -181,6 +230,9 @@ struct Danno {
     QByteArray contenuto;
     std::set<qint64> pagine; // the pages damaged or missing
     bool scartate = false;   // values changed in place: some rows must be refused
+    // Rows the damage leaves without the row they hang on, which the repair
+    // must set apart: (table, what they lack).
+    std::vector<std::pair<QString, QString>> senzaPadre = {};
 };
 
 // Each damage the repair is tried on, one at a time.
@@ -202,6 +254,8 @@ inline std::vector<Danno> danni(const Istantanea &s, std::mt19937 &caso)
     const std::vector<qint64> &laut = s.foglie.at("QUADROLAUT"), &perc = s.foglie.at("PERCETTORI");
     out.push_back(azzera("prima foglia di QUADROLAUT", laut.front()));
     out.push_back(azzera("foglia di mezzo di PERCETTORI", perc[perc.size() / 2]));
+    // Payees with certifications, and deceased payees with heirs, lie there.
+    out.back().senzaPadre = {{"QUADROLDIP1", "Percettore"}, {"PERCETTORI", "Percettore deceduto"}};
     out.push_back(azzera("radice di QUADROLAUT", s.radici.at("QUADROLAUT")));
     {
         // A leaf of the schema, not page 1.
@@ -212,6 +266,15 @@ inline std::vector<Danno> danni(const Istantanea &s, std::mt19937 &caso)
     out.push_back(azzera("pagina 1", 1));
     out.push_back(taglia("tagliato di una pagina", s.file.size() - U));
     out.push_back(taglia("tagliato al 90%", s.file.size() * 9 / 10));
+    // Parents whose children lie elsewhere: a fee payee's, a payee's (and a
+    // deceased's, above), a linked company's.
+    {
+        const std::vector<qint64> &parc = s.foglie.at("PERCPARCELLE");
+        out.push_back(azzera("foglia di PERCPARCELLE", parc[parc.size() / 2]));
+        out.back().senzaPadre = {{"QUADROLAUT", "Percettore"}};
+        out.push_back(azzera("pagina di ANAGSOSTITUTI", s.foglie.at("ANAGSOSTITUTI").front()));
+        out.back().senzaPadre = {{"PERCETTORI", "Ditta"}, {"QUADROLDIP1", "Sostituto"}};
+    }
     out.push_back(azzera("pagina di TABMIN_SB", s.foglie.at("TABMIN_SB").front()));
     out.push_back(azzera("foglia di TABMIN_PROV", s.foglie.at("TABMIN_PROV").back()));
     {
@@ -238,36 +301,262 @@ inline QString quadroDellaTabella(const QString &t)
     return it == q.end() ? QString() : it->second;
 }
 
+namespace danneggiato {
+
+using Riga = std::pair<QString, qint64>; // a row of the original: table, rowid
+
+// The original's rows that hang on another, and what each lacks once the
+// rows of `andate` (lost, or set apart) are gone, in the words of the column
+// KV_MANCA. As the archive's relations say: a certification needs its
+// declaration (or its linked company, filed in the declaration) and its
+// payee or fee payee, a payee its company (a declarant or a linked company)
+// and an heir its deceased, a linked company its declaration, SX rows their
+// cover page. A key that is null names nothing and needs nothing.
+class Relazioni {
+public:
+    explicit Relazioni(const Istantanea &s)
+    {
+        for (const auto &[tabella, righe] : s.righe) {
+            const auto c = s.colonne.find(tabella);
+            if (c == s.colonne.end())
+                continue;
+            for (const auto &[rowid, testo] : righe) {
+                const Riga r{tabella, rowid};
+                QStringList campi = testo.split(QLatin1Char('|'));
+                for (QString &x : campi)
+                    x = x.trimmed();
+                m_valori[r] = std::make_pair(&c->second, campi);
+                if (tabella == QLatin1String("FRONTESPIZIO")) {
+                    m_dichiarazioni[{v(r, "CODAZI"), v(r, "CFD")}].push_back(r);
+                    m_ditte[v(r, "CODAZI")].push_back(r);
+                    m_dichiaranti[v(r, "CODAZI")].push_back(r);
+                } else if (tabella == QLatin1String("ANAGSOSTITUTI")) {
+                    m_sostituti[{v(r, "CODAZI"), v(r, "CFS")}].push_back(r);
+                    m_ditte[v(r, "CODAZI")].push_back(r);
+                } else if (tabella == QLatin1String("PERCETTORI")) {
+                    m_percettori[{v(r, "CODAZI"), v(r, "CFP")}].push_back(r);
+                } else if (tabella == QLatin1String("PERCPARCELLE")) {
+                    m_parcelle[{v(r, "CFP"), QString()}].push_back(r);
+                }
+                if (figlia(tabella))
+                    m_figlie.push_back(r);
+            }
+        }
+    }
+    static bool figlia(const QString &t)
+    {
+        static const std::set<QString> figlie = {"ANAGSOSTITUTI", "PERCETTORI", "QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3",
+                                                 "QUADROLDIP4",   "QUADROLAUT", "QUADROST",    "QUADROSX"};
+        return figlie.count(t) > 0;
+    }
+    const std::vector<Riga> &figlie() const { return m_figlie; }
+    // A field of a row, trimmed; "<null>" for a null.
+    QString v(const Riga &r, const char *campo) const
+    {
+        const auto &[nomi, campi] = m_valori.at(r);
+        const qsizetype i = nomi->indexOf(QLatin1String(campo));
+        return i >= 0 && i < campi.size() ? campi[i] : QStringLiteral("<null>");
+    }
+    std::set<QString> manca(const Riga &r, const std::set<Riga> &andate) const
+    {
+        std::set<QString> out;
+        auto nullo = [](const QString &x) { return x == QLatin1String("<null>"); };
+        auto c = [&](const std::map<std::pair<QString, QString>, std::vector<Riga>> &m, const QString &a, const QString &b) {
+            const auto it = m.find({a, b});
+            return it != m.end() && std::any_of(it->second.begin(), it->second.end(), [&](const Riga &x) { return !andate.count(x); });
+        };
+        auto d = [&](const std::map<QString, std::vector<Riga>> &m, const QString &a) {
+            const auto it = m.find(a);
+            return it != m.end() && std::any_of(it->second.begin(), it->second.end(), [&](const Riga &x) { return !andate.count(x); });
+        };
+        const QString &t = r.first;
+        if (t == QLatin1String("ANAGSOSTITUTI")) {
+            if (!nullo(v(r, "ASOST_10")) && !d(m_dichiaranti, v(r, "ASOST_10")))
+                out.insert("Dichiarazione");
+        } else if (t == QLatin1String("PERCETTORI")) {
+            if (!nullo(v(r, "CODAZI")) && !d(m_ditte, v(r, "CODAZI")))
+                out.insert("Ditta");
+            const QString morto = v(r, "PERC_13");
+            if (v(r, "PERC_11").toUpper() == QLatin1String("E") && !nullo(morto) && !morto.isEmpty() && !nullo(v(r, "CFP")) &&
+                !c(m_percettori, v(r, "CODAZI"), morto))
+                out.insert("Percettore deceduto");
+        } else if (t == QLatin1String("QUADROSX")) {
+            if (!nullo(v(r, "CODAZI")) && !nullo(v(r, "CFD")) && !c(m_dichiarazioni, v(r, "CODAZI"), v(r, "CFD")))
+                out.insert("Dichiarazione");
+        } else {
+            const QString codazi = v(r, "CODAZI"), cfd = v(r, "CFD"), cfs = v(r, "CFS"), cfp = v(r, "CFP");
+            if (!nullo(codazi) && !nullo(cfd) && !nullo(cfs)) {
+                bool titolare = cfs == cfd && c(m_dichiarazioni, codazi, cfd);
+                const auto so = m_sostituti.find({codazi, cfs});
+                if (so != m_sostituti.end())
+                    for (const Riga &a : so->second)
+                        titolare = titolare || (!andate.count(a) && c(m_dichiarazioni, v(a, "ASOST_10"), cfd));
+                if (!titolare)
+                    out.insert(cfs != cfd && !c(m_sostituti, codazi, cfs) ? "Sostituto" : "Dichiarazione");
+            }
+            if (!nullo(cfp) && t.startsWith(QLatin1String("QUADROLDIP")) && !nullo(codazi) && !c(m_percettori, codazi, cfp))
+                out.insert("Percettore");
+            if (!nullo(cfp) && t == QLatin1String("QUADROLAUT") && !c(m_parcelle, cfp, QString()))
+                out.insert("Percettore");
+        }
+        return out;
+    }
+
+private:
+    std::map<Riga, std::pair<const QStringList *, QStringList>> m_valori;
+    std::map<std::pair<QString, QString>, std::vector<Riga>> m_dichiarazioni, m_sostituti, m_percettori, m_parcelle;
+    std::map<QString, std::vector<Riga>> m_ditte, m_dichiaranti;
+    std::vector<Riga> m_figlie;
+};
+
+} // namespace danneggiato
+
+// What a repair did, as the check found it: the rows set apart per table
+// and what they lacked, the rows lost per table, the returns it found
+// incomplete.
+struct EsitoRiparazione {
+    std::map<QString, std::map<QString, int>> separate; // table -> what was missing -> rows
+    std::map<QString, int> perse;
+    std::set<QString> incomplete;                       // "- ditta ..., codice fiscale ..., quadro ..."
+    bool esatta = true;                                 // every count whole: the message's list was checked whole
+};
+
 // The repaired archive against the original and the damage: every row that
-// lay on no damaged page is back as it was, no row is changed or invented
-// (a row not the original's is one of the template's, and counted), and the
-// closing message `messaggio` counts each table's rows lost and lists the
-// returns left incomplete truly. `dopoLAvvio`: the archive as the menu's
-// start leaves it, the release upgrade run on it again.
-inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const QString &archivio, const QString &modello,
-                                const QString &messaggio, bool dopoLAvvio = false)
+// lay on no damaged page is back as it was, or (its parent lost) set apart
+// into ORFANE_<table> saying what it lacks; no row is changed or invented
+// (a row not the original's is one of the template's, and counted); the
+// archive holds to its relations; and the closing message `messaggio`
+// counts each table's rows lost and set apart, and lists the returns left
+// incomplete truly. Which rows had to be set apart, and which returns are
+// incomplete, is worked out here from the original's rows and the rows
+// lost. `dopoLAvvio`: the archive as the menu's start leaves it, the
+// release upgrade run on it again.
+inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno &d, const QString &archivio,
+                                            const QString &modello, const QString &messaggio, bool dopoLAvvio = false)
 {
     SCOPED_TRACE(messaggio.toStdString());
+    using danneggiato::Riga;
+    EsitoRiparazione esito;
     auto db = db::Database::open(archivio, db::OpenMode::ReadOnly);
     EXPECT_EQ(db->scalar("PRAGMA integrity_check").toText(), "ok");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM pragma_foreign_key_check").toInt(), 0) << "a row without its parent";
     auto mod = db::Database::open(modello, db::OpenMode::ReadOnly);
     const QStringList righeMessaggio = messaggio.split(QLatin1Char('\r'));
+    const QString orfane = QStringLiteral("ORFANE_");
+
+    // The rows each table's ORFANE_ table holds now and did not hold: those
+    // this repair set apart (their fields, then what they lack).
+    std::map<QString, std::vector<QString>> nuoveSeparate;
+    for (const auto &[tabella, originali] : prima.righe) {
+        if (tabella.startsWith(orfane) || !db->tableExists(orfane + tabella))
+            continue;
+        const auto prime = prima.righe.count(orfane + tabella) ? prima.righe.at(orfane + tabella) : std::map<qint64, QString>();
+        for (const auto &[rowid, testo] : righeDi(*db, orfane + tabella))
+            if (!prime.count(rowid) || prime.at(rowid) != testo)
+                nuoveSeparate[tabella].push_back(testo);
+    }
+    // Each original row: back as it was, set apart, or lost.
+    std::set<Riga> perse, separate;
+    std::map<Riga, QString> mancaDetto;
+    for (const auto &[tabella, originali] : prima.righe) {
+        if (tabella == QLatin1String("RELEASE") || tabella.startsWith(QLatin1String("KV_")))
+            continue;
+        const auto ora = righeDi(*db, tabella);
+        std::multimap<QString, qint64> nonTornate;
+        for (const auto &[rowid, testo] : originali) {
+            const auto o = ora.find(rowid);
+            if (o == ora.end() || o->second != testo)
+                nonTornate.emplace(testo, rowid);
+        }
+        for (const QString &t : nuoveSeparate[tabella]) {
+            const auto it = nonTornate.find(t.section(QLatin1Char('|'), 0, -2));
+            if (it == nonTornate.end()) {
+                ADD_FAILURE() << tabella.toStdString() << ": row set apart that is none of the original's: " << t.toStdString();
+                continue;
+            }
+            separate.insert({tabella, it->second});
+            mancaDetto[{tabella, it->second}] = t.section(QLatin1Char('|'), -1);
+            ++esito.separate[tabella][t.section(QLatin1Char('|'), -1)];
+            nonTornate.erase(it);
+        }
+        for (const auto &[testo, rowid] : nonTornate) {
+            perse.insert({tabella, rowid});
+            ++esito.perse[tabella];
+            std::set<qint64> dove;
+            if (prima.pagineDellaRiga.count(tabella) && prima.pagineDellaRiga.at(tabella).count(rowid))
+                dove = prima.pagineDellaRiga.at(tabella).at(rowid);
+            bool suDanneggiata = false;
+            for (qint64 p : dove)
+                suDanneggiata = suDanneggiata || d.pagine.count(p);
+            EXPECT_TRUE(suDanneggiata) << tabella.toStdString() << " row " << rowid << " lay on no damaged page and is lost: "
+                                       << testo.toStdString();
+        }
+    }
+    // The rows that had to be set apart: those not lost whose parent is
+    // lost or set apart itself, until no more are.
+    const danneggiato::Relazioni relazioni(prima);
+    std::set<Riga> andate = perse, attese;
+    for (bool ancora = true; ancora;) {
+        ancora = false;
+        for (const Riga &r : relazioni.figlie())
+            if (!andate.count(r) && !relazioni.manca(r, andate).empty()) {
+                andate.insert(r);
+                attese.insert(r);
+                ancora = true;
+            }
+    }
+    for (const Riga &r : attese)
+        EXPECT_TRUE(separate.count(r)) << r.first.toStdString() << " row " << r.second << " lacks its parent and is not set apart";
+    for (const Riga &r : separate) {
+        EXPECT_TRUE(attese.count(r)) << r.first.toStdString() << " row " << r.second << " set apart with its parents there";
+        const std::set<QString> manca = relazioni.manca(r, andate);
+        EXPECT_TRUE(manca.count(mancaDetto[r])) << r.first.toStdString() << " row " << r.second << " said to lack "
+                                                << mancaDetto[r].toStdString();
+    }
+
+    // The message: per table its rows lost and recovered (those set apart
+    // among them), the template's rows added, the rows set apart.
     std::set<std::tuple<QString, QString, QString>> incomplete;
     bool tutteEsatte = true;
-    std::map<QString, std::vector<std::pair<QString, QString>>> percettoriPersi; // CODAZI, CFP
+    const qsizetype inizioSeparate = righeMessaggio.indexOf(
+        QStringLiteral("Righe recuperate senza i dati a cui appartengono, andati persi: messe da parte, non compaiono piu' nelle dichiarazioni:"));
+    std::map<QString, std::map<QString, int>> separateDette;
+    if (inizioSeparate >= 0)
+        for (qsizetype i = inizioSeparate + 1; i < righeMessaggio.size() && righeMessaggio[i].startsWith(QLatin1String("- ")); ++i) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^- (\\S+): (\\d+) (?:righe|riga) senza (.+) \\(ora in ORFANE_\\1\\)$")).match(righeMessaggio[i]);
+            EXPECT_TRUE(m.hasMatch()) << righeMessaggio[i].toStdString();
+            separateDette[m.captured(1)][m.captured(3)] += m.captured(2).toInt();
+        }
+    std::map<QString, std::map<QString, int>> separateTrovate;
+    for (const auto &[t, perMotivo] : esito.separate)
+        for (const auto &[motivo, n] : perMotivo)
+            separateTrovate[t][motivo.toLower()] += n;
+    EXPECT_EQ(separateDette, separateTrovate) << "the rows set apart, as the message counts them";
+
     for (const auto &[tabella, originali] : prima.righe) {
-        // RELEASE is the upgrade's: checked by the caller.
-        if (tabella == QLatin1String("RELEASE"))
+        // RELEASE is the upgrade's: checked by the caller; the archive's own
+        // tables of parents are made again from the rows.
+        if (tabella == QLatin1String("RELEASE") || tabella.startsWith(QLatin1String("KV_")))
             continue;
         SCOPED_TRACE(tabella.toStdString());
-        const auto ora = righeDi(*db, tabella);
+        auto ora = righeDi(*db, tabella);
+        // An ORFANE_ table's rows set apart by this repair are counted above.
+        if (tabella.startsWith(orfane))
+            for (auto it = ora.begin(); it != ora.end();) {
+                const auto o = originali.find(it->first);
+                it = o == originali.end() || o->second != it->second ? ora.erase(it) : std::next(it);
+            }
         std::multiset<QString> delModello;
-        for (const auto &[r, t] : righeDi(*mod, tabella))
-            delModello.insert(t);
+        if (mod->tableExists(tabella))
+            for (const auto &[r, t] : righeDi(*mod, tabella))
+                delModello.insert(t);
         std::multiset<QString> originaliPerTesto;
         for (const auto &[r, t] : originali)
             originaliPerTesto.insert(t);
-        qint64 tornate = 0, aggiunte = 0;
+        qint64 tornate = 0, aggiunte = 0, messeDaParte = 0;
+        for (const auto &[motivo, n] : esito.separate[tabella])
+            messeDaParte += n;
         for (const auto &[rowid, testo] : ora) {
             const auto o = originali.find(rowid);
             if (o != originali.end() && o->second == testo) {
@@ -279,20 +568,7 @@ inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const Q
             EXPECT_TRUE(delModello.count(testo) || originaliPerTesto.count(testo)) << "row " << rowid << " invented: " << testo.toStdString();
             ++aggiunte;
         }
-        std::vector<qint64> perse;
-        for (const auto &[rowid, testo] : originali) {
-            const auto o = ora.find(rowid);
-            if (o != ora.end() && o->second == testo)
-                continue;
-            perse.push_back(rowid);
-            std::set<qint64> dove;
-            if (prima.pagineDellaRiga.count(tabella) && prima.pagineDellaRiga.at(tabella).count(rowid))
-                dove = prima.pagineDellaRiga.at(tabella).at(rowid);
-            bool suDanneggiata = false;
-            for (qint64 p : dove)
-                suDanneggiata = suDanneggiata || d.pagine.count(p);
-            EXPECT_TRUE(suDanneggiata) << "row " << rowid << " lay on no damaged page and is lost: " << testo.toStdString();
-        }
+        const qint64 nPerse = esito.perse.count(tabella) ? esito.perse.at(tabella) : 0;
         // The message's lines for the table: its rows lost (none when it has
         // no line) and the template's rows added.
         const QString capo = QStringLiteral("- %1: ").arg(tabella);
@@ -309,25 +585,26 @@ inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const Q
         if (riga.contains(QLatin1String("forse"))) {
             esatta = false;
             tutteEsatte = false;
-            recuperate = tornate;
+            recuperate = tornate + messeDaParte;
         } else if (!riga.isEmpty()) {
             const QRegularExpressionMatch m =
                 QRegularExpression(QStringLiteral("^- \\S+: (almeno )?(\\d+) (?:righe perse|riga persa), (\\d+) recuperate(, (\\d+) scartat[ae])?$")).match(riga);
-            ASSERT_TRUE(m.hasMatch()) << riga.toStdString();
+            EXPECT_TRUE(m.hasMatch()) << riga.toStdString();
             recuperate = m.captured(3).toLongLong();
             perseDette = m.captured(2).toLongLong() + m.captured(5).toLongLong();
             scartateDette = m.captured(5).toLongLong();
             esatta = m.captured(1).isEmpty();
             tutteEsatte = tutteEsatte && esatta;
         }
-        // What the table holds now: the original's rows said recovered and
-        // the template's said added (some of which may equal rows lost); a
-        // code table the upgrade ran on again may hold its rows too.
+        // What the table holds now: the original's rows said recovered, less
+        // those set apart, and the template's said added (some of which may
+        // equal rows lost); a code table the upgrade ran on again may hold
+        // its rows too.
         if (dopoLAvvio && tabella.startsWith(QLatin1String("TAB")))
-            EXPECT_GE(tornate + aggiunte, recuperate + detteAggiunte);
+            EXPECT_GE(tornate + aggiunte, recuperate - messeDaParte + detteAggiunte);
         else
-            EXPECT_EQ(tornate + aggiunte, recuperate + detteAggiunte);
-        EXPECT_LE(recuperate, tornate);
+            EXPECT_EQ(tornate + aggiunte, recuperate - messeDaParte + detteAggiunte);
+        EXPECT_LE(recuperate, tornate + messeDaParte);
         if (esatta && d.scartate) {
             // A row read back under another's number (bytes changed in place)
             // is refused, and the row it was a copy of counted lost.
@@ -337,48 +614,47 @@ inline void verificaRiparazione(const Istantanea &prima, const Danno &d, const Q
             EXPECT_EQ(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
         else
             EXPECT_LE(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
-        EXPECT_LE(qint64(perse.size()), qint64(originali.size()) - recuperate);
-        if (!quadroDellaTabella(tabella).isEmpty() || tabella == QLatin1String("PERCETTORI")) {
-            for (qint64 rowid : perse) {
-                const QStringList campi = originali.at(rowid).split(QLatin1Char('|'));
-                const auto info = db->tableInfo(tabella).columns;
-                QString codazi, cfd, cfp;
-                for (size_t i = 0; i < info.size(); ++i) {
-                    if (info[i].name == QLatin1String("CODAZI"))
-                        codazi = campi[qsizetype(i)].trimmed();
-                    if (info[i].name == QLatin1String("CFD"))
-                        cfd = campi[qsizetype(i)].trimmed();
-                    if (info[i].name == QLatin1String("CFP"))
-                        cfp = campi[qsizetype(i)].trimmed();
-                }
-                if (tabella == QLatin1String("PERCETTORI"))
-                    percettoriPersi[tabella].emplace_back(codazi, cfp);
-                else
-                    incomplete.insert({codazi, cfd, quadroDellaTabella(tabella)});
-            }
-        }
+        EXPECT_LE(nPerse, qint64(originali.size()) - recuperate);
     }
-    for (const auto &[codazi, cfp] : percettoriPersi["PERCETTORI"])
-        for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT"}) {
-            auto c = db->openCursor(QStringLiteral("SELECT DISTINCT CODAZI, CFD FROM %1 WHERE CODAZI = ? AND CFP = ?").arg(t), {codazi, cfp});
-            while (c->next())
-                incomplete.insert({c->field(0).toText().trimmed(), c->field(1).toText().trimmed(), quadroDellaTabella(t)});
-        }
+    // A return is incomplete where a row of its sections, or its cover
+    // page, is lost or set apart.
+    std::set<Riga> mancanti = perse;
+    mancanti.insert(separate.begin(), separate.end());
+    for (const Riga &r : mancanti) {
+        const QString quadro = quadroDellaTabella(r.first);
+        if (quadro.isEmpty())
+            continue;
+        const QStringList &nomi = prima.colonne.at(r.first);
+        const QStringList campi = prima.righe.at(r.first).at(r.second).split(QLatin1Char('|'));
+        const qsizetype a = nomi.indexOf(QLatin1String("CODAZI")), f = nomi.indexOf(QLatin1String("CFD"));
+        if (a >= 0 && f >= 0)
+            incomplete.insert({campi[a].trimmed(), campi[f].trimmed(), quadro});
+    }
     // The list of incomplete returns: each once, each true, all of them
     // where every count is whole.
-    std::set<QString> attese, dette;
+    std::set<QString> attese2, dette;
     for (const auto &[codazi, cfd, quadro] : incomplete)
-        attese.insert(QStringLiteral("- ditta %1, codice fiscale %2, %3").arg(codazi, cfd, quadro));
+        attese2.insert(QStringLiteral("- ditta %1, codice fiscale %2, %3").arg(codazi, cfd, quadro));
     const qsizetype inizio = righeMessaggio.indexOf(QStringLiteral("Dichiarazioni ora incomplete, da completare prima di generare il file:"));
     if (inizio >= 0)
         for (qsizetype i = inizio + 1; i < righeMessaggio.size() && righeMessaggio[i].startsWith(QLatin1String("- ")); ++i) {
             EXPECT_TRUE(dette.insert(righeMessaggio[i]).second) << "said twice: " << righeMessaggio[i].toStdString();
-            EXPECT_TRUE(attese.count(righeMessaggio[i])) << "not incomplete: " << righeMessaggio[i].toStdString();
+            EXPECT_TRUE(attese2.count(righeMessaggio[i])) << "not incomplete: " << righeMessaggio[i].toStdString();
         }
     if (tutteEsatte)
-        EXPECT_EQ(dette, attese);
+        EXPECT_EQ(dette, attese2);
+    esito.incomplete = attese2;
+    esito.esatta = tutteEsatte;
+    // The damage did leave rows without their parent, and the repair set
+    // them apart and named their returns.
+    for (const auto &[tabella, manca] : d.senzaPadre) {
+        EXPECT_GT(esito.separate[tabella][manca], 0) << tabella.toStdString() << " without " << manca.toStdString();
+        EXPECT_TRUE(tutteEsatte);
+        EXPECT_FALSE(dette.empty());
+    }
     db->close();
     mod->close();
+    return esito;
 }
 
 } // namespace kv::test

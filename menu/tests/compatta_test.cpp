@@ -63,6 +63,23 @@ TEST_F(CompattaTest, SuccessLeavesTheCompactedArchiveAndTheBackup)
     EXPECT_EQ(db->scalar("SELECT FR_3 FROM FRONTESPIZIO WHERE CODAZI = '001'").toText(), "DITTA");
 }
 
+// Rows set apart for want of their parent are the office's too: the
+// compacted archive keeps them, with what each lacks.
+TEST_F(CompattaTest, TheCompactedArchiveKeepsTheRowsSetApart)
+{
+    {
+        auto db = db::Database::open(p.NomeArchivio);
+        db->execute("CREATE TABLE ORFANE_QUADROST AS SELECT *, '' AS KV_MANCA FROM QUADROST WHERE 0");
+        for (int i = 0; i < 30; ++i)
+            db->execute("INSERT INTO ORFANE_QUADROST (CODAZI, CFD, CFS, SEQ, ST_2, KV_MANCA) VALUES ('009', 'Z', 'Z', ?, ?, 'Dichiarazione')",
+                        {i + 1, 100.25 + i});
+    }
+    ASSERT_EQ(compattaArchivio(p), EsitoCompattazione::Terminata);
+    auto db = db::Database::open(p.NomeArchivio, db::OpenMode::ReadOnly);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM ORFANE_QUADROST WHERE KV_MANCA = 'Dichiarazione'").toInt(), 30);
+    EXPECT_EQ(db->scalar("SELECT sum(ST_2) FROM ORFANE_QUADROST").toDouble(), 30 * 100.25 + 435);
+}
+
 TEST_F(CompattaTest, RefusedWhileTheArchiveIsOpenAndNothingIsTouched)
 {
     auto altro = db::Database::open(p.NomeArchivio);
@@ -366,7 +383,14 @@ TEST_F(RiparazioneTest, WhatComesBackIsTrueAndAddsUp)
             const auto ora = righe(*db, t.name);
             for (const auto &[rowid, riga] : ora)
                 EXPECT_EQ(prima[t.name][rowid], riga) << t.name.toStdString() << " " << rowid;
-            EXPECT_EQ(qint64(ora.size()), t.recovered) << t.name.toStdString();
+            // Rows whose company did not come back are recovered, set apart.
+            qint64 separate = 0;
+            for (const db::SetApartRows &s : r.resoconto.setApart)
+                if (s.table == t.name)
+                    separate += s.rows;
+            if (separate > 0)
+                EXPECT_EQ(db->scalar(QString("SELECT count(*) FROM ORFANE_%1").arg(t.name)).toInt(), separate);
+            EXPECT_EQ(qint64(ora.size()) + separate, t.recovered) << t.name.toStdString();
             if (!t.lostUnknown && r.resoconto.schemaRead) {
                 // "at least so many lost" where no tree of the table was read whole.
                 if (t.lostAtLeast)

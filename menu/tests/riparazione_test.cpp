@@ -75,6 +75,13 @@ TEST_F(RiparazioneRicca, EveryReadableRowComesBackAndEveryLossIsNamed)
         // The office's own code comes back wherever its page was not lost.
         const bool suPaginaPersa = d.pagine.count(prima.foglie.at("TABMIN_SB").front()) > 0;
         EXPECT_EQ(db->scalar("SELECT count(*) FROM TABMIN_SB WHERE cod_tmsb = '51'").toInt(), suPaginaPersa ? 0 : 1);
+        // The rows an earlier upgrade set apart come back with what they
+        // lack, wherever their pages were not lost.
+        bool separatePerse = false;
+        for (const qint64 pagina : prima.pagineDellAlbero.at("ORFANE_QUADROLDIP1"))
+            separatePerse = separatePerse || d.pagine.count(pagina) > 0;
+        if (!separatePerse)
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM ORFANE_QUADROLDIP1 WHERE CODAZI = '009' AND KV_MANCA = 'Dichiarazione'").toInt(), 40);
         db->close();
     }
 }
