@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <map>
 #include <ostream>
 #include <unistd.h>
@@ -451,4 +454,84 @@ TEST_F(Relazioni, AnUpgradeKilledAtAnyStepLeavesTheArchiveBeforeOrAfterNeverBetw
             EXPECT_TRUE(hasRelations(*d));
         }
     }
+}
+
+// An archive that has its relations and holds rows without their parent
+// all the same (a repair that could not read the parent's page): each is
+// set apart with what it lacks, its children after it, an empty CFS first
+// becomes the declarant's, and each row names the return it belonged to.
+TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsAreSetApart)
+{
+    db.reset();
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(percorso).constData(), &h), SQLITE_OK);
+        const char *righe[] = {
+            "PRAGMA foreign_keys = OFF",
+            "BEGIN",
+            "INSERT INTO FRONTESPIZIO (CODAZI, CFD) VALUES ('001', 'RSSMRA70A01H501A')",
+            "INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('001', 'RSSMRA70A01H501A', '001')",
+            "INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('001', 'P1')",
+            "INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', 'RSSMRA70A01H501A', 'RSSMRA70A01H501A', 'P1', 1)",
+            // The linked company 005 is gone: its payee and its certification stay.
+            "INSERT INTO PERCETTORI (CODAZI, CFP) VALUES ('005', 'P5')",
+            "INSERT INTO QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('005', 'RSSMRA70A01H501A', '01234567890', 'P5', 2)",
+            // The deceased is gone: the heir and its certification stay.
+            "INSERT INTO PERCETTORI (CODAZI, CFP, PERC_11, PERC_13) VALUES ('001', 'E1', 'E', 'MORTO')",
+            "INSERT INTO QUADROLDIP2 (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', 'RSSMRA70A01H501A', 'RSSMRA70A01H501A', 'E1', 3)",
+            // The fee payee is gone; the certification has the declarant's key as older releases wrote it.
+            "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ) VALUES ('001', 'RSSMRA70A01H501A', '', 'F1', 4)",
+            // The cover page of 002 is gone.
+            "INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_2) VALUES ('002', 'VRDLGU65B02F205B', 'VRDLGU65B02F205B', 5, 250)",
+            "COMMIT",
+        };
+        for (const char *r : righe)
+            ASSERT_EQ(sqlite3_exec(h, r, nullptr, nullptr, nullptr), SQLITE_OK) << r;
+        sqlite3_close(h);
+    }
+    db = Database::open(percorso);
+    ASSERT_TRUE(hasRelations(*db));
+    ASSERT_GT(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+
+    const RelationsUpgrade u = setApartOrphans(*db);
+    EXPECT_FALSE(u.done) << "the relations were there already";
+    EXPECT_EQ(u.keysOfTheDeclarant, 1);
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+    EXPECT_EQ(db->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+
+    struct Attesa {
+        const char *tabella, *manca, *chiave;
+        std::set<std::pair<QString, QString>> dichiarazioni;
+    };
+    const Attesa attese[] = {
+        {"PERCETTORI", "Ditta", "CFP = 'P5'", {}},
+        {"PERCETTORI", "Percettore deceduto", "CFP = 'E1'", {}},
+        {"QUADROLDIP1", "Sostituto", "CFP = 'P5'", {{q("005"), q(CFA)}}},
+        {"QUADROLDIP2", "Percettore", "CFP = 'E1'", {{q("001"), q(CFA)}}},
+        {"QUADROLAUT", "Percettore", "CFP = 'F1' AND CFS = CFD", {{q("001"), q(CFA)}}},
+        {"QUADROST", "Dichiarazione", "CODAZI = '002' AND ST_2 = 250", {{q("002"), q(CFB)}}},
+    };
+    ASSERT_EQ(u.setApart.size(), std::size(attese));
+    for (const Attesa &a : attese) {
+        SCOPED_TRACE(std::string(a.tabella) + " " + a.manca);
+        EXPECT_EQ(conta(q("ORFANE_") + q(a.tabella), q("%1 AND KV_MANCA = '%2'").arg(q(a.chiave), q(a.manca))), 1);
+        EXPECT_EQ(conta(q(a.tabella), q(a.chiave)), 0);
+        const auto s = std::find_if(u.setApart.begin(), u.setApart.end(), [&](const SetApartRows &x) {
+            return x.table == q(a.tabella) && x.missing == q(a.manca);
+        });
+        ASSERT_NE(s, u.setApart.end());
+        EXPECT_EQ(s->rows, 1);
+        EXPECT_EQ(s->returns, a.dichiarazioni);
+    }
+    for (const SetApartRows &s : u.setApart)
+        if (s.table == q("QUADROST"))
+            EXPECT_EQ(setApartLine(s), q("QUADROST: 1 riga senza dichiarazione (ora in ORFANE_QUADROST)"));
+    // What had its parents stays where it was.
+    EXPECT_EQ(conta(q("PERCETTORI")), 1);
+    EXPECT_EQ(conta(q("QUADROLDIP1")), 1);
+    EXPECT_EQ(conta(q("QUADROSX")), 1);
+    EXPECT_EQ(conta(q("KV_EREDI")), 0);
+    // Nothing is left to set apart.
+    EXPECT_TRUE(setApartOrphans(*db).setApart.empty());
 }
