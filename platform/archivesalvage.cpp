@@ -398,7 +398,10 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
 
         // The rows an earlier upgrade or repair set apart come back like any
         // other's: their tables, ORFANE_ and a table of the template, are
-        // made as the setting apart makes them.
+        // made as the setting apart makes them. Where rows were left without
+        // the name of their table, each table rows may be set apart from is
+        // made too, and dropped again when none of them is its.
+        std::set<QString> provvisorie;
         {
             std::set<QString> separate;
             for (const auto &[root, sv] : schema)
@@ -408,6 +411,18 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             while (st.st && sqlite3_step(st) == SQLITE_ROW)
                 separate.insert(testo(st, 0));
             const QString prefisso = QStringLiteral("ORFANE_");
+            bool senzaNome = false;
+            if (perdute) {
+                Stmt r{prepare(in.h, QStringLiteral("SELECT DISTINCT rootpgno FROM lost_and_found WHERE id IS NOT NULL"))};
+                while (r.st && sqlite3_step(r) == SQLITE_ROW)
+                    senzaNome = senzaNome || !schema.count(sqlite3_column_int64(r, 0));
+            }
+            if (senzaNome)
+                for (const ChildTable &f : childTables())
+                    if (!separate.count(prefisso + QString::fromLatin1(f.table))) {
+                        separate.insert(prefisso + QString::fromLatin1(f.table));
+                        provvisorie.insert(prefisso + QString::fromLatin1(f.table));
+                    }
             for (const QString &nome : separate) {
                 if (!nome.startsWith(prefisso, Qt::CaseInsensitive) || nome.mid(prefisso.size()).startsWith(prefisso, Qt::CaseInsensitive))
                     continue;
@@ -878,6 +893,11 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
             }
             if (sostituita)
                 exec(out.h, QStringLiteral("DROP TABLE temp.kv_modello"), output);
+            if (provvisorie.count(t.nome) && esito.recovered == 0 && esito.refused == 0) {
+                // No row was this table's: it was never the archive's.
+                exec(out.h, QStringLiteral("DROP TABLE main.%1").arg(quoted(t.nome)), output);
+                continue;
+            }
             report.tables.push_back(esito);
         }
         // A delivered code table that lost rows got the template's back,

@@ -115,6 +115,7 @@ struct Istantanea {
     std::map<QString, std::set<qint64>> pagineDellAlbero;
     std::map<QString, QString> tabellaDellIndice;
     std::map<QString, QStringList> colonne;             // each table's columns, in the order of its rows' texts
+    std::map<QString, std::set<qint64>> pagineDelloSchema; // the pages of each table's or index's schema row
 };
 
 // The rows of a table as texts, keyed by their rowid.
@@ -216,12 +217,22 @@ inline Istantanea istantanea(const QString &archivio)
                 s.colonne[nome] << c.name;
         }
     }
+    std::map<qint64, QString> nomiDelloSchema;
+    auto n = db->openCursor("SELECT rowid, name FROM sqlite_master");
+    while (n->next())
+        nomiDelloSchema[n->field(0).toInt()] = n->field(1).toText();
     auto p = db->openCursor("SELECT name, pageno FROM dbstat");
     while (p->next())
         s.pagineDellAlbero[p->field(0).toText()].insert(p->field(1).toInt());
     db->close();
     for (const auto &[tabella, r] : s.righe)
         danneggiato::cammina(s.file, s.pagina, s.radici[tabella], s.foglie[tabella], s.pagineDellaRiga[tabella]);
+    std::vector<qint64> foglieDelloSchema;
+    std::map<qint64, std::set<qint64>> righeDelloSchema;
+    danneggiato::cammina(s.file, s.pagina, 1, foglieDelloSchema, righeDelloSchema);
+    for (const auto &[rowid, pagine] : righeDelloSchema)
+        if (nomiDelloSchema.count(rowid))
+            s.pagineDelloSchema[nomiDelloSchema[rowid]] = pagine;
     return s;
 }
 
@@ -263,6 +274,11 @@ inline std::vector<Danno> danni(const Istantanea &s, std::mt19937 &caso)
         schema.erase(std::remove(schema.begin(), schema.end(), 1), schema.end());
         out.push_back(azzera("pagina dello schema", schema[schema.size() / 2]));
     }
+    // The schema's page that names a table of rows set apart: its rows are
+    // left with no name.
+    for (const qint64 pagina : s.pagineDelloSchema.at("ORFANE_QUADROLDIP1"))
+        if (pagina != 1)
+            out.push_back(azzera("pagina dello schema con ORFANE_QUADROLDIP1", pagina));
     out.push_back(azzera("pagina 1", 1));
     out.push_back(taglia("tagliato di una pagina", s.file.size() - U));
     out.push_back(taglia("tagliato al 90%", s.file.size() * 9 / 10));
@@ -461,7 +477,8 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
     for (const auto &[tabella, originali] : prima.righe) {
         if (tabella == QLatin1String("RELEASE") || tabella.startsWith(QLatin1String("KV_")))
             continue;
-        const auto ora = righeDi(*db, tabella);
+        EXPECT_TRUE(db->tableExists(tabella)) << tabella.toStdString() << " is gone";
+        const auto ora = db->tableExists(tabella) ? righeDi(*db, tabella) : std::map<qint64, QString>();
         std::multimap<QString, qint64> nonTornate;
         for (const auto &[rowid, testo] : originali) {
             const auto o = ora.find(rowid);
@@ -540,7 +557,7 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         if (tabella == QLatin1String("RELEASE") || tabella.startsWith(QLatin1String("KV_")))
             continue;
         SCOPED_TRACE(tabella.toStdString());
-        auto ora = righeDi(*db, tabella);
+        auto ora = db->tableExists(tabella) ? righeDi(*db, tabella) : std::map<qint64, QString>();
         // An ORFANE_ table's rows set apart by this repair are counted above.
         if (tabella.startsWith(orfane))
             for (auto it = ora.begin(); it != ora.end();) {

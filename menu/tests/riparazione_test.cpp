@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -53,7 +54,11 @@ protected:
 TEST_F(RiparazioneRicca, EveryReadableRowComesBackAndEveryLossIsNamed)
 {
     std::mt19937 caso(82);
-    for (const test::Danno &d : test::danni(prima, caso)) {
+    const std::vector<test::Danno> danni = test::danni(prima, caso);
+    // The table of rows set apart is named on a page of its own, which is
+    // damaged alone.
+    EXPECT_EQ(std::count_if(danni.begin(), danni.end(), [](const test::Danno &d) { return d.nome.contains("ORFANE_QUADROLDIP1"); }), 1);
+    for (const test::Danno &d : danni) {
         SCOPED_TRACE(d.nome.toStdString());
         scrivi(d.contenuto);
         Riparazione r;
