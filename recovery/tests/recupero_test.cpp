@@ -585,6 +585,42 @@ TEST_F(Recupero, FeePayeeKeysWithoutTheFormOfAFiscalCodeAreListedNotCopied)
     esito.archivio->close();
 }
 
+// A sender's fiscal code has the form of one: a sender of last year whose
+// code has another form is listed with its field and why, not copied.
+TEST_F(Recupero, SendersWhoseFiscalCodeHasNotItsFormAreListedNotCopied)
+{
+    struct Caso {
+        const char *codice;
+        const char *forn25;
+        const char *motivo; // null: copied
+    };
+    const Caso casi[] = {
+        {"001", "RSSMRA70A01H5'1S", "non e' un codice fiscale: contiene il carattere '''"},
+        {"002", "RSSMRA70 01H501S", "non e' un codice fiscale: contiene il carattere ' '"},
+        {"003", "P1Z", "non e' un codice fiscale: ha 3 caratteri invece di 16"},
+        {"004", "1111111111A", "non e' un codice fiscale: ha 11 caratteri invece di 16"},
+        {"005", "RSSMRA70A01H501S", nullptr},
+        {"006", "12345678903", nullptr},
+    };
+    for (const Caso &c : casi)
+        a.fornitorePrecedente(q(c.codice), q("1"), {{"FORN_2", "ROSSI"}, {"FORN_3", "MARIO"}, {"FORN_25", q(c.forn25)}});
+    apri(TipoRecupero::Fornitori);
+    const EsitoCopia e = g->copia(g->lista());
+    const QString rifiutati = e.rifiutati.join('|');
+    int copiate = 0;
+    for (const Caso &c : casi) {
+        EXPECT_EQ(a.conta("ANAFORNMAGNETICO", "CODFORNITORE = ?", {q(c.codice)}), c.motivo ? 0 : 1) << c.codice;
+        if (c.motivo)
+            EXPECT_TRUE(rifiutati.contains(q("Valore non ammesso: FORN_25 '%1' %2").arg(q(c.forn25), q(c.motivo))))
+                << c.forn25 << " in " << rifiutati.toStdString();
+        else
+            ++copiate;
+    }
+    EXPECT_EQ(e.copiate, copiate);
+    EXPECT_EQ(e.rifiutate, int(std::size(casi)) - copiate);
+    esito.archivio->close();
+}
+
 // A value a screen shows and keeps is copied as the screen stores it: small
 // letters as capitals where the box turns keys to capitals, a no-break space
 // as a blank, a soft hyphen dropped; the region typed "5" is region 05.
