@@ -863,6 +863,7 @@ TEST_F(Ricarica, UnCodiceFiscaleSenzaLaFormaDiUnoRifiutaLaDichiarazione)
         int larghezza = 16; // the characters of the value the file holds
     };
     std::vector<Caso> casi = {
+        {QStringLiteral("del dichiarante"), [](FileDiProva &f, const QString &v) { f.B(v, {{157, QStringLiteral("ALTRA")}}); }},
         {QStringLiteral("del percipiente"),
          [](FileDiProva &f, const QString &v) { f.elementi('G', CFD, 1, v, {el("DA001002", "BIANCHI")}); }},
         {QStringLiteral("del percipiente"),
