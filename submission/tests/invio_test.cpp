@@ -1037,7 +1037,7 @@ void PrintTo(const CodiceDelFile &c, std::ostream *os)
 // the cover page's fields of its layout, records G the payee's and the
 // certification's of theirs. (An heir's deceased goes as the certification's
 // LDIP2_71: PERC_13 only files the heir under him.)
-bool nelFile(const QString &tabella, const QString &campo)
+bool codiceNelFile(const QString &tabella, const QString &campo)
 {
     const auto stesso = [&campo](const char *c) { return c && campo == QLatin1String(c); };
     if (tabella == u"ANAFORNMAGNETICO")
@@ -1070,7 +1070,7 @@ std::vector<CodiceDelFile> codiciDelFile()
     std::vector<CodiceDelFile> codici;
     for (const auto &[tabella, catalogo] : cataloghi)
         for (const kv::Campo &c : catalogo->campi()) {
-            if (c.parteDi != 0 || c.nome.isEmpty() || !kv::campoCodiceFiscale(c) || !nelFile(tabella, c.nome))
+            if (c.parteDi != 0 || c.nome.isEmpty() || !kv::campoCodiceFiscale(c) || !codiceNelFile(tabella, c.nome))
                 continue;
             for (const char *v : {"RSSMRA70A01H5'1S", "RSSMRA70 01H501S", "P1Z", "1111111111A"})
                 codici.push_back({tabella, c.nome, QString::fromLatin1(v), true});
