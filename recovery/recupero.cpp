@@ -454,7 +454,9 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             continue;
         const std::vector<db::Value> &campi = *trovato;
         const QString nomi = campi[size_t(nome1)].toText() + QLatin1Char(' ') + campi[size_t(nome2)].toText();
-        const QString nuova = trimBlanks(chiave);
+        // A fee payee's code in small letters is the same code: stored in
+        // capitals, as the screen stores it.
+        const QString nuova = m_tipo == TipoRecupero::Percettori ? trimBlanks(chiave).toUpper() : trimBlanks(chiave);
         if (const auto nonAmmessa = chiaviNonAmmesse.constFind(senzaBlanchiFinali(chiave));
             nonAmmessa != chiaviNonAmmesse.constEnd()) {
             rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: %1 '%2' %3").arg(d.chiave, nuova, *nonAmmessa));

@@ -564,6 +564,8 @@ TEST_F(Recupero, FeePayeeKeysWithoutTheFormOfAFiscalCodeAreListedNotCopied)
         {"*STRANIERO000003", nullptr},
         {"BNCLRA80A41F205G", nullptr},
         {"12345678903", nullptr},
+        // Small letters are the same code, stored in capitals.
+        {"vrdgpp75c15l219h", nullptr},
     };
     for (const Caso &c : casi)
         a.percettorePrecedente(q(c.chiave), "ROSSI", "MARIO");
@@ -572,7 +574,7 @@ TEST_F(Recupero, FeePayeeKeysWithoutTheFormOfAFiscalCodeAreListedNotCopied)
     const QString rifiutati = e.rifiutati.join('|');
     int copiate = 0;
     for (const Caso &c : casi) {
-        EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {q(c.chiave)}), c.motivo ? 0 : 1) << c.chiave;
+        EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {q(c.chiave).toUpper()}), c.motivo ? 0 : 1) << c.chiave;
         if (c.motivo)
             EXPECT_TRUE(rifiutati.contains(q("Valore non ammesso: CFP '%1' %2").arg(q(c.chiave), q(c.motivo))))
                 << c.chiave << " in " << rifiutati.toStdString();
