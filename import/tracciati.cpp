@@ -942,9 +942,11 @@ bool delTracciato(const Tracciato &t, const Campo &c)
     return !t.campi.empty() && &c >= t.campi.data() && &c < t.campi.data() + t.campi.size();
 }
 
+// The keys of the rows; a code with a box of its own (an heir's deceased)
+// is checked by its box, as the screens check it.
 bool campoFiscale(const Campo &c)
 {
-    return c.conversione == CodiceFiscale || std::strcmp(c.nome, "PERC_13") == 0;
+    return c.conversione == CodiceFiscale;
 }
 
 } // namespace
@@ -956,10 +958,9 @@ bool formaAmmessa(const Campo &c, const db::Value &valore, ErroreCampo *errore)
     const QString codice = valore.toText();
     // A fee payee resident abroad has no Italian code: the suite keys him
     // "*STRANIERO" and six digits, in his records and in his fees'.
-    if (std::strcmp(c.nome, "CFP") == 0 && chiaveStraniero(codice) &&
-        (delTracciato(tracciatoPercipientiParcelle(), c) || delTracciato(tracciatoParcelle(), c)))
-        return true;
-    const auto motivo = motivoFormaCodiceFiscale(codice);
+    const bool chiaveParcella = std::strcmp(c.nome, "CFP") == 0 &&
+        (delTracciato(tracciatoPercipientiParcelle(), c) || delTracciato(tracciatoParcelle(), c));
+    const auto motivo = chiaveParcella ? motivoFormaChiaveParcella(codice) : motivoFormaCodiceFiscale(codice);
     if (!motivo)
         return true;
     if (errore)

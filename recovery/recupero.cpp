@@ -3,6 +3,7 @@
 #include "platform/oserrors.h"
 
 #include "shared/controllovalori.h"
+#include "shared/fiscal.h"
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
 #include "platform/win1252.h"
@@ -336,9 +337,10 @@ std::optional<QString> rigaNonAmmessa(const DescrizioneRecupero &d, const std::v
 }
 
 // Why last year's key cannot be one of this year's rows: a key no screen
-// could store (none, blanks only, not a text, a control character);
-// nullopt for a good one. `tipo` is how the archive holds the key.
-std::optional<QString> chiaveNonAmmessa(const db::Value &chiave, const QString &tipo)
+// could store (none, blanks only, not a text, a control character, a fee
+// payee's code without the form of a fiscal code or of a foreign payee's
+// key); nullopt for a good one. `tipo` is how the archive holds the key.
+std::optional<QString> chiaveNonAmmessa(const db::Value &chiave, const QString &tipo, TipoRecupero recupero)
 {
     if (chiave.isNull() || trimBlanks(chiave.toText()).isEmpty())
         return QStringLiteral("chiave vuota");
@@ -346,6 +348,8 @@ std::optional<QString> chiaveNonAmmessa(const db::Value &chiave, const QString &
         return QStringLiteral("chiave che non e' un testo");
     if (const std::optional<QString> motivo = testoNonAmmesso(chiave.toText()))
         return QStringLiteral("chiave che ") + *motivo;
+    if (recupero == TipoRecupero::Percettori)
+        return motivoFormaChiaveParcella(chiave.toText());
     return std::nullopt;
 }
 
@@ -397,7 +401,7 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             const QString k = senzaBlanchiFinali(chiave.toText());
             if (precedenti.contains(k))
                 continue; // the first row of a key, as a seek finds it
-            if (const std::optional<QString> motivo = chiaveNonAmmessa(chiave, q->field(1).toText()))
+            if (const std::optional<QString> motivo = chiaveNonAmmessa(chiave, q->field(1).toText(), m_tipo))
                 chiaviNonAmmesse.insert(k, *motivo);
             std::vector<db::Value> v;
             v.reserve(size_t(d.campi.size()));
@@ -450,7 +454,9 @@ EsitoCopia GestioneRecupero::copia(const QStringList &selezionate, const Avanzam
             continue;
         const std::vector<db::Value> &campi = *trovato;
         const QString nomi = campi[size_t(nome1)].toText() + QLatin1Char(' ') + campi[size_t(nome2)].toText();
-        const QString nuova = trimBlanks(chiave);
+        // A fee payee's code in small letters is the same code: stored in
+        // capitals, as the screen stores it.
+        const QString nuova = m_tipo == TipoRecupero::Percettori ? trimBlanks(chiave).toUpper() : trimBlanks(chiave);
         if (const auto nonAmmessa = chiaviNonAmmesse.constFind(senzaBlanchiFinali(chiave));
             nonAmmessa != chiaviNonAmmesse.constEnd()) {
             rifiuta(esito, trimBlanks(riga), QStringLiteral("Valore non ammesso: %1 '%2' %3").arg(d.chiave, nuova, *nonAmmessa));

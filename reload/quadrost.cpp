@@ -101,7 +101,7 @@ void RicaricaDichiarazione::Stato::CaricatoreST::agente(const QString &el)
     pulisci();
     aperta = false;
     rigoPrecedente.reset();
-    if (s.cambiaSostituto(el.mid(8, 16)))
+    if (s.cambiaSostituto(el.mid(8, 16), QStringView(el).left(8)))
         cancella();
 }
 

@@ -10,6 +10,7 @@
 #include "shared/conteggi.h"
 #include "shared/controllovalori.h"
 #include "shared/elementiprevisti.h"
+#include "shared/fiscal.h"
 #include "shared/keys.h"
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
@@ -447,13 +448,18 @@ struct RicaricaDichiarazione::Stato {
         sostituti.inserisci(r);
     }
 
-    // An agent element: when it names another agent, that agent owns the
-    // rows that follow and the caller clears the agent's earlier rows.
-    bool cambiaSostituto(const QString &valore)
+    // An agent element (`elemento` its code): when it names another agent,
+    // that agent owns the rows that follow and the caller clears the
+    // agent's earlier rows. The agent's code has the form of a fiscal code,
+    // as every door takes it.
+    bool cambiaSostituto(const QString &valore, QStringView elemento)
     {
         const QString agente = sedici(valore);
         if (agente == SOSTITUTOCORR)
             return false;
+        if (const std::optional<QString> motivo = motivoFormaCodiceFiscale(valore))
+            throw ValoreNonAmmesso(QStringLiteral("Valore non ammesso nel campo CFS (elemento %1): \"%2\" %3")
+                                       .arg(elemento, trimBlanks(valore), *motivo));
         SOSTITUTOCORR = agente;
         cercaSostituto(valore);
         return true;
@@ -476,7 +482,7 @@ struct RicaricaDichiarazione::Stato {
                 if (inCorso)
                     chiudi();
                 svuota();
-                if (cambiaSostituto(cc.mid(8, 16)))
+                if (cambiaSostituto(cc.mid(8, 16), codiceAgente))
                     cancella();
                 seqRaccolto.clear();
                 CFPPREC.clear();

@@ -211,10 +211,12 @@ bool campoDiCifre(const Campo &c)
 
 bool campoCodiceFiscale(const Campo &c)
 {
-    if (c.forma == Forma::CodiceFiscale)
+    // A fiscal code shown in a box of its own, and one kept as a key (the
+    // deceased's code of an heir).
+    if (c.forma == Forma::CodiceFiscale || c.forma == Forma::ChiaveFiscale)
         return true;
     // The fiscal codes of the employee-income sections, as the file's
-    // layout writes them, and the deceased's code of an heir.
+    // layout writes them.
     static const QSet<QString> nomi = [] {
         QSet<QString> n;
         const auto aggiungi = [&n](const auto &voci) {

@@ -66,8 +66,9 @@ std::optional<QString> valoreErrato(const Campo &c, const db::Value &v);
 // a value of a kind with none (amounts, free text, flags) is never turned
 // into text: the reload and the import check every value of every row.
 enum class Verifica : unsigned char { Nessuna, Data, MeseAnno, GiornoMese, Anno, Cifre, Sesso, Codice, Testo, CodiceFiscale };
-// True for a field that holds a fiscal code (a box of fiscal-code form, the
-// codes of sixteen of the employee-income sections):
+// True for a field that holds a fiscal code (a box of fiscal-code form, a
+// code kept as a key such as an heir's deceased, the codes of sixteen of the
+// employee-income sections):
 // its value has the form of one (motivoFormaCodiceFiscale).
 bool campoCodiceFiscale(const Campo &c);
 Verifica verificaDelCampo(const Campo &c);

@@ -88,6 +88,13 @@ bool chiaveStraniero(QStringView codice)
     return c.size() == 16 && c.startsWith(QLatin1String("*STRANIERO")) && std::all_of(c.begin() + 10, c.end(), cifra);
 }
 
+std::optional<QString> motivoFormaChiaveParcella(QStringView codice)
+{
+    if (chiaveStraniero(codice))
+        return std::nullopt;
+    return motivoFormaCodiceFiscale(codice);
+}
+
 int CONTROLLACF(const QString &code)
 {
     if (code.size() != 16)

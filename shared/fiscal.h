@@ -23,6 +23,10 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice);
 // The key the suite gives a fee payee resident abroad, who has no Italian
 // fiscal code: "*STRANIERO" and six digits. Such payees keep their own rule.
 bool chiaveStraniero(QStringView codice);
+// Why `codice` is no key of a fee payee: the form of a fiscal code, or a
+// foreign payee's own key (chiaveStraniero); nullopt when it is one or is
+// empty. Every door that takes a fee payee's key asks this.
+std::optional<QString> motivoFormaChiaveParcella(QStringView codice);
 
 // 0 when the text is sixteen characters, the first fifteen digits or
 // capital letters, and the sixteenth the check letter of the published

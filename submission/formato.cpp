@@ -162,6 +162,14 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTab
                                             .arg(companyCode(m.codiceAzienda), trimBlanks(m.cfAzienda)) +
                                         QStringLiteral("\r(cancellata o con codice fiscale cambiato da un'altra postazione)") +
                                         QStringLiteral("\r\rNessun file generato: selezionare di nuovo l'azienda presentatrice"));
+        // The presenting company's code, as the sender's, has the form of a
+        // fiscal code.
+        const QString cfd = trimBlanks(f->text(QStringLiteral("CFD")));
+        if (const std::optional<QString> motivo = motivoFormaCodiceFiscale(cfd))
+            throw ErroreCodifica(ErrValoreNonAmmesso,
+                                 QStringLiteral("Il codice fiscale '%1' dell'azienda presentatrice %2 %3")
+                                     .arg(cfd, companyCode(m.codiceAzienda), *motivo),
+                                 QStringLiteral("record A campo CFD"));
         p.testo(tracciatofile::kCodiceFiscaleA.da, tracciatofile::kCodiceFiscaleA.lunghezza, f->text(QStringLiteral("CFD")));
     }
     // The record the run writes, cuts gathered or not: the file gets it as

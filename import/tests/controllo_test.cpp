@@ -3,6 +3,10 @@
 // written and every export file stays.
 #include "filediprova.h"
 
+#include "import/caselle.h"
+#include "shared/controllovalori.h"
+#include "shared/numbers.h"
+
 #include "testsupport/dichiarazioniuniche.h"
 #include "testsupport/fotografia.h"
 
@@ -301,6 +305,51 @@ TEST_F(Controllo, AMalformedFiscalCodeIsRefusedNamingItsField)
         EXPECT_TRUE(e.messaggio.contains(QString::fromLatin1(c.messaggio))) << e.messaggio.toStdString();
         EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
     }
+}
+
+// Every fiscal code of every layout, the keys and the fields whose box holds
+// one (found from the layouts and the catalogues, so a field added to them
+// is here too): a malformed one is refused naming file, record, field and
+// value, and nothing is written.
+TEST_F(Controllo, EveryFiscalCodeOfTheLayoutsHasTheFormOfOne)
+{
+    QStringList campi;
+    for (const Tracciato *t : tuttiITracciati()) {
+        const std::vector<const kv::Campo *> *caselle = caselleDi(*t);
+        for (size_t i = 0; i < t->campi.size(); ++i) {
+            const kv::import::Campo &c = t->campi[i];
+            const kv::Campo *casella = caselle ? (*caselle)[i] : nullptr;
+            if (c.posizione == 0 || !(c.conversione == kv::import::Conversione::CodiceFiscale || (casella && campoCodiceFiscale(*casella))))
+                continue;
+            campi << QLatin1String(c.nome);
+            for (const char *errato : {"RSSMRA70A01H5'1S", "RSSMRA70 01H501S", "P1Z", "1111111111A"}) {
+                const QString v = QString::fromLatin1(errato).left(c.lunghezza);
+                SCOPED_TRACE(std::string(t->file) + " " + c.nome + " " + errato);
+                ArchivioDiProva archivio;
+                Files f = fileBuoni();
+                f[QString::fromLatin1(t->file)] = RecordDiProva(*t).metti(c.nome, v).dati();
+                ASSERT_NO_FATAL_FAILURE(scriviFile(archivio.cartella(), f));
+                const QStringList prima = fotografia(archivio.db(), tabelleArchivio());
+                Importazione imp(archivio.db(), archivio.cartella());
+                const EsitoImport e = imp.esegui();
+                EXPECT_FALSE(e.riuscito);
+                EXPECT_TRUE(e.messaggio.contains(QStringLiteral("%1, record 1, campo %2 (posizioni %3-%4): '%5' non e' un "
+                                                                "codice fiscale")
+                                                     .arg(QLatin1String(t->file), QLatin1String(c.nome))
+                                                     .arg(c.posizione)
+                                                     .arg(c.posizione + c.lunghezza - 1)
+                                                     .arg(trimBlanks(v))))
+                    << e.messaggio.toStdString();
+                EXPECT_EQ(fotografia(archivio.db(), tabelleArchivio()), prima);
+            }
+        }
+    }
+    // The keys, the heir's deceased, the cover page's and the
+    // certifications' codes (the files carry no code for the part of a
+    // return sent apart).
+    for (const char *n : {"CFD", "CFS", "CFP", "PERC_13", "FR_29", "FR_30", "FR_47", "FR_52", "LDIP1_37", "LDIP2_71",
+                          "LDIP3_88", "LDIP4_63"})
+        EXPECT_TRUE(campi.contains(QLatin1String(n))) << n;
 }
 
 TEST_F(Controllo, AnAgentsCodeStaysItsOwn)

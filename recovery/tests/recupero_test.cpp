@@ -436,7 +436,7 @@ TEST_F(Recupero, ManyRefusedRowsTheMessageStaysShortThePrintNamesEvery)
 TEST_F(Recupero, KeysWithLeadingBlanksAreFoundAsListed)
 {
     // Keys as the previous year's archive stores them: leading blanks too.
-    a.percettorePrecedente(q(" ") + CF1.left(15), "ROSSI", "MARIO", {{"APARC_7", "ROMA"}});
+    a.percettorePrecedente(q(" ") + PIVA, "ROSSI", "MARIO", {{"APARC_7", "ROMA"}});
     a.percettorePrecedente(CF2, "BIANCHI", "LAURA");
     a.fornitorePrecedente(q(" 7"), "2", {{"FORN_12", "STUDIO BLU"}});
     apri(TipoRecupero::Percettori);
@@ -446,7 +446,7 @@ TEST_F(Recupero, KeysWithLeadingBlanksAreFoundAsListed)
     EXPECT_EQ(e.copiate, 2);
     EXPECT_EQ(e.rifiutate, 0) << e.errore;
     // Copied under the trimmed key, with its fields.
-    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_7", "CFP = ?", {CF1.left(15)}).toText(), q("ROMA"));
+    EXPECT_EQ(a.campo("PERCPARCELLE", "APARC_7", "CFP = ?", {PIVA}).toText(), q("ROMA"));
 
     apri(TipoRecupero::Fornitori);
     const QStringList fornitori = g->lista(0);
@@ -542,6 +542,84 @@ TEST_F(Recupero, RowsNoScreenCouldStoreAreListedNotCopied)
     EXPECT_TRUE(rifiutati.contains(q("BLOB CHIAVE - Valore non ammesso: CFP 'BLBBLB70A01H501Z' chiave che non e' un testo")))
         << rifiutati.toStdString();
     EXPECT_EQ(e.rifiutate, int(std::size(casi)) + 2);
+    esito.archivio->close();
+}
+
+// A fee payee's key is a fiscal code of its form, or the key of a payee
+// resident abroad: a row of last year under a key of another form (another
+// tool, an older version) is listed with its key and why, and not copied.
+TEST_F(Recupero, FeePayeeKeysWithoutTheFormOfAFiscalCodeAreListedNotCopied)
+{
+    struct Caso {
+        const char *chiave;
+        const char *motivo; // null: copied
+    };
+    const Caso casi[] = {
+        {"RSSMRA70A01H5'1S", "non e' un codice fiscale: contiene il carattere '''"},
+        {"RSSMRA70 01H501S", "non e' un codice fiscale: contiene il carattere ' '"},
+        {"P1Z", "non e' un codice fiscale: ha 3 caratteri invece di 16"},
+        {"1111111111A", "non e' un codice fiscale: ha 11 caratteri invece di 16"},
+        {"0123456789", "non e' un codice fiscale: una partita IVA ha 11 cifre, non 10"},
+        {"*STRANIERO00001X", "non e' un codice fiscale: contiene il carattere '*'"},
+        {"*STRANIERO000003", nullptr},
+        {"BNCLRA80A41F205G", nullptr},
+        {"12345678903", nullptr},
+        // Small letters are the same code, stored in capitals.
+        {"vrdgpp75c15l219h", nullptr},
+    };
+    for (const Caso &c : casi)
+        a.percettorePrecedente(q(c.chiave), "ROSSI", "MARIO");
+    apri(TipoRecupero::Percettori);
+    const EsitoCopia e = g->copia(g->lista(0));
+    const QString rifiutati = e.rifiutati.join('|');
+    int copiate = 0;
+    for (const Caso &c : casi) {
+        EXPECT_EQ(a.conta("PERCPARCELLE", "CFP = ?", {q(c.chiave).toUpper()}), c.motivo ? 0 : 1) << c.chiave;
+        if (c.motivo)
+            EXPECT_TRUE(rifiutati.contains(q("Valore non ammesso: CFP '%1' %2").arg(q(c.chiave), q(c.motivo))))
+                << c.chiave << " in " << rifiutati.toStdString();
+        else
+            ++copiate;
+    }
+    EXPECT_EQ(e.copiate, copiate);
+    EXPECT_EQ(e.rifiutate, int(std::size(casi)) - copiate);
+    EXPECT_EQ(a.conta("PERCPARCELLE"), copiate);
+    esito.archivio->close();
+}
+
+// A sender's fiscal code has the form of one: a sender of last year whose
+// code has another form is listed with its field and why, not copied.
+TEST_F(Recupero, SendersWhoseFiscalCodeHasNotItsFormAreListedNotCopied)
+{
+    struct Caso {
+        const char *codice;
+        const char *forn25;
+        const char *motivo; // null: copied
+    };
+    const Caso casi[] = {
+        {"001", "RSSMRA70A01H5'1S", "non e' un codice fiscale: contiene il carattere '''"},
+        {"002", "RSSMRA70 01H501S", "non e' un codice fiscale: contiene il carattere ' '"},
+        {"003", "P1Z", "non e' un codice fiscale: ha 3 caratteri invece di 16"},
+        {"004", "1111111111A", "non e' un codice fiscale: ha 11 caratteri invece di 16"},
+        {"005", "RSSMRA70A01H501S", nullptr},
+        {"006", "12345678903", nullptr},
+    };
+    for (const Caso &c : casi)
+        a.fornitorePrecedente(q(c.codice), q("1"), {{"FORN_2", "ROSSI"}, {"FORN_3", "MARIO"}, {"FORN_25", q(c.forn25)}});
+    apri(TipoRecupero::Fornitori);
+    const EsitoCopia e = g->copia(g->lista());
+    const QString rifiutati = e.rifiutati.join('|');
+    int copiate = 0;
+    for (const Caso &c : casi) {
+        EXPECT_EQ(a.conta("ANAFORNMAGNETICO", "CODFORNITORE = ?", {q(c.codice)}), c.motivo ? 0 : 1) << c.codice;
+        if (c.motivo)
+            EXPECT_TRUE(rifiutati.contains(q("Valore non ammesso: FORN_25 '%1' %2").arg(q(c.forn25), q(c.motivo))))
+                << c.forn25 << " in " << rifiutati.toStdString();
+        else
+            ++copiate;
+    }
+    EXPECT_EQ(e.copiate, copiate);
+    EXPECT_EQ(e.rifiutate, int(std::size(casi)) - copiate);
     esito.archivio->close();
 }
 

@@ -6,6 +6,10 @@
 #include "reload/letturab.h"
 #include "reload/ricarica.h"
 #include "reload/tests/filediprova.h"
+#include "shared/controllovalori.h"
+#include "shared/generi.h"
+#include "shared/numbers.h"
+#include "shared/tracciatog.h"
 
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/dichiarazioniuniche.h"
@@ -13,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <tuple>
 
 using namespace kv;
@@ -823,6 +830,128 @@ TEST_F(Ricarica, UnApostrofoNeiNomiArrivaComeE)
     ricarica();
     EXPECT_EQ(a.conta("PERCPARCELLE"), 1);
     EXPECT_EQ(a.conta("QUADROLAUT"), 1);
+}
+
+// Why a file made by hand is refused while it is read, before any row is
+// stored (nullopt: it is read whole).
+std::optional<GuastoFile> guastoDellaLettura(ArchivioDiProva &arch, const std::function<void(FileDiProva &)> &corpo)
+{
+    FileDiProva f;
+    f.A();
+    corpo(f);
+    f.Z();
+    const QString p = arch.cartella() + QStringLiteral("/MOD77003.001");
+    f.scrivi(p);
+    Caricamento c(arch.db());
+    c.inizia();
+    return c.caricaFile(p);
+}
+
+// A fiscal code of the file has the form of one wherever it stands: the
+// codes of the heads, of the linked agents, of the cover page and of the
+// certifications (found from the catalogues and the layouts, so a field
+// added to them is here too). One of another form refuses the file while it
+// is read, or the declaration as its rows are stored, naming where it
+// stands and the value; the archive stays as it was. One of the form is
+// taken.
+TEST_F(Ricarica, UnCodiceFiscaleSenzaLaFormaDiUnoRifiutaLaDichiarazione)
+{
+    frontespizio();
+    struct Caso {
+        QString dove;  // what the refusal names: a head, an element, a field
+        std::function<void(FileDiProva &, const QString &)> file;
+        int larghezza = 16; // the characters of the value the file holds
+    };
+    std::vector<Caso> casi = {
+        {QStringLiteral("del dichiarante"), [](FileDiProva &f, const QString &v) { f.B(v, {{157, QStringLiteral("ALTRA")}}); }},
+        {QStringLiteral("del percipiente"),
+         [](FileDiProva &f, const QString &v) { f.elementi('G', CFD, 1, v, {el("DA001002", "BIANCHI")}); }},
+        {QStringLiteral("del percipiente"),
+         [](FileDiProva &f, const QString &v) { f.elementi('H', CFD, 1, v, {el("AU001002", "ROSSI")}); }},
+        {QStringLiteral("ST001001"),
+         [](FileDiProva &f, const QString &v) {
+             f.elementi('E', CFD, 1, QString(), {el("ST001001", v), el("ST002007", "B")});
+         }},
+        {QStringLiteral("AU000000"),
+         [](FileDiProva &f, const QString &v) {
+             f.elementi('H', CFD, 1, PERC, {el("AU000000", v), el("AU001002", "ROSSI"), el("AU001016", "A")});
+         }},
+        {QStringLiteral("DA000000"),
+         [](FileDiProva &f, const QString &v) {
+             f.elementi('G', CFD, 1, PERC, {el("DA000000", v), el("DA001002", "BIANCHI")});
+         }},
+    };
+    // The cover page's codes at their places of record B.
+    for (const FettaCodiceFiscale &b : fetteCodiceFiscaleB())
+        casi.push_back({QString::fromLatin1(b.campo),
+                        [da = b.da](FileDiProva &f, const QString &v) {
+                            f.B(CFD, {{157, QStringLiteral("NUOVA SOCIETA")}, {da, v}});
+                        },
+                        b.lunghezza});
+    // The certifications' codes, as their elements of records G.
+    const auto quadro = [&casi](const char *q, std::span<const tracciatog::Voce> voci) {
+        for (const tracciatog::Voce &v : voci) {
+            const Campo *c = v.campo ? campoDellArchivio(QString::fromLatin1(v.campo)) : nullptr;
+            if (!c || !campoCodiceFiscale(*c))
+                continue;
+            const QString elemento = QLatin1String(q) + QStringLiteral("001") +
+                                     QString::fromLatin1(v.colonna).rightJustified(3, QLatin1Char('0'));
+            casi.push_back({QString::fromLatin1(v.campo), [elemento](FileDiProva &f, const QString &val) {
+                                f.elementi('G', CFD, 1, PERC, {el("DA001002", "BIANCHI"), el(elemento, val)});
+                            }});
+        }
+    };
+    quadro("DA", tracciatog::kDA);
+    quadro("DB", tracciatog::kDB1);
+    quadro("DB", tracciatog::kDB2);
+    quadro("DC", tracciatog::kDC1a);
+    quadro("DC", tracciatog::kDC1b);
+    quadro("DC", tracciatog::kDC3);
+    quadro("DC", tracciatog::kDC4);
+    quadro("DC", tracciatog::kDCInpdap);
+    quadro("DC", tracciatog::kDCInail);
+    quadro("DD", tracciatog::kDD);
+    QStringList dove;
+    for (const Caso &k : casi)
+        dove << k.dove;
+    // The signatories', the intermediaries' and the certifications' codes.
+    for (const char *n : {"FR_30", "FR_47", "FR_52", "FR_68", "LDIP1_37", "LDIP2_71", "LDIP3_88", "LDIP4_63"})
+        EXPECT_TRUE(dove.contains(QString::fromLatin1(n))) << n;
+
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    // Why the file or the declaration is refused (empty: taken).
+    const auto rifiuto = [&](const Caso &k, const QString &v) -> QString {
+        const std::optional<GuastoFile> g = guastoDellaLettura(a, [&](FileDiProva &f) {
+            if (!k.dove.startsWith(QStringLiteral("FR_")))
+                f.B(CFD, {{157, QStringLiteral("NUOVA SOCIETA")}});
+            k.file(f, v);
+        });
+        if (g)
+            return g->descrizione;
+        try {
+            ricarica();
+        } catch (const ErroreRicarica &e) {
+            return e.descrizione;
+        }
+        return QString();
+    };
+    for (const Caso &k : casi) {
+        for (const char *errato : {"RSSMRA70A01H5'1S", "RSSMRA70 01H501S", "P1Z", "1111111111A"}) {
+            const QString v = QString::fromLatin1(errato).left(k.larghezza);
+            SCOPED_TRACE(qPrintable(k.dove + QStringLiteral(" ") + v));
+            const QString motivo = rifiuto(k, v);
+            EXPECT_TRUE(motivo.contains(k.dove)) << qPrintable(motivo);
+            EXPECT_TRUE(motivo.contains(trimBlanks(v))) << qPrintable(motivo);
+            EXPECT_TRUE(motivo.contains(QStringLiteral("non e' un codice fiscale"))) << qPrintable(motivo);
+            EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+        }
+    }
+    // The same places with a code of the form: taken.
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(qPrintable(k.dove));
+        const QString motivo = rifiuto(k, QStringLiteral("12345678903"));
+        EXPECT_TRUE(motivo.isEmpty()) << qPrintable(motivo);
+    }
 }
 
 // A value the entry screens refuse ("Data errata", a year or a code not of

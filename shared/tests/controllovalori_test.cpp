@@ -1,8 +1,13 @@
 // The checks of a stored value by its field's kind, shared by the screens and
 // every other door that fills a table.
+#include "shared/catalogofornitori.h"
+#include "shared/catalogofrontespizio.h"
 #include "shared/catalogolavoroautonomo.h"
+#include "shared/catalogoparcelle.h"
 #include "shared/catalogopercettori.h"
 #include "shared/catalogoquadroldip.h"
+#include "shared/catalogoquadrost.h"
+#include "shared/catalogoquadrosx.h"
 #include "shared/controllovalori.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
@@ -11,6 +16,7 @@
 
 #include <QDate>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cmath>
 #include <vector>
@@ -248,6 +254,95 @@ TEST(ControlloValori, MaiuscoleComeLeCaselle)
     EXPECT_EQ(comeSchermo("QUADROLAUT", "LAUT_1", "i"), "I");
     EXPECT_EQ(comeSchermo("PERCETTORI", "PERC_1", "d'angelo"), "D'ANGELO");
     EXPECT_EQ(comeSchermo("PERCETTORI", "PERC_4", "19700430"), "19700430");
+}
+
+// Every box of the screens' catalogues whose field holds a fiscal code, as
+// the catalogues describe them: a field added to a catalogue is here too.
+std::vector<std::pair<const kv::Catalogo *, const kv::Campo *>> caselleDiCodiceFiscale()
+{
+    std::vector<const kv::Catalogo *> cataloghi = {&kv::catalogoFrontespizio(),  &kv::catalogoFornitori(),
+                                                   &kv::catalogoPercettori(),    &kv::catalogoParcelle(),
+                                                   &kv::catalogoLavoroAutonomo(), &kv::catalogoQuadroST(),
+                                                   &kv::catalogoQuadroSX()};
+    for (int r = 1; r <= 4; ++r)
+        cataloghi.push_back(&kv::catalogoQuadroLdip(r));
+    std::vector<std::pair<const kv::Catalogo *, const kv::Campo *>> caselle;
+    for (const kv::Catalogo *cat : cataloghi)
+        for (const kv::Campo &c : cat->campi())
+            if (c.parteDi == 0 && !c.nome.isEmpty() && kv::campoCodiceFiscale(c))
+                caselle.emplace_back(cat, &c);
+    return caselle;
+}
+
+// One form for every fiscal code a box holds (the cover page's signatories
+// and intermediaries, the sender, an heir's deceased, the codes of the
+// employee-income certifications): sixteen letters and digits, or eleven
+// digits. Every door asks the same check, by the field or by its box, and a
+// refusal names the field.
+TEST(ControlloValori, OgniCodiceFiscaleDeiCataloghiHaLaFormaDiUno)
+{
+    const auto caselle = caselleDiCodiceFiscale();
+    QSet<QString> nomi;
+    for (const auto &[cat, c] : caselle)
+        nomi.insert(c->nome.toUpper());
+    // The fiscal codes of the registries and of the certifications: one
+    // that loses its check is missed here.
+    for (const char *n : {"FR_29", "FR_30", "FR_47", "FR_52", "FR_68", "FORN_25", "PERC_13", "LDIP1_37", "LDIP1_63",
+                          "LDIP2_71", "LDIP2_72", "LDIP3_88", "LDIP3_130", "LDIP3_131", "LDIP4_63"})
+        EXPECT_TRUE(nomi.contains(QString::fromLatin1(n))) << n;
+
+    struct Forma {
+        const char *testo;
+        const char *motivo; // null: a code of the right form
+    };
+    const Forma forme[] = {
+        {"RSSMRA70A01H5'1S", "non e' un codice fiscale: contiene il carattere ''' (ammessi solo lettere e cifre)"},
+        {"RSSMRA70 01H501S", "non e' un codice fiscale: contiene il carattere ' ' (ammessi solo lettere e cifre)"},
+        {"P1Z", "non e' un codice fiscale: ha 3 caratteri invece di 16"},
+        {"1111111111A", "non e' un codice fiscale: ha 11 caratteri invece di 16"},
+        {"RSSMRA", "non e' un codice fiscale: ha 6 caratteri invece di 16"},
+        {"0123456789", "non e' un codice fiscale: una partita IVA ha 11 cifre, non 10"},
+        {"RSSMRA70A01H501SX", "non e' un codice fiscale: ha 17 caratteri invece di 16"},
+        {"RSSMRA70A01H50-S", "non e' un codice fiscale: contiene il carattere '-' (ammessi solo lettere e cifre)"},
+        // A foreign fee payee's key is his own: no box of these takes it.
+        {"*STRANIERO000001", "non e' un codice fiscale: contiene il carattere '*' (ammessi solo lettere e cifre)"},
+        {"RSSMRA70A01H501S", nullptr},
+        {" RSSMRA70A01H501S ", nullptr},
+        // Small letters are the same code: the boxes store it in capitals.
+        {"rssmra70a01h501s", nullptr},
+        {"12345678903", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &[cat, c] : caselle) {
+        const QString tabella = cat->tabella(), nome = c->nome;
+        EXPECT_EQ(kv::verificaDelCampo(*c), kv::Verifica::CodiceFiscale) << qPrintable(nome);
+        for (const Forma &f : forme) {
+            const QString testo = QString::fromLatin1(f.testo);
+            const Value v(testo);
+            const std::optional<QString> atteso =
+                f.motivo ? std::optional<QString>(QString::fromLatin1(f.motivo)) : std::nullopt;
+            // The doors that check a stored or read value by its field: the
+            // reload, the recoveries, the import, the repair, the writers.
+            EXPECT_EQ(kv::valoreErrato(*c, v), atteso) << qPrintable(nome) << " " << f.testo;
+            EXPECT_EQ(kv::valoreErrato(tabella, nome, v), atteso) << qPrintable(nome) << " " << f.testo;
+            EXPECT_EQ(kv::valoreErrato(nome, v), atteso) << qPrintable(nome) << " " << f.testo;
+            // The screens: the box is named, with the text and why. A box
+            // takes no more characters than it is wide.
+            if (kv::trimBlanks(testo).size() > c->larghezza)
+                continue;
+            const auto r = kv::casellaRifiutata(*cat, kv::TestiCampi{{c->numero, testo}});
+            if (!f.motivo) {
+                EXPECT_FALSE(r) << qPrintable(nome) << " " << f.testo;
+                continue;
+            }
+            ASSERT_TRUE(r) << qPrintable(nome) << " " << f.testo;
+            EXPECT_EQ(r->numero, c->numero);
+            const QString etichetta = kv::trimBlanks(c->etichetta).isEmpty() ? nome : kv::trimBlanks(c->etichetta);
+            EXPECT_EQ(r->messaggio, QStringLiteral("%1: il valore '%2' %3")
+                                        .arg(etichetta, kv::trimBlanks(testo), QString::fromLatin1(f.motivo)))
+                << qPrintable(nome);
+        }
+    }
 }
 
 } // namespace

@@ -90,3 +90,37 @@ TEST(Arrotonda, IntegerPartMovedAwayFromZero)
     for (const Row &r : rows)
         EXPECT_EQ(kv::ARROTONDA(r.value), r.text) << r.value;
 }
+
+// A fee payee's key: the form of a fiscal code, or the key "*STRANIERO" and
+// six digits of a payee resident abroad, which no other code may take.
+TEST(FormaCodiceFiscale, UnPercipienteStranieroTieneLaSuaChiave)
+{
+    struct Caso {
+        const char *codice;
+        bool parcella;  // a fee payee's key
+        bool codice16;  // any other fiscal code
+    };
+    const std::vector<Caso> casi = {
+        {"*STRANIERO000001", true, false},
+        {"*STRANIERO123456 ", true, false},
+        {"*STRANIERO00001X", false, false},
+        {"*STRANIERO0000001", false, false},
+        {"*STRANIERO", false, false},
+        {"*ESTERO000000001", false, false},
+        {"RSSMRA70A01H501S", true, true},
+        {"12345678903", true, true},
+        {"RSSMRA70A01H5'1S", false, false},
+        {"RSSMRA70 01H501S", false, false},
+        {"P1Z", false, false},
+        {"1111111111A", false, false},
+        {"", true, true},
+    };
+    for (const Caso &c : casi) {
+        const QString codice = QString::fromLatin1(c.codice);
+        EXPECT_EQ(!kv::motivoFormaChiaveParcella(codice), c.parcella) << c.codice;
+        EXPECT_EQ(kv::formaCodiceFiscale(codice), c.codice16) << c.codice;
+        if (!c.parcella && !c.codice16)
+            EXPECT_TRUE(kv::motivoFormaChiaveParcella(codice)->startsWith(QStringLiteral("non e' un codice fiscale")))
+                << c.codice;
+    }
+}

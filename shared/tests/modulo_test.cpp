@@ -81,6 +81,17 @@ TEST(Modulo, ControlloDelCodice)
          "Campo C.F. Intermediario\r\rCodice fiscale formalmente errato\r\rVuoi proseguire ugualmente", Icon::Information},
         {"codice errato, no", "RSSMRA70A01H501A", "", Answer::No, EsitoCodice::Rifiutato,
          "Codice fiscale formalmente errato\r\rVuoi proseguire ugualmente", Icon::Information},
+        // Not of the form of a fiscal code: refused, never a question.
+        {"apostrofo", "RSSMRA70A01H5'1S", "Campo C.F. Deceduto", Answer::Yes, EsitoCodice::Rifiutato,
+         "Campo C.F. Deceduto\r\rCodice fiscale errato: sono ammessi solo lettere e cifre", Icon::Information},
+        {"bianco dentro", "RSSMRA70 01H501S", "", Answer::Yes, EsitoCodice::Rifiutato,
+         "Codice fiscale errato: sono ammessi solo lettere e cifre", Icon::Information},
+        {"chiave di uno straniero", "*STRANIERO000001", "", Answer::Yes, EsitoCodice::Rifiutato,
+         "Codice fiscale errato: sono ammessi solo lettere e cifre", Icon::Information},
+        {"tre caratteri", "P1Z", "", Answer::Yes, EsitoCodice::Rifiutato, "Lunghezza codice fiscale errata",
+         Icon::Information},
+        {"dieci cifre e una lettera", "1111111111A", "", Answer::Yes, EsitoCodice::Rifiutato,
+         "Lunghezza codice fiscale errata", Icon::Information},
     };
     for (const auto &c : casi) {
         ScriptedMessages m;

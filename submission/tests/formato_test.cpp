@@ -137,6 +137,46 @@ TEST_F(RecordA, FornitoreOAziendaPresentatriceAssentiRifiutati)
     }
 }
 
+// The fiscal code record A carries, the sender's or the presenting
+// company's, has the form of one: another stops the record, naming it.
+TEST_F(RecordA, UnCodiceFiscaleSenzaLaFormaDiUnoFermaIlRecord)
+{
+    struct Caso {
+        const char *fornitore, *azienda, *cf;
+        const char *sql;
+        const char *nominato;
+    };
+    const Caso casi[] = {
+        {"000", "7", "VRDLGU70A01F2'5Z", "UPDATE FRONTESPIZIO SET CFD = 'VRDLGU70A01F2''5Z' WHERE CODAZI = '007'",
+         "Il codice fiscale 'VRDLGU70A01F2'5Z' dell'azienda presentatrice 007 non e' un codice fiscale"},
+        {"000", "7", "VRD", "UPDATE FRONTESPIZIO SET CFD = 'VRD' WHERE CODAZI = '007'",
+         "Il codice fiscale 'VRD' dell'azienda presentatrice 007 non e' un codice fiscale: ha 3 caratteri invece di 16"},
+        {"002", "000", "", "UPDATE ANAFORNMAGNETICO SET FORN_25 = '1111111111A' WHERE CODFORNITORE = '002'",
+         "Il valore '1111111111A' del campo FORN_25 non e' un codice fiscale"},
+        {"001", "000", "", "UPDATE ANAFORNMAGNETICO SET FORN_25 = 'RSSMRA65 02H501X' WHERE CODFORNITORE = '001'",
+         "Il valore 'RSSMRA65 02H501X' del campo FORN_25 non e' un codice fiscale"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nominato);
+        // Undone when the case ends.
+        db::Transaction t(a.db());
+        a.db().execute(QString::fromLatin1(k.sql));
+        MittenteInvio m;
+        m.TipoFornitore = q("01");
+        m.codiceFornitore = q(k.fornitore);
+        m.codiceAzienda = q(k.azienda);
+        m.cfAzienda = q(k.cf);
+        CodiciDelleTabelle codici(a.db());
+        try {
+            SCRIVI_RECORD_A(a.db(), m, codici);
+            ADD_FAILURE() << "record A scritto";
+        } catch (const ErroreCodifica &e) {
+            EXPECT_EQ(e.numero(), ErrValoreNonAmmesso);
+            EXPECT_TRUE(e.descrizione().contains(q(k.nominato))) << e.descrizione().toStdString();
+        }
+    }
+}
+
 TEST_F(RecordA, AziendaPresentatriceEdEsportazione)
 {
 

@@ -5,6 +5,15 @@
 #include "submission/generazione.h"
 #include "submission/scrittoriprogramma.h"
 
+#include "shared/catalogofornitori.h"
+#include "shared/catalogofrontespizio.h"
+#include "shared/catalogopercettori.h"
+#include "shared/catalogoquadroldip.h"
+#include "shared/controllovalori.h"
+#include "shared/numbers.h"
+#include "shared/tracciatob.h"
+#include "shared/tracciatog.h"
+
 #include "filediprova.h"
 #include "testsupport/archiviodiprova.h"
 
@@ -12,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -1009,5 +1020,115 @@ INSTANTIATE_TEST_SUITE_P(
                       {'G', el("DA001002", QStringLiteral("+") + QString(8, QLatin1Char('B')))}},
                      {QStringLiteral("PERC_1"), QStringLiteral("troncato a 24 caratteri")}}),
     [](const ::testing::TestParamInfo<CasoArchivio> &i) { return std::string(i.param.nome); });
+
+// A field of the screens' catalogues that the file carries as a fiscal
+// code, and a value of it.
+struct CodiceDelFile {
+    QString tabella, campo, valore;
+    bool errato;
+};
+
+void PrintTo(const CodiceDelFile &c, std::ostream *os)
+{
+    *os << qPrintable(c.campo) << " '" << qPrintable(c.valore) << "'";
+}
+
+// True for a field the file carries: record A the sender's code, record B
+// the cover page's fields of its layout, records G the payee's and the
+// certification's of theirs. (An heir's deceased goes as the certification's
+// LDIP2_71: PERC_13 only files the heir under him.)
+bool codiceNelFile(const QString &tabella, const QString &campo)
+{
+    const auto stesso = [&campo](const char *c) { return c && campo == QLatin1String(c); };
+    if (tabella == u"ANAFORNMAGNETICO")
+        return campo == u"FORN_25";
+    if (tabella == u"FRONTESPIZIO")
+        return std::any_of(std::begin(tracciatob::kTracciatoB), std::end(tracciatob::kTracciatoB),
+                           [&](const tracciatob::Fetta &f) { return stesso(f.si.campo) || stesso(f.no.campo); });
+    for (const auto voci : {std::span<const tracciatog::Voce>(tracciatog::kDA), std::span<const tracciatog::Voce>(tracciatog::kDB1),
+                            std::span<const tracciatog::Voce>(tracciatog::kDB2), std::span<const tracciatog::Voce>(tracciatog::kDC1a),
+                            std::span<const tracciatog::Voce>(tracciatog::kDC1b), std::span<const tracciatog::Voce>(tracciatog::kDC3),
+                            std::span<const tracciatog::Voce>(tracciatog::kDC4), std::span<const tracciatog::Voce>(tracciatog::kDCInpdap),
+                            std::span<const tracciatog::Voce>(tracciatog::kDCInail), std::span<const tracciatog::Voce>(tracciatog::kDD)})
+        for (const tracciatog::Voce &v : voci)
+            if (stesso(v.campo))
+                return true;
+    return false;
+}
+
+// Every such field the file carries, found from the catalogues and the
+// layouts (a field added to them is here too), each with values of the
+// wrong form and one of the right form.
+std::vector<CodiceDelFile> codiciDelFile()
+{
+    std::vector<std::pair<QString, const kv::Catalogo *>> cataloghi = {
+        {QStringLiteral("FRONTESPIZIO"), &kv::catalogoFrontespizio()},
+        {QStringLiteral("ANAFORNMAGNETICO"), &kv::catalogoFornitori()},
+        {QStringLiteral("PERCETTORI"), &kv::catalogoPercettori()}};
+    for (int r = 1; r <= 4; ++r)
+        cataloghi.emplace_back(QStringLiteral("QUADROLDIP%1").arg(r), &kv::catalogoQuadroLdip(r));
+    std::vector<CodiceDelFile> codici;
+    for (const auto &[tabella, catalogo] : cataloghi)
+        for (const kv::Campo &c : catalogo->campi()) {
+            if (c.parteDi != 0 || c.nome.isEmpty() || !kv::campoCodiceFiscale(c) || !codiceNelFile(tabella, c.nome))
+                continue;
+            for (const char *v : {"RSSMRA70A01H5'1S", "RSSMRA70 01H501S", "P1Z", "1111111111A"})
+                codici.push_back({tabella, c.nome, QString::fromLatin1(v), true});
+            codici.push_back({tabella, c.nome, QStringLiteral("12345678903"), false});
+        }
+    return codici;
+}
+
+class CodiciFiscaliDelFile : public InvioCompleto, public ::testing::WithParamInterface<CodiceDelFile> {};
+
+// A fiscal code of the wrong form in any field the file carries stops the
+// run with one message naming the field and the value, and leaves no file;
+// one of the right form goes out.
+TEST_P(CodiciFiscaliDelFile, SoloLaFormaDiUnCodiceFiscale)
+{
+    const CodiceDelFile &k = GetParam();
+    const QString tabella = k.tabella;
+    if (tabella == u"FRONTESPIZIO") {
+        // The declaration of a legal person, sent in two parts: every code
+        // of its cover page goes into record B.
+        a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_64 = '1', %1 = ?1 WHERE CODAZI = '002'").arg(k.campo),
+                       {k.valore});
+    } else if (tabella == u"ANAFORNMAGNETICO") {
+        a.db().execute(QStringLiteral("UPDATE ANAFORNMAGNETICO SET %1 = ?1").arg(k.campo), {k.valore});
+    } else {
+        certificazioneG(a);
+        a.db().execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(tabella, k.campo), {k.valore});
+    }
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_EQ(impronta(), prima);
+    if (!k.errato) {
+        EXPECT_TRUE(e.completata) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+        EXPECT_EQ(file(), QStringList{"MOD77003.001"});
+        return;
+    }
+    EXPECT_FALSE(e.completata);
+    ASSERT_EQ(messaggi.shown().size(), 1u) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    const QString testo = messaggi.shown()[0].text;
+    EXPECT_TRUE(testo.contains(kv::trimBlanks(k.valore))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(QStringLiteral("non e' un codice fiscale"))) << qPrintable(testo);
+    EXPECT_TRUE(testo.contains(k.campo)) << qPrintable(testo);
+    EXPECT_FALSE(testo.contains(QStringLiteral("terminato")));
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+}
+
+INSTANTIATE_TEST_SUITE_P(InvioCompleto, CodiciFiscaliDelFile, ::testing::ValuesIn(codiciDelFile()));
+
+TEST(CodiciFiscaliDelFile, QuelliDellaFirmaDelMittenteEDelleCertificazioni)
+{
+    QStringList campi;
+    for (const CodiceDelFile &c : codiciDelFile())
+        if (!campi.contains(c.campo))
+            campi << c.campo;
+    for (const char *n : {"FR_29", "FR_30", "FR_47", "FR_52", "FR_68", "FORN_25", "LDIP1_37", "LDIP1_63", "LDIP2_71",
+                          "LDIP2_72", "LDIP3_88", "LDIP3_130", "LDIP3_131", "LDIP4_63"})
+        EXPECT_TRUE(campi.contains(QString::fromLatin1(n))) << n;
+}
 
 } // namespace
