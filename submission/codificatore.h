@@ -99,10 +99,11 @@ struct CertificazioneEsclusa {
 // company code and CFS it was filled for.
 std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, const QString &tabella,
                                                               const QString &codazi, const QString &cfd);
-// Why the certification `e` is not in the list when its payee is there: its
-// company fiscal code (CFS) is neither the declarant's nor that of a linked
-// company registered under its company code; empty when it is one of them.
-QString motivoCfsEstraneo(db::Database &db, const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e);
+// Stops the run for the certification `e` of `tabella` (QUADROLDIP1 or
+// QUADROLAUT) that the list of declaration (codazi, cfd) left out, naming
+// why (shared/esclusioni.h): one whose payee row is missing as incomplete.
+[[noreturn]] void certificazioneEsclusa(db::Database &db, const QString &tabella, const QString &codazi,
+                                        const QString &cfd, const CertificazioneEsclusa &e);
 // Stops the run for a certification the list left out, naming the
 // declaration, the company code, the payee, the certification and why.
 [[noreturn]] void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e,
