@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3_context;
+
 namespace kv {
 
 // One group's fields of the row made last: numbers, whole or real (nullopt

@@ -775,7 +775,6 @@ void perOgniAgente(Codificatore &c, const QString &codazi,
 bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd,
                                    bool conLarghezze)
 {
-    db::Database &db = archivioAperto();
     const std::array<db::Value, 5> *larghezze = conLarghezze ? &larghezzeLista() : nullptr;
     const auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
         if (larghezze) {
@@ -785,10 +784,10 @@ bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi,
             elenco.execute({azienda, cfd, cfs});
         }
     };
-    const std::uint64_t prima = db.righeForseOltre();
+    const std::uint64_t prima = contaOltre().righe();
     elenca(codazi, cfd);
     perOgniAgente(*this, codazi, elenca);
-    return db.righeForseOltre() != prima;
+    return contaOltre().righe() != prima;
 }
 
 void rendiPrivataLista(db::Database &db)
@@ -853,12 +852,23 @@ void numeraEControllaLista(Codificatore &c, bool forseOltre)
     db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
+ContaOltre &Codificatore::contaOltre()
+{
+    db::Database &db = archivioAperto();
+    if (!m_oltre || !m_oltre->su(db))
+        m_oltre = std::make_unique<ContaOltre>(db);
+    return *m_oltre;
+}
+
 db::Statement &Codificatore::istruzione(const QString &sql)
 {
     db::Database &db = archivioAperto();
     std::unique_ptr<db::Statement> &s = m_istruzioni[sql];
-    if (!s || !s->isOpen())
-        s = db.prepareStatement(sql);
+    if (!s || !s->isOpen()) {
+        static const QString kOltre = QStringLiteral("kv_oltre(");
+        s = db.prepareStatement(sql.contains(kOltre) ? QString(sql).replace(kOltre, contaOltre().nome() + QLatin1Char('('))
+                                                     : sql);
+    }
     return *s;
 }
 

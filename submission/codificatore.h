@@ -17,6 +17,7 @@
 // a value holding a character the code page lacks, or a control character,
 // raises ErroreCodifica naming the field, never a shifted record. A value
 // that would have to lose characters to fit its 16 positions raises it too.
+#include "submission/contaoltre.h"
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
@@ -383,6 +384,8 @@ public:
     // db::Database::prepareInsert stores them).
     db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
     // Likewise a statement that changes work tables (run with execute()).
+    // One naming kv_oltre( calls the run's own count of the rows that may
+    // hold a value too long (contaoltre.h).
     db::Statement &istruzione(const QString &sql);
     // The check of numeraEControllaLista, its text formed from the work
     // list's field widths once a run: the rowid of the first row with a key
@@ -542,6 +545,9 @@ private:
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;
     Archivio *m_archivio;
+    // Before the statements that name it, so that it outlives them.
+    std::unique_ptr<ContaOltre> m_oltre;
+    ContaOltre &contaOltre();
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;
