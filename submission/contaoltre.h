@@ -6,43 +6,28 @@
 // value that may be longer than its width in characters (a text of more
 // bytes than the width, or a number: a text has no more characters than
 // bytes). Told from the value's type and size alone, no text read.
-#include "platform/archive.h"
-
-#include <QByteArray>
-#include <QString>
+#include "shared/funzionesql.h"
 
 #include <cstdint>
 
-struct sqlite3;
-struct sqlite3_context;
-struct sqlite3_value;
-
 namespace kv::invio {
 
-// The function on `db`'s handle for as long as this lives, callable only
-// from the handle's own selections, under a name of its own (nome()): two
-// runs on one handle count apart. Destroyed after the statements naming it.
+// The function on `db`'s handle for as long as this lives, under a name of
+// its own (nome()): two runs on one handle count apart.
 class ContaOltre {
 public:
-    explicit ContaOltre(db::Database &db);
-    ~ContaOltre();
-    ContaOltre(const ContaOltre &) = delete;
-    ContaOltre &operator=(const ContaOltre &) = delete;
+    explicit ContaOltre(db::Database &db) : m_funzione(db, "kv_oltre_", &ContaOltre::conta, this) {}
 
-    // Registered on the handle `db` has now.
-    bool su(const db::Database &db) const { return &db == &m_db && db.handle() == m_handle; }
-    // The function's name on the handle, as a selection calls it.
-    QString nome() const { return QString::fromLatin1(m_nome); }
+    QString nome() const { return m_funzione.nome(); }
+    bool su(const db::Database &db) const { return m_funzione.su(db); }
     // The rows counted so far: counting no more over a walk, the walk
     // stored no value longer than its width.
     std::uint64_t righe() const { return m_righe; }
 
 private:
     static void conta(sqlite3_context *ctx, int argc, sqlite3_value **argv);
-    db::Database &m_db;
-    sqlite3 *m_handle;
-    QByteArray m_nome;
     std::uint64_t m_righe = 0;
+    FunzioneSql m_funzione;
 };
 
 } // namespace kv::invio
