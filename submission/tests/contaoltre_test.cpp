@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 using namespace kv;
-using namespace kv::db;
 
 namespace {
 
@@ -25,10 +24,10 @@ protected:
                                nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(h);
-        db = Database::open(path);
+        db = db::Database::open(path);
     }
     QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+    std::unique_ptr<db::Database> db;
 };
 
 // True, and a row counted, when one of its values may be longer than the
@@ -39,7 +38,7 @@ protected:
 TEST_F(ContaOltreTest, RigheConUnValoreOltreLaLarghezzaContate)
 {
     struct Argomento {
-        Value valore;
+        db::Value valore;
         std::int64_t larghezza;
         bool blob = false;   // the value's bytes given as a blob
     };
@@ -55,21 +54,21 @@ TEST_F(ContaOltreTest, RigheConUnValoreOltreLaLarghezzaContate)
         {{{QStringLiteral("a"), 0}}, true},
         {{{a + QStringLiteral("b"), 2}}, true},
         {{{a, 2}}, false},
-        {{{Value(), 0}}, false},
+        {{{db::Value(), 0}}, false},
         {{{QStringLiteral("abcde"), 1, true}}, false},
         {{{std::int64_t(7), 5}}, true},
         {{{1.5, 9}}, true},
         {{{QStringLiteral("ab"), 2}, {QStringLiteral("abc"), 2}}, true},
         {{{QStringLiteral("abc"), 2}, {QStringLiteral("abcd"), 3}}, true},
-        {{{QStringLiteral("ab"), 2}, {Value(), 1}, {QStringLiteral("x"), 1}}, false},
+        {{{QStringLiteral("ab"), 2}, {db::Value(), 1}, {QStringLiteral("x"), 1}}, false},
     };
     invio::ContaOltre conta(*db);
     for (const Caso &k : casi) {
         QStringList segni;
-        Params valori;
+        db::Params valori;
         for (const Argomento &g : k.argomenti) {
             valori.push_back(g.valore);
-            valori.push_back(Value(g.larghezza));
+            valori.push_back(db::Value(g.larghezza));
             segni << (g.blob ? QStringLiteral("CAST(?%1 AS BLOB), ?%2") : QStringLiteral("?%1, ?%2"))
                          .arg(valori.size() - 1)
                          .arg(valori.size());
@@ -95,7 +94,7 @@ TEST_F(ContaOltreTest, RigheConUnValoreOltreLaLarghezzaContate)
 // alone has no such function.
 TEST_F(ContaOltreTest, OgniConteggioEIlSuo)
 {
-    EXPECT_THROW(db->scalar(QStringLiteral("SELECT kv_oltre(1, 0)")), DbError);
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT kv_oltre(1, 0)")), db::DbError);
     db->execute("INSERT INTO T (K, NOME) VALUES ('001', 'ABCDE'), ('002', 'A')");
     invio::ContaOltre primo(*db);
     QString nomeSecondo;
@@ -107,7 +106,7 @@ TEST_F(ContaOltreTest, OgniConteggioEIlSuo)
         EXPECT_EQ(secondo.righe(), 1u);
         EXPECT_EQ(primo.righe(), 0u);
     }
-    EXPECT_THROW(db->scalar(QStringLiteral("SELECT %1(NOME, 4) FROM T").arg(nomeSecondo)), DbError);
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT %1(NOME, 4) FROM T").arg(nomeSecondo)), db::DbError);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM T WHERE %1(NOME, 0)").arg(primo.nome())).toInt(), 2);
     EXPECT_EQ(primo.righe(), 2u);
 }
