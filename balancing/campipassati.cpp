@@ -2,32 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-
 namespace kv {
-
-namespace {
-
-std::atomic<std::uint64_t> g_oggetti{0};
-
-} // namespace
-
-CampiDellaRiga::CampiDellaRiga(db::Database &db)
-    : m_db(db), m_nome(QByteArrayLiteral("kv_campi_") + QByteArray::number(quint64(++g_oggetti)))
-{
-    if (const int f = sqlite3_create_function_v2(m_db.handle(), m_nome.constData(), -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this,
-                                                 &CampiDellaRiga::passa, nullptr, nullptr, nullptr);
-        f != SQLITE_OK)
-        throw db::DbError(f, QString::fromUtf8(sqlite3_errstr(f)) + QStringLiteral(" (") + QString::fromLatin1(m_nome) +
-                                 QLatin1Char(')'));
-}
-
-CampiDellaRiga::~CampiDellaRiga()
-{
-    if (m_db.handle())
-        sqlite3_create_function_v2(m_db.handle(), m_nome.constData(), -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr);
-}
 
 void CampiDellaRiga::passa(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {

@@ -3,7 +3,7 @@
 // record through an SQL function of their own, kv_campi(k, field, ...),
 // k from 0 to 3: the engine hands group k of a row's fields over while it
 // makes the row, in one call a row instead of one read a field.
-#include "platform/archive.h"
+#include "shared/funzionesql.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,28 +30,21 @@ struct CampiPassati {
     std::vector<std::int64_t> interi;
 };
 
-// kv_campi on `db`'s handle for as long as this lives, callable only from
-// the handle's own selections. Destroyed after the statements that name it.
-// Each object registers the function under a name of its own (nome()):
-// two totals on one handle (a run's and a check's) would otherwise hand
-// their rows to each other, and the first to end would take the
-// function away from the other.
+// kv_campi on `db`'s handle for as long as this lives, under a name of its
+// own (nome()): two totals on one handle (a run's and a check's) would
+// otherwise hand their rows to each other.
 class CampiDellaRiga {
 public:
-    explicit CampiDellaRiga(db::Database &db);
-    ~CampiDellaRiga();
-    CampiDellaRiga(const CampiDellaRiga &) = delete;
-    CampiDellaRiga &operator=(const CampiDellaRiga &) = delete;
+    explicit CampiDellaRiga(db::Database &db) : m_funzione(db, "kv_campi_", &CampiDellaRiga::passa, this) {}
 
     CampiPassati &gruppo(int k) { return m_gruppi.at(size_t(k)); }
     // The function's name on the handle, as a selection calls it.
-    QString nome() const { return QString::fromLatin1(m_nome); }
+    QString nome() const { return m_funzione.nome(); }
 
 private:
     static void passa(sqlite3_context *ctx, int argc, sqlite3_value **argv);
-    db::Database &m_db;
-    QByteArray m_nome;
     std::array<CampiPassati, 4> m_gruppi;
+    FunzioneSql m_funzione;
 };
 
 } // namespace kv

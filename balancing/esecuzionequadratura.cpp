@@ -55,6 +55,11 @@ std::vector<EsecuzioneQuadratura::Letto> EsecuzioneQuadratura::leggi(const QStri
 {
     const bool dip = tipo == TipoQuadratura::Dipendente;
     std::vector<Letto> letti;
+    // The archive failed: the run ends in order.
+    const auto archivioGuasto = [](Letto &l, const std::exception &e) {
+        l.esito = Letto::Esito::Archivio;
+        l.errore = QStringLiteral("Errore N.%1\r%2").arg(StampaPagine::numeroErrore(e)).arg(StampaPagine::descrizioneErrore(e));
+    };
     for (const QString &riga : righe) {
         if (vista.modulo)
             vista.modulo(QString());
@@ -92,18 +97,11 @@ std::vector<EsecuzioneQuadratura::Letto> EsecuzioneQuadratura::leggi(const QStri
                 try {
                     l.insieme = righeInsieme(dip);
                 } catch (const std::exception &a) {
-                    l.esito = Letto::Esito::Archivio;
-                    l.errore = QStringLiteral("Errore N.%1\r%2")
-                                   .arg(StampaPagine::numeroErrore(a))
-                                   .arg(StampaPagine::descrizioneErrore(a));
+                    archivioGuasto(l, a);
                     return letti;
                 }
             } catch (const std::exception &e) {
-                // The archive failed: the run ends in order.
-                l.esito = Letto::Esito::Archivio;
-                l.errore = QStringLiteral("Errore N.%1\r%2")
-                               .arg(StampaPagine::numeroErrore(e))
-                               .arg(StampaPagine::descrizioneErrore(e));
+                archivioGuasto(l, e);
                 return letti;
             }
         }

@@ -18,16 +18,6 @@ namespace kv {
 
 namespace {
 
-// The text without its leading and trailing blanks, as trimBlanks gives it.
-QStringView senzaSpazi(QStringView t)
-{
-    while (!t.isEmpty() && t.front() == QLatin1Char(' '))
-        t = t.mid(1);
-    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
-        t.chop(1);
-    return t;
-}
-
 // The column that starts at `da` cut or filled with blanks to `larghezza`.
 void incolonna(QString &riga, qsizetype da, qsizetype larghezza)
 {
@@ -201,13 +191,13 @@ bool ListaControlloDipendenti::stampa(Printer &stampante, const QStringList &rig
                 r += codazi;
                 r += QLatin1Char(' ');
                 const qsizetype cf = r.size();
-                r += senzaSpazi(cfp);
+                r += trimBlanks(QStringView(cfp));
                 incolonna(r, cf, 16);
                 r += QLatin1Char(' ');
                 const qsizetype nome = r.size();
-                r += senzaSpazi(perc1);
+                r += trimBlanks(QStringView(perc1));
                 r += QLatin1Char(' ');
-                r += senzaSpazi(perc2);
+                r += trimBlanks(QStringView(perc2));
                 incolonna(r, nome, 45);
                 r.resize(r.size() + 12, QLatin1Char(' '));
             }

@@ -173,20 +173,6 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     }
 }
 
-void Database::contaOltre(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    // Told from the value's type and size alone: no text is read or counted.
-    for (int j = 0; j + 1 < argc; j += 2) {
-        const int tipo = sqlite3_value_type(argv[j]);
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT ||
-            (tipo == SQLITE_TEXT && sqlite3_value_bytes(argv[j]) > sqlite3_value_int(argv[j + 1]))) {
-            ++static_cast<Database *>(sqlite3_user_data(ctx))->m_righeForseOltre;
-            break;
-        }
-    }
-    sqlite3_result_int(ctx, 1);
-}
-
 std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
 {
     std::unique_ptr<Database> db(new Database);
@@ -222,14 +208,6 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     // with the engine's error; the rollback journal suits a shared folder.
     sqlite3_busy_handler(h, &Database::busyWait, db.get());
     sqlite3_extended_result_codes(h, 1);
-    // Callable only from the selections of this handle's own programs.
-    if (const int f = sqlite3_create_function_v2(h, "kv_oltre", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, db.get(),
-                                                 &Database::contaOltre, nullptr, nullptr, nullptr);
-        f != SQLITE_OK) {
-        db->m_db = nullptr;
-        sqlite3_close(h);
-        throw DbError(f, engineDescription(f, QStringLiteral("kv_oltre")));
-    }
     try {
         if (mode != OpenMode::ReadOnly)
             db->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));

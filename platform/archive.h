@@ -23,7 +23,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-struct sqlite3_context;
 struct sqlite3_value;
 
 namespace kv::db {
@@ -171,12 +170,6 @@ public:
     // Runs a statement that returns no rows; returns the rows changed.
     int execute(const QString &sql, const Params &params = {});
 
-    // Rows seen by kv_oltre(value, width, ...), named in a condition of a
-    // selection: it is true, and counts the rows with a value that may be
-    // longer than its width in characters, a text of more bytes than the
-    // width or a number (a text has no more characters than bytes). Counting
-    // no more rows over a run, the run stored no value longer than its width.
-    std::uint64_t righeForseOltre() const { return m_righeForseOltre; }
     // First column of the first row, or null.
     Value scalar(const QString &sql, const Params &params = {});
 
@@ -273,8 +266,6 @@ private:
     void dropKept();
     // sqlite3_step, with the wait hook's sign put away if the step had to wait.
     int stepStatement(sqlite3_stmt *st);
-    static void contaOltre(sqlite3_context *ctx, int argc, sqlite3_value **argv);
-    std::uint64_t m_righeForseOltre = 0;
     static int busyWait(void *database, int attempt);
     void endWait();
     // The stored row `rowid` of the table, in the table's order; false when

@@ -1,6 +1,7 @@
 #include "printing/lasciate.h"
 
 #include "printing/pagine.h"
+#include "shared/esclusioni.h"
 #include "shared/numbers.h"
 
 namespace kv {
@@ -26,48 +27,15 @@ QString condizioneSocieta(SocietaDellElenco quali)
 
 // Why `c`, filed under the return of `codazi` and `cfd`, is not in a list
 // that walks each company's payees other than heirs, each followed by its
-// heirs: the reasons, in the same order, for which the submission file's
-// run refuses such a certification. Sets the payee's name as well.
+// heirs: the reasons the submission file's run refuses it for. Sets the
+// payee's name as well.
 QString motivo(db::Database &db, const QString &codazi, const QString &cfd, CertificazioneLasciata &c)
 {
-    const bool dipendente = c.tabella == QStringLiteral("QUADROLDIP1");
-    // The payee's type and, for an heir, the type of the payee its PERC_13 names.
-    bool senzaTipo = false, erede = false, senzaDefunto = false;
-    QString defunto;
-    if (dipendente) {
-        auto p = db.openQuery(
-            QStringLiteral("SELECT e.PERC_1, e.PERC_2, e.PERC_11, e.PERC_13, d.rowid AS DEFUNTO, d.PERC_11 AS TIPODEFUNTO "
-                           "FROM PERCETTORI e LEFT JOIN PERCETTORI d ON d.CODAZI = e.CODAZI AND d.CFP = e.PERC_13 "
-                           "WHERE e.CODAZI = ?1 AND e.CFP = ?2"),
-            {c.codazi, c.cfp});
-        if (p->eof())
-            return QStringLiteral("il percipiente non e' nell'anagrafica dei percipienti della ditta %1")
-                .arg(trimBlanks(c.codazi));
-        c.nome = nomeDelPercettore(p->text(QStringLiteral("PERC_1")), p->text(QStringLiteral("PERC_2")));
-        senzaTipo = p->field(QStringLiteral("PERC_11")).isNull();
-        erede = trimBlanks(p->text(QStringLiteral("PERC_11"))).toUpper() == QLatin1String("E");
-        defunto = trimBlanks(p->text(QStringLiteral("PERC_13")));
-        senzaDefunto = p->field(QStringLiteral("DEFUNTO")).isNull() || p->field(QStringLiteral("TIPODEFUNTO")).isNull()
-            || trimBlanks(p->text(QStringLiteral("TIPODEFUNTO"))).toUpper() == QLatin1String("E");
-    } else {
-        auto p = db.openQuery(QStringLiteral("SELECT APARC_1, APARC_2 FROM PERCPARCELLE WHERE CFP = ?"), {c.cfp});
-        if (!p->eof())
-            c.nome = nomeDelPercettore(p->text(QStringLiteral("APARC_1")), p->text(QStringLiteral("APARC_2")));
-    }
-    const db::Value propria = db.scalar(
-        QStringLiteral("SELECT (?1 = ?2 COLLATE RTRIM AND ?3 = ?4 COLLATE RTRIM) OR EXISTS (SELECT 1 FROM ANAGSOSTITUTI "
-                       "WHERE ASOST_10 = ?1 AND CODAZI = ?2 AND CFS = ?3)"),
-        {codazi, c.codazi, c.cfs, cfd});
-    if (propria.toInt() == 0)
-        return QStringLiteral("il codice fiscale della ditta (CFS) '%1' non e' quello del dichiarante ne' quello di una "
-                              "ditta collegata con il codice %2")
-            .arg(trimBlanks(c.cfs), trimBlanks(c.codazi));
-    if (senzaTipo)
-        return QStringLiteral("il percipiente non ha il tipo (PERC_11)");
-    if (erede && senzaDefunto)
-        return QStringLiteral("il percipiente e' un erede e il deceduto (PERC_13) '%1' non e' un percipiente della ditta %2")
-            .arg(defunto, trimBlanks(c.codazi));
-    return QStringLiteral("non e' nell'elenco delle certificazioni della dichiarazione");
+    const MotivoEsclusione m = motivoEsclusione(db, c.tabella, codazi, cfd, {c.codazi, c.cfs, c.cfp});
+    c.nome = nomeDelPercettore(m.cognome, m.nome);
+    if (m.tipo == Esclusione::FuoriElenco)
+        return QStringLiteral("non e' nell'elenco delle certificazioni della dichiarazione");
+    return m.testo;
 }
 
 } // namespace

@@ -43,31 +43,55 @@ static int fallito(sqlite3 *db, const char *cosa)
     return 1;
 }
 
-/* The cells of the tree rooted at `radice` whose pages are of the kinds
- * `foglia` and `interna` (the first byte of a b-tree page, in hex), written as
- * rows of kv_celle. A page of another kind (a pointer of a damaged page
- * into another tree) is not followed. */
-static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *foglia, const char *interna)
+/* A page pg.p of the kinds ?2 and ?3 (the first byte of a b-tree page, in
+ * hex; page 1's after the file header). */
+#define KV_PAGINA_DEL_TIPO                                                  \
+    "(SELECT hex(substr(data, CASE WHEN pg.p = 1 THEN 101 ELSE 1 END, 1))" \
+    " FROM sqlite_dbpage WHERE pgno = pg.p) IN (?2, ?3)"
+
+/* The selection `dopo` over pg(p), the pages of the tree rooted at
+ * `radice` reached through pages of the kinds `foglia` and `interna`,
+ * prepared with those bound; null, the engine's message written, when it
+ * cannot be. A page of another kind (a pointer of a damaged page into
+ * another tree) is not followed. */
+static sqlite3_stmt *pagineAlbero(sqlite3 *in, const char *dopo, sqlite3_int64 radice, const char *foglia,
+                                  const char *interna)
 {
-    static const char *sql =
+    static const char *prima =
         "WITH RECURSIVE pg(p) AS ("
         "  SELECT ?1 UNION"
         "  SELECT d.child FROM pg JOIN sqlite_dbptr AS d ON d.pgno = pg.p"
-        "  WHERE (SELECT hex(substr(data, CASE WHEN pg.p = 1 THEN 101 ELSE 1 END, 1))"
-        "         FROM sqlite_dbpage WHERE pgno = pg.p) IN (?2, ?3)"
-        ")"
-        "SELECT c.pgno, c.cell, c.field, c.value FROM pg JOIN sqlite_dbdata AS c ON c.pgno = pg.p"
-        " WHERE (SELECT hex(substr(data, CASE WHEN pg.p = 1 THEN 101 ELSE 1 END, 1))"
-        "        FROM sqlite_dbpage WHERE pgno = pg.p) IN (?2, ?3)"
-        " ORDER BY 1, 2, 3";
+        "  WHERE " KV_PAGINA_DEL_TIPO
+        ")";
+    char sql[1024];
+    sqlite3_stmt *st = 0;
+    snprintf(sql, sizeof sql, "%s%s", prima, dopo);
+    if (sqlite3_prepare_v2(in, sql, -1, &st, 0) != SQLITE_OK) {
+        fallito(in, "lettura delle pagine");
+        return 0;
+    }
+    sqlite3_bind_int64(st, 1, radice);
+    sqlite3_bind_text(st, 2, foglia, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, interna, -1, SQLITE_STATIC);
+    return st;
+}
+
+/* The cells of the tree rooted at `radice` whose pages are of the kinds
+ * `foglia` and `interna`, written as rows of kv_celle. */
+static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *foglia, const char *interna)
+{
     sqlite3_stmt *leggi = 0, *scrivi = 0;
     sqlite3_value *campi[KV_CAMPI];
     int n = -1, rc;
     sqlite3_int64 pagina = -1, cella = -1, riga = 0;
     int haRiga = 0, i;
     memset(campi, 0, sizeof campi);
-    if (sqlite3_prepare_v2(in, sql, -1, &leggi, 0) != SQLITE_OK)
-        return fallito(in, "lettura delle pagine");
+    leggi = pagineAlbero(in,
+                         "SELECT c.pgno, c.cell, c.field, c.value FROM pg JOIN sqlite_dbdata AS c ON c.pgno = pg.p"
+                         " WHERE " KV_PAGINA_DEL_TIPO " ORDER BY 1, 2, 3",
+                         radice, foglia, interna);
+    if (!leggi)
+        return 1;
     if (sqlite3_prepare_v2(out,
                            "INSERT INTO kv_celle (albero, pagina, cella, riga, campi, c0, c1, c2, c3, c4, c5, c6, c7)"
                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
@@ -75,9 +99,6 @@ static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *fo
         sqlite3_finalize(leggi);
         return fallito(out, "scrittura delle celle");
     }
-    sqlite3_bind_int64(leggi, 1, radice);
-    sqlite3_bind_text(leggi, 2, foglia, -1, SQLITE_STATIC);
-    sqlite3_bind_text(leggi, 3, interna, -1, SQLITE_STATIC);
     for (;;) {
         rc = sqlite3_step(leggi);
         sqlite3_int64 p = rc == SQLITE_ROW ? sqlite3_column_int64(leggi, 0) : -2;
@@ -138,22 +159,11 @@ static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *fo
  * to kv_alberi: a tree with none was read whole. */
 static int albero(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *foglia, const char *interna)
 {
-    static const char *sql =
-        "WITH RECURSIVE pg(p) AS ("
-        "  SELECT ?1 UNION"
-        "  SELECT d.child FROM pg JOIN sqlite_dbptr AS d ON d.pgno = pg.p"
-        "  WHERE (SELECT hex(substr(data, CASE WHEN pg.p = 1 THEN 101 ELSE 1 END, 1))"
-        "         FROM sqlite_dbpage WHERE pgno = pg.p) IN (?2, ?3)"
-        ")"
-        "SELECT count(*) FROM pg WHERE (SELECT hex(substr(data, CASE WHEN pg.p = 1 THEN 101 ELSE 1 END, 1))"
-        "        FROM sqlite_dbpage WHERE pgno = pg.p) IN (?2, ?3) IS NOT 1";
     sqlite3_stmt *st = 0, *scrivi = 0;
     sqlite3_int64 guaste = 1;
-    if (sqlite3_prepare_v2(in, sql, -1, &st, 0) != SQLITE_OK)
-        return fallito(in, "lettura delle pagine");
-    sqlite3_bind_int64(st, 1, radice);
-    sqlite3_bind_text(st, 2, foglia, -1, SQLITE_STATIC);
-    sqlite3_bind_text(st, 3, interna, -1, SQLITE_STATIC);
+    st = pagineAlbero(in, "SELECT count(*) FROM pg WHERE " KV_PAGINA_DEL_TIPO " IS NOT 1", radice, foglia, interna);
+    if (!st)
+        return 1;
     if (sqlite3_step(st) == SQLITE_ROW)
         guaste = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);

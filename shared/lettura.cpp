@@ -637,9 +637,13 @@ private:
 // every code against its table (the reload checks the values of each
 // declaration as it stores them, and names there the field they were to
 // fill).
+// `ogniRecord`, when given, is handed each record once its checks passed,
+// with its number and the file's count, as it is read: a reading that
+// stages what it checks reads the file once.
+using OgniRecord = std::function<void(QByteArrayView record, std::int64_t n, std::int64_t totale)>;
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
                                     QChar *elementoFinale, CodiciDelleTabelle *tabelle,
-                                    StatoLettura::ConteggiB *conteggi = nullptr)
+                                    StatoLettura::ConteggiB *conteggi = nullptr, const OgniRecord &ogniRecord = {})
 {
     const bool scritto = tabelle != nullptr;
     std::optional<CodiciDelFile> codiciFile;
@@ -673,7 +677,13 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     bool cfdLetto = false;
     QByteArrayView r;
     std::int64_t n = 0;
-    while (lettore.leggi(r)) {
+    // A record whose checks pass (its turn ends or goes on to the next) is
+    // handed over before the next is read.
+    const auto passato = [&] {
+        if (ogniRecord)
+            ogniRecord(r, n, lettore.totale());
+    };
+    for (; lettore.leggi(r); passato()) {
         ++n;
         if (!scritto)
             impronta.aggiungi(r);
@@ -1257,34 +1267,40 @@ void Caricamento::rifiuta()
 
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
 {
-    if (auto g = controllaFile(percorso, m_stato, &m_stato.dichiaranti)) {
+    // The file is read once, each record staged as soon as its checks pass,
+    // in one transaction that a fault rolls back: what is staged is what was
+    // checked, even of a file replaced while it is read.
+    const StatoLettura prima = m_stato;
+    const std::optional<std::int64_t> ultimoPrima = m_ultimoRowid;
+    const bool stranieriPrima = m_stranieri;
+    std::optional<GuastoFile> guasto;
+    {
+        db::Transaction t(m_db);
+        Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
+        DichiarantiLetti letti;
+        guasto = controlla(percorso, prima, &letti, nullptr, nullptr, nullptr,
+                           [&](QByteArrayView record, std::int64_t n, std::int64_t totale) {
+                               if (avanzamento)
+                                   avanzamento(n, totale);
+                               mettiRecord(deposito, m_stato,
+                                           decodificaWin1252(QByteArrayView(record.constData(), kLunghezzaRecord)));
+                           });
+        if (!guasto) {
+            deposito.scrivi();
+            if (m_stranieri)
+                numeraStranieri(m_db, m_stato);
+            m_stato.dichiaranti = std::move(letti);
+            t.commit();
+        }
+    }
+    if (guasto) {
         // Nothing of a refused reload stays staged.
+        m_stato = prima;
+        m_ultimoRowid = ultimoPrima;
+        m_stranieri = stranieriPrima;
         rifiuta();
-        return g;
+        return guasto;
     }
-    LettoreRecord lettore(percorso);
-    if (!lettore.apri())
-        return GuastoFile{0, QStringLiteral("il file non puo' essere letto")};
-    db::Transaction t(m_db);
-    Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
-    QByteArrayView bytes;
-    std::int64_t n = 0;
-    while (lettore.leggi(bytes)) {
-        ++n;
-        if (avanzamento)
-            avanzamento(n, lettore.totale());
-        mettiRecord(deposito, m_stato, decodificaWin1252(QByteArrayView(bytes.constData(), kLunghezzaRecord)));
-    }
-    deposito.scrivi();
-    if (lettore.errore()) {
-        // A disk that fails half read leaves nothing of the reload staged.
-        rifiuta();
-        t.commit();
-        return GuastoFile{n + 1, QStringLiteral("lettura non riuscita")};
-    }
-    if (m_stranieri)
-        numeraStranieri(m_db, m_stato);
-    t.commit();
     // The list and the reload look the rows up by declarant and record type,
     // once for each declaration of the file: without this every look-up
     // reads the whole staged file. Built once the first disk is staged (a

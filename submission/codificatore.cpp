@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 #include "shared/fiscal.h"
 #include "shared/controllovalori.h"
+#include "shared/esclusioni.h"
 #include "shared/percorsi.h"
 #include "shared/tracciatob.h"
 #include "platform/win1252.h"
@@ -582,17 +583,16 @@ std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, 
                                  fuori->text(QStringLiteral("CFP")), fuori->text(QStringLiteral("SEQ"))};
 }
 
-QString motivoCfsEstraneo(db::Database &db, const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e)
+void certificazioneEsclusa(db::Database &db, const QString &tabella, const QString &codazi, const QString &cfd,
+                           const CertificazioneEsclusa &e)
 {
-    const db::Value proprio = db.scalar(
-        QStringLiteral("SELECT (?1 = ?2 COLLATE RTRIM AND ?3 = ?4 COLLATE RTRIM) OR EXISTS (SELECT 1 FROM ANAGSOSTITUTI "
-                       "WHERE ASOST_10 = ?1 AND CODAZI = ?2 AND CFS = ?3)"),
-        {codazi, e.codazi, e.cfs, cfd});
-    if (proprio.toInt() != 0)
-        return QString();
-    return QStringLiteral("il codice fiscale della ditta (CFS) '%1' non e' quello del dichiarante ne' quello di una "
-                          "ditta collegata con il codice %2")
-        .arg(trimBlanks(e.cfs), trimBlanks(e.codazi));
+    const MotivoEsclusione m = motivoEsclusione(db, tabella, codazi, cfd, {e.codazi, e.cfs, e.cfp});
+    if (m.tipo == Esclusione::SenzaPercipiente)
+        certificazioneIncompleta(e.codazi, cfd, e.cfp, e.seq, QStringLiteral("la riga del percipiente"));
+    certificazioneFuoriDalFile(codazi, cfd, e,
+                               m.tipo == Esclusione::FuoriElenco
+                                   ? QStringLiteral("non e' nella lista delle certificazioni da inviare")
+                                   : m.testo);
 }
 
 void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e,
@@ -775,7 +775,6 @@ void perOgniAgente(Codificatore &c, const QString &codazi,
 bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd,
                                    bool conLarghezze)
 {
-    db::Database &db = archivioAperto();
     const std::array<db::Value, 5> *larghezze = conLarghezze ? &larghezzeLista() : nullptr;
     const auto elenca = [&](const db::Value &azienda, const db::Value &cfs) {
         if (larghezze) {
@@ -785,10 +784,10 @@ bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi,
             elenco.execute({azienda, cfd, cfs});
         }
     };
-    const std::uint64_t prima = db.righeForseOltre();
+    const std::uint64_t prima = contaOltre().righe();
     elenca(codazi, cfd);
     perOgniAgente(*this, codazi, elenca);
-    return db.righeForseOltre() != prima;
+    return contaOltre().righe() != prima;
 }
 
 void rendiPrivataLista(db::Database &db)
@@ -853,12 +852,23 @@ void numeraEControllaLista(Codificatore &c, bool forseOltre)
     db.prepareUpdate(kTabellaLista, colonne)->execute(campi);
 }
 
+ContaOltre &Codificatore::contaOltre()
+{
+    db::Database &db = archivioAperto();
+    if (!m_oltre || !m_oltre->su(db))
+        m_oltre = std::make_unique<ContaOltre>(db);
+    return *m_oltre;
+}
+
 db::Statement &Codificatore::istruzione(const QString &sql)
 {
     db::Database &db = archivioAperto();
     std::unique_ptr<db::Statement> &s = m_istruzioni[sql];
-    if (!s || !s->isOpen())
-        s = db.prepareStatement(sql);
+    if (!s || !s->isOpen()) {
+        static const QString kOltre = QStringLiteral("kv_oltre(");
+        s = db.prepareStatement(sql.contains(kOltre) ? QString(sql).replace(kOltre, contaOltre().nome() + QLatin1Char('('))
+                                                     : sql);
+    }
     return *s;
 }
 

@@ -17,6 +17,7 @@
 // a value holding a character the code page lacks, or a control character,
 // raises ErroreCodifica naming the field, never a shifted record. A value
 // that would have to lose characters to fit its 16 positions raises it too.
+#include "submission/contaoltre.h"
 #include "shared/archivio.h"
 #include "shared/numbers.h"
 #include "shared/tabellecodici.h"
@@ -99,10 +100,11 @@ struct CertificazioneEsclusa {
 // company code and CFS it was filled for.
 std::optional<CertificazioneEsclusa> certificazioneFuoriLista(db::Database &db, const QString &tabella,
                                                               const QString &codazi, const QString &cfd);
-// Why the certification `e` is not in the list when its payee is there: its
-// company fiscal code (CFS) is neither the declarant's nor that of a linked
-// company registered under its company code; empty when it is one of them.
-QString motivoCfsEstraneo(db::Database &db, const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e);
+// Stops the run for the certification `e` of `tabella` (QUADROLDIP1 or
+// QUADROLAUT) that the list of declaration (codazi, cfd) left out, naming
+// why (shared/esclusioni.h): one whose payee row is missing as incomplete.
+[[noreturn]] void certificazioneEsclusa(db::Database &db, const QString &tabella, const QString &codazi,
+                                        const QString &cfd, const CertificazioneEsclusa &e);
 // Stops the run for a certification the list left out, naming the
 // declaration, the company code, the payee, the certification and why.
 [[noreturn]] void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const CertificazioneEsclusa &e,
@@ -382,6 +384,8 @@ public:
     // db::Database::prepareInsert stores them).
     db::Statement &inserimento(const QString &tabella, const QStringList &colonne);
     // Likewise a statement that changes work tables (run with execute()).
+    // One naming kv_oltre( calls the run's own count of the rows that may
+    // hold a value too long (contaoltre.h).
     db::Statement &istruzione(const QString &sql);
     // The check of numeraEControllaLista, its text formed from the work
     // list's field widths once a run: the rowid of the first row with a key
@@ -541,6 +545,9 @@ private:
     StatoInvio &m_stato;
     DepositoRecord &m_deposito;
     Archivio *m_archivio;
+    // Before the statements that name it, so that it outlives them.
+    std::unique_ptr<ContaOltre> m_oltre;
+    ContaOltre &contaOltre();
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
     std::map<QString, std::unique_ptr<db::Statement>> m_inserimenti;
     std::map<QString, std::unique_ptr<db::Statement>> m_istruzioni;

@@ -274,11 +274,8 @@ void ESTRAILAVAUT(Codificatore &c)
     numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
-    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd)) {
-        const QString cfs = motivoCfsEstraneo(db, codazi, cfd, *e);
-        certificazioneFuoriDalFile(codazi, cfd, *e,
-                                   cfs.isEmpty() ? QStringLiteral("non e' nella lista delle certificazioni da inviare") : cfs);
-    }
+    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd))
+        certificazioneEsclusa(db, QStringLiteral("QUADROLAUT"), codazi, cfd, *e);
     t.commit();
 }
 

@@ -532,38 +532,8 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     if (fuori)
         fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
     if (fuori)
-        esclusa(db, codazi, cfd, *fuori);
+        certificazioneEsclusa(db, QStringLiteral("QUADROLDIP1"), codazi, cfd, *fuori);
     t.commit();
-}
-
-void ScrittoreLavoroDipendente::esclusa(db::Database &db, const QString &codazi, const QString &cfd,
-                                        const CertificazioneEsclusa &e)
-{
-    auto percettore = db.openQuery(
-        QStringLiteral("SELECT e.PERC_11, e.PERC_13, d.rowid AS DEFUNTO, d.PERC_11 AS TIPODEFUNTO FROM PERCETTORI e "
-                       "LEFT JOIN PERCETTORI d ON d.CODAZI = e.CODAZI AND d.CFP = e.PERC_13 "
-                       "WHERE e.CODAZI = ?1 AND e.CFP = ?2"),
-        {e.codazi, e.cfp});
-    if (percettore->eof())
-        certificazioneIncompleta(e.codazi, cfd, e.cfp, e.seq, QStringLiteral("la riga del percipiente"));
-    const QString cfs = motivoCfsEstraneo(db, codazi, cfd, e);
-    if (!cfs.isEmpty())
-        certificazioneFuoriDalFile(codazi, cfd, e, cfs);
-    const QString tipo = trimBlanks(percettore->text(QStringLiteral("PERC_11"))).toUpper();
-    if (tipo.isEmpty())
-        certificazioneFuoriDalFile(codazi, cfd, e, QStringLiteral("il percipiente non ha il tipo (PERC_11)"));
-    if (tipo == QLatin1String("E")) {
-        const QString defunto = trimBlanks(percettore->text(QStringLiteral("PERC_13")));
-        const QString tipoDefunto = trimBlanks(percettore->text(QStringLiteral("TIPODEFUNTO"))).toUpper();
-        if (percettore->field(QStringLiteral("DEFUNTO")).isNull() || tipoDefunto.isEmpty() ||
-            tipoDefunto == QLatin1String("E"))
-            certificazioneFuoriDalFile(
-                codazi, cfd, e,
-                QStringLiteral("il percipiente e' un erede e il deceduto (PERC_13) '%1' non e' un percipiente della "
-                               "ditta %2")
-                    .arg(defunto, trimBlanks(e.codazi)));
-    }
-    certificazioneFuoriDalFile(codazi, cfd, e, QStringLiteral("non e' nella lista delle certificazioni da inviare"));
 }
 
 // ---- the driver ----------------------------------------------------------------

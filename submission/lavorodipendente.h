@@ -177,10 +177,6 @@ private:
     struct Letture;
     std::unique_ptr<Letture> m_letture;
     const Letture &letture() const;
-    // Stops the run for certification `e` of declaration (codazi, cfd) that
-    // the work list left out, naming why.
-    [[noreturn]] static void esclusa(db::Database &db, const QString &codazi, const QString &cfd,
-                                     const CertificazioneEsclusa &e);
 };
 
 } // namespace kv::invio

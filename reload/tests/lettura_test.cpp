@@ -10,7 +10,9 @@
 #include "testsupport/fotografia.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 #include <random>
 #include <span>
 #include <string>
@@ -69,6 +71,65 @@ TEST_F(Lettura, UnFileSanoVieneMessoInAttesaElementoPerElemento)
     EXPECT_EQ(r[4], CFD + "|" + CFD + "|BNCLGU80A01F205X|0000000000000001|GDB001001            1000");
     EXPECT_TRUE(c.datiCaricati());
     EXPECT_EQ(a.db().scalar("SELECT MAX(SERVIZIO) FROM SUPPMAGNETICO").toText(), QStringLiteral("00000000000000000005"));
+}
+
+// The file is read once: what is staged is the file that was checked, even
+// when another takes its name while it is read (a sound file put in place
+// of a damaged one is not staged, nor a damaged one in place of a sound
+// one), and a file refused at its end leaves nothing staged.
+TEST_F(Lettura, LoStessoFileControllatoEMessoInAttesa)
+{
+    const QString ALTRO = QStringLiteral("VRDLGU80A01F205Y");
+    FileDiProva altro;
+    altro.A();
+    altro.B(ALTRO, {{113, QStringLiteral("VERDI")}});
+    altro.Z();
+    QByteArray troncato = fileSano().bytes();
+    troncato.chop(1900);   // no record Z
+    struct Caso {
+        const char *nome;
+        QByteArray letto, messoAlPosto;
+        bool accettato;
+    };
+    const Caso casi[] = {
+        {"sano, poi un altro sano", fileSano().bytes(), altro.bytes(), true},
+        {"sano, poi uno guasto", fileSano().bytes(), troncato, true},
+        {"guasto, poi uno sano", troncato, fileSano().bytes(), false},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        const auto scrivi = [](const QString &dove, const QByteArray &b) {
+            QFile f(dove);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(b), b.size());
+        };
+        scrivi(percorso(), k.letto);
+        scrivi(percorso(QStringLiteral("nuovo")), k.messoAlPosto);
+        Caricamento c(a.db());
+        c.inizia();
+        int passi = 0;
+        c.avanzamento = [&](std::int64_t, std::int64_t) {
+            if (passi++ == 0)
+                ASSERT_EQ(::rename(QFile::encodeName(percorso(QStringLiteral("nuovo"))).constData(),
+                                   QFile::encodeName(percorso()).constData()),
+                          0);
+        };
+        const auto guasto = c.caricaFile(percorso());
+        EXPECT_GT(passi, 0);
+        if (!k.accettato) {
+            ASSERT_TRUE(guasto);
+            EXPECT_EQ(guasto->descrizione, QStringLiteral("il file non termina con il record Z (copia troncata)"));
+            EXPECT_EQ(righe(), 0);
+            EXPECT_FALSE(c.datiCaricati());
+            continue;
+        }
+        ASSERT_FALSE(guasto) << guasto->descrizione;
+        const QStringList r = staged();
+        ASSERT_EQ(r.size(), 5);
+        for (const QString &riga : r)
+            EXPECT_TRUE(riga.startsWith(CFD + QLatin1Char('|'))) << riga;
+        QFile::remove(percorso(QStringLiteral("nuovo")));
+    }
 }
 
 // The rows of section 2 of DC are four per certification: a row of the

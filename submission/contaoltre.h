@@ -1,0 +1,33 @@
+#pragma once
+// The work list's rows are checked field by field only when a row may hold
+// a value longer than its field: the selections that store them tell so
+// through an SQL function of the run's own, kv_oltre(value, width, ...),
+// which is true and counts, as the engine makes each row, the rows with a
+// value that may be longer than its width in characters (a text of more
+// bytes than the width, or a number: a text has no more characters than
+// bytes). Told from the value's type and size alone, no text read.
+#include "shared/funzionesql.h"
+
+#include <cstdint>
+
+namespace kv::invio {
+
+// The function on `db`'s handle for as long as this lives, under a name of
+// its own (nome()): two runs on one handle count apart.
+class ContaOltre {
+public:
+    explicit ContaOltre(db::Database &db) : m_funzione(db, "kv_oltre_", &ContaOltre::conta, this) {}
+
+    QString nome() const { return m_funzione.nome(); }
+    bool su(const db::Database &db) const { return m_funzione.su(db); }
+    // The rows counted so far: counting no more over a walk, the walk
+    // stored no value longer than its width.
+    std::uint64_t righe() const { return m_righe; }
+
+private:
+    static void conta(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+    std::uint64_t m_righe = 0;
+    FunzioneSql m_funzione;
+};
+
+} // namespace kv::invio

@@ -1,0 +1,114 @@
+// The run's count of the work list's rows that may hold a value longer
+// than its field: which values it counts, and that it is the run's own.
+#include "submission/contaoltre.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kv;
+
+namespace {
+
+class ContaOltreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("SKVPORTA.MDB");
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE T (K VARCHAR(3) COLLATE RTRIM, NOME VARCHAR(4) COLLATE RTRIM)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+        db = db::Database::open(path);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<db::Database> db;
+};
+
+// True, and a row counted, when one of its values may be longer than the
+// width after it: a text of more bytes than the width (a letter with an
+// accent takes two), or a number; a text within its width, a blob or a
+// Null is no reason, and a row is counted once however many values pass
+// their widths.
+TEST_F(ContaOltreTest, RigheConUnValoreOltreLaLarghezzaContate)
+{
+    struct Argomento {
+        db::Value valore;
+        std::int64_t larghezza;
+        bool blob = false;   // the value's bytes given as a blob
+    };
+    struct Caso {
+        std::vector<Argomento> argomenti;
+        bool contata;
+    };
+    const QString a = QString::fromUtf8("\xc3\xa0");   // a with a grave accent: two bytes
+    const std::vector<Caso> casi = {
+        {{{QStringLiteral("abc"), 3}}, false},
+        {{{QStringLiteral("abcd"), 3}}, true},
+        {{{QString(""), 0}}, false},
+        {{{QStringLiteral("a"), 0}}, true},
+        {{{a + QStringLiteral("b"), 2}}, true},
+        {{{a, 2}}, false},
+        {{{db::Value(), 0}}, false},
+        {{{QStringLiteral("abcde"), 1, true}}, false},
+        {{{std::int64_t(7), 5}}, true},
+        {{{1.5, 9}}, true},
+        {{{QStringLiteral("ab"), 2}, {QStringLiteral("abc"), 2}}, true},
+        {{{QStringLiteral("abc"), 2}, {QStringLiteral("abcd"), 3}}, true},
+        {{{QStringLiteral("ab"), 2}, {db::Value(), 1}, {QStringLiteral("x"), 1}}, false},
+    };
+    invio::ContaOltre conta(*db);
+    for (const Caso &k : casi) {
+        QStringList segni;
+        db::Params valori;
+        for (const Argomento &g : k.argomenti) {
+            valori.push_back(g.valore);
+            valori.push_back(db::Value(g.larghezza));
+            segni << (g.blob ? QStringLiteral("CAST(?%1 AS BLOB), ?%2") : QStringLiteral("?%1, ?%2"))
+                         .arg(valori.size() - 1)
+                         .arg(valori.size());
+        }
+        const QString sql = QStringLiteral("SELECT %1(%2)").arg(conta.nome(), segni.join(QStringLiteral(", ")));
+        SCOPED_TRACE(sql.toStdString() + " " + std::to_string(k.argomenti.front().larghezza));
+        const std::uint64_t prima = conta.righe();
+        EXPECT_EQ(db->scalar(sql, valori).toInt(), 1);
+        EXPECT_EQ(conta.righe() - prima, k.contata ? 1u : 0u);
+    }
+    // In a condition, every row passes and the rows past a width are counted.
+    db->execute("INSERT INTO T (K, NOME) VALUES ('001', 'AB'), ('002', 'ABCDE'), ('003', 'ABCDEF'), ('004', NULL)");
+    const std::uint64_t prima = conta.righe();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM T WHERE %1(K, 3, NOME, ?1)").arg(conta.nome()),
+                         {std::int64_t(4)})
+                  .toInt(),
+              4);
+    EXPECT_EQ(conta.righe() - prima, 2u);
+}
+
+// Each count is its own: two on one handle count apart, and one ended
+// leaves the handle without its function and the other counting. A handle
+// alone has no such function.
+TEST_F(ContaOltreTest, OgniConteggioEIlSuo)
+{
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT kv_oltre(1, 0)")), db::DbError);
+    db->execute("INSERT INTO T (K, NOME) VALUES ('001', 'ABCDE'), ('002', 'A')");
+    invio::ContaOltre primo(*db);
+    QString nomeSecondo;
+    {
+        invio::ContaOltre secondo(*db);
+        nomeSecondo = secondo.nome();
+        EXPECT_NE(primo.nome(), secondo.nome());
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM T WHERE %1(NOME, 4)").arg(secondo.nome())).toInt(), 2);
+        EXPECT_EQ(secondo.righe(), 1u);
+        EXPECT_EQ(primo.righe(), 0u);
+    }
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT %1(NOME, 4) FROM T").arg(nomeSecondo)), db::DbError);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM T WHERE %1(NOME, 0)").arg(primo.nome())).toInt(), 2);
+    EXPECT_EQ(primo.righe(), 2u);
+}
+
+} // namespace
