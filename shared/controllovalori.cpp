@@ -607,6 +607,21 @@ db::Value comeLoMemorizzaLoSchermo(const QString &nome, const db::Value &v)
     return c ? comeLoMemorizzaLoSchermo(*c, v) : v;
 }
 
+namespace {
+
+// The keys of the rows (declarant, agent, payee or fee payee) have no box
+// of their own: their form is checked as the doors check it. A fee payee
+// resident abroad keeps his own key, in his row and in his fees'.
+std::optional<QString> chiaveNonAmmessa(const QString &tabella, const QString &campo, const QString &valore)
+{
+    if (campo != u"CFD" && campo != u"CFS" && campo != u"CFP")
+        return std::nullopt;
+    const bool parcella = campo == u"CFP" && (tabella.endsWith(u"PERCPARCELLE") || tabella.endsWith(u"QUADROLAUT"));
+    return parcella ? motivoFormaChiaveParcella(valore) : motivoFormaCodiceFiscale(valore);
+}
+
+} // namespace
+
 std::optional<QString> rigaRecuperataErrata(const QString &tabella, const QStringList &campi,
                                             const std::vector<db::Value> &valori)
 {
@@ -616,6 +631,8 @@ std::optional<QString> rigaRecuperataErrata(const QString &tabella, const QStrin
         const Campo *c = campoDellArchivio(tabella, campi[i]);
         if (!motivo && c)
             motivo = valoreErrato(*c, v);
+        if (!motivo && v.isText())
+            motivo = chiaveNonAmmessa(tabella, campi[i], v.toText());
         if (!motivo && c && v.isReal()
             && (c->tasti == Tasti::Importo || c->tasti == Tasti::Percentuale || c->genere == Genere::Importo
                 || c->genere == Genere::Percentuale)) {

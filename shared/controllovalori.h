@@ -105,7 +105,8 @@ std::optional<QString> valoreErrato(const QString &nome, const db::Value &v);
 // Why a row read back from a damaged archive may not go into `tabella`: a
 // text no box could hold (testoNonAmmesso), a value its field's box refuses
 // (valoreErrato), an amount or percentage that is not a whole number of
-// cents (a damaged page's bytes read as a number); nullopt when every value
+// cents (a damaged page's bytes read as a number), a key (CFD, CFS, CFP)
+// without the form of a fiscal code; nullopt when every value
 // of `valori` (the fields `campi`) is one of its field. The repair's door.
 std::optional<QString> rigaRecuperataErrata(const QString &tabella, const QStringList &campi,
                                             const std::vector<db::Value> &valori);

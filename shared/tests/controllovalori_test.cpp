@@ -346,3 +346,38 @@ TEST(ControlloValori, OgniCodiceFiscaleDeiCataloghiHaLaFormaDiUno)
 }
 
 } // namespace
+
+// A row read back from a damaged archive keeps its keys only when they have
+// the form the doors ask of them; a fee payee's may be his foreign key.
+TEST(ControlloValori, LeChiaviDelleRigheRecuperateHannoLaFormaDiUnCodiceFiscale)
+{
+    struct Caso {
+        const char *tabella;
+        const char *campo;
+        const char *valore;
+        bool ammesso;
+    };
+    const Caso casi[] = {
+        {"FRONTESPIZIO", "CFD", "RSSMRA70A01H501S", true},
+        {"FRONTESPIZIO", "CFD", "RSSMRA70A01H5'1S", false},
+        {"ANAGSOSTITUTI", "CFS", "12345678903", true},
+        {"ANAGSOSTITUTI", "CFS", "1111111111A", false},
+        {"QUADROST", "CFS", "", true},
+        {"PERCETTORI", "CFP", "RSS", false},
+        {"PERCETTORI", "CFP", "RSSMRA70 01H501S", false},
+        {"PERCETTORI", "CFP", "*STRANIERO000001", false},
+        {"QUADROLDIP1", "CFP", "RSSMRA70A01H501S", true},
+        {"PERCPARCELLE", "CFP", "*STRANIERO000001", true},
+        {"QUADROLAUT", "CFP", "*STRANIERO000001", true},
+        {"ORFANE_QUADROLAUT", "CFP", "*STRANIERO000001", true},
+        {"QUADROLAUT", "CFP", "*STRANIERO", false},
+        {"QUADROLAUT", "CFD", "RSSMRA70A01H5'1S", false},
+    };
+    for (const Caso &c : casi) {
+        const auto motivo = kv::rigaRecuperataErrata(QString::fromLatin1(c.tabella), {QString::fromLatin1(c.campo)},
+                                                     {kv::db::Value(QString::fromLatin1(c.valore))});
+        EXPECT_EQ(!motivo.has_value(), c.ammesso) << c.tabella << " " << c.campo << " " << c.valore;
+        if (motivo)
+            EXPECT_TRUE(motivo->startsWith(QString::fromLatin1(c.campo))) << motivo->toStdString();
+    }
+}
