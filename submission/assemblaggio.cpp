@@ -393,26 +393,32 @@ void ScrittoreRecord::avviaScrittura()
 #endif
 }
 
-QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
+bool ScrittoreRecord::scriviSeAscii(QByteArrayView record, QChar &tipo)
 {
     // Capitals and bytes in one pass, straight into the lines waiting.
-    if (utf8.size() == kLunghezzaRecord) {
-        char *riga = spazio();
-        if (asciiCapitals(utf8, riga)) {
-            riga[kLunghezzaRecord] = '\r';
-            riga[kLunghezzaRecord + 1] = '\n';
-            m_inAttesa += kLunghezzaRecord + 2;
-            avviaScrittura();
-            return QLatin1Char(riga[0]);
-        }
-    }
-    return scrivi(QString::fromUtf8(utf8), campo);
+    if (record.size() != kLunghezzaRecord)
+        return false;
+    char *riga = spazio();
+    if (!asciiCapitals(record, riga))
+        return false;
+    riga[kLunghezzaRecord] = '\r';
+    riga[kLunghezzaRecord + 1] = '\n';
+    m_inAttesa += kLunghezzaRecord + 2;
+    avviaScrittura();
+    tipo = QLatin1Char(riga[0]);
+    return true;
 }
 
-QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo)
+QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
 {
-    // ASCII reads the same as UTF-8.
-    return scrivi(ascii, campo);
+    QChar tipo;
+    return scriviSeAscii(utf8, tipo) ? tipo : scrivi(QString::fromUtf8(utf8), campo);
+}
+
+QChar ScrittoreRecord::scriviWin1252(QByteArrayView record, const std::function<QString()> &campo)
+{
+    QChar tipo;
+    return scriviSeAscii(record, tipo) ? tipo : scrivi(decodificaWin1252(record), campo);
 }
 
 QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
@@ -443,7 +449,7 @@ QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::f
         }
     }
     if (const auto record = DepositoSuppMagnetico::record(righe, colonna, m_record))
-        return scriviAscii(*record, campo);
+        return scriviWin1252(*record, campo);
     if (const auto byte = righe.textBytes(colonna))
         return scrivi(*byte, campo);
     return scrivi(righe.field(colonna).toText(), campo);

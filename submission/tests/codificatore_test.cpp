@@ -4,6 +4,7 @@
 #include "submission/codificatore.h"
 #include "submission/scritturacomune.h"
 
+#include "platform/win1252.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,19 @@ namespace {
 const QString CFD = QStringLiteral("RSSMRA70A01H501S");
 const QString CFP = QStringLiteral("BNCLGU80B02F205X");
 
+// A stored record with its bytes read back as text.
+struct RecordDiProva {
+    QString codazi, cfd, campo, servizio;
+    static RecordDiProva da(const RecordMemorizzato &r)
+    {
+        return {r.codazi, r.cfd, decodificaWin1252(r.campo), r.servizio};
+    }
+};
+
 class DepositoLista : public DepositoRecord {
 public:
-    void memorizza(const RecordMemorizzato &r) override { righe.push_back(r); }
-    std::vector<RecordMemorizzato> righe;
+    void memorizza(const RecordMemorizzato &r) override { righe.push_back(RecordDiProva::da(r)); }
+    std::vector<RecordDiProva> righe;
 };
 
 QString spazi(int n)
@@ -553,11 +563,11 @@ public:
     void memorizza(const RecordMemorizzato &r) override
     {
         RecordMemorizzato copia = r;
-        copia.campo = QString(r.campo.constData(), r.campo.size());
+        copia.campo = QByteArray(r.campo.constData(), r.campo.size());
         copia.servizio = QString(r.servizio.constData(), r.servizio.size());
-        righe.push_back(copia);
+        righe.push_back(RecordDiProva::da(copia));
     }
-    std::vector<RecordMemorizzato> righe;
+    std::vector<RecordDiProva> righe;
 };
 
 // Records of many elements and of few, one after the other: each is its
@@ -640,7 +650,7 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         c.INIZIARECORDB();
         QString valore = q(caso.valore);
         c.SCRIVIPOSIZIONE(q(caso.tipo), caso.posizione, caso.lunghezza, valore);
-        const QString &r = stato.RecordPosizionale;
+        const QString r = decodificaWin1252(stato.RecordPosizionale);
         ASSERT_EQ(r.size(), kLunghezzaRecord);
         const QString atteso = q(caso.scritto);
         EXPECT_EQ(r.mid(caso.posizione - 1, atteso.size()), atteso);
@@ -653,10 +663,10 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
     c.INIZIARECORDB();
     QString t = QStringLiteral("abc");
     c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 200, t);
-    EXPECT_EQ(stato.RecordPosizionale.left(200), QStringLiteral("ABC") + spazi(197));
+    EXPECT_EQ(decodificaWin1252(stato.RecordPosizionale).left(200), QStringLiteral("ABC") + spazi(197));
     QString n = QStringLiteral("12");
     c.SCRIVIPOSIZIONE(QStringLiteral("1"), 201, 200, n);
-    EXPECT_EQ(stato.RecordPosizionale.mid(200, 200), QString(198, QLatin1Char('0')) + QStringLiteral("12"));
+    EXPECT_EQ(decodificaWin1252(stato.RecordPosizionale).mid(200, 200), QString(198, QLatin1Char('0')) + QStringLiteral("12"));
 }
 
 // A day and month of the income year (DDMM) and a month (MMYYYY) are
@@ -834,7 +844,7 @@ TEST_F(Codifica, ScriviPosizioneRifiutaUnNumeroConLettere)
             EXPECT_EQ(e.numero(), ErrTipoNonCorrispondente);
             EXPECT_EQ(e.campo(), QStringLiteral("posizione 897"));
         }
-        EXPECT_EQ(stato.RecordPosizionale.mid(896, 5), QStringLiteral("     "));
+        EXPECT_EQ(decodificaWin1252(stato.RecordPosizionale).mid(896, 5), QStringLiteral("     "));
     }
 }
 
@@ -1017,7 +1027,7 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
     DepositoSuppMagnetico deposito(a.db());
     int servizio = 0;
     for (const Caso &c : casi)
-        deposito.memorizza({QStringLiteral("005"), CFD, c.campo,
+        deposito.memorizza({QStringLiteral("005"), CFD, c.campo.toLatin1(),
                             QString::number(++servizio).rightJustified(20, QLatin1Char('0')), c.contenuto});
     deposito.scarica();
     QStringList letti;
@@ -1092,7 +1102,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
         // A declaration now and then encoded again, its numbering from 1;
         // the same key with blanks after it is the same declaration.
         for (const RecordACaso &r : recordACaso(caso, aziende, true))
-            deposito.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
+            deposito.memorizza({r.codazi, CFD, r.campo.toLatin1(), r.servizio, 12});
         deposito.scarica();
         for (const QString &codazi : aziende) {
             SCOPED_TRACE(codazi.toStdString());
@@ -1146,7 +1156,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
             for (int k = 1; k <= quanti; ++k) {
                 QString campo = vuoto;
                 campo.replace(0, 12, QStringLiteral("G %1").arg(++numero, 10, 10, QLatin1Char('0')));
-                deposito.memorizza({c.codazi, c.cfd, campo, QString::number(k).rightJustified(20, QLatin1Char('0')), 12});
+                deposito.memorizza({c.codazi, c.cfd, campo.toLatin1(), QString::number(k).rightJustified(20, QLatin1Char('0')), 12});
             }
         }
         deposito.scarica();
