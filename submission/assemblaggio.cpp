@@ -409,7 +409,7 @@ bool ScrittoreRecord::scriviSeAscii(QByteArrayView record, QChar &tipo)
     return true;
 }
 
-QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
+QChar ScrittoreRecord::scriviUtf8(QByteArrayView utf8, const std::function<QString()> &campo)
 {
     QChar tipo;
     return scriviSeAscii(utf8, tipo) ? tipo : scrivi(QString::fromUtf8(utf8), campo);
@@ -451,7 +451,7 @@ QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::f
     if (const auto record = DepositoSuppMagnetico::record(righe, colonna, m_record))
         return scriviWin1252(*record, campo);
     if (const auto byte = righe.textBytes(colonna))
-        return scrivi(*byte, campo);
+        return scriviUtf8(*byte, campo);
     return scrivi(righe.field(colonna).toText(), campo);
 }
 
@@ -505,7 +505,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
         inizi.emplace_back(0, dichiarazione);
         ScrittoreRecord scrittore(f);
-        scrittore.scrivi(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
+        scrittore.scriviWin1252(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
                          [] { return QStringLiteral("record A"); });
         std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
@@ -610,7 +610,7 @@ void AssemblaggioFile::rinominaTutti()
 void finisciFileInvio(ScrittoreRecord &scrittore, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
                       bool sulDisco, ricarica::StatoLettura *dischi)
 {
-    scrittore.scrivi(SCRIVI_RECORD_Z(contatori), [] { return QStringLiteral("record Z"); });
+    scrittore.scriviWin1252(SCRIVI_RECORD_Z(contatori), [] { return QStringLiteral("record Z"); });
     scrittore.svuota();
     QFile &f = scrittore.file();
     errno = 0;

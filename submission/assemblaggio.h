@@ -120,7 +120,7 @@ QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 class ScrittoreRecord {
 public:
     explicit ScrittoreRecord(QFile &f);
-    QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
+    QChar scriviUtf8(QByteArrayView utf8, const std::function<QString()> &campo);
     QChar scriviWin1252(QByteArrayView record, const std::function<QString()> &campo);
     QChar scrivi(const QString &record, const std::function<QString()> &campo);
     // The record in column `colonna` of the cursor's current row of the
@@ -243,7 +243,7 @@ public:
     void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
     // Record A as the run read it with the declarations, in one state of
     // the archive; without it, read from the archive as each file begins.
-    void recordADa(const QString &record) { m_recordA = record; }
+    void recordADa(const QByteArray &record) { m_recordA = record; }
     // The archive's rows of the run's declarations, which every file is
     // compared with before any gets its name (riscontro.h).
     void riscontroDa(RiscontroArchivio *riscontro) { m_riscontro = riscontro; }
@@ -271,7 +271,7 @@ private:
     CodiciDelleTabelle *m_tabelle = nullptr;
     RiscontroArchivio *m_riscontro = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
-    std::optional<QString> m_recordA;
+    std::optional<QByteArray> m_recordA;
     QString m_cartella;
     int m_primoLibero = 0;
     int m_ultimoRiservato = 0;

@@ -469,7 +469,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFornitoreMemorizzaLoScriveIl
                 m.TipoFornitore = QStringLiteral("01");
                 m.codiceFornitore = QStringLiteral("001");
                 m.codiceAzienda = QStringLiteral("000");
-                return SCRIVI_RECORD_A(db(), m, codici);
+                return decodificaWin1252(SCRIVI_RECORD_A(db(), m, codici));
             };
             // Whether the sender of this kind carries the field at all.
             const QString senza = recordA(db::Value());
