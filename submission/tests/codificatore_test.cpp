@@ -958,6 +958,99 @@ TEST_F(Codifica, UnImportoDelTracciatoScriveLeSueUnitaORifiuta)
     }
 }
 
+// A deposit that keeps the bytes of every record as the encoder gave them.
+class DepositoByte : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &r) override { righe.push_back(r.campo); }
+    std::vector<QByteArray> righe;
+};
+
+// Seeded random values through the field writers, record after record:
+// texts of small and accented letters, digits, apostrophes, inner blanks,
+// no-break spaces and soft hyphens, of 1 to 50 characters; whole numbers;
+// amounts. Every stored record is, byte for byte, what the layout makes of
+// them: the header (type, declarant, module, no payee, producer), then one
+// element of 24 bytes after another (the code, then the value: a text in
+// capitals with every no-break space a blank and every soft hyphen dropped,
+// one Windows-1252 byte a character, left-aligned in 16, a longer one going
+// on in elements of "+" and 15 under the same code; a number right-aligned
+// in 16), 75 to a record, then blanks to position 1897 and the closing "A".
+TEST(CodificaCasuale, OgniRecordHaIByteDelTracciato)
+{
+    // The capital of each character a text may hold, as the code page has it.
+    const std::vector<std::pair<char16_t, char16_t>> lettere{
+        {u'a', u'A'}, {u'k', u'K'}, {u'z', u'Z'}, {u'Q', u'Q'}, {u'\u00e0', u'\u00c0'}, {u'\u00e8', u'\u00c8'},
+        {u'\u00e9', u'\u00c9'}, {u'\u00f2', u'\u00d2'}, {u'\u00f9', u'\u00d9'}, {u'\u00c8', u'\u00c8'}};
+    const std::vector<std::pair<char16_t, char16_t>> altri{
+        {u'0', u'0'}, {u'7', u'7'}, {u'\'', u'\''}, {u' ', u' '}, {u'.', u'.'}, {u'\u00a0', u' '}, {u'\u00ad', 0}};
+    const QString colonne[] = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("A69"), QStringLiteral("7")};
+    const QByteArray testa = QByteArray("E") + CFD.toLatin1() + "00000001" + QByteArray(3, ' ') + ' ' +
+                             QByteArray(16, ' ') + QByteArray(28, ' ') + "12345678901" + QByteArray(5, ' ');
+    ASSERT_EQ(testa.size(), kLunghezzaTesta);
+    for (const std::uint32_t seme : {1u, 84u, 1898u, 2003u}) {
+        SCOPED_TRACE(seme);
+        std::mt19937 caso(seme);
+        const auto tra = [&caso](int da, int a) { return da + int(caso() % unsigned(a - da + 1)); };
+        StatoInvio stato;
+        stato.CodiceProduttore = QStringLiteral("12345678901");
+        stato.preparaDichiarazioni(1);
+        stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        stato.TipoRecord = QStringLiteral("E");
+        stato.QuadroCorrente = QStringLiteral("ST");
+        stato.NumeroModulo = 1;
+        DepositoByte deposito;
+        Codificatore c(stato, deposito);
+        c.NUOVORECORDQUADRO();
+        std::vector<QByteArray> elementi;   // as the layout has them
+        for (int v = 0; v < 400; ++v) {
+            const int rigo = tra(1, 999);
+            const QString &colonna = colonne[caso() % std::size(colonne)];
+            QByteArray codice = QByteArray("ST") + QByteArray::number(rigo).rightJustified(3, '0') +
+                                colonna.toLatin1().rightJustified(3, '0');
+            const unsigned genere = caso() % 3;
+            if (genere == 0) {
+                // A text opening and closing with a letter, so that no blank
+                // stands at its ends.
+                const int n = tra(1, 50);
+                QString testo;
+                QByteArray atteso;
+                for (int k = 0; k < n; ++k) {
+                    const bool bordo = k == 0 || k == n - 1;
+                    const auto &[ch, maiuscola] = bordo || caso() % 2 ? lettere[caso() % lettere.size()]
+                                                                      : altri[caso() % altri.size()];
+                    testo += QChar(ch);
+                    if (maiuscola != 0)
+                        atteso += char(maiuscola);
+                }
+                c.CAMPOTESTO(rigo, colonna, testo);
+                elementi.push_back(codice + atteso.left(16).leftJustified(16, ' '));
+                for (qsizetype da = 16; da < atteso.size(); da += 15)
+                    elementi.push_back(codice + ('+' + atteso.mid(da, 15)).leftJustified(16, ' '));
+            } else if (genere == 1) {
+                const std::int64_t numero = tra(1, 2000000000);
+                QString testo = QString::number(numero);
+                c.CAMPONUMERO(rigo, colonna, testo);
+                elementi.push_back(codice + QByteArray::number(numero).rightJustified(16, ' '));
+            } else {
+                const std::int64_t centesimi = std::int64_t(tra(100, 2000000000)) * tra(1, 1000);
+                ASSERT_TRUE(c.scriviImportoIntero(rigo, colonna, Money::fromCents(centesimi), 11, false));
+                elementi.push_back(codice + QByteArray::number(centesimi / 100).rightJustified(16, ' '));
+            }
+        }
+        c.CHIUDIRECORD();
+        std::vector<QByteArray> attesi;
+        for (size_t da = 0; da < elementi.size(); da += kMassimoElementi) {
+            QByteArray r = testa;
+            for (size_t k = da; k < std::min(elementi.size(), da + kMassimoElementi); ++k)
+                r += elementi[k];
+            attesi.push_back(r.leftJustified(kLunghezzaRecord - 1, ' ') + 'A');
+        }
+        ASSERT_EQ(deposito.righe.size(), attesi.size());
+        for (size_t k = 0; k < attesi.size(); ++k)
+            EXPECT_EQ(deposito.righe[k], attesi[k]) << "record " << k;
+    }
+}
+
 TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
 {
     test::ArchivioDiProva a;
