@@ -844,20 +844,18 @@ constexpr auto kRighi = [] {
     return t;
 }();
 
-// The common field code, into the eight bytes at `d`: two capitals, a rigo
-// of at most three digits and a column code of at most three capitals or
-// digits. False, having written nothing, for any other.
+// The common field code, into the eight bytes at `d`: two letters, a rigo
+// of at most three digits and a plain ASCII column code of at most three
+// characters. False, having written nothing, for any other.
 inline bool codiceBreve(const QString &quadro, std::int64_t rigo, const QString &colonna, char *d)
 {
     const qsizetype k = colonna.size();
     if (quadro.size() != 2 || rigo < 0 || rigo > 999 || k < 1 || k > 3)
         return false;
-    const auto semplice = [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    };
     const QChar *c = colonna.constData();
     const QChar *q = quadro.constData();
-    if (!semplice(q[0]) || !semplice(q[1]) || !std::all_of(c, c + k, semplice))
+    if (c[0] == QLatin1Char(' ') || c[k - 1] == QLatin1Char(' ') ||
+        (q[0].unicode() | q[1].unicode() | c[0].unicode() | c[k / 2].unicode() | c[k - 1].unicode()) >= 0x80)
         return false;
     d[0] = char(q[0].unicode());
     d[1] = char(q[1].unicode());
@@ -1509,8 +1507,12 @@ void Codificatore::formattaCifre(const char *cifre, qsizetype n, int nspace)
     // Written into the text the last amount left: every amount of a
     // certification passes here.
     QString &importo = m_stato.ImportoFormattato;
-    importo.fill(QLatin1Char(' '), std::max<qsizetype>(nspace - n, 0));
-    importo.append(QLatin1StringView(cifre, n));
+    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
+    if (importo.size() != larghezza)
+        importo.resize(larghezza);
+    QChar *d = std::fill_n(importo.data(), larghezza - n, QLatin1Char(' '));
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QLatin1Char(cifre[i]);
 }
 
 bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace,
