@@ -27,11 +27,10 @@ inline bool asciiInto(QByteArrayView bytes, QString &text)
     return altri < 0x80;
 }
 
-namespace detail {
-
-// asciiToBytes, and when `minuscole` is given whether any character is a
-// small letter a-z.
-inline bool asciiToBytes(QStringView text, char *out, bool *minuscole)
+// Writes the text to `out` one byte a character (text.size() bytes) and
+// returns true when every character is below 0x80. Otherwise returns false
+// and what `out` holds is of no use.
+inline bool asciiToBytes(QStringView text, char *out)
 {
     const char16_t *s = text.utf16();
     const qsizetype n = text.size();
@@ -40,31 +39,7 @@ inline bool asciiToBytes(QStringView text, char *out, bool *minuscole)
         altri |= s[i];
         out[i] = char(s[i]);
     }
-    if (minuscole) {
-        bool piccole = false;
-        for (qsizetype i = 0; i < n; ++i)
-            piccole |= s[i] >= u'a' && s[i] <= u'z';
-        *minuscole = piccole;
-    }
     return altri < 0x80;
-}
-
-} // namespace detail
-
-// Writes the text to `out` one byte a character (text.size() bytes) and
-// returns true when every character is below 0x80. Otherwise returns false
-// and what `out` holds is of no use.
-inline bool asciiToBytes(QStringView text, char *out)
-{
-    return detail::asciiToBytes(text, out, nullptr);
-}
-
-// The same, telling in `minuscole` whether any character is a small letter
-// a-z (of use only when true is returned): bytes without one are already
-// as asciiCapitals() would write them.
-inline bool asciiToBytes(QStringView text, char *out, bool &minuscole)
-{
-    return detail::asciiToBytes(text, out, &minuscole);
 }
 
 // Writes the bytes to `out` with the small letters a-z in capitals

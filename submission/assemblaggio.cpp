@@ -393,26 +393,32 @@ void ScrittoreRecord::avviaScrittura()
 #endif
 }
 
-QChar ScrittoreRecord::scrivi(QByteArrayView utf8, const std::function<QString()> &campo)
+bool ScrittoreRecord::scriviSeAscii(QByteArrayView record, QChar &tipo)
 {
     // Capitals and bytes in one pass, straight into the lines waiting.
-    if (utf8.size() == kLunghezzaRecord) {
-        char *riga = spazio();
-        if (asciiCapitals(utf8, riga)) {
-            riga[kLunghezzaRecord] = '\r';
-            riga[kLunghezzaRecord + 1] = '\n';
-            m_inAttesa += kLunghezzaRecord + 2;
-            avviaScrittura();
-            return QLatin1Char(riga[0]);
-        }
-    }
-    return scrivi(QString::fromUtf8(utf8), campo);
+    if (record.size() != kLunghezzaRecord)
+        return false;
+    char *riga = spazio();
+    if (!asciiCapitals(record, riga))
+        return false;
+    riga[kLunghezzaRecord] = '\r';
+    riga[kLunghezzaRecord + 1] = '\n';
+    m_inAttesa += kLunghezzaRecord + 2;
+    avviaScrittura();
+    tipo = QLatin1Char(riga[0]);
+    return true;
 }
 
-QChar ScrittoreRecord::scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo)
+QChar ScrittoreRecord::scriviUtf8(QByteArrayView utf8, const std::function<QString()> &campo)
 {
-    // ASCII reads the same as UTF-8.
-    return scrivi(ascii, campo);
+    QChar tipo;
+    return scriviSeAscii(utf8, tipo) ? tipo : scrivi(QString::fromUtf8(utf8), campo);
+}
+
+QChar ScrittoreRecord::scriviWin1252(QByteArrayView record, const std::function<QString()> &campo)
+{
+    QChar tipo;
+    return scriviSeAscii(record, tipo) ? tipo : scrivi(decodificaWin1252(record), campo);
 }
 
 QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString()> &campo)
@@ -443,9 +449,9 @@ QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::f
         }
     }
     if (const auto record = DepositoSuppMagnetico::record(righe, colonna, m_record))
-        return scriviAscii(*record, campo);
+        return scriviWin1252(*record, campo);
     if (const auto byte = righe.textBytes(colonna))
-        return scrivi(*byte, campo);
+        return scriviUtf8(*byte, campo);
     return scrivi(righe.field(colonna).toText(), campo);
 }
 
@@ -499,7 +505,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
             dichiarazione = voci.front()->codazi() + QLatin1Char(' ') + trimBlanks(voci.front()->cfd());
         inizi.emplace_back(0, dichiarazione);
         ScrittoreRecord scrittore(f);
-        scrittore.scrivi(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
+        scrittore.scriviWin1252(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
                          [] { return QStringLiteral("record A"); });
         std::unique_ptr<db::Cursor> righe;
         for (const VoceResoconto *v : voci) {
@@ -604,7 +610,7 @@ void AssemblaggioFile::rinominaTutti()
 void finisciFileInvio(ScrittoreRecord &scrittore, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
                       bool sulDisco, ricarica::StatoLettura *dischi)
 {
-    scrittore.scrivi(SCRIVI_RECORD_Z(contatori), [] { return QStringLiteral("record Z"); });
+    scrittore.scriviWin1252(SCRIVI_RECORD_Z(contatori), [] { return QStringLiteral("record Z"); });
     scrittore.svuota();
     QFile &f = scrittore.file();
     errno = 0;

@@ -110,17 +110,18 @@ public:
 QChar scriviRecordFile(QFile &f, const QString &record, const QString &campo);
 
 // The records of one file written as its lines, as scriviRecordFile writes
-// them, from their UTF-8 bytes as the archive holds them: a record of plain
-// ASCII goes straight into the lines waiting to be written; any other is
-// made a text and takes scriviRecordFile's way, with its messages. `campo`
-// is asked for only when a record is refused.
+// them, from their bytes as the archive holds them (UTF-8 text, or the
+// Windows-1252 bytes of the encoder's records): a record of plain ASCII goes
+// straight into the lines waiting to be written; any other is made a text
+// and takes scriviRecordFile's way, with its messages. `campo` is asked for
+// only when a record is refused.
 // The lines go to the file in blocks of 64 KB, each in one write: the file
 // gets its last ones, and record Z, from finisciFileInvio.
 class ScrittoreRecord {
 public:
     explicit ScrittoreRecord(QFile &f);
-    QChar scrivi(QByteArrayView utf8, const std::function<QString()> &campo);
-    QChar scriviAscii(QByteArrayView ascii, const std::function<QString()> &campo);
+    QChar scriviUtf8(QByteArrayView utf8, const std::function<QString()> &campo);
+    QChar scriviWin1252(QByteArrayView record, const std::function<QString()> &campo);
     QChar scrivi(const QString &record, const std::function<QString()> &campo);
     // The record in column `colonna` of the cursor's current row of the
     // work table (DepositoSuppMagnetico::record).
@@ -133,6 +134,9 @@ public:
 private:
     // Room for one more line at the end of those waiting.
     char *spazio();
+    // A record of plain ASCII of the record's length written as its line,
+    // its kind in `tipo`; false, having written nothing, for any other.
+    bool scriviSeAscii(QByteArrayView record, QChar &tipo);
     // The first `n` bytes waiting written to the file.
     void scriviPrimi(qsizetype n);
     // The first block of those waiting written, the rest kept.
@@ -239,7 +243,7 @@ public:
     void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
     // Record A as the run read it with the declarations, in one state of
     // the archive; without it, read from the archive as each file begins.
-    void recordADa(const QString &record) { m_recordA = record; }
+    void recordADa(const QByteArray &record) { m_recordA = record; }
     // The archive's rows of the run's declarations, which every file is
     // compared with before any gets its name (riscontro.h).
     void riscontroDa(RiscontroArchivio *riscontro) { m_riscontro = riscontro; }
@@ -267,7 +271,7 @@ private:
     CodiciDelleTabelle *m_tabelle = nullptr;
     RiscontroArchivio *m_riscontro = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
-    std::optional<QString> m_recordA;
+    std::optional<QByteArray> m_recordA;
     QString m_cartella;
     int m_primoLibero = 0;
     int m_ultimoRiservato = 0;

@@ -11,8 +11,10 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -173,15 +175,20 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
     Trattenuto t;
     t.lunghezza = r.campo.size();
-    // The bytes go straight to the end of the batch's buffer.
-    const qsizetype inizio = m_lotto.size();
-    if (tieni(r, m_lotto, inizio, t.minuscole)) {
-        t.tenuti = m_lotto.size() - inizio;
-        t.posizione = inizio;
+    if (t.lunghezza == kLunghezzaRecord) {
+        // Most of a record is the blanks that fill it: they are not set
+        // aside, only how many they are. The bytes go to the end of the
+        // batch's buffer.
+        const qsizetype n = r.contenuto >= 0 && r.contenuto < t.lunghezza - 1 ? r.contenuto + 1 : t.lunghezza;
+        t.posizione = m_lotto.size();
+        t.tenuti = n;
+        m_lotto.append(r.campo.constData(), n - 1);
+        m_lotto.append(r.campo.back());
     } else {
-        m_lotto.resize(inizio);
+        // Kept as its text, for the writing of the file to refuse by its
+        // length.
         t.tenuti = t.lunghezza;
-        t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), r.campo});
+        t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), decodificaWin1252(r.campo)});
     }
     // The service number, 20 digits (the first two zeros, so that it
     // fits), kept as the number it spells.
@@ -211,23 +218,6 @@ void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
     m_attesa.push_back(std::move(t));
     if (m_attesa.size() >= kLotto)
         scarica();
-}
-
-bool DepositoSuppMagnetico::tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole)
-{
-    // Most of a record is the blanks that fill it: they are not set aside,
-    // only how many they are.
-    const qsizetype lunghezza = r.campo.size();
-    const qsizetype n = r.contenuto >= 0 && r.contenuto < lunghezza - 1 ? r.contenuto + 1 : lunghezza;
-    tenuti.resize(inizio + n);
-    char *dove = tenuti.data() + inizio;
-    const QStringView campo(r.campo);
-    bool primi = false, ultimo = false;
-    const bool ascii = n == 0 || (asciiToBytes(campo.first(n - 1), dove, primi) &&
-                                  asciiToBytes(campo.last(1), dove + n - 1, ultimo));
-    // The blanks left out hold none.
-    minuscole = primi || ultimo;
-    return ascii;
 }
 
 void DepositoSuppMagnetico::inserisci(std::span<const Trattenuto> righe, std::size_t da, std::size_t a,
@@ -284,19 +274,13 @@ void DepositoSuppMagnetico::inserisci(std::span<const Trattenuto> righe, std::si
         valori[primo + 1] = dichiaranti[k];
         valori[primo + 3] = servizio;
         std::uint32_t comeByte = 0;
-        const QByteArrayView tenuti = r.ascii() ? QByteArrayView(byte + (r.posizione - base), r.tenuti) : QByteArrayView();
-        if (!r.ascii()) {
+        if (!r.impacchettato()) {
             testo = r.resto->testo.toUtf8();
             valori[primo + 2] = testo;
-        } else if (r.lunghezza == kLunghezzaRecord && !tenuti.isEmpty()) {
-            // Packed as set aside: about a quarter of the bytes to store and read.
-            valori[primo + 2] = tenuti;
-            comeByte = 1u << (primo + 2);
         } else {
-            testo.resize(r.lunghezza);
-            if (r.lunghezza > 0)
-                espandi(tenuti.data(), tenuti.size(), r.lunghezza, testo.data());
-            valori[primo + 2] = testo;
+            // Packed as set aside: about a quarter of the bytes to store and read.
+            valori[primo + 2] = QByteArrayView(byte + (r.posizione - base), r.tenuti);
+            comeByte = 1u << (primo + 2);
         }
         dovi[k] = dove;
         if (!inGruppo) {
@@ -662,18 +646,6 @@ QString testoPerFile(const QString &testo, const QString &campo)
     return maiuscolo;
 }
 
-namespace {
-
-// testoPerFile, with the name of the field spelled out only for a message:
-// most values are printable capitals already.
-template <typename Nome>
-QString perFile(const QString &testo, Nome nome)
-{
-    return printableAsciiCapitals(testo) ? testo : testoPerFile(testo, nome());
-}
-
-} // namespace
-
 Codificatore::Codificatore(StatoInvio &stato, DepositoRecord &deposito, Archivio *archivio)
     : m_stato(stato), m_deposito(deposito), m_archivio(archivio)
 {
@@ -876,50 +848,76 @@ namespace {
 
 // The three digits of every rigo of a common field code, formed once.
 constexpr auto kRighi = [] {
-    std::array<std::array<char16_t, 3>, 1000> t{};
+    std::array<std::array<char, 3>, 1000> t{};
     for (int i = 0; i < 1000; ++i)
-        t[size_t(i)] = {char16_t('0' + i / 100), char16_t('0' + i / 10 % 10), char16_t('0' + i % 10)};
+        t[size_t(i)] = {char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10)};
     return t;
 }();
 
-// The common field code, into the eight characters at `d`: two letters, a
-// rigo of at most three digits and a plain column code of at most three
+// The common field code, into the eight bytes at `d`: two letters, a rigo
+// of at most three digits and a plain ASCII column code of at most three
 // characters. False, having written nothing, for any other.
-inline bool codiceBreve(const QString &quadro, std::int64_t rigo, const QString &colonna, char16_t *d)
+inline bool codiceBreve(const QString &quadro, std::int64_t rigo, const QString &colonna, char *d)
 {
     const qsizetype k = colonna.size();
     if (quadro.size() != 2 || rigo < 0 || rigo > 999 || k < 1 || k > 3)
         return false;
     const QChar *c = colonna.constData();
-    if (c[0] == QLatin1Char(' ') || c[k - 1] == QLatin1Char(' '))
-        return false;
     const QChar *q = quadro.constData();
-    d[0] = q[0].unicode();
-    d[1] = q[1].unicode();
-    const std::array<char16_t, 3> &r = kRighi[size_t(rigo)];
+    if (c[0] == QLatin1Char(' ') || c[k - 1] == QLatin1Char(' ') ||
+        (q[0].unicode() | q[1].unicode() | c[0].unicode() | c[k / 2].unicode() | c[k - 1].unicode()) >= 0x80)
+        return false;
+    d[0] = char(q[0].unicode());
+    d[1] = char(q[1].unicode());
+    const std::array<char, 3> &r = kRighi[size_t(rigo)];
     d[2] = r[0];
     d[3] = r[1];
     d[4] = r[2];
-    d[5] = k == 3 ? c[0].unicode() : u'0';
-    d[6] = k == 3 ? c[1].unicode() : k == 2 ? c[0].unicode() : u'0';
-    d[7] = c[k - 1].unicode();
+    d[5] = k == 3 ? char(c[0].unicode()) : '0';
+    d[6] = k == 3 ? char(c[1].unicode()) : k == 2 ? char(c[0].unicode()) : '0';
+    d[7] = char(c[k - 1].unicode());
     return true;
 }
 
 // The two digits of every number below 100.
 constexpr auto kCoppie = [] {
-    std::array<std::array<char16_t, 2>, 100> t{};
+    std::array<std::array<char, 2>, 100> t{};
     for (int i = 0; i < 100; ++i)
-        t[size_t(i)] = {char16_t('0' + i / 10), char16_t('0' + i % 10)};
+        t[size_t(i)] = {char('0' + i / 10), char('0' + i % 10)};
     return t;
 }();
+
+// Printable ASCII, as the caller found it, into the bytes at `d` through
+// Qt's own conversion; where they end.
+char *comeByte(QStringView testo, char *d)
+{
+    QStringEncoder latin1(QStringConverter::Latin1);
+    return latin1.appendToBuffer(d, testo);
+}
+
+// `testo` as the file holds it (testoPerFile) into the `larghezza` bytes at
+// `d`, cut to them: its Windows-1252 bytes. Bytes past it are left as they
+// are. `nome` names the field, asked for only when a character is refused.
+template <typename Nome>
+void inByte(QStringView testo, char *d, qsizetype larghezza, Nome nome)
+{
+    if (printableAsciiCapitals(testo)) {
+        comeByte(testo.first(std::min(testo.size(), larghezza)), d);
+        return;
+    }
+    // Every character testoPerFile lets by has its byte.
+    const QByteArray byte = codificaWin1252(testoPerFile(testo.toString(), nome())).value_or(QByteArray());
+    std::copy_n(byte.constData(), std::min(byte.size(), larghezza), d);
+}
 
 } // namespace
 
 Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna)
 {
-    if (!codiceBreve(quadro, rigo, colonna, m_breve.data()))
-        m_lungo = quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3);
+    if (!codiceBreve(quadro, rigo, colonna, m_breve.data())) {
+        // Any other code is the layout's own, ASCII.
+        m_lungo = (quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3)).toLatin1();
+    }
 }
 
 // ---- field writers ---------------------------------------------------------
@@ -976,17 +974,13 @@ void Codificatore::CAMPOTESTOFISSO(std::int64_t rigo, const QString &colonna, QS
 
 void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QByteArrayView testo)
 {
-    QChar *d = nuovoElemento(rigo, colonna);
-    const qsizetype n = testo.size();
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QLatin1Char(testo[i]);
-    std::fill_n(d + n, kLunghezzaValore - n, QLatin1Char(' '));
+    char *d = nuovoElemento(rigo, colonna);
+    std::copy_n(testo.data(), std::min<qsizetype>(testo.size(), kLunghezzaValore), d);
 }
 
 void Codificatore::testoStampabile(std::int64_t rigo, const QString &colonna, QStringView testo)
 {
-    QChar *d = nuovoElemento(rigo, colonna);
-    std::fill_n(std::copy(testo.begin(), testo.end(), d), kLunghezzaValore - testo.size(), QLatin1Char(' '));
+    comeByte(testo.first(std::min<qsizetype>(testo.size(), kLunghezzaValore)), nuovoElemento(rigo, colonna));
 }
 
 void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo)
@@ -1008,7 +1002,7 @@ void Codificatore::scriviNumerico(std::int64_t rigo, const QString &colonna, QSt
     // A number's characters (all of them, as a rule) go in as they stand.
     const QStringView scritto(allineato.data(), kLunghezzaValore);
     if (printableAsciiCapitals(scritto))
-        aggiungiStampabile(codice, scritto);
+        comeByte(scritto, nuovoElemento(codice));
     else
         AGGIUNGIELEMENTO(codice, valore);
 }
@@ -1226,92 +1220,64 @@ void Codificatore::CAMPOIMPORTO(std::int64_t rigo, const QString &colonna, QStri
 
 // ---- elements and records --------------------------------------------------
 
-void Codificatore::aggiungiUno(QStringView codice, QStringView valore16)
-{
-    // The record grows once and the element is written in place: the code,
-    // then the value cut or filled with blanks to its 16 positions.
-    QChar *d = posaCodice(codice);
-    const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
-    d = std::copy_n(valore16.begin(), n, d);
-    std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
-}
-
 void Codificatore::apriElemento()
 {
-    if (m_record.isEmpty())
+    if (m_scritti == 0)
         CHIUDIRECORD();   // no header yet: start one of the current kind
     if (m_contaElementi > kMassimoElementi)
         CHIUDIRECORD();
 }
 
-QChar *Codificatore::cresci(qsizetype n)
+char *Codificatore::posaCodice(QByteArrayView codice)
 {
-    // The record keeps the room of a whole one (iniziaRecord): growing
-    // inside it allocates nothing.
-    const qsizetype da = m_record.size();
-    m_record.resize(da + n);
-    return m_record.data() + da;
-}
-
-QChar *Codificatore::posaCodice(QStringView codice)
-{
-    QChar *d = cresci(codice.size() + kLunghezzaValore);
+    // The record's closing byte is never written over.
+    const qsizetype n = codice.size() + kLunghezzaValore;
+    if (m_scritti + n > kLunghezzaRecord - 1)
+        throw ErroreCodifica(ErrValoreTroppoLungo,
+                             QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
+                             QString::fromLatin1(codice));
+    char *d = m_record.data() + m_scritti;
+    std::copy_n(codice.data(), codice.size(), d);
+    m_scritti += n;
     ++m_contaElementi;
-    return std::copy(codice.begin(), codice.end(), d);
+    return d + codice.size();
 }
 
-QChar *Codificatore::nuovoElemento(std::int64_t rigo, const QString &colonna)
+char *Codificatore::nuovoElemento(std::int64_t rigo, const QString &colonna)
 {
-    // The common code is formed on the stack and copied into the record,
-    // with no CodiceCampo to make and let go: every written amount passes
-    // here. Formed before the record may close, as a CodiceCampo would be.
-    char16_t breve[8];
+    // The common code is formed on the stack, with no CodiceCampo to make
+    // and let go: every written amount passes here. Formed before the
+    // record may close, as a CodiceCampo would be.
+    char breve[8];
     if (!codiceBreve(m_stato.QuadroCorrente, rigo, colonna, breve))
         return nuovoElemento(codiceCampo(rigo, colonna));
     apriElemento();
-    QChar *d = cresci(8 + kLunghezzaValore);
-    ++m_contaElementi;
-    std::copy_n(breve, 8, reinterpret_cast<char16_t *>(d));
-    return d + 8;
+    return posaCodice(QByteArrayView(breve, 8));
 }
 
-QChar *Codificatore::nuovoElemento(const CodiceCampo &codice)
+char *Codificatore::nuovoElemento(const CodiceCampo &codice)
 {
     apriElemento();
-    if (const char16_t *breve = codice.breve()) {
-        QChar *d = cresci(8 + kLunghezzaValore);
-        ++m_contaElementi;
-        std::copy_n(breve, 8, reinterpret_cast<char16_t *>(d));
-        return d + 8;
-    }
-    return posaCodice(codice.vista());
-}
-
-void Codificatore::aggiungiStampabile(const CodiceCampo &codice, QStringView valore16)
-{
-    QChar *d = nuovoElemento(codice);
-    const qsizetype n = std::min<qsizetype>(valore16.size(), kLunghezzaValore);
-    d = std::copy_n(valore16.begin(), n, d);
-    std::fill_n(d, kLunghezzaValore - n, QLatin1Char(' '));
+    return posaCodice(codice.byte());
 }
 
 void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore)
 {
     // Printable capitals, the bulk of every record, are written as they
-    // stand, with no copy of the text.
-    QString convertito;
-    const QString &testo = printableAsciiCapitals(valore) ? valore : (convertito = testoPerFile(valore, codice.testo()));
-    aggiungiStampabile(codice, testo);
+    // stand; any other text as the file holds it, one byte a character.
+    const QByteArray byte = printableAsciiCapitals(valore)
+                                ? valore.toLatin1()
+                                : codificaWin1252(testoPerFile(valore, codice.testo())).value_or(QByteArray());
+    std::copy_n(byte.constData(), std::min<qsizetype>(byte.size(), kLunghezzaValore), nuovoElemento(codice));
     // The rest of a long text: "+" and 15 characters as they stand, under
     // the same field code, going on in the next record when this one fills.
-    for (qsizetype da = kLunghezzaValore; da < testo.size(); da += kLunghezzaValore - 1) {
+    for (qsizetype da = kLunghezzaValore; da < byte.size(); da += kLunghezzaValore - 1) {
         if (m_contaElementi > kMassimoElementi)
             CHIUDIRECORD();
-        const qsizetype n = std::min<qsizetype>(testo.size() - da, kLunghezzaValore - 1);
-        std::array<QChar, kLunghezzaValore> seguito;
-        seguito[0] = QLatin1Char('+');
-        std::copy_n(testo.constData() + da, n, seguito.begin() + 1);
-        aggiungiUno(codice.vista(), QStringView(seguito.data(), n + 1));
+        const qsizetype n = std::min<qsizetype>(byte.size() - da, kLunghezzaValore - 1);
+        char *d = posaCodice(codice.byte());
+        d[0] = '+';
+        std::copy_n(byte.constData() + da, n, d + 1);
         if (m_contaElementi > kMassimoElementi)
             CHIUDIRECORD();
     }
@@ -1319,26 +1285,23 @@ void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &va
 
 void Codificatore::iniziaRecord(bool conPercipiente)
 {
-    // The header is formed in place of a text: blanks, with each field
-    // written over them left-aligned and cut to its width.
-    std::array<QChar, kLunghezzaTesta> t;
-    t.fill(QLatin1Char(' '));
-    const auto scrivi = [&t](qsizetype da, QStringView campo, qsizetype larghezza) {
-        std::copy_n(campo.begin(), std::min(campo.size(), larghezza), t.begin() + da);
-    };
+    // The header is formed apart first, blanks with each field written over
+    // them left-aligned and cut to its width: a field refused leaves the
+    // record as it was.
+    std::array<char, kLunghezzaTesta> t;
+    t.fill(' ');
+    const auto nome = [this] { return QStringLiteral("testata del record %1").arg(m_stato.TipoRecord); };
     using namespace tracciatofile;
-    const auto scriviIn = [&scrivi](Posizione p, QStringView campo) { scrivi(p.indice(), campo, p.lunghezza); };
+    const auto scriviIn = [&](Posizione p, QStringView campo) { inByte(campo, t.data() + p.indice(), p.lunghezza, nome); };
     scriviIn(kTipo, m_stato.TipoRecord);
     // The head's codes have the form of fiscal codes, or the record is not
     // made; each checked once while it stays the same.
     if (m_stato.DichiaranteCorrente != m_dichiaranteControllato) {
-        controllaFormaCodice(m_stato.DichiaranteCorrente, QStringLiteral("del dichiarante"),
-                             QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+        controllaFormaCodice(m_stato.DichiaranteCorrente, QStringLiteral("del dichiarante"), nome());
         m_dichiaranteControllato = m_stato.DichiaranteCorrente;
     }
     if (conPercipiente && m_stato.SenzaPercipiente == 0 && m_stato.PercipienteCorrente != m_percipienteControllato) {
-        controllaFormaCodice(m_stato.PercipienteCorrente, QStringLiteral("del percipiente"),
-                             QStringLiteral("testata del record %1").arg(m_stato.TipoRecord));
+        controllaFormaCodice(m_stato.PercipienteCorrente, QStringLiteral("del percipiente"), nome());
         m_percipienteControllato = m_stato.PercipienteCorrente;
     }
     scriviIn(kDichiarante, trimBlanks(QStringView(m_stato.DichiaranteCorrente)));
@@ -1346,35 +1309,32 @@ void Codificatore::iniziaRecord(bool conPercipiente)
     char cifre[24];
     const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), m_stato.NumeroModulo).ptr - cifre;
     const qsizetype m = kModulo.lunghezza;
-    std::fill_n(t.begin() + kModulo.indice(), m, QLatin1Char('0'));
+    std::fill_n(t.begin() + kModulo.indice(), m, '0');
     for (qsizetype i = std::max<qsizetype>(0, k - m); i < k; ++i)
-        t[size_t(kModulo.indice() + m - k + i)] = QLatin1Char(cifre[i]);
+        t[size_t(kModulo.indice() + m - k + i)] = cifre[i];
     if (m_stato.IndicatoreA != 0)
-        t[size_t(kIndicatoreA.indice())] = QLatin1Char('A');
+        t[size_t(kIndicatoreA.indice())] = 'A';
     if (conPercipiente && m_stato.SenzaPercipiente == 0)
         scriviIn(kPercipiente, trimBlanks(QStringView(m_stato.PercipienteCorrente)));
     // The producer's eleven characters; five blanks follow.
     scriviIn(kProduttore, m_stato.CodiceProduttore);
-    const QStringView testa(t.data(), t.size());
-    if (printableAsciiCapitals(testa)) {
-        // The record keeps its room from one record to the next. Room is
-        // asked for only when short: Qt's reserve() allocates anew when
-        // asked for exactly the room the text has, which would cost an
-        // allocation of a whole record for every record written.
-        if (m_record.capacity() < kLunghezzaRecord) {
-            m_record.resize(0);
-            m_record.reserve(kLunghezzaRecord);
-        }
-        // Cut to the header's length where its room is (no call but the
-        // resize), then written over.
-        m_record.resize(kLunghezzaTesta);
-        std::copy(testa.begin(), testa.end(), m_record.data());
-    } else {
-        m_record = testoPerFile(testa.toString(), QStringLiteral("testata del record %1").arg(m_stato.TipoRecord))
-                       .leftJustified(kLunghezzaTesta, QLatin1Char(' '), true);
-        m_record.reserve(kLunghezzaRecord);
+    // The buffer of the record's width, blanks and its closing byte, made
+    // once; what the last record wrote is blanked again.
+    if (m_record.size() != kLunghezzaRecord) {
+        m_record = QByteArray(kLunghezzaRecord, ' ');
+        m_record[kLunghezzaRecord - 1] = tracciatofile::kChiusura;
+        m_scritti = 0;
     }
+    char *r = m_record.data();
+    std::fill(r + kLunghezzaTesta, r + std::max<qsizetype>(m_scritti, kLunghezzaTesta), ' ');
+    std::copy(t.begin(), t.end(), r);
+    m_scritti = kLunghezzaTesta;
     m_contaElementi = 1;
+}
+
+QString Codificatore::RecordCorrente() const
+{
+    return decodificaWin1252(QByteArrayView(m_record).first(m_scritti));
 }
 
 void Codificatore::NUOVORECORD()
@@ -1387,17 +1347,21 @@ void Codificatore::NUOVORECORDQUADRO()
     iniziaRecord(false);
 }
 
-void Codificatore::memorizza(const QString &campo, int posizione, qsizetype contenuto)
+void Codificatore::memorizza(const QByteArray &campo, int posizione, qsizetype contenuto)
 {
     StatoInvio &s = m_stato;
     ++s.ContatoreServizio;
     if (provaGuastoRecord) {
-        QString guasto = campo;
+        QString guasto = decodificaWin1252(campo);
         provaGuastoRecord(guasto);
         // An emptied record is one the faulty writer lost.
         if (guasto.isEmpty())
             return;
-        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, guasto, zeriNumero(s.ContatoreServizio, 20)});
+        const std::optional<QByteArray> byte = codificaWin1252(guasto);
+        if (!byte)
+            testoPerFile(guasto, QStringLiteral("record %1").arg(s.TipoRecord));   // names the character
+        m_deposito.memorizza({s.AziendaCorrente, s.DichiaranteCorrente, byte.value_or(QByteArray()),
+                              zeriNumero(s.ContatoreServizio, 20)});
     } else {
         // The service number written over the last one, in the text kept
         // for it (20 digits hold any count).
@@ -1429,23 +1393,7 @@ void Codificatore::memorizza(const QString &campo, int posizione, qsizetype cont
 
 void Codificatore::CHIUDIRECORD()
 {
-    if (m_record.size() > kLunghezzaTesta) {
-        // The finished record is written over the last one, in one text
-        // kept for the run: only the characters the last one had before its
-        // blanks need blanking again. A deposit that keeps the text shares
-        // it, and the writing then goes to a copy of its own.
-        QString &r = m_chiuso;
-        if (r.size() != kLunghezzaRecord) {
-            r = QString(kLunghezzaRecord, QLatin1Char(' '));
-            r[kLunghezzaRecord - 1] = QLatin1Char(tracciatofile::kChiusura);
-            m_chiusoContenuto = 0;
-        }
-        const qsizetype n = std::min<qsizetype>(m_record.size(), kLunghezzaRecord - 1);
-        QChar *d = r.data();
-        std::copy_n(m_record.constData(), n, d);
-        if (m_chiusoContenuto > n)
-            std::fill(d + n, d + m_chiusoContenuto, QLatin1Char(' '));
-        m_chiusoContenuto = n;
+    if (m_scritti > kLunghezzaTesta) {
         // Marks 2-5 of the kinds G, H, E, F.
         int posizione = -1;
         if (m_stato.TipoRecord.size() == 1) {
@@ -1457,7 +1405,10 @@ void Codificatore::CHIUDIRECORD()
             default: break;
             }
         }
-        memorizza(r, posizione, n);
+        // The buffer as it stands: the record's width, blanks past what was
+        // written. A deposit that keeps it shares it, and the next record
+        // then goes to a buffer of its own.
+        memorizza(m_record, posizione, m_scritti);
     }
     if (m_stato.TipoRecord == QLatin1String("E") || m_stato.TipoRecord == QLatin1String("F"))
         NUOVORECORDQUADRO();
@@ -1469,14 +1420,14 @@ void Codificatore::CHIUDIRECORD()
 
 void Codificatore::INIZIARECORDB()
 {
-    m_stato.RecordPosizionale = QString(kLunghezzaRecord, QLatin1Char(' '));
+    m_stato.RecordPosizionale = QByteArray(kLunghezzaRecord, ' ');
 }
 
 void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lunghezza, QString &valore)
 {
-    QString &r = m_stato.RecordPosizionale;
+    QByteArray &r = m_stato.RecordPosizionale;
     if (r.size() != kLunghezzaRecord)
-        r = sinistra(r, kLunghezzaRecord);
+        r = r.leftJustified(kLunghezzaRecord, ' ', true);
     const bool testo = tipo == QLatin1String("0");
     const bool numero = !testo && tipo == QLatin1String("1");
     if (numero) {
@@ -1512,25 +1463,21 @@ void Codificatore::SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lungh
     if (posizione < 1 || posizione > kLunghezzaRecord || lunghezza <= 0)
         return;
     const int n = std::min({lunghezza, int(valore.size()), kLunghezzaRecord - posizione + 1});
-    // Printable capitals, as nearly every slice is, go in as they stand.
-    const QStringView scritto = QStringView(valore).first(n);
-    if (printableAsciiCapitals(scritto)) {
-        std::copy(scritto.begin(), scritto.end(), r.data() + (posizione - 1));
-        return;
-    }
-    // A dropped soft hyphen leaves its place blank: the slice keeps its width.
-    const QString pezzo = perFile(valore.left(n), [&] { return QStringLiteral("posizione %1").arg(posizione); })
-                              .leftJustified(n, QLatin1Char(' '), true);
-    r.replace(posizione - 1, n, pezzo);
+    // The slice blanked, then written: a dropped soft hyphen leaves its
+    // place blank, so the slice keeps its width.
+    char *d = r.data() + (posizione - 1);
+    std::fill_n(d, n, ' ');
+    inByte(QStringView(valore).first(n), d, n, [&] { return QStringLiteral("posizione %1").arg(posizione); });
 }
 
 void Codificatore::MEMORIZZARECORDB()
 {
-    const QString r = sinistra(m_stato.RecordPosizionale, kLunghezzaRecord - 1) + QLatin1Char(tracciatofile::kChiusura);
+    QByteArray r = m_stato.RecordPosizionale.leftJustified(kLunghezzaRecord - 1, ' ', true);
+    r.append(tracciatofile::kChiusura);
     m_stato.RecordPosizionale = r;
     bool protocollo = false;
-    for (QChar c : r.mid(tracciatob::kProtocolloDa - 1, tracciatob::kProtocolloLunghezza))
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+    for (char c : QByteArrayView(r).sliced(tracciatob::kProtocolloDa - 1, tracciatob::kProtocolloLunghezza))
+        if (c >= '1' && c <= '9')
             protocollo = true;
     memorizza(r, 0);
     m_stato.IndicatoreA = protocollo ? 1 : 0;
@@ -1596,57 +1543,36 @@ bool Codificatore::scriviImportoIntero(std::int64_t rigo, const QString &colonna
     // them) right-aligned in blanks: formed once, then copied whole into
     // the formatted amount and the record, as every written amount of a
     // certification passes here.
-    static_assert(kLunghezzaValore == 16);
-    char16_t campo[kLunghezzaValore];
-    std::fill_n(campo, kLunghezzaValore, u' ');
+    char campo[kLunghezzaValore];
+    std::fill_n(campo, kLunghezzaValore, ' ');
     std::uint64_t resto = unita < 0 ? 0 - std::uint64_t(unita) : std::uint64_t(unita);
     qsizetype n = 0;
     // Two digits a division, the last one or two apart.
     for (; resto >= 100; resto /= 100, n += 2) {
-        const std::array<char16_t, 2> &coppia = kCoppie[size_t(resto % 100)];
+        const std::array<char, 2> &coppia = kCoppie[size_t(resto % 100)];
         campo[kLunghezzaValore - 1 - n] = coppia[1];
         campo[kLunghezzaValore - 2 - n] = coppia[0];
     }
     if (resto >= 10) {
-        const std::array<char16_t, 2> &coppia = kCoppie[size_t(resto)];
+        const std::array<char, 2> &coppia = kCoppie[size_t(resto)];
         campo[kLunghezzaValore - 1 - n] = coppia[1];
         campo[kLunghezzaValore - 2 - n] = coppia[0];
         n += 2;
     } else {
-        campo[kLunghezzaValore - 1 - n++] = char16_t(u'0' + resto);
+        campo[kLunghezzaValore - 1 - n++] = char('0' + resto);
     }
     if (unita < 0)
-        campo[kLunghezzaValore - 1 - n++] = u'-';
-    const QStringView cifre(campo + (kLunghezzaValore - n), n);
+        campo[kLunghezzaValore - 1 - n++] = '-';
+    const QLatin1StringView cifre(campo + (kLunghezzaValore - n), n);
     // The formatted amount as CALCIMPORTI leaves it, from the same digits.
-    QString &formattato = m_stato.ImportoFormattato;
-    const qsizetype larghezza = std::max<qsizetype>(nspace, n);
-    if (formattato.size() != larghezza)
-        formattato.resize(larghezza);
-    // The common widths (8 to 32) in moves of a fixed size, overlapping
-    // where the width is less than their sum: the first and the last eight
-    // of the width's tail of the 16 positions, or 16 blanks and then the 16
-    // positions. A copy of any length would cost more than what it moves.
-    char16_t *f = reinterpret_cast<char16_t *>(formattato.data());
-    constexpr qsizetype kMeta = kLunghezzaValore / 2;
-    if (larghezza >= kMeta && larghezza <= kLunghezzaValore) {
-        std::memcpy(f, campo + (kLunghezzaValore - larghezza), kMeta * sizeof(char16_t));
-        std::memcpy(f + (larghezza - kMeta), campo + kMeta, kMeta * sizeof(char16_t));
-    } else if (larghezza > kLunghezzaValore && larghezza <= 2 * kLunghezzaValore) {
-        std::fill_n(f, kLunghezzaValore, u' ');
-        std::memcpy(f + (larghezza - kLunghezzaValore), campo, sizeof campo);
-    } else if (larghezza <= kLunghezzaValore) {
-        std::copy_n(campo + (kLunghezzaValore - larghezza), larghezza, f);
-    } else {
-        std::copy(cifre.begin(), cifre.end(), std::fill_n(formattato.data(), larghezza - n, QLatin1Char(' ')));
-    }
+    formattaCifre(cifre.data(), n, nspace);
     if (unita < 0 && !conSegno)
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il valore %1 e' negativo: il campo ammette solo valori positivi")
                                  .arg(cifre),
                              codiceCampo(rigo, colonna).testo());
     // Written straight into the record.
-    std::copy_n(campo, kLunghezzaValore, reinterpret_cast<char16_t *>(nuovoElemento(rigo, colonna)));
+    std::copy_n(campo, kLunghezzaValore, nuovoElemento(rigo, colonna));
     return true;
 }
 

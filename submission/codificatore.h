@@ -1,6 +1,8 @@
 #pragma once
 // The record encoder of the submission file: one record under construction
-// at a time, field writers that turn a value into a 24-character element
+// at a time, built in place in a buffer of the record's width filled with
+// blanks, each field written at its slice as its Windows-1252 bytes; field
+// writers that turn a value into a 24-character element
 // (an 8-character field code and a 16-character value), a positional writer
 // for record B, the amount formatter, and the store of every finished
 // record as one row of the work table SUPPMAGNETICO.
@@ -24,6 +26,8 @@
 #include "shared/tracciatofile.h"
 #include "platform/value.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,8 +38,6 @@
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
-#include <vector>
-#include <QByteArrayView>
 #include <vector>
 
 namespace kv {
@@ -151,7 +153,7 @@ struct StatoInvio {
         if (!ImportoFormattato.isEmpty())
             ImportoFormattato.resize(0);
     }
-    QString RecordPosizionale;     // record B under construction, 1898 characters
+    QByteArray RecordPosizionale;  // record B under construction, 1898 bytes
 
     // Sizes the per-declaration lists: every count 0, every mark "NNNNN".
     void preparaDichiarazioni(int numero);
@@ -164,10 +166,10 @@ struct StatoInvio {
 struct RecordMemorizzato {
     QString codazi;
     QString cfd;
-    QString campo;      // 1898 characters
+    QByteArray campo;   // 1898 bytes, Windows-1252
     QString servizio;   // 20 digits
-    // When known, how many characters of `campo` come before the blanks
-    // that fill it up to its closing character; -1 when not known.
+    // When known, how many bytes of `campo` come before the blanks that
+    // fill it up to its closing character; -1 when not known.
     qsizetype contenuto = -1;
     // When known, the number `servizio` spells, 20 digits of which the first
     // two are zeros; -1 when not known (it is read from the text).
@@ -220,10 +222,9 @@ void chiudiTabellaRecord(db::Database &db);
 // batch in one transaction of the private table; scarica() stores the
 // batch pending and must be called before the table is read. Records not
 // yet stored when the run fails are dropped with it.
-// The table keeps a record of kLunghezzaRecord plain ASCII characters
-// packed, as bytes (a BLOB): the characters before the blanks that fill it,
-// then its closing character; any other record as text, whole. Read it
-// back through record().
+// The table keeps a record of kLunghezzaRecord bytes packed (a BLOB): the
+// bytes before the blanks that fill it, then its closing one; a record of
+// any other length as text, whole. Read it back through record().
 class DepositoSuppMagnetico : public DepositoRecord {
 public:
     explicit DepositoSuppMagnetico(db::Database &db);
@@ -232,7 +233,7 @@ public:
     void scarica();
 
     // The record a row of the table holds in column `colonna` of `righe`,
-    // as it was received: its ASCII bytes, put back together in `record`
+    // as it was received: its Windows-1252 bytes, put back together in `record`
     // (valid until the next call with it), when the row keeps it packed;
     // nullopt when the field holds it whole, as text (or is no record).
     static std::optional<QByteArrayView> record(const db::Cursor &righe, int colonna, QByteArray &record);
@@ -244,40 +245,34 @@ public:
     db::Cursor *righeDi(const QString &codazi, const QString &cfd) const;
 
 private:
-    // A record's text as one byte a character when it is plain ASCII
-    // (nearly always: a record is mostly digits, capitals and blanks), else
-    // as it came.
+    // A record's bytes when it has the record's length (always, but for a
+    // faulty writer's), else its text.
     // Small, with nothing to allocate in the common case: a run holds tens
     // of thousands. The declaration's codes are kept once for all its
     // records, the service number as a number when it is 20 digits.
     struct Trattenuto {
-        std::int64_t posizione = -1;   // of the ASCII bytes in m_lotto
+        std::int64_t posizione = -1;   // of the bytes set aside in m_lotto
         std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
         qsizetype lunghezza = 0;
-        // The bytes set aside: the characters before the blanks that fill
-        // the record, then its closing character (`lunghezza` when nothing
-        // was left out).
+        // The bytes set aside: those before the blanks that fill the
+        // record, then its closing one (`lunghezza` when nothing was left
+        // out).
         qsizetype tenuti = 0;
         std::size_t dichiarazione = 0; // in m_dichiarazioniLotto
-        bool minuscole = true;         // a small letter a-z among the ASCII bytes
         struct Resto {
             QString servizio;   // when not 20 digits
-            QString testo;      // when not plain ASCII
+            QString testo;      // when not of the record's length
         };
         std::unique_ptr<Resto> resto;
-        bool ascii() const { return !resto || resto->testo.isNull(); }
+        bool impacchettato() const { return posizione >= 0; }
     };
     struct Dichiarazione {
         QString codazi;
         QString cfd;
     };
-    // The bytes set aside of a record into `tenuti` from position `inizio`
-    // on, where it then ends (Trattenuto::tenuti): false when it is not
-    // plain ASCII; `minuscole` tells whether a small letter a-z is among them.
-    static bool tieni(const RecordMemorizzato &r, QByteArray &tenuti, qsizetype inizio, bool &minuscole);
     // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
-    // aside at `byte`, which holds those from position `base` on: a whole
-    // ASCII record packed, any other as its text.
+    // aside at `byte`, which holds those from position `base` on: a record
+    // of the record's length packed, any other as its text.
     void inserisci(std::span<const Trattenuto> righe, std::size_t da, std::size_t a,
                    const std::vector<Dichiarazione> &dichiarazioni, const char *byte, std::int64_t base);
     // The record's `lunghezza` bytes as they were received, from the `n`
@@ -445,11 +440,16 @@ public:
     void NUOVORECORD();
     void NUOVORECORDQUADRO();
     void CHIUDIRECORD();
-    // The record under construction and its element count plus one.
-    const QString &RecordCorrente() const { return m_record; }
+    // What is written of the record under construction, as text (empty
+    // before its first header).
+    QString RecordCorrente() const;
+    // How many bytes of it are written: a writer compares it before and
+    // after a field to tell whether the field was written.
+    qsizetype lunghezzaRecordCorrente() const { return m_scritti; }
 
     // ---- record B ----------------------------------------------------------
     // RecordPosizionale becomes 1898 blanks (call before the first position).
+    // Each value goes in at its slice as its Windows-1252 bytes.
     void INIZIARECORDB();
     // tipo "0" text, "1" number, other: the value as it stands.
     void SCRIVIPOSIZIONE(const QString &tipo, int posizione, int lunghezza, QString &valore);
@@ -480,20 +480,18 @@ public:
     bool scriviImportoIntero(std::int64_t rigo, const QString &colonna, Money importo, int nspace, bool conSegno);
 
 private:
-    // The field code of an element. The common code is kept as its eight
-    // characters in place, since it is only appended to the record; any
-    // other is a text. testo() spells it out for a message.
+    // The field code of an element as the record holds it: the common code
+    // as its eight bytes in place, any other as its bytes apart. testo()
+    // spells it out for a message.
     class CodiceCampo {
     public:
         CodiceCampo(const QString &quadro, std::int64_t rigo, const QString &colonna);
-        QStringView vista() const { return m_lungo.isEmpty() ? QStringView(m_breve.data(), 8) : QStringView(m_lungo); }
-        // The eight characters of the common code, null for any other.
-        const char16_t *breve() const { return m_lungo.isEmpty() ? m_breve.data() : nullptr; }
-        QString testo() const { return vista().toString(); }
+        QByteArrayView byte() const { return m_lungo.isEmpty() ? QByteArrayView(m_breve.data(), 8) : QByteArrayView(m_lungo); }
+        QString testo() const { return QString::fromLatin1(byte()); }
 
     private:
-        std::array<char16_t, 8> m_breve;
-        QString m_lungo;
+        std::array<char, 8> m_breve;
+        QByteArray m_lungo;
     };
 
     void campoZeri(std::int64_t rigo, const QString &colonna, QString &valore, int zeri);
@@ -511,23 +509,14 @@ private:
     void AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &valore);
     // Room for one more element: the record started, or the full one closed.
     void apriElemento();
-    // The element's code at the record's end, its 16 positions after it
-    // left to the caller to write.
-    QChar *posaCodice(QStringView codice);
-    // The record `n` characters longer, where the first of them go given
-    // back.
-    QChar *cresci(qsizetype n);
-    // One element: the code and the value's first 16 characters.
-    void aggiungiUno(QStringView codice, QStringView valore16);
-    // A new element of a value of 16 printable capitals, digits or blanks,
-    // its code written: where the caller writes the 16 (the record started
-    // or closed first as aggiungiStampabile would).
-    QChar *nuovoElemento(const CodiceCampo &codice);
+    // The element's code written after what the record holds: where its 16
+    // bytes go, blanks until the caller writes over them.
+    char *posaCodice(QByteArrayView codice);
+    // A new element, its code written (the record started or closed first
+    // when it has no room): where its 16 bytes go, as posaCodice.
+    char *nuovoElemento(const CodiceCampo &codice);
     // The same for the code of rigo and colonna in the current quadro.
-    QChar *nuovoElemento(std::int64_t rigo, const QString &colonna);
-    // AGGIUNGIELEMENTO of a value of at most 16 printable capitals, digits
-    // or blanks, which the file holds as it stands.
-    void aggiungiStampabile(const CodiceCampo &codice, QStringView valore16);
+    char *nuovoElemento(std::int64_t rigo, const QString &colonna);
     // ImportoFormattato = the characters `cifre`, right-aligned in nspace.
     void formattaCifre(const char *cifre, qsizetype n, int nspace);
     // testo, the trimmed number, becomes valore right-aligned in 16 and is
@@ -535,7 +524,7 @@ private:
     void scriviNumerico(std::int64_t rigo, const QString &colonna, QString &valore, QStringView testo);
     // Stores a finished record; posizione is its mark (0-4), -1 for none;
     // contenuto as RecordMemorizzato has it.
-    void memorizza(const QString &campo, int posizione, qsizetype contenuto = -1);
+    void memorizza(const QByteArray &campo, int posizione, qsizetype contenuto = -1);
     // The record under construction becomes the header alone (with the
     // payee's code, or blanks in its place).
     void iniziaRecord(bool conPercipiente);
@@ -556,12 +545,12 @@ private:
     QString m_importoDaScrivere;
     QString m_testoDaScrivere;
     std::unique_ptr<CodiciDelleTabelle> m_codici;
-    QString m_record;
+    // The record under construction: kLunghezzaRecord bytes, blanks where
+    // nothing is written, its closing byte last; m_scritti of them written
+    // (0 before the first header).
+    QByteArray m_record;
+    qsizetype m_scritti = 0;
     int m_contaElementi = 0;
-    // The last finished record, 1898 characters, and how many of them came
-    // before its filling blanks.
-    QString m_chiuso;
-    qsizetype m_chiusoContenuto = 0;
     // The codes of the heads checked last by their form (controllaFormaCodice).
     QString m_dichiaranteControllato, m_percipienteControllato;
     QString m_servizio;   // the last record's service number

@@ -125,7 +125,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             Blocco blocco(temporaneo);
             ContatoriRecord contatori;
             ScrittoreRecord scrittore(f);
-            scrittore.scrivi(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
+            scrittore.scriviWin1252(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
                              [] { return QStringLiteral("record A"); });
             auto righe = m_db.openCursor(
                 QStringLiteral("SELECT rowid, CAMPO FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT ?2").arg(kTabellaRecord),

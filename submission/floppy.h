@@ -39,7 +39,7 @@ public:
     void tabelleDa(CodiciDelleTabelle *tabelle) { m_tabelle = tabelle; }
     // Record A as the run read it with the declarations, in one state of
     // the archive; without it, read from the archive as each file begins.
-    void recordADa(const QString &record) { m_recordA = record; }
+    void recordADa(const QByteArray &record) { m_recordA = record; }
 
 private:
     // Waits for an empty disk; false when the user gave up. `chiedi` shows
@@ -57,7 +57,7 @@ private:
     QString m_unita;
     CodiciDelleTabelle *m_tabelle = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
-    std::optional<QString> m_recordA;
+    std::optional<QByteArray> m_recordA;
 };
 
 } // namespace kv::invio

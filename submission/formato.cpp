@@ -4,19 +4,27 @@
 #include "shared/controllovalori.h"
 #include "shared/fiscal.h"
 #include "shared/numbers.h"
+#include "platform/win1252.h"
+
+#include <algorithm>
 
 namespace kv::invio {
 
 namespace {
 
-// Record A under construction, written by 1-based position and width.
+// Record A under construction, written by 1-based position and width in
+// a buffer of the record's width, blanks and its closing byte: each value
+// goes in at its slice as its Windows-1252 bytes, as the file holds it.
 class Posizioni {
 public:
-    explicit Posizioni(QString testo) : m_testo(std::move(testo)) {}
+    Posizioni()
+        : m_record(tracciatofile::kLunghezzaRecord, ' ')
+    {
+        m_record[tracciatofile::kLunghezzaRecord - 1] = tracciatofile::kChiusura;
+    }
     void testo(int posizione, int larghezza, const QString &valore)
     {
-        const QString t = trimBlanks(valore);
-        metti(posizione, larghezza, t.size() >= larghezza ? t.left(larghezza) : t + QString(larghezza - t.size(), QLatin1Char(' ')));
+        metti(posizione, larghezza, trimBlanks(valore));
     }
     void zeri(int posizione, int larghezza, const QString &valore)
     {
@@ -27,17 +35,25 @@ public:
                                  QStringLiteral("record A posizione %1").arg(posizione));
         metti(posizione, larghezza, padLeftZeros(t, larghezza));
     }
-    void metti(int posizione, int larghezza, const QString &valore) { m_testo.replace(posizione - 1, larghezza, valore); }
-    const QString &testo() const { return m_testo; }
+    // The slice blanked, then the value left-aligned in it, cut to its width.
+    void metti(int posizione, int larghezza, const QString &valore)
+    {
+        const QString cut = valore.left(larghezza);
+        const QByteArray byte = codificaWin1252(testoPerFile(cut, QStringLiteral("record A"))).value_or(QByteArray());
+        char *d = m_record.data() + (posizione - 1);
+        std::fill_n(d, larghezza, ' ');
+        std::copy_n(byte.constData(), std::min<qsizetype>(byte.size(), larghezza), d);
+    }
+    const QByteArray &record() const { return m_record; }
 
 private:
-    QString m_testo;
+    QByteArray m_record;
 };
 
-QString modelloRecordA(const QString &tipoFornitore)
+Posizioni modelloRecordA(const QString &tipoFornitore)
 {
     using namespace tracciatofile;
-    Posizioni p(QString(kLunghezzaRecord - 1, QLatin1Char(' ')) + QLatin1Char(kChiusura));
+    Posizioni p;
     p.metti(kTipo.da, kTipo.lunghezza, QStringLiteral("A"));
     p.metti(kCodiceFornituraA.da, kCodiceFornituraA.lunghezza, kCodiceFornitura);
     p.metti(kTipoFornitoreA.da, kTipoFornitoreA.lunghezza, padLeftZeros(tipoFornitore, kTipoFornitoreA.lunghezza));
@@ -48,18 +64,20 @@ QString modelloRecordA(const QString &tipoFornitore)
         zeri(q);
     for (Posizione q : kRiservatiA)
         zeri(q);
-    return p.testo();
+    return p;
 }
 
 // Record A as a faulty writer would leave it (tests only): a record the
 // hook empties stays as written.
-QString guastoDiProva(QString record)
+QByteArray guastoDiProva(const QByteArray &record)
 {
     if (!Codificatore::provaGuastoRecord)
         return record;
-    QString guasto = record;
+    QString guasto = decodificaWin1252(record);
     Codificatore::provaGuastoRecord(guasto);
-    return guasto.isEmpty() ? record : guasto;
+    if (guasto.isEmpty())
+        return record;
+    return codificaWin1252(testoPerFile(guasto, QStringLiteral("record A"))).value_or(QByteArray());
 }
 
 } // namespace
@@ -76,12 +94,12 @@ void ContatoriRecord::conta(QChar tipo)
     }
 }
 
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
-                        std::vector<QString> *tagli)
+QByteArray SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
+                           std::vector<QString> *tagli)
 {
-    Posizioni p(modelloRecordA(m.TipoFornitore));
+    Posizioni p = modelloRecordA(m.TipoFornitore);
     if (m.FlagEsportazione != 0)
-        return guastoDiProva(p.testo());
+        return guastoDiProva(p.record());
 
     if (!readLeadingNumber(m.codiceFornitore).isZero()) {
         auto f = db.openQuery(QStringLiteral("SELECT * FROM ANAFORNMAGNETICO WHERE CODFORNITORE = ?1"),
@@ -174,19 +192,20 @@ QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTab
     }
     // The record the run writes, cuts gathered or not: the file gets it as
     // it stands here.
-    return guastoDiProva(testoPerFile(p.testo(), QStringLiteral("record A")));
+    return guastoDiProva(p.record());
 }
 
-QString SCRIVI_RECORD_Z(const ContatoriRecord &c)
+QByteArray SCRIVI_RECORD_Z(const ContatoriRecord &c)
 {
     using namespace tracciatofile;
-    QString t = QString(kLunghezzaRecord - 1, QLatin1Char(' ')) + QLatin1Char(kChiusura);
-    t[kTipo.indice()] = QLatin1Char('Z');
+    QByteArray t(kLunghezzaRecord, ' ');
+    t[kLunghezzaRecord - 1] = kChiusura;
+    t[kTipo.indice()] = 'Z';
     // In the order of kTipiContati.
     const std::int64_t conteggi[kNumeroConteggi] = {c.B, c.E, c.F, c.G, c.H};
     for (int k = 0; k < kNumeroConteggi; ++k)
         t.replace(conteggioZ(k).indice(), conteggioZ(k).lunghezza,
-                  padLeftZeros(QString::number(conteggi[k]), conteggioZ(k).lunghezza));
+                  padLeftZeros(QString::number(conteggi[k]), conteggioZ(k).lunghezza).toLatin1());
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "shared/archivio.h"
 #include "shared/tabellecodici.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -51,17 +52,17 @@ private:
     QString m_testo;
 };
 
-// The text of record A, 1898 characters. Reads ANAFORNMAGNETICO and
+// Record A, its 1898 Windows-1252 bytes. Reads ANAFORNMAGNETICO and
 // FRONTESPIZIO through bound lookups; a sender or a presenting company
 // named and not found raises AssenteInArchivio: record A never goes out
 // without the code and the name chosen. The sender's fields are checked by their kind
 // and their provinces against `codici` (the run's tables, read once); a
 // value refused or a character the file cannot hold raises ErroreCodifica.
 // A text cut to its slice is added to `tagli` when given.
-QString SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
-                        std::vector<QString> *tagli = nullptr);
+QByteArray SCRIVI_RECORD_A(db::Database &db, const MittenteInvio &m, CodiciDelleTabelle &codici,
+                           std::vector<QString> *tagli = nullptr);
 
-// The text of record Z from the counts, 1898 characters.
-QString SCRIVI_RECORD_Z(const ContatoriRecord &c);
+// Record Z from the counts, its 1898 bytes.
+QByteArray SCRIVI_RECORD_Z(const ContatoriRecord &c);
 
 } // namespace kv::invio

@@ -337,7 +337,7 @@ void GenerazioneInvio::verificaSelezione(const OpzioniGenerazione &o)
             QStringLiteral("Nessun file generato: selezionare di nuovo le dichiarazioni dall'elenco aggiornato"));
 }
 
-void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &c, QString *recordA)
+void GenerazioneInvio::codificaTutte(const OpzioniGenerazione &o, Codificatore &c, QByteArray *recordA)
 {
     mostra(AvanzamentoInvio::Fase, QString());
     struct Fine {
@@ -485,7 +485,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         db::Database &db = m_archivio.db();
         DepositoSuppMagnetico deposito(db);
         Codificatore c(m_stato, deposito, &m_archivio);
-        QString recordA;
+        QByteArray recordA;
         RiscontroArchivio riscontro;
         m_riscontro = opz.destinazioneRimovibile ? nullptr : &riscontro;
         const struct Fine {

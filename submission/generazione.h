@@ -84,7 +84,7 @@ private:
     void dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k);
     // Every selected declaration, from one state of the archive; with
     // `recordA` the sender's record A too, read in that state.
-    void codificaTutte(const OpzioniGenerazione &o, Codificatore &c, QString *recordA = nullptr);
+    void codificaTutte(const OpzioniGenerazione &o, Codificatore &c, QByteArray *recordA = nullptr);
     // Raises AssenteInArchivio naming every selected declaration the
     // archive no longer holds under the keys the list showed.
     void verificaSelezione(const OpzioniGenerazione &o);

@@ -373,19 +373,19 @@ bool scriviValore(Codificatore &c, std::int64_t rigo, const QString &colonna, co
     if (catalogo)
         controllaValore(catalogo, campo, v, [&] { return campo; }, c.codiciDelleTabelle());
     // Written when the record grew or a full one was stored.
-    const qsizetype prima = c.RecordCorrente().size();
+    const qsizetype prima = c.lunghezzaRecordCorrente();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;
     scrittura(c, rigo, colonna, v, larghezza, campo);
-    return c.RecordCorrente().size() != prima || c.stato().ContatoreServizio != servizioPrima;
+    return c.lunghezzaRecordCorrente() != prima || c.stato().ContatoreServizio != servizioPrima;
 }
 
 bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, double numero, Tipo tipo, int larghezza)
 {
-    const qsizetype prima = c.RecordCorrente().size();
+    const qsizetype prima = c.lunghezzaRecordCorrente();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;
     // What importoDi gives for a stored number.
     importoDa(c, rigo, colonna, Money::fromDouble(numero), larghezza, tipo == Tipo::ImportoConSegno);
-    return c.RecordCorrente().size() != prima || c.stato().ContatoreServizio != servizioPrima;
+    return c.lunghezzaRecordCorrente() != prima || c.stato().ContatoreServizio != servizioPrima;
 }
 
 } // namespace kv::invio::lavdip

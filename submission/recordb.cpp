@@ -277,8 +277,8 @@ void FRONTESPIZIO(Codificatore &c, db::Recordset &fr)
             }
             if (f.da == kProtocolloDa) {
                 // The protocol counts when a digit other than 0 was written.
-                for (QChar ch : s.RecordPosizionale.mid(kProtocolloDa - 1, kProtocolloLunghezza))
-                    protocollo = protocollo || (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'));
+                for (char ch : QByteArrayView(s.RecordPosizionale).sliced(kProtocolloDa - 1, kProtocolloLunghezza))
+                    protocollo = protocollo || (ch >= '1' && ch <= '9');
             }
         }
         campo.posizione = 0;

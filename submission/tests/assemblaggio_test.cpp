@@ -5,6 +5,7 @@
 #include "submission/selezione.h"
 #include "filediprova.h"
 
+#include "platform/win1252.h"
 #include "testsupport/discopiccolo.h"
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/figliointerrotto.h"
@@ -177,7 +178,7 @@ TEST_F(Assemblaggio, DalDepositoComeDallaTabella)
         auto r = a.db().openCursor(QStringLiteral("SELECT CODAZI, CFD, CAMPO, SERVIZIO FROM kvrecord.SUPPMAGNETICO ORDER BY rowid"));
         for (int i = 0; r->next(); ++i) {
             const QString campo = r->field(2).toText();
-            deposito.memorizza({r->field(0).toText(), r->field(1).toText(), i % 2 ? campo.toUpper() : campo,
+            deposito.memorizza({r->field(0).toText(), r->field(1).toText(), (i % 2 ? campo.toUpper() : campo).toLatin1(),
                                 r->field(3).toText()});
         }
     }
@@ -549,15 +550,16 @@ TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
 // The same for records packed in the work table as bytes (the characters
 // before their filling blanks, then the closing one), on a seeded table:
 // small letters anywhere, the closing character among them, packs of one
-// byte and of a whole record, bytes beyond ASCII, an empty pack and one
-// longer than a record. The same line as the record put back together
-// and written as text, or the same refusal.
+// byte and of a whole record, Windows-1252 bytes beyond ASCII (an undefined
+// one among them), an empty pack and one longer than a record. The same
+// line as the record put back together and written as text, or the same
+// refusal.
 TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
 {
     test::ArchivioDiProva a;
     a.db().execute(QStringLiteral("CREATE TEMP TABLE RECORD_PROVA (CAMPO)"));
     std::mt19937 rng(1898);
-    const QByteArray rari = QStringLiteral("àÈß€Ж").toUtf8();
+    const QByteArray rari = *codificaWin1252(q("àÈß€")) + '\x81';
     std::vector<QByteArray> tenuti;
     {
         auto inserisci = a.db().prepareStatement(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (?1)"));
@@ -570,11 +572,11 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
             for (int k = 0; k < n; ++k)
                 b += char(32 + rng() % 95);
             // A pack in four closes with a small letter; one in five holds
-            // a character beyond ASCII, as UTF-8 bytes.
+            // a byte beyond ASCII.
             if (n > 0 && rng() % 4 == 0)
                 b[n - 1] = char('a' + rng() % 26);
             if (n > 2 && rng() % 5 == 0)
-                b.replace(int(rng() % unsigned(n - 2)), 2, rari.mid(2 * int(rng() % 5), 2));
+                b[int(rng() % unsigned(n - 2))] = rari[int(rng() % unsigned(rari.size()))];
             tenuti.push_back(b);
             inserisci->executeUtf8({QByteArrayView(b)}, 0b1);
         }
@@ -588,7 +590,7 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
         QByteArray intero = b;
         if (!b.isEmpty() && b.size() < kLunghezzaRecord)
             intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
-        return QString::fromUtf8(intero);
+        return decodificaWin1252(intero);
     });
     EXPECT_GT(e.scritti, 250);
     EXPECT_GT(e.minuscoli, 200);

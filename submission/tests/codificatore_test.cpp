@@ -4,6 +4,7 @@
 #include "submission/codificatore.h"
 #include "submission/scritturacomune.h"
 
+#include "platform/win1252.h"
 #include "testsupport/archiviodiprova.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,19 @@ namespace {
 const QString CFD = QStringLiteral("RSSMRA70A01H501S");
 const QString CFP = QStringLiteral("BNCLGU80B02F205X");
 
+// A stored record with its bytes read back as text.
+struct RecordDiProva {
+    QString codazi, cfd, campo, servizio;
+    static RecordDiProva da(const RecordMemorizzato &r)
+    {
+        return {r.codazi, r.cfd, decodificaWin1252(r.campo), r.servizio};
+    }
+};
+
 class DepositoLista : public DepositoRecord {
 public:
-    void memorizza(const RecordMemorizzato &r) override { righe.push_back(r); }
-    std::vector<RecordMemorizzato> righe;
+    void memorizza(const RecordMemorizzato &r) override { righe.push_back(RecordDiProva::da(r)); }
+    std::vector<RecordDiProva> righe;
 };
 
 QString spazi(int n)
@@ -553,11 +563,11 @@ public:
     void memorizza(const RecordMemorizzato &r) override
     {
         RecordMemorizzato copia = r;
-        copia.campo = QString(r.campo.constData(), r.campo.size());
+        copia.campo = QByteArray(r.campo.constData(), r.campo.size());
         copia.servizio = QString(r.servizio.constData(), r.servizio.size());
-        righe.push_back(copia);
+        righe.push_back(RecordDiProva::da(copia));
     }
-    std::vector<RecordMemorizzato> righe;
+    std::vector<RecordDiProva> righe;
 };
 
 // Records of many elements and of few, one after the other: each is its
@@ -640,7 +650,7 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
         c.INIZIARECORDB();
         QString valore = q(caso.valore);
         c.SCRIVIPOSIZIONE(q(caso.tipo), caso.posizione, caso.lunghezza, valore);
-        const QString &r = stato.RecordPosizionale;
+        const QString r = decodificaWin1252(stato.RecordPosizionale);
         ASSERT_EQ(r.size(), kLunghezzaRecord);
         const QString atteso = q(caso.scritto);
         EXPECT_EQ(r.mid(caso.posizione - 1, atteso.size()), atteso);
@@ -653,10 +663,10 @@ TEST_F(Codifica, ScriviPosizioneTestiNumeriEBordi)
     c.INIZIARECORDB();
     QString t = QStringLiteral("abc");
     c.SCRIVIPOSIZIONE(QStringLiteral("0"), 1, 200, t);
-    EXPECT_EQ(stato.RecordPosizionale.left(200), QStringLiteral("ABC") + spazi(197));
+    EXPECT_EQ(decodificaWin1252(stato.RecordPosizionale).left(200), QStringLiteral("ABC") + spazi(197));
     QString n = QStringLiteral("12");
     c.SCRIVIPOSIZIONE(QStringLiteral("1"), 201, 200, n);
-    EXPECT_EQ(stato.RecordPosizionale.mid(200, 200), QString(198, QLatin1Char('0')) + QStringLiteral("12"));
+    EXPECT_EQ(decodificaWin1252(stato.RecordPosizionale).mid(200, 200), QString(198, QLatin1Char('0')) + QStringLiteral("12"));
 }
 
 // A day and month of the income year (DDMM) and a month (MMYYYY) are
@@ -834,7 +844,7 @@ TEST_F(Codifica, ScriviPosizioneRifiutaUnNumeroConLettere)
             EXPECT_EQ(e.numero(), ErrTipoNonCorrispondente);
             EXPECT_EQ(e.campo(), QStringLiteral("posizione 897"));
         }
-        EXPECT_EQ(stato.RecordPosizionale.mid(896, 5), QStringLiteral("     "));
+        EXPECT_EQ(decodificaWin1252(stato.RecordPosizionale).mid(896, 5), QStringLiteral("     "));
     }
 }
 
@@ -948,6 +958,99 @@ TEST_F(Codifica, UnImportoDelTracciatoScriveLeSueUnitaORifiuta)
     }
 }
 
+// A deposit that keeps the bytes of every record as the encoder gave them.
+class DepositoByte : public DepositoRecord {
+public:
+    void memorizza(const RecordMemorizzato &r) override { righe.push_back(r.campo); }
+    std::vector<QByteArray> righe;
+};
+
+// Seeded random values through the field writers, record after record:
+// texts of small and accented letters, digits, apostrophes, inner blanks,
+// no-break spaces and soft hyphens, of 1 to 50 characters; whole numbers;
+// amounts. Every stored record is, byte for byte, what the layout makes of
+// them: the header (type, declarant, module, no payee, producer), then one
+// element of 24 bytes after another (the code, then the value: a text in
+// capitals with every no-break space a blank and every soft hyphen dropped,
+// one Windows-1252 byte a character, left-aligned in 16, a longer one going
+// on in elements of "+" and 15 under the same code; a number right-aligned
+// in 16), 75 to a record, then blanks to position 1897 and the closing "A".
+TEST(CodificaCasuale, OgniRecordHaIByteDelTracciato)
+{
+    // The capital of each character a text may hold, as the code page has it.
+    const std::vector<std::pair<char16_t, char16_t>> lettere{
+        {u'a', u'A'}, {u'k', u'K'}, {u'z', u'Z'}, {u'Q', u'Q'}, {u'\u00e0', u'\u00c0'}, {u'\u00e8', u'\u00c8'},
+        {u'\u00e9', u'\u00c9'}, {u'\u00f2', u'\u00d2'}, {u'\u00f9', u'\u00d9'}, {u'\u00c8', u'\u00c8'}};
+    const std::vector<std::pair<char16_t, char16_t>> altri{
+        {u'0', u'0'}, {u'7', u'7'}, {u'\'', u'\''}, {u' ', u' '}, {u'.', u'.'}, {u'\u00a0', u' '}, {u'\u00ad', 0}};
+    const QString colonne[] = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("A69"), QStringLiteral("7")};
+    const QByteArray testa = QByteArray("E") + CFD.toLatin1() + "00000001" + QByteArray(3, ' ') + ' ' +
+                             QByteArray(16, ' ') + QByteArray(28, ' ') + "12345678901" + QByteArray(5, ' ');
+    ASSERT_EQ(testa.size(), kLunghezzaTesta);
+    for (const std::uint32_t seme : {1u, 84u, 1898u, 2003u}) {
+        SCOPED_TRACE(seme);
+        std::mt19937 caso(seme);
+        const auto tra = [&caso](int da, int a) { return da + int(caso() % unsigned(a - da + 1)); };
+        StatoInvio stato;
+        stato.CodiceProduttore = QStringLiteral("12345678901");
+        stato.preparaDichiarazioni(1);
+        stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+        stato.TipoRecord = QStringLiteral("E");
+        stato.QuadroCorrente = QStringLiteral("ST");
+        stato.NumeroModulo = 1;
+        DepositoByte deposito;
+        Codificatore c(stato, deposito);
+        c.NUOVORECORDQUADRO();
+        std::vector<QByteArray> elementi;   // as the layout has them
+        for (int v = 0; v < 400; ++v) {
+            const int rigo = tra(1, 999);
+            const QString &colonna = colonne[caso() % std::size(colonne)];
+            QByteArray codice = QByteArray("ST") + QByteArray::number(rigo).rightJustified(3, '0') +
+                                colonna.toLatin1().rightJustified(3, '0');
+            const unsigned genere = caso() % 3;
+            if (genere == 0) {
+                // A text opening and closing with a letter, so that no blank
+                // stands at its ends.
+                const int n = tra(1, 50);
+                QString testo;
+                QByteArray atteso;
+                for (int k = 0; k < n; ++k) {
+                    const bool bordo = k == 0 || k == n - 1;
+                    const auto &[ch, maiuscola] = bordo || caso() % 2 ? lettere[caso() % lettere.size()]
+                                                                      : altri[caso() % altri.size()];
+                    testo += QChar(ch);
+                    if (maiuscola != 0)
+                        atteso += char(maiuscola);
+                }
+                c.CAMPOTESTO(rigo, colonna, testo);
+                elementi.push_back(codice + atteso.left(16).leftJustified(16, ' '));
+                for (qsizetype da = 16; da < atteso.size(); da += 15)
+                    elementi.push_back(codice + ('+' + atteso.mid(da, 15)).leftJustified(16, ' '));
+            } else if (genere == 1) {
+                const std::int64_t numero = tra(1, 2000000000);
+                QString testo = QString::number(numero);
+                c.CAMPONUMERO(rigo, colonna, testo);
+                elementi.push_back(codice + QByteArray::number(numero).rightJustified(16, ' '));
+            } else {
+                const std::int64_t centesimi = std::int64_t(tra(100, 2000000000)) * tra(1, 1000);
+                ASSERT_TRUE(c.scriviImportoIntero(rigo, colonna, Money::fromCents(centesimi), 11, false));
+                elementi.push_back(codice + QByteArray::number(centesimi / 100).rightJustified(16, ' '));
+            }
+        }
+        c.CHIUDIRECORD();
+        std::vector<QByteArray> attesi;
+        for (size_t da = 0; da < elementi.size(); da += kMassimoElementi) {
+            QByteArray r = testa;
+            for (size_t k = da; k < std::min(elementi.size(), da + kMassimoElementi); ++k)
+                r += elementi[k];
+            attesi.push_back(r.leftJustified(kLunghezzaRecord - 1, ' ') + 'A');
+        }
+        ASSERT_EQ(deposito.righe.size(), attesi.size());
+        for (size_t k = 0; k < attesi.size(); ++k)
+            EXPECT_EQ(deposito.righe[k], attesi[k]) << "record " << k;
+    }
+}
+
 TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
 {
     test::ArchivioDiProva a;
@@ -1017,7 +1120,7 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
     DepositoSuppMagnetico deposito(a.db());
     int servizio = 0;
     for (const Caso &c : casi)
-        deposito.memorizza({QStringLiteral("005"), CFD, c.campo,
+        deposito.memorizza({QStringLiteral("005"), CFD, c.campo.toLatin1(),
                             QString::number(++servizio).rightJustified(20, QLatin1Char('0')), c.contenuto});
     deposito.scarica();
     QStringList letti;
@@ -1092,7 +1195,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
         // A declaration now and then encoded again, its numbering from 1;
         // the same key with blanks after it is the same declaration.
         for (const RecordACaso &r : recordACaso(caso, aziende, true))
-            deposito.memorizza({r.codazi, CFD, r.campo, r.servizio, 12});
+            deposito.memorizza({r.codazi, CFD, r.campo.toLatin1(), r.servizio, 12});
         deposito.scarica();
         for (const QString &codazi : aziende) {
             SCOPED_TRACE(codazi.toStdString());
@@ -1146,7 +1249,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
             for (int k = 1; k <= quanti; ++k) {
                 QString campo = vuoto;
                 campo.replace(0, 12, QStringLiteral("G %1").arg(++numero, 10, 10, QLatin1Char('0')));
-                deposito.memorizza({c.codazi, c.cfd, campo, QString::number(k).rightJustified(20, QLatin1Char('0')), 12});
+                deposito.memorizza({c.codazi, c.cfd, campo.toLatin1(), QString::number(k).rightJustified(20, QLatin1Char('0')), 12});
             }
         }
         deposito.scarica();

@@ -1,5 +1,6 @@
 // Records A and Z: the three kinds of sender, the presenting company, the
 // export head and the per-kind counts of the tail.
+#include "platform/win1252.h"
 #include "submission/codificatore.h"
 #include "submission/formato.h"
 
@@ -49,7 +50,7 @@ protected:
         m.codiceAzienda = q(azienda);
         m.cfAzienda = q(cf);
         CodiciDelleTabelle codici(a.db());
-        const QString r = SCRIVI_RECORD_A(a.db(), m, codici);
+        const QString r = decodificaWin1252(SCRIVI_RECORD_A(a.db(), m, codici));
         EXPECT_EQ(r.size(), kLunghezzaRecord);
         EXPECT_EQ(r.left(22), QStringLiteral("A") + spazi(14) + QStringLiteral("77S03") + padLeftZeros(q(tipo), 2));
         EXPECT_EQ(r.at(1897), QLatin1Char('A'));
@@ -194,13 +195,13 @@ TEST(RecordZ, ContaOgniTipoDelFile)
     ContatoriRecord c;
     for (QChar t : QStringLiteral("BEEFGGGHAZX?"))
         c.conta(t);
-    const QString z = SCRIVI_RECORD_Z(c);
+    const QString z = decodificaWin1252(SCRIVI_RECORD_Z(c));
     ASSERT_EQ(z.size(), kLunghezzaRecord);
     EXPECT_EQ(z.left(60), QStringLiteral("Z") + spazi(14) +
                               QStringLiteral("000000001000000002000000001000000003000000001"));
     EXPECT_EQ(z.mid(60, 1837), spazi(1837));
     EXPECT_EQ(z.at(1897), QLatin1Char('A'));
-    EXPECT_EQ(SCRIVI_RECORD_Z(ContatoriRecord()).mid(15, 45), QString(45, QLatin1Char('0')));
+    EXPECT_EQ(decodificaWin1252(SCRIVI_RECORD_Z(ContatoriRecord())).mid(15, 45), QString(45, QLatin1Char('0')));
 }
 
 } // namespace

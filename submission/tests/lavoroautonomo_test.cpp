@@ -388,7 +388,7 @@ TEST_F(RecordH, ModuliNellOrdineDellElenco)
         deposito.righe.clear();
         scrittura::LAVAUTONOMO(c);
         QStringList scritti;
-        for (const RecordMemorizzato &r : deposito.righe) {
+        for (const RecordDiProva &r : deposito.righe) {
             QStringList m{QString::number(r.campo.mid(17, 8).toInt()), trimBlanks(r.campo.mid(29, 16))};
             for (const auto &[codice, valore] : elementi(r.campo))
                 if (codice == QLatin1String("AU000000") || codice.endsWith(QLatin1String("016")))

@@ -6,6 +6,7 @@
 #include "submission/lavorodipendente.h"
 #include "submission/quadrilavdip.h"
 #include "shared/controllovalori.h"
+#include "platform/win1252.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -26,10 +27,18 @@ const QString CFS2 = QStringLiteral("09876543210");
 
 using Campi = test::ArchivioDiProva::Campi;
 
+// A stored record with its bytes read back as text.
+struct RecordDiProva {
+    QString codazi, cfd, campo, servizio;
+};
+
 class DepositoLista : public DepositoRecord {
 public:
-    void memorizza(const RecordMemorizzato &r) override { record.push_back(r); }
-    std::vector<RecordMemorizzato> record;
+    void memorizza(const RecordMemorizzato &r) override
+    {
+        record.push_back({r.codazi, r.cfd, decodificaWin1252(r.campo), r.servizio});
+    }
+    std::vector<RecordDiProva> record;
 };
 
 // One element of a stored record, with the head it stands under.

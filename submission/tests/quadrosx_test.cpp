@@ -28,7 +28,7 @@ protected:
     Elementi tutti() const
     {
         Elementi e;
-        for (const RecordMemorizzato &r : deposito.righe)
+        for (const RecordDiProva &r : deposito.righe)
             for (const auto &x : elementi(r.campo))
                 e.push_back(x);
         return e;
@@ -124,7 +124,7 @@ TEST_F(RecordF, QuadroPienoInTreRecord)
     EXPECT_EQ(elementi(deposito.righe[0].campo).size(), 75u);
     EXPECT_EQ(elementi(deposito.righe[1].campo).size(), 75u);
     EXPECT_EQ(elementi(deposito.righe[2].campo).size(), 40u);
-    for (const RecordMemorizzato &r : deposito.righe)
+    for (const RecordDiProva &r : deposito.righe)
         EXPECT_EQ(r.campo.left(kLunghezzaTesta), testa(QStringLiteral("F"), 1, false));
     const Elementi e = tutti();
     EXPECT_EQ(e.back().first, QStringLiteral("SX035003"));

@@ -297,7 +297,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaMemorizzaLoScriveIlFileEVicever
             // A text goes out whole, as the box stored it: never cut.
             if (errore.isEmpty() && loSchermoAccetta && f.testo) {
                 QString scritto;
-                for (const RecordMemorizzato &r : deposito.righe)
+                for (const RecordDiProva &r : deposito.righe)
                     for (const auto &[codice, valore] : elementi(r.campo))
                         scritto += scritto.isEmpty() ? valore : valore.mid(1);
                 const QString atteso = testoPerFile(trimBlanks(memorizzato.toText()), QString());
@@ -469,7 +469,7 @@ TEST_F(SchermoEScrittore, OgniValoreCheUnaCasellaDelFornitoreMemorizzaLoScriveIl
                 m.TipoFornitore = QStringLiteral("01");
                 m.codiceFornitore = QStringLiteral("001");
                 m.codiceAzienda = QStringLiteral("000");
-                return SCRIVI_RECORD_A(db(), m, codici);
+                return decodificaWin1252(SCRIVI_RECORD_A(db(), m, codici));
             };
             // Whether the sender of this kind carries the field at all.
             const QString senza = recordA(db::Value());

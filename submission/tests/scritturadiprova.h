@@ -3,6 +3,7 @@
 // declaration, an encoder that keeps the stored records in a list, and the
 // elements of a record E-H split into (field code, value).
 #include "submission/codificatore.h"
+#include "platform/win1252.h"
 
 #include "testsupport/archiviodiprova.h"
 
@@ -22,10 +23,24 @@ inline QString spazi(int n)
     return QString(n, QLatin1Char(' '));
 }
 
+// A stored record with its bytes read back as text.
+struct RecordDiProva {
+    QString codazi;
+    QString cfd;
+    QString campo;
+    QString servizio;
+    qsizetype contenuto = -1;
+    std::int64_t numeroServizio = -1;
+    static RecordDiProva da(const RecordMemorizzato &r)
+    {
+        return {r.codazi, r.cfd, decodificaWin1252(r.campo), r.servizio, r.contenuto, r.numeroServizio};
+    }
+};
+
 class DepositoLista : public DepositoRecord {
 public:
-    void memorizza(const RecordMemorizzato &r) override { righe.push_back(r); }
-    std::vector<RecordMemorizzato> righe;
+    void memorizza(const RecordMemorizzato &r) override { righe.push_back(RecordDiProva::da(r)); }
+    std::vector<RecordDiProva> righe;
 };
 
 using Elementi = std::vector<std::pair<QString, QString>>;
@@ -80,7 +95,7 @@ protected:
     QStringList record() const
     {
         QStringList r;
-        for (const RecordMemorizzato &m : deposito.righe)
+        for (const RecordDiProva &m : deposito.righe)
             r << m.campo;
         return r;
     }
@@ -99,7 +114,7 @@ namespace kv::invio::test {
 inline std::vector<std::pair<int, QStringList>> moduli(const DepositoLista &deposito)
 {
     std::vector<std::pair<int, QStringList>> m;
-    for (const RecordMemorizzato &r : deposito.righe) {
+    for (const RecordDiProva &r : deposito.righe) {
         QStringList codici;
         for (const auto &e : elementi(r.campo))
             codici << e.first;
