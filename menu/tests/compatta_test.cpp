@@ -29,7 +29,7 @@ protected:
         QFile::copy(QStringLiteral(KV_TEMPLATE_PATH), p.NomeArchivio);
         QFile::setPermissions(p.NomeArchivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         auto db = db::Database::open(p.NomeArchivio);
-        db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('001', 'X', 'DITTA')");
+        db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('001', '00000000001', 'DITTA')");
         db->execute("DELETE FROM TABCOMUNI"); // leaves free pages to reclaim
     }
     QByteArray contenuto(const QString &f)
@@ -267,7 +267,7 @@ protected:
         for (int i = 0; i < 400; ++i)
             db->execute("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, ?)",
                         {QString("PARC%1").arg(i, 12, 10, QChar('0')), QString("STUDIO %1").arg(i)});
-        db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('002', 'Y', 'ALTRA')");
+        db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES ('002', '00000000002', 'ALTRA')");
         t.commit();
         for (const QString tabella : {"PERCETTORI", "PERCPARCELLE", "FRONTESPIZIO", "TABCOMUNI", "TABMIN_PROV"})
             prima[tabella] = righe(*db, tabella);
