@@ -234,8 +234,8 @@ void DepositoSuppMagnetico::inserisci(std::span<const Trattenuto> righe, std::si
                                       std::int64_t base)
 {
     // The rows go in kGruppo at a time through one statement, the few left
-    // one at a time: each statement run costs about as much again as a row
-    // it stores. The rows of one statement take consecutive row numbers,
+    // one at a time: each run of a statement has a cost of its own beside
+    // the rows it stores. The rows of one statement take consecutive row numbers,
     // the last of which the engine gives.
     const std::size_t inGruppi = (a - da) / kGruppo * kGruppo;
     std::size_t dichiarazione = std::size_t(-1);
