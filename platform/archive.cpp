@@ -194,11 +194,6 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     db->m_mode = mode;
     const QByteArray p = QFile::encodeName(path);
     const auto before = fileAt(p);
-    // The engine's count of the memory it holds takes a lock at each of
-    // its allocations; nothing here reads the count. Set before the engine
-    // starts (later the call is refused, harmlessly).
-    static const bool senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    Q_UNUSED(senzaConteggio);
     sqlite3 *h = nullptr;
     // Read-only is the engine's plain read-only mode, not "immutable": the
     // file may be changed by other workstations while it is open, and the

@@ -133,14 +133,8 @@ constexpr size_t kLotto = 500;   // records stored in one transaction
 
 void preparaTabellaRecord(db::Database &db)
 {
-    // A record is 1898 characters: a page of 16 KB holds eight where one of
-    // 4 KB holds two. The run's other private tables keep the small pages
-    // their short rows want (a database has one size of page).
-    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 16384);
-    // Nothing freed in a file that goes with the handle is worth clearing;
-    // the records go to it through a small cache, as every page the cache
-    // holds is memory the run touches for the first time.
-    db.execute(QStringLiteral("PRAGMA %1.secure_delete = OFF").arg(kSchemaRecord));
+    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 0);
+    // A small cache: each record is written once and read once, and every page cached is memory taken anew.
     db.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(kSchemaRecord));
 }
 
