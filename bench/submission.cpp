@@ -83,7 +83,8 @@ void svuotaCartella(const QString &cartella)
 std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
 {
     // Opened as the suite opens its archive: one thread, so no engine lock
-    // around each call.
+    // around each call, and no count of the engine's memory.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(archivio.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK)

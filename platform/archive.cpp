@@ -194,6 +194,9 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     db->m_mode = mode;
     const QByteArray p = QFile::encodeName(path);
     const auto before = fileAt(p);
+    // No count of the engine's memory, which nothing reads and which locks at each allocation.
+    static const bool senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(senzaConteggio);
     sqlite3 *h = nullptr;
     // Read-only is the engine's plain read-only mode, not "immutable": the
     // file may be changed by other workstations while it is open, and the

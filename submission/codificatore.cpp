@@ -133,7 +133,8 @@ constexpr size_t kLotto = 500;   // records stored in one transaction
 
 void preparaTabellaRecord(db::Database &db)
 {
-    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 0);
+    // Pages of 16 KB hold eight records of 1898 characters, where pages of 4 KB hold two.
+    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 16384);
     // A small cache: each record is written once and read once, and every page cached is memory taken anew.
     db.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(kSchemaRecord));
 }
