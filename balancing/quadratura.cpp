@@ -122,8 +122,8 @@ struct Quadratura::Riga {
     std::int64_t rowid = 0;
 };
 
-// The staged rows copied by one statement: one statement a row cost more
-// than the copies.
+// The staged rows copied by one statement, so many at a time rather than a
+// statement a row.
 constexpr int kRigheCopiate = 32;
 
 // Empties the work table and stages `righe` from `tabella`, whose field
@@ -391,8 +391,8 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
     // The staged rows in their order; each one's four records are found by
     // key as the join on it finds them (the codes compared without trailing
     // blanks, SEQ as a number), through the keys of the row's company read
-    // once a table in the index's order: four index seeks a row cost more
-    // than the rest of the totals. A staged row whose codes are not all
+    // once a table in the index's order, rather than four index seeks a
+    // row. A staged row whose codes are not all
     // text or whose SEQ is no whole number, and the rows of a company whose
     // plain keys do not come strictly in order, are found through the join
     // itself, a row at a time. The reads are one state of the archive, as
@@ -418,8 +418,8 @@ Totali Quadratura::totalizzaDipendente(double nmodulotot)
     // The added fields of each record come through kv_campi while the row
     // is made (CampiDellaRiga), not as columns: one call a record
     // instead of one read a field. The records of kRigheLette rows are read
-    // by one run of the selection, in their order (v.column1): a run a row
-    // cost as much as the seeks it replaced.
+    // by one run of the selection, in their order (v.column1), rather than
+    // a run a row.
     static const QString sqlCampi = [] {
         QStringList gruppi{QStringLiteral("v.column1")};
         for (int k = 1; k <= 4; ++k) {

@@ -76,8 +76,8 @@ private:
     void memorizza(std::unique_ptr<db::Statement> &copia, const QString &tabella, const QString &segno,
                    const std::vector<Riga> &righe);
     // A walk prepared on its first use and run again with new values for
-    // every company after: a company's rows are few, preparing them anew
-    // each time cost more than reading them.
+    // every company after: a company's rows are few, and a preparation for
+    // each would outweigh them.
     db::Cursor &cursore(std::unique_ptr<db::Cursor> &c, const QString &sql, const db::Params &valori = {});
 
     db::Database &m_db;

@@ -147,7 +147,7 @@ const QString &LettoreRecord::record()
         qsizetype i = 0;
         for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
 #if defined(__SSE2__)
-            // Sixteen bytes a step: about a fifth of the import's processor time saved.
+            // Sixteen bytes a step: every byte of every record of an export passes here.
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
             const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 16));
             if (_mm_movemask_epi8(_mm_or_si128(a, z)) != 0) {

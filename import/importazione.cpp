@@ -740,31 +740,6 @@ private:
     LettoreRecord *m_lettore = nullptr;   // passo's reader, at the record being stored
 };
 
-// The run writes tens of megabytes in one transaction: with the engine's
-// small page cache most pages would be written out to the archive and read
-// back before the commit. A bounded larger cache for the run, the usual one
-// after.
-class CacheAmpia {
-public:
-    explicit CacheAmpia(db::Database &db) : m_db(db)
-    {
-        m_prima = m_db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
-        m_db.execute(QStringLiteral("PRAGMA cache_size = -65536"));   // 64 MB
-    }
-    ~CacheAmpia()
-    {
-        try {
-            m_db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_prima));
-        } catch (const db::DbError &) {
-            // The size of a cache is no reason to report a run as failed.
-        }
-    }
-
-private:
-    db::Database &m_db;
-    std::int64_t m_prima;
-};
-
 const QString kNessunDato = QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");
 
 // Where the run stopped: the file, record, table and field of a step, the
@@ -830,7 +805,6 @@ EsitoImport Importazione::esegui(const FilesExport &files)
         m_osservatore->attesa(kAttesaControllo);
     Posizione pos;
     try {
-        CacheAmpia cache(m_db);
         // The check reads the archive the steps write: the whole run holds
         // the write lock, so no other workstation stores between the two
         // (they wait, and are told the archive is busy when the run is long).

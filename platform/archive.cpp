@@ -180,9 +180,7 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     db->m_mode = mode;
     const QByteArray p = QFile::encodeName(path);
     const auto before = fileAt(p);
-    // The engine's count of the memory it holds takes a lock at each of
-    // its allocations; nothing here reads the count. Set before the engine
-    // starts (later the call is refused, harmlessly).
+    // No count of the engine's memory, which nothing reads and which locks at each allocation.
     static const bool senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(senzaConteggio);
     sqlite3 *h = nullptr;

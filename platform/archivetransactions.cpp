@@ -241,9 +241,7 @@ void Database::makePrivate(const QString &table, const QString &schema, int page
         execute(d);
     }
     t.commit();
-    // Private tables vanish with their handle: their journal only ever
-    // serves a rollback, kept in memory rather than written to the disk
-    // page by page (a change inside an open transaction keeps the mode).
+    // The journal serves only a rollback: in memory, not a temporary file grown and freed a transaction.
     execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(s));
     // Only this table's facts change; record sets already open on it keep
     // the facts they were opened with.

@@ -82,8 +82,8 @@ QString unattendedLog()
 namespace {
 
 // The unattended log, opened once and kept open: a run logs every progress
-// text, and opening, appending and closing the file for each was a good
-// part of its time. It is opened again when the log's name changes or the
+// text, and the file is not opened, appended and closed again for each.
+// It is opened again when the log's name changes or the
 // file at that name is no longer the one open (removed or replaced).
 class RegistroAperto {
 public:

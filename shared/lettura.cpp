@@ -658,8 +658,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     DichiarantiLetti dichiaranti = stato.dichiaranti;
     // A fingerprint to tell one disk's file from another's, not a seal:
     // two hashes of 64 bits from seeds of their own, each chained from
-    // record to record, cost a fraction of a cryptographic digest over a
-    // file of 15 MB.
+    // record to record; nobody forges a disk, so no cryptographic digest.
     Impronta impronta;
     CodiciPrevisti &codici = codiciPrevisti();
     PercipientiDichiarati percipienti(stato.conteggiB);

@@ -322,11 +322,10 @@ QByteArray rigaFile(const QString &record, const QString &campo, QChar &tipo)
 
 // Lines waiting in a writer go to the file 64 KB at a time, the lines cut
 // where the block ends: every write starts and ends on the same edge of
-// the file's pages, which the system then takes whole and once (a write
-// ending inside a page made it take that page twice, and cost more than a
-// third again). A room this size stays in the processor's cache from one
-// write to the next; one of 500 KB left it each time, and every line then
-// cost its bytes a trip to memory and back before the system copied them.
+// the file's pages, which the system then takes whole and once, never a
+// page twice. A room this size stays in the processor's cache from one
+// write to the next, so a line's bytes are still there when the system
+// copies them.
 constexpr qsizetype kBloccoScrittura = qsizetype(1) << 16;
 
 } // namespace

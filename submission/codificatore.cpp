@@ -136,14 +136,9 @@ constexpr size_t kLotto = 500;   // records stored in one transaction
 
 void preparaTabellaRecord(db::Database &db)
 {
-    // A record is 1898 characters: a page of 16 KB holds eight where one of
-    // 4 KB holds two. The run's other private tables keep the small pages
-    // their short rows want (a database has one size of page).
+    // Pages of 16 KB hold eight records of 1898 characters, where pages of 4 KB hold two.
     db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 16384);
-    // Nothing freed in a file that goes with the handle is worth clearing;
-    // the records go to it through a small cache, as every page the cache
-    // holds is memory the run touches for the first time.
-    db.execute(QStringLiteral("PRAGMA %1.secure_delete = OFF").arg(kSchemaRecord));
+    // A small cache: each record is written once and read once, and every page cached is memory taken anew.
     db.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(kSchemaRecord));
 }
 
@@ -225,8 +220,8 @@ void DepositoSuppMagnetico::inserisci(std::span<const Trattenuto> righe, std::si
                                       std::int64_t base)
 {
     // The rows go in kGruppo at a time through one statement, the few left
-    // one at a time: each statement run costs about as much again as a row
-    // it stores. The rows of one statement take consecutive row numbers,
+    // one at a time: each run of a statement has a cost of its own beside
+    // the rows it stores. The rows of one statement take consecutive row numbers,
     // the last of which the engine gives.
     const std::size_t inGruppi = (a - da) / kGruppo * kGruppo;
     std::size_t dichiarazione = std::size_t(-1);

@@ -141,24 +141,6 @@ bool GenerazioneInvio::controlli(const OpzioniGenerazione &o, EsitoGenerazione &
 void GenerazioneInvio::preparaTabelle()
 {
     db::Database &db = m_archivio.db();
-    // The engine may be built to overwrite every freed page with zeros, and
-    // even told to do so only where it costs no writing it clears the page
-    // of every table it empties: the work list's, once for each list of a
-    // declaration. The private tables live in a file of this handle alone
-    // that goes with it: nothing freed in them is overwritten.
-    db.execute(QStringLiteral("PRAGMA temp.secure_delete = OFF"));
-    // The work lists are emptied and filled again, inside a transaction,
-    // twice for every declaration: each page they touch is copied whole to
-    // the transaction's journal. Their rows are short: small pages.
-    db.execute(QStringLiteral("PRAGMA temp.page_size = 4096"));
-    // Every page a cache holds is memory the run touches for the first
-    // time: the private tables, written once and read once, go to their
-    // files through small caches; the archive's keeps the inner pages of
-    // the tables and indexes every certification seeks its rows through.
-    db.execute(QStringLiteral("PRAGMA temp.cache_size = -256"));
-    if (!m_cacheArchivio)
-        m_cacheArchivio = db.scalar(QStringLiteral("PRAGMA main.cache_size"));
-    db.execute(QStringLiteral("PRAGMA main.cache_size = -1024"));
     preparaTabellaRecord(db);
     rendiPrivataLista(db);
 }
@@ -170,10 +152,6 @@ void GenerazioneInvio::svuotaTabelle()
     chiudiTabellaRecord(db);
     // The list's copy made plain again, as other programs of the handle make it.
     db.makePrivate(QStringLiteral("TABAPPOSTAMPA"));
-    if (m_cacheArchivio) {
-        db.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_cacheArchivio->toInt()));
-        m_cacheArchivio.reset();
-    }
 }
 
 void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &c, int k)

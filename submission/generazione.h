@@ -108,8 +108,6 @@ private:
     StatoInvio m_stato;
     // Where a failure happened, for its message.
     QString m_faseCorrente;
-    // The archive's page cache as it was before the run (preparaTabelle).
-    std::optional<db::Value> m_cacheArchivio;
     // The run's selection of a company's QUADROST rows (selezioneQuadroST).
     QString m_selezioneST;
     // The archive's rows the files of the run are compared with, taken

@@ -1,7 +1,7 @@
 # Automatic moc only for the targets that need it. A target without any
 # class for moc still gets its scan step and an empty mocs_compilation.cpp to
-# compile: a hundred of those cost minutes of a clean build on a small
-# machine. A target needs moc when one of its sources, or the header beside
+# compile: a hundred of those, compiled for nothing in every clean build.
+# A target needs moc when one of its sources, or the header beside
 # a source (the one automoc itself would scan), declares a Q_OBJECT,
 # Q_GADGET or Q_NAMESPACE.
 function(_kv_needs_moc target out)

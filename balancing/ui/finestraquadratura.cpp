@@ -113,8 +113,9 @@ void FinestraQuadratura::avvia()
     m_esecuzione->fileEsecuzione = [] { return percorsoStampaPdf(kCosaStampa); };
     VistaQuadratura &v = m_esecuzione->vista;
     v.stampante = [this](const QString &t) { testoRidotto(Label6, t); };
-    // A certification is added up in microseconds: while the run goes on,
-    // its number is set and painted at most every 100 ms.
+    // Painting every certification's number would cost more than adding
+    // it up: while the run goes on, it is set and painted at most every
+    // 100 ms.
     v.modulo = [this](const QString &t) {
         m_etichette.scrivi(Label7[0], t);
         // An unattended run notes the progress line, which the end clears.

@@ -702,8 +702,8 @@ void FinestraDipendenti::LISTAPERCETTORI()
     Clessidra clessidra;
     List3->clear();
     List2->clear();
-    // A payee is read in microseconds: setting and painting the count for
-    // each would cost most of the list.
+    // Setting and painting the count for every payee would cost more
+    // than reading the payees: it is painted at most every 100 ms.
     auto avanza = [this](int n) {
         if (Label3[0]->isVisible())
             m_etichette.scrivi(Label3[0], QStringLiteral("Attendere...creazione lista percettori (N.%1)").arg(n));

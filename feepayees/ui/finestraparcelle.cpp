@@ -273,8 +273,8 @@ void FinestraParcelle::LISTAPERCETTORI()
     CmdCambia->setEnabled(false);
     List1->hide();
     Label2_8->show();
-    // A payee is read in microseconds: setting and painting the count
-    // for each would cost most of the refill.
+    // Setting and painting the count for every payee would cost more
+    // than reading the payees: it is painted at most every 100 ms.
     auto avanza = [this](int n) {
         m_etichette.scrivi(Label2_8, QStringLiteral("Percettori esaminati N.") + QString::number(n));
         m_etichette.ridipingi();

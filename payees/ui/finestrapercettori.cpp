@@ -358,8 +358,8 @@ void FinestraPercettori::LISTAPERCETTORI()
     }
     if (daAziende)
         Label2[17]->show();
-    // A payee is read in microseconds: setting and painting the counts
-    // for each would cost most of the list.
+    // Setting and painting the counts for every payee would cost more
+    // than reading the payees: they are painted at most every 100 ms.
     auto avanza = [&](int n) {
         m_etichette.scrivi(Label2[20], QStringLiteral("Percettori esaminati N.") + QString::number(n));
         m_etichette.scrivi(Label2[17], kAttesaLista + QStringLiteral(" (N.") + QString::number(n) + QLatin1Char(')'));

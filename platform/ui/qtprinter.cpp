@@ -804,7 +804,7 @@ void QtPrinter::drawOnPage(const QPointF &at, const QString &text, const QFont &
     // Latin text in a font of fixed pitch that has every glyph of it is
     // drawn as those glyphs, each after the advances of those before: what
     // Qt's shaping comes to for such text without kerning (the same bytes
-    // in the file), at a good part less of the drawing's cost. A font of
+    // in the file), without shaping each text again. A font of
     // varying pitch may join letters ("fi") where shaping is asked: it is
     // shaped, as is anything else.
     // The glyphs are those of the font as the painter holds it, made for

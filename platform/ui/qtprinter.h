@@ -92,7 +92,7 @@ public:
     // The Qt printer behind this one, for the printer dialog. Change it only
     // while no job is open. A PDF printer makes one only when asked: a
     // QPrinter loads the system's print support and asks it for printers,
-    // a good part of a short print's cost. From then on its settings are
+    // which a print to a file does not need. From then on its settings are
     // those of the PDF.
     QPrinter &qPrinter();
 
@@ -181,8 +181,7 @@ private:
     // The current font as it is drawn and measured on this printer, made
     // once for each font and resolution a job uses: a listing draws
     // hundreds of lines in two or three fonts, and a font with its metrics
-    // made for each line, or again at each change from plain to bold, cost
-    // as much as the rest of our side of the drawing.
+    // is not made again for each line nor at each change from plain to bold.
     struct ResolvedFont {
         QString name;
         double size = 0;

@@ -256,8 +256,8 @@ void FinestraStampa::avvia()
         if (!t.isEmpty() && !unattendedLog().isEmpty())
             logEvent(QStringLiteral("ETICHETTA|Label6|") + t);
     };
-    // A module or a page is a few milliseconds: while the run prints, its
-    // number is set and painted at most every 100 ms.
+    // Painting every module's or page's number would slow the print: while
+    // the run prints, it is set and painted at most every 100 ms.
     v.modulo = [this](const QString &t, bool entrambe) {
         m_etichette.scrivi(Label7[0], t);
         if (entrambe)

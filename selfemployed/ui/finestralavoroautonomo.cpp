@@ -423,8 +423,8 @@ void FinestraLavoroAutonomo::LISTAPERCETTORI()
         m_etichette.avvia();
         // The last count is painted however the read ends.
         const auto fine = qScopeGuard([this] { m_etichette.concludiRidipingendo(); });
-        // A payee is read in microseconds: setting and painting the count
-        // for each would cost most of the list.
+        // Setting and painting the count for every payee would cost more
+        // than reading the payees: it is painted at most every 100 ms.
         righe = gestione().LISTAPERCETTORI(chiave, filtro, ordine, [this](int n) {
             if (Label3[0]->isVisible())
                 m_etichette.scrivi(Label3[0], QStringLiteral("Attendere...creazione lista percettori (N.%1)").arg(n));
