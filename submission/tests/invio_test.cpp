@@ -783,6 +783,9 @@ struct CasoArchivio {
     std::vector<std::pair<QChar, QString>> nelFile = {};
     // Written: texts the closing message holds (the cuts).
     QStringList chiusura = {};
+    // Planted in the records the writers hand over, or none: a writer that
+    // leaves a row out.
+    std::function<void(QString &)> guasto = nullptr;
 };
 
 class CasiDiArchivio : public InvioCompleto, public ::testing::WithParamInterface<CasoArchivio> {};
@@ -806,6 +809,10 @@ TEST_P(CasiDiArchivio, RifiutatoONelFile)
 {
     const CasoArchivio &k = GetParam();
     k.guasta(a, opzioni);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasto;
     const QByteArray prima = impronta();
     GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
     const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
@@ -890,6 +897,62 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  {"ST_1", "200204"}, {"ST_2", 5.0}, {"ST_10", "1001"}});
                      },
                      {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), QStringLiteral("VRDLGU70A01H501X")}},
+        // Section SX: a second row goes out at its rigo; a row whose number
+        // has no rigo, or one the writer leaves out, stops the run.
+        CasoArchivio{"SXSecondaRiga",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROSX"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"}});
+                     },
+                     {},
+                     {{'F', QStringLiteral("SX001001") + QString(13, QLatin1Char(' ')) + QStringLiteral("500")},
+                      {'F', QStringLiteral("SX005001") + QString(15, QLatin1Char(' ')) + QStringLiteral("7")}}},
+        CasoArchivio{"SXRigaSenzaRigo",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROSX"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "040"}, {"SX_2", "7"}});
+                     },
+                     {QStringLiteral("quadro SX"), QStringLiteral("riga '040'"), CFD1,
+                      QStringLiteral("e' in archivio ma non nel file")}},
+        CasoArchivio{"SXRigaLasciataFuori",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROSX"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"}});
+                     },
+                     {QStringLiteral("quadro SX"), QStringLiteral("la riga 2 (rigo 5, colonna 1), importo 7,00,"),
+                      QStringLiteral("e' in archivio ma non nel file"), CFD1},
+                     {},
+                     {},
+                     // Row 2's amount written as row 3's.
+                     [](QString &record) {
+                         if (record.startsWith(QLatin1Char('F')))
+                             record.replace(QStringLiteral("SX005001"), QStringLiteral("SX006001"));
+                     }},
+        // Employee-income certifications: a module per company and payee.
+        CasoArchivio{"GDiDueAziende", [](auto &a, auto &) { certificazioneGDiDueAziende(a); }, {},
+                     {{'G', el("DA001001", P1)}, {'G', el("DA000000", AG)}}},
+        CasoArchivio{"GModuloLasciatoFuori",
+                     [](auto &a, auto &) { certificazioneGDiDueAziende(a); },
+                     {QStringLiteral("certificazioni di lavoro dipendente (record G) della ditta collegata ") + AG,
+                      QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(") che non e' in archivio"),
+                      CFD1},
+                     {},
+                     {},
+                     // The linked company's module written under another payee.
+                     [](QString &record) {
+                         if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                             record.replace(29, 16, P2);
+                     }},
+        CasoArchivio{"GDiUnaDittaNonCollegata",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", "VRDLGU70A01H501X"},
+                                            {"CFP", P1}, {"SEQ", 7}};
+                         a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 300.0}});
+                         for (int n = 2; n <= 4; ++n)
+                             a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+                     },
+                     {QStringLiteral("VRDLGU70A01H501X"), P1}},
         // No-break spaces and soft hyphens: a blank, and nothing.
         CasoArchivio{"FR3ConSpazioNonDivisibile",
                      [](auto &a, auto &) {
@@ -1009,5 +1072,164 @@ INSTANTIATE_TEST_SUITE_P(
                       {'G', el("DA001002", QStringLiteral("+") + QString(8, QLatin1Char('B')))}},
                      {QStringLiteral("PERC_1"), QStringLiteral("troncato a 24 caratteri")}}),
     [](const ::testing::TestParamInfo<CasoArchivio> &i) { return std::string(i.param.nome); });
+
+
+// A disk drive: at the prompt for the next disk the one in it is taken out
+// (its file removed), as the user does.
+class DischiDiProva : public ScriptedMessages {
+public:
+    explicit DischiDiProva(QString cartella) : m_cartella(std::move(cartella)) {}
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        if (text.startsWith(QStringLiteral("Inserire dischetto successivo"))) {
+            ++cambi;
+            QFile::remove(percorsoFileInvio(m_cartella, 1));
+        }
+        return ScriptedMessages::show(text, title, icon, buttons);
+    }
+    int cambi = 0;
+
+private:
+    QString m_cartella;
+};
+
+// A file that differs from the archive in one row of records G or of
+// section SX, planted in the records the writers hand over (past every
+// check of theirs), on a folder and across disks of two records each: the
+// comparison with the archive refuses it, naming the declaration, the
+// section and the row, and the file (the disk) does not get its name.
+struct Differenza {
+    const char *nome;
+    bool dischi;
+    std::function<void(QString &)> guasto;   // none: the control, written whole
+    QStringList testi;
+};
+
+class DifferenzeDallArchivio : public InvioCompleto, public ::testing::WithParamInterface<Differenza> {
+protected:
+    void SetUp() override
+    {
+        InvioCompleto::SetUp();
+        // Records G of P1 under the declarant (1000) and the linked company
+        // (500); section SX row "002" beside row "001" (SX_1 500).
+        certificazioneGDiDueAziende(a);
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"},
+                                                {"SX_3", "8"}});
+    }
+};
+
+// An element holding a number, right-aligned in 16.
+QString numero(const char *codice, const char *valore)
+{
+    return QString::fromLatin1(codice) + QString::fromLatin1(valore).rightJustified(16, QLatin1Char(' '));
+}
+
+// An element of a record, its code and value, replaced.
+std::function<void(QString &)> sostituisci(char tipo, const char *modulo, const QString &da, const QString &a)
+{
+    return [=](QString &record) {
+        if (record.startsWith(QLatin1Char(tipo)) && record.mid(17, 8) == QLatin1String(modulo))
+            record.replace(da, a);
+    };
+}
+
+TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
+{
+    const Differenza &k = GetParam();
+    DischiDiProva dischi(uscita.path());
+    if (k.dischi) {
+        opzioni.mittente.FlagEsportazione = 1;
+        opzioni.mittente.TipoFornitore = QStringLiteral("00");
+        opzioni.destinazioneRimovibile = true;
+        opzioni.unita = QStringLiteral("/media/CHIAVETTA");
+        opzioni.recordPerDisco = 2;
+    }
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasto;
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_EQ(impronta(), prima);
+    // The run goes over several disks.
+    if (k.dischi) {
+        EXPECT_GT(dischi.cambi, 0);
+    }
+    if (!k.guasto) {
+        ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
+        if (!k.dischi) {
+            // The rows of G and SX as the archive holds them.
+            const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+            for (const QString &t : {numero("DB001001", "1000"), el("DA000000", AG), numero("DB001001", "500"),
+                                     numero("SX001001", "500"), numero("SX005001", "7"), numero("SX005002", "8")})
+                EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+        }
+        return;
+    }
+    EXPECT_FALSE(e.completata);
+    ASSERT_FALSE(dischi.shown().empty());
+    const QString testo = dischi.shown().back().text;
+    EXPECT_EQ(dischi.shown().back().icon, Icon::Critical);
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    for (const QString &t : k.testi)
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+    EXPECT_FALSE(dischi.texts().join(QLatin1Char('\n')).contains(QStringLiteral("terminato")));
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+}
+
+const QString kDichiarazione001 = QStringLiteral("Dichiarazione 001 ") + CFD1;
+const QString kSezioneG = QStringLiteral("certificazioni di lavoro dipendente (record G)");
+
+std::vector<Differenza> differenze()
+{
+    std::vector<Differenza> casi{
+        {"Controllo", false, nullptr, {}},
+        // Records G: an amount the archive holds written as a mark of
+        // another colonna; an amount changed; a module under a payee the
+        // company has no certification of.
+        {"GImportoMancante", false, sostituisci('G', "00000001", QStringLiteral("DB001001"), QStringLiteral("DB001003")),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante certificazione 1 del percipiente ") + P1,
+          QStringLiteral("elemento DB001001: l'importo 1000,00 e' in archivio ma non nel file")}},
+        {"GImportoCambiato", false, sostituisci('G', "00000002", numero("DB001001", "500"), numero("DB001001", "501")),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG,
+          QStringLiteral("certificazione 2 del percipiente ") + P1,
+          QStringLiteral("elemento DB001001: l'importo vale 500,00 in archivio e 501,00 nel file")}},
+        {"GModuloDiUnAltroPercipiente", false,
+         [](QString &record) {
+             if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                 record.replace(29, 16, P2);
+         },
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG,
+          QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(") che non e' in archivio")}},
+        // Section SX: an amount left out, one moved to a rigo before, one
+        // changed.
+        {"SXImportoMancante", false, sostituisci('F', "00000001", numero("SX005002", "8"), QString(24, QLatin1Char(' '))),
+         {kDichiarazione001, QStringLiteral("quadro SX: la riga 2 (rigo 5, colonna 2), importo 8,00, e' in archivio ma "
+                                            "non nel file")}},
+        {"SXImportoNonInArchivio", false, sostituisci('F', "00000001", QStringLiteral("SX005002"), QStringLiteral("SX004006")),
+         {kDichiarazione001, QStringLiteral("quadro SX: il file porta la riga 1 (rigo 4, colonna 6) con 8,00, che non "
+                                            "e' in archivio")}},
+        {"SXImportoCambiato", false,
+         sostituisci('F', "00000001", numero("SX005002", "8"), numero("SX005002", "80")),
+         {kDichiarazione001, QStringLiteral("quadro SX: la riga 2 (rigo 5, colonna 2) vale 8,00 in archivio e 80,00 "
+                                            "nel file")}},
+    };
+    // The same across disks.
+    const size_t n = casi.size();
+    static std::vector<std::string> nomi;
+    nomi.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        nomi.push_back(std::string(casi[i].nome) + "SuDischi");
+        Differenza d = casi[i];
+        d.nome = nomi.back().c_str();
+        d.dischi = true;
+        casi.push_back(d);
+    }
+    return casi;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generazione, DifferenzeDallArchivio, ::testing::ValuesIn(differenze()),
+                         [](const ::testing::TestParamInfo<Differenza> &i) { return std::string(i.param.nome); });
 
 } // namespace
