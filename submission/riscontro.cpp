@@ -256,6 +256,11 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         QString campi1 = QStringLiteral("CFP, SEQ"), campi2 = QStringLiteral("CFP, SEQ");
         for (const ImportoDB &i : importi)
             (i.tabella == 1 ? campi1 : campi2) += QStringLiteral(", ") + QLatin1String(i.campo);
+        // The amounts of the first record, their columns in the selection.
+        std::vector<int> colonne1;
+        for (size_t n = 0; n < importi.size() && importi[n].tabella == 1; ++n)
+            colonne1.push_back(int(3 + n));
+        std::vector<db::Cursor::Content> contenuti;
         QHash<QString, int> moduli;            // company|payee: index in d.dip
         QHash<QString, int> certificazioni;    // company|payee|SEQ: index in d.certificazioni
         std::vector<int> nelModulo;            // certifications so far, by module
@@ -273,11 +278,14 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             const int rigo = ++nelModulo[size_t(modulo)];
             const int indice = int(d.certificazioni.size());
             certificazioni.insert(k + QLatin1Char('|') + QString::number(r.seq), indice);
-            for (size_t n = 0; n < importi.size(); ++n) {
+            // Most amounts are none or 0: told in one look at the row.
+            contenuti.resize(colonne1.size());
+            q.contents(colonne1, contenuti.data());
+            for (size_t n = 0; n < colonne1.size(); ++n) {
                 const ImportoDB &i = importi[n];
-                if (i.tabella != 1 || (i.soloPrimo && rigo != 1))
+                if (contenuti[n] != db::Cursor::Content::Other || (i.soloPrimo && rigo != 1))
                     continue;
-                const std::int64_t v = importoInArchivio(q.field(int(3 + n)), m_nonTroncati);
+                const std::int64_t v = importoInArchivio(q.field(colonne1[n]), m_nonTroncati);
                 if (v > 0)
                     d.importiG.push_back({posto(std::uint64_t(modulo), std::uint64_t(rigo), std::uint64_t(i.colonna)), v,
                                           indice});
@@ -290,7 +298,15 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         for (size_t n = 0; n < importi.size(); ++n)
             if (importi[n].tabella == 2)
                 del2.push_back(n);
+        std::vector<int> colonne2;
+        for (size_t j = 0; j < del2.size(); ++j)
+            colonne2.push_back(int(3 + j));
         righe(QStringLiteral("QUADROLDIP2"), campi2, QString(), [&](Riga &&r, const db::Cursor &q) {
+            contenuti.resize(colonne2.size());
+            q.contents(colonne2, contenuti.data());
+            if (std::none_of(contenuti.begin(), contenuti.end(),
+                             [](db::Cursor::Content c) { return c == db::Cursor::Content::Other; }))
+                return;
             const QString cfp = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
             const auto c = certificazioni.constFind(chiave(r.ditta, cfp) + QLatin1Char('|') +
                                                     QString::number(q.field(QStringLiteral("SEQ")).toInt()));
@@ -299,7 +315,9 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             const Riga &cert = d.certificazioni[size_t(c.value())];
             const int modulo = moduli.value(chiave(cert.ditta, cert.valore));
             for (size_t j = 0; j < del2.size(); ++j) {
-                const std::int64_t v = importoInArchivio(q.field(int(3 + j)), m_nonTroncati);
+                if (contenuti[j] != db::Cursor::Content::Other)
+                    continue;
+                const std::int64_t v = importoInArchivio(q.field(colonne2[j]), m_nonTroncati);
                 if (v > 0)
                     d.importiG.push_back({posto(std::uint64_t(modulo), std::uint64_t(cert.altro.toInt()),
                                                 std::uint64_t(importi[del2[j]].colonna)),
@@ -386,17 +404,14 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                     lette.emplace_back(dichiarante, std::make_unique<Letta>());
                 l = lette.back().second.get();
             }
-            const QByteArrayView moduloByte = r.sliced(kModulo.indice(), kModulo.lunghezza);
-            const int numeroModulo = std::max(0, cifre(moduloByte));
+            const int numeroModulo = std::max(0, cifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
             const auto percipiente = [&] {
                 return QString::fromLatin1(r.sliced(kPercipiente.indice(), kPercipiente.lunghezza)).trimmed().toUpper();
             };
-            QString percipienteG;
-            if (tipo == 'G')
-                percipienteG = percipiente();
-            QString percipienteH;
-            if (tipo == 'H')
-                percipienteH = percipiente();
+            // The module of a record G and the payee of a record H, formed
+            // once a record and only when not met already.
+            bool moduloPreso = false;
+            std::optional<QString> chiaveAU;
             for (int k = 0; k < kMassimoElementi; ++k) {
                 const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
                 const QByteArrayView codice = r.sliced(da, kLunghezzaCodice);
@@ -411,11 +426,11 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                         l->dittaST = valore().toUpper();
                         continue;
                     }
-                    const std::pair<QByteArray, int> dove{moduloByte.toByteArray(), rigo};
+                    const std::pair<int, int> dove{numeroModulo, rigo};
                     if (colonna == "001")
                         l->st[dove] = chiave(l->dittaST, valore());
-                    else
-                        l->st.try_emplace(dove, chiave(l->dittaST, QString()));
+                    else if (l->st.find(dove) == l->st.end())
+                        l->st.emplace(dove, chiave(l->dittaST, QString()));
                 } else if (tipo == 'F' && codice.startsWith("SX")) {
                     const int c = cifre(colonna);
                     const std::optional<std::int64_t> v =
@@ -430,7 +445,11 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                         l->dittaG = valore().toUpper();
                         continue;
                     }
-                    l->moduliG.try_emplace(moduloByte.toByteArray(), chiave(l->dittaG, percipienteG));
+                    if (!moduloPreso) {
+                        moduloPreso = true;
+                        if (l->moduliG.find(numeroModulo) == l->moduliG.end())
+                            l->moduliG.emplace(numeroModulo, chiave(l->dittaG, percipiente()));
+                    }
                     if (codice.startsWith("DB")) {
                         const int c = cifre(colonna);
                         if (colonnaImportoDB(c)) {
@@ -445,8 +464,11 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                         l->dittaAU = valore().toUpper();
                         continue;
                     }
-                    if (rigo >= 1 && colonna >= "016")
-                        l->au.try_emplace({moduloByte.toByteArray(), rigo}, chiave(l->dittaAU, percipienteH));
+                    if (rigo >= 1 && colonna >= "016" && l->au.find({numeroModulo, rigo}) == l->au.end()) {
+                        if (!chiaveAU)
+                            chiaveAU = chiave(l->dittaAU, percipiente());
+                        l->au.emplace(std::pair{numeroModulo, rigo}, *chiaveAU);
+                    }
                 }
             }
         }
@@ -476,7 +498,7 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
     // for one; a part of a declaration (a disk that goes on) holds no key
     // the archive lacks, and lacks one only when it is whole.
     const auto perChiave = [&](const QString &sezione, const std::vector<Riga> &attese,
-                               const std::map<std::pair<QByteArray, int>, QString> &nelFile, bool senzaCodice,
+                               const std::map<std::pair<int, int>, QString> &nelFile, bool senzaCodice,
                                const std::function<QString(const Riga &)> &nome) -> std::optional<QString> {
         if (attese.empty() && nelFile.empty())
             return std::nullopt;
@@ -582,7 +604,7 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
     // archive's).
     const QString sezioneG = QStringLiteral("certificazioni di lavoro dipendente (record G)");
     {
-        std::map<std::pair<QByteArray, int>, QString> moduli;
+        std::map<std::pair<int, int>, QString> moduli;
         for (const auto &[modulo, k] : l.moduliG)
             moduli.emplace(std::pair{modulo, 0}, k);
         if (auto e = perChiave(sezioneG, d.dip, moduli, false, [&](const Riga &a) {
@@ -594,7 +616,7 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
             indice.insert(chiave(d.dip[k].ditta, d.dip[k].valore), int(k));
         QHash<int, QString> moduloFile;   // the file's module number: company|payee
         for (const auto &[modulo, k] : l.moduliG)
-            moduloFile.insert(cifre(modulo), k);
+            moduloFile.insert(modulo, k);
         std::vector<Valore> nelFile;
         nelFile.reserve(l.importiG.size());
         for (const Valore &v : l.importiG) {

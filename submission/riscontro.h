@@ -94,9 +94,9 @@ private:
     };
     // What the files carry of one declaration, as far as read.
     struct Letta {
-        std::map<std::pair<QByteArray, int>, QString> st, au;
+        std::map<std::pair<int, int>, QString> st, au;   // by module and rigo
         std::vector<Valore> sx;
-        std::map<QByteArray, QString> moduliG;   // by module number: company and payee
+        std::map<int, QString> moduliG;   // by module number: company and payee
         std::vector<Valore> importiG;
         QString dittaST, dittaAU, dittaG;
     };

@@ -953,6 +953,50 @@ INSTANTIATE_TEST_SUITE_P(
                              a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
                      },
                      {QStringLiteral("VRDLGU70A01H501X"), P1}},
+        // Certifications filed with an empty CFS (as an earlier release
+        // stored them) are their company's: the declarant's under its own
+        // code, the linked company's under its code; in the payee's module.
+        CasoArchivio{"GDelDichiaranteConCfsVuoto",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         for (int n = 1; n <= 4; ++n)
+                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = ''").arg(n));
+                     },
+                     {},
+                     {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
+        CasoArchivio{"GDelDichiaranteConCfsNull",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         for (int n = 1; n <= 4; ++n)
+                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = NULL").arg(n));
+                     },
+                     {},
+                     {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
+        CasoArchivio{"GDellAgenteConCfsVuoto",
+                     [](auto &a, auto &) {
+                         certificazioneGDiDueAziende(a);
+                         for (int n = 1; n <= 4; ++n)
+                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = '' WHERE CODAZI = '009'").arg(n));
+                     },
+                     {},
+                     {{'G', el("DA000000", AG)}, {'G', QStringLiteral("DB001001") + QStringLiteral("500").rightJustified(16)}}},
+        CasoArchivio{"AUDelDichiaranteConCfsVuoto",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = '' WHERE SEQ = 2"); },
+                     {},
+                     {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
+        CasoArchivio{"AUDelDichiaranteConCfsNull",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = NULL WHERE SEQ = 1"); },
+                     {},
+                     {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU001019") + QStringLiteral("100").rightJustified(16)},
+                      {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
+        CasoArchivio{"AUDellAgenteConCfsVuoto",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", ""}, {"CFP", P1},
+                                                                   {"SEQ", 9}, {"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+                         eseguiSql(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'");
+                     },
+                     {},
+                     {{'H', el("AU000000", AG)}, {'H', QStringLiteral("AU001019") + QStringLiteral("50").rightJustified(16)}}},
         // No-break spaces and soft hyphens: a blank, and nothing.
         CasoArchivio{"FR3ConSpazioNonDivisibile",
                      [](auto &a, auto &) {
@@ -1231,5 +1275,60 @@ std::vector<Differenza> differenze()
 
 INSTANTIATE_TEST_SUITE_P(Generazione, DifferenzeDallArchivio, ::testing::ValuesIn(differenze()),
                          [](const ::testing::TestParamInfo<Differenza> &i) { return std::string(i.param.nome); });
+
+
+// The certifications of the declarant and of its linked companies stored in
+// an order of their own (the companies' rows one among the other, empty
+// CFS beside full ones; a linked company registered with the declarant's
+// own fiscal code): each goes into the file under its company, the
+// declarant's first, then each linked company's after its code element.
+TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
+{
+    const QString P3 = QStringLiteral("VRDLGU81C03F205Y");
+    a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "008"}, {"CFS", CFD1}, {"ASOST_10", "001"}});
+    const auto certificazione = [&](const char *codazi, const QString &cfs, const QString &cfp, int seq, double importo) {
+        if (a.conta(QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI = ?1 AND CFP = ?2"),
+                    {QString::fromLatin1(codazi), cfp}) == 0)
+            a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+        const Campi chiave{{"CODAZI", codazi}, {"CFD", CFD1}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
+        a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", importo}});
+        for (int n = 2; n <= 4; ++n)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+    };
+    certificazione("009", AG, P1, 1, 301.0);
+    certificazione("001", QString(), P1, 2, 102.0);
+    certificazione("008", CFD1, P3, 3, 503.0);
+    certificazione("001", CFD1, P2, 4, 204.0);
+    certificazione("009", QString(), P2, 5, 405.0);
+    certificazione("001", CFD1, P1, 6, 106.0);
+    // Five payees of three companies.
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '5' WHERE CODAZI = '001'");
+    opzioni.List2 = {opzioni.List2[0]};
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    // Each record G: its module, its payee, the company code it opens with
+    // (if any) and the first amount of the payee's certifications.
+    QStringList moduli;
+    for (const QString &r : righe(QStringLiteral("MOD77003.001"))) {
+        if (!r.startsWith(QLatin1Char('G')))
+            continue;
+        QString ditta, importi;
+        for (int k = 89; k + 24 <= 1897; k += 24) {
+            const QString codice = r.mid(k, 8);
+            if (codice == u"DA000000")
+                ditta = r.mid(k + 8, 16).trimmed();
+            else if (codice.startsWith(QStringLiteral("DB")) && codice.endsWith(QStringLiteral("001")))
+                importi += QLatin1Char(' ') + codice.mid(2, 3) + QLatin1Char(':') + r.mid(k + 8, 16).trimmed();
+        }
+        moduli << r.mid(17, 8) + QLatin1Char(' ') + r.mid(29, 16).trimmed() + QLatin1Char(' ') + ditta + importi;
+    }
+    // The declarant's P1 (SEQ 2 and 6) and P2; the linked company AG's P1
+    // and P2; the company registered with the declarant's fiscal code, P3.
+    EXPECT_EQ(moduli, (QStringList{QStringLiteral("00000001 ") + P1 + QStringLiteral("  001:102"),
+                                   QStringLiteral("00000002 ") + P2 + QStringLiteral("  001:204"),
+                                   QStringLiteral("00000003 ") + P1 + QLatin1Char(' ') + AG + QStringLiteral(" 001:301"),
+                                   QStringLiteral("00000004 ") + P2 + QStringLiteral("  001:405"),
+                                   QStringLiteral("00000005 ") + P3 + QLatin1Char(' ') + CFD1 + QStringLiteral(" 001:503")}));
+}
 
 } // namespace
