@@ -6,7 +6,6 @@
 #include "shared/appartenenza.h"
 #include "shared/numbers.h"
 #include "shared/tracciatofile.h"
-#include "shared/tracciatog.h"
 #include "shared/tracciatosx.h"
 
 #include <QFile>
@@ -46,16 +45,15 @@ QString nomeDitta(const QString &ditta)
 
 // A place of an element as the comparison packs it: the module (or 0), the
 // rigo and the colonna.
-constexpr std::uint64_t posto(std::uint64_t modulo, std::uint64_t rigo, std::uint64_t colonna)
+constexpr std::uint64_t postoDi(std::uint64_t modulo, std::uint64_t rigo, std::uint64_t colonna)
 {
     return (modulo << 32) | (rigo << 12) | colonna;
 }
-constexpr std::uint64_t moduloDi(std::uint64_t k) { return k >> 32; }
-constexpr int rigoDi(std::uint64_t k) { return int((k >> 12) & 0xFFFFF); }
-constexpr int colonnaDi(std::uint64_t k) { return int(k & 0xFFF); }
+constexpr int rigoDelPosto(std::uint64_t k) { return int((k >> 12) & 0xFFFFF); }
+constexpr int colonnaDelPosto(std::uint64_t k) { return int(k & 0xFFF); }
 
 // Digits of a slice, or -1 when it holds anything else.
-int cifre(QByteArrayView b)
+int numeroDelleCifre(QByteArrayView b)
 {
     int n = 0;
     for (char c : b) {
@@ -87,7 +85,7 @@ std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
     if (i < v.size()) {
         if ((v[i] != ',' && v[i] != '.') || v.size() - i - 1 != 2 || !importo)
             return std::nullopt;
-        const int d = cifre(v.sliced(i + 1));
+        const int d = numeroDelleCifre(v.sliced(i + 1));
         if (d < 0)
             return std::nullopt;
         decimi = d;
@@ -114,45 +112,6 @@ std::int64_t importoInArchivio(const db::Value &v, bool nonTroncati)
 QString importoInChiaro(std::int64_t centesimi)
 {
     return Money::fromCents(centesimi).format(QStringLiteral("##########0.#0"));
-}
-
-// The amounts of quadro DB each certification carries at its own rigo (the
-// certification's place in its payee's module): those of the first record
-// only with the payee's first certification, those of the second with
-// every one.
-struct ImportoDB {
-    int tabella;   // 1 or 2
-    const char *campo;
-    int colonna;
-    bool soloPrimo;
-};
-const std::vector<ImportoDB> &importiDB()
-{
-    static const std::vector<ImportoDB> voci = [] {
-        using namespace tracciatog;
-        std::vector<ImportoDB> v;
-        const auto aggiungi = [&](int tabella, const Voce &voce) {
-            const int c = cifre(QByteArrayView(voce.colonna));
-            if (voce.tipo == Tipo::Importo && voce.rigo == Rigo::Rigo && voce.campo && c > 0)
-                v.push_back({tabella, voce.campo, c, voce.quando == Quando::Primo});
-        };
-        for (const Voce &voce : kDB1)
-            aggiungi(1, voce);
-        for (const Voce &voce : kDB2)
-            aggiungi(2, voce);
-        return v;
-    }();
-    return voci;
-}
-bool colonnaImportoDB(int colonna)
-{
-    static const std::vector<bool> colonne = [] {
-        std::vector<bool> c(1000, false);
-        for (const ImportoDB &i : importiDB())
-            c[size_t(i.colonna)] = true;
-        return c;
-    }();
-    return colonna >= 0 && colonna < int(colonne.size()) && colonne[size_t(colonna)];
 }
 
 // Row "001" of section SX: rigi 1, 4 and 35; row n (2 to 31) at n + 3.
@@ -218,23 +177,38 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         db::Params p{db::Value(codazi), db::Value(cfd)};
         for (size_t i = 1; i < ditte.size(); ++i)
             p.push_back(ditte[i].codazi);
-        db::Cursor &q = selezione(db,
-                                  QStringLiteral("SELECT rowid AS KV_RIGA, %1, CODAZI AS KV_CODAZI, CFS AS KV_CFS FROM "
-                                                 "%2 WHERE CFD = ?2 AND CODAZI IN (%3)")
-                                      .arg(campi, tabella, codici.join(QStringLiteral(", "))),
-                                  p);
-        while (q.next()) {
-            if (prese.contains(q.field(0).toInt()))
+        // Counted first on the table's key index: only when some row of the
+        // return is left are the keys walked for it, and its fields read.
+        const QString codiciTesto = codici.join(QStringLiteral(", "));
+        db::Cursor &conta = selezione(
+            db, QStringLiteral("SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN (%2)").arg(tabella, codiciTesto), p);
+        const std::int64_t tutte = conta.next() ? conta.field(0).toInt() : 0;
+        conta.stop();
+        if (tutte == std::int64_t(prese.size()))
+            return;
+        db::Cursor &q = selezione(
+            db, QStringLiteral("SELECT rowid, CODAZI, CFS FROM %1 WHERE CFD = ?2 AND CODAZI IN (%2)").arg(tabella, codiciTesto), p);
+        std::vector<std::int64_t> altre;
+        while (q.next())
+            if (!prese.contains(q.field(0).toInt()))
+                altre.push_back(q.field(0).toInt());
+        for (const std::int64_t id : altre) {
+            db::Cursor &r = selezione(db,
+                                      QStringLiteral("SELECT rowid AS KV_RIGA, %1, CODAZI AS KV_CODAZI, CFS AS KV_CFS FROM %2 "
+                                                     "WHERE rowid = ?1")
+                                          .arg(campi, tabella),
+                                      {db::Value(id)});
+            if (!r.next())
                 continue;
             prendi(Riga{QStringLiteral("?"), {}, 0, {},
                         QStringLiteral(" (ditta %1, CFS '%2': di nessuna ditta della dichiarazione)")
-                            .arg(trimBlanks(q.text(QStringLiteral("KV_CODAZI"))),
-                                 trimBlanks(q.text(QStringLiteral("KV_CFS"))))},
-                   q);
+                            .arg(trimBlanks(r.text(QStringLiteral("KV_CODAZI"))),
+                                 trimBlanks(r.text(QStringLiteral("KV_CFS"))))},
+                   r);
         }
     };
     if (sezioni[3])
-        righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), QStringLiteral("ST_1, ST_10"),
+        righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), QString(),
               [&](Riga &&r, const db::Cursor &q) {
                   r.valore = periodoNelFile(q.text(QStringLiteral("ST_1")));
                   r.seq = q.field(QStringLiteral("SEQ")).toInt();
@@ -242,89 +216,27 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                   d.st.push_back(std::move(r));
               });
     if (sezioni[2])
-        righe(QStringLiteral("QUADROLAUT"), QStringLiteral("CFP, SEQ"), QStringLiteral("CFP, SEQ"),
+        righe(QStringLiteral("QUADROLAUT"), QStringLiteral("CFP, SEQ"), QString(),
               [&](Riga &&r, const db::Cursor &q) {
                   r.valore = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
                   r.seq = q.field(QStringLiteral("SEQ")).toInt();
                   d.au.push_back(std::move(r));
               });
     if (sezioni[1]) {
-        // A module of records G for each company and payee; each
-        // certification at its place among its payee's (in SEQ order), with
-        // the amounts of quadro DB it carries.
-        const std::vector<ImportoDB> &importi = importiDB();
-        QString campi1 = QStringLiteral("CFP, SEQ"), campi2 = QStringLiteral("CFP, SEQ");
-        for (const ImportoDB &i : importi)
-            (i.tabella == 1 ? campi1 : campi2) += QStringLiteral(", ") + QLatin1String(i.campo);
-        // The amounts of the first record, their columns in the selection.
-        std::vector<int> colonne1;
-        for (size_t n = 0; n < importi.size() && importi[n].tabella == 1; ++n)
-            colonne1.push_back(int(3 + n));
-        std::vector<db::Cursor::Content> contenuti;
-        QHash<QString, int> moduli;            // company|payee: index in d.dip
-        QHash<QString, int> certificazioni;    // company|payee|SEQ: index in d.certificazioni
-        std::vector<int> nelModulo;            // certifications so far, by module
-        righe(QStringLiteral("QUADROLDIP1"), campi1, QStringLiteral("CFP, SEQ"), [&](Riga &&r, const db::Cursor &q) {
-            r.valore = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
-            r.seq = q.field(QStringLiteral("SEQ")).toInt();
-            const QString k = chiave(r.ditta, r.valore);
-            auto m = moduli.find(k);
-            if (m == moduli.end()) {
-                m = moduli.insert(k, int(d.dip.size()));
-                d.dip.push_back(r);
-                nelModulo.push_back(0);
-            }
-            const int modulo = m.value();
-            const int rigo = ++nelModulo[size_t(modulo)];
-            const int indice = int(d.certificazioni.size());
-            certificazioni.insert(k + QLatin1Char('|') + QString::number(r.seq), indice);
-            // Most amounts are none or 0: told in one look at the row.
-            contenuti.resize(colonne1.size());
-            q.contents(colonne1, contenuti.data());
-            for (size_t n = 0; n < colonne1.size(); ++n) {
-                const ImportoDB &i = importi[n];
-                if (contenuti[n] != db::Cursor::Content::Other || (i.soloPrimo && rigo != 1))
-                    continue;
-                const std::int64_t v = importoInArchivio(q.field(colonne1[n]), m_nonTroncati);
-                if (v > 0)
-                    d.importiG.push_back({posto(std::uint64_t(modulo), std::uint64_t(rigo), std::uint64_t(i.colonna)), v,
-                                          indice});
-            }
-            r.altro = QString::number(rigo);
-            d.certificazioni.push_back(std::move(r));
-        });
-        // Each field of the second record by its place in `importi`.
-        std::vector<size_t> del2;
-        for (size_t n = 0; n < importi.size(); ++n)
-            if (importi[n].tabella == 2)
-                del2.push_back(n);
-        std::vector<int> colonne2;
-        for (size_t j = 0; j < del2.size(); ++j)
-            colonne2.push_back(int(3 + j));
-        righe(QStringLiteral("QUADROLDIP2"), campi2, QString(), [&](Riga &&r, const db::Cursor &q) {
-            contenuti.resize(colonne2.size());
-            q.contents(colonne2, contenuti.data());
-            if (std::none_of(contenuti.begin(), contenuti.end(),
-                             [](db::Cursor::Content c) { return c == db::Cursor::Content::Other; }))
-                return;
-            const QString cfp = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
-            const auto c = certificazioni.constFind(chiave(r.ditta, cfp) + QLatin1Char('|') +
-                                                    QString::number(q.field(QStringLiteral("SEQ")).toInt()));
-            if (c == certificazioni.cend())
-                return;   // a second record with no first: the writers stop on it
-            const Riga &cert = d.certificazioni[size_t(c.value())];
-            const int modulo = moduli.value(chiave(cert.ditta, cert.valore));
-            for (size_t j = 0; j < del2.size(); ++j) {
-                if (contenuti[j] != db::Cursor::Content::Other)
-                    continue;
-                const std::int64_t v = importoInArchivio(q.field(colonne2[j]), m_nonTroncati);
-                if (v > 0)
-                    d.importiG.push_back({posto(std::uint64_t(modulo), std::uint64_t(cert.altro.toInt()),
-                                                std::uint64_t(importi[del2[j]].colonna)),
-                                          v, c.value()});
-            }
-        });
-        std::sort(d.importiG.begin(), d.importiG.end());
+        // A module of records G for each company and payee, whatever the
+        // number of its certifications; chosen by the keys alone, which the
+        // table's key index holds.
+        QSet<QString> moduli;
+        righe(QStringLiteral("QUADROLDIP1"), QStringLiteral("CFP, SEQ"), QString(),
+              [&](Riga &&r, const db::Cursor &q) {
+                  r.valore = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
+                  r.seq = q.field(QStringLiteral("SEQ")).toInt();
+                  const QString k = chiave(r.ditta, r.valore);
+                  if (!moduli.contains(k)) {
+                      moduli.insert(k);
+                      d.dip.push_back(std::move(r));
+                  }
+              });
     }
     if (sezioni[4]) {
         // Every amount above 0 and every mark of every row at its rigo and
@@ -335,6 +247,8 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                                                  "FROM QUADROSX WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SEQ"),
                                   {db::Value(codazi), db::Value(cfd)});
         using namespace tracciatosx;
+        static constexpr int kCampiSX[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        std::array<db::Cursor::Content, std::size(kCampiSX)> contenuti{};
         while (q.next()) {
             const QString seq = trimBlanks(q.field(0).toText());
             const int riga = int(d.righeSX.size());
@@ -342,26 +256,27 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             if (rigo == 0)
                 rigo = kSenzaRigo + riga;
             const bool prima = rigo == kPrimaRiga[1].rigo;
-            bool presente = false;
+            // Most fields are none: told in one look at the row.
+            q.contents(kCampiSX, contenuti.data());
             const auto importo = [&](int rigoVoce, int colonna, int campo) {
+                if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
+                    return;
                 const std::int64_t v = importoInArchivio(q.field(campo), m_nonTroncati);
-                if (v > 0) {
-                    d.sx.push_back({posto(0, std::uint64_t(rigoVoce), std::uint64_t(colonna)), v, riga});
-                    presente = true;
-                }
+                if (v > 0)
+                    d.sx.push_back({postoDi(0, std::uint64_t(rigoVoce), std::uint64_t(colonna)), v, riga});
             };
             if (prima) {
                 importo(kPrimaRiga[0].rigo, 1, 1);
                 for (int n = 2; n <= 7; ++n)
                     importo(kPrimaRiga[1].rigo, n - 1, n);
                 for (int n = 8; n <= 10; ++n)
-                    if (trimBlanks(q.field(n).toText()) == QLatin1String("1"))
-                        d.sx.push_back({posto(0, std::uint64_t(kSegni[0].rigo), std::uint64_t(n - 7)), 1, riga});
+                    if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
+                        trimBlanks(q.field(n).toText()) == QLatin1String("1"))
+                        d.sx.push_back({postoDi(0, std::uint64_t(kSegni[0].rigo), std::uint64_t(n - 7)), 1, riga});
             } else {
                 for (int n = 2; n <= 7; ++n)
                     importo(rigo, n - 1, n);
             }
-            (void)presente;
             d.righeSX.push_back(seq);
         }
         std::sort(d.sx.begin(), d.sx.end());
@@ -404,13 +319,12 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                     lette.emplace_back(dichiarante, std::make_unique<Letta>());
                 l = lette.back().second.get();
             }
-            const int numeroModulo = std::max(0, cifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
+            const int numeroModulo = std::max(0, numeroDelleCifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
             const auto percipiente = [&] {
                 return QString::fromLatin1(r.sliced(kPercipiente.indice(), kPercipiente.lunghezza)).trimmed().toUpper();
             };
-            // The module of a record G and the payee of a record H, formed
-            // once a record and only when not met already.
-            bool moduloPreso = false;
+            // The payee of a record H, formed once a record and only when
+            // not met already.
             std::optional<QString> chiaveAU;
             for (int k = 0; k < kMassimoElementi; ++k) {
                 const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
@@ -418,7 +332,7 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                 if (codice.trimmed().isEmpty())
                     break;
                 const QByteArrayView colonna = codice.sliced(5, 3);
-                const int rigo = std::max(0, cifre(codice.sliced(2, 3)));
+                const int rigo = std::max(0, numeroDelleCifre(codice.sliced(2, 3)));
                 const QByteArrayView valoreByte = r.sliced(da + kLunghezzaCodice, kLunghezzaValore);
                 const auto valore = [&] { return QString::fromLatin1(valoreByte).trimmed(); };
                 if (tipo == 'E' && codice.startsWith("ST")) {
@@ -432,33 +346,31 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                     else if (l->st.find(dove) == l->st.end())
                         l->st.emplace(dove, chiave(l->dittaST, QString()));
                 } else if (tipo == 'F' && codice.startsWith("SX")) {
-                    const int c = cifre(colonna);
+                    const int c = numeroDelleCifre(colonna);
                     const std::optional<std::int64_t> v =
                         valoreNelFile(valoreByte, rigo != tracciatosx::kSegni[0].rigo);
                     // A value that is no number is held as one no row has.
-                    l->sx.push_back({posto(0, std::uint64_t(rigo), std::uint64_t(std::max(0, c))),
+                    l->sx.push_back({postoDi(0, std::uint64_t(rigo), std::uint64_t(std::max(0, c))),
                                      v ? *v : std::numeric_limits<std::int64_t>::min(), 0});
                 } else if (tipo == 'G') {
                     // A linked company's code opens its first module and
-                    // holds for the next ones.
+                    // holds for the next ones; the payee is the header's,
+                    // and the code of quadro DA that opens the module says
+                    // the same. Nothing further is read.
                     if (codice == "DA000000") {
                         l->dittaG = valore().toUpper();
                         continue;
                     }
-                    if (!moduloPreso) {
-                        moduloPreso = true;
-                        if (l->moduliG.find(numeroModulo) == l->moduliG.end())
-                            l->moduliG.emplace(numeroModulo, chiave(l->dittaG, percipiente()));
-                    }
-                    if (codice.startsWith("DB")) {
-                        const int c = cifre(colonna);
-                        if (colonnaImportoDB(c)) {
-                            const std::optional<std::int64_t> v = valoreNelFile(valoreByte, true);
-                            l->importiG.push_back({posto(std::uint64_t(numeroModulo), std::uint64_t(rigo),
-                                                         std::uint64_t(c)),
-                                                   v ? *v : std::numeric_limits<std::int64_t>::min(), 0});
+                    if (l->moduliG.find(numeroModulo) == l->moduliG.end()) {
+                        QString chi = percipiente();
+                        if (codice == "DA001001") {
+                            const QString codiceDA = valore().toUpper();
+                            if (codiceDA != chi)
+                                chi += QStringLiteral(" con DA001001 ") + codiceDA;
                         }
+                        l->moduliG.emplace(numeroModulo, chiave(l->dittaG, chi));
                     }
+                    break;
                 } else if (tipo == 'H' && codice.startsWith("AU")) {
                     if (colonna == "000") {
                         l->dittaAU = valore().toUpper();
@@ -574,14 +486,14 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
 
     if (auto e = perValore(d.sx, l.sx, [&](Lato lato, const Valore *a, const Valore *f) {
             const Valore &v = a ? *a : *f;
-            const int rigo = rigoDi(v.chiave);
+            const int rigo = rigoDelPosto(v.chiave);
             const bool segno = rigo == tracciatosx::kSegni[0].rigo;
             const QString riga = rigo >= kSenzaRigo ? QStringLiteral("'%1'").arg(d.righeSX[size_t(a->riga)])
                                                     : QString::number(rigaSXDelRigo(rigo));
             const QString dove = QStringLiteral("riga %1 (rigo %2, colonna %3)")
                                      .arg(riga)
                                      .arg(rigo >= kSenzaRigo ? 0 : rigo)
-                                     .arg(colonnaDi(v.chiave));
+                                     .arg(colonnaDelPosto(v.chiave));
             switch (lato) {
             case Lato::Archivio:
                 return testa + QStringLiteral("quadro SX: la %1, %2 %3,").arg(dove, segno ? QStringLiteral("casella")
@@ -599,62 +511,16 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         }))
         return e;
 
-    // Records G: the modules by company and payee, then each certification's
-    // amounts at their places (the file's modules renumbered as the
-    // archive's).
-    const QString sezioneG = QStringLiteral("certificazioni di lavoro dipendente (record G)");
+    // Records G: the modules by company and payee.
     {
         std::map<std::pair<int, int>, QString> moduli;
         for (const auto &[modulo, k] : l.moduliG)
             moduli.emplace(std::pair{modulo, 0}, k);
-        if (auto e = perChiave(sezioneG, d.dip, moduli, false, [&](const Riga &a) {
-                return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(a.valore) + a.fuori;
-            }))
-            return e;
-        QHash<QString, int> indice;
-        for (size_t k = 0; k < d.dip.size(); ++k)
-            indice.insert(chiave(d.dip[k].ditta, d.dip[k].valore), int(k));
-        QHash<int, QString> moduloFile;   // the file's module number: company|payee
-        for (const auto &[modulo, k] : l.moduliG)
-            moduloFile.insert(modulo, k);
-        std::vector<Valore> nelFile;
-        nelFile.reserve(l.importiG.size());
-        for (const Valore &v : l.importiG) {
-            const auto k = indice.constFind(moduloFile.value(int(moduloDi(v.chiave))));
-            // A module no company and payee of the archive has was named above.
-            if (k == indice.cend())
-                continue;
-            nelFile.push_back({posto(std::uint64_t(k.value()), std::uint64_t(rigoDi(v.chiave)),
-                                     std::uint64_t(colonnaDi(v.chiave))),
-                               v.valore, int(moduloDi(v.chiave))});
-        }
-        if (auto e = perValore(d.importiG, std::move(nelFile), [&](Lato lato, const Valore *a, const Valore *f) {
-                const Valore &v = a ? *a : *f;
-                const Riga &modulo = d.dip[size_t(moduloDi(v.chiave))];
-                // The certification by its number when the archive holds it,
-                // else by its place in the payee's module.
-                const QString cert =
-                    a ? QStringLiteral("certificazione %1 del percipiente %2")
-                            .arg(d.certificazioni[size_t(a->riga)].seq)
-                            .arg(modulo.valore)
-                      : QStringLiteral("certificazione n.%1 del percipiente %2").arg(rigoDi(v.chiave)).arg(modulo.valore);
-                const QString dove = QStringLiteral("%1 %2, elemento DB%3%4")
-                                         .arg(nomeDitta(modulo.ditta), cert)
-                                         .arg(rigoDi(v.chiave), 3, 10, QLatin1Char('0'))
-                                         .arg(colonnaDi(v.chiave), 3, 10, QLatin1Char('0'));
-                switch (lato) {
-                case Lato::Archivio:
-                    return testa + QStringLiteral("%1 %2: l'importo %3").arg(sezioneG, dove, importoInChiaro(a->valore)) +
-                           nonNelFile;
-                case Lato::File:
-                    return testa + QStringLiteral("%1 %2: il file porta l'importo %3, che non e' in archivio")
-                                       .arg(sezioneG, dove, valoreInChiaro(f->valore, true));
-                case Lato::Diversi:
-                    break;
-                }
-                return testa + QStringLiteral("%1 %2: l'importo vale %3 in archivio e %4 nel file")
-                                   .arg(sezioneG, dove, importoInChiaro(a->valore), valoreInChiaro(f->valore, true));
-            }))
+        if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, moduli, false,
+                               [](const Riga &a) {
+                                   return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(a.valore) +
+                                          a.fuori;
+                               }))
             return e;
     }
 

@@ -8,8 +8,8 @@
 // - section SX: each amount and mark of each row at its rigo and colonna,
 //   with its value;
 // - records G: one module for each company and payee with employee-income
-//   certifications, and in it, certification by certification (the rigo
-//   counts them), the amounts of quadro DB with their values;
+//   certifications, the company by its code element, the payee by the code
+//   that opens the module;
 // - records H: each self-employment certification under its company and
 //   payee.
 // A row the archive holds and the file lacks, one the file carries and the
@@ -83,13 +83,8 @@ private:
         // Section SX: the places and values; the rows by their SEQ.
         std::vector<Valore> sx;
         std::vector<QString> righeSX;
-        // Records G: one module for each company and payee (`dip`), the
-        // certifications (`certificazioni`, `valore` the payee, `seq` its
-        // number, `altro` its place in the payee's module) and their
-        // amounts of quadro DB.
+        // Records G: one module for each company and payee.
         std::vector<Riga> dip;
-        std::vector<Riga> certificazioni;
-        std::vector<Valore> importiG;
         bool visto = false;
     };
     // What the files carry of one declaration, as far as read.
@@ -97,7 +92,6 @@ private:
         std::map<std::pair<int, int>, QString> st, au;   // by module and rigo
         std::vector<Valore> sx;
         std::map<int, QString> moduliG;   // by module number: company and payee
-        std::vector<Valore> importiG;
         QString dittaST, dittaAU, dittaG;
     };
     std::optional<QString> confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const;

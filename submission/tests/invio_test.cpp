@@ -934,7 +934,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArchivio{"GModuloLasciatoFuori",
                      [](auto &a, auto &) { certificazioneGDiDueAziende(a); },
                      {QStringLiteral("certificazioni di lavoro dipendente (record G) della ditta collegata ") + AG,
-                      QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(") che non e' in archivio"),
+                      QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(" con DA001001 ") + P1 +
+                          QStringLiteral(") che non e' in archivio"),
                       CFD1},
                      {},
                      {},
@@ -1147,6 +1148,7 @@ struct Differenza {
     bool dischi;
     std::function<void(QString &)> guasto;   // none: the control, written whole
     QStringList testi;
+    std::function<void(kv::test::ArchivioDiProva &)> prepara = nullptr;   // the case's own archive
 };
 
 class DifferenzeDallArchivio : public InvioCompleto, public ::testing::WithParamInterface<Differenza> {
@@ -1180,6 +1182,8 @@ std::function<void(QString &)> sostituisci(char tipo, const char *modulo, const 
 TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
 {
     const Differenza &k = GetParam();
+    if (k.prepara)
+        k.prepara(a);
     DischiDiProva dischi(uscita.path());
     if (k.dischi) {
         opzioni.mittente.FlagEsportazione = 1;
@@ -1229,20 +1233,30 @@ std::vector<Differenza> differenze()
 {
     std::vector<Differenza> casi{
         {"Controllo", false, nullptr, {}},
-        // Records G: an amount the archive holds written as a mark of
-        // another colonna; an amount changed; a module under a payee the
-        // company has no certification of.
-        {"GImportoMancante", false, sostituisci('G', "00000001", QStringLiteral("DB001001"), QStringLiteral("DB001003")),
-         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante certificazione 1 del percipiente ") + P1,
-          QStringLiteral("elemento DB001001: l'importo 1000,00 e' in archivio ma non nel file")}},
-        {"GImportoCambiato", false, sostituisci('G', "00000002", numero("DB001001", "500"), numero("DB001001", "501")),
-         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG,
-          QStringLiteral("certificazione 2 del percipiente ") + P1,
-          QStringLiteral("elemento DB001001: l'importo vale 500,00 in archivio e 501,00 nel file")}},
+        // Records G: the linked company's module lost (the cover page
+        // counting one payee, so that record B agrees with the file); the
+        // payee's code, and the company's, changed; a module under a payee
+        // the company has no certification of.
+        {"GModuloMancante", false, [](QString &record) {
+             if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                 record.clear();
+         },
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG +
+                                 QStringLiteral(": la certificazione 2 del percipiente ") + P1 +
+                                 QStringLiteral(" e' in archivio ma non nel file")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '1' WHERE CODAZI = '001'"); }},
+        {"GPercipienteCambiato", false, sostituisci('G', "00000001", el("DA001001", P1), el("DA001001", P2)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: il file porta una riga (") + P1 +
+                                 QStringLiteral(" con DA001001 ") + P2 + QStringLiteral(") che non e' in archivio")}},
+        {"GDittaCambiata", false, sostituisci('G', "00000002", el("DA000000", AG), el("DA000000", CFD2)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + CFD2 +
+                                 QStringLiteral(": il file porta una riga (") + P1 + QStringLiteral(") che non e' in archivio")}},
         {"GModuloDiUnAltroPercipiente", false,
          [](QString &record) {
-             if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+             if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002") {
                  record.replace(29, 16, P2);
+                 record.replace(el("DA001001", P1), el("DA001001", P2));
+             }
          },
          {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG,
           QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(") che non e' in archivio")}},
