@@ -8,8 +8,8 @@
 // - section SX: each amount and mark of each row at its rigo and colonna,
 //   with its value;
 // - records G: one module for each company and payee with employee-income
-//   certifications, the company by its code element, the payee by the code
-//   that opens the module;
+//   certifications, the company by its code element, the payee by the
+//   header and by the code of quadro DA that opens the module;
 // - records H: each self-employment certification under its company and
 //   payee.
 // A row the archive holds and the file lacks, one the file carries and the
