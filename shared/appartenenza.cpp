@@ -31,15 +31,20 @@ QString righeDellaDitta(const QString &tabella, const QString &campi, const QStr
 {
     // One branch for each way of filing, each seeking the key (CODAZI,
     // CFD, CFS): an OR of them would read the whole table for every company.
+    // An empty CFS is sought as '' and as Null apart, each on the key: an
+    // OR of them would read every row of the company code.
     const QString testa = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(campi, tabella);
-    const QString vuoto = QStringLiteral("(CFS IS NULL OR CFS = '')");
+    const QString dichiarante = QStringLiteral("trim(?3) = trim(?2) AND CODAZI = ?1 AND CFD = ?2 AND ");
+    const QString collegata = QStringLiteral("trim(?3) <> trim(?2) AND ?1 <> ?4 AND CODAZI = ?1 AND CFD = ?2 AND ");
     const QStringList rami{
         testa + QStringLiteral("CODAZI = ?1 AND CFD = ?2 AND CFS = ?3"),
         // The declarant's own rows with an empty CFS.
-        testa + QStringLiteral("trim(?3) = trim(?2) AND CODAZI = ?1 AND CFD = ?2 AND ") + vuoto,
+        testa + dichiarante + QStringLiteral("CFS = ''"),
+        testa + dichiarante + QStringLiteral("CFS IS NULL"),
         // A linked company's code with an empty CFS or the declarant's.
-        testa + QStringLiteral("trim(?3) <> trim(?2) AND ?1 <> ?4 AND CODAZI = ?1 AND CFD = ?2 AND (") + vuoto +
-            QStringLiteral(" OR CFS = ?2)"),
+        testa + collegata + QStringLiteral("CFS = ''"),
+        testa + collegata + QStringLiteral("CFS IS NULL"),
+        testa + collegata + QStringLiteral("CFS = ?2"),
         // A linked company's fiscal code under the declarant's code.
         testa + QStringLiteral("trim(?3) <> trim(?2) AND ?1 <> ?4 AND CODAZI = ?4 AND CFD = ?2 AND CFS = ?3"),
     };

@@ -546,10 +546,7 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         // and no other.
         if (m_riscontro)
             if (const std::optional<QString> differenza = m_riscontro->confronta(f.fileName()))
-                throw ErroreFileInvio(ErrFileNonConforme,
-                                      QStringLiteral("Il file appena scritto non corrisponde all'archivio e non viene "
-                                                     "creato: ") +
-                                          *differenza);
+                fileNonConforme(*differenza);
     } catch (const ErroreFileInvio &e) {
         // A file its reading back refused names the declaration of the
         // record refused, by its company code and fiscal code.
@@ -624,12 +621,27 @@ void finisciFileInvio(ScrittoreRecord &scrittore, const ContatoriRecord &contato
             .conRecord(guasto->dichiarante.isEmpty() ? 0 : guasto->record);
 }
 
+void fileNonConforme(const QString &differenza)
+{
+    throw ErroreFileInvio(ErrFileNonConforme,
+                          QStringLiteral("Il file appena scritto non corrisponde all'archivio e non viene creato: ") +
+                              differenza);
+}
+
 void chiudiFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
-                     const QString &destinazione, ricarica::StatoLettura *dischi)
+                     const QString &destinazione, ricarica::StatoLettura *dischi, RiscontroArchivio *riscontro,
+                     bool altriDischi)
 {
     const QString temporaneo = f.file().fileName();
     try {
         finisciFileInvio(f, contatori, tabelle, true, dischi);
+        if (riscontro) {
+            std::optional<QString> differenza = riscontro->confronta(temporaneo, altriDischi);
+            if (!differenza && !altriDischi)
+                differenza = riscontro->mancanti();
+            if (differenza)
+                fileNonConforme(*differenza);
+        }
     } catch (const ErroreFileInvio &e) {
         throw e.conFile(destinazione, QString());
     }

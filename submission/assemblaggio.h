@@ -164,10 +164,15 @@ private:
 // `tabelle` are the run's tables of codes, which the writers checked by.
 void finisciFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
                       bool sulDisco = true, ricarica::StatoLettura *dischi = nullptr);
-// finisciFileInvio, then the file renamed over `destinazione` in one step.
-// A failure raises ErroreFileInvio.
+// finisciFileInvio, then the file compared with the archive's rows by
+// `riscontro` when given (`altriDischi`: its last declaration goes on in the
+// next file; none does: every row of the run must have been met), then
+// renamed over `destinazione` in one step. A failure raises ErroreFileInvio.
 void chiudiFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
-                     const QString &destinazione, ricarica::StatoLettura *dischi = nullptr);
+                     const QString &destinazione, ricarica::StatoLettura *dischi = nullptr,
+                     RiscontroArchivio *riscontro = nullptr, bool altriDischi = false);
+// The failure of a file that is not the archive's rows.
+[[noreturn]] void fileNonConforme(const QString &differenza);
 
 // The file name of a number: "MOD77003.007".
 QString nomeFileInvio(int numero);

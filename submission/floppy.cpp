@@ -141,7 +141,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             fine = !altro;
             righe->close();
             questo.altriDischi = !fine;
-            chiudiFileInvio(scrittore, contatori, tabelle(), destinazione, &questo);
+            chiudiFileInvio(scrittore, contatori, tabelle(), destinazione, &questo, m_riscontro, !fine);
         } catch (const ErroreFileInvio &e) {
             QFile::remove(temporaneo);
             // A disk its reading back refuses is no fault of the drive: the
@@ -158,6 +158,8 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             esito.annullata = true;
             return esito;
         }
+        if (m_riscontro)
+            m_riscontro->accetta();
         ++esito.dischi;
         dopo = ultimo;
         dischi = std::move(questo);

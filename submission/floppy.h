@@ -40,6 +40,9 @@ public:
     // Record A as the run read it with the declarations, in one state of
     // the archive; without it, read from the archive as each file begins.
     void recordADa(const QByteArray &record) { m_recordA = record; }
+    // The rows of the archive every disk is compared with before it gets
+    // its name (riscontro.h); none: the disks are not compared.
+    void riscontroDa(RiscontroArchivio *riscontro) { m_riscontro = riscontro; }
 
 private:
     // Waits for an empty disk; false when the user gave up. `chiedi` shows
@@ -58,6 +61,7 @@ private:
     CodiciDelleTabelle *m_tabelle = nullptr;
     std::unique_ptr<CodiciDelleTabelle> m_tabelleProprie;
     std::optional<QByteArray> m_recordA;
+    RiscontroArchivio *m_riscontro = nullptr;
 };
 
 } // namespace kv::invio

@@ -465,7 +465,8 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         Codificatore c(m_stato, deposito, &m_archivio);
         QByteArray recordA;
         RiscontroArchivio riscontro;
-        m_riscontro = opz.destinazioneRimovibile ? nullptr : &riscontro;
+        riscontro.importiNonTroncati(m_stato.FlagNonTroncati == 1);
+        m_riscontro = &riscontro;
         const struct Fine {
             RiscontroArchivio *&r;
             ~Fine() { r = nullptr; }
@@ -480,7 +481,9 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
             EsportazioneFloppy f(db, m_messaggi, m_titolo, m_avanzamento);
             f.tabelleDa(c.codiciDelleTabelle());
             f.recordADa(recordA);
-            EsitoFloppy ef = f.CREAFILEMOD770FLOPPY(opz.PercorsoScarico, opz.unita, opz.List2, m_stato, opz.mittente);
+            f.riscontroDa(&riscontro);
+            EsitoFloppy ef = f.CREAFILEMOD770FLOPPY(opz.PercorsoScarico, opz.unita, opz.List2, m_stato, opz.mittente,
+                                                    opz.recordPerDisco);
             esito.suFloppy = true;
             esito.esportazioneAnnullata = ef.annullata;
             esito.file.voci = ef.voci;

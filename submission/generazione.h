@@ -40,6 +40,7 @@ struct OpzioniGenerazione {
     QString PercorsoScarico;             // output folder
     bool destinazioneRimovibile = false; // the folder is a removable volume (a floppy)
     QString unita;                       // that volume as the messages name it
+    int recordPerDisco = kLimiteFloppy;  // data records a removable disk takes
 };
 
 // What the run did.

@@ -2,6 +2,7 @@
 
 #include "scritturacomune.h"
 
+#include "shared/appartenenza.h"
 #include "shared/tracciatoau.h"
 
 #include <algorithm>
@@ -52,11 +53,11 @@ const QString kAzienda = QStringLiteral("SELECT q.CODAZI, q.CFD, q.CFP, q.SEQ, "
     "WHERE q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 ORDER BY q.CFP, q.SEQ");
 
 // One row of the list joined with its certification and payee, or the
-// want of them.
+// want of them; a CFS of none (as an earlier release left it) found too.
 const QString kRiga = QStringLiteral("SELECT t.CODAZI, t.CFD, t.CFP, t.SEQ, ") + kCampiAU +
                       QStringLiteral(
     "FROM TABAPPOSTAMPA t "
-    "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS = t.CFS AND q.CFP = t.CFP "
+    "LEFT JOIN QUADROLAUT q ON q.CODAZI = t.CODAZI AND q.CFD = t.CFD AND q.CFS IS t.CFS AND q.CFP = t.CFP "
     "AND q.SEQ = t.SEQ "
     "LEFT JOIN PERCPARCELLE p ON p.CFP = t.CFP "
     "WHERE t.rowid = ?1");
@@ -184,7 +185,7 @@ std::vector<int> colonneAU(const std::vector<VoceAU> &voci)
 // CFS, payee code and foreign mark the walk read already); the values the
 // walk's checks accepted so far in `accettati`.
 void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const QString &cfs, const QString &cfp,
-             int senzaPercipiente)
+             int senzaPercipiente, std::optional<bool> agente)
 {
     StatoInvio &s = c.stato();
     s.TestoLavoro.clear();
@@ -207,8 +208,11 @@ void LAVAUT1(Codificatore &c, const db::Cursor &r, Accettati &accettati, const Q
         kTestoLavoroAutonomo, campo,
         [&] {
             thread_local QString cfd;
-            testoDelCampo(r, int(Q_CFD), cfd);
-            if (trimBlanks(QStringView(cfs)) != trimBlanks(QStringView(cfd))) {
+            if (!agente) {
+                testoDelCampo(r, int(Q_CFD), cfd);
+                agente = trimBlanks(QStringView(cfs)) != trimBlanks(QStringView(cfd));
+            }
+            if (*agente) {
                 const QString codice = chiave16(cfs);
                 if (codice != s.UltimoCfs) {
                     scrivi(0, kAgente, codice);
@@ -272,10 +276,39 @@ void ESTRAILAVAUT(Codificatore &c)
         "WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3 AND kv_oltre(CODAZI, ?4, CFD, ?5, CFS, ?6, CFP, ?7, LAUT_14, ?8) "
         "ORDER BY CFP, SEQ"));
     numeraEControllaLista(c, c.elencaPerAgenti(elenco, codazi, cfd, true));
+    std::optional<CertificazioneEsclusa> fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
+    if (fuori) {
+        // Some filed otherwise than under their company's code and fiscal
+        // code: the list made again of those every program takes as the
+        // company's (shared/appartenenza.h: an empty CFS names the company of
+        // the code), ?4 the declarant's code.
+        db::Statement &ditta = c.istruzione(
+            QStringLiteral("INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+                           "SELECT NULL, CODAZI, CFD, CFS, CFP, SEQ, "
+                           "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM (") +
+            righeDellaDitta(QStringLiteral("QUADROLAUT"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LAUT_14"), QString()) +
+            QStringLiteral(") WHERE CODAZI = ?1 ORDER BY CFP, SEQ"));
+        db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+        // The declarant's company registered as a linked company of its own
+        // under the declarant's fiscal code takes no row the declarant's
+        // list has not: listed once.
+        bool dichiarante = true;
+        const auto elencaDitta = [&](const db::Value &azienda, const db::Value &cfs) {
+            if (!dichiarante && trimBlanks(azienda.toText()) == trimBlanks(codazi) &&
+                trimBlanks(cfs.toText()) == trimBlanks(cfd))
+                return;
+            dichiarante = false;
+            ditta.execute({azienda, cfd, cfs, codazi});
+        };
+        elencaDitta(codazi, cfd);
+        perOgniAgente(c, codazi, elencaDitta);
+        numeraEControllaLista(c, true);
+        fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
+    }
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
-    if (const std::optional<CertificazioneEsclusa> e = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd))
-        certificazioneEsclusa(db, QStringLiteral("QUADROLAUT"), codazi, cfd, *e);
+    if (fuori)
+        certificazioneEsclusa(db, QStringLiteral("QUADROLAUT"), codazi, cfd, *fuori);
     t.commit();
 }
 
@@ -294,7 +327,7 @@ void LAVAUTONOMO(Codificatore &c)
     // module of its own, as record B counts them, also when the list puts a
     // company's last payee beside the next company's first.
     QString aziendaModulo;
-    QString cfs, codazi, cfp, stato;
+    QString cfs, codazi, cfp, stato, cfsDitta;
     Accettati accettati;
     db::Cursor &azienda = c.selezione(kAzienda, {db::Value(), db::Value(), db::Value()});
     const FermaSelezione fineAzienda{azienda};
@@ -316,7 +349,17 @@ void LAVAUTONOMO(Codificatore &c)
         testoDelCampo(r, int(Q_CFS), cfs);
         testoDelCampo(elenco, int(T_CODAZI), codazi);
         const int senzaPercipiente = estero(r, stato) ? 1 : 0;
-        const QStringView codaziCorto = trimBlanks(QStringView(codazi)), cfsCorto = trimBlanks(QStringView(cfs));
+        const QStringView codaziCorto = trimBlanks(QStringView(codazi));
+        QStringView cfsCorto = trimBlanks(QStringView(cfs));
+        // A certification filed with an empty CFS goes under the company of
+        // its code, as its list took it.
+        std::optional<bool> agente;
+        if (cfsDellaDittaDaCercare(s, codaziCorto, cfsCorto)) {
+            cfsDitta = cfsDellaDitta(c, codaziCorto, cfsCorto);
+            agente = codaziCorto != trimBlanks(QStringView(s.AziendaCorrente)) ||
+                     cfsDitta != trimBlanks(QStringView(s.DichiaranteCorrente));
+            cfsCorto = cfsDitta;
+        }
         if (s.NumeroModulo == 0 || trimBlanks(QStringView(cfp)) != trimBlanks(QStringView(s.PercipienteCorrente)) ||
             !stessaAzienda(aziendaModulo, codaziCorto, cfsCorto)) {
             // Formed in the room the last one left.
@@ -338,7 +381,7 @@ void LAVAUTONOMO(Codificatore &c)
         } else {
             ++s.RigoCorrente;
         }
-        LAVAUT1(c, r, accettati, cfs, cfp, senzaPercipiente);
+        LAVAUT1(c, r, accettati, agente ? cfsDitta : cfs, cfp, senzaPercipiente, agente);
     }
     elenco.stop();
     azienda.stop();

@@ -1,7 +1,9 @@
 #include "lavorodipendente.h"
 
 #include "quadrilavdip.h"
+#include "scritturacomune.h"
 
+#include "shared/appartenenza.h"
 #include "shared/controllovalori.h"
 #include "shared/archivio.h"
 #include "shared/numbers.h"
@@ -465,17 +467,23 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // (numeraEControllaLista). A mark of blanks or none is stored as "N". The
     // selection reads only the archive's tables, never the list.
     // Prepared once per run: the run's encoder belongs to one archive handle.
-    db::Statement &elenca = c.istruzione(QStringLiteral(
-        "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
-        "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
-        "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
-        "SELECT CASE WHEN UPPER(TRIM(e.PERC_11)) = 'E' THEN e.PERC_13 ELSE e.CFP END AS PERCIPIENTE, "
-        "UPPER(TRIM(e.PERC_11)) = 'E' AS EREDE, e.CFP AS CHI FROM PERCETTORI e "
-        "WHERE e.CODAZI = ?1 AND (UPPER(TRIM(e.PERC_11)) <> 'E' OR (UPPER(TRIM(e.PERC_11)) = 'E' AND "
-        "EXISTS (SELECT 1 FROM PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = e.PERC_13 "
-        "AND UPPER(TRIM(p.PERC_11)) <> 'E')))) l "
-        "JOIN QUADROLDIP1 q ON q.CODAZI = ?1 AND q.CFD = ?2 AND q.CFS = ?3 AND q.CFP = l.CHI "
-        "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
+    // The company's certifications are those filed under its code as every
+    // program takes them (shared/appartenenza.h: an empty CFS names the
+    // company of the code), ?4 the declarant's code.
+    db::Statement &elenca = c.istruzione(
+        QStringLiteral(
+            "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
+            "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
+            "CASE WHEN q.LDIP1_57 IS NULL OR TRIM(q.LDIP1_57, ' ') = '' THEN 'N' ELSE q.LDIP1_57 END FROM ("
+            "SELECT CASE WHEN UPPER(TRIM(e.PERC_11)) = 'E' THEN e.PERC_13 ELSE e.CFP END AS PERCIPIENTE, "
+            "UPPER(TRIM(e.PERC_11)) = 'E' AS EREDE, e.CFP AS CHI FROM PERCETTORI e "
+            "WHERE e.CODAZI = ?1 AND (UPPER(TRIM(e.PERC_11)) <> 'E' OR (UPPER(TRIM(e.PERC_11)) = 'E' AND "
+            "EXISTS (SELECT 1 FROM PERCETTORI p WHERE p.CODAZI = ?1 AND p.CFP = e.PERC_13 "
+            "AND UPPER(TRIM(p.PERC_11)) <> 'E')))) l "
+            "JOIN (") +
+        righeDellaDitta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57"), QString()) +
+        QStringLiteral(") q ON q.CODAZI = ?1 AND q.CFP = l.CHI "
+                       "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
 
     // The same list when no certification is an heir's: the company's
     // certifications of payees other than heirs in the order of the
@@ -522,7 +530,19 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
     if (fuori) {
         db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-        c.elencaPerAgenti(elenca, codazi, cfd, false);
+        // The declarant's company registered as a linked company of its own
+        // under the declarant's fiscal code takes no row the declarant's
+        // list has not: listed once.
+        bool dichiarante = true;
+        const auto elencaDitta = [&](const db::Value &azienda, const db::Value &cfs) {
+            if (!dichiarante && trimBlanks(azienda.toText()) == trimBlanks(codazi) &&
+                trimBlanks(cfs.toText()) == trimBlanks(cfd))
+                return;
+            dichiarante = false;
+            elenca.execute({azienda, cfd, cfs, codazi});
+        };
+        elencaDitta(codazi, cfd);
+        perOgniAgente(c, codazi, elencaDitta);
     }
     numeraEControllaLista(c, fuori || forseOltre);
     // Every certification of the declaration must be in the list: record B
@@ -609,7 +629,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             t.righe->stop();
             const QString letti = campiLetti(*t.righe, k);
             t.righe = db.openCursor(da.arg(nome, gruppo, letti) + ordine, {db::Value(std::int64_t(0))});
-            t.ricerca = db.openCursor(da.arg(nome, gruppo, letti) + chiave + QStringLiteral(" WHERE t.rowid = ?1"),
+            // A row sought by itself is found with a CFS of none too (an
+            // earlier release left it so), which the walk's equality passes by.
+            QString gruppoRicerca = gruppo;
+            gruppoRicerca.replace(QStringLiteral("r.CFS = t.CFS"), QStringLiteral("r.CFS IS t.CFS"));
+            t.ricerca = db.openCursor(da.arg(nome, gruppoRicerca, letti) + chiave + QStringLiteral(" WHERE t.rowid = ?1"),
                                       {db::Value(std::int64_t(0))});
             t.righe->stop();
             t.ricerca->stop();
@@ -726,10 +750,21 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         // counts them, also when the list puts a company's last payee beside
         // the next company's first.
         const db::Value cfsRiga = riga(1)(m_letture->cfs, stanzaCfs);
+        const QStringView codaziRiga = trimBlanks(testoDi(codaziLista, altroCodazi));
+        QStringView cfsDitta = trimBlanks(testoDi(cfsRiga, altroCfs));
+        // A certification filed with an empty CFS goes under the company of
+        // its code, as its list took it.
+        m_cfsDitta.reset();
+        if (scrittura::cfsDellaDittaDaCercare(s, codaziRiga, cfsDitta)) {
+            m_cfsDitta = scrittura::cfsDellaDitta(c, codaziRiga, cfsDitta);
+            m_agenteDitta = codaziRiga != trimBlanks(QStringView(s.AziendaCorrente)) ||
+                            *m_cfsDitta != trimBlanks(QStringView(s.DichiaranteCorrente));
+            cfsDitta = *m_cfsDitta;
+        }
         aziendaRiga.resize(0);
-        aziendaRiga += trimBlanks(testoDi(codaziLista, altroCodazi));
+        aziendaRiga += codaziRiga;
         aziendaRiga += QLatin1Char('|');
-        aziendaRiga += trimBlanks(testoDi(cfsRiga, altroCfs));
+        aziendaRiga += cfsDitta;
         if (!gruppoAperto || trimBlanks(cfpPercipiente) != trimBlanks(QStringView(s.PercipienteCorrente)) ||
             aziendaRiga != aziendaModulo) {
             std::swap(aziendaModulo, aziendaRiga);
@@ -795,11 +830,11 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         // other value as its text.
         const std::optional<QByteArrayView> cfsAscii = r1.asciiSenzaSpazi(l.cfs);
         const std::optional<QByteArrayView> cfdAscii = cfsAscii ? r1.asciiSenzaSpazi(l.cfd) : std::nullopt;
-        const bool agenteCollegato = cfsAscii && cfdAscii
-                                         ? *cfsAscii != *cfdAscii
-                                         : trimBlanks(r1[l.cfs].toText()) != trimBlanks(r1[l.cfd].toText());
+        const bool agenteCollegato = m_cfsDitta               ? m_agenteDitta
+                                     : cfsAscii && cfdAscii ? *cfsAscii != *cfdAscii
+                                                            : trimBlanks(r1[l.cfs].toText()) != trimBlanks(r1[l.cfd].toText());
         if (agenteCollegato) {
-            const QString cfs = trimBlanks(r1[l.cfs].toText());
+            const QString cfs = m_cfsDitta ? *m_cfsDitta : trimBlanks(r1[l.cfs].toText());
             controllaFormaCodice(cfs, QStringLiteral("della ditta collegata"), QStringLiteral("DA000000"));
             const QString codice = cfs.leftJustified(16, QLatin1Char(' '), true);
             if (codice != s.UltimoCfs) {

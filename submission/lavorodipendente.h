@@ -79,6 +79,10 @@ public:
     std::int64_t RIGODB3 = 0;
     std::int64_t RIGODB4 = 0;
     std::int64_t RIGODC = 0;
+    // The company of the current certification when its CFS does not name
+    // it (an empty one): its fiscal code and whether it is a linked one.
+    std::optional<QString> m_cfsDitta;
+    bool m_agenteDitta = false;
 
     // The fixed texts of the quadro writers' failures.
     static QString testoErrore(int parte);

@@ -113,6 +113,30 @@ QString chiave16(const QString &codice)
     return t.size() >= 16 ? t.left(16) : t + QString(16 - t.size(), QLatin1Char(' '));
 }
 
+bool cfsDellaDittaDaCercare(const StatoInvio &s, QStringView codazi, QStringView cfs)
+{
+    cfs = trimBlanks(cfs);
+    return cfs.isEmpty() || (cfs == trimBlanks(QStringView(s.DichiaranteCorrente)) &&
+                             trimBlanks(codazi) != trimBlanks(QStringView(s.AziendaCorrente)));
+}
+
+QString cfsDellaDitta(Codificatore &c, QStringView codazi, QStringView cfs)
+{
+    const StatoInvio &s = c.stato();
+    if (!cfsDellaDittaDaCercare(s, codazi, cfs))
+        return trimBlanks(cfs).toString();
+    const QStringView codice = trimBlanks(codazi);
+    if (codice == trimBlanks(QStringView(s.AziendaCorrente)))
+        return trimBlanks(s.DichiaranteCorrente);
+    db::Cursor &agenti = c.selezione(kAgenti, {s.AziendaCorrente});
+    const FermaSelezione fine{agenti};
+    while (agenti.next())
+        if (trimBlanks(agenti.field(0).toText()) == codice)
+            return trimBlanks(agenti.field(1).toText());
+    // No linked company under the code: the lists take no such row.
+    return trimBlanks(cfs).toString();
+}
+
 VoceRisolta::VoceRisolta(const tracciato::Voce &v)
     : voce(&v), numero(QByteArrayView(v.colonna).toInt()), colonna(QString::number(numero)),
       campo(QString::fromLatin1(v.campo)),

@@ -68,6 +68,16 @@ void meseAnno(QStringView aaaamm, QString &testo);
 // A fiscal code as the keys compare it: trimmed, blank-padded to 16.
 QString chiave16(const QString &codice);
 
+// The company a certification of the current declaration goes under, filed
+// under company code `codazi` with CFS `cfs` (both as stored): an empty CFS,
+// or the declarant's own under a linked company's code, names the company
+// of the code, as every program takes such rows (shared/appartenenza.h).
+// Whether that is so (cfsDellaDittaDaCercare, told without a reading), and
+// then the company's fiscal code, trimmed: the declarant's under its own
+// code, the linked company's registered under any other.
+bool cfsDellaDittaDaCercare(const StatoInvio &s, QStringView codazi, QStringView cfs);
+QString cfsDellaDitta(Codificatore &c, QStringView codazi, QStringView cfs);
+
 // A layout entry of records E, F or H with what writing it needs formed
 // once, not per value: its colonna as a number and as the text the field
 // writers take ("7"), the field's name and the catalogue entry its values

@@ -28,6 +28,7 @@ namespace {
 const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
 const QString CFD2 = QStringLiteral("01234567890");
 const QString CFP = QStringLiteral("BNCLGU80B02F205X");
+const QString CFP2 = QStringLiteral("VRDLGU81C03F205Y");
 
 class ScrittoriDiProva : public ScrittoriRecord {
 public:
@@ -114,11 +115,13 @@ public:
         StatoInvio &s = c.stato();
         s.TipoRecord = QStringLiteral("G");
         s.QuadroCorrente = QStringLiteral("DA");
-        s.PercipienteCorrente = CFP;
+        // A module for each of the company's payees, as the archive holds them.
+        const QString percipienti[] = {CFP, CFP2};
         for (int i = 1; i <= n; ++i) {
             s.NumeroModulo = i;
+            s.PercipienteCorrente = percipienti[(i - 1) % 2];
             c.NUOVORECORD();
-            QString v = CFP;
+            QString v = s.PercipienteCorrente;
             c.CAMPOTESTO(1, QStringLiteral("1"), v);
             QString nome = i == 2 ? nomeG2 : QStringLiteral("Bianchi");
             c.CAMPOTESTO(1, QStringLiteral("2"), nome);
@@ -166,6 +169,14 @@ public:
         a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "009"}, {"CFS", "AGENTE0000000001"}, {"ASOST_10", "001"}});
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", "AGENTE0000000001"},
                                                 {"SEQ", 2}, {"ST_1", "200302"}, {"ST_2", 20.0}, {"ST_7", "1004"}});
+        // The certifications the test's writer of records G writes a module
+        // of, with their payees.
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", CFP}, {"PERC_11", "D"}});
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", CFP2}, {"PERC_11", "D"}});
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "002"}, {"CFP", CFP}, {"PERC_11", "D"}});
+        a.aggiungi(QStringLiteral("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", CFP}, {"SEQ", 1}});
+        a.aggiungi(QStringLiteral("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", CFP2}, {"SEQ", 2}});
+        a.aggiungi(QStringLiteral("QUADROLDIP1"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"CFP", CFP}, {"SEQ", 3}});
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"SEQ", "001"}, {"SX_2", "100"}, {"SX_3", "0"}});
         a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "001"}, {"SX_2", "0"}, {"SX_8", "0"}});
         cartella = uscita.path();
@@ -666,7 +677,7 @@ TEST_F(Generazione, UnaModificaTraDueDichiarazioniAspettaLaFineDellaLettura)
         altra->markAsOtherWorkstation();
         try {
             db::Transaction t(*altra);
-            for (const char *tabella : {"QUADROSX", "FRONTESPIZIO"})
+            for (const char *tabella : {"QUADROLDIP1", "PERCETTORI", "QUADROSX", "FRONTESPIZIO"})
                 altra->execute(QStringLiteral("DELETE FROM %1 WHERE CODAZI = '002'").arg(QLatin1String(tabella)));
             t.commit();
         } catch (const db::DbError &e) {

@@ -794,6 +794,9 @@ struct CasoArchivio {
     std::vector<std::pair<QChar, QString>> nelFile = {};
     // Written: texts the closing message holds (the cuts).
     QStringList chiusura = {};
+    // Planted in the records the writers hand over, or none: a writer that
+    // leaves a row out.
+    std::function<void(QString &)> guasto = nullptr;
 };
 
 class CasiDiArchivio : public InvioCompleto, public ::testing::WithParamInterface<CasoArchivio> {};
@@ -817,6 +820,10 @@ TEST_P(CasiDiArchivio, RifiutatoONelFile)
 {
     const CasoArchivio &k = GetParam();
     k.guasta(a, opzioni);
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasto;
     const QByteArray prima = impronta();
     GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
     const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
@@ -901,6 +908,107 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  {"ST_1", "200204"}, {"ST_2", 5.0}, {"ST_10", "1001"}});
                      },
                      {QStringLiteral("quadro ST"), QStringLiteral("riga 9"), QStringLiteral("VRDLGU70A01H501X")}},
+        // Section SX: a second row goes out at its rigo; a row whose number
+        // has no rigo, or one the writer leaves out, stops the run.
+        CasoArchivio{"SXSecondaRiga",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROSX"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"}});
+                     },
+                     {},
+                     {{'F', QStringLiteral("SX001001") + QString(13, QLatin1Char(' ')) + QStringLiteral("500")},
+                      {'F', QStringLiteral("SX005001") + QString(15, QLatin1Char(' ')) + QStringLiteral("7")}}},
+        CasoArchivio{"SXRigaSenzaRigo",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROSX"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "040"}, {"SX_2", "7"}});
+                     },
+                     {QStringLiteral("quadro SX"), QStringLiteral("riga '040'"), CFD1,
+                      QStringLiteral("e' in archivio ma non nel file")}},
+        CasoArchivio{"SXRigaLasciataFuori",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROSX"),
+                                    {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"}});
+                     },
+                     {QStringLiteral("quadro SX"), QStringLiteral("la riga 2 (rigo 5, colonna 1), importo 7,00,"),
+                      QStringLiteral("e' in archivio ma non nel file"), CFD1},
+                     {},
+                     {},
+                     // Row 2's amount written as row 3's.
+                     [](QString &record) {
+                         if (record.startsWith(QLatin1Char('F')))
+                             record.replace(QStringLiteral("SX005001"), QStringLiteral("SX006001"));
+                     }},
+        // Employee-income certifications: a module per company and payee.
+        CasoArchivio{"GDiDueAziende", [](auto &a, auto &) { certificazioneGDiDueAziende(a); }, {},
+                     {{'G', el("DA001001", P1)}, {'G', el("DA000000", AG)}}},
+        CasoArchivio{"GModuloLasciatoFuori",
+                     [](auto &a, auto &) { certificazioneGDiDueAziende(a); },
+                     {QStringLiteral("certificazioni di lavoro dipendente (record G) della ditta collegata ") + AG,
+                      QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(" con DA001001 ") + P1 +
+                          QStringLiteral(") che non e' in archivio"),
+                      CFD1},
+                     {},
+                     {},
+                     // The linked company's module written under another payee.
+                     [](QString &record) {
+                         if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                             record.replace(29, 16, P2);
+                     }},
+        CasoArchivio{"GDiUnaDittaNonCollegata",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", "VRDLGU70A01H501X"},
+                                            {"CFP", P1}, {"SEQ", 7}};
+                         a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", 300.0}});
+                         for (int n = 2; n <= 4; ++n)
+                             a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+                     },
+                     {QStringLiteral("VRDLGU70A01H501X"), P1}},
+        // Certifications filed with an empty CFS (as an earlier release
+        // stored them) are their company's: the declarant's under its own
+        // code, the linked company's under its code; in the payee's module.
+        CasoArchivio{"GDelDichiaranteConCfsVuoto",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         for (int n = 1; n <= 4; ++n)
+                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = ''").arg(n));
+                     },
+                     {},
+                     {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
+        CasoArchivio{"GDelDichiaranteConCfsNull",
+                     [](auto &a, auto &) {
+                         certificazioneG(a);
+                         for (int n = 1; n <= 4; ++n)
+                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = NULL").arg(n));
+                     },
+                     {},
+                     {{'G', el("DA001001", P1)}, {'G', QStringLiteral("DB001001") + QStringLiteral("1000").rightJustified(16)}}},
+        CasoArchivio{"GDellAgenteConCfsVuoto",
+                     [](auto &a, auto &) {
+                         certificazioneGDiDueAziende(a);
+                         for (int n = 1; n <= 4; ++n)
+                             a.db().execute(QStringLiteral("UPDATE QUADROLDIP%1 SET CFS = '' WHERE CODAZI = '009'").arg(n));
+                     },
+                     {},
+                     {{'G', el("DA000000", AG)}, {'G', QStringLiteral("DB001001") + QStringLiteral("500").rightJustified(16)}}},
+        CasoArchivio{"AUDelDichiaranteConCfsVuoto",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = '' WHERE SEQ = 2"); },
+                     {},
+                     {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
+        CasoArchivio{"AUDelDichiaranteConCfsNull",
+                     [](auto &a, auto &) { eseguiSql(a, "UPDATE QUADROLAUT SET CFS = NULL WHERE SEQ = 1"); },
+                     {},
+                     {{'H', el("AU001002", "BIANCHI")}, {'H', QStringLiteral("AU001019") + QStringLiteral("100").rightJustified(16)},
+                      {'H', QStringLiteral("AU002019") + QStringLiteral("200").rightJustified(16)}}},
+        CasoArchivio{"AUDellAgenteConCfsVuoto",
+                     [](auto &a, auto &) {
+                         a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", ""}, {"CFP", P1},
+                                                                   {"SEQ", 9}, {"LAUT_1", "A"}, {"LAUT_4", 50.0}});
+                         eseguiSql(a, "UPDATE FRONTESPIZIO SET FR_44 = '2' WHERE CODAZI = '001'");
+                     },
+                     {},
+                     {{'H', el("AU000000", AG)}, {'H', QStringLiteral("AU001019") + QStringLiteral("50").rightJustified(16)}}},
         // No-break spaces and soft hyphens: a blank, and nothing.
         CasoArchivio{"FR3ConSpazioNonDivisibile",
                      [](auto &a, auto &) {
@@ -1129,6 +1237,232 @@ TEST(CodiciFiscaliDelFile, QuelliDellaFirmaDelMittenteEDelleCertificazioni)
     for (const char *n : {"FR_29", "FR_30", "FR_47", "FR_52", "FR_68", "FORN_25", "LDIP1_37", "LDIP1_63", "LDIP2_71",
                           "LDIP2_72", "LDIP3_88", "LDIP3_130", "LDIP3_131", "LDIP4_63"})
         EXPECT_TRUE(campi.contains(QString::fromLatin1(n))) << n;
+}
+
+// A disk drive: at the prompt for the next disk the one in it is taken out
+// (its file removed), as the user does.
+class DischiDiProva : public ScriptedMessages {
+public:
+    explicit DischiDiProva(QString cartella) : m_cartella(std::move(cartella)) {}
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        if (text.startsWith(QStringLiteral("Inserire dischetto successivo"))) {
+            ++cambi;
+            QFile::remove(percorsoFileInvio(m_cartella, 1));
+        }
+        return ScriptedMessages::show(text, title, icon, buttons);
+    }
+    int cambi = 0;
+
+private:
+    QString m_cartella;
+};
+
+// A file that differs from the archive in one row of records G or of
+// section SX, planted in the records the writers hand over (past every
+// check of theirs), on a folder and across disks of two records each: the
+// comparison with the archive refuses it, naming the declaration, the
+// section and the row, and the file (the disk) does not get its name.
+struct Differenza {
+    const char *nome;
+    bool dischi;
+    std::function<void(QString &)> guasto;   // none: the control, written whole
+    QStringList testi;
+    std::function<void(kv::test::ArchivioDiProva &)> prepara = nullptr;   // the case's own archive
+};
+
+class DifferenzeDallArchivio : public InvioCompleto, public ::testing::WithParamInterface<Differenza> {
+protected:
+    void SetUp() override
+    {
+        InvioCompleto::SetUp();
+        // Records G of P1 under the declarant (1000) and the linked company
+        // (500); section SX row "002" beside row "001" (SX_1 500).
+        certificazioneGDiDueAziende(a);
+        a.aggiungi(QStringLiteral("QUADROSX"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"SEQ", "002"}, {"SX_2", "7"},
+                                                {"SX_3", "8"}});
+    }
+};
+
+// An element holding a number, right-aligned in 16.
+QString numero(const char *codice, const char *valore)
+{
+    return QString::fromLatin1(codice) + QString::fromLatin1(valore).rightJustified(16, QLatin1Char(' '));
+}
+
+// An element of a record, its code and value, replaced.
+std::function<void(QString &)> sostituisci(char tipo, const char *modulo, const QString &da, const QString &a)
+{
+    return [=](QString &record) {
+        if (record.startsWith(QLatin1Char(tipo)) && record.mid(17, 8) == QLatin1String(modulo))
+            record.replace(da, a);
+    };
+}
+
+TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
+{
+    const Differenza &k = GetParam();
+    if (k.prepara)
+        k.prepara(a);
+    DischiDiProva dischi(uscita.path());
+    if (k.dischi) {
+        opzioni.mittente.FlagEsportazione = 1;
+        opzioni.mittente.TipoFornitore = QStringLiteral("00");
+        opzioni.destinazioneRimovibile = true;
+        opzioni.unita = QStringLiteral("/media/CHIAVETTA");
+        opzioni.recordPerDisco = 2;
+    }
+    struct Ripristino {
+        ~Ripristino() { Codificatore::provaGuastoRecord = nullptr; }
+    } ripristino;
+    Codificatore::provaGuastoRecord = k.guasto;
+    const QByteArray prima = impronta();
+    GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
+    const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
+    EXPECT_EQ(impronta(), prima);
+    // The run goes over several disks.
+    if (k.dischi) {
+        EXPECT_GT(dischi.cambi, 0);
+    }
+    if (!k.guasto) {
+        ASSERT_TRUE(e.completata) << dischi.texts().join(QLatin1Char('\n'));
+        if (!k.dischi) {
+            // The rows of G and SX as the archive holds them.
+            const QString f = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+            for (const QString &t : {numero("DB001001", "1000"), el("DA000000", AG), numero("DB001001", "500"),
+                                     numero("SX001001", "500"), numero("SX005001", "7"), numero("SX005002", "8")})
+                EXPECT_TRUE(f.contains(t)) << qPrintable(t);
+        }
+        return;
+    }
+    EXPECT_FALSE(e.completata);
+    ASSERT_FALSE(dischi.shown().empty());
+    const QString testo = dischi.shown().back().text;
+    EXPECT_EQ(dischi.shown().back().icon, Icon::Critical);
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Errore N.98"))) << qPrintable(testo);
+    for (const QString &t : k.testi)
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+    EXPECT_FALSE(dischi.texts().join(QLatin1Char('\n')).contains(QStringLiteral("terminato")));
+    EXPECT_TRUE(file().isEmpty()) << qPrintable(file().join(QLatin1Char(' ')));
+}
+
+const QString kDichiarazione001 = QStringLiteral("Dichiarazione 001 ") + CFD1;
+const QString kSezioneG = QStringLiteral("certificazioni di lavoro dipendente (record G)");
+
+std::vector<Differenza> differenze()
+{
+    std::vector<Differenza> casi{
+        {"Controllo", false, nullptr, {}},
+        // Records G: the linked company's module lost (the cover page
+        // counting one payee, so that record B agrees with the file); the
+        // payee's code, and the company's, changed; a module under a payee
+        // the company has no certification of.
+        {"GModuloMancante", false, [](QString &record) {
+             if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002")
+                 record.clear();
+         },
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG +
+                                 QStringLiteral(": la certificazione 2 del percipiente ") + P1 +
+                                 QStringLiteral(" e' in archivio ma non nel file")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '1' WHERE CODAZI = '001'"); }},
+        {"GPercipienteCambiato", false, sostituisci('G', "00000001", el("DA001001", P1), el("DA001001", P2)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: il file porta una riga (") + P1 +
+                                 QStringLiteral(" con DA001001 ") + P2 + QStringLiteral(") che non e' in archivio")}},
+        {"GDittaCambiata", false, sostituisci('G', "00000002", el("DA000000", AG), el("DA000000", CFD2)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + CFD2 +
+                                 QStringLiteral(": il file porta una riga (") + P1 + QStringLiteral(") che non e' in archivio")}},
+        {"GModuloDiUnAltroPercipiente", false,
+         [](QString &record) {
+             if (record.startsWith(QLatin1Char('G')) && record.mid(17, 8) == u"00000002") {
+                 record.replace(29, 16, P2);
+                 record.replace(el("DA001001", P1), el("DA001001", P2));
+             }
+         },
+         {kDichiarazione001, kSezioneG + QStringLiteral(" della ditta collegata ") + AG,
+          QStringLiteral("il file porta una riga (") + P2 + QStringLiteral(") che non e' in archivio")}},
+        // Section SX: an amount left out, one moved to a rigo before, one
+        // changed.
+        {"SXImportoMancante", false, sostituisci('F', "00000001", numero("SX005002", "8"), QString(24, QLatin1Char(' '))),
+         {kDichiarazione001, QStringLiteral("quadro SX: la riga 2 (rigo 5, colonna 2), importo 8,00, e' in archivio ma "
+                                            "non nel file")}},
+        {"SXImportoNonInArchivio", false, sostituisci('F', "00000001", QStringLiteral("SX005002"), QStringLiteral("SX004006")),
+         {kDichiarazione001, QStringLiteral("quadro SX: il file porta la riga 1 (rigo 4, colonna 6) con 8,00, che non "
+                                            "e' in archivio")}},
+        {"SXImportoCambiato", false,
+         sostituisci('F', "00000001", numero("SX005002", "8"), numero("SX005002", "80")),
+         {kDichiarazione001, QStringLiteral("quadro SX: la riga 2 (rigo 5, colonna 2) vale 8,00 in archivio e 80,00 "
+                                            "nel file")}},
+    };
+    // The same across disks.
+    const size_t n = casi.size();
+    static std::vector<std::string> nomi;
+    nomi.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        nomi.push_back(std::string(casi[i].nome) + "SuDischi");
+        Differenza d = casi[i];
+        d.nome = nomi.back().c_str();
+        d.dischi = true;
+        casi.push_back(d);
+    }
+    return casi;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generazione, DifferenzeDallArchivio, ::testing::ValuesIn(differenze()),
+                         [](const ::testing::TestParamInfo<Differenza> &i) { return std::string(i.param.nome); });
+
+
+// The certifications of the declarant and of its linked companies stored in
+// an order of their own (the companies' rows one among the other, empty
+// CFS beside full ones; a linked company registered with the declarant's
+// own fiscal code): each goes into the file under its company, the
+// declarant's first, then each linked company's after its code element.
+TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
+{
+    const QString P3 = QStringLiteral("VRDLGU81C03F205Y");
+    a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "008"}, {"CFS", CFD1}, {"ASOST_10", "001"}});
+    const auto certificazione = [&](const char *codazi, const QString &cfs, const QString &cfp, int seq, double importo) {
+        if (a.conta(QStringLiteral("PERCETTORI"), QStringLiteral("CODAZI = ?1 AND CFP = ?2"),
+                    {QString::fromLatin1(codazi), cfp}) == 0)
+            a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", codazi}, {"CFP", cfp}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+        const Campi chiave{{"CODAZI", codazi}, {"CFD", CFD1}, {"CFS", cfs}, {"CFP", cfp}, {"SEQ", seq}};
+        a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, {{"LDIP1_1", importo}});
+        for (int n = 2; n <= 4; ++n)
+            a.aggiungi(QStringLiteral("QUADROLDIP%1").arg(n), chiave);
+    };
+    certificazione("009", AG, P1, 1, 301.0);
+    certificazione("001", QString(), P1, 2, 102.0);
+    certificazione("008", CFD1, P3, 3, 503.0);
+    certificazione("001", CFD1, P2, 4, 204.0);
+    certificazione("009", QString(), P2, 5, 405.0);
+    certificazione("001", CFD1, P1, 6, 106.0);
+    // Five payees of three companies.
+    esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '5' WHERE CODAZI = '001'");
+    opzioni.List2 = {opzioni.List2[0]};
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << messaggi.texts().join(QLatin1Char('\n'));
+    // Each record G: its module, its payee, the company code it opens with
+    // (if any) and the first amount of the payee's certifications.
+    QStringList moduli;
+    for (const QString &r : righe(QStringLiteral("MOD77003.001"))) {
+        if (!r.startsWith(QLatin1Char('G')))
+            continue;
+        QString ditta, importi;
+        for (int k = 89; k + 24 <= 1897; k += 24) {
+            const QString codice = r.mid(k, 8);
+            if (codice == u"DA000000")
+                ditta = r.mid(k + 8, 16).trimmed();
+            else if (codice.startsWith(QStringLiteral("DB")) && codice.endsWith(QStringLiteral("001")))
+                importi += QLatin1Char(' ') + codice.mid(2, 3) + QLatin1Char(':') + r.mid(k + 8, 16).trimmed();
+        }
+        moduli << r.mid(17, 8) + QLatin1Char(' ') + r.mid(29, 16).trimmed() + QLatin1Char(' ') + ditta + importi;
+    }
+    // The declarant's P1 (SEQ 2 and 6) and P2; the linked company AG's P1
+    // and P2; the company registered with the declarant's fiscal code, P3.
+    EXPECT_EQ(moduli, (QStringList{QStringLiteral("00000001 ") + P1 + QStringLiteral("  001:102"),
+                                   QStringLiteral("00000002 ") + P2 + QStringLiteral("  001:204"),
+                                   QStringLiteral("00000003 ") + P1 + QLatin1Char(' ') + AG + QStringLiteral(" 001:301"),
+                                   QStringLiteral("00000004 ") + P2 + QStringLiteral("  001:405"),
+                                   QStringLiteral("00000005 ") + P3 + QLatin1Char(' ') + CFD1 + QStringLiteral(" 001:503")}));
 }
 
 } // namespace

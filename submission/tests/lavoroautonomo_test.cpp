@@ -200,28 +200,25 @@ TEST_F(RecordH, ElencoUgualeInOgniCopiaPrivata)
 // stops the list, named with why, the list as it was.
 TEST_F(RecordH, CertificazioneFuoriElencoFermaLElenco)
 {
+    // A certification filed with an empty CFS (or blanks), or with the
+    // declarant's under a linked company's code, is its company's, as every
+    // program takes it: listed with the company's. One filed under the
+    // declarant's code with a linked company's fiscal code is no row of
+    // either: the list stops, naming why.
     struct Caso {
         const char *nome;
         const char *codazi;
         QString cfs;
-        const char *motivo;
+        const char *motivo;   // none: listed
     };
     const Caso casi[] = {
-        {"CFS vuoto sotto la ditta del dichiarante", "001", QString(),
-         "il codice fiscale della ditta (CFS) '' non e' quello del dichiarante ne' quello di una ditta collegata con "
-         "il codice 001"},
-        {"CFS di blanchi", "001", QStringLiteral("   "),
-         "il codice fiscale della ditta (CFS) '' non e' quello del dichiarante ne' quello di una ditta collegata con "
-         "il codice 001"},
+        {"CFS vuoto sotto la ditta del dichiarante", "001", QString(), nullptr},
+        {"CFS di blanchi", "001", QStringLiteral("   "), nullptr},
         {"CFS della ditta collegata sotto il codice del dichiarante", "001", AG1,
          "il codice fiscale della ditta (CFS) '01234567890' non e' quello del dichiarante ne' quello di una ditta "
          "collegata con il codice 001"},
-        {"ditta collegata con il CFS del dichiarante", "002", CFD,
-         "il codice fiscale della ditta (CFS) 'RSSMRA70A01H501S' non e' quello del dichiarante ne' quello di una "
-         "ditta collegata con il codice 002"},
-        {"ditta collegata con il CFS vuoto", "002", QString(),
-         "il codice fiscale della ditta (CFS) '' non e' quello del dichiarante ne' quello di una ditta collegata con "
-         "il codice 002"},
+        {"ditta collegata con il CFS del dichiarante", "002", CFD, nullptr},
+        {"ditta collegata con il CFS vuoto", "002", QString(), nullptr},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
@@ -233,6 +230,13 @@ TEST_F(RecordH, CertificazioneFuoriElencoFermaLElenco)
         agente();
         certificazione("001", CFD, P1, 1, {{"LAUT_1", "A"}});
         certificazione(k.codazi, k.cfs, P1, 9, {{"LAUT_1", "A"}});
+        if (!k.motivo) {
+            scrittura::ESTRAILAVAUT(c);
+            EXPECT_EQ(elenco(), (QStringList{QStringLiteral("1 001 ") + P1 + QStringLiteral(" 1 N"),
+                                             QStringLiteral("2 ") + QLatin1String(k.codazi) + QLatin1Char(' ') + P1 +
+                                                 QStringLiteral(" 9 N")}));
+            continue;
+        }
         try {
             scrittura::ESTRAILAVAUT(c);
             ADD_FAILURE() << "certificazione lasciata fuori dall'elenco";

@@ -1587,22 +1587,10 @@ TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
              f.propria(EREDE, 20);
          },
          fuori(QStringLiteral("20"), EREDE, AZ, defunto(CFP_F, AZ))},
-        {"CFS vuoto sotto la ditta del dichiarante", [&](Fixture &f) { f.certificazione(AZ, QString(), CFP_B, 20); },
-         fuori(QStringLiteral("20"), CFP_B, AZ, cfs(QString(), AZ))},
+        // A linked company's fiscal code under the declarant's code is no
+        // row of either company.
         {"CFS della ditta collegata sotto il codice del dichiarante",
          [&](Fixture &f) { f.certificazione(AZ, CFS2, CFP_B, 20); }, fuori(QStringLiteral("20"), CFP_B, AZ, cfs(CFS2, AZ))},
-        {"ditta collegata con il CFS del dichiarante", [&](Fixture &f) { f.certificazione(AZ2, CFD, CFP_F, 20); },
-         fuori(QStringLiteral("20"), CFP_F, AZ2, cfs(CFD, AZ2))},
-        {"ditta collegata con il CFS vuoto", [&](Fixture &f) { f.certificazione(AZ2, QStringLiteral("  "), CFP_F, 20); },
-         fuori(QStringLiteral("20"), CFP_F, AZ2, cfs(QString(), AZ2))},
-        // Its six certifications listed twice, as many as the six left out.
-        {"ditta del dichiarante collegata a se stessa",
-         [&](Fixture &f) {
-             f.agente(AZ, CFD);
-             for (int seq = 20; seq < 26; ++seq)
-                 f.certificazione(AZ, QString(), CFP_B, seq);
-         },
-         fuori(QStringLiteral("20"), CFP_B, AZ, cfs(QString(), AZ))},
     };
     struct Prova : GenerazioneG {
         void TestBody() override {}
@@ -1613,6 +1601,60 @@ TEST_F(GenerazioneG, CertificazioneFuoriListaFermaLaGenerazione)
         t.SetUp();
         k.prepara(t.fx);
         t.falliscePulita(QStringLiteral("Errore N.97\r") + k.messaggio, true);
+    }
+}
+
+// A certification filed with an empty CFS (or blanks), or with the
+// declarant's under a linked company's code, is its company's, as every
+// program takes it: it goes into its payee's module of its company, in the
+// file as without it (the same modules, each under the same company), and
+// the run ends with its closing message alone.
+TEST_F(GenerazioneG, CertificazioneConCfsVuotoNelModuloDellaSuaDitta)
+{
+    // Each record G: its module, the company code it opens with (if any), its payee.
+    const auto moduli = [](const QStringList &righe) {
+        QStringList m;
+        for (const QString &r : righe) {
+            const QString ditta = r.mid(89, 8) == u"DA000000" ? r.mid(97, 16).trimmed() : QString();
+            m << r.mid(17, 8) + QLatin1Char(' ') + ditta + QLatin1Char(' ') + r.mid(29, 16).trimmed();
+        }
+        m.removeDuplicates();
+        return m;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(Fixture &)> prepara;
+    };
+    const Caso casi[] = {
+        {"CFS vuoto sotto la ditta del dichiarante", [](Fixture &f) { f.certificazione(AZ, QString(), CFP_B, 20); }},
+        {"ditta collegata con il CFS del dichiarante", [](Fixture &f) { f.certificazione(AZ2, CFD, CFP_F, 20); }},
+        {"ditta collegata con il CFS vuoto", [](Fixture &f) { f.certificazione(AZ2, QStringLiteral("  "), CFP_F, 20); }},
+        // Listed once, under the declarant, though its code is registered
+        // as a linked company of its own with the declarant's fiscal code.
+        {"ditta del dichiarante collegata a se stessa",
+         [](Fixture &f) {
+             f.agente(AZ, CFD);
+             for (int seq = 20; seq < 26; ++seq)
+                 f.certificazione(AZ, QString(), CFP_B, seq);
+         }},
+    };
+    struct Prova : GenerazioneG {
+        void TestBody() override {}
+    };
+    Prova base;
+    base.SetUp();
+    const QStringList attesi = moduli(base.recordDelFile(0));
+    ASSERT_FALSE(attesi.isEmpty());
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        Prova t;
+        t.SetUp();
+        k.prepara(t.fx);
+        const QStringList righe = t.recordDelFile(0);
+        ASSERT_EQ(t.messaggi.shown().size(), 1u);
+        EXPECT_TRUE(t.messaggi.texts()[0].startsWith(QStringLiteral("Generazione file per invio telematico terminato")))
+            << t.messaggi.texts()[0].toStdString();
+        EXPECT_EQ(moduli(righe), attesi);
     }
 }
 
