@@ -1,5 +1,6 @@
 #include "conteggi.h"
 
+#include "appartenenza.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -20,22 +21,25 @@ int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const
 {
     const QString codice = companyCode(codazi);
     const QString cf = fiscalKey(cfd);
-    // Walked from the certifications, whose key leads with CODAZI and CFD,
-    // each payee looked up on its own key: a payee registered under the
-    // company's code counts once however many certifications it has.
-    const std::int64_t propri =
-        db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Q.CFP) FROM QUADROLDIP1 Q WHERE Q.CODAZI = ? AND Q.CFD = ? "
-                                 "AND EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)"),
-                  {codice, cf})
-            .toInt();
-    std::int64_t sostituti = 0;
-    for (const SostitutoCollegato &s : sostitutiCollegati(db, codice))
-        sostituti += db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Q.CFP) FROM QUADROLDIP1 Q WHERE Q.CODAZI = ? "
-                                              "AND Q.CFD = ? AND Q.CFS = ? AND EXISTS (SELECT 1 FROM PERCETTORI P "
-                                              "WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)"),
-                               {s.codazi, cf, s.cfs})
-                         .toInt();
-    return int(propri + sostituti);
+    // Each company's rows as every writer and list takes them (an empty CFS
+    // is the company of its code), each payee looked up on its own key: a
+    // payee counts once a company however many certifications it has.
+    const std::unique_ptr<db::Statement> conta = db.prepareStatement(
+        QStringLiteral("SELECT COUNT(DISTINCT Q.CFP) FROM (") +
+        righeDellaDitta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI, CFP"), QString()) +
+        QStringLiteral(") Q WHERE EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)"));
+    const auto ditta = [&](const QString &azienda, const QString &cfs) {
+        return conta->scalar({azienda, cf, cfs, codice}).toInt();
+    };
+    std::int64_t n = ditta(codice, cf);
+    for (const SostitutoCollegato &s : sostitutiCollegati(db, codice)) {
+        // The declarant's company registered as a linked company of its own
+        // is counted once, as the writers list it once.
+        if (s.codazi == codice && trimBlanks(s.cfs) == trimBlanks(cf))
+            continue;
+        n += ditta(s.codazi, s.cfs);
+    }
+    return int(n);
 }
 
 int contaCertificazioniAutonomi(db::Database &db, const QString &codazi, const QString &cfd)

@@ -827,6 +827,16 @@ TEST_F(Ritorno, RicontoDeiPercettori)
     a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", "AGENTEUNO"}, {"CFP", "PERC1"}, {"SEQ", 12}});
     EXPECT_EQ(g.contaCertificazioniDipendenti({q("001"), CF1}), 4) << "once per company";
     EXPECT_EQ(g.contaCertificazioniDipendenti({q("002"), CF2}), 1);
+    // A linked company's certification filed with an empty CFS, or with
+    // the declarant's, is that company's, as the file carries it; one under
+    // the declarant's code with a fiscal code no company has is nobody's.
+    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC4"}});
+    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", ""}, {"CFP", "PERC4"}, {"SEQ", 13}});
+    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "101"}, {"CFP", "PERC5"}});
+    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "101"}, {"CFD", CF1}, {"CFS", CF1}, {"CFP", "PERC5"}, {"SEQ", 14}});
+    a.aggiungi(q("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", "PERC6"}});
+    a.aggiungi(q("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CF1}, {"CFS", "NESSUNADITTA"}, {"CFP", "PERC6"}, {"SEQ", 15}});
+    EXPECT_EQ(g.contaCertificazioniDipendenti({q("001"), CF1}), 6);
 }
 
 TEST_F(Ritorno, RicontoDegliAutonomi)
