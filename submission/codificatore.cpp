@@ -739,6 +739,22 @@ void perOgniAgente(Codificatore &c, const QString &codazi,
         f(agenti.field(0), agenti.field(1));
 }
 
+void elencaOgniDitta(Codificatore &c, db::Database &db, db::Statement &elenco, const QString &codazi,
+                     const QString &cfd)
+{
+    db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
+    bool dichiarante = true;
+    const auto elencaDitta = [&](const db::Value &azienda, const db::Value &cfs) {
+        if (!dichiarante && trimBlanks(azienda.toText()) == trimBlanks(codazi) &&
+            trimBlanks(cfs.toText()) == trimBlanks(cfd))
+            return;
+        dichiarante = false;
+        elenco.execute({azienda, cfd, cfs, codazi});
+    };
+    elencaDitta(codazi, cfd);
+    perOgniAgente(c, codazi, elencaDitta);
+}
+
 bool Codificatore::elencaPerAgenti(db::Statement &elenco, const QString &codazi, const QString &cfd,
                                    bool conLarghezze)
 {

@@ -583,6 +583,15 @@ void controllaValore(const Campo *catalogo, const QString &nomeCampo, const db::
 // the order their certifications go into the file.
 void perOgniAgente(Codificatore &c, const QString &codazi,
                    const std::function<void(const db::Value &codazi, const db::Value &cfs)> &f);
+// The list made again from scratch, company by company, with `elenco`
+// (?1 the company's code, ?2 the declarant's fiscal code, ?3 the company's
+// fiscal code, ?4 the declarant's code: shared/appartenenza.h's
+// righeDellaDitta): the declarant's company first, then each linked agent;
+// the declarant's company registered as a linked company of its own under
+// the declarant's fiscal code takes no row the declarant's list has not,
+// so it is listed once.
+void elencaOgniDitta(Codificatore &c, db::Database &db, db::Statement &elenco, const QString &codazi,
+                     const QString &cfd);
 
 // The text in capitals as the file holds it, checked: a character the code
 // page lacks or a control character raises ErroreCodifica for `campo`.

@@ -288,20 +288,7 @@ void ESTRAILAVAUT(Codificatore &c)
                            "CASE WHEN LAUT_14 IS NULL OR TRIM(LAUT_14, ' ') = '' THEN 'N' ELSE LAUT_14 END FROM (") +
             righeDellaDitta(QStringLiteral("QUADROLAUT"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LAUT_14"), QString()) +
             QStringLiteral(") WHERE CODAZI = ?1 ORDER BY CFP, SEQ"));
-        db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-        // The declarant's company registered as a linked company of its own
-        // under the declarant's fiscal code takes no row the declarant's
-        // list has not: listed once.
-        bool dichiarante = true;
-        const auto elencaDitta = [&](const db::Value &azienda, const db::Value &cfs) {
-            if (!dichiarante && trimBlanks(azienda.toText()) == trimBlanks(codazi) &&
-                trimBlanks(cfs.toText()) == trimBlanks(cfd))
-                return;
-            dichiarante = false;
-            ditta.execute({azienda, cfd, cfs, codazi});
-        };
-        elencaDitta(codazi, cfd);
-        perOgniAgente(c, codazi, elencaDitta);
+        elencaOgniDitta(c, db, ditta, codazi, cfd);
         numeraEControllaLista(c, true);
         fuori = certificazioneFuoriLista(db, QStringLiteral("QUADROLAUT"), codazi, cfd);
     }

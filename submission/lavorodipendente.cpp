@@ -528,22 +528,8 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     const bool forseOltre = c.elencaPerAgenti(elencaSenzaEredi, codazi, cfd, true);
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
-    if (fuori) {
-        db.execute(QStringLiteral("DELETE FROM TABAPPOSTAMPA"));
-        // The declarant's company registered as a linked company of its own
-        // under the declarant's fiscal code takes no row the declarant's
-        // list has not: listed once.
-        bool dichiarante = true;
-        const auto elencaDitta = [&](const db::Value &azienda, const db::Value &cfs) {
-            if (!dichiarante && trimBlanks(azienda.toText()) == trimBlanks(codazi) &&
-                trimBlanks(cfs.toText()) == trimBlanks(cfd))
-                return;
-            dichiarante = false;
-            elenca.execute({azienda, cfd, cfs, codazi});
-        };
-        elencaDitta(codazi, cfd);
-        perOgniAgente(c, codazi, elencaDitta);
-    }
+    if (fuori)
+        elencaOgniDitta(c, db, elenca, codazi, cfd);
     numeraEControllaLista(c, fuori || forseOltre);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
