@@ -1,4 +1,5 @@
 #include "fiscal.h"
+#include "numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,15 +40,6 @@ int digitAt(const QString &text, int position)
 
 namespace {
 
-QStringView senzaBianchi(QStringView t)
-{
-    while (!t.isEmpty() && t.front() == QLatin1Char(' '))
-        t = t.sliced(1);
-    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
-        t.chop(1);
-    return t;
-}
-
 bool cifra(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -62,7 +54,7 @@ bool formaCodiceFiscale(QStringView codice)
 
 std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
 {
-    const QStringView c = senzaBianchi(codice);
+    const QStringView c = trimBlanks(codice);
     if (c.isEmpty())
         return std::nullopt;
     if (std::all_of(c.begin(), c.end(), cifra)) {
@@ -84,7 +76,7 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
 
 bool chiaveStraniero(QStringView codice)
 {
-    const QStringView c = senzaBianchi(codice);
+    const QStringView c = trimBlanks(codice);
     return c.size() == 16 && c.startsWith(QLatin1String("*STRANIERO")) && std::all_of(c.begin() + 10, c.end(), cifra);
 }
 
