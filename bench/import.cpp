@@ -189,8 +189,8 @@ int memoria(const QString &programma)
                     static_cast<long long>(record[i] * import::tracciatoQuadst().lunghezza), picchi[i]);
     }
     const long differenza = picchi[1] - picchi[0];
-    std::printf("difference: %ld KB (target within 5120 KB)\n", differenza);
-    return differenza <= 5120 ? 0 : 1;
+    std::printf("difference: %ld KB (target within 5120 KB)%s\n", differenza, bench::sopra(differenza > 5120));
+    return differenza <= 5120 ? 0 : 2;
 }
 
 } // namespace

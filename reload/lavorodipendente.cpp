@@ -26,8 +26,7 @@ struct Certificazione {
     bool dati = false;
 
     // The slots given a value since the last pulisci(): a certification
-    // fills a few of its hundreds, and emptying them all for every one
-    // was a good part of a reload.
+    // fills a few of its hundreds, so only those are emptied.
     std::vector<size_t> riempiti;
 
     void pulisci()
