@@ -1,8 +1,10 @@
 // The reload of a submission file, against baselines measured in the same
 // run:
-//  - staging a file of 7,892 records (the most a file holds) full of G
-//    elements, against reading the file in 1900-byte blocks plus as many
-//    plain inserts into a temporary table in one transaction;
+//  - staging the first file KVTELSND writes over the 200 declarations of
+//    the submission benchmark's archive (records as the suite shapes them,
+//    the file filled up to the last declaration it can hold whole),
+//    against reading the file in 1900-byte blocks plus as many plain
+//    inserts into a temporary table in one transaction;
 //  - reloading a declaration of 2,000 employee-income and 500
 //    self-employment certifications and 24 ST rows, against reading the
 //    declaration's staged rows once plus the same rows (the ones the reload
@@ -11,8 +13,10 @@
 //    staged (five elements a record, 250,000 rows).
 //
 // Each comparison runs in rounds, each between two baselines
-// (bench::confronta), and prints the median ratio, the processor-time ratio
-// and its target (below 2).
+// (bench::confronta), first each round and baseline in a process of its own,
+// then warm in this one, and prints the median ratios against their targets
+// (processor time below 2, wall time below 2.5); the exit code is 2 when a
+// line is above its target.
 //
 //   bench_reload [runs]        (default 9)
 #include "comune.h"

@@ -2,8 +2,8 @@
 // Reading a submission file back: the check of the whole file before
 // anything is listed (the reload's, and the generation's of every file it
 // writes), and the reload's staging of its records, element by element,
-// into the private work table SUPPMAGNETICO. The file is read one record of
-// 1900 bytes at a time, so memory does not grow with its size. A file spread
+// into the private work table SUPPMAGNETICO. The file is read a block of
+// records at a time, so memory does not grow with its size. A file spread
 // over several disks is one file: the reading state runs on from one disk to
 // the next.
 #include "platform/archive.h"
