@@ -2,6 +2,8 @@
 
 #include "numbers.h"
 
+#include <cstring>
+
 namespace kv {
 
 std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &codazi, const QString &cfd,
@@ -108,18 +110,31 @@ QString RipartizioneDitte::selezione(const QString &tabella, const QString &camp
         .arg(campi, tabella, codici.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+QByteArrayView senzaBlankADestra(QByteArrayView t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
+    return t.first(n);
+}
+
+} // namespace
+
 int RipartizioneDitte::posto(const db::Cursor &q, int colonnaCodazi, int colonnaCfs) const
 {
     // A key of the row: its bytes with no blank on the right, none for null
     // and for anything else (which no text equals).
     const std::optional<QByteArrayView> codice = q.textBytes(colonnaCodazi);
     const std::optional<QByteArrayView> cfsTesto = q.textBytes(colonnaCfs);
-    const QByteArrayView codazi = codice ? trimTrailingBlanks(*codice) : QByteArrayView();
-    const QByteArrayView cfs = cfsTesto ? trimTrailingBlanks(*cfsTesto) : QByteArrayView();
+    const QByteArrayView codazi = codice ? senzaBlankADestra(*codice) : QByteArrayView();
+    const QByteArrayView cfs = cfsTesto ? senzaBlankADestra(*cfsTesto) : QByteArrayView();
     const bool cfsNullo = !cfsTesto && q.content(colonnaCfs) == db::Cursor::Content::Null;
     const bool cfsVuoto = cfsTesto && cfs.isEmpty();
     const auto uguale = [](bool testo, QByteArrayView riga, const Chiave &k) {
-        return testo && k.testo && riga == QByteArrayView(k.byte);
+        return testo && k.testo && riga.size() == k.byte.size() &&
+               std::memcmp(riga.data(), k.byte.constData(), size_t(riga.size())) == 0;
     };
     const bool delDichiarante = uguale(codice.has_value(), codazi, m_codaziDichiarante);
     for (size_t i = 0; i < m_ditte.size(); ++i) {

@@ -58,22 +58,61 @@ Testo aggiungiMaiuscolo(QString &testi, QStringView t)
     return r;
 }
 
+bool spazioBianco(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Bytes of plain ASCII with no white space at their ends (as QString::
+// trimmed of their Latin-1 reading drops it); none when a byte is past ASCII.
+std::optional<QByteArrayView> asciiSenzaBianchi(QByteArrayView b)
+{
+    const char *inizio = b.data(), *fine = inizio + b.size();
+    for (const char *c = inizio; c < fine; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return std::nullopt;
+    while (inizio < fine && spazioBianco(*inizio))
+        ++inizio;
+    while (fine > inizio && spazioBianco(fine[-1]))
+        --fine;
+    return QByteArrayView(inizio, fine - inizio);
+}
+
+char maiuscola(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 0x20) : c;
+}
+
 // The bytes of a file's element as a text with no white space at its ends
 // (QString::trimmed of their Latin-1 reading), in capitals when asked,
 // added to `testi`.
 Testo aggiungiDalFile(QString &testi, QByteArrayView b, bool maiuscolo)
 {
-    for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            const QString t = QString::fromLatin1(b).trimmed();
-            return maiuscolo ? aggiungi(testi, t.toUpper()) : aggiungi(testi, t);
-        }
-    const QByteArrayView t = b.trimmed();
-    const Testo r{int(testi.size()), int(t.size())};
-    QChar *p = spazio(testi, t.size());
-    for (char c : t)
-        *p++ = QLatin1Char(maiuscolo && c >= 'a' && c <= 'z' ? char(c - 0x20) : c);
+    const std::optional<QByteArrayView> t = asciiSenzaBianchi(b);
+    if (!t) {
+        const QString l = QString::fromLatin1(b).trimmed();
+        return maiuscolo ? aggiungi(testi, l.toUpper()) : aggiungi(testi, l);
+    }
+    const Testo r{int(testi.size()), int(t->size())};
+    QChar *p = spazio(testi, t->size());
+    for (char c : *t)
+        *p++ = QLatin1Char(maiuscolo ? maiuscola(c) : c);
     return r;
+}
+
+// Whether the bytes of a file's element, read as aggiungiDalFile reads them
+// in capitals, are the text `t`.
+bool ugualeDalFile(QStringView t, QByteArrayView b)
+{
+    const std::optional<QByteArrayView> a = asciiSenzaBianchi(b);
+    if (!a)
+        return QString::fromLatin1(b).trimmed().toUpper() == t;
+    if (a->size() != t.size())
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] != QLatin1Char(maiuscola((*a)[i])))
+            return false;
+    return true;
 }
 
 // The period of a row as the file writes it, added to `testi`: "YYYYMM"
@@ -232,8 +271,12 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     const RipartizioneDitte ripartizione(codazi, cfd, ditte);
     QString testo;
     const auto righe = [&](const QString &tabella, const QString &campi, auto &&prendi) {
-        db::Cursor &q = selezione(db, ripartizione.selezione(tabella, campi + QStringLiteral(", CODAZI, CFS")),
-                                  ripartizione.parametri());
+        // The selection's text made once for each table and number of
+        // companies.
+        QString &sql = m_testiSelezioni[{tabella, int(ditte.size())}];
+        if (sql.isEmpty())
+            sql = ripartizione.selezione(tabella, campi + QStringLiteral(", CODAZI, CFS"));
+        db::Cursor &q = selezione(db, sql, ripartizione.parametri());
         const int colonnaCodazi = q.columnCount() - 2, colonnaCfs = colonnaCodazi + 1;
         std::vector<std::pair<unsigned, Riga>> lette;
         while (q.next()) {
@@ -250,17 +293,31 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             prendi(r, q);
             lette.emplace_back(unsigned(posto), r);
         }
-        std::stable_sort(lette.begin(), lette.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        const auto prima = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(lette.begin(), lette.end(), prima))
+            std::stable_sort(lette.begin(), lette.end(), prima);
         std::vector<Riga> v;
         v.reserve(lette.size());
         for (const auto &[posto, r] : lette)
             v.push_back(r);
         return v;
     };
-    // Texts read without a copy each (field(column, room)).
+    // A field as field().toText() gives it; plain ASCII, most of them, is
+    // read into the same room each time.
     const auto testoDi = [&](const db::Cursor &q, int colonna) {
-        testo = q.field(colonna, testo).toText();
+        if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
+            bool ascii = true;
+            for (char c : *b)
+                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            if (ascii) {
+                testo.resize(b->size());
+                QChar *p = testo.data();
+                for (char c : *b)
+                    *p++ = QLatin1Char(c);
+                return QStringView(testo);
+            }
+        }
+        testo = q.field(colonna).toText();
         return QStringView(testo);
     };
     if (sezioni[3])
@@ -329,7 +386,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             const auto importo = [&](int rigoVoce, int colonna, int campo) {
                 if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
                     return;
-                const std::int64_t v = importoInArchivio(q.field(campo), m_nonTroncati);
+                const std::int64_t v = importoInArchivio(q.field(campo, testo), m_nonTroncati);
                 if (v > 0)
                     d.sx.push_back({postoDi(0, std::uint64_t(rigoVoce), std::uint64_t(colonna)), v, riga});
             };
@@ -339,7 +396,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     importo(kPrimaRiga[1].rigo, n - 1, n);
                 for (int n = 8; n <= 10; ++n)
                     if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
-                        trimBlanks(q.field(n).toText()) == QLatin1String("1"))
+                        trimBlanks(q.field(n, testo).toText()) == QLatin1String("1"))
                         d.sx.push_back({postoDi(0, std::uint64_t(kSegni[0].rigo), std::uint64_t(n - 7)), 1, riga});
             } else {
                 for (int n = 2; n <= 7; ++n)
@@ -465,18 +522,13 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                     }
                     if (l->moduliG.empty() || l->moduliG.back().modulo != numeroModulo) {
                         Voce m{numeroModulo, 0, l->dittaG, aggiungiDalFile(l->testi, percipienteByte, true), false};
-                        if (std::memcmp(codice, "DA001001", 8) == 0) {
-                            const Testo da = aggiungiDalFile(l->testi, valoreByte, true);
-                            const QStringView chi = vista(l->testi, m.valore), codiceDA = vista(l->testi, da);
-                            if (codiceDA != chi) {
-                                QString diverso = chi.toString();
-                                diverso += QStringLiteral(" con DA001001 ");
-                                diverso += codiceDA;
-                                l->testi.resize(m.valore.da);
-                                m.valore = aggiungi(l->testi, diverso);
-                            } else {
-                                l->testi.resize(da.da);
-                            }
+                        if (std::memcmp(codice, "DA001001", 8) == 0 &&
+                            !ugualeDalFile(vista(l->testi, m.valore), valoreByte)) {
+                            QString diverso = vista(l->testi, m.valore).toString();
+                            diverso += QStringLiteral(" con DA001001 ");
+                            diverso += QString::fromLatin1(valoreByte).trimmed().toUpper();
+                            l->testi.resize(m.valore.da);
+                            m.valore = aggiungi(l->testi, diverso);
                         }
                         l->moduliG.push_back(m);
                     }

@@ -127,6 +127,7 @@ private:
     // The run's selections, prepared once each.
     db::Cursor &selezione(db::Database &db, const QString &sql, const db::Params &valori);
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
+    std::map<std::pair<QString, int>, QString> m_testiSelezioni;
 };
 
 } // namespace kv::invio
