@@ -180,7 +180,11 @@ int numeroDelleCifre(QByteArrayView b)
 // mark. Nullopt for anything else.
 std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
 {
-    v = v.trimmed();
+    // White space at the ends dropped, as QByteArrayView::trimmed does.
+    while (!v.isEmpty() && spazioBianco(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && spazioBianco(v.back()))
+        v.chop(1);
     bool negativo = false;
     if (!v.isEmpty() && v.front() == '-') {
         negativo = true;
@@ -426,6 +430,15 @@ bool uguali(const char *a, const char (&b)[4])
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// Whether three bytes come before `b` in the order of bytes.
+bool precede(const char *a, const char (&b)[4])
+{
+    for (int i = 0; i < 3; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return false;
+}
+
 } // namespace
 
 std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, bool altriDischi)
@@ -538,8 +551,11 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                         l->dittaAU = ditta(valoreByte);
                         continue;
                     }
-                    if (rigo >= 1 && std::memcmp(colonna, "016", 3) >= 0 &&
-                        (l->au.empty() || l->au.back().modulo != numeroModulo || l->au.back().rigo != rigo)) {
+                    // A row's place is met first (most often it is the
+                    // row before's), its payee formed once a record.
+                    if (rigo >= 1 && !precede(colonna, "016") &&
+                        (l->au.empty() || l->au.back().modulo != numeroModulo || l->au.back().rigo != rigo) &&
+                        l->postiAU.insert(std::uint64_t(numeroModulo) << 32 | std::uint64_t(rigo)).second) {
                         if (!chiaveAU)
                             chiaveAU.emplace(l->dittaAU, aggiungiDalFile(l->testi, percipienteByte, true));
                         l->au.push_back({numeroModulo, rigo, chiaveAU->first, chiaveAU->second, false});

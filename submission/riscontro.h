@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace kv::invio {
@@ -114,6 +115,7 @@ private:
         QStringList ditte{QString()};
         QString testi;
         std::vector<Voce> st, au, moduliG;
+        std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
         std::vector<Valore> sx;
         int dittaST = 0, dittaAU = 0, dittaG = 0;
     };
