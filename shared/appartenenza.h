@@ -42,7 +42,59 @@ std::optional<QString> dichiaranteDellaRiga(db::Database &db, const QString &cod
 // row, its code naming it; the declarant's code with a linked company's
 // fiscal code is that company's row. Every program that lists, prints or
 // writes such rows selects them so. Each branch seeks the table's key.
+// RipartizioneDitte says the same for rows already read: the two must agree.
 QString righeDellaDitta(const QString &tabella, const QString &campi, const QString &ordine);
+
+// The rows of every company of a return in one walk of a table keyed CODAZI,
+// CFD, CFS: each row goes to the company whose righeDellaDitta selection
+// takes it, by the same rule said for a row already read (the two say the
+// same; a test holds them to it). A row two companies' selections would
+// take goes to the first in the return's order, one two branches would take
+// to the first branch, as a walk of the companies in turn that keeps each
+// row once gives them.
+class RipartizioneDitte {
+public:
+    // A company as righeDellaDitta binds it: its code (?1) and its fiscal
+    // code (?3), each a text or null.
+    struct Ditta {
+        db::Value codazi, cfs;
+    };
+    // The return of the declarant (codazi, cfd), whose companies `ditte`
+    // are in the return's order, the declarant first as (codazi, cfd).
+    RipartizioneDitte(const QString &codazi, const QString &cfd, const std::vector<Ditta> &ditte);
+    // A selection of `campi` (as written in a SELECT) of every row of
+    // `tabella` filed under the declarant's fiscal code and a company code
+    // of the return, on the table's key index, bound to parametri(): every
+    // row the companies' righeDellaDitta selections take, and those of the
+    // return no company takes.
+    QString selezione(const QString &tabella, const QString &campi) const;
+    const db::Params &parametri() const { return m_parametri; }
+    // Where the current row of `q` (its CODAZI and CFS in the columns given)
+    // goes: the company's place in `ditte` times kRami plus the branch of
+    // righeDellaDitta that takes it, or -1 when no company takes it. The
+    // rows of the selection, sorted by place keeping their order, come as
+    // the companies' righeDellaDitta selections, one company after the
+    // other, give them.
+    int posto(const db::Cursor &q, int colonnaCodazi, int colonnaCfs) const;
+    static int dittaDelPosto(int posto) { return posto < 0 ? -1 : posto / kRami; }
+    static constexpr int kRami = 7;
+
+private:
+    // A key as a column collated RTRIM compares it: its UTF-8 bytes with no
+    // blank on the right; none for null.
+    struct Chiave {
+        bool testo = false;
+        QByteArray byte;
+    };
+    struct Pronta {
+        Chiave codazi, cfs;
+        bool dichiarante = false;   // its fiscal code is the declarant's
+        bool collegata = false;     // another fiscal code, and another code than the declarant's
+    };
+    std::vector<Pronta> m_ditte;
+    Chiave m_codaziDichiarante, m_cfd;
+    db::Params m_parametri;
+};
 
 // The same for rows keyed by a company code alone (a company's payees): the
 // cover page under that code, or the cover page (ASOST_10) of the agent

@@ -9,33 +9,171 @@
 #include "shared/tracciatosx.h"
 
 #include <QFile>
-#include <QMap>
-#include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
-#include <map>
+#include <tuple>
 
 namespace kv::invio {
 
 namespace {
 
-// The period of a row as the file writes it: "YYYYMM" becomes "MMYYYY";
-// none when the row has none.
-QString periodoNelFile(const QString &st1)
+using Testo = RiscontroArchivio::Testo;
+
+// The text `t` added to `testi`.
+Testo aggiungi(QString &testi, QStringView t)
 {
-    const QString t = trimBlanks(st1);
-    if (t.size() != 6 || t == QLatin1String("000000"))
-        return QString();
-    for (QChar c : t)
-        if (!c.isDigit())
-            return t;
-    return t.mid(4, 2) + t.left(4);
+    const Testo r{int(testi.size()), int(t.size())};
+    testi.append(t);
+    return r;
 }
 
-QString chiave(const QString &ditta, const QString &valore)
+QStringView vista(const QString &testi, Testo t)
 {
-    return ditta + QLatin1Char('|') + valore;
+    return QStringView(testi).sliced(t.da, t.n);
+}
+
+// Room for `n` more characters at the end of `testi`, which grows by half
+// at least when it must: texts are added one after the other.
+QChar *spazio(QString &testi, qsizetype n)
+{
+    const qsizetype prima = testi.size();
+    if (testi.capacity() < prima + n)
+        testi.reserve(std::max(prima + n, testi.capacity() + testi.capacity() / 2 + 64));
+    testi.resize(prima + n);
+    return testi.data() + prima;
+}
+
+// The text in capitals (as QString::toUpper gives it) added to `testi`.
+Testo aggiungiMaiuscolo(QString &testi, QStringView t)
+{
+    for (QChar c : t)
+        if (c.unicode() >= 0x80)
+            return aggiungi(testi, t.toString().toUpper());
+    const Testo r{int(testi.size()), int(t.size())};
+    QChar *p = spazio(testi, t.size());
+    for (QChar c : t)
+        *p++ = c >= u'a' && c <= u'z' ? QChar(c.unicode() - 0x20) : c;
+    return r;
+}
+
+bool spazioBianco(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Bytes of plain ASCII with no white space at their ends (as QString::
+// trimmed of their Latin-1 reading drops it); none when a byte is past ASCII.
+std::optional<QByteArrayView> asciiSenzaBianchi(QByteArrayView b)
+{
+    const char *inizio = b.data(), *fine = inizio + b.size();
+    for (const char *c = inizio; c < fine; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return std::nullopt;
+    while (inizio < fine && spazioBianco(*inizio))
+        ++inizio;
+    while (fine > inizio && spazioBianco(fine[-1]))
+        --fine;
+    return QByteArrayView(inizio, fine - inizio);
+}
+
+char maiuscola(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 0x20) : c;
+}
+
+// A field of the current row of `q` as field().toText() gives it, with no
+// blank at its ends and in capitals when `pulito`, added to `testi`: plain
+// ASCII, most fields, straight from the engine's bytes.
+Testo aggiungiCampo(QString &testi, const db::Cursor &q, int colonna, bool pulito)
+{
+    if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
+        const char *inizio = b->data(), *fine = inizio + b->size();
+        bool ascii = true;
+        for (const char *c = inizio; c < fine; ++c)
+            ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+        if (ascii) {
+            if (pulito) {
+                while (inizio < fine && *inizio == ' ')
+                    ++inizio;
+                while (fine > inizio && fine[-1] == ' ')
+                    --fine;
+            }
+            const Testo r{int(testi.size()), int(fine - inizio)};
+            QChar *p = spazio(testi, fine - inizio);
+            for (const char *c = inizio; c < fine; ++c)
+                *p++ = QLatin1Char(pulito ? maiuscola(*c) : *c);
+            return r;
+        }
+    }
+    const QString v = q.field(colonna).toText();
+    return pulito ? aggiungiMaiuscolo(testi, trimBlanks(QStringView(v))) : aggiungi(testi, v);
+}
+
+// The bytes of a file's element as a text with no white space at its ends
+// (QString::trimmed of their Latin-1 reading), in capitals when asked,
+// added to `testi`.
+Testo aggiungiDalFile(QString &testi, QByteArrayView b, bool maiuscolo)
+{
+    const std::optional<QByteArrayView> t = asciiSenzaBianchi(b);
+    if (!t) {
+        const QString l = QString::fromLatin1(b).trimmed();
+        return maiuscolo ? aggiungi(testi, l.toUpper()) : aggiungi(testi, l);
+    }
+    const Testo r{int(testi.size()), int(t->size())};
+    QChar *p = spazio(testi, t->size());
+    for (char c : *t)
+        *p++ = QLatin1Char(maiuscolo ? maiuscola(c) : c);
+    return r;
+}
+
+// Whether the bytes of a file's element, read as aggiungiDalFile reads them
+// in capitals, are the text `t`.
+bool ugualeDalFile(QStringView t, QByteArrayView b)
+{
+    const std::optional<QByteArrayView> a = asciiSenzaBianchi(b);
+    if (!a)
+        return QString::fromLatin1(b).trimmed().toUpper() == t;
+    if (a->size() != t.size())
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] != QLatin1Char(maiuscola((*a)[i])))
+            return false;
+    return true;
+}
+
+// The period of a row as the file writes it, added to `testi`: "YYYYMM"
+// becomes "MMYYYY"; none when the row has none.
+Testo periodoNelFile(QString &testi, QStringView st1)
+{
+    const QStringView t = trimBlanks(st1);
+    if (t.size() != 6 || t == u"000000")
+        return {int(testi.size()), 0};
+    for (QChar c : t)
+        if (!c.isDigit())
+            return aggiungi(testi, t);
+    const Testo r{int(testi.size()), 6};
+    testi.append(t.sliced(4, 2));
+    testi.append(t.first(4));
+    return r;
+}
+
+QString chiave(const QString &ditta, QStringView valore)
+{
+    QString k = ditta + QLatin1Char('|');
+    k += valore;
+    return k;
+}
+
+// The place of a company's name in `ditte`, added when not there.
+int indiceDitta(QStringList &ditte, const QString &nome)
+{
+    const qsizetype i = ditte.indexOf(nome);
+    if (i >= 0)
+        return int(i);
+    ditte.append(nome);
+    return int(ditte.size() - 1);
 }
 
 QString nomeDitta(const QString &ditta)
@@ -70,7 +208,11 @@ int numeroDelleCifre(QByteArrayView b)
 // mark. Nullopt for anything else.
 std::optional<std::int64_t> valoreNelFile(QByteArrayView v, bool importo)
 {
-    v = v.trimmed();
+    // White space at the ends dropped, as QByteArrayView::trimmed does.
+    while (!v.isEmpty() && spazioBianco(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && spazioBianco(v.back()))
+        v.chop(1);
     bool negativo = false;
     if (!v.isEmpty() && v.front() == '-') {
         negativo = true;
@@ -145,98 +287,113 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     Dichiarazione d;
     d.codazi = codazi;
     d.cfd = trimBlanks(cfd).toUpper();
-    // The companies of the return: the declarant, then its linked ones.
-    struct Ditta {
-        db::Value codazi, cfs;
-        QString nome;
-    };
-    std::vector<Ditta> ditte{{db::Value(codazi), db::Value(cfd), QString()}};
+    // The companies of the return: the declarant, then its linked ones;
+    // each by the place of its name.
+    std::vector<RipartizioneDitte::Ditta> ditte{{db::Value(codazi), db::Value(cfd)}};
+    std::vector<int> nomi{0};
     db::Cursor &agenti = selezione(db, kAgenti, {codazi});
-    while (agenti.next())
-        ditte.push_back({agenti.field(0), agenti.field(1), trimBlanks(agenti.text(QStringLiteral("CFS"))).toUpper()});
-    // The rows of a table each company's selection takes (shared/appartenenza.h:
-    // an empty CFS is the declarant's); a row of the return none takes is
-    // held for no company, and no file carries it.
-    const auto righe = [&](const QString &tabella, const QString &campi, const QString &ordine,
-                           const std::function<void(Riga &&, const db::Cursor &)> &prendi) {
-        QSet<std::int64_t> prese;
-        const QString sql = righeDellaDitta(tabella, QStringLiteral("rowid AS KV_RIGA, ") + campi, ordine);
-        for (const Ditta &k : ditte) {
-            db::Cursor &q = selezione(db, sql, {k.codazi, db::Value(cfd), k.cfs, db::Value(codazi)});
-            while (q.next()) {
-                const std::int64_t id = q.field(0).toInt();
-                if (prese.contains(id))
-                    continue;
-                prese.insert(id);
-                prendi(Riga{k.nome, {}, 0, {}, {}}, q);
+    while (agenti.next()) {
+        ditte.push_back({agenti.field(0), agenti.field(1)});
+        nomi.push_back(indiceDitta(d.ditte, trimBlanks(agenti.field(1).toText()).toUpper()));
+    }
+    // Every row of the return in a table, read once and each given to the
+    // company whose selection takes it (shared/appartenenza.h: an empty CFS
+    // is the declarant's), in the order those selections give them; a row of
+    // the return none takes is held for no company, and no file carries it.
+    const RipartizioneDitte ripartizione(codazi, cfd, ditte);
+    QString testo;
+    const auto righe = [&](const QString &tabella, const QString &campi, auto &&prendi) {
+        // The selection's text made once for each table and number of
+        // companies.
+        QString &sql = m_testiSelezioni[{tabella, int(ditte.size())}];
+        if (sql.isEmpty())
+            sql = ripartizione.selezione(tabella, campi + QStringLiteral(", CODAZI, CFS"));
+        db::Cursor &q = selezione(db, sql, ripartizione.parametri());
+        const int colonnaCodazi = q.columnCount() - 2, colonnaCfs = colonnaCodazi + 1;
+        std::vector<std::pair<unsigned, Riga>> lette;
+        while (q.next()) {
+            const int posto = ripartizione.posto(q, colonnaCodazi, colonnaCfs);
+            Riga r;
+            if (posto >= 0) {
+                r.ditta = nomi[size_t(RipartizioneDitte::dittaDelPosto(posto))];
+            } else {
+                r.ditta = indiceDitta(d.ditte, QStringLiteral("?"));
+                r.fuori = aggiungi(d.testi, QStringLiteral(" (ditta %1, CFS '%2': di nessuna ditta della dichiarazione)")
+                                                .arg(trimBlanks(q.field(colonnaCodazi).toText()),
+                                                     trimBlanks(q.field(colonnaCfs).toText())));
+            }
+            prendi(r, q);
+            lette.emplace_back(unsigned(posto), r);
+        }
+        const auto prima = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(lette.begin(), lette.end(), prima))
+            std::stable_sort(lette.begin(), lette.end(), prima);
+        std::vector<Riga> v;
+        v.reserve(lette.size());
+        for (const auto &[posto, r] : lette)
+            v.push_back(r);
+        return v;
+    };
+    // A field as field().toText() gives it; plain ASCII, most of them, is
+    // read into the same room each time.
+    const auto testoDi = [&](const db::Cursor &q, int colonna) {
+        if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
+            bool ascii = true;
+            for (char c : *b)
+                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            if (ascii) {
+                testo.resize(b->size());
+                QChar *p = testo.data();
+                for (char c : *b)
+                    *p++ = QLatin1Char(c);
+                return QStringView(testo);
             }
         }
-        QStringList codici{QStringLiteral("?1")};
-        for (size_t i = 1; i < ditte.size(); ++i)
-            codici << QStringLiteral("?%1").arg(i + 2);
-        db::Params p{db::Value(codazi), db::Value(cfd)};
-        for (size_t i = 1; i < ditte.size(); ++i)
-            p.push_back(ditte[i].codazi);
-        // Counted first on the table's key index: only when some row of the
-        // return is left are the keys walked for it, and its fields read.
-        const QString codiciTesto = codici.join(QStringLiteral(", "));
-        db::Cursor &conta = selezione(
-            db, QStringLiteral("SELECT count(*) FROM %1 WHERE CFD = ?2 AND CODAZI IN (%2)").arg(tabella, codiciTesto), p);
-        const std::int64_t tutte = conta.next() ? conta.field(0).toInt() : 0;
-        conta.stop();
-        if (tutte == std::int64_t(prese.size()))
-            return;
-        db::Cursor &q = selezione(
-            db, QStringLiteral("SELECT rowid, CODAZI, CFS FROM %1 WHERE CFD = ?2 AND CODAZI IN (%2)").arg(tabella, codiciTesto), p);
-        std::vector<std::int64_t> altre;
-        while (q.next())
-            if (!prese.contains(q.field(0).toInt()))
-                altre.push_back(q.field(0).toInt());
-        for (const std::int64_t id : altre) {
-            db::Cursor &r = selezione(db,
-                                      QStringLiteral("SELECT rowid AS KV_RIGA, %1, CODAZI AS KV_CODAZI, CFS AS KV_CFS FROM %2 "
-                                                     "WHERE rowid = ?1")
-                                          .arg(campi, tabella),
-                                      {db::Value(id)});
-            if (!r.next())
-                continue;
-            prendi(Riga{QStringLiteral("?"), {}, 0, {},
-                        QStringLiteral(" (ditta %1, CFS '%2': di nessuna ditta della dichiarazione)")
-                            .arg(trimBlanks(r.text(QStringLiteral("KV_CODAZI"))),
-                                 trimBlanks(r.text(QStringLiteral("KV_CFS"))))},
-                   r);
-        }
+        testo = q.field(colonna).toText();
+        return QStringView(testo);
     };
     if (sezioni[3])
-        righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), QString(),
-              [&](Riga &&r, const db::Cursor &q) {
-                  r.valore = periodoNelFile(q.text(QStringLiteral("ST_1")));
-                  r.seq = q.field(QStringLiteral("SEQ")).toInt();
-                  r.altro = q.text(QStringLiteral("ST_10"));
-                  d.st.push_back(std::move(r));
-              });
+        d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), [&](Riga &r, const db::Cursor &q) {
+            r.valore = periodoNelFile(d.testi, testoDi(q, 1));
+            r.seq = q.field(0).toInt();
+            r.altro = aggiungiCampo(d.testi, q, 2, false);
+        });
+    const auto percipiente = [&](Riga &r, const db::Cursor &q) {
+        r.valore = aggiungiCampo(d.testi, q, 0, true);
+        r.seq = q.field(1).toInt();
+    };
     if (sezioni[2])
-        righe(QStringLiteral("QUADROLAUT"), QStringLiteral("CFP, SEQ"), QString(),
-              [&](Riga &&r, const db::Cursor &q) {
-                  r.valore = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
-                  r.seq = q.field(QStringLiteral("SEQ")).toInt();
-                  d.au.push_back(std::move(r));
-              });
+        d.au = righe(QStringLiteral("QUADROLAUT"), QStringLiteral("CFP, SEQ"), percipiente);
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
-        // number of its certifications; chosen by the keys alone, which the
-        // table's key index holds.
-        QSet<QString> moduli;
-        righe(QStringLiteral("QUADROLDIP1"), QStringLiteral("CFP, SEQ"), QString(),
-              [&](Riga &&r, const db::Cursor &q) {
-                  r.valore = trimBlanks(q.text(QStringLiteral("CFP"))).toUpper();
-                  r.seq = q.field(QStringLiteral("SEQ")).toInt();
-                  const QString k = chiave(r.ditta, r.valore);
-                  if (!moduli.contains(k)) {
-                      moduli.insert(k);
-                      d.dip.push_back(std::move(r));
-                  }
-              });
+        // number of its certifications (the first of them names it); chosen
+        // by the keys alone, which the table's key index holds.
+        const std::vector<Riga> tutte = righe(QStringLiteral("QUADROLDIP1"), QStringLiteral("CFP, SEQ"), percipiente);
+        const auto minore = [&](const Riga &a, const Riga &b) {
+            return std::pair{a.ditta, vista(d.testi, a.valore)} < std::pair{b.ditta, vista(d.testi, b.valore)};
+        };
+        const auto uguale = [&](const Riga &a, const Riga &b) {
+            return a.ditta == b.ditta && vista(d.testi, a.valore) == vista(d.testi, b.valore);
+        };
+        if (std::is_sorted(tutte.begin(), tutte.end(), minore)) {
+            // The key index's order, as most returns give it.
+            for (const Riga &r : tutte)
+                if (d.dip.empty() || !uguale(d.dip.back(), r))
+                    d.dip.push_back(r);
+        } else {
+            std::vector<int> ordine(tutte.size());
+            for (size_t i = 0; i < ordine.size(); ++i)
+                ordine[i] = int(i);
+            std::stable_sort(ordine.begin(), ordine.end(),
+                             [&](int a, int b) { return minore(tutte[size_t(a)], tutte[size_t(b)]); });
+            std::vector<bool> prima(tutte.size(), false);
+            for (size_t i = 0; i < ordine.size(); ++i)
+                if (i == 0 || !uguale(tutte[size_t(ordine[i - 1])], tutte[size_t(ordine[i])]))
+                    prima[size_t(ordine[i])] = true;
+            for (size_t i = 0; i < tutte.size(); ++i)
+                if (prima[i])
+                    d.dip.push_back(tutte[i]);
+        }
     }
     if (sezioni[4]) {
         // Every amount above 0 and every mark of every row at its rigo and
@@ -261,7 +418,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             const auto importo = [&](int rigoVoce, int colonna, int campo) {
                 if (contenuti[size_t(campo - 1)] != db::Cursor::Content::Other)
                     return;
-                const std::int64_t v = importoInArchivio(q.field(campo), m_nonTroncati);
+                const std::int64_t v = importoInArchivio(q.field(campo, testo), m_nonTroncati);
                 if (v > 0)
                     d.sx.push_back({postoDi(0, std::uint64_t(rigoVoce), std::uint64_t(colonna)), v, riga});
             };
@@ -271,22 +428,51 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                     importo(kPrimaRiga[1].rigo, n - 1, n);
                 for (int n = 8; n <= 10; ++n)
                     if (contenuti[size_t(n - 1)] == db::Cursor::Content::Other &&
-                        trimBlanks(q.field(n).toText()) == QLatin1String("1"))
+                        trimBlanks(q.field(n, testo).toText()) == QLatin1String("1"))
                         d.sx.push_back({postoDi(0, std::uint64_t(kSegni[0].rigo), std::uint64_t(n - 7)), 1, riga});
             } else {
                 for (int n = 2; n <= 7; ++n)
                     importo(rigo, n - 1, n);
             }
-            d.righeSX.push_back(seq);
+            d.righeSX.push_back(aggiungi(d.testi, seq));
         }
         std::sort(d.sx.begin(), d.sx.end());
     }
+    d.testi.squeeze();
     m_dichiarazioni.insert(d.cfd, std::move(d));
 }
+
+namespace {
+
+// Eight bytes of a code that are all white space: no element from there on.
+bool senzaCodice(const char *c)
+{
+    for (int i = 0; i < 8; ++i)
+        if (c[i] != ' ' && (c[i] < '\t' || c[i] > '\r'))
+            return false;
+    return true;
+}
+
+bool uguali(const char *a, const char (&b)[4])
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// Whether three bytes come before `b` in the order of bytes.
+bool precede(const char *a, const char (&b)[4])
+{
+    for (int i = 0; i < 3; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return false;
+}
+
+} // namespace
 
 std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, bool altriDischi)
 {
     using namespace tracciatofile;
+    static_assert(kLunghezzaCodice == 8);
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("il file non puo' essere riletto");
@@ -305,6 +491,11 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
     qint64 n = 0;
     QByteArray ultimoDichiarante;
     Letta *l = lette.empty() ? nullptr : lette.back().second.get();
+    // A company's code element: the place of its name among those the
+    // file names.
+    const auto ditta = [&](QByteArrayView v) {
+        return indiceDitta(l->ditte, QString::fromLatin1(v).trimmed().toUpper());
+    };
     while ((n = f.read(blocco.data(), blocco.size())) > 0)
         for (qsizetype inizio = 0; inizio + kLunghezzaRecord <= n; inizio += kByteRecord) {
             const QByteArrayView r(blocco.constData() + inizio, kLunghezzaRecord);
@@ -312,7 +503,8 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
             if (tipo != 'E' && tipo != 'F' && tipo != 'G' && tipo != 'H')
                 continue;
             const QByteArrayView dichiaranteByte = r.sliced(kDichiarante.indice(), kDichiarante.lunghezza);
-            if (!l || dichiaranteByte != QByteArrayView(ultimoDichiarante)) {
+            if (!l || ultimoDichiarante.size() != dichiaranteByte.size() ||
+                std::memcmp(dichiaranteByte.data(), ultimoDichiarante.constData(), size_t(dichiaranteByte.size())) != 0) {
                 ultimoDichiarante = dichiaranteByte.toByteArray();
                 const QString dichiarante = QString::fromLatin1(dichiaranteByte).trimmed().toUpper();
                 if (lette.empty() || lette.back().first != dichiarante)
@@ -320,33 +512,41 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                 l = lette.back().second.get();
             }
             const int numeroModulo = std::max(0, numeroDelleCifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
-            const auto percipiente = [&] {
-                return QString::fromLatin1(r.sliced(kPercipiente.indice(), kPercipiente.lunghezza)).trimmed().toUpper();
-            };
+            const QByteArrayView percipienteByte = r.sliced(kPercipiente.indice(), kPercipiente.lunghezza);
             // The payee of a record H, formed once a record and only when
             // not met already.
-            std::optional<QString> chiaveAU;
+            std::optional<std::pair<int, Testo>> chiaveAU;
             for (int k = 0; k < kMassimoElementi; ++k) {
                 const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
-                const QByteArrayView codice = r.sliced(da, kLunghezzaCodice);
-                if (codice.trimmed().isEmpty())
+                const char *codice = r.data() + da;
+                if (senzaCodice(codice))
                     break;
-                const QByteArrayView colonna = codice.sliced(5, 3);
-                const int rigo = std::max(0, numeroDelleCifre(codice.sliced(2, 3)));
+                const char *colonna = codice + 5;
+                const int rigo = std::max(0, numeroDelleCifre(QByteArrayView(codice + 2, 3)));
                 const QByteArrayView valoreByte = r.sliced(da + kLunghezzaCodice, kLunghezzaValore);
-                const auto valore = [&] { return QString::fromLatin1(valoreByte).trimmed(); };
-                if (tipo == 'E' && codice.startsWith("ST")) {
-                    if (rigo == 1 && colonna == "001") {
-                        l->dittaST = valore().toUpper();
+                if (tipo == 'E' && codice[0] == 'S' && codice[1] == 'T') {
+                    if (rigo == 1 && uguali(colonna, "001")) {
+                        l->dittaST = ditta(valoreByte);
                         continue;
                     }
-                    const std::pair<int, int> dove{numeroModulo, rigo};
-                    if (colonna == "001")
-                        l->st[dove] = chiave(l->dittaST, valore());
-                    else if (l->st.find(dove) == l->st.end())
-                        l->st.emplace(dove, chiave(l->dittaST, QString()));
-                } else if (tipo == 'F' && codice.startsWith("SX")) {
-                    const int c = numeroDelleCifre(colonna);
+                    // One row for each module and rigo: its first colonna
+                    // gives its value (the last one met), any other colonna
+                    // only its place.
+                    const bool uno = uguali(colonna, "001");
+                    Voce *v = l->st.empty() ? nullptr : &l->st.back();
+                    if (!v || v->modulo != numeroModulo || v->rigo != rigo) {
+                        l->st.push_back({numeroModulo, rigo, l->dittaST, {int(l->testi.size()), 0}, false});
+                        v = &l->st.back();
+                    } else if (!uno) {
+                        continue;
+                    }
+                    if (uno) {
+                        v->ditta = l->dittaST;
+                        v->valore = aggiungiDalFile(l->testi, valoreByte, false);
+                        v->uno = true;
+                    }
+                } else if (tipo == 'F' && codice[0] == 'S' && codice[1] == 'X') {
+                    const int c = numeroDelleCifre(QByteArrayView(colonna, 3));
                     const std::optional<std::int64_t> v =
                         valoreNelFile(valoreByte, rigo != tracciatosx::kSegni[0].rigo);
                     // A value that is no number is held as one no row has.
@@ -357,29 +557,36 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
                     // holds for the next ones; the payee is the header's,
                     // and the code of quadro DA that opens the module says
                     // the same. Nothing further is read.
-                    if (codice == "DA000000") {
-                        l->dittaG = valore().toUpper();
+                    if (std::memcmp(codice, "DA000000", 8) == 0) {
+                        l->dittaG = ditta(valoreByte);
                         continue;
                     }
-                    if (l->moduliG.find(numeroModulo) == l->moduliG.end()) {
-                        QString chi = percipiente();
-                        if (codice == "DA001001") {
-                            const QString codiceDA = valore().toUpper();
-                            if (codiceDA != chi)
-                                chi += QStringLiteral(" con DA001001 ") + codiceDA;
+                    if (l->moduliG.empty() || l->moduliG.back().modulo != numeroModulo) {
+                        Voce m{numeroModulo, 0, l->dittaG, aggiungiDalFile(l->testi, percipienteByte, true), false};
+                        if (std::memcmp(codice, "DA001001", 8) == 0 &&
+                            !ugualeDalFile(vista(l->testi, m.valore), valoreByte)) {
+                            QString diverso = vista(l->testi, m.valore).toString();
+                            diverso += QStringLiteral(" con DA001001 ");
+                            diverso += QString::fromLatin1(valoreByte).trimmed().toUpper();
+                            l->testi.resize(m.valore.da);
+                            m.valore = aggiungi(l->testi, diverso);
                         }
-                        l->moduliG.emplace(numeroModulo, chiave(l->dittaG, chi));
+                        l->moduliG.push_back(m);
                     }
                     break;
-                } else if (tipo == 'H' && codice.startsWith("AU")) {
-                    if (colonna == "000") {
-                        l->dittaAU = valore().toUpper();
+                } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
+                    if (uguali(colonna, "000")) {
+                        l->dittaAU = ditta(valoreByte);
                         continue;
                     }
-                    if (rigo >= 1 && colonna >= "016" && l->au.find({numeroModulo, rigo}) == l->au.end()) {
+                    // A row's place is met first (most often it is the
+                    // row before's), its payee formed once a record.
+                    if (rigo >= 1 && !precede(colonna, "016") &&
+                        (l->au.empty() || l->au.back().modulo != numeroModulo || l->au.back().rigo != rigo) &&
+                        l->postiAU.insert(std::uint64_t(numeroModulo) << 32 | std::uint64_t(rigo)).second) {
                         if (!chiaveAU)
-                            chiaveAU = chiave(l->dittaAU, percipiente());
-                        l->au.emplace(std::pair{numeroModulo, rigo}, *chiaveAU);
+                            chiaveAU.emplace(l->dittaAU, aggiungiDalFile(l->testi, percipienteByte, true));
+                        l->au.push_back({numeroModulo, rigo, chiaveAU->first, chiaveAU->second, false});
                     }
                 }
             }
@@ -406,66 +613,128 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
 {
     const QString testa = QStringLiteral("Dichiarazione %1 %2, ").arg(d.codazi, d.cfd);
     const QString nonNelFile = QStringLiteral(" e' in archivio ma non nel file");
+    // The companies the file names, by the place of the same name in the
+    // declaration's; a name the declaration lacks after all of those.
+    std::vector<int> dittaDelFile(size_t(l.ditte.size()));
+    for (qsizetype i = 0; i < l.ditte.size(); ++i) {
+        const qsizetype j = d.ditte.indexOf(l.ditte[i]);
+        dittaDelFile[size_t(i)] = int(j >= 0 ? j : d.ditte.size() + i);
+    }
+    const auto nomeDi = [&](int ditta) {
+        return ditta < d.ditte.size() ? d.ditte[ditta] : l.ditte[ditta - d.ditte.size()];
+    };
+    // The rows the file carries by module and rigo, each once: the first
+    // met, or the last that its first colonna gave (as an entry by place
+    // that the first colonna writes over).
+    const auto perPosto = [](std::vector<Voce> voci, bool ultimaDellaColonnaUno) {
+        const auto prima = [](const Voce &a, const Voce &b) {
+            return std::pair{a.modulo, a.rigo} < std::pair{b.modulo, b.rigo};
+        };
+        // A file's rows come in their order: sorted only when not.
+        if (!std::is_sorted(voci.begin(), voci.end(), prima))
+            std::stable_sort(voci.begin(), voci.end(), prima);
+        std::vector<Voce> una;
+        for (const Voce &v : voci) {
+            if (una.empty() || una.back().modulo != v.modulo || una.back().rigo != v.rigo)
+                una.push_back(v);
+            else if (ultimaDellaColonnaUno && v.uno)
+                una.back() = v;
+        }
+        return una;
+    };
     // Rows by their keys: those the archive holds are met in the file one
     // for one; a part of a declaration (a disk that goes on) holds no key
     // the archive lacks, and lacks one only when it is whole.
-    const auto perChiave = [&](const QString &sezione, const std::vector<Riga> &attese,
-                               const std::map<std::pair<int, int>, QString> &nelFile, bool senzaCodice,
-                               const std::function<QString(const Riga &)> &nome) -> std::optional<QString> {
+    const auto perChiave = [&](const QString &sezione, const std::vector<Riga> &attese, const std::vector<Voce> &nelFile,
+                               bool senzaCodice, const std::function<QString(const Riga &)> &nome) -> std::optional<QString> {
         if (attese.empty() && nelFile.empty())
             return std::nullopt;
-        QHash<QString, int> file;
-        for (const auto &[dove, k] : nelFile)
-            ++file[k];
-        std::vector<const Riga *> mancanti;
-        for (const Riga &a : attese) {
-            const auto n = file.find(chiave(a.ditta, a.valore));
-            if (n != file.end() && n.value() > 0) {
-                --n.value();
+        // The rows met in the same order on both sides, as most files carry
+        // them, are matched one for one; the rest by their keys.
+        size_t pari = 0;
+        while (pari < attese.size() && pari < nelFile.size() &&
+               attese[pari].ditta == dittaDelFile[size_t(nelFile[pari].ditta)] &&
+               vista(d.testi, attese[pari].valore) == vista(l.testi, nelFile[pari].valore))
+            ++pari;
+        // The file's keys, each with how many rows carry it and the first
+        // of them.
+        struct Gruppo {
+            int ditta;
+            QStringView valore;
+            int quante;
+            size_t prima;
+            bool operator<(const Gruppo &o) const { return std::tie(ditta, valore) < std::tie(o.ditta, o.valore); }
+        };
+        std::vector<Gruppo> file;
+        file.reserve(nelFile.size() - pari);
+        for (size_t i = pari; i < nelFile.size(); ++i)
+            file.push_back({dittaDelFile[size_t(nelFile[i].ditta)], vista(l.testi, nelFile[i].valore), 1, i});
+        std::stable_sort(file.begin(), file.end());
+        size_t m = 0;
+        for (size_t i = 0; i < file.size(); ++i) {
+            if (m > 0 && !(file[m - 1] < file[i]))
+                ++file[m - 1].quante;
+            else
+                file[m++] = file[i];
+        }
+        file.resize(m);
+        const auto trova = [&](int ditta, QStringView valore) -> Gruppo * {
+            const Gruppo g{ditta, valore, 0, 0};
+            const auto i = std::lower_bound(file.begin(), file.end(), g);
+            return i != file.end() && !(g < *i) && i->quante > 0 ? &*i : nullptr;
+        };
+        const Riga *mancante = nullptr;
+        for (size_t i = pari; i < attese.size(); ++i) {
+            const Riga &a = attese[i];
+            if (Gruppo *g = trova(a.ditta, vista(d.testi, a.valore))) {
+                --g->quante;
                 continue;
             }
             // A payee resident abroad goes without its code.
-            if (senzaCodice) {
-                const auto senza = file.find(chiave(a.ditta, QString()));
-                if (senza != file.end() && senza.value() > 0) {
-                    --senza.value();
+            if (senzaCodice)
+                if (Gruppo *g = trova(a.ditta, QStringView())) {
+                    --g->quante;
                     continue;
                 }
-            }
-            mancanti.push_back(&a);
+            if (!mancante)
+                mancante = &a;
         }
-        for (auto f = file.cbegin(); f != file.cend(); ++f)
-            if (f.value() > 0) {
-                const QString ditta = f.key().section(QLatin1Char('|'), 0, 0);
-                return testa + QStringLiteral("%1 %2: il file porta una riga (%3) che non e' in archivio")
-                                   .arg(sezione, nomeDitta(ditta), f.key().section(QLatin1Char('|'), 1));
-            }
-        if (completa && !mancanti.empty())
-            return testa + QStringLiteral("%1 %2: la %3").arg(sezione, nomeDitta(mancanti.front()->ditta),
-                                                               nome(*mancanti.front())) +
+        // The first row in the file's order that the archive does not hold.
+        const Gruppo *oltre = nullptr;
+        for (const Gruppo &g : file)
+            if (g.quante > 0 && (!oltre || g.prima < oltre->prima))
+                oltre = &g;
+        if (oltre) {
+            const QString k = chiave(nomeDi(oltre->ditta), oltre->valore);
+            return testa + QStringLiteral("%1 %2: il file porta una riga (%3) che non e' in archivio")
+                               .arg(sezione, nomeDitta(k.section(QLatin1Char('|'), 0, 0)), k.section(QLatin1Char('|'), 1));
+        }
+        if (completa && mancante)
+            return testa + QStringLiteral("%1 %2: la %3").arg(sezione, nomeDitta(d.ditte[mancante->ditta]), nome(*mancante)) +
                    nonNelFile;
         return std::nullopt;
     };
     // Values at their places, both sides sorted: a place on one side only,
     // or with another value, is a difference.
     enum class Lato { Archivio, File, Diversi };
-    const auto perValore = [&](const std::vector<Valore> &attesi, std::vector<Valore> nelFile,
+    const auto perValore = [&](const std::vector<Valore> &attesi, std::vector<Valore> &nelFile,
                                const std::function<QString(Lato, const Valore *, const Valore *)> &messaggio)
         -> std::optional<QString> {
-        std::sort(nelFile.begin(), nelFile.end());
+        std::vector<Valore> file = nelFile;
+        std::sort(file.begin(), file.end());
         size_t i = 0, j = 0;
-        while (i < attesi.size() || j < nelFile.size()) {
-            if (j == nelFile.size() || (i < attesi.size() && attesi[i].chiave < nelFile[j].chiave)) {
+        while (i < attesi.size() || j < file.size()) {
+            if (j == file.size() || (i < attesi.size() && attesi[i].chiave < file[j].chiave)) {
                 // The first difference in the order of the places; a part
                 // of a declaration may lack what a later file carries.
                 if (completa)
                     return messaggio(Lato::Archivio, &attesi[i], nullptr);
                 ++i;
-            } else if (i == attesi.size() || nelFile[j].chiave < attesi[i].chiave) {
-                return messaggio(Lato::File, nullptr, &nelFile[j]);
+            } else if (i == attesi.size() || file[j].chiave < attesi[i].chiave) {
+                return messaggio(Lato::File, nullptr, &file[j]);
             } else {
-                if (attesi[i].valore != nelFile[j].valore)
-                    return messaggio(Lato::Diversi, &attesi[i], &nelFile[j]);
+                if (attesi[i].valore != file[j].valore)
+                    return messaggio(Lato::Diversi, &attesi[i], &file[j]);
                 ++i;
                 ++j;
             }
@@ -478,9 +747,11 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return importo ? importoInChiaro(v) : QString::number(v);
     };
 
-    if (auto e = perChiave(QStringLiteral("quadro ST"), d.st, l.st, false, [](const Riga &a) {
-            return QStringLiteral("riga %1 (periodo %2, tributo %3)").arg(a.seq).arg(a.valore, trimBlanks(a.altro)) +
-                   a.fuori;
+    if (auto e = perChiave(QStringLiteral("quadro ST"), d.st, perPosto(l.st, true), false, [&](const Riga &a) {
+            return QStringLiteral("riga %1 (periodo %2, tributo %3)")
+                       .arg(a.seq)
+                       .arg(vista(d.testi, a.valore), trimBlanks(vista(d.testi, a.altro))) +
+                   vista(d.testi, a.fuori).toString();
         }))
         return e;
 
@@ -488,8 +759,9 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
             const Valore &v = a ? *a : *f;
             const int rigo = rigoDelPosto(v.chiave);
             const bool segno = rigo == tracciatosx::kSegni[0].rigo;
-            const QString riga = rigo >= kSenzaRigo ? QStringLiteral("'%1'").arg(d.righeSX[size_t(a->riga)])
-                                                    : QString::number(rigaSXDelRigo(rigo));
+            const QString riga = rigo >= kSenzaRigo
+                                     ? QStringLiteral("'%1'").arg(vista(d.testi, d.righeSX[size_t(a->riga)]))
+                                     : QString::number(rigaSXDelRigo(rigo));
             const QString dove = QStringLiteral("riga %1 (rigo %2, colonna %3)")
                                      .arg(riga)
                                      .arg(rigo >= kSenzaRigo ? 0 : rigo)
@@ -512,20 +784,18 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
         return e;
 
     // Records G: the modules by company and payee.
-    {
-        std::map<std::pair<int, int>, QString> moduli;
-        for (const auto &[modulo, k] : l.moduliG)
-            moduli.emplace(std::pair{modulo, 0}, k);
-        if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, moduli, false,
-                               [](const Riga &a) {
-                                   return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(a.valore) +
-                                          a.fuori;
-                               }))
-            return e;
-    }
+    if (auto e = perChiave(QStringLiteral("certificazioni di lavoro dipendente (record G)"), d.dip, perPosto(l.moduliG, false),
+                           false, [&](const Riga &a) {
+                               return QStringLiteral("certificazione %1 del percipiente %2")
+                                          .arg(a.seq)
+                                          .arg(vista(d.testi, a.valore)) +
+                                      vista(d.testi, a.fuori).toString();
+                           }))
+        return e;
 
-    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, l.au, true, [](const Riga &a) {
-            return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(a.valore) + a.fuori;
+    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, perPosto(l.au, false), true, [&](const Riga &a) {
+            return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(vista(d.testi, a.valore)) +
+                   vista(d.testi, a.fuori).toString();
         }))
         return e;
     return std::nullopt;

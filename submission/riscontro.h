@@ -26,11 +26,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace kv::invio {
@@ -55,15 +57,20 @@ public:
     // Why a declaration with rows in the archive reached no file.
     std::optional<QString> mancanti() const;
 
-    // One company of a declaration's return as the file names it: its
-    // fiscal code, empty for the declarant's own rows, "?" for rows of the
-    // declaration no company takes.
+    // A text of a declaration's (or a file's) texts, kept one after the
+    // other in one string: where it starts and how long it is.
+    struct Testo {
+        int da = 0;
+        int n = 0;
+    };
+    // A row of a declaration as the file names it: its company (an index of
+    // the declaration's companies' names), what the file shows of it (a
+    // period, a payee), a further text a message names it by (the tax
+    // code), and why no company of the declaration takes it.
     struct Riga {
-        QString ditta;
-        QString valore;   // what the file shows of the row (a period, a payee)
+        int ditta = 0;
+        Testo valore, altro, fuori;
         std::int64_t seq = 0;
-        QString altro;    // a further text a message names it by (the tax code)
-        QString fuori;    // why no company of the declaration takes it
     };
     // An amount or mark at its place: the key packs the place, the value is
     // in cents (a mark is 1); `riga` indexes the row that holds it.
@@ -78,21 +85,39 @@ private:
     struct Dichiarazione {
         QString codazi;
         QString cfd;
+        // The companies' names, each once: empty for the declarant's own
+        // rows, a linked company's fiscal code, "?" for rows of the
+        // declaration no company takes.
+        QStringList ditte{QString()};
+        QString testi;
         std::vector<Riga> st;
         std::vector<Riga> au;
         // Section SX: the places and values; the rows by their SEQ.
         std::vector<Valore> sx;
-        std::vector<QString> righeSX;
+        std::vector<Testo> righeSX;
         // Records G: one module for each company and payee.
         std::vector<Riga> dip;
         bool visto = false;
     };
-    // What the files carry of one declaration, as far as read.
+    // A row the files carry: its module and rigo, its company (an index of
+    // the companies the files name) and what they show of it; `uno` when
+    // its first colonna gave it.
+    struct Voce {
+        int modulo = 0;
+        int rigo = 0;
+        int ditta = 0;
+        Testo valore;
+        bool uno = false;
+    };
+    // What the files carry of one declaration, as far as read, in the order
+    // read.
     struct Letta {
-        std::map<std::pair<int, int>, QString> st, au;   // by module and rigo
+        QStringList ditte{QString()};
+        QString testi;
+        std::vector<Voce> st, au, moduliG;
+        std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
         std::vector<Valore> sx;
-        std::map<int, QString> moduliG;   // by module number: company and payee
-        QString dittaST, dittaAU, dittaG;
+        int dittaST = 0, dittaAU = 0, dittaG = 0;
     };
     std::optional<QString> confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const;
     QHash<QString, Dichiarazione> m_dichiarazioni;   // by fiscal code, trimmed
@@ -104,6 +129,7 @@ private:
     // The run's selections, prepared once each.
     db::Cursor &selezione(db::Database &db, const QString &sql, const db::Params &valori);
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
+    std::map<std::pair<QString, int>, QString> m_testiSelezioni;
 };
 
 } // namespace kv::invio

@@ -1392,6 +1392,43 @@ std::vector<Differenza> differenze()
          sostituisci('F', "00000001", numero("SX005002", "8"), numero("SX005002", "80")),
          {kDichiarazione001, QStringLiteral("quadro SX: la riga 2 (rigo 5, colonna 2) vale 8,00 in archivio e 80,00 "
                                             "nel file")}},
+        // Section ST: the period of the linked company's row changed; its
+        // rows under another company's code.
+        {"STPeriodoCambiato", false,
+         [](QString &record) {
+             if (record.startsWith(QLatin1Char('E')) && record.contains(el("ST001001", AG)))
+                 record.replace(numero("ST002001", "032002"), numero("ST002001", "122002"));
+         },
+         {kDichiarazione001, QStringLiteral("quadro ST della ditta collegata ") + AG +
+                                 QStringLiteral(": il file porta una riga (122002) che non e' in archivio")}},
+        {"STDittaCambiata", false,
+         [](QString &record) {
+             if (record.startsWith(QLatin1Char('E')))
+                 record.replace(el("ST001001", AG), el("ST001001", CFD2));
+         },
+         {kDichiarazione001, QStringLiteral("quadro ST della ditta collegata ") + CFD2 +
+                                 QStringLiteral(": il file porta una riga (032002) che non e' in archivio")}},
+        // Section AU: the certifications under another payee; the second
+        // certification left out.
+        {"AUPercipienteCambiato", false,
+         [](QString &record) {
+             if (record.startsWith(QStringLiteral("H") + CFD1)) {
+                 record.replace(29, 16, P2);
+                 record.replace(el("AU001001", P1), el("AU001001", P2));
+             }
+         },
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: il file porta una riga (") + P2 +
+                                 QStringLiteral(") che non e' in archivio")}},
+        {"AUCertificazioneMancante", false,
+         [](QString &record) {
+             if (record.startsWith(QStringLiteral("H") + CFD1)) {
+                 const qsizetype i = record.indexOf(QStringLiteral("AU002016"));
+                 if (i >= 0)
+                     record.replace(i, record.size() - i, QString(record.size() - i, QLatin1Char(' ')));
+             }
+         },
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la certificazione 2 del percipiente ") + P1 +
+                                 QStringLiteral(" e' in archivio ma non nel file")}},
     };
     // The same across disks.
     const size_t n = casi.size();
