@@ -74,6 +74,27 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
     return std::nullopt;
 }
 
+bool formaCodiceFiscale(QByteArrayView codice)
+{
+    const QByteArrayView c = trimBlankBytes(codice);
+    if (c.size() == 11 || c.size() == 16) {
+        bool lettera = false;
+        for (const char ch : c) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b >= '0' && b <= '9')
+                continue;
+            // A capital or a small letter, whose bit 5 is all that differs.
+            const auto minuscola = static_cast<unsigned char>(b | 0x20);
+            if (minuscola < 'a' || minuscola > 'z')
+                return false;
+            lettera = true;
+        }
+        // Eleven digits, or sixteen characters not all digits.
+        return c.size() == 11 ? !lettera : lettera;
+    }
+    return c.isEmpty();
+}
+
 bool chiaveStraniero(QStringView codice)
 {
     const QStringView c = trimBlanks(codice);

@@ -500,41 +500,40 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
     return motivo;
 }
 
-std::optional<QString> motivoFuoriGenere(Genere g, QByteArrayView valore)
+bool valoreDelGenere(Genere g, QByteArrayView valore)
 {
+    if (g == Genere::Libero)
+        return true;
     const QByteArrayView t = senzaBianchi(valore);
     switch (g) {
-    case Genere::Libero: return std::nullopt;
-    case Genere::Cifre:
-        if (cifre(t))
-            return std::nullopt;
-        return QStringLiteral("non e' composto di sole cifre");
-    case Genere::Anno:
-        if (t.size() == 4 && cifre(t))
-            return std::nullopt;
-        return QStringLiteral("non e' un anno (AAAA)");
-    case Genere::Data:
-        if (data(t))
-            return std::nullopt;
-        return QStringLiteral("non e' una data (GGMMAAAA)");
+    case Genere::Libero: return true;
+    case Genere::Cifre: return cifre(t);
+    case Genere::Anno: return t.size() == 4 && cifre(t);
+    case Genere::Data: return data(t);
     case Genere::GiornoMese:
-        if (t.size() == 4 && cifre(t) && giornoMeseArchivioValido(Caratteri<4>(t, {{2, 2}, {0, 2}}).vista()))
-            return std::nullopt;
-        return QStringLiteral("non e' un giorno e mese (GGMM)");
-    case Genere::MeseAnno:
-        if (meseAnno(t))
-            return std::nullopt;
-        return QStringLiteral("non e' un mese (MMAAAA)");
-    case Genere::Importo:
-        if (importo(t))
-            return std::nullopt;
-        return QStringLiteral("non e' un importo positivo");
-    case Genere::ImportoConSegno:
-        if (importo(t.startsWith('-') ? t.sliced(1) : t))
-            return std::nullopt;
-        return QStringLiteral("non e' un importo");
-    case Genere::CodiceFiscale:
-        return motivoFormaCodiceFiscale(decodificaWin1252(t));
+        return t.size() == 4 && cifre(t) && giornoMeseArchivioValido(Caratteri<4>(t, {{2, 2}, {0, 2}}).vista());
+    case Genere::MeseAnno: return meseAnno(t);
+    case Genere::Importo: return importo(t);
+    case Genere::ImportoConSegno: return importo(t.startsWith('-') ? t.sliced(1) : t);
+    case Genere::CodiceFiscale: return formaCodiceFiscale(t);
+    }
+    return true;
+}
+
+std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
+{
+    if (valoreDelGenere(g, valore))
+        return std::nullopt;
+    switch (g) {
+    case Genere::Libero: return std::nullopt;
+    case Genere::Cifre: return QStringLiteral("non e' composto di sole cifre");
+    case Genere::Anno: return QStringLiteral("non e' un anno (AAAA)");
+    case Genere::Data: return QStringLiteral("non e' una data (GGMMAAAA)");
+    case Genere::GiornoMese: return QStringLiteral("non e' un giorno e mese (GGMM)");
+    case Genere::MeseAnno: return QStringLiteral("non e' un mese (MMAAAA)");
+    case Genere::Importo: return QStringLiteral("non e' un importo positivo");
+    case Genere::ImportoConSegno: return QStringLiteral("non e' un importo");
+    case Genere::CodiceFiscale: return motivoFormaCodiceFiscale(decodificaWin1252(senzaBianchi(valore)));
     }
     return std::nullopt;
 }
