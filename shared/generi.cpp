@@ -500,24 +500,41 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
     return motivo;
 }
 
-bool valoreDelGenere(Genere g, QByteArrayView valore)
+namespace {
+
+// valoreDelGenere of the kinds read with a calendar or as a fiscal code.
+Q_NEVER_INLINE bool dataOCodiceDelGenere(Genere g, QByteArrayView t)
 {
-    if (g == Genere::Libero)
-        return true;
-    const QByteArrayView t = senzaBianchi(valore);
     switch (g) {
-    case Genere::Libero: return true;
-    case Genere::Cifre: return cifre(t);
-    case Genere::Anno: return t.size() == 4 && cifre(t);
     case Genere::Data: return data(t);
     case Genere::GiornoMese:
         return t.size() == 4 && cifre(t) && giornoMeseArchivioValido(Caratteri<4>(t, {{2, 2}, {0, 2}}).vista());
     case Genere::MeseAnno: return meseAnno(t);
-    case Genere::Importo: return importo(t);
-    case Genere::ImportoConSegno: return importo(t.startsWith('-') ? t.sliced(1) : t);
     case Genere::CodiceFiscale: return formaCodiceFiscale(t);
+    default: return true;
     }
-    return true;
+}
+
+} // namespace
+
+bool valoreDelGenere(Genere g, QByteArrayView valore)
+{
+    // Digits and amounts, most of a file's values, told here; the rest
+    // elsewhere, so that this stays short.
+    switch (g) {
+    case Genere::Libero: return true;
+    case Genere::Cifre: return cifre(senzaBianchi(valore));
+    case Genere::Anno: {
+        const QByteArrayView t = senzaBianchi(valore);
+        return t.size() == 4 && cifre(t);
+    }
+    case Genere::Importo: return importo(senzaBianchi(valore));
+    case Genere::ImportoConSegno: {
+        const QByteArrayView t = senzaBianchi(valore);
+        return importo(t.startsWith('-') ? t.sliced(1) : t);
+    }
+    default: return dataOCodiceDelGenere(g, senzaBianchi(valore));
+    }
 }
 
 std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
@@ -637,6 +654,8 @@ std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
     // intermediaries') have the form of one; the declarant's is the head's.
     for (const FettaCodiceFiscale &f : fetteCodiceFiscaleB()) {
         const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+        if (formaCodiceFiscale(t))
+            continue;
         if (const auto motivo = motivoFormaCodiceFiscale(decodificaWin1252(t)))
             return QStringLiteral("posizione %1 (%2): il codice fiscale '%3' ")
                        .arg(f.da)

@@ -103,7 +103,10 @@ QString codiceDaiByte(QByteArrayView codice)
 // The record's type letter, read as a capital.
 QChar tipoDi(QByteArrayView record)
 {
-    return QChar(QLatin1Char(record.isEmpty() ? ' ' : record.at(0))).toUpper();
+    const char c = record.isEmpty() ? ' ' : record.at(0);
+    if (static_cast<unsigned char>(c) >= 0x80)
+        return QChar(QLatin1Char(c)).toUpper();
+    return QLatin1Char(c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c);
 }
 
 // Reads the records of a file one at a time, a block of them per read of the
@@ -405,21 +408,17 @@ public:
         m.moduli = {};
         m.ultimo = {};
     }
-    // A record G or H of `cfd`: a module number other than the last one's
-    // is the next payee.
-    void recordGH(QChar tipo, const QString &cfd, QByteArrayView r)
+    // A record G or H of `cfd` of module `modulo`: a module number other
+    // than the last one's is the next payee.
+    void recordGH(QChar tipo, const QString &cfd, std::int64_t modulo)
     {
         if (!m.aperta || cfd != m.cfd)
             return;
         const size_t k = tipo == QLatin1Char('G') ? 0 : 1;
-        const QByteArrayView modulo = r.sliced(tracciatofile::kModulo.indice(), tracciatofile::kModulo.lunghezza);
-        if (m.moduli[k] > 0 && modulo == QByteArrayView(m.ultimo[k]))
+        if (m.moduli[k] > 0 && modulo == m.ultimo[k])
             return;
         ++m.moduli[k];
-        // Copied into the bytes it holds: a module is a payee, thousands a file.
-        QByteArray &ultimo = m.ultimo[k];
-        ultimo.resize(modulo.size());
-        std::memcpy(ultimo.data(), modulo.data(), size_t(modulo.size()));
+        m.ultimo[k] = modulo;
     }
     // The declaration ends (another declarant's record, or record Z): its
     // counts are compared with the modules met.
@@ -511,7 +510,7 @@ public:
     // t: the kind's place in kTipiContati, found once per record rather
     // than once per element.
     // Valid until the next call.
-    const Codice &previsto(QChar tipo, qsizetype t, QByteArrayView codice)
+    Q_ALWAYS_INLINE const Codice &previsto(QChar tipo, qsizetype t, QByteArrayView codice)
     {
         if (t >= 0 && codice.size() == 8) {
             std::uint64_t chiave = 0;
@@ -523,8 +522,9 @@ public:
     }
 
 private:
-    // A code not met before: worked out and kept.
-    const Codice &nuovo(QChar tipo, qsizetype t, QByteArrayView codice);
+    // A code not met before: worked out and kept, out of the way of the
+    // lookup, which stays small enough to sit in the loop over elements.
+    Q_NEVER_INLINE const Codice &nuovo(QChar tipo, qsizetype t, QByteArrayView codice);
     static Codice calcola(QChar tipo, QByteArrayView codice)
     {
         const QString c = codiceDaiByte(codice);
@@ -766,10 +766,12 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         // The codes of the head have the form of fiscal codes: the reload
         // stores them as keys, the generation reads back what it wrote.
         {
-            if (const auto motivo = cfd != ultimoControllato ? motivoFormaCodiceFiscale(cfd) : std::nullopt)
-                return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del dichiarante '%2' ").arg(tipo).arg(cfdNetto) +
-                                         *motivo};
-            ultimoControllato = cfd;
+            if (cfd != ultimoControllato) {
+                if (const auto motivo = motivoFormaCodiceFiscale(cfd))
+                    return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del dichiarante '%2' ").arg(tipo).arg(cfdNetto) +
+                                             *motivo};
+                ultimoControllato = cfd;
+            }
             // Told on the bytes: the text is made only for the message.
             const QByteArrayView codicePercipiente =
                 dati.sliced(tracciatofile::kPercipiente.indice(), tracciatofile::kPercipiente.lunghezza);
@@ -850,7 +852,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         }
         const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
         if (scritto && gh)
-            percipienti.recordGH(tipo, cfdNetto, dati);
+            percipienti.recordGH(tipo, cfdNetto, dichiaranti.ultimoModulo);
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);
