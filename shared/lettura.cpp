@@ -667,7 +667,8 @@ public:
     {
         if (numero < 0 || valore.size() != kLunghezzaValore)
             return;
-        // Bytes 0 stand for no value: a value holds none.
+        // A code with no value yet holds bytes 0, which no value holds: a
+        // record with a control byte is refused before its elements.
         if (size_t(numero) >= m_valori.size())
             m_valori.resize(size_t(numero) + 1, Valore{});
         std::memcpy(m_valori[size_t(numero)].data(), valore.data(), kLunghezzaValore);

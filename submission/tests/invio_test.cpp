@@ -559,22 +559,29 @@ namespace {
 
 const char *const kRigaST3Zeri = "UPDATE QUADROST SET ST_13 = '05' WHERE SEQ = 2";
 
+// A value of `elemento` of record E not of its kind: the message names the
+// element (and its place in the record, when `posto` is given) and the value.
+ValoreGuasto fuoriGenere(const char *nome, const char *elemento, int posto, const QString &valore, const char *motivo,
+                         const char *sql = nullptr)
+{
+    const QString dove = posto > 0 ? QStringLiteral("record E, elemento %1 ").arg(posto) : QString();
+    return {nome, sql, 'E', elemento, valore,
+            dove + QStringLiteral("(%1): il valore '%2' %3").arg(QLatin1String(elemento), valore, QLatin1String(motivo))};
+}
+
 ValoreGuasto importoGuasto(const char *nome, const QString &valore)
 {
-    return {nome, nullptr, 'E', "ST002002", valore,
-            QStringLiteral("record E, elemento 2 (ST002002): il valore '%1' non e' un importo positivo").arg(valore)};
+    return fuoriGenere(nome, "ST002002", 2, valore, "non e' un importo positivo");
 }
 
 ValoreGuasto meseGuasto(const char *nome, const QString &valore)
 {
-    return {nome, nullptr, 'E', "ST002001", valore,
-            QStringLiteral("record E, elemento 1 (ST002001): il valore '%1' non e' un mese (MMAAAA)").arg(valore)};
+    return fuoriGenere(nome, "ST002001", 1, valore, "non e' un mese (MMAAAA)");
 }
 
 ValoreGuasto cifreGuaste(const char *nome, const QString &valore)
 {
-    return {nome, kRigaST3Zeri, 'E', "ST003011", valore,
-            QStringLiteral("(ST003011): il valore '%1' non e' composto di sole cifre").arg(valore)};
+    return fuoriGenere(nome, "ST003011", 0, valore, "non e' composto di sole cifre", kRigaST3Zeri);
 }
 
 ValoreGuasto percipienteGuasto(const char *nome, const QString &valore, const QString &motivo)
