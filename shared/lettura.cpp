@@ -658,7 +658,7 @@ private:
 // reading, whose tables of codes stay as they are.
 class UltimiValoriBuoni {
 public:
-    Q_ALWAYS_INLINE bool passato(int numero, QByteArrayView valore) const
+    bool passato(int numero, QByteArrayView valore) const
     {
         return numero >= 0 && size_t(numero) < m_valori.size() && valore.size() == kLunghezzaValore &&
                std::memcmp(m_valori[size_t(numero)].data(), valore.data(), kLunghezzaValore) == 0;
