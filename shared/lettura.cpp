@@ -506,10 +506,6 @@ public:
         Genere genere = Genere::Libero;
         std::optional<TabellaCodici> tabella;   // the table of its codes
         const Campo *lista = nullptr;           // the box of a fixed list
-        // Its value is checked: of a kind other than Libero, or of a table
-        // or a list.
-        bool controllato = false;
-        int numero = -1;   // from 0, each code kept its own; -1 for one not kept
     };
     // t: the kind's place in kTipiContati, found once per record rather
     // than once per element.
@@ -533,10 +529,8 @@ private:
     {
         const QString c = codiceDaiByte(codice);
         const bool si = elementoPrevisto(tipo, c);
-        Codice k{si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt,
-                 si ? listaElemento(tipo, c) : nullptr};
-        k.controllato = k.genere != Genere::Libero || k.tabella || k.lista;
-        return k;
+        return {si, si ? genereElemento(tipo, c) : Genere::Libero, si ? tabellaElemento(tipo, c) : std::nullopt,
+                si ? listaElemento(tipo, c) : nullptr};
     }
     // The codes of one kind met so far, by their eight bytes: a table of
     // open places, looked up with a multiplication and a comparison or two
@@ -592,7 +586,6 @@ private:
         size_t m_usati = 0;
     };
     std::array<Noti, 5> m_noti;
-    int m_numeri = 0;
     Codice m_altro;   // the last code of no kind counted, or not of eight bytes
 };
 
@@ -604,9 +597,7 @@ const CodiciPrevisti::Codice &CodiciPrevisti::nuovo(QChar tipo, qsizetype t, QBy
     if (t < 0 || chiave == 0)
         return m_altro = calcola(tipo, codice);
     Noti &noti = m_noti[size_t(t)];
-    Codice c = calcola(tipo, codice);
-    c.numero = m_numeri++;
-    noti.metti(chiave, c);
+    noti.metti(chiave, calcola(tipo, codice));
     return *noti.trova(chiave);
 }
 
@@ -651,35 +642,6 @@ private:
     size_t m_b = size_t(0xc2b2ae3d27d4eb4fULL);
 };
 
-// The value each element code passed its checks with last in one reading:
-// every check of a value hangs on its code and the value alone, so the same
-// value under the same code again (a year, a mark, a province, an amount
-// repeated from payee to payee) passes with no second look. Kept for one
-// reading, whose tables of codes stay as they are.
-class UltimiValoriBuoni {
-public:
-    bool passato(int numero, QByteArrayView valore) const
-    {
-        return numero >= 0 && size_t(numero) < m_valori.size() && valore.size() == kLunghezzaValore &&
-               std::memcmp(m_valori[size_t(numero)].data(), valore.data(), kLunghezzaValore) == 0;
-    }
-    void passa(int numero, QByteArrayView valore)
-    {
-        if (numero < 0 || valore.size() != kLunghezzaValore)
-            return;
-        // A code with no value yet holds bytes 0, which no value holds: a
-        // record with a control byte is refused before its elements.
-        if (size_t(numero) >= m_valori.size())
-            m_valori.resize(size_t(numero) + 1, Valore{});
-        std::memcpy(m_valori[size_t(numero)].data(), valore.data(), kLunghezzaValore);
-    }
-
-private:
-    static constexpr int kLunghezzaValore = tracciatofile::kLunghezzaValore;
-    using Valore = std::array<char, kLunghezzaValore>;
-    std::vector<Valore> m_valori;
-};
-
 // `tabelle` given: a file the generation has just written, read without
 // the fingerprint of a disk and with every value checked by its kind and
 // every code against its table (the reload checks the values of each
@@ -709,7 +671,6 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
     // record to record; nobody forges a disk, so no cryptographic digest.
     Impronta impronta;
     CodiciPrevisti &codici = codiciPrevisti();
-    UltimiValoriBuoni buoni;
     PercipientiDichiarati percipienti(stato.conteggiB);
     // The declarant the disk before ended with, whose declaration may go on.
     QString ultimoDichiarante = stato.dichiaranti.ultimo;
@@ -912,9 +873,11 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             // A value not of its element's kind (letters in a digit field,
             // a date that is none) is a file the authority refuses.
             // So is a code no table or list of its box holds.
+            // Most values are told of their kind at once and take no code
+            // of a table or list: then no reason is made or let go.
             const QByteArrayView valore = el.sliced(8);
-            if (scritto && codice.controllato && !buoni.passato(codice.numero, valore)) {
-                const bool delGenere = codice.genere == Genere::Libero || valoreDelGenere(codice.genere, valore);
+            const bool delGenere = !scritto || codice.genere == Genere::Libero || valoreDelGenere(codice.genere, valore);
+            if (scritto && (!delGenere || codice.tabella || codice.lista)) {
                 std::optional<QString> motivo = delGenere ? std::nullopt : valoreFuoriGenere(codice.genere, valore);
                 if (!motivo && codice.tabella)
                     motivo = codiciFile->codiceErrato(*codice.tabella, valore);
@@ -927,7 +890,6 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                              .arg(codiceElemento(decodificaWin1252(el.sliced(0, 8))),
                                                   trimBlanks(decodificaWin1252(valore)), *motivo),
                                       trimBlanks(cfd)};
-                buoni.passa(codice.numero, valore);
             }
             if (!gh)
                 continue;
