@@ -521,6 +521,7 @@ struct ValoreGuasto {
     QString valore;           // what the writer leaves there
     QString testo;            // what the message says
     bool dichiarazione = true;   // it names the declaration (a byte's fault names the record)
+    int quale = 0;               // the record of its type spoilt, from 0 (its element passed in those before)
 };
 
 class ValoriGuasti : public InvioCompleto, public ::testing::WithParamInterface<ValoreGuasto> {};
@@ -531,12 +532,13 @@ TEST_P(ValoriGuasti, LaRiletturaFermaIlValoreFuoriGenere)
     if (k.sql)
         esegui(a, k.sql);
     bool guastato = false;
-    const auto guasto = [&k, &guastato](QString &record) {
+    int visti = 0;
+    const auto guasto = [&k, &guastato, &visti](QString &record) {
         if (guastato || !record.startsWith(QLatin1Char(k.tipo)))
             return;
         if (k.elemento) {
             const qsizetype i = record.indexOf(QLatin1String(k.elemento), tracciatofile::kInizioElementi - 1);
-            if (i < 0)
+            if (i < 0 || visti++ < k.quale)
                 return;
             record.replace(i + tracciatofile::kLunghezzaCodice, tracciatofile::kLunghezzaValore,
                            k.valore.rightJustified(tracciatofile::kLunghezzaValore));
@@ -603,6 +605,13 @@ INSTANTIATE_TEST_SUITE_P(
         meseGuasto("MeseTredici", QStringLiteral("132002")),
         meseGuasto("MeseUnaCifraInPiu", QStringLiteral("0120021")),
         meseGuasto("MeseConVirgola", QStringLiteral("01,2002")),
+        // The element passed with a good value in the record before: the
+        // linked company's record E, behind the agent's code.
+        ValoreGuasto{"MeseDopoUnoBuono", nullptr, 'E', "ST002001", QStringLiteral("132002"),
+                     QStringLiteral("dichiarazione del dichiarante %1, record 4, record E, elemento 2 (ST002001): il "
+                                    "valore '132002' non e' un mese (MMAAAA)")
+                         .arg(CFD1),
+                     true, 1},
         cifreGuaste("CifreConVirgola", QStringLiteral("0,5")),
         cifreGuaste("CifreConSegno", QStringLiteral("-5")),
         cifreGuaste("CifreBiancoInMezzo", QStringLiteral("0 5")),
