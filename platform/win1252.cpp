@@ -2,6 +2,8 @@
 
 #include "platform/ascii.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -129,21 +131,36 @@ unsigned char maiuscolaWin1252(unsigned char byte)
     return byteWin1252(maiuscoleWin1252(QString(*c))[0]).value_or(byte);
 }
 
+bool asciiStampabile(QByteArrayView testo)
+{
+    // The lowest and the highest byte, with no branch a byte.
+    unsigned char minimo = 0xFF, massimo = 0;
+    for (const char c : testo) {
+        const auto b = static_cast<unsigned char>(c);
+        minimo = std::min(minimo, b);
+        massimo = std::max(massimo, b);
+    }
+    return testo.isEmpty() || (minimo >= 32 && massimo < 127);
+}
+
 std::optional<int> primoByteNonValido(QByteArrayView record)
 {
-    // Printable ASCII, the bulk of every record, is told in one pass with
-    // no branch a byte; a record holding anything else is read byte by byte.
-    unsigned char fuori = 0;
-    for (const char c : record)
-        fuori |= static_cast<unsigned char>(static_cast<unsigned char>(c - 32) >= 95);
-    if (!fuori)
+    if (asciiStampabile(record))
         return std::nullopt;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const auto b = static_cast<unsigned char>(record[i]);
-        if (b >= 32 && b < 127)
+    // A record holding anything else is read byte by byte only in the
+    // stretches that hold something else.
+    constexpr qsizetype kTratto = 64;
+    for (qsizetype da = 0; da < record.size(); da += kTratto) {
+        const qsizetype fine = std::min(record.size(), da + kTratto);
+        if (asciiStampabile(record.sliced(da, fine - da)))
             continue;
-        if (b < 32 || b == 127 || !carattereWin1252(b) || primoDiCoppiaUtf8(record, i))
-            return int(i);
+        for (qsizetype i = da; i < fine; ++i) {
+            const auto b = static_cast<unsigned char>(record[i]);
+            if (b >= 32 && b < 127)
+                continue;
+            if (b < 32 || b == 127 || !carattereWin1252(b) || primoDiCoppiaUtf8(record, i))
+                return int(i);
+        }
     }
     return std::nullopt;
 }

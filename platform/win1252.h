@@ -48,6 +48,9 @@ QString spaziVisibili(const QString &text);
 // by 80 to BF: a file written in the wrong code page). Nullopt when every
 // byte is fine.
 std::optional<int> primoByteNonValido(QByteArrayView record);
+// Every byte printable ASCII (20 to 7E), as the bulk of every record is:
+// such bytes need no other check of a single-byte file.
+bool asciiStampabile(QByteArrayView testo);
 
 // The Italian description of what primoByteNonValido() found at `pos`, for
 // the messages of the readers: "carattere di controllo (00 esadecimale)",

@@ -2,6 +2,7 @@
 #include "numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kv {
@@ -72,6 +73,34 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice)
                                   "cifre)")
                 .arg(ch);
     return std::nullopt;
+}
+
+namespace {
+
+// What a byte is in a fiscal code: 1 a digit, 2 a letter (a capital or a
+// small one), 4 anything else.
+constexpr std::array<unsigned char, 256> kSpecieByte = [] {
+    std::array<unsigned char, 256> t{};
+    t.fill(4);
+    for (int c = '0'; c <= '9'; ++c)
+        t[size_t(c)] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[size_t(c)] = t[size_t(c + 'a' - 'A')] = 2;
+    return t;
+}();
+
+} // namespace
+
+bool formaCodiceFiscale(QByteArrayView codice)
+{
+    const QByteArrayView c = trimBlankBytes(codice);
+    if (c.size() != 11 && c.size() != 16)
+        return c.isEmpty();
+    unsigned specie = 0;
+    for (const char ch : c)
+        specie |= kSpecieByte[static_cast<unsigned char>(ch)];
+    // Eleven digits, or sixteen letters and digits not all digits.
+    return c.size() == 11 ? specie == 1 : (specie & 4) == 0 && (specie & 2) != 0;
 }
 
 bool chiaveStraniero(QStringView codice)

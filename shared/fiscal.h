@@ -2,6 +2,7 @@
 // Check characters of the Italian fiscal code and VAT number. They only
 // compute: the callers test the length, choose the check, and ask whether to
 // keep a code that fails.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -20,6 +21,10 @@ bool formaCodiceFiscale(QStringView codice);
 // fiscal code (the screens, the import, the recoveries, the reload, the
 // writers of the file and its reading back) asks this.
 std::optional<QString> motivoFormaCodiceFiscale(QStringView codice);
+// The same form read on the bytes of a Windows-1252 file's field, with no
+// text made (a file holds a fiscal code a record): a byte above 7F is no
+// letter A-Z nor digit.
+bool formaCodiceFiscale(QByteArrayView codice);
 // The key the suite gives a fee payee resident abroad, who has no Italian
 // fiscal code: "*STRANIERO" and six digits. Such payees keep their own rule.
 bool chiaveStraniero(QStringView codice);

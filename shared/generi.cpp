@@ -500,41 +500,57 @@ std::optional<QString> CodiciDelFile::valoreFuoriLista(const Campo &c, QByteArra
     return motivo;
 }
 
-std::optional<QString> motivoFuoriGenere(Genere g, QByteArrayView valore)
+namespace {
+
+// valoreDelGenere of the kinds read with a calendar or as a fiscal code.
+Q_NEVER_INLINE bool dataOCodiceDelGenere(Genere g, QByteArrayView t)
 {
-    const QByteArrayView t = senzaBianchi(valore);
+    switch (g) {
+    case Genere::Data: return data(t);
+    case Genere::GiornoMese:
+        return t.size() == 4 && cifre(t) && giornoMeseArchivioValido(Caratteri<4>(t, {{2, 2}, {0, 2}}).vista());
+    case Genere::MeseAnno: return meseAnno(t);
+    case Genere::CodiceFiscale: return formaCodiceFiscale(t);
+    default: return true;
+    }
+}
+
+} // namespace
+
+bool valoreDelGenere(Genere g, QByteArrayView valore)
+{
+    // Digits and amounts, most of a file's values, told here; the rest
+    // elsewhere, so that this stays short.
+    switch (g) {
+    case Genere::Libero: return true;
+    case Genere::Cifre: return cifre(senzaBianchi(valore));
+    case Genere::Anno: {
+        const QByteArrayView t = senzaBianchi(valore);
+        return t.size() == 4 && cifre(t);
+    }
+    case Genere::Importo: return importo(senzaBianchi(valore));
+    case Genere::ImportoConSegno: {
+        const QByteArrayView t = senzaBianchi(valore);
+        return importo(t.startsWith('-') ? t.sliced(1) : t);
+    }
+    default: return dataOCodiceDelGenere(g, senzaBianchi(valore));
+    }
+}
+
+std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
+{
+    if (valoreDelGenere(g, valore))
+        return std::nullopt;
     switch (g) {
     case Genere::Libero: return std::nullopt;
-    case Genere::Cifre:
-        if (cifre(t))
-            return std::nullopt;
-        return QStringLiteral("non e' composto di sole cifre");
-    case Genere::Anno:
-        if (t.size() == 4 && cifre(t))
-            return std::nullopt;
-        return QStringLiteral("non e' un anno (AAAA)");
-    case Genere::Data:
-        if (data(t))
-            return std::nullopt;
-        return QStringLiteral("non e' una data (GGMMAAAA)");
-    case Genere::GiornoMese:
-        if (t.size() == 4 && cifre(t) && giornoMeseArchivioValido(Caratteri<4>(t, {{2, 2}, {0, 2}}).vista()))
-            return std::nullopt;
-        return QStringLiteral("non e' un giorno e mese (GGMM)");
-    case Genere::MeseAnno:
-        if (meseAnno(t))
-            return std::nullopt;
-        return QStringLiteral("non e' un mese (MMAAAA)");
-    case Genere::Importo:
-        if (importo(t))
-            return std::nullopt;
-        return QStringLiteral("non e' un importo positivo");
-    case Genere::ImportoConSegno:
-        if (importo(t.startsWith('-') ? t.sliced(1) : t))
-            return std::nullopt;
-        return QStringLiteral("non e' un importo");
-    case Genere::CodiceFiscale:
-        return motivoFormaCodiceFiscale(decodificaWin1252(t));
+    case Genere::Cifre: return QStringLiteral("non e' composto di sole cifre");
+    case Genere::Anno: return QStringLiteral("non e' un anno (AAAA)");
+    case Genere::Data: return QStringLiteral("non e' una data (GGMMAAAA)");
+    case Genere::GiornoMese: return QStringLiteral("non e' un giorno e mese (GGMM)");
+    case Genere::MeseAnno: return QStringLiteral("non e' un mese (MMAAAA)");
+    case Genere::Importo: return QStringLiteral("non e' un importo positivo");
+    case Genere::ImportoConSegno: return QStringLiteral("non e' un importo");
+    case Genere::CodiceFiscale: return motivoFormaCodiceFiscale(decodificaWin1252(senzaBianchi(valore)));
     }
     return std::nullopt;
 }
@@ -638,6 +654,8 @@ std::optional<QString> recordBErrato(QByteArrayView r, CodiciDelFile &codici)
     // intermediaries') have the form of one; the declarant's is the head's.
     for (const FettaCodiceFiscale &f : fetteCodiceFiscaleB()) {
         const QByteArrayView t = r.sliced(f.da - 1, f.lunghezza);
+        if (formaCodiceFiscale(t))
+            continue;
         if (const auto motivo = motivoFormaCodiceFiscale(decodificaWin1252(t)))
             return QStringLiteral("posizione %1 (%2): il codice fiscale '%3' ")
                        .arg(f.da)

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringView>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,62 +38,17 @@ enum class Genere : char {
 // codes is the reading's own).
 Genere genereElemento(QChar tipo, QStringView codice);
 
-// True when an element's 16-byte value surely is of its kind: digits, a
-// year, an amount with or without its sign, told from the whole value at
-// once (they are most of a file's values). False tells nothing: the value
-// may still be of its kind, valoreFuoriGenere says.
-inline bool valoreDelGenere(Genere g, QByteArrayView valore)
-{
-    if (g == Genere::Libero)
-        return true;
-    if (valore.size() != 16 || g == Genere::Data || g == Genere::GiornoMese || g == Genere::MeseAnno ||
-        g == Genere::CodiceFiscale)
-        return false;
-    // A bit a byte, the first byte the lowest bit.
-    unsigned bianchi = 0, cifre = 0, virgole = 0;
-    for (int i = 0; i < 16; ++i) {
-        const char c = valore[i];
-        bianchi |= unsigned(c == ' ') << i;
-        cifre |= unsigned(c >= '0' && c <= '9') << i;
-        virgole |= unsigned(c == ',') << i;
-    }
-    const unsigned pieni = ~bianchi & 0xFFFFu;
-    if (pieni == 0)
-        return false;
-    // The value without the blanks on its sides: bytes `da` to `a`.
-    int da = std::countr_zero(pieni);
-    const int a = 31 - std::countl_zero(pieni);
-    if (g == Genere::ImportoConSegno && valore[da] == '-') {
-        if (da == a)
-            return false;
-        ++da;
-    }
-    const unsigned tratto = (0xFFFFFFFFu >> (31 - a)) & ~((1u << da) - 1u);
-    if ((cifre & tratto) == tratto)
-        return g != Genere::Anno || a - da == 3;
-    if (g != Genere::Importo && g != Genere::ImportoConSegno)
-        return false;
-    // One comma, after a digit, followed by one or two digits and nothing else.
-    const unsigned virgola = virgole & tratto;
-    if (virgola == 0 || (virgola & (virgola - 1)) != 0)
-        return false;
-    const int dove = std::countr_zero(virgola);
-    return dove > da && a - dove >= 1 && a - dove <= 2 && ((cifre | virgola) & tratto) == tratto;
-}
-
-// valoreFuoriGenere for a value valoreDelGenere could not tell.
-std::optional<QString> motivoFuoriGenere(Genere g, QByteArrayView valore);
+// True when an element's 16-byte value is of its kind, blanks on either
+// side aside: digits, a year, a date, a day and month, a month, an amount
+// with or without its sign, a fiscal code's form (shared/fiscal.h).
+// Read on the bytes with no text made, each value once: most of a file's
+// values are digits and amounts.
+bool valoreDelGenere(Genere g, QByteArrayView valore);
 
 // Why an element's 16-character value is not of its kind ("non e' una
 // data"); nullopt when it is one. A continuation ("+") of a kind other than
-// Libero is refused: only texts go on. Inline, so that the values told of
-// their kind at once (most of a file's) cost no call.
-inline std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore)
-{
-    if (valoreDelGenere(g, valore))
-        return std::nullopt;
-    return motivoFuoriGenere(g, valore);
-}
+// Libero is refused: only texts go on.
+std::optional<QString> valoreFuoriGenere(Genere g, QByteArrayView valore);
 
 // The table whose codes the element `codice` (eight characters in
 // capitals) of a record of type `tipo` takes: the table of the archive field

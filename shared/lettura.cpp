@@ -103,7 +103,10 @@ QString codiceDaiByte(QByteArrayView codice)
 // The record's type letter, read as a capital.
 QChar tipoDi(QByteArrayView record)
 {
-    return QChar(QLatin1Char(record.isEmpty() ? ' ' : record.at(0))).toUpper();
+    const char c = record.isEmpty() ? ' ' : record.at(0);
+    if (static_cast<unsigned char>(c) >= 0x80)
+        return QChar(QLatin1Char(c)).toUpper();
+    return QLatin1Char(c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c);
 }
 
 // Reads the records of a file one at a time, a block of them per read of the
@@ -405,21 +408,17 @@ public:
         m.moduli = {};
         m.ultimo = {};
     }
-    // A record G or H of `cfd`: a module number other than the last one's
-    // is the next payee.
-    void recordGH(QChar tipo, const QString &cfd, QByteArrayView r)
+    // A record G or H of `cfd` of module `modulo`: a module number other
+    // than the last one's is the next payee.
+    void recordGH(QChar tipo, const QString &cfd, std::int64_t modulo)
     {
         if (!m.aperta || cfd != m.cfd)
             return;
         const size_t k = tipo == QLatin1Char('G') ? 0 : 1;
-        const QByteArrayView modulo = r.sliced(tracciatofile::kModulo.indice(), tracciatofile::kModulo.lunghezza);
-        if (m.moduli[k] > 0 && modulo == QByteArrayView(m.ultimo[k]))
+        if (m.moduli[k] > 0 && modulo == m.ultimo[k])
             return;
         ++m.moduli[k];
-        // Copied into the bytes it holds: a module is a payee, thousands a file.
-        QByteArray &ultimo = m.ultimo[k];
-        ultimo.resize(modulo.size());
-        std::memcpy(ultimo.data(), modulo.data(), size_t(modulo.size()));
+        m.ultimo[k] = modulo;
     }
     // The declaration ends (another declarant's record, or record Z): its
     // counts are compared with the modules met.
@@ -511,20 +510,21 @@ public:
     // t: the kind's place in kTipiContati, found once per record rather
     // than once per element.
     // Valid until the next call.
-    const Codice &previsto(QChar tipo, qsizetype t, QByteArrayView codice)
+    Q_ALWAYS_INLINE const Codice &previsto(QChar tipo, qsizetype t, QByteArrayView codice)
     {
-        if (t < 0 || codice.size() != 8)
-            return m_altro = calcola(tipo, codice);
-        std::uint64_t chiave = 0;
-        std::memcpy(&chiave, codice.data(), 8);
-        Noti &noti = m_noti[size_t(t)];
-        if (const Codice *c = noti.trova(chiave))
-            return *c;
-        noti.metti(chiave, calcola(tipo, codice));
-        return *noti.trova(chiave);
+        if (t >= 0 && codice.size() == 8) {
+            std::uint64_t chiave = 0;
+            std::memcpy(&chiave, codice.data(), 8);
+            if (const Codice *c = m_noti[size_t(t)].trova(chiave))
+                return *c;
+        }
+        return nuovo(tipo, t, codice);
     }
 
 private:
+    // A code not met before: worked out and kept, out of the way of the
+    // lookup, which stays small enough to sit in the loop over elements.
+    Q_NEVER_INLINE const Codice &nuovo(QChar tipo, qsizetype t, QByteArrayView codice);
     static Codice calcola(QChar tipo, QByteArrayView codice)
     {
         const QString c = codiceDaiByte(codice);
@@ -534,62 +534,72 @@ private:
     }
     // The codes of one kind met so far, by their eight bytes: a table of
     // open places, looked up with a multiplication and a comparison or two
-    // for each of the hundreds of thousands of elements of a file.
+    // for each of the hundreds of thousands of elements of a file. A place
+    // of key 0 is free: a code of eight bytes of 0 is never kept.
     class Noti {
     public:
         const Codice *trova(std::uint64_t chiave) const
         {
-            if (m_posti.empty())
-                return nullptr;
-            for (size_t i = posto(chiave);; i = (i + 1) & (m_posti.size() - 1)) {
-                const Posto &p = m_posti[i];
-                if (!p.usato)
+            for (size_t i = posto(chiave);; i = (i + 1) & m_maschera) {
+                const std::uint64_t k = m_chiavi[i];
+                if (k == chiave && k != 0)
+                    return &m_codici[i];
+                if (k == 0)
                     return nullptr;
-                if (p.chiave == chiave)
-                    return &p.codice;
             }
         }
         void metti(std::uint64_t chiave, const Codice &c)
         {
-            if ((m_usati + 1) * 2 > m_posti.size()) {
-                m_bit = m_posti.empty() ? 8 : m_bit + 1;
-                std::vector<Posto> vecchi(size_t(1) << m_bit);
-                vecchi.swap(m_posti);
+            if ((m_usati + 1) * 2 > m_chiavi.size()) {
+                std::vector<std::uint64_t> chiavi(m_chiavi.size() * 2);
+                std::vector<Codice> codici(chiavi.size());
+                chiavi.swap(m_chiavi);
+                codici.swap(m_codici);
+                m_maschera = m_chiavi.size() - 1;
+                --m_scarto;
                 m_usati = 0;
-                for (const Posto &p : vecchi)
-                    if (p.usato)
-                        inserisci(p.chiave, p.codice);
+                for (size_t i = 0; i < chiavi.size(); ++i)
+                    if (chiavi[i] != 0)
+                        inserisci(chiavi[i], codici[i]);
             }
             inserisci(chiave, c);
         }
 
     private:
-        struct Posto {
-            std::uint64_t chiave = 0;
-            bool usato = false;
-            Codice codice;
-        };
         // The top bits of the product, which every byte of the code moves
         // (codes differ mostly in their last bytes).
-        size_t posto(std::uint64_t chiave) const
-        {
-            return size_t((chiave * 0x9E3779B97F4A7C15ULL) >> (64 - m_bit));
-        }
+        size_t posto(std::uint64_t chiave) const { return size_t((chiave * 0x9E3779B97F4A7C15ULL) >> m_scarto); }
         void inserisci(std::uint64_t chiave, const Codice &c)
         {
             size_t i = posto(chiave);
-            while (m_posti[i].usato)
-                i = (i + 1) & (m_posti.size() - 1);
-            m_posti[i] = Posto{chiave, true, c};
+            while (m_chiavi[i] != 0)
+                i = (i + 1) & m_maschera;
+            m_chiavi[i] = chiave;
+            m_codici[i] = c;
             ++m_usati;
         }
-        std::vector<Posto> m_posti;
+        static constexpr int kBitIniziali = 8;
+        std::vector<std::uint64_t> m_chiavi = std::vector<std::uint64_t>(size_t(1) << kBitIniziali);
+        std::vector<Codice> m_codici = std::vector<Codice>(size_t(1) << kBitIniziali);
+        size_t m_maschera = (size_t(1) << kBitIniziali) - 1;
+        int m_scarto = 64 - kBitIniziali;
         size_t m_usati = 0;
-        int m_bit = 0;   // m_posti holds 2 to this power places
     };
     std::array<Noti, 5> m_noti;
     Codice m_altro;   // the last code of no kind counted, or not of eight bytes
 };
+
+const CodiciPrevisti::Codice &CodiciPrevisti::nuovo(QChar tipo, qsizetype t, QByteArrayView codice)
+{
+    std::uint64_t chiave = 0;
+    if (codice.size() == 8)
+        std::memcpy(&chiave, codice.data(), 8);
+    if (t < 0 || chiave == 0)
+        return m_altro = calcola(tipo, codice);
+    Noti &noti = m_noti[size_t(t)];
+    noti.metti(chiave, calcola(tipo, codice));
+    return *noti.trova(chiave);
+}
 
 // What the layouts say of a code depends on nothing a file holds: kept for
 // the process (a thread each), so that every file after the first finds
@@ -689,12 +699,15 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         if (r.at(kLunghezzaRecord) != '\r' || r.at(kLunghezzaRecord + 1) != '\n')
             return GuastoFile{n, QStringLiteral("non termina con CR LF ai byte 1899-1900 (record spostato o tracciato diverso)")};
         const QByteArrayView dati(r.constData(), kLunghezzaRecord);
-        if (const auto p = primoByteNonValido(dati))
+        // A record of printable ASCII (most are) needs no other look at its
+        // bytes.
+        const bool ascii = asciiStampabile(dati);
+        if (const auto p = ascii ? std::nullopt : primoByteNonValido(dati))
             return GuastoFile{n, QStringLiteral("posizione %1: ").arg(*p + 1) + descrizioneByteNonValido(dati, *p)};
         // A file just written carries blanks, never a no-break space, and no
         // soft hyphen: the writers clean every text (the authority's reader
         // takes neither).
-        if (scritto) {
+        if (scritto && !ascii) {
             for (const char escluso : {'\xA0', '\xAD'})
                 if (const void *p = std::memchr(dati.data(), escluso, size_t(dati.size())))
                     return GuastoFile{n, QStringLiteral("posizione %1: carattere %2 esadecimale non ammesso nel file")
@@ -753,13 +766,17 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         // The codes of the head have the form of fiscal codes: the reload
         // stores them as keys, the generation reads back what it wrote.
         {
-            if (const auto motivo = cfd != ultimoControllato ? motivoFormaCodiceFiscale(cfd) : std::nullopt)
-                return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del dichiarante '%2' ").arg(tipo).arg(cfdNetto) +
-                                         *motivo};
-            ultimoControllato = cfd;
-            if (tipo == QLatin1Char('G') || tipo == QLatin1Char('H')) {
-                const QString percipiente = decodificaWin1252(dati.sliced(tracciatofile::kPercipiente.indice(),
-                                                                          tracciatofile::kPercipiente.lunghezza));
+            if (cfd != ultimoControllato) {
+                if (const auto motivo = motivoFormaCodiceFiscale(cfd))
+                    return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del dichiarante '%2' ").arg(tipo).arg(cfdNetto) +
+                                             *motivo};
+                ultimoControllato = cfd;
+            }
+            // Told on the bytes: the text is made only for the message.
+            const QByteArrayView codicePercipiente =
+                dati.sliced(tracciatofile::kPercipiente.indice(), tracciatofile::kPercipiente.lunghezza);
+            if ((tipo == QLatin1Char('G') || tipo == QLatin1Char('H')) && !formaCodiceFiscale(codicePercipiente)) {
+                const QString percipiente = decodificaWin1252(codicePercipiente);
                 if (const auto motivo = motivoFormaCodiceFiscale(percipiente))
                     return GuastoFile{n, QStringLiteral("record %1, il codice fiscale del percipiente '%2' ")
                                                  .arg(tipo)
@@ -835,7 +852,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
         }
         const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
         if (scritto && gh)
-            percipienti.recordGH(tipo, cfdNetto, dati);
+            percipienti.recordGH(tipo, cfdNetto, dichiaranti.ultimoModulo);
         for (int k = 0; k < kMassimoElementi; ++k) {
             const int inizio = kInizioElementi - 1 + k * kLunghezzaElemento;
             const QByteArrayView el = dati.sliced(inizio, kLunghezzaElemento);
@@ -859,9 +876,9 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             // Most values are told of their kind at once and take no code
             // of a table or list: then no reason is made or let go.
             const QByteArrayView valore = el.sliced(8);
-            const bool delGenere = !scritto || valoreDelGenere(codice.genere, valore);
+            const bool delGenere = !scritto || codice.genere == Genere::Libero || valoreDelGenere(codice.genere, valore);
             if (scritto && (!delGenere || codice.tabella || codice.lista)) {
-                std::optional<QString> motivo = delGenere ? std::nullopt : motivoFuoriGenere(codice.genere, valore);
+                std::optional<QString> motivo = delGenere ? std::nullopt : valoreFuoriGenere(codice.genere, valore);
                 if (!motivo && codice.tabella)
                     motivo = codiciFile->codiceErrato(*codice.tabella, valore);
                 if (!motivo && codice.lista)

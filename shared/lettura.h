@@ -86,7 +86,7 @@ struct StatoLettura {
         QString cfd;
         std::array<std::array<std::int64_t, 2>, 2> attesi{};
         std::array<std::int64_t, 2> moduli{};
-        std::array<QByteArray, 2> ultimo;
+        std::array<std::int64_t, 2> ultimo{};   // the module number of the last record G, H
     } conteggiB;
     // More disks follow the one checked: the declaration it ends in is
     // compared with its counts on the disk that ends it.

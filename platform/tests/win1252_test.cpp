@@ -159,6 +159,28 @@ TEST(Win1252, FindsABadByteInRecordsOfAnyLength)
     }
 }
 
+// Printable ASCII is told at every length and whatever stands where: one
+// byte outside 20-7E anywhere (a control byte, DEL, a letter or a sign of
+// the code page, a no-break space) and the text is not.
+TEST(Win1252, AsciiStampabileSoloDa20A7E)
+{
+    EXPECT_TRUE(asciiStampabile(QByteArrayView()));
+    EXPECT_TRUE(asciiStampabile(" ~"));
+    const char fuori[] = {'\0', '\x1F', '\x7F', '\x80', '\xA0', '\xAD', '\xC0', '\xFF'};
+    for (int n = 1; n <= 200; ++n) {
+        QByteArray fondo(n, ' ');
+        for (int i = 0; i < n; ++i)
+            fondo[i] = char(' ' + (i * 7) % 95);
+        ASSERT_TRUE(asciiStampabile(fondo)) << n;
+        for (int pos = 0; pos < n; ++pos)
+            for (char b : fuori) {
+                QByteArray r = fondo;
+                r[pos] = b;
+                EXPECT_FALSE(asciiStampabile(r)) << n << " " << pos << " " << int(b);
+            }
+    }
+}
+
 // A no-break space becomes a blank and a soft hyphen goes; every other
 // character stays.
 TEST(Win1252, SpaziVisibili)

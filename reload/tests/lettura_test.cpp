@@ -898,6 +898,53 @@ TEST(GeneriDegliElementi, OgniValoreLettoSecondoIlSuoGenere)
         {ricarica::Genere::ImportoConSegno, valoreDiSedici("-"), importo},
         {ricarica::Genere::ImportoConSegno, valoreDiSedici("1-2"), importo},
         {ricarica::Genere::ImportoConSegno, valoreDiSedici("-12,505"), importo},
+        // A value a byte away from a good one: a blank, a sign or a comma
+        // inside, one digit more than its form, a byte of the code page
+        // above 7F that reads as a digit or a blank.
+        {ricarica::Genere::Cifre, valoreDiSedici("1-2"), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("12,5"), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("12\xB2"), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("\xBD"), cifre},
+        {ricarica::Genere::Cifre, valoreDiSedici("1\xA0" "2"), cifre},
+        {ricarica::Genere::Cifre, "1234567890123456", buono},
+        {ricarica::Genere::Anno, valoreDiSedici("2002\xB9"), anno},
+        {ricarica::Genere::Anno, valoreDiSedici("2 02"), anno},
+        {ricarica::Genere::Anno, valoreDiSedici("-2002"), anno},
+        {ricarica::Genere::Data, valoreDiSedici("311220021"), data},
+        {ricarica::Genere::Data, valoreDiSedici("3112 002"), data},
+        {ricarica::Genere::Data, valoreDiSedici("31\xB2" "2002"), data},
+        {ricarica::Genere::GiornoMese, valoreDiSedici("31121"), giornoMese},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("1220021"), mese},
+        {ricarica::Genere::MeseAnno, valoreDiSedici("12,002"), mese},
+        {ricarica::Genere::Importo, valoreDiSedici("1234,5\xB2"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("12-34"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("12 ,34"), positivo},
+        {ricarica::Genere::Importo, valoreDiSedici("1\xA0" "234"), positivo},
+        {ricarica::Genere::Importo, "1234567890123,45", buono},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("12-"), importo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("- 12"), importo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("-\xAD" "12"), importo},
+        {ricarica::Genere::ImportoConSegno, valoreDiSedici("-,5"), importo},
+        // A fiscal code's form, or blanks.
+        {ricarica::Genere::CodiceFiscale, "RSSMRA70A01H501S", buono},
+        {ricarica::Genere::CodiceFiscale, "rssmra70a01h501s", buono},
+        {ricarica::Genere::CodiceFiscale, valoreDiSedici("12345678903"), buono},
+        {ricarica::Genere::CodiceFiscale, "12345678903     ", buono},
+        {ricarica::Genere::CodiceFiscale, valoreDiSedici(""), buono},
+        {ricarica::Genere::CodiceFiscale, valoreDiSedici("1234567890"),
+         QStringLiteral("non e' un codice fiscale: una partita IVA ha 11 cifre, non 10")},
+        {ricarica::Genere::CodiceFiscale, valoreDiSedici("123456789012"),
+         QStringLiteral("non e' un codice fiscale: una partita IVA ha 11 cifre, non 12")},
+        {ricarica::Genere::CodiceFiscale, "RSSMRA70A01H501 ",
+         QStringLiteral("non e' un codice fiscale: ha 15 caratteri invece di 16")},
+        {ricarica::Genere::CodiceFiscale, "RSSMRA70 01H501S",
+         QStringLiteral("non e' un codice fiscale: contiene il carattere ' ' (ammessi solo lettere e cifre)")},
+        {ricarica::Genere::CodiceFiscale, "RSSMRA70A01H501@",
+         QStringLiteral("non e' un codice fiscale: contiene il carattere '@' (ammessi solo lettere e cifre)")},
+        {ricarica::Genere::CodiceFiscale, "RSSMRA70A01H501{",
+         QStringLiteral("non e' un codice fiscale: contiene il carattere '{' (ammessi solo lettere e cifre)")},
+        {ricarica::Genere::CodiceFiscale, "RSSMRA70A01H50\xC0S",
+         QStringLiteral("non e' un codice fiscale: contiene il carattere '\u00C0' (ammessi solo lettere e cifre)")},
     };
     for (const Caso &c : casi) {
         ASSERT_EQ(c.valore.size(), 16) << c.valore.constData();
@@ -905,10 +952,11 @@ TEST(GeneriDegliElementi, OgniValoreLettoSecondoIlSuoGenere)
     }
 }
 
-// Digits, years and amounts, the values read sixteen bytes at once, on a
-// seeded table of values made of the pieces that tell them apart (blanks
-// on either side or inside, a sign, commas, decimals, a letter or a dot),
-// against the forms written out: whatever the value, the same verdict.
+// Digits, years and amounts, the values read on their bytes, on a seeded
+// table of values made of the pieces that tell them apart (blanks on either
+// side or inside, a sign, commas, decimals, a letter or a dot, a byte of
+// the code page above 7F), against the forms written out: whatever the
+// value, the same verdict.
 TEST(GeneriDegliElementi, CifreEImportiInSediciByteComeLeLoroForme)
 {
     const std::vector<std::pair<ricarica::Genere, QRegularExpression>> forme = {
@@ -933,7 +981,7 @@ TEST(GeneriDegliElementi, CifreEImportiInSediciByteComeLeLoroForme)
         if (rng() % 2 == 0)
             t += ',' + cifre(int(rng() % 4));
         if (rng() % 4 == 0 && !t.isEmpty())
-            t[int(rng() % unsigned(t.size()))] = "A. ,-+0"[rng() % 7];
+            t[int(rng() % unsigned(t.size()))] = "A. ,-+0\xB2\xA0"[rng() % 9];
         t = t.left(16);
         const int prima = int(rng() % unsigned(17 - t.size()));
         const QByteArray valore = QByteArray(prima, ' ') + t + QByteArray(16 - prima - t.size(), ' ');
@@ -941,6 +989,7 @@ TEST(GeneriDegliElementi, CifreEImportiInSediciByteComeLeLoroForme)
         for (const auto &[genere, forma] : forme) {
             const bool atteso = forma.match(QString::fromLatin1(valore.trimmed())).hasMatch();
             EXPECT_EQ(!valoreFuoriGenere(genere, valore), atteso) << int(genere) << " '" << valore.constData() << "'";
+            EXPECT_EQ(valoreDelGenere(genere, valore), atteso) << int(genere) << " '" << valore.constData() << "'";
             if (valoreDelGenere(genere, valore)) {
                 EXPECT_TRUE(atteso) << int(genere) << " '" << valore.constData() << "'";
                 ++veloci;

@@ -1,8 +1,10 @@
 #include "shared/fiscal.h"
+#include "platform/win1252.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <vector>
 
 // Failures show texts as text.
@@ -123,4 +125,57 @@ TEST(FormaCodiceFiscale, UnPercipienteStranieroTieneLaSuaChiave)
             EXPECT_TRUE(kv::motivoFormaChiaveParcella(codice)->startsWith(QStringLiteral("non e' un codice fiscale")))
                 << c.codice;
     }
+}
+
+// The form read on a file's bytes: the same verdict as on the text, for
+// codes a byte away from good ones (a blank or a sign inside, one character
+// more or less, the neighbours of the letters and digits, a letter of the
+// code page above 7F), and for a seeded table of bytes of every sort.
+TEST(FormaCodiceFiscale, SuiByteComeSulTesto)
+{
+    const struct {
+        const char *codice;
+        bool forma;
+    } casi[] = {
+        {"RSSMRA70A01H501S", true},  {"rssmra70a01h501s", true},   {"  RSSMRA70A01H501S", true},
+        {"12345678903     ", true},  {"     12345678903", true},    {"", true},
+        {"                ", true},  {"1234567890", false},        {"123456789012", false},
+        {"1234567890123456", false}, {"RSSMRA70A01H501", false},   {"RSSMRA70A01H501SX", false},
+        {"RSSMRA70 01H501S", false}, {"RSSMRA70-01H501S", false},  {"RSSMRA70A01H501@", false},
+        {"RSSMRA70A01H501[", false}, {"RSSMRA70A01H501`", false},  {"RSSMRA70A01H501{", false},
+        {"RSSMRA70A01H501/", false}, {"RSSMRA70A01H501:", false},  {"RSSMRA70A01H50\xC0S", false},
+        {"\xC1SSMRA70A01H501S", false}, {"RSSMRA70A01H501\xDF", false}, {"1234567890\xB2", false},
+        {"RSSMRA70A01H501\xA0", false},
+    };
+    for (const auto &c : casi) {
+        const QByteArrayView byte(c.codice);
+        EXPECT_EQ(kv::formaCodiceFiscale(byte), c.forma) << c.codice;
+        EXPECT_EQ(kv::formaCodiceFiscale(byte), !kv::motivoFormaCodiceFiscale(kv::decodificaWin1252(byte))) << c.codice;
+    }
+    std::mt19937 rng(770);
+    const QByteArray pezzi = QByteArray("09AZaz @[`{/:-") + QByteArray("\x80\xA0\xB2\xC0\xDF\xE0\xFF\x81");
+    int buoni = 0;
+    for (int giro = 0; giro < 20000; ++giro) {
+        QByteArray codice;
+        const int lunghezze[] = {11, 16, int(rng() % 18)};
+        const int lunghezza = lunghezze[rng() % 3];
+        const bool soloCifre = rng() % 3 == 0;
+        for (int i = 0; i < lunghezza; ++i) {
+            const unsigned scelta = rng() % 40;
+            if (scelta < 2)
+                codice += pezzi.at(int(rng() % unsigned(pezzi.size())));
+            else if (soloCifre || scelta < 12)
+                codice += char('0' + rng() % 10);
+            else
+                codice += char((rng() % 2 ? 'A' : 'a') + rng() % 26);
+        }
+        if (rng() % 4 == 0)
+            codice = QByteArray(int(rng() % 3), ' ') + codice + QByteArray(int(rng() % 3), ' ');
+        const bool forma = !kv::motivoFormaCodiceFiscale(kv::decodificaWin1252(codice));
+        EXPECT_EQ(kv::formaCodiceFiscale(QByteArrayView(codice)), forma) << codice.toHex().toStdString();
+        buoni += forma;
+    }
+    // Good codes and bad ones both many.
+    EXPECT_GT(buoni, 1000);
+    EXPECT_LT(buoni, 19000);
 }

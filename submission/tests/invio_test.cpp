@@ -507,6 +507,133 @@ TEST_F(InvioCompleto, UnoScrittoreGuastoVieneFermatoDallaRilettura)
          QStringLiteral("record 3, record E, elemento 2 (ST002002): il valore '1A0'"), QStringLiteral("MOD77003.001")});
 }
 
+// A writer that lets a value out that is not of its element's kind, or a
+// byte the file may not hold, or a payee's code without the form of a
+// fiscal code: the reading back refuses it with the message that names it,
+// however near the value comes to a good one (a blank, a sign or a comma
+// inside, one digit more than its form, a letter or a sign of the code
+// page above 7F).
+struct ValoreGuasto {
+    const char *nome;
+    const char *sql;          // the archive with the element written
+    char tipo;                // the record the writer spoils
+    const char *elemento;     // its element; null for the payee of the head
+    QString valore;           // what the writer leaves there
+    QString testo;            // what the message says
+    bool dichiarazione = true;   // it names the declaration (a byte's fault names the record)
+    int quale = 0;               // the record of its type spoilt, from 0 (its element passed in those before)
+};
+
+class ValoriGuasti : public InvioCompleto, public ::testing::WithParamInterface<ValoreGuasto> {};
+
+TEST_P(ValoriGuasti, LaRiletturaFermaIlValoreFuoriGenere)
+{
+    const ValoreGuasto &k = GetParam();
+    if (k.sql)
+        esegui(a, k.sql);
+    bool guastato = false;
+    int visti = 0;
+    const auto guasto = [&k, &guastato, &visti](QString &record) {
+        if (guastato || !record.startsWith(QLatin1Char(k.tipo)))
+            return;
+        if (k.elemento) {
+            const qsizetype i = record.indexOf(QLatin1String(k.elemento), tracciatofile::kInizioElementi - 1);
+            if (i < 0 || visti++ < k.quale)
+                return;
+            record.replace(i + tracciatofile::kLunghezzaCodice, tracciatofile::kLunghezzaValore,
+                           k.valore.rightJustified(tracciatofile::kLunghezzaValore));
+        } else {
+            record.replace(tracciatofile::kPercipiente.indice(), tracciatofile::kPercipiente.lunghezza,
+                           k.valore.leftJustified(tracciatofile::kPercipiente.lunghezza));
+        }
+        guastato = true;
+    };
+    QStringList testi{k.testo};
+    if (k.dichiarazione)
+        testi << QStringLiteral("dichiarazione del dichiarante ");
+    rifiutatoDallaRilettura(guasto, testi);
+    EXPECT_TRUE(guastato);
+}
+
+namespace {
+
+const char *const kRigaST3Zeri = "UPDATE QUADROST SET ST_13 = '05' WHERE SEQ = 2";
+
+// A value of `elemento` of record E not of its kind: the message names the
+// element (and its place in the record, when `posto` is given) and the value.
+ValoreGuasto fuoriGenere(const char *nome, const char *elemento, int posto, const QString &valore, const char *motivo,
+                         const char *sql = nullptr)
+{
+    const QString dove = posto > 0 ? QStringLiteral("record E, elemento %1 ").arg(posto) : QString();
+    return {nome, sql, 'E', elemento, valore,
+            dove + QStringLiteral("(%1): il valore '%2' %3").arg(QLatin1String(elemento), valore, QLatin1String(motivo))};
+}
+
+ValoreGuasto importoGuasto(const char *nome, const QString &valore)
+{
+    return fuoriGenere(nome, "ST002002", 2, valore, "non e' un importo positivo");
+}
+
+ValoreGuasto meseGuasto(const char *nome, const QString &valore)
+{
+    return fuoriGenere(nome, "ST002001", 1, valore, "non e' un mese (MMAAAA)");
+}
+
+ValoreGuasto cifreGuaste(const char *nome, const QString &valore)
+{
+    return fuoriGenere(nome, "ST003011", 0, valore, "non e' composto di sole cifre", kRigaST3Zeri);
+}
+
+ValoreGuasto percipienteGuasto(const char *nome, const QString &valore, const QString &motivo)
+{
+    return {nome, nullptr, 'H', nullptr, valore,
+            QStringLiteral("record H, il codice fiscale del percipiente '%1' non e' un codice fiscale: %2").arg(valore, motivo)};
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    InvioCompleto, ValoriGuasti,
+    ::testing::Values(
+        importoGuasto("ImportoBiancoInMezzo", QStringLiteral("1 234")),
+        importoGuasto("ImportoSegnoInMezzo", QStringLiteral("12-4")),
+        importoGuasto("ImportoConSegno", QStringLiteral("-1234")),
+        importoGuasto("ImportoTreDecimali", QStringLiteral("1234,567")),
+        importoGuasto("ImportoDueVirgole", QStringLiteral("1,234,5")),
+        importoGuasto("ImportoColPunto", QStringLiteral("1234.56")),
+        importoGuasto("ImportoCifraApice", QStringLiteral("12\u00B2")),
+        meseGuasto("MeseTredici", QStringLiteral("132002")),
+        meseGuasto("MeseUnaCifraInPiu", QStringLiteral("0120021")),
+        meseGuasto("MeseConVirgola", QStringLiteral("01,2002")),
+        // The element passed with a good value in the record before: the
+        // linked company's record E, behind the agent's code.
+        ValoreGuasto{"MeseDopoUnoBuono", nullptr, 'E', "ST002001", QStringLiteral("132002"),
+                     QStringLiteral("dichiarazione del dichiarante %1, record 4, record E, elemento 2 (ST002001): il "
+                                    "valore '132002' non e' un mese (MMAAAA)")
+                         .arg(CFD1),
+                     true, 1},
+        cifreGuaste("CifreConVirgola", QStringLiteral("0,5")),
+        cifreGuaste("CifreConSegno", QStringLiteral("-5")),
+        cifreGuaste("CifreBiancoInMezzo", QStringLiteral("0 5")),
+        cifreGuaste("CifreMezzo", QStringLiteral("\u00BD")),
+        ValoreGuasto{"SpazioNonDivisibile", nullptr, 'E', "ST002002", QStringLiteral("1\u00A0234"),
+                     QStringLiteral("record 3, posizione 134: carattere A0 (spazio non divisibile) esadecimale non "
+                                    "ammesso nel file"),
+                     false},
+        ValoreGuasto{"TrattinoFacoltativo", nullptr, 'E', "ST002002", QStringLiteral("12\u00AD34"),
+                     QStringLiteral("record 3, posizione 135: carattere AD (trattino facoltativo) esadecimale non "
+                                    "ammesso nel file"),
+                     false},
+        percipienteGuasto("PercipienteLetteraAccentata", QStringLiteral("RSSMRA70A01H50\u00C0U"),
+                          QStringLiteral("contiene il carattere '\u00C0' (ammessi solo lettere e cifre)")),
+        percipienteGuasto("PercipienteChiocciola", QStringLiteral("RSSMRA70A01H501@"),
+                          QStringLiteral("contiene il carattere '@' (ammessi solo lettere e cifre)")),
+        percipienteGuasto("PercipienteDodiciCifre", QStringLiteral("123456789012"),
+                          QStringLiteral("una partita IVA ha 11 cifre, non 12")),
+        percipienteGuasto("PercipienteQuindiciCaratteri", QStringLiteral("RSSMRA70A01H501"),
+                          QStringLiteral("ha 15 caratteri invece di 16"))),
+    [](const ::testing::TestParamInfo<ValoreGuasto> &i) { return std::string(i.param.nome); });
+
 // A writer that lets a code out of its table or of its box's list through
 // (past the writers' own check of every box): the reading back of the file
 // refuses it, for an element of every record that carries codes, record
