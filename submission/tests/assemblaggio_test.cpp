@@ -776,6 +776,46 @@ void attendiFile(const QString &file)
         QThread::msleep(20);
 }
 
+// Packed records of capitals that hold one byte at the edge of what goes
+// to the line as it is ("`" and "{" beside the small letters "a" and "z",
+// "@" and "[" beside the capitals, DEL, NUL, bytes beyond ASCII), anywhere
+// among those kept or as the closing one: the same line as the record
+// written as text, or the same refusal.
+TEST(ScrittoreRecord, ByteAlConfineDelleMaiuscole)
+{
+    test::ArchivioDiProva a;
+    a.db().execute(QStringLiteral("CREATE TEMP TABLE RECORD_PROVA (CAMPO)"));
+    QByteArray confini("`az{\x7f\x80\x9a\xe0\xff@AZ[", 13);
+    confini += '\0';
+    std::vector<QByteArray> tenuti;
+    {
+        auto inserisci = a.db().prepareStatement(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (?1)"));
+        db::Transaction t(a.db());
+        for (const int n : {1, 2, 17, 100, kLunghezzaRecord})
+            for (const char c : confini)
+                for (const int dove : {0, n / 2, n - 1}) {
+                    QByteArray b(n, 'Q');
+                    b[dove] = c;
+                    tenuti.push_back(b);
+                    QByteArray riga;
+                    riga += char(n & 0xff);
+                    riga += char(n >> 8);
+                    riga += b;
+                    inserisci->executeUtf8({QByteArrayView(riga)}, 0b1);
+                }
+        t.commit();
+    }
+    const Scritture e = scriviNeiDueModi(a.db(), [&](int i, const db::Cursor &) {
+        const QByteArray &b = tenuti[size_t(i)];
+        QByteArray intero = b;
+        if (b.size() < kLunghezzaRecord)
+            intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
+        return decodificaWin1252(intero);
+    });
+    EXPECT_GT(e.scritti, 100);
+    EXPECT_GT(e.minuscoli, 20);
+}
+
 } // namespace
 
 // A run's marker is tidied by another workstation in the moment between its
