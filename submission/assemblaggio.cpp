@@ -430,15 +430,38 @@ QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString
     return tipo;
 }
 
-QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo)
+namespace {
+
+// True when no byte is beyond ASCII nor a small letter a-z, as the
+// encoder's records are: the bytes go to the line as they are. A test with
+// no store, which the compiler makes wide.
+bool soloAsciiMaiuscolo(QByteArrayView byte)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(byte.data());
+    unsigned char altri = 0;
+    for (qsizetype i = 0; i < byte.size(); ++i)
+        altri |= static_cast<unsigned char>((s[i] & 0x80) | (static_cast<unsigned char>(s[i] - 'a') < 26));
+    return !altri;
+}
+
+} // namespace
+
+QChar ScrittoreRecord::scrivi(const RecordLetto &record, const std::function<QString()> &campo)
 {
     // A packed record straight into its line: capitals made on the bytes
     // kept alone, then the blanks they left out put back, which need none.
-    if (const auto tenuti = righe.blobBytes(colonna); tenuti && !tenuti->isEmpty() && tenuti->size() <= kLunghezzaRecord) {
-        const qsizetype n = tenuti->size();
+    if (record.forma == RecordLetto::Forma::Impacchettato) {
+        const QByteArrayView tenuti = record.byte;
+        const qsizetype n = tenuti.size();
         char *riga = spazio();
-        if (asciiCapitals(tenuti->first(n - 1), riga) &&
-            asciiCapitals(tenuti->last(1), riga + kLunghezzaRecord - 1)) {
+        bool fatto = soloAsciiMaiuscolo(tenuti);
+        if (fatto) {
+            std::memcpy(riga, tenuti.data(), size_t(n - 1));
+            riga[kLunghezzaRecord - 1] = tenuti[n - 1];
+        } else {
+            fatto = asciiCapitals(tenuti.first(n - 1), riga) && asciiCapitals(tenuti.last(1), riga + kLunghezzaRecord - 1);
+        }
+        if (fatto) {
             std::memset(riga + n - 1, ' ', size_t(kLunghezzaRecord - n));
             riga[kLunghezzaRecord] = '\r';
             riga[kLunghezzaRecord + 1] = '\n';
@@ -447,11 +470,9 @@ QChar ScrittoreRecord::scrivi(const db::Cursor &righe, int colonna, const std::f
             return QLatin1Char(riga[0]);
         }
     }
-    if (const auto record = DepositoSuppMagnetico::record(righe, colonna, m_record))
-        return scriviWin1252(*record, campo);
-    if (const auto byte = righe.textBytes(colonna))
-        return scriviUtf8(*byte, campo);
-    return scrivi(righe.field(colonna).toText(), campo);
+    if (const auto byte = record.win1252(m_record))
+        return scriviWin1252(*byte, campo);
+    return scriviUtf8(record.byte, campo);
 }
 
 namespace {
@@ -507,15 +528,16 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         scrittore.scriviWin1252(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
                          [] { return QStringLiteral("record A"); });
         std::unique_ptr<db::Cursor> righe;
+        LettoreRecord perChiave;
         for (const VoceResoconto *v : voci) {
             dichiarazione = v->codazi() + QLatin1Char(' ') + trimBlanks(v->cfd());
             // Counted, not asked of the file: a device has no position.
             inizi.emplace_back(qint64(1 + scritti) * (kLunghezzaRecord + 2), dichiarazione);
             const auto campo = [v] { return QStringLiteral("dichiarazione %1 %2").arg(v->codazi(), v->cfd().trimmed()); };
             // Streamed: a declaration can hold thousands of records.
-            db::Cursor *letti = nullptr;
+            LettoreRecord *letti = nullptr;
             if (m_deposito) {
-                letti = m_deposito->righeDi(v->codazi(), v->cfd());
+                letti = m_deposito->recordDi(v->codazi(), v->cfd());
             } else {
                 const db::Params chiave{v->codazi(), v->cfd()};
                 if (righe)
@@ -524,11 +546,12 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
                     righe = m_db.openCursor(
                         QStringLiteral("SELECT CAMPO FROM %1 WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO").arg(kTabellaRecord),
                         chiave);
-                letti = righe.get();
+                perChiave.su(righe.get(), 0);
+                letti = &perChiave;
             }
-            while (letti && letti->next()) {
+            while (letti && letti->prossimo()) {
                 // Counted as written, so record Z always agrees with the file.
-                contatori.conta(scrittore.scrivi(*letti, 0, campo));
+                contatori.conta(scrittore.scrivi(letti->record(), campo));
                 ++scritti;
             }
         }

@@ -123,9 +123,8 @@ public:
     QChar scriviUtf8(QByteArrayView utf8, const std::function<QString()> &campo);
     QChar scriviWin1252(QByteArrayView record, const std::function<QString()> &campo);
     QChar scrivi(const QString &record, const std::function<QString()> &campo);
-    // The record in column `colonna` of the cursor's current row of the
-    // work table (DepositoSuppMagnetico::record).
-    QChar scrivi(const db::Cursor &righe, int colonna, const std::function<QString()> &campo);
+    // A record as the work table gives it back (RecordDellaRiga).
+    QChar scrivi(const RecordLetto &record, const std::function<QString()> &campo);
     // The lines waiting written to the file; a failed write raises
     // ErroreFileInvio.
     void svuota();
@@ -240,7 +239,7 @@ public:
     EsitoFile CREAFILEMOD770(const QString &cartella, const QStringList &List2, const StatoInvio &stato,
                              const MittenteInvio &mittente, int primoLibero, int limiteRecord = kLimiteFile);
     // The run's records are read where `deposito` stored them, by the rows
-    // it knows each declaration's to lie in.
+    // it knows each declaration's to lie in; without it, by their keys.
     void recordDa(const DepositoSuppMagnetico &deposito) { m_deposito = &deposito; }
     // The tables of codes the run's writers checked by (Codificatore::
     // codiciDelleTabelle), which record A and the reading back of every

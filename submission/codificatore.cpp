@@ -130,15 +130,11 @@ void TransazioneLavoro::commit()
     m_fatto = true;
 }
 
-namespace {
-constexpr size_t kLotto = 500;   // records stored in one transaction
-}
-
 void preparaTabellaRecord(db::Database &db)
 {
-    // Pages of 16 KB hold eight records of 1898 characters, where pages of 4 KB hold two.
-    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 16384);
-    // A small cache: each record is written once and read once, and every page cached is memory taken anew.
+    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 0);
+    // Each page is written once and read once: a small cache keeps the
+    // memory the run touches down.
     db.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(kSchemaRecord));
 }
 
@@ -147,11 +143,155 @@ void chiudiTabellaRecord(db::Database &db)
     db.detachPrivate(kSchemaRecord);
 }
 
+namespace {
+
+// A record's bytes from the `n` kept (RecordDellaRiga): those before the
+// blanks that fill it, then its closing one.
+void espandi(QByteArrayView tenuti, char *record)
+{
+    const qsizetype n = tenuti.size();
+    std::memcpy(record, tenuti.data(), size_t(n - 1));
+    std::memset(record + n - 1, ' ', size_t(kLunghezzaRecord - n));
+    record[kLunghezzaRecord - 1] = tenuti[n - 1];
+}
+
+// How many bytes a packed record keeps: at the head of each, low byte first.
+qsizetype tenutiDi(const char *testa)
+{
+    return qsizetype(static_cast<unsigned char>(testa[0])) | qsizetype(static_cast<unsigned char>(testa[1])) << 8;
+}
+
+// True when the bytes are packed records, one at least, with nothing after
+// the last.
+bool soloRecordImpacchettati(QByteArrayView byte)
+{
+    if (byte.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < byte.size();) {
+        if (byte.size() - i < 2)
+            return false;
+        const qsizetype n = tenutiDi(byte.data() + i);
+        if (n < 1 || n > kLunghezzaRecord || n > byte.size() - i - 2)
+            return false;
+        i += 2 + n;
+    }
+    return true;
+}
+
+// The service number of 20 digits, the first two zeros, as the number it
+// spells; -1 for any other text.
+std::int64_t numeroDelServizio(QStringView servizio)
+{
+    if (servizio.size() != 20 || servizio[0] != u'0' || servizio[1] != u'0')
+        return -1;
+    std::int64_t numero = 0;
+    for (qsizetype i = 2; i < 20; ++i) {
+        const unsigned cifra = unsigned(servizio[i].unicode()) - u'0';
+        if (cifra > 9)
+            return -1;
+        numero = numero * 10 + cifra;
+    }
+    return numero;
+}
+
+// The number as SERVIZIO holds it: 20 digits.
+void venti(std::int64_t numero, QByteArray &testo)
+{
+    testo.resize(20);
+    char *cifre = testo.data();
+    for (qsizetype c = 19; c >= 0; --c, numero /= 10)
+        cifre[c] = char('0' + numero % 10);
+}
+
+} // namespace
+
+std::optional<QByteArrayView> RecordLetto::win1252(QByteArray &appoggio) const
+{
+    switch (forma) {
+    case Forma::Impacchettato:
+        appoggio.resize(kLunghezzaRecord);
+        espandi(byte, appoggio.data());
+        return QByteArrayView(appoggio);
+    case Forma::Byte:
+        return byte;
+    case Forma::Testo:
+        break;
+    }
+    return std::nullopt;
+}
+
+void RecordDellaRiga::leggi(const db::Cursor &righe, int colonna)
+{
+    m_pacco = false;
+    m_intero = true;
+    m_resto = {};
+    if (const std::optional<QByteArrayView> byte = righe.blobBytes(colonna)) {
+        if (soloRecordImpacchettati(*byte)) {
+            m_pacco = true;
+            m_intero = false;
+            m_resto = *byte;
+        } else {
+            m_intera = {RecordLetto::Forma::Byte, *byte};
+        }
+    } else if (const std::optional<QByteArrayView> utf8 = righe.textBytes(colonna)) {
+        m_intera = {RecordLetto::Forma::Testo, *utf8};
+    } else {
+        m_testo = righe.field(colonna).toText().toUtf8();
+        m_intera = {RecordLetto::Forma::Testo, QByteArrayView(m_testo)};
+    }
+}
+
+bool RecordDellaRiga::prossimo(RecordLetto &r)
+{
+    if (m_intero) {
+        m_intero = false;
+        r = m_intera;
+        return true;
+    }
+    if (!m_pacco || m_resto.isEmpty())
+        return false;
+    const qsizetype n = tenutiDi(m_resto.data());
+    r = {RecordLetto::Forma::Impacchettato, m_resto.sliced(2, n)};
+    m_resto = m_resto.sliced(2 + n);
+    return true;
+}
+
+void LettoreRecord::su(db::Cursor *righe, int colonna)
+{
+    m_righe = righe;
+    m_colonna = colonna;
+    m_inRiga = false;
+    m_daLista = false;
+    m_lista.clear();
+    m_prossimo = 0;
+}
+
+bool LettoreRecord::prossimo()
+{
+    if (m_daLista) {
+        if (m_prossimo >= m_lista.size())
+            return false;
+        const Tenuto &t = m_lista[m_prossimo++];
+        m_record = {t.forma, QByteArrayView(t.byte)};
+        return true;
+    }
+    for (;;) {
+        if (m_inRiga && m_riga.prossimo(m_record))
+            return true;
+        m_inRiga = m_righe && m_righe->next();
+        if (!m_inRiga)
+            return false;
+        m_riga.leggi(*m_righe, m_colonna);
+    }
+}
+
 DepositoSuppMagnetico::DepositoSuppMagnetico(db::Database &db)
     : m_db(db),
       m_inserisci(db.prepareStatement(
-          QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)").arg(kTabellaRecord)))
+          QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)").arg(kTabellaRecord))),
+      m_valori(4)
 {
+    m_riga.byte.reserve(kByteRiga);
 }
 
 DepositoSuppMagnetico::~DepositoSuppMagnetico() = default;
@@ -168,156 +308,108 @@ QString DepositoSuppMagnetico::chiave(const QString &codazi, const QString &cfd)
 
 void DepositoSuppMagnetico::memorizza(const RecordMemorizzato &r)
 {
-    Trattenuto t;
-    t.lunghezza = r.campo.size();
-    if (t.lunghezza == kLunghezzaRecord) {
-        // Most of a record is the blanks that fill it: they are not set
-        // aside, only how many they are. The bytes go to the end of the
-        // batch's buffer.
-        const qsizetype n = r.contenuto >= 0 && r.contenuto < t.lunghezza - 1 ? r.contenuto + 1 : t.lunghezza;
-        t.posizione = m_lotto.size();
-        t.tenuti = n;
-        m_lotto.append(r.campo.constData(), n - 1);
-        m_lotto.append(r.campo.back());
-    } else {
+    const std::int64_t numero = r.numeroServizio >= 0 ? r.numeroServizio : numeroDelServizio(r.servizio);
+    const bool intero = r.campo.size() == kLunghezzaRecord;
+    // The next record of the row's declaration joins its row.
+    const bool segue = intero && m_riga.record > 0 && !m_riga.testo && m_riga.numero >= 0 &&
+                       numero == m_riga.numero + m_riga.record && r.codazi == m_riga.codazi && r.cfd == m_riga.cfd;
+    if (!segue) {
+        inserisci();
+        m_riga.codazi = r.codazi;
+        m_riga.cfd = r.cfd;
+        m_riga.numero = numero;
+        m_riga.servizio = numero < 0 ? r.servizio : QString();
+    }
+    if (!intero) {
         // Kept as its text, for the writing of the file to refuse by its
         // length.
-        t.tenuti = t.lunghezza;
-        t.resto = std::make_unique<Trattenuto::Resto>(Trattenuto::Resto{QString(), decodificaWin1252(r.campo)});
+        m_riga.testo = decodificaWin1252(r.campo);
+        m_riga.record = 1;
+        inserisci();
+        return;
     }
-    // The service number, 20 digits (the first two zeros, so that it
-    // fits), kept as the number it spells.
-    bool cifre = r.numeroServizio >= 0;
-    std::int64_t numero = r.numeroServizio;
-    if (!cifre) {
-        const auto *s = reinterpret_cast<const char16_t *>(r.servizio.constData());
-        cifre = r.servizio.size() == 20 && s[0] == u'0' && s[1] == u'0';
-        numero = 0;
-        for (qsizetype i = 2; cifre && i < 20; ++i) {
-            const unsigned cifra = unsigned(s[i]) - u'0';
-            cifre = cifra <= 9;
-            numero = numero * 10 + cifra;
-        }
-    }
-    if (cifre) {
-        t.numero = numero;
-    } else {
-        if (!t.resto)
-            t.resto = std::make_unique<Trattenuto::Resto>();
-        t.resto->servizio = r.servizio;
-    }
-    if (m_dichiarazioniLotto.empty() || r.codazi != m_dichiarazioniLotto.back().codazi ||
-        r.cfd != m_dichiarazioniLotto.back().cfd)
-        m_dichiarazioniLotto.push_back({r.codazi, r.cfd});
-    t.dichiarazione = m_dichiarazioniLotto.size() - 1;
-    m_attesa.push_back(std::move(t));
-    if (m_attesa.size() >= kLotto)
-        scarica();
+    // Most of a record is the blanks that fill it: they are not kept.
+    const qsizetype n = r.contenuto >= 0 && r.contenuto < kLunghezzaRecord - 1 ? r.contenuto + 1 : kLunghezzaRecord;
+    // Within the room the row keeps: a row is stored before it would outgrow it.
+    const qsizetype da = m_riga.byte.size();
+    m_riga.byte.resize(da + 2 + n);
+    char *d = m_riga.byte.data() + da;
+    d[0] = char(n & 0xff);
+    d[1] = char(n >> 8);
+    std::memcpy(d + 2, r.campo.constData(), size_t(n - 1));
+    d[n + 1] = r.campo.back();
+    ++m_riga.record;
+    // A row full, or one no record can join.
+    if (numero < 0 || m_riga.byte.size() + 2 + kLunghezzaRecord > kByteRiga)
+        inserisci();
 }
 
-void DepositoSuppMagnetico::inserisci(std::span<const Trattenuto> righe, std::size_t da, std::size_t a,
-                                      const std::vector<Dichiarazione> &dichiarazioni, const char *byte,
-                                      std::int64_t base)
+void DepositoSuppMagnetico::inserisci()
 {
-    // The rows go in kGruppo at a time through one statement, the few left
-    // one at a time: each run of a statement has a cost of its own beside
-    // the rows it stores. The rows of one statement take consecutive row numbers,
-    // the last of which the engine gives.
-    const std::size_t inGruppi = (a - da) / kGruppo * kGruppo;
-    std::size_t dichiarazione = std::size_t(-1);
-    QByteArray codazi, cfd;
-    InTabella *dove = nullptr;
-    // A row's values live in its place of the group until it is stored.
-    std::array<QByteArray, kGruppo> aziende, dichiaranti, testi, servizi;
-    std::array<InTabella *, kGruppo> dovi{};
-    std::uint32_t byteGruppo = 0;
-    for (std::size_t i = da; i < a; ++i) {
-        const Trattenuto &r = righe[i];
-        if (r.dichiarazione != dichiarazione) {
-            dichiarazione = r.dichiarazione;
-            codazi = dichiarazioni[dichiarazione].codazi.toUtf8();
-            cfd = dichiarazioni[dichiarazione].cfd.toUtf8();
-            const Dichiarazione &d = dichiarazioni[dichiarazione];
-            dove = &m_inTabella[chiave(d.codazi, d.cfd)];
-            const QStringView a = trimTrailingBlanks(QStringView(d.codazi)), f = trimTrailingBlanks(QStringView(d.cfd));
-            if (!dove->conChiavi) {
-                dove->conChiavi = true;
-                dove->codazi = a.toString();
-                dove->cfd = f.toString();
-            } else if (a != dove->codazi || f != dove->cfd) {
-                dove->unaChiave = false;
-            }
-        }
-        const bool inGruppo = i - da < inGruppi;
-        const std::size_t k = (i - da) % kGruppo;
-        std::vector<std::optional<QByteArrayView>> &valori = inGruppo ? m_valoriGruppo : m_valori;
-        const std::size_t primo = inGruppo ? 4 * k : 0;
-        valori.resize(inGruppo ? 4 * kGruppo : 4);
-        QByteArray &servizio = servizi[k], &testo = testi[k];
-        if (r.numero >= 0) {
-            servizio.resize(20);
-            char *cifre = servizio.data();
-            std::int64_t n = r.numero;
-            for (qsizetype c = 19; c >= 0; --c, n /= 10)
-                cifre[c] = char('0' + n % 10);
-        } else {
-            servizio = r.resto->servizio.toUtf8();
-        }
-        aziende[k] = codazi;
-        dichiaranti[k] = cfd;
-        valori[primo] = aziende[k];
-        valori[primo + 1] = dichiaranti[k];
-        valori[primo + 3] = servizio;
-        std::uint32_t comeByte = 0;
-        if (!r.impacchettato()) {
-            testo = r.resto->testo.toUtf8();
-            valori[primo + 2] = testo;
-        } else {
-            // Packed as set aside: about a quarter of the bytes to store and read.
-            valori[primo + 2] = QByteArrayView(byte + (r.posizione - base), r.tenuti);
-            comeByte = 1u << (primo + 2);
-        }
-        dovi[k] = dove;
-        if (!inGruppo) {
-            m_inserisci->executeUtf8(valori, comeByte);
-            registra(*dove, r.numero, m_inserisci->lastInsertRowid());
-            continue;
-        }
-        byteGruppo |= comeByte;
-        if (k + 1 < kGruppo)
-            continue;
-        if (!m_inserisciGruppo) {
-            QString sql = QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CAMPO, SERVIZIO) VALUES ").arg(kTabellaRecord);
-            for (std::size_t g = 0; g < kGruppo; ++g)
-                sql += QStringLiteral("%1(?%2, ?%3, ?%4, ?%5)")
-                           .arg(g > 0 ? QStringLiteral(", ") : QString())
-                           .arg(4 * g + 1)
-                           .arg(4 * g + 2)
-                           .arg(4 * g + 3)
-                           .arg(4 * g + 4);
-            m_inserisciGruppo = m_db.prepareStatement(sql);
-        }
-        m_inserisciGruppo->executeUtf8(valori, byteGruppo);
-        byteGruppo = 0;
-        const std::int64_t ultima = m_inserisciGruppo->lastInsertRowid();
-        for (std::size_t g = 0; g < kGruppo; ++g)
-            registra(*dovi[g], righe[i + 1 - kGruppo + g].numero, ultima - std::int64_t(kGruppo - 1 - g));
-    }
-}
+    if (m_riga.record == 0)
+        return;
+    const QByteArray codazi = m_riga.codazi.toUtf8(), cfd = m_riga.cfd.toUtf8();
+    QByteArray servizio, testo;
+    if (m_riga.numero >= 0)
+        venti(m_riga.numero, servizio);
+    else
+        servizio = m_riga.servizio.toUtf8();
+    if (m_riga.testo)
+        testo = m_riga.testo->toUtf8();
+    m_valori[0] = codazi;
+    m_valori[1] = cfd;
+    m_valori[2] = m_riga.testo ? QByteArrayView(testo) : QByteArrayView(m_riga.byte);
+    m_valori[3] = servizio;
+    m_inserisci->executeUtf8(m_valori, m_riga.testo ? 0u : 1u << 2);
+    const std::int64_t riga = m_inserisci->lastInsertRowid();
 
-void DepositoSuppMagnetico::registra(InTabella &dove, std::int64_t numero, std::int64_t riga)
-{
+    InTabella &dove = m_inTabella[chiave(m_riga.codazi, m_riga.cfd)];
+    const QStringView a = trimTrailingBlanks(QStringView(m_riga.codazi)), f = trimTrailingBlanks(QStringView(m_riga.cfd));
+    if (!dove.conChiavi) {
+        dove.conChiavi = true;
+        dove.codazi = a.toString();
+        dove.cfd = f.toString();
+    } else if (a != dove.codazi || f != dove.cfd) {
+        dove.unaChiave = false;
+    }
     ++dove.righe;
     if (dove.primo == 0)
         dove.primo = riga;
     dove.ultimo = riga;
     // A SERVIZIO that is not 20 digits, or lower than the one before (a
-    // declaration encoded twice), has the rows sorted when read.
-    dove.inOrdine = dove.inOrdine && numero >= 0 && numero >= dove.servizio;
-    dove.servizio = numero;
+    // declaration encoded twice), has the records sorted when read.
+    dove.inOrdine = dove.inOrdine && m_riga.numero >= 0 && m_riga.numero >= dove.servizio;
+    dove.servizio = m_riga.numero + m_riga.record - 1;
+
+    m_riga.record = 0;
+    m_riga.byte.resize(0);
+    m_riga.testo.reset();
 }
 
-db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString &cfd) const
+void DepositoSuppMagnetico::scarica()
+{
+    inserisci();
+}
+
+namespace {
+
+// SERVIZIO as the table's collation compares it: its UTF-8 bytes, trailing
+// blanks left out; null before any text.
+struct ChiaveServizio {
+    bool nullo = false;
+    QByteArray byte;
+    bool operator<(const ChiaveServizio &altra) const
+    {
+        if (nullo != altra.nullo)
+            return nullo;
+        return std::lexicographical_compare(byte.begin(), byte.end(), altra.byte.begin(), altra.byte.end(),
+                                            [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    }
+};
+
+} // namespace
+
+LettoreRecord *DepositoSuppMagnetico::recordDi(const QString &codazi, const QString &cfd) const
 {
     const auto trovata = m_inTabella.find(chiave(codazi, cfd));
     if (trovata == m_inTabella.end())
@@ -330,57 +422,51 @@ db::Cursor *DepositoSuppMagnetico::righeDi(const QString &codazi, const QString 
     const bool tutteSue = t.unaChiave && t.righe == t.ultimo - t.primo + 1 &&
                           trimTrailingBlanks(QStringView(codazi)) == t.codazi &&
                           trimTrailingBlanks(QStringView(cfd)) == t.cfd;
-    std::unique_ptr<db::Cursor> &righe = m_righe[(t.inOrdine ? 0 : 1) + (tutteSue ? 2 : 0)];
+    std::unique_ptr<db::Cursor> &righe = m_righe[tutteSue ? 1 : 0];
     const db::Params parametri = tutteSue ? db::Params{t.primo, t.ultimo} : db::Params{codazi, cfd, t.primo, t.ultimo};
     if (righe) {
         righe->rerun(parametri);
     } else {
-        const QString ordine = t.inOrdine ? QStringLiteral("rowid") : QStringLiteral("SERVIZIO, rowid");
         righe = m_db.openCursor(
-            tutteSue ? QStringLiteral("SELECT CAMPO FROM %1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY %2").arg(kTabellaRecord, ordine)
-                     : QStringLiteral("SELECT CAMPO FROM %1 WHERE rowid BETWEEN ?3 AND ?4 AND "
-                                      "CODAZI = ?1 AND CFD = ?2 ORDER BY %2")
-                           .arg(kTabellaRecord, ordine),
+            tutteSue ? QStringLiteral("SELECT CAMPO, SERVIZIO FROM %1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid").arg(kTabellaRecord)
+                     : QStringLiteral("SELECT CAMPO, SERVIZIO FROM %1 WHERE rowid BETWEEN ?3 AND ?4 AND "
+                                      "CODAZI = ?1 AND CFD = ?2 ORDER BY rowid")
+                           .arg(kTabellaRecord),
             parametri);
     }
-    return righe.get();
-}
-
-void DepositoSuppMagnetico::scarica()
-{
-    if (m_attesa.empty())
-        return;
-    TransazioneLavoro t(m_db);
-    inserisci(m_attesa, 0, m_attesa.size(), m_dichiarazioniLotto, m_lotto.constData(), 0);
-    t.commit();
-    m_attesa.clear();
-    m_dichiarazioniLotto.clear();
-    m_lotto.resize(0);
-}
-
-void DepositoSuppMagnetico::espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record)
-{
-    if (n >= lunghezza) {
-        std::memcpy(record, tenuti, size_t(lunghezza));
-        return;
+    m_lettore.su(righe.get(), 0);
+    if (t.inOrdine)
+        return &m_lettore;
+    // Records out of order (a declaration encoded twice, a SERVIZIO not 20
+    // digits) are sorted here: a row's records are numbered on from its
+    // SERVIZIO. Equal ones keep the order stored.
+    struct DaOrdinare {
+        ChiaveServizio chiave;
+        LettoreRecord::Tenuto record;
+    };
+    std::vector<DaOrdinare> tutti;
+    RecordDellaRiga riga;
+    RecordLetto r;
+    while (righe->next()) {
+        const db::Value servizio = righe->field(1);
+        ChiaveServizio primo{servizio.isNull(), servizio.toText().toUtf8()};
+        while (primo.byte.endsWith(' '))
+            primo.byte.chop(1);
+        const std::int64_t numero = numeroDelServizio(servizio.toText());
+        riga.leggi(*righe, 0);
+        for (std::int64_t k = 0; riga.prossimo(r); ++k) {
+            ChiaveServizio chiave = primo;
+            if (k > 0 && numero >= 0)
+                venti(numero + k, chiave.byte);
+            tutti.push_back({std::move(chiave), {r.forma, r.byte.toByteArray()}});
+        }
     }
-    std::memcpy(record, tenuti, size_t(n - 1));
-    std::memset(record + n - 1, ' ', size_t(lunghezza - n));
-    record[lunghezza - 1] = tenuti[n - 1];
-}
-
-std::optional<QByteArrayView> DepositoSuppMagnetico::record(const db::Cursor &righe, int colonna, QByteArray &record)
-{
-    const std::optional<QByteArrayView> tenuti = righe.blobBytes(colonna);
-    if (!tenuti)
-        return std::nullopt;
-    // Bytes that cannot be a packed record come back as they are, for the
-    // writer to refuse as a record of the wrong length.
-    if (tenuti->isEmpty() || tenuti->size() > kLunghezzaRecord)
-        return tenuti;
-    record.resize(kLunghezzaRecord);
-    espandi(tenuti->data(), tenuti->size(), kLunghezzaRecord, record.data());
-    return QByteArrayView(record);
+    std::stable_sort(tutti.begin(), tutti.end(), [](const DaOrdinare &x, const DaOrdinare &y) { return x.chiave < y.chiave; });
+    m_lettore.m_lista.reserve(tutti.size());
+    for (DaOrdinare &d : tutti)
+        m_lettore.m_lista.push_back(std::move(d.record));
+    m_lettore.m_daLista = true;
+    return &m_lettore;
 }
 
 QString codiceProduttorePredefinito()

@@ -5,7 +5,7 @@
 // writers that turn a value into a 24-character element
 // (an 8-character field code and a 16-character value), a positional writer
 // for record B, the amount formatter, and the store of every finished
-// record as one row of the work table SUPPMAGNETICO.
+// record in the work table SUPPMAGNETICO.
 //
 // The run state that the record writers read and set lives in one object,
 // StatoInvio, handed to the writers with the encoder; nothing of it is
@@ -216,15 +216,81 @@ void preparaTabellaRecord(db::Database &db);
 // The private table of records let go with its file, at the run's end.
 void chiudiTabellaRecord(db::Database &db);
 
+// One record as a row of the private table gives it back.
+struct RecordLetto {
+    enum class Forma : unsigned char {
+        Impacchettato,   // `byte` are those kept of a record of kLunghezzaRecord bytes (DepositoSuppMagnetico)
+        Byte,            // `byte` are Windows-1252 bytes that are no packed record, as they are
+        Testo,           // `byte` are the UTF-8 of a text
+    };
+    Forma forma = Forma::Testo;
+    QByteArrayView byte;
+    // The record's Windows-1252 bytes, put back together in `appoggio` when
+    // packed (valid until the next call with it); nullopt for a text.
+    std::optional<QByteArrayView> win1252(QByteArray &appoggio) const;
+};
+
+// The records one row of the private table holds in a column: a text is
+// one record; bytes (a BLOB) are records packed one after another, each as
+// two bytes giving how many follow (1 to kLunghezzaRecord, low byte first)
+// and then those bytes: a record's bytes before the blanks that fill it,
+// then its closing one. Bytes that are not so, all of them, are one record
+// as they are, for the writing of the file to refuse by its length. A
+// value neither text nor bytes is one record, its text.
+class RecordDellaRiga {
+public:
+    // Starts on the current row of `righe`; what it gives stays valid until
+    // the cursor moves.
+    void leggi(const db::Cursor &righe, int colonna);
+    // The row's next record; false past its last.
+    bool prossimo(RecordLetto &r);
+
+private:
+    QByteArrayView m_resto;   // packed records not given yet
+    bool m_pacco = false;
+    bool m_intero = false;    // a whole record not given yet
+    RecordLetto m_intera;
+    QByteArray m_testo;       // the text of a value neither text nor bytes
+};
+
+// The records of the rows a selection gives, one after another
+// (RecordDellaRiga), or those a list holds.
+class LettoreRecord {
+public:
+    // The rows of `righe`, the records in column `colonna`; the cursor is
+    // not owned.
+    void su(db::Cursor *righe, int colonna);
+    // The next record, in record(); false past the last.
+    bool prossimo();
+    const RecordLetto &record() const { return m_record; }
+
+private:
+    friend class DepositoSuppMagnetico;
+    db::Cursor *m_righe = nullptr;
+    int m_colonna = 0;
+    bool m_inRiga = false;
+    RecordDellaRiga m_riga;
+    RecordLetto m_record;
+    // Records held in the order to give them, when a list holds them.
+    struct Tenuto {
+        RecordLetto::Forma forma;
+        QByteArray byte;
+    };
+    std::vector<Tenuto> m_lista;
+    std::size_t m_prossimo = 0;
+    bool m_daLista = false;
+};
+
 // Rows of the private SUPPMAGNETICO (kTabellaRecord) on an archive handle
 // (CFS, CFP and SEQ left empty): the run's only store of the records it
-// holds until the files are assembled. They go in a batch at a time, each
-// batch in one transaction of the private table; scarica() stores the
-// batch pending and must be called before the table is read. Records not
-// yet stored when the run fails are dropped with it.
-// The table keeps a record of kLunghezzaRecord bytes packed (a BLOB): the
-// bytes before the blanks that fill it, then its closing one; a record of
-// any other length as text, whole. Read it back through record().
+// holds until the files are assembled. A declaration's records of the
+// record's length, numbered one after another, go packed into few rows
+// (RecordDellaRiga), each row's SERVIZIO that of its first record, the
+// rest numbered on from it; a record of another length goes alone as its
+// text, one of a SERVIZIO not 20 digits alone too. A row is stored, in one
+// statement, once it is full or the next record cannot join it; scarica()
+// stores the row pending and must be called before the table is read.
+// Records not yet stored when the run fails are dropped with it.
 class DepositoSuppMagnetico : public DepositoRecord {
 public:
     explicit DepositoSuppMagnetico(db::Database &db);
@@ -232,72 +298,41 @@ public:
     void memorizza(const RecordMemorizzato &r) override;
     void scarica();
 
-    // The record a row of the table holds in column `colonna` of `righe`,
-    // as it was received: its Windows-1252 bytes, put back together in `record`
-    // (valid until the next call with it), when the row keeps it packed;
-    // nullopt when the field holds it whole, as text (or is no record).
-    static std::optional<QByteArrayView> record(const db::Cursor &righe, int colonna, QByteArray &record);
+    // The records of a declaration, as the table gives them (keys compared
+    // without trailing blanks, in ascending SERVIZIO, then as stored); null
+    // when it has none. Valid until the next call.
+    LettoreRecord *recordDi(const QString &codazi, const QString &cfd) const;
 
-    // The rows of a declaration, as the table gives them (keys compared
-    // without trailing blanks, in ascending SERVIZIO, then as stored),
-    // CAMPO their only column; null when it has none. Valid until the next
-    // call.
-    db::Cursor *righeDi(const QString &codazi, const QString &cfd) const;
+    // Most bytes a row holds: a row is read back whole, so this bounds the
+    // memory of storing and reading alike.
+    static constexpr qsizetype kByteRiga = 64 * 1024;
 
 private:
-    // A record's bytes when it has the record's length (always, but for a
-    // faulty writer's), else its text.
-    // Small, with nothing to allocate in the common case: a run holds tens
-    // of thousands. The declaration's codes are kept once for all its
-    // records, the service number as a number when it is 20 digits.
-    struct Trattenuto {
-        std::int64_t posizione = -1;   // of the bytes set aside in m_lotto
-        std::int64_t numero = -1;      // SERVIZIO when it is 20 digits
-        qsizetype lunghezza = 0;
-        // The bytes set aside: those before the blanks that fill the
-        // record, then its closing one (`lunghezza` when nothing was left
-        // out).
-        qsizetype tenuti = 0;
-        std::size_t dichiarazione = 0; // in m_dichiarazioniLotto
-        struct Resto {
-            QString servizio;   // when not 20 digits
-            QString testo;      // when not of the record's length
-        };
-        std::unique_ptr<Resto> resto;
-        bool impacchettato() const { return posizione >= 0; }
+    // The row being filled: its declaration's codes, its first record's
+    // service number (numero, or the text when not 20 digits), how many
+    // records it holds and their bytes packed, or the text of a record of
+    // another length.
+    struct Riga {
+        QString codazi, cfd;
+        std::int64_t numero = -1;
+        QString servizio;
+        qsizetype record = 0;
+        QByteArray byte;
+        std::optional<QString> testo;
     };
-    struct Dichiarazione {
-        QString codazi;
-        QString cfd;
-    };
-    // Rows `da` to `a` (excluded) of `righe` into the table, their bytes set
-    // aside at `byte`, which holds those from position `base` on: a record
-    // of the record's length packed, any other as its text.
-    void inserisci(std::span<const Trattenuto> righe, std::size_t da, std::size_t a,
-                   const std::vector<Dichiarazione> &dichiarazioni, const char *byte, std::int64_t base);
-    // The record's `lunghezza` bytes as they were received, from the `n`
-    // set aside (Trattenuto::tenuti).
-    static void espandi(const char *tenuti, qsizetype n, qsizetype lunghezza, char *record);
+    // The row pending into the table.
+    void inserisci();
     static QString chiave(const QString &codazi, const QString &cfd);
 
     db::Database &m_db;
     std::unique_ptr<db::Statement> m_inserisci;
     std::vector<std::optional<QByteArrayView>> m_valori;   // a row's values for m_inserisci
-    // Rows stored by one statement (m_inserisciGruppo): eight, so that
-    // their 32 values are all among those executeUtf8 can bind as bytes.
-    static constexpr std::size_t kGruppo = 8;
-    std::unique_ptr<db::Statement> m_inserisciGruppo;
-    std::vector<std::optional<QByteArrayView>> m_valoriGruppo;
-    // The batch waiting to be stored, its bytes in m_lotto (positions of
-    // Trattenuto there).
-    std::vector<Trattenuto> m_attesa;
-    std::vector<Dichiarazione> m_dichiarazioniLotto;
-    QByteArray m_lotto;
+    Riga m_riga;
     // Where a declaration's rows lie in the table: they are read back by
     // row number, with no index on the table to keep up at every row.
     struct InTabella {
         std::int64_t primo = 0, ultimo = 0; // the row numbers of its first and last row
-        std::int64_t servizio = -1;         // SERVIZIO of its last row
+        std::int64_t servizio = -1;         // SERVIZIO of its last record
         bool inOrdine = true;               // stored in ascending SERVIZIO
         // Its rows and their keys without trailing blanks, when all have
         // the same (`unaChiave`): those the table compares them by.
@@ -307,13 +342,11 @@ private:
         bool unaChiave = true;
     };
     std::unordered_map<QString, InTabella> m_inTabella;
-    // A row stored as row `riga` for the declaration of `dove`, its
-    // SERVIZIO `numero` (-1 when not 20 digits).
-    static void registra(InTabella &dove, std::int64_t numero, std::int64_t riga);
-    // The selections of righeDi: in the order stored or sorted by SERVIZIO,
-    // each with the keys compared or without (for rows that are all the
-    // declaration's).
-    mutable std::array<std::unique_ptr<db::Cursor>, 4> m_righe;
+    // The selections of recordDi: rows in the order stored, with the keys
+    // compared or without (for rows that are all the declaration's), and
+    // their reading.
+    mutable std::array<std::unique_ptr<db::Cursor>, 2> m_righe;
+    mutable LettoreRecord m_lettore;
 };
 
 // The linked agents of a declaring company (?1), in the order their

@@ -108,12 +108,16 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
     }
     const QString destinazione = percorsoFileInvio(cartella, 1);
     const QString temporaneo = percorsoTemporaneo(cartella, 1);
-    std::int64_t dopo = -1;   // rowid of the last record on the disks written so far
+    // Where the next disk starts: the row, and how many of its records the
+    // disks written so far hold.
+    std::int64_t dopo = 0;
+    qsizetype giaScritti = 0;
     // The reading back of the disks written so far, which the next one's
     // goes on from: a declaration may run on from one disk to the next.
     ricarica::StatoLettura dischi;
     for (;;) {
         std::int64_t ultimo = dopo;
+        qsizetype nellUltimo = giaScritti;
         bool fine = false;
         ricarica::StatoLettura questo = dischi;
         try {
@@ -128,14 +132,37 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             scrittore.scriviWin1252(m_recordA ? *m_recordA : SCRIVI_RECORD_A(m_db, mittente, tabelle()),
                              [] { return QStringLiteral("record A"); });
             auto righe = m_db.openCursor(
-                QStringLiteral("SELECT rowid, CAMPO FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT ?2").arg(kTabellaRecord),
-                {dopo, limite + 1});
+                QStringLiteral("SELECT rowid, CAMPO FROM %1 WHERE rowid >= ?1 ORDER BY rowid").arg(kTabellaRecord), {dopo});
             int scritti = 0;
             const auto campo = [&scritti] { return QStringLiteral("record %1").arg(scritti + 1); };
-            bool altro = righe->next();
-            for (; altro && scritti < limite; altro = righe->next(), ++scritti) {
-                contatori.conta(scrittore.scrivi(*righe, 1, campo));
-                ultimo = righe->field(0).toInt();
+            RecordDellaRiga riga;
+            RecordLetto record;
+            bool inRiga = false, altro = false;
+            for (;;) {
+                if (!inRiga) {
+                    if (!righe->next())
+                        break;
+                    inRiga = true;
+                    const std::int64_t rowid = righe->field(0).toInt();
+                    riga.leggi(*righe, 1);
+                    nellUltimo = 0;
+                    // Those of the row the disks before took.
+                    if (rowid == dopo)
+                        for (; nellUltimo < giaScritti && riga.prossimo(record); ++nellUltimo) {
+                        }
+                    ultimo = rowid;
+                }
+                if (!riga.prossimo(record)) {
+                    inRiga = false;
+                    continue;
+                }
+                if (scritti == limite) {
+                    altro = true;
+                    break;
+                }
+                contatori.conta(scrittore.scrivi(record, campo));
+                ++scritti;
+                ++nellUltimo;
             }
             // A record beyond this disk's share means another disk.
             fine = !altro;
@@ -162,6 +189,7 @@ EsitoFloppy EsportazioneFloppy::CREAFILEMOD770FLOPPY(const QString &cartella, co
             m_riscontro->accetta();
         ++esito.dischi;
         dopo = ultimo;
+        giaScritti = nellUltimo;
         dischi = std::move(questo);
         if (fine)
             break;

@@ -169,20 +169,26 @@ TEST_F(Assemblaggio, DichiarazioniInteriPerFileInOrdineDiConteggio)
 // letters or already in capitals.
 TEST_F(Assemblaggio, DalDepositoComeDallaTabella)
 {
-    dichiarazioni({3, 5});
+    // The last declaration fills several rows of the deposit.
+    dichiarazioni({3, 5, 150});
     assembla();
     const QStringList dallaTabella = righe(1);
-    ASSERT_EQ(dallaTabella.size(), 10);
-    DepositoSuppMagnetico deposito(a.db());
+    ASSERT_EQ(dallaTabella.size(), 160);
+    // The table's rows taken out, then stored again through the deposit,
+    // which stores a row as it fills.
+    std::vector<RecordMemorizzato> righeDellaTabella;
     {
         auto r = a.db().openCursor(QStringLiteral("SELECT CODAZI, CFD, CAMPO, SERVIZIO FROM kvrecord.SUPPMAGNETICO ORDER BY rowid"));
         for (int i = 0; r->next(); ++i) {
             const QString campo = r->field(2).toText();
-            deposito.memorizza({r->field(0).toText(), r->field(1).toText(), (i % 2 ? campo.toUpper() : campo).toLatin1(),
-                                r->field(3).toText()});
+            righeDellaTabella.push_back({r->field(0).toText(), r->field(1).toText(),
+                                         (i % 2 ? campo.toUpper() : campo).toLatin1(), r->field(3).toText()});
         }
     }
     a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
+    DepositoSuppMagnetico deposito(a.db());
+    for (const RecordMemorizzato &r : righeDellaTabella)
+        deposito.memorizza(r);
     deposito.scarica();
     for (const QString &f : fileNellaCartella())
         QFile::remove(QDir(cartella).filePath(f));
@@ -486,7 +492,13 @@ Scritture scriviNeiDueModi(db::Database &db, const std::function<QString(int, co
             errore = x;
         }
         try {
-            const QChar t = scrittore.scrivi(*righe, 0, [&] { return campo; });
+            // Each row holds one record.
+            RecordDellaRiga riga;
+            riga.leggi(*righe, 0);
+            RecordLetto letto;
+            EXPECT_TRUE(riga.prossimo(letto));
+            const QChar t = scrittore.scrivi(letto, [&] { return campo; });
+            EXPECT_FALSE(riga.prossimo(letto));
             EXPECT_FALSE(errore) << campo << ": " << (errore ? errore->descrizione().toStdString() : std::string());
             EXPECT_EQ(t, tipo) << campo;
             ++e.scritti;
@@ -547,13 +559,14 @@ TEST(ScrittoreRecord, ScriveDaiByteQuelloCheScriveDalTesto)
     EXPECT_GT(e.rifiutati, 50);
 }
 
-// The same for records packed in the work table as bytes (the characters
-// before their filling blanks, then the closing one), on a seeded table:
-// small letters anywhere, the closing character among them, packs of one
-// byte and of a whole record, Windows-1252 bytes beyond ASCII (an undefined
-// one among them), an empty pack and one longer than a record. The same
-// line as the record put back together and written as text, or the same
-// refusal.
+// The same for records packed in the work table as bytes (how many bytes
+// are kept, then the characters before their filling blanks, then the
+// closing one), on a seeded table: small letters anywhere, the closing
+// character among them, packs of one byte and of a whole record,
+// Windows-1252 bytes beyond ASCII (an undefined one among them), an empty
+// pack and one longer than a record, which are no packed record and so the
+// bytes as they are. The same line as the record put back together and
+// written as text, or the same refusal.
 TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
 {
     test::ArchivioDiProva a;
@@ -578,7 +591,11 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
             if (n > 2 && rng() % 5 == 0)
                 b[int(rng() % unsigned(n - 2))] = rari[int(rng() % unsigned(rari.size()))];
             tenuti.push_back(b);
-            inserisci->executeUtf8({QByteArrayView(b)}, 0b1);
+            QByteArray riga;
+            riga += char(n & 0xff);
+            riga += char(n >> 8);
+            riga += b;
+            inserisci->executeUtf8({QByteArrayView(riga)}, 0b1);
         }
         t.commit();
     }
@@ -587,8 +604,10 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
         // The record as it was received: its blanks back between the
         // characters kept and the closing one.
         const QByteArray &b = tenuti[size_t(i)];
+        if (b.isEmpty() || b.size() > kLunghezzaRecord)
+            return decodificaWin1252(QByteArray(1, char(b.size() & 0xff)) + char(b.size() >> 8) + b);
         QByteArray intero = b;
-        if (!b.isEmpty() && b.size() < kLunghezzaRecord)
+        if (b.size() < kLunghezzaRecord)
             intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
         return decodificaWin1252(intero);
     });
@@ -755,6 +774,46 @@ void attendiFile(const QString &file)
 {
     for (int i = 0; i < 6000 && !QFile::exists(file); ++i)
         QThread::msleep(20);
+}
+
+// Packed records of capitals that hold one byte at the edge of what goes
+// to the line as it is ("`" and "{" beside the small letters "a" and "z",
+// "@" and "[" beside the capitals, DEL, NUL, bytes beyond ASCII), anywhere
+// among those kept or as the closing one: the same line as the record
+// written as text, or the same refusal.
+TEST(ScrittoreRecord, ByteAlConfineDelleMaiuscole)
+{
+    test::ArchivioDiProva a;
+    a.db().execute(QStringLiteral("CREATE TEMP TABLE RECORD_PROVA (CAMPO)"));
+    QByteArray confini("`az{\x7f\x80\x9a\xe0\xff@AZ[", 13);
+    confini += '\0';
+    std::vector<QByteArray> tenuti;
+    {
+        auto inserisci = a.db().prepareStatement(QStringLiteral("INSERT INTO RECORD_PROVA (CAMPO) VALUES (?1)"));
+        db::Transaction t(a.db());
+        for (const int n : {1, 2, 17, 100, kLunghezzaRecord})
+            for (const char c : confini)
+                for (const int dove : {0, n / 2, n - 1}) {
+                    QByteArray b(n, 'Q');
+                    b[dove] = c;
+                    tenuti.push_back(b);
+                    QByteArray riga;
+                    riga += char(n & 0xff);
+                    riga += char(n >> 8);
+                    riga += b;
+                    inserisci->executeUtf8({QByteArrayView(riga)}, 0b1);
+                }
+        t.commit();
+    }
+    const Scritture e = scriviNeiDueModi(a.db(), [&](int i, const db::Cursor &) {
+        const QByteArray &b = tenuti[size_t(i)];
+        QByteArray intero = b;
+        if (b.size() < kLunghezzaRecord)
+            intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
+        return decodificaWin1252(intero);
+    });
+    EXPECT_GT(e.scritti, 100);
+    EXPECT_GT(e.minuscoli, 20);
 }
 
 } // namespace

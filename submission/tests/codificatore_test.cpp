@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <random>
+#include <tuple>
 
 using namespace kv;
 using namespace kv::invio;
@@ -1051,7 +1052,37 @@ TEST(CodificaCasuale, OgniRecordHaIByteDelTracciato)
     }
 }
 
-TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
+// A record as the work table gives it back, as text: Windows-1252 bytes
+// read one a character, a text as it is.
+QString testoDi(const RecordLetto &r)
+{
+    QByteArray appoggio;
+    const std::optional<QByteArrayView> byte = r.win1252(appoggio);
+    return byte ? QString::fromLatin1(*byte) : QString::fromUtf8(r.byte);
+}
+
+// The records of a selection of the work table's rows, column 0, as text.
+QStringList recordDelleRighe(db::Cursor &righe)
+{
+    LettoreRecord lettore;
+    lettore.su(&righe, 0);
+    QStringList letti;
+    while (lettore.prossimo())
+        letti << testoDi(lettore.record());
+    return letti;
+}
+
+// A declaration's records as the deposit gives them back, as text.
+QStringList recordDi(const DepositoSuppMagnetico &deposito, const QString &codazi, const QString &cfd)
+{
+    QStringList letti;
+    if (LettoreRecord *lettore = deposito.recordDi(codazi, cfd))
+        while (lettore->prossimo())
+            letti << testoDi(lettore->record());
+    return letti;
+}
+
+TEST(DepositoSuppMagneticoTest, IlRecordVaNellaTabellaDiLavoro)
 {
     test::ArchivioDiProva a;
     preparaTabellaRecord(a.db());
@@ -1066,17 +1097,15 @@ TEST(DepositoSuppMagneticoTest, OgniRecordDiventaUnaRigaDellaTabellaDiLavoro)
     QString v = QStringLiteral("100");
     c.CAMPOPOSITIVO(1, QStringLiteral("1"), v);
     c.CHIUDIRECORD();
-    // Kept until the batch is stored: the run stores it before reading.
+    // Kept until its row is stored: the run stores it before reading.
     EXPECT_EQ(a.conta(kTabellaRecord), 0);
     deposito.scarica();
     EXPECT_EQ(a.conta(kTabellaRecord), 1);
     auto riga = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1"), {QStringLiteral("005")});
-    ASSERT_TRUE(riga->next());
-    QByteArray appoggio;
-    const auto letto = DepositoSuppMagnetico::record(*riga, 0, appoggio);
-    const QString campo = letto ? QString::fromLatin1(*letto) : riga->field(0).toText();
-    EXPECT_EQ(campo.size(), kLunghezzaRecord);
-    EXPECT_EQ(campo.mid(89, 24), QStringLiteral("SX001001             100"));
+    const QStringList letti = recordDelleRighe(*riga);
+    ASSERT_EQ(letti.size(), 1);
+    EXPECT_EQ(letti[0].size(), kLunghezzaRecord);
+    EXPECT_EQ(letti[0].mid(89, 24), QStringLiteral("SX001001             100"));
     EXPECT_EQ(a.campo(kTabellaRecord, QStringLiteral("SERVIZIO"), QStringLiteral("CFD = ?1"), {CFD}).toText(),
               QStringLiteral("00000000000000000001"));
 }
@@ -1114,6 +1143,7 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         {"minuscola oltre il contenuto detto", record(QStringLiteral("E  QQ") + QString(40, QLatin1Char(' ')) + QStringLiteral("a"), QLatin1Char('A')), -1},
         {"minuscola dopo sedici", record(QStringLiteral("H  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789b"), QLatin1Char('A')), 42},
         {"corto minuscolo", QStringLiteral("e"), -1},
+        {"lungo", pieno + QLatin1Char('A'), -1},
     };
     test::ArchivioDiProva a;
     preparaTabellaRecord(a.db());
@@ -1123,24 +1153,73 @@ TEST(DepositoSuppMagneticoTest, RecordRiletti_ComeRicevuti)
         deposito.memorizza({QStringLiteral("005"), CFD, c.campo.toLatin1(),
                             QString::number(++servizio).rightJustified(20, QLatin1Char('0')), c.contenuto});
     deposito.scarica();
-    QStringList letti;
     auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO ORDER BY SERVIZIO"));
-    QByteArray appoggio;
-    while (righe->next()) {
-        const auto letto = DepositoSuppMagnetico::record(*righe, 0, appoggio);
-        letti << (letto ? QString::fromLatin1(*letto) : righe->field(0).toText());
-    }
+    const QStringList letti = recordDelleRighe(*righe);
     ASSERT_EQ(letti.size(), qsizetype(casi.size()));
     for (size_t k = 0; k < casi.size(); ++k)
         EXPECT_EQ(letti[qsizetype(k)], casi[k].campo) << casi[k].nome;
+    EXPECT_EQ(recordDi(deposito, QStringLiteral("005"), CFD), letti);
+}
+
+// The bytes of a row that are not packed records, and values that are no
+// bytes, are one record each, as they are: the writing of the file refuses
+// them by their length.
+TEST(DepositoSuppMagneticoTest, UnaRigaNonImpacchettataEUnRecord)
+{
+    const QByteArray pieno(kLunghezzaRecord, 'A');
+    const auto pacco = [](std::initializer_list<QByteArray> tenuti) {
+        QByteArray b;
+        for (const QByteArray &t : tenuti) {
+            b += char(t.size() & 0xff);
+            b += char(t.size() >> 8);
+            b += t;
+        }
+        return b;
+    };
+    struct Caso {
+        const char *nome;
+        QString valore;   // SQL
+        QByteArray byte;  // bound as ?1 when not empty
+        QStringList attesi;
+    };
+    const QString blanks(kLunghezzaRecord - 2, QLatin1Char(' '));
+    const std::vector<Caso> casi{
+        {"due record", "?1", pacco({"EX", "G  Y"}), {"E" + blanks + "X", "G  " + QString(kLunghezzaRecord - 4, QLatin1Char(' ')) + "Y"}},
+        {"uno intero", "?1", pacco({pieno}), {QString::fromLatin1(pieno)}},
+        {"nessun byte", "zeroblob(0)", {}, {QString()}},
+        {"un byte solo", "x'41'", {}, {QStringLiteral("A")}},
+        {"lunghezza zero", "x'0000'", {}, {QString::fromLatin1(QByteArray(2, '\0'))}},
+        {"più lungo di un record", "?1", pacco({pieno + 'A'}), {QString::fromLatin1(pacco({pieno + 'A'}))}},
+        {"oltre la fine", "?1", pacco({"EX"}).chopped(1), {QString::fromLatin1(pacco({"EX"}).chopped(1))}},
+        {"avanzo dopo l'ultimo", "?1", pacco({"EX"}) + 'Z', {QString::fromLatin1(pacco({"EX"}) + 'Z')}},
+        {"testo", "'corto'", {}, {QStringLiteral("corto")}},
+        {"numero", "42", {}, {QStringLiteral("42")}},
+        {"nullo", "NULL", {}, {QString()}},
+    };
+    test::ArchivioDiProva a;
+    preparaTabellaRecord(a.db());
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
+        auto inserisci = a.db().prepareStatement(
+            QStringLiteral("INSERT INTO kvrecord.SUPPMAGNETICO (CODAZI, CAMPO) VALUES ('001', %1)").arg(c.valore));
+        std::vector<std::optional<QByteArrayView>> valori;
+        if (!c.byte.isEmpty())
+            valori.emplace_back(QByteArrayView(c.byte));
+        inserisci->executeUtf8(valori, c.byte.isEmpty() ? 0u : 1u);
+        auto righe = a.db().openCursor(QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO"));
+        EXPECT_EQ(recordDelleRighe(*righe), c.attesi);
+    }
 }
 
 // The records of eight declarations a run might store: a declaration now
 // and then encoded again (its numbering from 1), now and then a SERVIZIO
-// that is not 20 digits and, with `bianchi`, a company's key now and then
+// that is not 20 digits, a record of another length or a long declaration
+// filling several rows and, with `bianchi`, a company's key now and then
 // with blanks after it.
 struct RecordACaso {
     QString codazi, servizio, campo;
+    qsizetype contenuto;
 };
 std::vector<RecordACaso> recordACaso(std::mt19937 &caso, const QStringList &aziende, bool bianchi)
 {
@@ -1150,7 +1229,7 @@ std::vector<RecordACaso> recordACaso(std::mt19937 &caso, const QStringList &azie
     for (int d = 0; d < 8; ++d) {
         const QString codazi = aziende[qsizetype(caso() % 3)];
         const int servizio = caso() % 4 == 0 ? 0 : numero;
-        const int quanti = 1 + int(caso() % 9);
+        const int quanti = caso() % 6 == 0 ? 40 + int(caso() % 200) : 1 + int(caso() % 9);
         for (int k = 0; k < quanti; ++k) {
             ++numero;
             QString s = QString::number(servizio + k + 1).rightJustified(20, QLatin1Char('0'));
@@ -1159,30 +1238,46 @@ std::vector<RecordACaso> recordACaso(std::mt19937 &caso, const QStringList &azie
             const QString c = !bianchi || caso() % 2 ? codazi : codazi + QStringLiteral("  ");
             QString campo = record;
             campo.replace(0, 12, QStringLiteral("G %1").arg(numero, 10, 10, QLatin1Char('0')));
-            tutti.push_back({c, s, campo});
+            // Now and then written whole, now and then cut short.
+            qsizetype contenuto = 12;
+            if (caso() % 5 == 0) {
+                campo.replace(kLunghezzaRecord - 40, 20, QString(20, QLatin1Char('X')));
+                contenuto = -1;
+            }
+            if (caso() % 40 == 0)
+                campo.chop(1 + int(caso() % 100));
+            tutti.push_back({c, s, campo, contenuto});
         }
     }
     return tutti;
 }
 
-// A company's records of the private table in the order the table's
-// SERVIZIO and storing give them.
-QStringList nellOrdineDellaTabella(db::Database &db, const QString &codazi)
+// The records stored under a key that compares equal to the one asked
+// (trailing blanks left out), in ascending SERVIZIO (as text, trailing
+// blanks left out), equal ones as stored.
+QStringList nellOrdineDellaTabella(const std::vector<std::tuple<QString, QString, QString, QString>> &memorizzati,
+                                   const QString &codazi, const QString &cfd)
 {
-    auto ordinate = db.openCursor(
-        QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
-        {codazi, CFD});
+    const auto senzaBianchi = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    std::vector<std::pair<QString, QString>> suoi;
+    for (const auto &[a, f, servizio, campo] : memorizzati)
+        if (senzaBianchi(a) == senzaBianchi(codazi) && senzaBianchi(f) == senzaBianchi(cfd))
+            suoi.emplace_back(senzaBianchi(servizio), campo);
+    std::stable_sort(suoi.begin(), suoi.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
     QStringList righe;
-    QByteArray appoggio;
-    while (ordinate->next())
-        righe << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
+    for (const auto &s : suoi)
+        righe << s.second;
     return righe;
 }
 
-// A declaration's records come back from the table as the table orders
-// them: keys compared without trailing blanks, ascending SERVIZIO, equal
-// ones as stored. Declarations follow one another, come back (encoded twice
-// in a run) or carry a SERVIZIO of another form.
+// A declaration's records come back as the table orders them: keys
+// compared without trailing blanks, ascending SERVIZIO, equal ones as
+// stored. Declarations follow one another, come back (encoded twice in a
+// run), fill several rows or carry a SERVIZIO of another form.
 TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
 {
     std::mt19937 caso(64);
@@ -1194,18 +1289,15 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_NellOrdineDellaTabella)
         DepositoSuppMagnetico deposito(a.db());
         // A declaration now and then encoded again, its numbering from 1;
         // the same key with blanks after it is the same declaration.
-        for (const RecordACaso &r : recordACaso(caso, aziende, true))
-            deposito.memorizza({r.codazi, CFD, r.campo.toLatin1(), r.servizio, 12});
+        std::vector<std::tuple<QString, QString, QString, QString>> memorizzati;
+        for (const RecordACaso &r : recordACaso(caso, aziende, true)) {
+            deposito.memorizza({r.codazi, CFD, r.campo.toLatin1(), r.servizio, r.contenuto});
+            memorizzati.emplace_back(r.codazi, CFD, r.servizio, r.campo);
+        }
         deposito.scarica();
         for (const QString &codazi : aziende) {
             SCOPED_TRACE(codazi.toStdString());
-            const QStringList attesi = nellOrdineDellaTabella(a.db(), codazi);
-            QStringList letti;
-            QByteArray appoggio;
-            if (db::Cursor *righe = deposito.righeDi(codazi, CFD))
-                while (righe->next())
-                    letti << QString::fromLatin1(*DepositoSuppMagnetico::record(*righe, 0, appoggio));
-            EXPECT_EQ(letti, attesi);
+            EXPECT_EQ(recordDi(deposito, codazi, CFD), nellOrdineDellaTabella(memorizzati, codazi, CFD));
         }
     }
 }
@@ -1242,6 +1334,7 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
         DepositoSuppMagnetico deposito(a.db());
         const QString vuoto(kLunghezzaRecord, QLatin1Char(' '));
         int numero = 0;
+        std::vector<std::tuple<QString, QString, QString, QString>> memorizzati;
         for (const Chiave &c : ordine) {
             // Numbered from 1 in each declaration: one encoded again comes
             // back out of order.
@@ -1249,23 +1342,23 @@ TEST(DepositoSuppMagneticoTest, RighePerDichiarazione_ChiaviScomode)
             for (int k = 1; k <= quanti; ++k) {
                 QString campo = vuoto;
                 campo.replace(0, 12, QStringLiteral("G %1").arg(++numero, 10, 10, QLatin1Char('0')));
-                deposito.memorizza({c.codazi, c.cfd, campo.toLatin1(), QString::number(k).rightJustified(20, QLatin1Char('0')), 12});
+                const QString servizio = QString::number(k).rightJustified(20, QLatin1Char('0'));
+                deposito.memorizza({c.codazi, c.cfd, campo.toLatin1(), servizio, 12});
+                memorizzati.emplace_back(c.codazi, c.cfd, servizio, campo);
             }
         }
         deposito.scarica();
         for (const Chiave &c : chieste) {
             SCOPED_TRACE((c.codazi + QLatin1Char('|') + c.cfd).toStdString());
-            auto ordinate = a.db().openCursor(
-                QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2 ORDER BY SERVIZIO, rowid"),
-                {c.codazi, c.cfd});
-            QStringList attesi, letti;
-            QByteArray appoggio;
-            while (ordinate->next())
-                attesi << QString::fromLatin1(*DepositoSuppMagnetico::record(*ordinate, 0, appoggio));
-            if (db::Cursor *righe = deposito.righeDi(c.codazi, c.cfd))
-                while (righe->next())
-                    letti << QString::fromLatin1(*DepositoSuppMagnetico::record(*righe, 0, appoggio));
+            // The table's own selection by its keys finds the same rows.
+            auto perChiave = a.db().openCursor(
+                QStringLiteral("SELECT CAMPO FROM kvrecord.SUPPMAGNETICO WHERE CODAZI = ?1 AND CFD = ?2"), {c.codazi, c.cfd});
+            QStringList trovati = recordDelleRighe(*perChiave), attesi = nellOrdineDellaTabella(memorizzati, c.codazi, c.cfd);
+            const QStringList letti = recordDi(deposito, c.codazi, c.cfd);
             EXPECT_EQ(letti, attesi);
+            trovati.sort();
+            attesi.sort();
+            EXPECT_EQ(trovati, attesi);
         }
     }
 }

@@ -52,7 +52,9 @@ protected:
     {
         preparaTabellaRecord(a.db());
     }
-    void record(int n, int ogni = 7)
+    // With `deposito`, stored as a run stores them, packed a declaration's
+    // records at a time in few rows; else one row a record.
+    void record(int n, int ogni = 7, DepositoSuppMagnetico *deposito = nullptr)
     {
         db::Transaction t(a.db());
         stato.preparaDichiarazioni(2);
@@ -64,10 +66,17 @@ protected:
             const QString r = i % ogni == 0 ? kv::test::recordBDiProva(cfd, QLatin1Char('x'), i + 1 < n ? 1 : 0)
                                          : kv::test::recordDiProva(QStringLiteral("g"), cfd, QStringLiteral("da001002"),
                                                                    QStringLiteral("bianchi"));
-            a.db().execute(QStringLiteral("INSERT INTO kvrecord.SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
-                           {QStringLiteral("00%1").arg(k + 1), QStringLiteral("CF%1").arg(k + 1), r, QString::number(i)});
+            const QString codazi = QStringLiteral("00%1").arg(k + 1), cfdDelDeposito = QStringLiteral("CF%1").arg(k + 1);
+            if (deposito)
+                deposito->memorizza({codazi, cfdDelDeposito, r.toLatin1(), QString::number(i + 1).rightJustified(20, QLatin1Char('0'))});
+            else
+                a.db().execute(QStringLiteral("INSERT INTO kvrecord.SUPPMAGNETICO (CODAZI, CFD, CAMPO, SERVIZIO) VALUES (?1, ?2, ?3, ?4)"),
+                               {codazi, cfdDelDeposito, r, QString::number(i)});
+            scritti << r.toUpper();
             ++stato.NumRecordDichiarazione[size_t(k)];
         }
+        if (deposito)
+            deposito->scarica();
         t.commit();
     }
     EsitoFloppy esporta()
@@ -84,6 +93,7 @@ protected:
     static int righe(const QByteArray &d) { return int(d.size() / 1900); }
 
     test::ArchivioDiProva a;
+    QStringList scritti;   // the records stored, as the disks' lines hold them
     QTemporaryDir disco;
     Dischi m{disco.path()};
     StatoInvio stato;
@@ -112,6 +122,34 @@ TEST_F(Floppy, SettecentocinquantacinqueRecordPerDisco)
     EXPECT_EQ(numeroFloppy(755), 1);
     EXPECT_EQ(numeroFloppy(756), 2);
     EXPECT_EQ(numeroFloppy(1510), 2);
+}
+
+// Records stored as a run stores them, several to a row of the table: a
+// disk ends within a row, and the next goes on from the record after.
+TEST_F(Floppy, UnDiscoFinisceDentroUnaRigaIlSeguenteRiprende)
+{
+    for (const auto &[n, attese] : {std::pair{755, std::vector<int>{757}}, std::pair{756, std::vector<int>{757, 3}},
+                                    std::pair{1600, std::vector<int>{757, 757, 92}}}) {
+        SCOPED_TRACE(n);
+        a.db().execute(QStringLiteral("DELETE FROM kvrecord.SUPPMAGNETICO"));
+        m.dischi.clear();
+        m.clear();
+        scritti.clear();
+        DepositoSuppMagnetico deposito(a.db());
+        record(n, 7, &deposito);
+        ASSERT_LT(a.conta(kTabellaRecord), n / 10);
+        const EsitoFloppy e = esporta();
+        EXPECT_FALSE(e.annullata);
+        std::vector<int> lette;
+        QStringList letti;
+        for (const QByteArray &d : m.dischi) {
+            lette.push_back(righe(d));
+            for (int r = 1; r + 1 < righe(d); ++r)
+                letti << QString::fromLatin1(d.mid(qsizetype(r) * 1900, 1898));
+        }
+        EXPECT_EQ(lette, attese);
+        EXPECT_TRUE(letti == scritti);
+    }
 }
 
 TEST_F(Floppy, RecordZDiOgniDisco)
