@@ -1246,14 +1246,24 @@ void Codificatore::apriElemento()
         CHIUDIRECORD();
 }
 
+namespace {
+
+// The refusal of an element the record has no room for, out of the way of
+// the writing every element passes through.
+[[noreturn, gnu::cold, gnu::noinline]] void recordPieno(QByteArrayView codice)
+{
+    throw ErroreCodifica(ErrValoreTroppoLungo, QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
+                         QString::fromLatin1(codice));
+}
+
+} // namespace
+
 char *Codificatore::posaCodice(QByteArrayView codice)
 {
     // The record's closing byte is never written over.
     const qsizetype n = codice.size() + kLunghezzaValore;
-    if (m_scritti + n > kLunghezzaRecord - 1)
-        throw ErroreCodifica(ErrValoreTroppoLungo,
-                             QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
-                             QString::fromLatin1(codice));
+    if (m_scritti + n > kLunghezzaRecord - 1) [[unlikely]]
+        recordPieno(codice);
     char *d = m_record.data() + m_scritti;
     std::copy_n(codice.data(), codice.size(), d);
     m_scritti += n;
