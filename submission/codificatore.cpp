@@ -1252,7 +1252,8 @@ namespace {
 // the writing every element passes through.
 [[noreturn, gnu::cold, gnu::noinline]] void recordPieno(QByteArrayView codice)
 {
-    throw ErroreCodifica(ErrValoreTroppoLungo, QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
+    throw ErroreCodifica(ErrValoreTroppoLungo,
+                         QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
                          QString::fromLatin1(codice));
 }
 

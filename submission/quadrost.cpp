@@ -112,10 +112,11 @@ SelezioniST selezioniQuadroST(const db::TableInfo &quadro)
     // The union counts the rows of every way of filing, the first way's
     // among them: more rows than the first way's alone are rows of another.
     const QString chiave = QStringLiteral("FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3");
+    const QString tutte = righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("1"), QString());
     return {righeDellaDitta(QStringLiteral("QUADROST"), elenco, QStringLiteral("ST_1, ST_10")),
             QStringLiteral("SELECT %1 ").arg(elenco) + chiave + ordine,
-            QStringLiteral("SELECT (SELECT count(*) FROM (") + righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("1"), QString()) +
-                QStringLiteral(")) > (SELECT count(*) ") + chiave + QLatin1Char(')')};
+            QStringLiteral("SELECT (SELECT count(*) FROM (") + tutte + QStringLiteral(")) > (SELECT count(*) ") + chiave +
+                QLatin1Char(')')};
 }
 
 db::Cursor &righeQuadroST(Codificatore &c, const SelezioniST &s, const db::Value &codazi, const db::Value &cfd,

@@ -533,7 +533,8 @@ TEST(TesteCasuali, OgniTestaComeQuellaDiUnCodificatoreNuovo)
                                    QStringLiteral("RSSMRA70A01"), QStringLiteral(" rssmra70a01h501s ")};
     const QString percipienti[] = {CFP, QStringLiteral(" bnclgu80b02f205x "), QStringLiteral("VRDLGU70A01H501X"),
                                    QStringLiteral("BNCLGU80-02F205X"), QString(), q("ŁDZLGU80B02F205X")};
-    const QString produttori[] = {QStringLiteral("12345678901"), QStringLiteral("123"), QStringLiteral("1234567890123")};
+    const QString produttori[] = {QStringLiteral("12345678901"), QStringLiteral("123"),
+                                  QStringLiteral("1234567890123")};
     std::mt19937 caso(2003);
     const auto uno = [&caso](const auto &v) { return v[caso() % std::size(v)]; };
     StatoInvio stato;

@@ -5,6 +5,7 @@
 #include "submission/quadrost.h"
 #include "submission/scrittori.h"
 
+#include <array>
 #include <random>
 
 using namespace kv;
