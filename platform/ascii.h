@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace kv {
 
 // Widens the bytes into `text`, reusing the room it has (the same length,
@@ -50,13 +52,15 @@ inline bool asciiCapitals(QByteArrayView bytes, char *out)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    unsigned char altri = 0;
+    // The highest byte rather than all of them or-ed: a maximum stays a byte
+    // in the compiler's vector code, sixteen at a time, where an or widens.
+    unsigned char massimo = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = s[i];
-        altri |= c;
+        massimo = std::max(massimo, c);
         out[i] = char(c >= 'a' && c <= 'z' ? c - 0x20 : c);
     }
-    return altri < 0x80;
+    return massimo < 0x80;
 }
 
 // The same for bytes, one a character: a text as the archive's engine

@@ -672,12 +672,19 @@ void certificazioneFuoriDalFile(const QString &codazi, const QString &cfd, const
                          QStringLiteral("certificazione %1 %2").arg(trimBlanks(e.cfp), trimBlanks(e.seq)));
 }
 
-void controllaFormaCodice(QStringView codice, const QString &chi, const QString &campo)
+bool formaCodiceRifiutata(QStringView codice)
 {
     // A character the code page lacks is the writing's to refuse, by name.
     for (QChar ch : codice)
         if (ch.unicode() >= 0x80 && !byteWin1252(ch))
-            return;
+            return false;
+    return motivoFormaCodiceFiscale(codice).has_value();
+}
+
+void controllaFormaCodice(QStringView codice, const QString &chi, const QString &campo)
+{
+    if (!formaCodiceRifiutata(codice))
+        return;
     if (const std::optional<QString> motivo = motivoFormaCodiceFiscale(codice))
         throw ErroreCodifica(ErrValoreNonAmmesso,
                              QStringLiteral("Il codice fiscale %1 '%2' %3").arg(chi, trimBlanks(codice).toString(), *motivo),
@@ -1325,14 +1332,25 @@ void Codificatore::apriElemento()
         CHIUDIRECORD();
 }
 
+namespace {
+
+// The refusal of an element the record has no room for, out of the way of
+// the writing every element passes through.
+[[noreturn, gnu::cold, gnu::noinline]] void recordPieno(QByteArrayView codice)
+{
+    throw ErroreCodifica(ErrValoreTroppoLungo,
+                         QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
+                         QString::fromLatin1(codice));
+}
+
+} // namespace
+
 char *Codificatore::posaCodice(QByteArrayView codice)
 {
     // The record's closing byte is never written over.
     const qsizetype n = codice.size() + kLunghezzaValore;
-    if (m_scritti + n > kLunghezzaRecord - 1)
-        throw ErroreCodifica(ErrValoreTroppoLungo,
-                             QStringLiteral("Il record supererebbe i %1 caratteri").arg(kLunghezzaRecord),
-                             QString::fromLatin1(codice));
+    if (m_scritti + n > kLunghezzaRecord - 1) [[unlikely]]
+        recordPieno(codice);
     char *d = m_record.data() + m_scritti;
     std::copy_n(codice.data(), codice.size(), d);
     m_scritti += n;
@@ -1380,41 +1398,65 @@ void Codificatore::AGGIUNGIELEMENTO(const CodiceCampo &codice, const QString &va
     }
 }
 
-void Codificatore::iniziaRecord(bool conPercipiente)
+void Codificatore::formaTesta(bool conPercipiente)
 {
     // The header is formed apart first, blanks with each field written over
     // them left-aligned and cut to its width: a field refused leaves the
-    // record as it was.
+    // last header and the record as they were. The payee changes by module,
+    // the rest by declaration: while the rest stays, the last header is
+    // taken with the payee's place written again.
+    const bool resto = m_testa.formata && m_testa.tipo == m_stato.TipoRecord &&
+                       m_testa.dichiarante == m_stato.DichiaranteCorrente &&
+                       m_testa.produttore == m_stato.CodiceProduttore;
     std::array<char, kLunghezzaTesta> t;
-    t.fill(' ');
+    if (resto)
+        t = m_testa.byte;
+    else
+        t.fill(' ');
     const auto nome = [this] { return QStringLiteral("testata del record %1").arg(m_stato.TipoRecord); };
     using namespace tracciatofile;
     const auto scriviIn = [&](Posizione p, QStringView campo) { inByte(campo, t.data() + p.indice(), p.lunghezza, nome); };
-    scriviIn(kTipo, m_stato.TipoRecord);
+    if (!resto)
+        scriviIn(kTipo, m_stato.TipoRecord);
     // The head's codes have the form of fiscal codes, or the record is not
     // made; each checked once while it stays the same.
-    if (m_stato.DichiaranteCorrente != m_dichiaranteControllato) {
-        controllaFormaCodice(m_stato.DichiaranteCorrente, QStringLiteral("del dichiarante"), nome());
+    if (!resto && m_stato.DichiaranteCorrente != m_dichiaranteControllato) {
+        controllaFormaCodice(m_stato.DichiaranteCorrente, QStringLiteral("del dichiarante"), nome);
         m_dichiaranteControllato = m_stato.DichiaranteCorrente;
     }
-    if (conPercipiente && m_stato.SenzaPercipiente == 0 && m_stato.PercipienteCorrente != m_percipienteControllato) {
-        controllaFormaCodice(m_stato.PercipienteCorrente, QStringLiteral("del percipiente"), nome());
+    if (conPercipiente && m_stato.PercipienteCorrente != m_percipienteControllato) {
+        controllaFormaCodice(m_stato.PercipienteCorrente, QStringLiteral("del percipiente"), nome);
         m_percipienteControllato = m_stato.PercipienteCorrente;
     }
-    scriviIn(kDichiarante, trimBlanks(QStringView(m_stato.DichiaranteCorrente)));
-    // The module's number: the last digits of eight zeros and its digits.
-    char cifre[24];
-    const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), m_stato.NumeroModulo).ptr - cifre;
-    const qsizetype m = kModulo.lunghezza;
-    std::fill_n(t.begin() + kModulo.indice(), m, '0');
-    for (qsizetype i = std::max<qsizetype>(0, k - m); i < k; ++i)
-        t[size_t(kModulo.indice() + m - k + i)] = cifre[i];
-    if (m_stato.IndicatoreA != 0)
-        t[size_t(kIndicatoreA.indice())] = 'A';
-    if (conPercipiente && m_stato.SenzaPercipiente == 0)
+    if (!resto)
+        scriviIn(kDichiarante, trimBlanks(QStringView(m_stato.DichiaranteCorrente)));
+    std::fill_n(t.begin() + kPercipiente.indice(), kPercipiente.lunghezza, ' ');
+    if (conPercipiente)
         scriviIn(kPercipiente, trimBlanks(QStringView(m_stato.PercipienteCorrente)));
     // The producer's eleven characters; five blanks follow.
-    scriviIn(kProduttore, m_stato.CodiceProduttore);
+    if (!resto)
+        scriviIn(kProduttore, m_stato.CodiceProduttore);
+    m_testa.byte = t;
+    if (!resto) {
+        m_testa.tipo = m_stato.TipoRecord;
+        m_testa.dichiarante = m_stato.DichiaranteCorrente;
+        m_testa.produttore = m_stato.CodiceProduttore;
+    }
+    m_testa.percipiente = conPercipiente ? m_stato.PercipienteCorrente : QString();
+    m_testa.conPercipiente = conPercipiente;
+    m_testa.formata = true;
+}
+
+void Codificatore::iniziaRecord(bool conPercipiente)
+{
+    const bool conCodice = conPercipiente && m_stato.SenzaPercipiente == 0;
+    // The texts of the header change by module or declaration, not by
+    // record: formed (and checked) again only when one of them changes.
+    if (!m_testa.formata || m_testa.conPercipiente != conCodice || m_testa.tipo != m_stato.TipoRecord ||
+        m_testa.dichiarante != m_stato.DichiaranteCorrente ||
+        (conCodice && m_testa.percipiente != m_stato.PercipienteCorrente) ||
+        m_testa.produttore != m_stato.CodiceProduttore)
+        formaTesta(conCodice);
     // The buffer of the record's width, blanks and its closing byte, made
     // once; what the last record wrote is blanked again.
     if (m_record.size() != kLunghezzaRecord) {
@@ -1424,7 +1466,17 @@ void Codificatore::iniziaRecord(bool conPercipiente)
     }
     char *r = m_record.data();
     std::fill(r + kLunghezzaTesta, r + std::max<qsizetype>(m_scritti, kLunghezzaTesta), ' ');
-    std::copy(t.begin(), t.end(), r);
+    std::copy(m_testa.byte.begin(), m_testa.byte.end(), r);
+    // The module's number: the last digits of eight zeros and its digits.
+    using namespace tracciatofile;
+    char cifre[24];
+    const qsizetype k = std::to_chars(std::begin(cifre), std::end(cifre), m_stato.NumeroModulo).ptr - cifre;
+    const qsizetype m = kModulo.lunghezza;
+    std::fill_n(r + kModulo.indice(), m, '0');
+    for (qsizetype i = std::max<qsizetype>(0, k - m); i < k; ++i)
+        r[kModulo.indice() + m - k + i] = cifre[i];
+    if (m_stato.IndicatoreA != 0)
+        r[kIndicatoreA.indice()] = 'A';
     m_scritti = kLunghezzaTesta;
     m_contaElementi = 1;
 }

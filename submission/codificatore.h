@@ -37,6 +37,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -586,6 +587,17 @@ private:
     int m_contaElementi = 0;
     // The codes of the heads checked last by their form (controllaFormaCodice).
     QString m_dichiaranteControllato, m_percipienteControllato;
+    // The last header formed and the texts it was formed from (its number
+    // and mark A aside, written for every record): a record with the same
+    // texts takes it as it stands.
+    struct Testa {
+        std::array<char, kLunghezzaTesta> byte{};
+        QString tipo, dichiarante, percipiente, produttore;
+        bool conPercipiente = false;
+        bool formata = false;
+    } m_testa;
+    // Forms m_testa from the current texts, checking them as a new header must.
+    void formaTesta(bool conPercipiente);
     QString m_servizio;   // the last record's service number
 };
 
@@ -634,6 +646,17 @@ QString testoPerFile(const QString &testo, const QString &campo);
 // not the form of a fiscal code (shared/fiscal.h); `chi` says whose it is
 // ("del dichiarante").
 void controllaFormaCodice(QStringView codice, const QString &chi, const QString &campo);
+// Whether controllaFormaCodice refuses `codice`.
+bool formaCodiceRifiutata(QStringView codice);
+// The same, with the field's name formed by `campo()` only for a refusal:
+// the writers check a code for every module.
+template <typename Campo>
+    requires std::is_invocable_r_v<QString, Campo &>
+void controllaFormaCodice(QStringView codice, const QString &chi, Campo &&campo)
+{
+    if (formaCodiceRifiutata(codice))
+        controllaFormaCodice(codice, chi, QString(campo()));
+}
 // The text with every no-break space (0xA0) a blank and every soft hyphen
 // (0xAD) dropped, as the file carries it; a writer that cuts a text to its
 // slice cleans it first, so that the cut falls where the reader sees it.

@@ -466,11 +466,12 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     // storing order is the list's, and numbered in it once all are stored
     // (numeraEControllaLista). A mark of blanks or none is stored as "N". The
     // selection reads only the archive's tables, never the list.
-    // Prepared once per run: the run's encoder belongs to one archive handle.
-    // The company's certifications are those filed under its code as every
-    // program takes them (shared/appartenenza.h: an empty CFS names the
-    // company of the code), ?4 the declarant's code.
-    db::Statement &elenca = c.istruzione(
+    // Prepared once per run, when a list first needs it: the run's encoder
+    // belongs to one archive handle. The company's certifications are those
+    // filed under its code as every program takes them
+    // (shared/appartenenza.h: an empty CFS names the company of the code),
+    // ?4 the declarant's code.
+    static const QString kElenca =
         QStringLiteral(
             "INSERT INTO TABAPPOSTAMPA (ncomunicaz, CODAZI, CFD, CFS, CFP, SEQ, stampato) "
             "SELECT NULL, q.CODAZI, q.CFD, q.CFS, q.CFP, q.SEQ, "
@@ -483,7 +484,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
             "JOIN (") +
         righeDellaDitta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI, CFD, CFS, CFP, SEQ, LDIP1_57"), QString()) +
         QStringLiteral(") q ON q.CODAZI = ?1 AND q.CFP = l.CHI "
-                       "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ"));
+                       "ORDER BY l.PERCIPIENTE COLLATE RTRIM, l.EREDE, l.CHI COLLATE RTRIM, q.SEQ");
 
     // The same list when no certification is an heir's: the company's
     // certifications of payees other than heirs in the order of the
@@ -529,7 +530,7 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
     std::optional<CertificazioneEsclusa> fuori =
         certificazioneFuoriLista(db, QStringLiteral("QUADROLDIP1"), codazi, cfd);
     if (fuori)
-        elencaOgniDitta(c, db, elenca, codazi, cfd);
+        elencaOgniDitta(c, db, c.istruzione(kElenca), codazi, cfd);
     numeraEControllaLista(c, fuori || forseOltre);
     // Every certification of the declaration must be in the list: record B
     // counts them all. The first one left out stops the run, naming why.
@@ -841,8 +842,18 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
         if (trovato && NCERTPERC == 1) {
             static const Campo *const voce = campoDellArchivio(QStringLiteral("PERCETTORI"), QStringLiteral("PERC_11"));
             // Stored in small letters as in capitals: the box shows capitals.
-            const QString tipo = trimBlanks(rp[l.perc11].toText()).toUpper();
-            if (voce && !codiceAmmesso(tipo, voce->caratteri)) {
+            // An ASCII type (as nearly all are) is told from its bytes, with
+            // no text formed.
+            const auto ammesso = [&] {
+                if (const std::optional<QByteArrayView> b = rp.asciiSenzaSpazi(l.perc11); b && b->size() <= 1) {
+                    const char c = b->isEmpty() ? ' ' : b->front();
+                    const QChar ch = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 0x20) : c);
+                    return codiceAmmesso(b->isEmpty() ? QStringView() : QStringView(&ch, 1), voce->caratteri);
+                }
+                return codiceAmmesso(trimBlanks(rp[l.perc11].toText()).toUpper(), voce->caratteri);
+            };
+            if (voce && !ammesso()) {
+                const QString tipo = trimBlanks(rp[l.perc11].toText()).toUpper();
                 QString ammessi;
                 for (QChar ch : voce->caratteri.toUpper())
                     if (ch != QLatin1Char(' ') && !ammessi.contains(ch))

@@ -211,7 +211,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
         controllaFormaCodice(trimBlanks(valore.toText()),
                              QByteArrayView(voce.campo) == "CFS" ? QStringLiteral("della ditta collegata")
                                                                  : QStringLiteral("del percipiente"),
-                             campo.testo());
+                             [&] { return campo.testo(); });
     if (risolta.catalogo && !(accettati && accettati->gia(risolta, valore))) {
         controllaValore(risolta.catalogo, risolta.campo, valore, [&] { return campo.testo(); }, c.codiciDelleTabelle());
         if (accettati)

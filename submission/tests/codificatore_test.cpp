@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -520,6 +521,71 @@ TEST_F(Codifica, LeTesteTaglianoICampiAllaLoroLarghezzaERifiutanoICaratteriFuori
         EXPECT_EQ(e.campo(), QStringLiteral("testata del record G"));
     }
     EXPECT_EQ(c.RecordCorrente(), prima);
+}
+
+// An encoder that has formed many headers forms each as a new encoder
+// forms it from the same state, or refuses it as that one refuses it: the
+// kind, the declarant, the payee (or none), the producer, the module and
+// mark A changed at random, among codes of a fiscal code's form and not.
+TEST(TesteCasuali, OgniTestaComeQuellaDiUnCodificatoreNuovo)
+{
+    const QString tipi[] = {QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("E"), QStringLiteral("F")};
+    const QString dichiaranti[] = {CFD, QStringLiteral("VRDLGU70A01H501X"), QStringLiteral("12345678901"),
+                                   QStringLiteral("RSSMRA70A01"), QStringLiteral(" rssmra70a01h501s ")};
+    const QString percipienti[] = {CFP, QStringLiteral(" bnclgu80b02f205x "), QStringLiteral("VRDLGU70A01H501X"),
+                                   QStringLiteral("BNCLGU80-02F205X"), QString(), q("ŁDZLGU80B02F205X")};
+    const QString produttori[] = {QStringLiteral("12345678901"), QStringLiteral("123"),
+                                  QStringLiteral("1234567890123")};
+    std::mt19937 caso(2003);
+    const auto uno = [&caso](const auto &v) { return v[caso() % std::size(v)]; };
+    StatoInvio stato;
+    stato.CodiceProduttore = QStringLiteral("12345678901");
+    stato.preparaDichiarazioni(1);
+    stato.iniziaDichiarazione(0, QStringLiteral("001"), CFD);
+    stato.TipoRecord = QStringLiteral("E");
+    DepositoLista deposito;
+    Codificatore c{stato, deposito};
+    int fatte = 0, rifiutate = 0;
+    for (int k = 0; k < 600; ++k) {
+        SCOPED_TRACE(k);
+        // Mostly one change at a time, as a run makes them.
+        switch (caso() % 6) {
+        case 0: stato.TipoRecord = uno(tipi); break;
+        case 1: stato.DichiaranteCorrente = uno(dichiaranti); break;
+        case 2: stato.SenzaPercipiente = int(caso() % 2); break;
+        case 3: stato.CodiceProduttore = uno(produttori); break;
+        default: stato.PercipienteCorrente = uno(percipienti); break;
+        }
+        stato.NumeroModulo = int(caso() % 1'000'000'000);
+        stato.IndicatoreA = int(caso() % 2);
+        const bool conPercipiente = caso() % 2;
+        StatoInvio copia = stato;
+        DepositoLista altro;
+        Codificatore nuovo{copia, altro};
+        const auto inizia = [conPercipiente](Codificatore &x) -> std::optional<QString> {
+            try {
+                if (conPercipiente)
+                    x.NUOVORECORD();
+                else
+                    x.NUOVORECORDQUADRO();
+            } catch (const ErroreCodifica &e) {
+                return QString::number(e.numero()) + QLatin1Char('|') + e.descrizione() + QLatin1Char('|') + e.campo();
+            }
+            return std::nullopt;
+        };
+        const std::optional<QString> atteso = inizia(nuovo);
+        EXPECT_EQ(inizia(c), atteso);
+        if (atteso) {
+            ++rifiutate;
+            continue;
+        }
+        ++fatte;
+        EXPECT_EQ(c.RecordCorrente(), nuovo.RecordCorrente());
+        EXPECT_EQ(c.lunghezzaRecordCorrente(), kLunghezzaTesta);
+    }
+    // Both outcomes met often.
+    EXPECT_GT(fatte, 100);
+    EXPECT_GT(rifiutate, 100);
 }
 
 TEST_F(Codifica, ChiudiRecordSenzaCampiNonMemorizzaNullaELasciaUnaTestaNuova)

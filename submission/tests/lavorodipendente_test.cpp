@@ -948,6 +948,44 @@ TEST(GruppiLavoroDipendente, RighiDellaSezione2)
     EXPECT_EQ(g.codici(QStringLiteral("DC")), (QStringList{"DC001059", "DC005028", "DC005031"}));
 }
 
+// A payee's type is one of the box's codes (D, E, C, X) in either case,
+// whatever blanks surround it, or blanks alone: any other stops the
+// writing, named in capitals, however the archive stores it. (A type of
+// none leaves the certification out of the list, which names it.)
+TEST(GruppiLavoroDipendente, TipoDelPercipienteDellaLista)
+{
+    struct Caso {
+        const char *nome;
+        db::Value tipo;
+        const char *rifiutato;   // the value the refusal names, or nullptr
+    };
+    const Caso casi[] = {
+        {"D", QStringLiteral("D"), nullptr},          {"d", QStringLiteral("d"), nullptr},
+        {"c tra spazi", QStringLiteral(" c "), nullptr}, {"X", QStringLiteral("X"), nullptr},
+        {"vuoto", QStringLiteral(""), nullptr},        {"spazi", QStringLiteral("   "), nullptr},
+        {"Q", QStringLiteral("Q"), "Q"},
+        {"q", QStringLiteral("q"), "Q"},               {"DD", QStringLiteral("DD"), "DD"},
+        {"d tra spazi e x", QStringLiteral(" d x"), "D X"},
+        {"E grave", QString(QChar(0xE8)), "\xC3\x88"}, {"numero", db::Value(std::int64_t(5)), "5"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        Fixture f;
+        f.percettore(AZ, CFPA, k.tipo);
+        f.propria(CFPA, 1, kPrimoRecordPieno, {}, {}, {{"LDIP4_2", 2.0}});
+        try {
+            f.genera();
+            EXPECT_FALSE(k.rifiutato) << "nessun errore";
+        } catch (const ErroreScrittore &e) {
+            ASSERT_TRUE(k.rifiutato) << e.descrizione.toStdString();
+            EXPECT_EQ(e.numero, ErrValoreNonAmmesso);
+            EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Il valore '%1' del campo PERC_11 (tipo percettore)")
+                                                       .arg(QString::fromUtf8(k.rifiutato))))
+                << e.descrizione.toStdString();
+        }
+    }
+}
+
 TEST(GruppiLavoroDipendente, CertificazioneSenzaUnaRigaFermaLaScrittura)
 {
     // Record B counts every certification: one the file could not hold
