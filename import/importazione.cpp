@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace kv::import {
 
@@ -273,21 +275,30 @@ private:
     // by an earlier step of this import or already in the archive. One
     // that names neither is refused here, naming the file, the record and
     // the code, before the archive's own rule refuses the whole commit.
+    // A key found once stays found for the rest of the run: the steps that
+    // ask only add rows, and no later step deletes a payee or a cover page.
     class Genitori {
     public:
-        explicit Genitori(db::Database &db)
+        Genitori(db::Database &db, QSet<QString> &percettori, QSet<QString> &parcelle)
             : m_titolare(db.tableExists(QStringLiteral("KV_TITOLARI"))
                              ? db.prepareStatement(QStringLiteral(
                                    "SELECT 1 FROM KV_TITOLARI WHERE CODAZI = ? AND CFD = ? AND CFS = ?"))
                              : nullptr),
               m_percettore(db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"))),
-              m_parcella(db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCPARCELLE WHERE CFP = ?")))
+              m_parcella(db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCPARCELLE WHERE CFP = ?"))),
+              m_percettori(percettori), m_parcelle(parcelle)
         {
         }
         void dichiarazione(const db::Value &codazi, const db::Value &cfd, const db::Value &cfs)
         {
             // An archive the menu has not upgraded yet keeps no such table.
-            if (m_titolare && m_titolare->scalar({codazi, cfd, cfs}).isNull())
+            if (!m_titolare)
+                return;
+            // A declaration's rows follow one another: its key is asked once.
+            const db::Params chiave{codazi, cfd, cfs};
+            if (chiave == m_ultimoTitolare)
+                return;
+            if (m_titolare->scalar(chiave).isNull())
                 throw ErroreFile(
                     (trimBlanks(cfs.toText()) == trimBlanks(cfd.toText())
                          ? QStringLiteral("Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta %1, "
@@ -295,24 +306,46 @@ private:
                          : QStringLiteral("Sostituto non trovato ne' nell'importazione ne' in archivio: ditta %1, "
                                           "codice fiscale %2, sostituto %3"))
                         .arg(trimBlanks(codazi.toText()), trimBlanks(cfd.toText()), trimBlanks(cfs.toText())));
+            m_ultimoTitolare = chiave;
         }
         void percettore(const db::Value &codazi, const db::Value &cfp)
         {
+            const std::optional<QString> k = chiave(codazi, cfp);
+            if (k && m_percettori.contains(*k))
+                return;
             if (m_percettore->scalar({codazi, cfp}).isNull())
                 throw ErroreFile(QStringLiteral("Percettore non trovato ne' nell'importazione ne' in archivio: ditta %1, "
                                                 "codice fiscale %2")
                                      .arg(trimBlanks(codazi.toText()), trimBlanks(cfp.toText())));
+            if (k)
+                m_percettori.insert(*k);
         }
         void parcella(const db::Value &cfp)
         {
+            const std::optional<QString> k = chiave(db::Value(QString()), cfp);
+            if (k && m_parcelle.contains(*k))
+                return;
             if (m_parcella->scalar({cfp}).isNull())
                 throw ErroreFile(QStringLiteral("Percettore non trovato ne' nell'importazione ne' in archivio: "
                                                 "codice fiscale %1")
                                      .arg(trimBlanks(cfp.toText())));
+            if (k)
+                m_parcelle.insert(*k);
+        }
+
+        // The key of a payee as the run remembers it: its exact texts (a
+        // null or a number is always asked of the archive).
+        static std::optional<QString> chiave(const db::Value &codazi, const db::Value &cfp)
+        {
+            if (!codazi.isText() || !cfp.isText())
+                return std::nullopt;
+            return codazi.toText() + QChar(0) + cfp.toText();
         }
 
     private:
         std::unique_ptr<db::Statement> m_titolare, m_percettore, m_parcella;
+        QSet<QString> &m_percettori, &m_parcelle;
+        db::Params m_ultimoTitolare;
     };
 
     // The frame of every step: the file, the wait label, the records with
@@ -433,7 +466,10 @@ private:
         r.rigaCampi = std::make_unique<Riga>(t, chiave);
         return r;
     }
-    void memorizza(Registro &reg, const Tracciato &t, QStringView r, std::initializer_list<const char *> chiave)
+    // The row stored under its key; `scritte`, when given, learns the key
+    // (company code and fiscal code, or the fiscal code alone).
+    void memorizza(Registro &reg, const Tracciato &t, QStringView r, std::initializer_list<const char *> chiave,
+                   QSet<QString> *scritte = nullptr)
     {
         db::Params k;
         for (const char *c : chiave)
@@ -445,6 +481,11 @@ private:
             db::Params v = reg.rigaCampi->valori(*m_lettore);
             v.push_back(rowid);
             scrivi(*reg.aggiorna, reg.campi, v, t);
+        }
+        if (scritte) {
+            const auto noto = k.size() == 2 ? Genitori::chiave(k[0], k[1]) : Genitori::chiave(db::Value(QString()), k[0]);
+            if (noto)
+                scritte->insert(*noto);
         }
     }
 
@@ -472,7 +513,7 @@ private:
                 if (trimBlanks(pezzo(r, cCfp).toString()).isEmpty())
                     return false;
                 m_pos.tabella = QStringLiteral("PERCETTORI");
-                memorizza(reg, t, r, {"CODAZI", "CFP"});
+                memorizza(reg, t, r, {"CODAZI", "CFP"}, &m_percettoriScritti);
                 return true;
             }))
             return;
@@ -491,7 +532,7 @@ private:
         Registro reg = registro(QStringLiteral("PERCPARCELLE"), t, {"CFP"});
         if (passo(3, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("PERCPARCELLE");
-                memorizza(reg, t, r, {"CFP"});
+                memorizza(reg, t, r, {"CFP"}, &m_parcelleScritte);
                 return true;
             }))
             fine(3);
@@ -554,7 +595,7 @@ private:
         Riga riga1(t1), riga2(t2), riga3(t3), riga4(t4);
         Riga *righe[] = {&riga2, &riga3, &riga4};
         db::Params k, v1, v;
-        Genitori genitori(m_db);
+        Genitori genitori(m_db, m_percettoriScritti, m_parcelleScritte);
         const bool letto = passo(4, primo, [&](const QString &r1) {
             k.clear();
             for (const Campo *c : chiavi)
@@ -662,7 +703,7 @@ private:
         Contatore seq{m_db, QStringLiteral("QUADROLAUT")};
         const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
         const int codazi = int(c.indexOf(QStringLiteral("CODAZI"))), cfp = int(c.indexOf(QStringLiteral("CFP")));
-        Genitori genitori(m_db);
+        Genitori genitori(m_db, m_percettoriScritti, m_parcelleScritte);
         if (!passo(5, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROLAUT");
                 v.clear();
@@ -701,7 +742,7 @@ private:
         const Campo &cCfd = *campo(t, "CFD");
         const int cfd = int(c.indexOf(QStringLiteral("CFD"))), cfs = int(c.indexOf(QStringLiteral("CFS")));
         const int codazi = int(c.indexOf(QStringLiteral("CODAZI")));
-        Genitori genitori(m_db);
+        Genitori genitori(m_db, m_percettoriScritti, m_parcelleScritte);
         db::Params chiavePrecedente;   // the cover page last read, none yet
         if (!passo(6, m_files.file(t), [&](const QString &r) {
                 m_pos.tabella = QStringLiteral("QUADROST");
@@ -738,6 +779,8 @@ private:
     std::array<StatoPasso, kPassi> &m_stati;
     StatoPasso m_esito = StatoPasso::NonEseguita;
     LettoreRecord *m_lettore = nullptr;   // passo's reader, at the record being stored
+    // The payees and fee payees stored or found by this run (Genitori::chiave).
+    QSet<QString> m_percettoriScritti, m_parcelleScritte;
 };
 
 const QString kNessunDato = QStringLiteral("\r\rNessun dato e' stato importato e i files di export sono stati conservati.");

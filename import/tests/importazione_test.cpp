@@ -614,6 +614,31 @@ TEST(ImportaRelazioni, ARowWithoutItsParentIsRefusedNamingFileRecordAndCode)
              f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "2").metti("CFD", "vrdlguzzzzzzzzzz").metti("ST_1", "012002");
          },
          "QUADST.TXT, record 1"},
+        // A payee stored by the run is one of its company only.
+        {"employee certification of a payee of another company",
+         [](Files &f) {
+             f["FRONTE.TXT"] += fronte("2", "vrdlguzzzzzzzzzz").dati();
+             f["ANAGPERC.TXT"] += RecordDiProva(tracciatoPercettori()).metti("CODAZI", "002").metti("CFP", "P2ZZZZZZZZZZZZZZ").metti("PERC_11", "D").dati();
+             certificazione(f, "2", "vrdlguzzzzzzzzzz", "vrdlguzzzzzzzzzz", "P2ZZZZZZZZZZZZZZ");
+             certificazione(f, "1", "rssmrazzzzzzzzzz", "rssmrazzzzzzzzzz", "P2ZZZZZZZZZZZZZZ");
+         },
+         "Percettore non trovato ne' nell'importazione ne' in archivio: ditta 001, codice fiscale P2ZZZZZZZZZZZZZZ"},
+        // The rows of a declaration found, then one of another that is not.
+        {"ST rows of a declaration, then of none",
+         [](Files &f) {
+             f["QUADST.TXT"] = RecordDiProva(tracciatoQuadst()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("ST_1", "012002").dati() +
+                               RecordDiProva(tracciatoQuadst()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("ST_1", "022002").dati() +
+                               RecordDiProva(tracciatoQuadst()).metti("CODAZI", "1").metti("CFD", "bncgnnzzzzzzzzzz").metti("ST_1", "032002").dati();
+         },
+         "QUADST.TXT, record 3"},
+        {"self-employment certifications of a fee payee, then of none",
+         [](Files &f) {
+             const auto parcella = [](const char *cfp) {
+                 return RecordDiProva(tracciatoParcelle()).metti("CODAZI", "1").metti("CFD", "rssmrazzzzzzzzzz").metti("CFP", cfp).dati();
+             };
+             f["PARCELLE.TXT"] = parcella("Q1ZZZZZZZZZZZZZZ") + parcella("Q1ZZZZZZZZZZZZZZ") + parcella("Q8ZZZZZZZZZZZZZZ");
+         },
+         "Percettore non trovato ne' nell'importazione ne' in archivio: codice fiscale Q8ZZZZZZZZZZZZZZ"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
