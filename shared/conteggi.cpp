@@ -24,12 +24,14 @@ int contaCertificazioniDipendenti(db::Database &db, const QString &codazi, const
     // Each company's rows as every writer and list takes them (an empty CFS
     // is the company of its code), each payee looked up on its own key: a
     // payee counts once a company however many certifications it has.
-    const std::unique_ptr<db::Statement> conta = db.prepareStatement(
+    // One text, so that the handle keeps the statement prepared between
+    // calls (a run counts every company of an import).
+    static const QString conta =
         QStringLiteral("SELECT COUNT(DISTINCT Q.CFP) FROM (") +
         righeDellaDitta(QStringLiteral("QUADROLDIP1"), QStringLiteral("CODAZI, CFP"), QString()) +
-        QStringLiteral(") Q WHERE EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)"));
+        QStringLiteral(") Q WHERE EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = Q.CODAZI AND P.CFP = Q.CFP)");
     const auto ditta = [&](const QString &azienda, const QString &cfs) {
-        return conta->scalar({azienda, cf, cfs, codice}).toInt();
+        return db.scalar(conta, {azienda, cf, cfs, codice}).toInt();
     };
     std::int64_t n = ditta(codice, cf);
     for (const SostitutoCollegato &s : sostitutiCollegati(db, codice)) {
