@@ -248,136 +248,134 @@ const QString &tabellaRiscontro()
     return t;
 }
 
-// Whole numbers packed seven bits a byte, the lowest first; a signed one
-// folded so that small values of either sign take few bytes. A text is its
-// length and form (one byte a character when each fits in one, else two),
-// then its characters.
+// A declaration packed: each number in its bytes as the machine holds it
+// (the table lives and dies with the run), with no room between them; a
+// text as its length and form, then its characters, one byte each when
+// each fits in one, else two; a list as its length, then its items.
 class ImpaccaRiscontro {
 public:
     // `massimo` bytes at most will be written.
     ImpaccaRiscontro(QByteArray &byte, qsizetype massimo) : m_byte(byte)
     {
         m_byte.resize(massimo);
-        m_p = reinterpret_cast<unsigned char *>(m_byte.data());
+        m_p = m_byte.data();
     }
-    void fine() { m_byte.resize(m_p - reinterpret_cast<unsigned char *>(m_byte.data())); }
-    void numero(std::uint64_t n)
+    void fine() { m_byte.resize(m_p - m_byte.data()); }
+    template <typename T>
+    void numero(T n)
     {
-        while (n >= 0x80) {
-            *m_p++ = static_cast<unsigned char>(n | 0x80);
-            n >>= 7;
-        }
-        *m_p++ = static_cast<unsigned char>(n);
+        std::memcpy(m_p, &n, sizeof n);
+        m_p += sizeof n;
     }
-    void intero(std::int64_t n) { numero((std::uint64_t(n) << 1) ^ std::uint64_t(n >> 63)); }
+    void quanti(size_t n) { numero(std::uint32_t(n)); }
     void testo(QStringView t)
     {
         // Written as single bytes until a character needs two.
         const qsizetype n = t.size();
-        unsigned char *inizio = m_p;
-        numero(std::uint64_t(n) << 1);
-        unsigned char *c = m_p;
+        char *inizio = m_p;
+        numero(std::uint32_t(n) << 1);
+        char *c = m_p;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = t[i].unicode();
             if (u > 0xFF) {
                 m_p = inizio;
-                numero(std::uint64_t(n) << 1 | 1);
+                numero(std::uint32_t(n) << 1 | 1);
                 std::memcpy(m_p, t.utf16(), size_t(n) * 2);
                 m_p += n * 2;
                 return;
             }
-            *c++ = static_cast<unsigned char>(u);
+            *c++ = char(u);
         }
         m_p = c;
     }
     void parte(RiscontroArchivio::Testo t)
     {
-        intero(t.da);
-        intero(t.n);
+        numero(std::int32_t(t.da));
+        numero(std::int32_t(t.n));
     }
     // The most bytes a text takes.
-    static qsizetype massimoTesto(QStringView t) { return 10 + 2 * t.size(); }
+    static qsizetype massimoTesto(QStringView t) { return 4 + 2 * t.size(); }
+    static constexpr qsizetype kRiga = 4 + 6 * 4 + 8, kValore = 8 + 8 + 4, kParte = 8;
 
 private:
     QByteArray &m_byte;
-    unsigned char *m_p = nullptr;
+    char *m_p = nullptr;
 };
 
 // The reading of ImpaccaRiscontro's bytes: `ok` false once they do not
-// hold what is read (and nothing further is read).
+// hold what is read, and stays so.
 class SpaccaRiscontro {
 public:
-    explicit SpaccaRiscontro(QByteArrayView b)
-        : m_p(reinterpret_cast<const unsigned char *>(b.data())), m_fine(m_p + b.size())
-    {
-    }
+    explicit SpaccaRiscontro(QByteArrayView b) : m_p(b.data()), m_fine(m_p + b.size()) {}
     bool ok = true;
     bool finito() const { return ok && m_p == m_fine; }
-    std::uint64_t numero()
+    template <typename T>
+    T numero()
     {
-        std::uint64_t n = 0;
-        for (int spostamento = 0; ok; spostamento += 7) {
-            if (m_p == m_fine || spostamento > 63) {
-                ok = false;
-                break;
-            }
-            const unsigned char b = *m_p++;
-            n |= std::uint64_t(b & 0x7F) << spostamento;
-            if (!(b & 0x80))
-                return n;
-        }
-        return 0;
-    }
-    std::int64_t intero()
-    {
-        const std::uint64_t n = numero();
-        return std::int64_t(n >> 1) ^ -std::int64_t(n & 1);
-    }
-    int piccolo()
-    {
-        const std::int64_t n = intero();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        T n{};
+        if (m_fine - m_p < qsizetype(sizeof n)) {
             ok = false;
-        return ok ? int(n) : 0;
+            return n;
+        }
+        std::memcpy(&n, m_p, sizeof n);
+        m_p += sizeof n;
+        return n;
     }
-    // A count of items of at least `byte` bytes each.
+    // A count of items of `byte` bytes each.
     size_t quanti(qsizetype byte)
     {
-        const std::uint64_t n = numero();
+        const std::uint32_t n = numero<std::uint32_t>();
         if (!ok || n > std::uint64_t(m_fine - m_p) / std::uint64_t(byte)) {
             ok = false;
             return 0;
         }
-        return size_t(n);
+        return n;
     }
     QString testo()
     {
-        const std::uint64_t testa = numero();
-        const std::uint64_t n = testa >> 1, byte = (testa & 1) ? n * 2 : n;
-        if (!ok || byte > std::uint64_t(m_fine - m_p)) {
+        const std::uint32_t testa = numero<std::uint32_t>();
+        const qsizetype n = qsizetype(testa >> 1), byte = (testa & 1) ? n * 2 : n;
+        if (!ok || byte > m_fine - m_p) {
             ok = false;
             return QString();
         }
-        const char *p = reinterpret_cast<const char *>(m_p);
+        const char *p = m_p;
         m_p += byte;
         if (!(testa & 1))
-            return QString::fromLatin1(p, qsizetype(n));
-        QString t(qsizetype(n), Qt::Uninitialized);
+            return QString::fromLatin1(p, n);
+        QString t(n, Qt::Uninitialized);
         std::memcpy(t.data(), p, size_t(byte));
         return t;
     }
-    RiscontroArchivio::Testo parte(qsizetype lunghezza)
+    // The bytes of a list of items of `byte` bytes each, and how many they
+    // are (`n`): read from them with preso().
+    const char *elenco(size_t &n, qsizetype byte)
+    {
+        n = quanti(byte);
+        const char *p = m_p;
+        m_p += qsizetype(n) * byte;
+        return p;
+    }
+    template <typename T>
+    static T preso(const char *&p)
+    {
+        T n;
+        std::memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        return n;
+    }
+    // A slice of texts `lunghezza` long, and whether it lies within them.
+    static RiscontroArchivio::Testo parte(const char *&p, qsizetype lunghezza, bool &dentro)
     {
         RiscontroArchivio::Testo t;
-        t.da = piccolo();
-        t.n = piccolo();
-        if (t.da < 0 || t.n < 0 || t.da > lunghezza - t.n)
-            ok = false;
+        t.da = preso<std::int32_t>(p);
+        t.n = preso<std::int32_t>(p);
+        dentro &= t.da >= 0 && t.n >= 0 && t.da <= lunghezza - t.n;
         return t;
     }
 
 private:
-    const unsigned char *m_p, *m_fine;
+    const char *m_p, *m_fine;
 };
 
 } // namespace
@@ -386,36 +384,36 @@ void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
 {
     // The room the most bytes would take, so that nothing is grown as it
     // is written.
-    qsizetype massimo = ImpaccaRiscontro::massimoTesto(d.codazi) + ImpaccaRiscontro::massimoTesto(d.cfd) +
-                        ImpaccaRiscontro::massimoTesto(d.testi) + 10 * 6;
+    using P = ImpaccaRiscontro;
+    qsizetype massimo = P::massimoTesto(d.codazi) + P::massimoTesto(d.cfd) + P::massimoTesto(d.testi) + 4 * 6;
     for (const QString &t : d.ditte)
-        massimo += ImpaccaRiscontro::massimoTesto(t);
-    massimo += qsizetype(d.st.size() + d.au.size() + d.dip.size()) * 8 * 10 + qsizetype(d.sx.size()) * 3 * 10 +
-               qsizetype(d.righeSX.size()) * 2 * 10;
-    ImpaccaRiscontro p(byte, massimo);
+        massimo += P::massimoTesto(t);
+    massimo += qsizetype(d.st.size() + d.au.size() + d.dip.size()) * P::kRiga + qsizetype(d.sx.size()) * P::kValore +
+               qsizetype(d.righeSX.size()) * P::kParte;
+    P p(byte, massimo);
     p.testo(d.codazi);
     p.testo(d.cfd);
-    p.numero(std::uint64_t(d.ditte.size()));
+    p.quanti(size_t(d.ditte.size()));
     for (const QString &t : d.ditte)
         p.testo(t);
     p.testo(d.testi);
     for (const std::vector<Riga> *righe : {&d.st, &d.au, &d.dip}) {
-        p.numero(righe->size());
+        p.quanti(righe->size());
         for (const Riga &r : *righe) {
-            p.intero(r.ditta);
+            p.numero(std::int32_t(r.ditta));
             p.parte(r.valore);
             p.parte(r.altro);
             p.parte(r.fuori);
-            p.intero(r.seq);
+            p.numero(r.seq);
         }
     }
-    p.numero(d.sx.size());
+    p.quanti(d.sx.size());
     for (const Valore &v : d.sx) {
         p.numero(v.chiave);
-        p.intero(v.valore);
-        p.intero(v.riga);
+        p.numero(v.valore);
+        p.numero(std::int32_t(v.riga));
     }
-    p.numero(d.righeSX.size());
+    p.quanti(d.righeSX.size());
     for (const Testo &t : d.righeSX)
         p.parte(t);
     p.fine();
@@ -423,43 +421,49 @@ void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
 
 std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QByteArrayView byte)
 {
+    using P = ImpaccaRiscontro;
     SpaccaRiscontro s(byte);
     Dichiarazione d;
     d.codazi = s.testo();
     d.cfd = s.testo();
     d.ditte.clear();
-    const size_t ditte = s.quanti(1);
+    const size_t ditte = s.quanti(4);
     d.ditte.reserve(qsizetype(ditte));
     for (size_t i = 0; i < ditte && s.ok; ++i)
         d.ditte.append(s.testo());
     d.testi = s.testo();
     const qsizetype lunghezza = d.testi.size();
+    const qsizetype numeroDitte = d.ditte.size();
+    // What lies outside the declaration's texts, companies or rows.
+    bool dentro = true;
+    size_t n = 0;
     for (std::vector<Riga> *righe : {&d.st, &d.au, &d.dip}) {
-        righe->resize(s.quanti(8));
+        const char *p = s.elenco(n, P::kRiga);
+        righe->resize(n);
         for (Riga &r : *righe) {
-            r.ditta = s.piccolo();
-            if (r.ditta < 0 || r.ditta >= d.ditte.size())
-                s.ok = false;
-            r.valore = s.parte(lunghezza);
-            r.altro = s.parte(lunghezza);
-            r.fuori = s.parte(lunghezza);
-            r.seq = s.intero();
-            if (!s.ok)
-                return std::nullopt;
+            r.ditta = SpaccaRiscontro::preso<std::int32_t>(p);
+            dentro &= r.ditta >= 0 && r.ditta < numeroDitte;
+            r.valore = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.altro = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.fuori = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.seq = SpaccaRiscontro::preso<std::int64_t>(p);
         }
     }
-    d.sx.resize(s.quanti(3));
+    const char *valori = s.elenco(n, P::kValore);
+    d.sx.resize(n);
     for (Valore &v : d.sx) {
-        v.chiave = s.numero();
-        v.valore = s.intero();
-        v.riga = s.piccolo();
+        v.chiave = SpaccaRiscontro::preso<std::uint64_t>(valori);
+        v.valore = SpaccaRiscontro::preso<std::int64_t>(valori);
+        v.riga = SpaccaRiscontro::preso<std::int32_t>(valori);
     }
-    d.righeSX.resize(s.quanti(2));
+    const char *parti = s.elenco(n, P::kParte);
+    d.righeSX.resize(n);
     for (Testo &t : d.righeSX)
-        t = s.parte(lunghezza);
+        t = SpaccaRiscontro::parte(parti, lunghezza, dentro);
     for (const Valore &v : d.sx)
-        if (v.riga < 0 || size_t(v.riga) >= d.righeSX.size())
-            s.ok = false;
+        dentro &= v.riga >= 0 && size_t(v.riga) < d.righeSX.size();
+    if (!dentro)
+        return std::nullopt;
     if (!s.finito())
         return std::nullopt;
     return d;
