@@ -1322,6 +1322,10 @@ TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
     GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
     const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
     EXPECT_EQ(impronta(), prima);
+    // The run's private database, with the archive's rows it compared,
+    // went with it.
+    EXPECT_EQ(a.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1"), {kSchemaRecord}).toInt(),
+              0);
     // The run goes over several disks.
     if (k.dischi) {
         EXPECT_GT(dischi.cambi, 0);
