@@ -67,6 +67,16 @@ std::optional<QString> testoLegato(const db::Value &v)
     return std::nullopt;
 }
 
+// Bytes without the blanks on their right, as a column collated RTRIM
+// compares them.
+QByteArrayView senzaBlankADestra(QByteArrayView t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
+    return t.first(n);
+}
+
 } // namespace
 
 RipartizioneDitte::RipartizioneDitte(const QString &codazi, const QString &cfd, const std::vector<Ditta> &ditte)
@@ -109,18 +119,6 @@ QString RipartizioneDitte::selezione(const QString &tabella, const QString &camp
     return QStringLiteral("SELECT %1 FROM %2 WHERE CFD = ?1 AND CODAZI IN (%3)")
         .arg(campi, tabella, codici.join(QStringLiteral(", ")));
 }
-
-namespace {
-
-QByteArrayView senzaBlankADestra(QByteArrayView t)
-{
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == ' ')
-        --n;
-    return t.first(n);
-}
-
-} // namespace
 
 int RipartizioneDitte::posto(const db::Cursor &q, int colonnaCodazi, int colonnaCfs) const
 {

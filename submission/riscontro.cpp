@@ -84,6 +84,34 @@ char maiuscola(char c)
     return c >= 'a' && c <= 'z' ? char(c - 0x20) : c;
 }
 
+// A field of the current row of `q` as field().toText() gives it, with no
+// blank at its ends and in capitals when `pulito`, added to `testi`: plain
+// ASCII, most fields, straight from the engine's bytes.
+Testo aggiungiCampo(QString &testi, const db::Cursor &q, int colonna, bool pulito)
+{
+    if (const std::optional<QByteArrayView> b = q.textBytes(colonna)) {
+        const char *inizio = b->data(), *fine = inizio + b->size();
+        bool ascii = true;
+        for (const char *c = inizio; c < fine; ++c)
+            ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+        if (ascii) {
+            if (pulito) {
+                while (inizio < fine && *inizio == ' ')
+                    ++inizio;
+                while (fine > inizio && fine[-1] == ' ')
+                    --fine;
+            }
+            const Testo r{int(testi.size()), int(fine - inizio)};
+            QChar *p = spazio(testi, fine - inizio);
+            for (const char *c = inizio; c < fine; ++c)
+                *p++ = QLatin1Char(pulito ? maiuscola(*c) : *c);
+            return r;
+        }
+    }
+    const QString v = q.field(colonna).toText();
+    return pulito ? aggiungiMaiuscolo(testi, trimBlanks(QStringView(v))) : aggiungi(testi, v);
+}
+
 // The bytes of a file's element as a text with no white space at its ends
 // (QString::trimmed of their Latin-1 reading), in capitals when asked,
 // added to `testi`.
@@ -565,10 +593,10 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), [&](Riga &r, const db::Cursor &q) {
             r.valore = periodoNelFile(d.testi, testoDi(q, 1));
             r.seq = q.field(0).toInt();
-            r.altro = aggiungi(d.testi, testoDi(q, 2));
+            r.altro = aggiungiCampo(d.testi, q, 2, false);
         });
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
-        r.valore = aggiungiMaiuscolo(d.testi, trimBlanks(testoDi(q, 0)));
+        r.valore = aggiungiCampo(d.testi, q, 0, true);
         r.seq = q.field(1).toInt();
     };
     if (sezioni[2])
