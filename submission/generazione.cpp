@@ -464,7 +464,7 @@ EsitoGenerazione GenerazioneInvio::cmdgenera_Click(const OpzioniGenerazione &o)
         DepositoSuppMagnetico deposito(db);
         Codificatore c(m_stato, deposito, &m_archivio);
         QByteArray recordA;
-        RiscontroArchivio riscontro;
+        RiscontroArchivio riscontro(db);
         riscontro.importiNonTroncati(m_stato.FlagNonTroncati == 1);
         m_riscontro = &riscontro;
         const struct Fine {

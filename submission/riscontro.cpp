@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -268,7 +269,243 @@ int rigaSXDelRigo(int rigo)
 // The rigo past any a file can carry, for a row of section SX no rigo takes.
 constexpr int kSenzaRigo = 1000;
 
+// The private table of the declarations' rows, one packed declaration a row.
+const QString &tabellaRiscontro()
+{
+    static const QString t = kSchemaRecord + QStringLiteral(".RISCONTRO");
+    return t;
+}
+
+// A declaration packed: each number in its bytes as the machine holds it
+// (the table lives and dies with the run), with no room between them; a
+// text as its length and form, then its characters, one byte each when
+// each fits in one, else two; a list as its length, then its items.
+class ImpaccaRiscontro {
+public:
+    // `massimo` bytes at most will be written.
+    ImpaccaRiscontro(QByteArray &byte, qsizetype massimo) : m_byte(byte)
+    {
+        m_byte.resize(massimo);
+        m_p = m_byte.data();
+    }
+    void fine() { m_byte.resize(m_p - m_byte.data()); }
+    template <typename T>
+    void numero(T n)
+    {
+        std::memcpy(m_p, &n, sizeof n);
+        m_p += sizeof n;
+    }
+    void quanti(size_t n) { numero(std::uint32_t(n)); }
+    void testo(QStringView t)
+    {
+        // Written as single bytes until a character needs two.
+        const qsizetype n = t.size();
+        char *inizio = m_p;
+        numero(std::uint32_t(n) << 1);
+        char *c = m_p;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = t[i].unicode();
+            if (u > 0xFF) {
+                m_p = inizio;
+                numero(std::uint32_t(n) << 1 | 1);
+                std::memcpy(m_p, t.utf16(), size_t(n) * 2);
+                m_p += n * 2;
+                return;
+            }
+            *c++ = char(u);
+        }
+        m_p = c;
+    }
+    void parte(RiscontroArchivio::Testo t)
+    {
+        numero(std::int32_t(t.da));
+        numero(std::int32_t(t.n));
+    }
+    // The most bytes a text takes.
+    static qsizetype massimoTesto(QStringView t) { return 4 + 2 * t.size(); }
+    static constexpr qsizetype kRiga = 4 + 6 * 4 + 8, kValore = 8 + 8 + 4, kParte = 8;
+
+private:
+    QByteArray &m_byte;
+    char *m_p = nullptr;
+};
+
+// The reading of ImpaccaRiscontro's bytes: `ok` false once they do not
+// hold what is read, and stays so.
+class SpaccaRiscontro {
+public:
+    explicit SpaccaRiscontro(QByteArrayView b) : m_p(b.data()), m_fine(m_p + b.size()) {}
+    bool ok = true;
+    bool finito() const { return ok && m_p == m_fine; }
+    template <typename T>
+    T numero()
+    {
+        T n{};
+        if (m_fine - m_p < qsizetype(sizeof n)) {
+            ok = false;
+            return n;
+        }
+        std::memcpy(&n, m_p, sizeof n);
+        m_p += sizeof n;
+        return n;
+    }
+    // A count of items of `byte` bytes each.
+    size_t quanti(qsizetype byte)
+    {
+        const std::uint32_t n = numero<std::uint32_t>();
+        if (!ok || n > std::uint64_t(m_fine - m_p) / std::uint64_t(byte)) {
+            ok = false;
+            return 0;
+        }
+        return n;
+    }
+    QString testo()
+    {
+        const std::uint32_t testa = numero<std::uint32_t>();
+        const qsizetype n = qsizetype(testa >> 1), byte = (testa & 1) ? n * 2 : n;
+        if (!ok || byte > m_fine - m_p) {
+            ok = false;
+            return QString();
+        }
+        const char *p = m_p;
+        m_p += byte;
+        if (!(testa & 1))
+            return QString::fromLatin1(p, n);
+        QString t(n, Qt::Uninitialized);
+        std::memcpy(t.data(), p, size_t(byte));
+        return t;
+    }
+    // The bytes of a list of items of `byte` bytes each, and how many they
+    // are (`n`): read from them with preso().
+    const char *elenco(size_t &n, qsizetype byte)
+    {
+        n = quanti(byte);
+        const char *p = m_p;
+        m_p += qsizetype(n) * byte;
+        return p;
+    }
+    template <typename T>
+    static T preso(const char *&p)
+    {
+        T n;
+        std::memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        return n;
+    }
+    // A slice of texts `lunghezza` long, and whether it lies within them.
+    static RiscontroArchivio::Testo parte(const char *&p, qsizetype lunghezza, bool &dentro)
+    {
+        RiscontroArchivio::Testo t;
+        t.da = preso<std::int32_t>(p);
+        t.n = preso<std::int32_t>(p);
+        dentro &= t.da >= 0 && t.n >= 0 && t.da <= lunghezza - t.n;
+        return t;
+    }
+
+private:
+    const char *m_p, *m_fine;
+};
+
 } // namespace
+
+void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
+{
+    // The room the most bytes would take, so that nothing is grown as it
+    // is written.
+    using P = ImpaccaRiscontro;
+    qsizetype massimo = P::massimoTesto(d.codazi) + P::massimoTesto(d.cfd) + P::massimoTesto(d.testi) + 4 * 6;
+    for (const QString &t : d.ditte)
+        massimo += P::massimoTesto(t);
+    massimo += qsizetype(d.st.size() + d.au.size() + d.dip.size()) * P::kRiga + qsizetype(d.sx.size()) * P::kValore +
+               qsizetype(d.righeSX.size()) * P::kParte;
+    P p(byte, massimo);
+    p.testo(d.codazi);
+    p.testo(d.cfd);
+    p.quanti(size_t(d.ditte.size()));
+    for (const QString &t : d.ditte)
+        p.testo(t);
+    p.testo(d.testi);
+    for (const std::vector<Riga> *righe : {&d.st, &d.au, &d.dip}) {
+        p.quanti(righe->size());
+        for (const Riga &r : *righe) {
+            p.numero(std::int32_t(r.ditta));
+            p.parte(r.valore);
+            p.parte(r.altro);
+            p.parte(r.fuori);
+            p.numero(r.seq);
+        }
+    }
+    p.quanti(d.sx.size());
+    for (const Valore &v : d.sx) {
+        p.numero(v.chiave);
+        p.numero(v.valore);
+        p.numero(std::int32_t(v.riga));
+    }
+    p.quanti(d.righeSX.size());
+    for (const Testo &t : d.righeSX)
+        p.parte(t);
+    p.fine();
+}
+
+std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QByteArrayView byte)
+{
+    using P = ImpaccaRiscontro;
+    SpaccaRiscontro s(byte);
+    Dichiarazione d;
+    d.codazi = s.testo();
+    d.cfd = s.testo();
+    d.ditte.clear();
+    const size_t ditte = s.quanti(4);
+    d.ditte.reserve(qsizetype(ditte));
+    for (size_t i = 0; i < ditte && s.ok; ++i)
+        d.ditte.append(s.testo());
+    d.testi = s.testo();
+    const qsizetype lunghezza = d.testi.size();
+    const qsizetype numeroDitte = d.ditte.size();
+    // What lies outside the declaration's texts, companies or rows.
+    bool dentro = true;
+    size_t n = 0;
+    for (std::vector<Riga> *righe : {&d.st, &d.au, &d.dip}) {
+        const char *p = s.elenco(n, P::kRiga);
+        righe->resize(n);
+        for (Riga &r : *righe) {
+            r.ditta = SpaccaRiscontro::preso<std::int32_t>(p);
+            dentro &= r.ditta >= 0 && r.ditta < numeroDitte;
+            r.valore = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.altro = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.fuori = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.seq = SpaccaRiscontro::preso<std::int64_t>(p);
+        }
+    }
+    const char *valori = s.elenco(n, P::kValore);
+    d.sx.resize(n);
+    for (Valore &v : d.sx) {
+        v.chiave = SpaccaRiscontro::preso<std::uint64_t>(valori);
+        v.valore = SpaccaRiscontro::preso<std::int64_t>(valori);
+        v.riga = SpaccaRiscontro::preso<std::int32_t>(valori);
+    }
+    const char *parti = s.elenco(n, P::kParte);
+    d.righeSX.resize(n);
+    for (Testo &t : d.righeSX)
+        t = SpaccaRiscontro::parte(parti, lunghezza, dentro);
+    for (const Valore &v : d.sx)
+        dentro &= v.riga >= 0 && size_t(v.riga) < d.righeSX.size();
+    if (!dentro)
+        return std::nullopt;
+    if (!s.finito())
+        return std::nullopt;
+    return d;
+}
+
+RiscontroArchivio::RiscontroArchivio(db::Database &db) : m_db(db)
+{
+    // Made anew for each run: the database goes with the run.
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabellaRiscontro()));
+    db.execute(QStringLiteral("CREATE TABLE %1 (N INTEGER PRIMARY KEY, RIGHE BLOB NOT NULL)").arg(tabellaRiscontro()));
+    m_memorizza = db.prepareStatement(QStringLiteral("INSERT OR REPLACE INTO %1 (N, RIGHE) VALUES (?1, ?2)").arg(tabellaRiscontro()));
+}
+
+RiscontroArchivio::~RiscontroArchivio() = default;
 
 db::Cursor &RiscontroArchivio::selezione(db::Database &db, const QString &sql, const db::Params &valori)
 {
@@ -438,8 +675,17 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         }
         std::sort(d.sx.begin(), d.sx.end());
     }
-    d.testi.squeeze();
-    m_dichiarazioni.insert(d.cfd, std::move(d));
+    // A declaration named twice is held as last read.
+    Tenuta &t = m_dichiarazioni[d.cfd];
+    if (t.riga == 0)
+        t.riga = m_dichiarazioni.size();
+    t.codazi = d.codazi;
+    t.conRighe = !d.st.empty() || !d.au.empty() || !d.sx.empty() || !d.dip.empty();
+    t.visto = false;
+    impacchetta(d, m_byte);
+    char numero[24];
+    const int cifre = std::snprintf(numero, sizeof numero, "%lld", static_cast<long long>(t.riga));
+    m_memorizza->executeUtf8({QByteArrayView(numero, cifre), QByteArrayView(m_byte)}, 1u << 1);
 }
 
 namespace {
@@ -476,13 +722,20 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("il file non puo' essere riletto");
-    // What the file carries of each declaration, in the order it carries
-    // them; a declaration a disk before left open goes on from there.
-    std::vector<std::pair<QString, std::unique_ptr<Letta>>> lette;
-    if (m_lettaInCorso)
-        lette.emplace_back(m_inCorso, std::make_unique<Letta>(*m_lettaInCorso));
+    // What the file carries of the declaration read, compared with the
+    // archive's rows when the next one starts (the last at the file's end);
+    // a declaration a disk before left open goes on from there. The first
+    // difference stops the comparing, not the reading: a file that cannot
+    // be read back says so first.
+    QString nome;
+    std::unique_ptr<Letta> letta;
+    if (m_lettaInCorso) {
+        nome = m_inCorso;
+        letta = std::make_unique<Letta>(*m_lettaInCorso);
+    }
     m_inCorsoDopo.clear();
     m_lettaInCorsoDopo.reset();
+    std::optional<QString> differenza;
     // Read in blocks of whole records; only the records E, F, G and H are
     // taken apart, and only their elements that name a company or a row,
     // or hold a value compared, are read.
@@ -490,14 +743,14 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
     QByteArray blocco(kBlocco * kByteRecord, Qt::Uninitialized);
     qint64 n = 0;
     QByteArray ultimoDichiarante;
-    Letta *l = lette.empty() ? nullptr : lette.back().second.get();
+    Letta *l = letta.get();
     // A company's code element: the place of its name among those the
     // file names.
     const auto ditta = [&](QByteArrayView v) {
         return indiceDitta(l->ditte, QString::fromLatin1(v).trimmed().toUpper());
     };
     while ((n = f.read(blocco.data(), blocco.size())) > 0)
-        for (qsizetype inizio = 0; inizio + kLunghezzaRecord <= n; inizio += kByteRecord) {
+        for (qsizetype inizio = 0; !differenza && inizio + kLunghezzaRecord <= n; inizio += kByteRecord) {
             const QByteArrayView r(blocco.constData() + inizio, kLunghezzaRecord);
             const char tipo = r.at(0);
             if (tipo != 'E' && tipo != 'F' && tipo != 'G' && tipo != 'H')
@@ -506,10 +759,17 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
             if (!l || ultimoDichiarante.size() != dichiaranteByte.size() ||
                 std::memcmp(dichiaranteByte.data(), ultimoDichiarante.constData(), size_t(dichiaranteByte.size())) != 0) {
                 ultimoDichiarante = dichiaranteByte.toByteArray();
-                const QString dichiarante = QString::fromLatin1(dichiaranteByte).trimmed().toUpper();
-                if (lette.empty() || lette.back().first != dichiarante)
-                    lette.emplace_back(dichiarante, std::make_unique<Letta>());
-                l = lette.back().second.get();
+                QString dichiarante = QString::fromLatin1(dichiaranteByte).trimmed().toUpper();
+                if (!letta || nome != dichiarante) {
+                    if (letta) {
+                        differenza = confrontaLetta(nome, std::move(letta), true);
+                        if (differenza)
+                            break;
+                    }
+                    nome = std::move(dichiarante);
+                    letta = std::make_unique<Letta>();
+                }
+                l = letta.get();
             }
             const int numeroModulo = std::max(0, numeroDelleCifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
             const QByteArrayView percipienteByte = r.sliced(kPercipiente.indice(), kPercipiente.lunghezza);
@@ -593,18 +853,38 @@ std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, boo
         }
     if (f.error() != QFileDevice::NoError)
         return QStringLiteral("il file non puo' essere riletto");
-    for (size_t k = 0; k < lette.size(); ++k) {
-        auto d = m_dichiarazioni.find(lette[k].first);
-        const bool completa = !(altriDischi && k + 1 == lette.size());
-        if (d != m_dichiarazioni.end()) {
-            d->visto = true;
-            if (auto e = confrontaDichiarazione(*d, *lette[k].second, completa))
-                return e;
-        }
-        if (!completa) {
-            m_inCorsoDopo = lette[k].first;
-            m_lettaInCorsoDopo = std::move(lette[k].second);
-        }
+    if (differenza)
+        return differenza;
+    if (letta)
+        return confrontaLetta(nome, std::move(letta), !altriDischi);
+    return std::nullopt;
+}
+
+std::optional<QString> RiscontroArchivio::confrontaLetta(const QString &nome, std::unique_ptr<Letta> l, bool completa)
+{
+    const auto t = m_dichiarazioni.find(nome);
+    if (t != m_dichiarazioni.end()) {
+        t->visto = true;
+        // The declaration's rows, fetched for this comparison only.
+        if (!m_carica || !m_carica->isOpen())
+            m_carica = m_db.openCursor(QStringLiteral("SELECT RIGHE FROM %1 WHERE N = ?1").arg(tabellaRiscontro()),
+                                       {db::Value(t->riga)});
+        else
+            m_carica->rerun({db::Value(t->riga)});
+        std::optional<Dichiarazione> d;
+        if (m_carica->next())
+            if (const std::optional<QByteArrayView> b = m_carica->blobBytes(0))
+                d = spacchetta(*b);
+        m_carica->stop();
+        if (!d)
+            return QStringLiteral("Dichiarazione %1 %2: le sue righe in archivio non possono essere rilette")
+                .arg(t->codazi, nome);
+        if (auto e = confrontaDichiarazione(*d, *l, completa))
+            return e;
+    }
+    if (!completa) {
+        m_inCorsoDopo = nome;
+        m_lettaInCorsoDopo = std::move(l);
     }
     return std::nullopt;
 }
@@ -809,9 +1089,10 @@ void RiscontroArchivio::accetta()
 
 std::optional<QString> RiscontroArchivio::mancanti() const
 {
-    for (const Dichiarazione &d : m_dichiarazioni)
-        if (!d.visto && (!d.st.empty() || !d.au.empty() || !d.sx.empty() || !d.dip.empty()))
-            return QStringLiteral("Dichiarazione %1 %2: le sue righe in archivio non sono in nessun file").arg(d.codazi, d.cfd);
+    for (auto d = m_dichiarazioni.cbegin(); d != m_dichiarazioni.cend(); ++d)
+        if (!d->visto && d->conRighe)
+            return QStringLiteral("Dichiarazione %1 %2: le sue righe in archivio non sono in nessun file")
+                .arg(d->codazi, d.key());
     return std::nullopt;
 }
 

@@ -21,6 +21,12 @@
 // goes on to the next disk is held for it, and what a disk carries of it
 // must already be the archive's; what the archive holds and no disk
 // carried is told when the declaration ends.
+//
+// A declaration's rows are packed once read and kept as one row of a table
+// of the run's private database (the one of the held records, kSchemaRecord),
+// which goes with the run: only the declaration being compared is held in
+// memory, whatever the size of the selection, beside each declaration's key
+// and whether a file carried it.
 #include "platform/archive.h"
 
 #include <QByteArray>
@@ -39,6 +45,12 @@ namespace kv::invio {
 
 class RiscontroArchivio {
 public:
+    // Gives the handle's private database (preparaTabellaRecord) the table
+    // of the declarations' rows; outside any transaction.
+    explicit RiscontroArchivio(db::Database &db);
+    ~RiscontroArchivio();
+    RiscontroArchivio(const RiscontroArchivio &) = delete;
+    RiscontroArchivio &operator=(const RiscontroArchivio &) = delete;
     // Amounts as the run writes them: whole units (truncated) or to the cent.
     void importiNonTroncati(bool nonTroncati) { m_nonTroncati = nonTroncati; }
     // The rows of the declaration (codazi, cfd) of the sections ticked in
@@ -62,6 +74,7 @@ public:
     struct Testo {
         int da = 0;
         int n = 0;
+        bool operator==(const Testo &) const = default;
     };
     // A row of a declaration as the file names it: its company (an index of
     // the declaration's companies' names), what the file shows of it (a
@@ -71,6 +84,7 @@ public:
         int ditta = 0;
         Testo valore, altro, fuori;
         std::int64_t seq = 0;
+        bool operator==(const Riga &) const = default;
     };
     // An amount or mark at its place: the key packs the place, the value is
     // in cents (a mark is 1); `riga` indexes the row that holds it.
@@ -79,9 +93,9 @@ public:
         std::int64_t valore = 0;
         int riga = 0;
         bool operator<(const Valore &o) const { return chiave < o.chiave; }
+        bool operator==(const Valore &) const = default;
     };
-
-private:
+    // The rows the archive holds of one declaration.
     struct Dichiarazione {
         QString codazi;
         QString cfd;
@@ -97,8 +111,15 @@ private:
         std::vector<Testo> righeSX;
         // Records G: one module for each company and payee.
         std::vector<Riga> dip;
-        bool visto = false;
+        bool operator==(const Dichiarazione &) const = default;
     };
+    // A declaration packed into `byte` (written over), and back: the same
+    // declaration; nullopt for bytes that are no packed declaration, or one
+    // whose slices or indexes fall outside its texts, companies or rows.
+    static void impacchetta(const Dichiarazione &d, QByteArray &byte);
+    static std::optional<Dichiarazione> spacchetta(QByteArrayView byte);
+
+private:
     // A row the files carry: its module and rigo, its company (an index of
     // the companies the files name) and what they show of it; `uno` when
     // its first colonna gave it.
@@ -120,7 +141,23 @@ private:
         int dittaST = 0, dittaAU = 0, dittaG = 0;
     };
     std::optional<QString> confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const;
-    QHash<QString, Dichiarazione> m_dichiarazioni;   // by fiscal code, trimmed
+    // Compares what the files carry of the declaration `nome` (`l`) with
+    // the archive's rows, when the archive holds it; what is not `completa`
+    // waits for the next file.
+    std::optional<QString> confrontaLetta(const QString &nome, std::unique_ptr<Letta> l, bool completa);
+    // A declaration of the run: its row of the private table, its company
+    // code, whether it has rows a file must carry and whether one did.
+    struct Tenuta {
+        std::int64_t riga = 0;
+        QString codazi;
+        bool conRighe = false;
+        bool visto = false;
+    };
+    QHash<QString, Tenuta> m_dichiarazioni;   // by fiscal code, trimmed
+    db::Database &m_db;
+    std::unique_ptr<db::Statement> m_memorizza;
+    std::unique_ptr<db::Cursor> m_carica;
+    QByteArray m_byte;   // the packed declaration, its room kept
     bool m_nonTroncati = false;
     // A declaration that goes on in the next disk, and what the disks so far
     // carried of it.

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <random>
 #include <span>
 #include <optional>
 #include <gtest/gtest.h>
@@ -1447,6 +1449,10 @@ TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
     GenerazioneInvio g(a.archivio, dischi, QStringLiteral("titolo"), *scrittori);
     const EsitoGenerazione e = g.cmdgenera_Click(opzioni);
     EXPECT_EQ(impronta(), prima);
+    // The run's private database, with the archive's rows it compared,
+    // went with it.
+    EXPECT_EQ(a.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ?1"), {kSchemaRecord}).toInt(),
+              0);
     // The run goes over several disks.
     if (k.dischi) {
         EXPECT_GT(dischi.cambi, 0);
@@ -1627,6 +1633,113 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
                                    QStringLiteral("00000003 ") + P1 + QLatin1Char(' ') + AG + QStringLiteral(" 001:301"),
                                    QStringLiteral("00000004 ") + P2 + QStringLiteral("  001:405"),
                                    QStringLiteral("00000005 ") + P3 + QLatin1Char(' ') + CFD1 + QStringLiteral(" 001:503")}));
+}
+
+// A declaration's rows as the read-back comparison holds them between
+// reading the archive and comparing a file: packed and unpacked, they are
+// the same rows, whatever the texts (empty, accented, beyond one byte a
+// character), the number of companies and rows, and the values.
+TEST(RiscontroImpacchettato, LaDichiarazioneTornaUguale)
+{
+    using D = RiscontroArchivio::Dichiarazione;
+    std::mt19937_64 rng(7702003);
+    const auto tra = [&](std::int64_t da, std::int64_t a) {
+        return std::uniform_int_distribution<std::int64_t>(da, a)(rng);
+    };
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t estremi[] = {kMin, kMin + 1, -1, 0, 1, 127, 128, 16383, 16384, kMax - 1, kMax};
+    // Characters of one byte, of Windows-1252 beyond ASCII, and of two
+    // bytes (a pair of surrogates among them).
+    const char16_t caratteri[] = {u' ', u'A', u'z', u'0', u'|', u'?', 0x7F, 0x80, 0xA0, 0xE0, 0xE8, 0xFF,
+                                  0x100, 0x20AC, 0x0152, 0x4E2D, 0xD83D, 0xDE00, 0xFFFD};
+    const auto testo = [&](int massimo) {
+        QString t;
+        const int n = int(tra(0, massimo));
+        // Most texts plain, some with a character past one byte.
+        const int scelte = tra(0, 3) == 0 ? int(std::size(caratteri)) : 12;
+        for (int i = 0; i < n; ++i)
+            t += QChar(caratteri[tra(0, scelte - 1)]);
+        return t;
+    };
+    const auto numero = [&] { return tra(0, 4) == 0 ? estremi[tra(0, std::int64_t(std::size(estremi)) - 1)] : tra(-100000, 100000); };
+    for (int giro = 0; giro < 400; ++giro) {
+        D d;
+        d.codazi = testo(4);
+        d.cfd = testo(17);
+        const int ditte = int(tra(0, 3) == 0 ? tra(0, 300) : tra(0, 4));
+        for (int i = 0; i < ditte; ++i)
+            d.ditte.append(tra(0, 5) == 0 ? QStringLiteral("?") : testo(16));
+        d.testi = testo(tra(0, 3) == 0 ? 6000 : 40);
+        const auto parte = [&] {
+            const int da = int(tra(0, d.testi.size()));
+            return RiscontroArchivio::Testo{da, int(tra(0, d.testi.size() - da))};
+        };
+        for (std::vector<RiscontroArchivio::Riga> *righe : {&d.st, &d.au, &d.dip}) {
+            const int n = int(tra(0, 2) == 0 ? 0 : tra(1, 200));
+            for (int i = 0; i < n; ++i) {
+                RiscontroArchivio::Riga r;
+                r.ditta = int(tra(0, d.ditte.size() - 1));
+                r.valore = parte();
+                r.altro = parte();
+                // A row no company takes, now and then.
+                if (tra(0, 4) == 0)
+                    r.fuori = parte();
+                r.seq = numero();
+                righe->push_back(r);
+            }
+        }
+        const int righeSX = int(tra(0, 40));
+        for (int i = 0; i < righeSX; ++i)
+            d.righeSX.push_back(parte());
+        if (righeSX > 0)
+            for (int i = int(tra(0, 300)); i > 0; --i)
+                d.sx.push_back({tra(0, 3) == 0 ? std::uint64_t(numero()) : std::uint64_t(tra(0, 1LL << 40)), numero(),
+                                int(tra(0, righeSX - 1))});
+        QByteArray byte = "resto di un'altra dichiarazione";
+        RiscontroArchivio::impacchetta(d, byte);
+        const std::optional<D> indietro = RiscontroArchivio::spacchetta(byte);
+        ASSERT_TRUE(indietro) << giro;
+        ASSERT_TRUE(*indietro == d) << giro;
+        // What is cut short is no declaration.
+        for (qsizetype n : {qsizetype(0), byte.size() / 2, byte.size() - 1})
+            EXPECT_FALSE(RiscontroArchivio::spacchetta(QByteArrayView(byte).first(n))) << giro << ' ' << n;
+    }
+}
+
+// Packed rows whose company, text or row of section SX falls outside the
+// declaration are refused when unpacked, not compared.
+TEST(RiscontroImpacchettato, IndiciFuoriDallaDichiarazioneRifiutati)
+{
+    using D = RiscontroArchivio::Dichiarazione;
+    D base;
+    base.codazi = QStringLiteral("001");
+    base.cfd = QStringLiteral("RSSMRA70A01H501U");
+    base.ditte = {QString(), QStringLiteral("01234567890")};
+    base.testi = QStringLiteral("012003RSSMRA70A01H501U");
+    base.st.push_back({1, {0, 6}, {6, 0}, {}, 3});
+    base.righeSX.push_back({0, 3});
+    base.sx.push_back({1, 5, 0});
+    const struct {
+        const char *caso;
+        std::function<void(D &)> guasta;
+    } casi[] = {
+        {"ditta oltre le ditte", [](D &d) { d.st[0].ditta = 2; }},
+        {"ditta negativa", [](D &d) { d.st[0].ditta = -1; }},
+        {"testo oltre i testi", [](D &d) { d.st[0].valore = {20, 3}; }},
+        {"testo da prima dei testi", [](D &d) { d.st[0].altro = {-1, 1}; }},
+        {"riga SX oltre le righe", [](D &d) { d.sx[0].riga = 1; }},
+        {"riga SX senza righe", [](D &d) { d.righeSX.clear(); }},
+    };
+    QByteArray byte;
+    RiscontroArchivio::impacchetta(base, byte);
+    ASSERT_TRUE(RiscontroArchivio::spacchetta(byte) == base);
+    for (const auto &c : casi) {
+        D d = base;
+        c.guasta(d);
+        RiscontroArchivio::impacchetta(d, byte);
+        EXPECT_FALSE(RiscontroArchivio::spacchetta(byte)) << c.caso;
+    }
 }
 
 } // namespace
