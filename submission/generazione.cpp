@@ -183,10 +183,10 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         // Read a row at a time by a selection prepared once a run: no row is
         // held beyond its writing. Its text is formed at the run's first
         // declaration, from the fields the run's archive has.
-        if (k == 0 || m_selezioneST.ditta.isEmpty())
-            m_selezioneST = scrittura::selezioniQuadroST(m_archivio.db().tableInfo(QStringLiteral("QUADROST")));
+        if (k == 0 || m_selezioneST.isEmpty())
+            m_selezioneST = scrittura::selezioneQuadroST(m_archivio.db().tableInfo(QStringLiteral("QUADROST")));
         const auto scriviRighe = [&](const db::Value &azienda, const db::Value &cfs) {
-            db::Cursor &righe = scrittura::righeQuadroST(c, m_selezioneST, azienda, cfd, cfs, codazi);
+            db::Cursor &righe = c.selezione(m_selezioneST, {azienda, cfd, cfs, codazi});
             const FermaSelezione fine{righe};
             if (righe.next()) {
                 m_stato.RecordGenerati = 1;

@@ -14,7 +14,6 @@
 #include "codificatore.h"
 #include "floppy.h"
 #include "formato.h"
-#include "quadrost.h"
 #include "riscontro.h"
 #include "scrittori.h"
 
@@ -110,8 +109,8 @@ private:
     StatoInvio m_stato;
     // Where a failure happened, for its message.
     QString m_faseCorrente;
-    // The run's selections of a company's QUADROST rows (selezioniQuadroST).
-    scrittura::SelezioniST m_selezioneST;
+    // The run's selection of a company's QUADROST rows (selezioneQuadroST).
+    QString m_selezioneST;
     // The archive's rows the files of the run are compared with, taken
     // while each declaration is encoded (none for a count of disks).
     RiscontroArchivio *m_riscontro = nullptr;

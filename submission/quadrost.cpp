@@ -84,11 +84,6 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
 
 QString selezioneQuadroST(const db::TableInfo &quadro)
 {
-    return selezioniQuadroST(quadro).ditta;
-}
-
-SelezioniST selezioniQuadroST(const db::TableInfo &quadro)
-{
     QStringList campi;
     const auto leggi = [&](const char *nome) {
         const int i = quadro.columnIndex(QString::fromLatin1(nome));
@@ -107,27 +102,7 @@ SelezioniST selezioniQuadroST(const db::TableInfo &quadro)
     // an empty CFS, or under the declarant's code, goes in its company's
     // modules.
     campi << QStringLiteral("?3 AS %1").arg(db::quoted(QString::fromLatin1(tracciatost::kAgente.campo)));
-    const QString elenco = campi.join(QStringLiteral(", "));
-    const QString ordine = QStringLiteral(" ORDER BY ST_1, ST_10");
-    // The union counts the rows of every way of filing, the first way's
-    // among them: more rows than the first way's alone are rows of another.
-    const QString chiave = QStringLiteral("FROM QUADROST WHERE CODAZI = ?1 AND CFD = ?2 AND CFS = ?3");
-    const QString tutte = righeDellaDitta(QStringLiteral("QUADROST"), QStringLiteral("1"), QString());
-    return {righeDellaDitta(QStringLiteral("QUADROST"), elenco, QStringLiteral("ST_1, ST_10")),
-            QStringLiteral("SELECT %1 ").arg(elenco) + chiave + ordine,
-            QStringLiteral("SELECT (SELECT count(*) FROM (") + tutte + QStringLiteral(")) > (SELECT count(*) ") + chiave +
-                QLatin1Char(')')};
-}
-
-db::Cursor &righeQuadroST(Codificatore &c, const SelezioniST &s, const db::Value &codazi, const db::Value &cfd,
-                          const db::Value &cfs, const db::Value &dichiarante)
-{
-    // Nearly every company files its rows under its own key alone: sorted
-    // by themselves they come in the order the union's merge of its sorted
-    // ways gives them, at a fraction of its cost.
-    if (c.istruzione(s.altre).scalar({codazi, cfd, cfs, dichiarante}).toInt() == 0)
-        return c.selezione(s.chiave, {codazi, cfd, cfs});
-    return c.selezione(s.ditta, {codazi, cfd, cfs, dichiarante});
+    return righeDellaDitta(QStringLiteral("QUADROST"), campi.join(QStringLiteral(", ")), QStringLiteral("ST_1, ST_10"));
 }
 
 } // namespace kv::invio::scrittura

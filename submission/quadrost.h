@@ -23,19 +23,4 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe);
 // selects whole: no field is carried through the sort for nothing.
 QString selezioneQuadroST(const db::TableInfo &quadro);
 
-// The same rows found the cheap way where it gives them: `ditta` is
-// selezioneQuadroST's; `chiave` selects, bound to ?1 to ?3 alike, those
-// filed under the company's own key (the first way righeDellaDitta takes),
-// in the same order; `altre`, bound as `ditta`, tells 1 when the company
-// has rows `chiave` leaves out.
-struct SelezioniST {
-    QString ditta, chiave, altre;
-};
-SelezioniST selezioniQuadroST(const db::TableInfo &quadro);
-// Runs the selection of the rows of company (codazi, cfs) of declarant
-// (dichiarante, cfd) for MODQUADROST: `chiave` when it selects them all,
-// `ditta` otherwise. The cursor is the encoder's, stopped by the caller.
-db::Cursor &righeQuadroST(Codificatore &c, const SelezioniST &s, const db::Value &codazi, const db::Value &cfd,
-                          const db::Value &cfs, const db::Value &dichiarante);
-
 } // namespace kv::invio::scrittura

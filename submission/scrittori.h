@@ -5,8 +5,7 @@
 //   FRONTESPIZIO   when the cover-page box is ticked and the declaration's
 //                  FRONTESPIZIO row was found (the record set is on it);
 //   MODQUADROST    with the declarant's own QUADROST rows (the fields
-//                  scrittura::selezioneQuadroST selects, as
-//                  scrittura::righeQuadroST finds them), then once per
+//                  scrittura::selezioneQuadroST selects), then once per
 //                  linked agent with that agent's rows (only when there are
 //                  rows; the cursor is on its first row); the run closes the
 //                  last record with CHIUDIRECORD after the own rows and

@@ -5,9 +5,6 @@
 #include "submission/quadrost.h"
 #include "submission/scrittori.h"
 
-#include <array>
-#include <random>
-
 using namespace kv;
 using namespace kv::invio;
 using namespace kv::invio::test;
@@ -227,59 +224,6 @@ TEST_F(RecordE, CampoMancanteNelleRigheFermaIlQuadro)
     }
     EXPECT_TRUE(c.RecordCorrente().contains(QStringLiteral("ST002002") + R16("12")));
     EXPECT_TRUE(deposito.righe.empty());
-}
-
-// The rows of each company as MODQUADROST takes them, the cheap selection
-// where it serves, are the union's rows in the union's order: rows of the
-// company's own key alone, rows filed in each other way, periods and codes
-// often repeated (whose order only the union's merge decides), seeded.
-TEST_F(RecordE, RigheDellaDittaComeLUnione)
-{
-    agente("002", AG1);
-    agente("003", AG2);
-    // The ways a row is filed: (code, CFS) of the declarant's own rows,
-    // then of the first linked company's.
-    const std::vector<std::pair<const char *, db::Value>> modi{
-        {"001", CFD}, {"001", QString()}, {"001", db::Value()},                     // the declarant
-        {"002", AG1}, {"002", QString()}, {"002", db::Value()}, {"002", CFD}, {"001", AG1},   // AG1
-        {"003", AG2},                                                                   // AG2, own key only
-    };
-    const scrittura::SelezioniST s = scrittura::selezioniQuadroST(db().tableInfo(QStringLiteral("QUADROST")));
-    std::mt19937 caso(8404);
-    for (int giro = 0; giro < 40; ++giro) {
-        SCOPED_TRACE(giro);
-        {
-            kv::test::RigheDiProva tr(db());
-            db().execute(QStringLiteral("DELETE FROM QUADROST"));
-            const int n = int(caso() % 12);
-            for (int k = 1; k <= n; ++k) {
-                // The first rounds: the companies' own keys alone.
-                const size_t m = giro < 10 ? std::array<size_t, 3>{0, 3, 8}[caso() % 3] : caso() % modi.size();
-                a.aggiungi(QStringLiteral("QUADROST"),
-                           {{"CODAZI", modi[m].first}, {"CFD", CFD}, {"CFS", modi[m].second}, {"SEQ", k},
-                            {"ST_1", QStringLiteral("2002%1").arg(int(caso() % 3) + 1, 2, 10, QLatin1Char('0'))},
-                            {"ST_10", caso() % 2 ? "1001" : "1040"}, {"ST_2", double(k)}});
-            }
-            tr.commit();
-        }
-        const auto leggi = [](db::Cursor &r) {
-            std::vector<std::vector<db::Value>> righe;
-            while (r.next()) {
-                std::vector<db::Value> v;
-                for (int i = 0; i < r.columnCount(); ++i)
-                    v.push_back(r.field(i));
-                righe.push_back(v);
-            }
-            r.stop();
-            return righe;
-        };
-        for (const auto &[codazi, cfs] : {std::pair<QString, QString>{"001", CFD}, {"002", AG1}, {"003", AG2}}) {
-            SCOPED_TRACE(qPrintable(codazi));
-            auto unione = db().openCursor(s.ditta, {codazi, CFD, cfs, QStringLiteral("001")});
-            const auto attese = leggi(*unione);
-            EXPECT_EQ(leggi(scrittura::righeQuadroST(c, s, codazi, CFD, cfs, QStringLiteral("001"))), attese);
-        }
-    }
 }
 
 } // namespace
