@@ -33,6 +33,17 @@ using test::q;
 
 namespace {
 
+// A row of the records' table holding one record packed: its length in two
+// bytes (low first), then its bytes.
+QByteArray rigaDiUnRecord(const QByteArray &b)
+{
+    QByteArray riga;
+    riga += char(b.size() & 0xff);
+    riga += char(b.size() >> 8);
+    riga += b;
+    return riga;
+}
+
 class Assemblaggio : public ::testing::Test {
 protected:
     void SetUp() override
@@ -591,11 +602,7 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
             if (n > 2 && rng() % 5 == 0)
                 b[int(rng() % unsigned(n - 2))] = rari[int(rng() % unsigned(rari.size()))];
             tenuti.push_back(b);
-            QByteArray riga;
-            riga += char(n & 0xff);
-            riga += char(n >> 8);
-            riga += b;
-            inserisci->executeUtf8({QByteArrayView(riga)}, 0b1);
+            inserisci->executeUtf8({QByteArrayView(rigaDiUnRecord(b))}, 0b1);
         }
         t.commit();
     }
@@ -797,11 +804,7 @@ TEST(ScrittoreRecord, ByteAlConfineDelleMaiuscole)
                     QByteArray b(n, 'Q');
                     b[dove] = c;
                     tenuti.push_back(b);
-                    QByteArray riga;
-                    riga += char(n & 0xff);
-                    riga += char(n >> 8);
-                    riga += b;
-                    inserisci->executeUtf8({QByteArrayView(riga)}, 0b1);
+                    inserisci->executeUtf8({QByteArrayView(rigaDiUnRecord(b))}, 0b1);
                 }
         t.commit();
     }
