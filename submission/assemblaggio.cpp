@@ -430,22 +430,6 @@ QChar ScrittoreRecord::scrivi(const QString &record, const std::function<QString
     return tipo;
 }
 
-namespace {
-
-// True when no byte is beyond ASCII nor a small letter a-z, as the
-// encoder's records are: the bytes go to the line as they are. A test with
-// no store, which the compiler makes wide.
-bool soloAsciiMaiuscolo(QByteArrayView byte)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(byte.data());
-    unsigned char altri = 0;
-    for (qsizetype i = 0; i < byte.size(); ++i)
-        altri |= static_cast<unsigned char>((s[i] & 0x80) | (static_cast<unsigned char>(s[i] - 'a') < 26));
-    return !altri;
-}
-
-} // namespace
-
 QChar ScrittoreRecord::scrivi(const RecordLetto &record, const std::function<QString()> &campo)
 {
     // A packed record straight into its line: capitals made on the bytes
@@ -454,14 +438,8 @@ QChar ScrittoreRecord::scrivi(const RecordLetto &record, const std::function<QSt
         const QByteArrayView tenuti = record.byte;
         const qsizetype n = tenuti.size();
         char *riga = spazio();
-        bool fatto = soloAsciiMaiuscolo(tenuti);
-        if (fatto) {
-            std::memcpy(riga, tenuti.data(), size_t(n - 1));
-            riga[kLunghezzaRecord - 1] = tenuti[n - 1];
-        } else {
-            fatto = asciiCapitals(tenuti.first(n - 1), riga) && asciiCapitals(tenuti.last(1), riga + kLunghezzaRecord - 1);
-        }
-        if (fatto) {
+        if (asciiCapitals(tenuti.first(n - 1), riga) &&
+            asciiCapitals(tenuti.last(1), riga + kLunghezzaRecord - 1)) {
             std::memset(riga + n - 1, ' ', size_t(kLunghezzaRecord - n));
             riga[kLunghezzaRecord] = '\r';
             riga[kLunghezzaRecord + 1] = '\n';
