@@ -647,10 +647,8 @@ private:
 // every code against its table (the reload checks the values of each
 // declaration as it stores them, and names there the field they were to
 // fill).
-// `ogniRecord`, when given, is handed each record once its checks passed,
-// with its number and the file's count, as it is read: a reading that
-// stages what it checks reads the file once.
-using OgniRecord = std::function<void(QByteArrayView record, std::int64_t n, std::int64_t totale)>;
+// `ogniRecord`, when given, is handed each record once its checks passed
+// (OgniRecord).
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
                                     QChar *elementoFinale, CodiciDelleTabelle *tabelle,
                                     StatoLettura::ConteggiB *conteggi = nullptr, const OgniRecord &ogniRecord = {})
@@ -936,12 +934,12 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
 }
 
 std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
-                                               StatoLettura *seguito)
+                                               StatoLettura *seguito, const OgniRecord &ogniRecord)
 {
     if (!seguito)
-        return controlla(percorso, StatoLettura(), nullptr, nullptr, &tabelle);
+        return controlla(percorso, StatoLettura(), nullptr, nullptr, &tabelle, nullptr, ogniRecord);
     return controlla(percorso, *seguito, &seguito->dichiaranti, &seguito->tipoUltimoElemento, &tabelle,
-                     &seguito->conteggiB);
+                     &seguito->conteggiB, ogniRecord);
 }
 
 QString messaggioGuastoScritto(const GuastoFile &g)

@@ -93,6 +93,10 @@ struct StatoLettura {
     bool altriDischi = false;
 };
 
+// A record of a file handed over as a reading goes: its bytes (with its
+// closing CR LF), its number from 1 and the file's count of records.
+using OgniRecord = std::function<void(QByteArrayView record, std::int64_t n, std::int64_t totale)>;
+
 // Checks one file (one disk's file) whole, from the state the earlier disks
 // left: records of 1900 bytes ending in CR LF, bytes of the single-byte code
 // page, record A first and record Z last with no byte after it, only the
@@ -120,9 +124,11 @@ std::optional<GuastoFile> controllaFile(const QString &percorso, const StatoLett
 // with `seguito`, as the next disk of those whose reading left it (a
 // declaration still open at the end of a disk is compared on the disk that
 // ends it, unless `seguito->altriDischi` is false); a file that passes
-// moves it on.
+// moves it on. `ogniRecord`, when given, is handed each record whose
+// checks passed, as it is read: what else judges the file judges the same
+// bytes, read once.
 std::optional<GuastoFile> controllaFileScritto(const QString &percorso, CodiciDelleTabelle &tabelle,
-                                               StatoLettura *seguito = nullptr);
+                                               StatoLettura *seguito = nullptr, const OgniRecord &ogniRecord = {});
 
 // The message of a fault of a file just written: the declaration, the
 // record and what is wrong ("record G, elemento 3 (DB001005): ...").

@@ -542,12 +542,9 @@ void AssemblaggioFile::scriviFile(int numero, const std::vector<const VoceResoco
         }
         // Renamed with the others once the last file is whole; flushed to
         // the disk with them, before the marker.
-        finisciFileInvio(scrittore, contatori, tabelle(), false);
         // The file carries every row the archive holds of its declarations,
         // and no other.
-        if (m_riscontro)
-            if (const std::optional<QString> differenza = m_riscontro->confronta(f.fileName()))
-                fileNonConforme(*differenza);
+        finisciFileInvio(scrittore, contatori, tabelle(), false, nullptr, m_riscontro);
     } catch (const ErroreFileInvio &e) {
         // A file its reading back refused names the declaration of the
         // record refused, by its company code and fiscal code.
@@ -605,7 +602,7 @@ void AssemblaggioFile::rinominaTutti()
 }
 
 void finisciFileInvio(ScrittoreRecord &scrittore, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
-                      bool sulDisco, ricarica::StatoLettura *dischi)
+                      bool sulDisco, ricarica::StatoLettura *dischi, RiscontroArchivio *riscontro, bool altriDischi)
 {
     scrittore.scriviWin1252(SCRIVI_RECORD_Z(contatori), [] { return QStringLiteral("record Z"); });
     scrittore.svuota();
@@ -616,10 +613,19 @@ void finisciFileInvio(ScrittoreRecord &scrittore, const ContatoriRecord &contato
     f.close();
     // Every file is read back as the reload reads one, before any name is
     // given to it: whatever a writer let through, a file the authority
-    // would refuse is never published.
-    if (const auto guasto = ricarica::controllaFileScritto(f.fileName(), tabelle, dischi))
+    // would refuse is never published. The comparison with the archive
+    // takes the records of that one reading.
+    ricarica::OgniRecord alRiscontro;
+    if (riscontro) {
+        riscontro->iniziaFile();
+        alRiscontro = [riscontro](QByteArrayView r, std::int64_t, std::int64_t) { riscontro->record(r); };
+    }
+    if (const auto guasto = ricarica::controllaFileScritto(f.fileName(), tabelle, dischi, alRiscontro))
         throw ErroreFileInvio(ErrFileNonConforme, ricarica::messaggioGuastoScritto(*guasto))
             .conRecord(guasto->dichiarante.isEmpty() ? 0 : guasto->record);
+    if (riscontro)
+        if (const std::optional<QString> differenza = riscontro->fineFile(altriDischi))
+            fileNonConforme(*differenza);
 }
 
 void fileNonConforme(const QString &differenza)
@@ -635,14 +641,10 @@ void chiudiFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, Codic
 {
     const QString temporaneo = f.file().fileName();
     try {
-        finisciFileInvio(f, contatori, tabelle, true, dischi);
-        if (riscontro) {
-            std::optional<QString> differenza = riscontro->confronta(temporaneo, altriDischi);
-            if (!differenza && !altriDischi)
-                differenza = riscontro->mancanti();
-            if (differenza)
-                fileNonConforme(*differenza);
-        }
+        finisciFileInvio(f, contatori, tabelle, true, dischi, riscontro, altriDischi);
+        if (riscontro && !altriDischi)
+            if (const std::optional<QString> mancanti = riscontro->mancanti())
+                fileNonConforme(*mancanti);
     } catch (const ErroreFileInvio &e) {
         throw e.conFile(destinazione, QString());
     }

@@ -161,12 +161,16 @@ private:
 // refuses raises ErroreFileInvio ErrFileNonConforme naming its
 // declaration, record and element.
 // `tabelle` are the run's tables of codes, which the writers checked by.
+// With `riscontro`, the same reading compares the file with the archive's
+// rows (`altriDischi`: its last declaration goes on in the next file): a
+// file that passes the check but is not those rows raises
+// ErrFileNonConforme too.
 void finisciFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
-                      bool sulDisco = true, ricarica::StatoLettura *dischi = nullptr);
-// finisciFileInvio, then the file compared with the archive's rows by
-// `riscontro` when given (`altriDischi`: its last declaration goes on in the
-// next file; none does: every row of the run must have been met), then
-// renamed over `destinazione` in one step. A failure raises ErroreFileInvio.
+                      bool sulDisco = true, ricarica::StatoLettura *dischi = nullptr,
+                      RiscontroArchivio *riscontro = nullptr, bool altriDischi = false);
+// finisciFileInvio with its comparison by `riscontro` when given (none of
+// `altriDischi`: every row of the run must have been met), then renamed
+// over `destinazione` in one step. A failure raises ErroreFileInvio.
 void chiudiFileInvio(ScrittoreRecord &f, const ContatoriRecord &contatori, CodiciDelleTabelle &tabelle,
                      const QString &destinazione, ricarica::StatoLettura *dischi = nullptr,
                      RiscontroArchivio *riscontro = nullptr, bool altriDischi = false);

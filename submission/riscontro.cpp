@@ -8,7 +8,6 @@
 #include "shared/tracciatofile.h"
 #include "shared/tracciatosx.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -715,148 +714,143 @@ bool precede(const char *a, const char (&b)[4])
 
 } // namespace
 
-std::optional<QString> RiscontroArchivio::confronta(const QString &percorso, bool altriDischi)
+void RiscontroArchivio::iniziaFile()
 {
-    using namespace tracciatofile;
-    static_assert(kLunghezzaCodice == 8);
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("il file non puo' essere riletto");
-    // What the file carries of the declaration read, compared with the
-    // archive's rows when the next one starts (the last at the file's end);
-    // a declaration a disk before left open goes on from there. The first
-    // difference stops the comparing, not the reading: a file that cannot
-    // be read back says so first.
-    QString nome;
-    std::unique_ptr<Letta> letta;
+    // A declaration a disk before left open goes on from there.
+    m_file = std::make_unique<InLettura>();
     if (m_lettaInCorso) {
-        nome = m_inCorso;
-        letta = std::make_unique<Letta>(*m_lettaInCorso);
+        m_file->nome = m_inCorso;
+        m_file->letta = std::make_unique<Letta>(*m_lettaInCorso);
     }
     m_inCorsoDopo.clear();
     m_lettaInCorsoDopo.reset();
-    std::optional<QString> differenza;
-    // Read in blocks of whole records; only the records E, F, G and H are
-    // taken apart, and only their elements that name a company or a row,
-    // or hold a value compared, are read.
-    constexpr qsizetype kBlocco = 512;
-    QByteArray blocco(kBlocco * kByteRecord, Qt::Uninitialized);
-    qint64 n = 0;
-    QByteArray ultimoDichiarante;
-    Letta *l = letta.get();
+}
+
+void RiscontroArchivio::record(QByteArrayView r)
+{
+    using namespace tracciatofile;
+    static_assert(kLunghezzaCodice == 8);
+    // What the file carries of the declaration read is compared with the
+    // archive's rows when the next one starts (the last at the file's end).
+    // The first difference stops the comparing, not the reading. Only the
+    // records E, F, G and H are taken apart, and only their elements that
+    // name a company or a row, or hold a value compared, are read.
+    if (!m_file)
+        return;
+    InLettura &f = *m_file;
+    if (f.differenza || r.size() < kLunghezzaRecord)
+        return;
+    const char tipo = r.at(0);
+    if (tipo != 'E' && tipo != 'F' && tipo != 'G' && tipo != 'H')
+        return;
+    const QByteArrayView dichiaranteByte = r.sliced(kDichiarante.indice(), kDichiarante.lunghezza);
+    if (!f.letta || f.ultimoDichiarante.size() != dichiaranteByte.size() ||
+        std::memcmp(dichiaranteByte.data(), f.ultimoDichiarante.constData(), size_t(dichiaranteByte.size())) != 0) {
+        f.ultimoDichiarante = dichiaranteByte.toByteArray();
+        QString dichiarante = QString::fromLatin1(dichiaranteByte).trimmed().toUpper();
+        if (!f.letta || f.nome != dichiarante) {
+            if (f.letta) {
+                f.differenza = confrontaLetta(f.nome, std::move(f.letta), true);
+                if (f.differenza)
+                    return;
+            }
+            f.nome = std::move(dichiarante);
+            f.letta = std::make_unique<Letta>();
+        }
+    }
+    Letta *l = f.letta.get();
     // A company's code element: the place of its name among those the
     // file names.
     const auto ditta = [&](QByteArrayView v) {
         return indiceDitta(l->ditte, QString::fromLatin1(v).trimmed().toUpper());
     };
-    while ((n = f.read(blocco.data(), blocco.size())) > 0)
-        for (qsizetype inizio = 0; !differenza && inizio + kLunghezzaRecord <= n; inizio += kByteRecord) {
-            const QByteArrayView r(blocco.constData() + inizio, kLunghezzaRecord);
-            const char tipo = r.at(0);
-            if (tipo != 'E' && tipo != 'F' && tipo != 'G' && tipo != 'H')
+    const int numeroModulo = std::max(0, numeroDelleCifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
+    const QByteArrayView percipienteByte = r.sliced(kPercipiente.indice(), kPercipiente.lunghezza);
+    // The payee of a record H, formed once a record and only when not met
+    // already.
+    std::optional<std::pair<int, Testo>> chiaveAU;
+    for (int k = 0; k < kMassimoElementi; ++k) {
+        const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
+        const char *codice = r.data() + da;
+        if (senzaCodice(codice))
+            break;
+        const char *colonna = codice + 5;
+        const int rigo = std::max(0, numeroDelleCifre(QByteArrayView(codice + 2, 3)));
+        const QByteArrayView valoreByte = r.sliced(da + kLunghezzaCodice, kLunghezzaValore);
+        if (tipo == 'E' && codice[0] == 'S' && codice[1] == 'T') {
+            if (rigo == 1 && uguali(colonna, "001")) {
+                l->dittaST = ditta(valoreByte);
                 continue;
-            const QByteArrayView dichiaranteByte = r.sliced(kDichiarante.indice(), kDichiarante.lunghezza);
-            if (!l || ultimoDichiarante.size() != dichiaranteByte.size() ||
-                std::memcmp(dichiaranteByte.data(), ultimoDichiarante.constData(), size_t(dichiaranteByte.size())) != 0) {
-                ultimoDichiarante = dichiaranteByte.toByteArray();
-                QString dichiarante = QString::fromLatin1(dichiaranteByte).trimmed().toUpper();
-                if (!letta || nome != dichiarante) {
-                    if (letta) {
-                        differenza = confrontaLetta(nome, std::move(letta), true);
-                        if (differenza)
-                            break;
-                    }
-                    nome = std::move(dichiarante);
-                    letta = std::make_unique<Letta>();
-                }
-                l = letta.get();
             }
-            const int numeroModulo = std::max(0, numeroDelleCifre(r.sliced(kModulo.indice(), kModulo.lunghezza)));
-            const QByteArrayView percipienteByte = r.sliced(kPercipiente.indice(), kPercipiente.lunghezza);
-            // The payee of a record H, formed once a record and only when
-            // not met already.
-            std::optional<std::pair<int, Testo>> chiaveAU;
-            for (int k = 0; k < kMassimoElementi; ++k) {
-                const qsizetype da = kInizioElementi - 1 + qsizetype(k) * kLunghezzaElemento;
-                const char *codice = r.data() + da;
-                if (senzaCodice(codice))
-                    break;
-                const char *colonna = codice + 5;
-                const int rigo = std::max(0, numeroDelleCifre(QByteArrayView(codice + 2, 3)));
-                const QByteArrayView valoreByte = r.sliced(da + kLunghezzaCodice, kLunghezzaValore);
-                if (tipo == 'E' && codice[0] == 'S' && codice[1] == 'T') {
-                    if (rigo == 1 && uguali(colonna, "001")) {
-                        l->dittaST = ditta(valoreByte);
-                        continue;
-                    }
-                    // One row for each module and rigo: its first colonna
-                    // gives its value (the last one met), any other colonna
-                    // only its place.
-                    const bool uno = uguali(colonna, "001");
-                    Voce *v = l->st.empty() ? nullptr : &l->st.back();
-                    if (!v || v->modulo != numeroModulo || v->rigo != rigo) {
-                        l->st.push_back({numeroModulo, rigo, l->dittaST, {int(l->testi.size()), 0}, false});
-                        v = &l->st.back();
-                    } else if (!uno) {
-                        continue;
-                    }
-                    if (uno) {
-                        v->ditta = l->dittaST;
-                        v->valore = aggiungiDalFile(l->testi, valoreByte, false);
-                        v->uno = true;
-                    }
-                } else if (tipo == 'F' && codice[0] == 'S' && codice[1] == 'X') {
-                    const int c = numeroDelleCifre(QByteArrayView(colonna, 3));
-                    const std::optional<std::int64_t> v =
-                        valoreNelFile(valoreByte, rigo != tracciatosx::kSegni[0].rigo);
-                    // A value that is no number is held as one no row has.
-                    l->sx.push_back({postoDi(0, std::uint64_t(rigo), std::uint64_t(std::max(0, c))),
-                                     v ? *v : std::numeric_limits<std::int64_t>::min(), 0});
-                } else if (tipo == 'G') {
-                    // A linked company's code opens its first module and
-                    // holds for the next ones; the payee is the header's,
-                    // and the code of quadro DA that opens the module says
-                    // the same. Nothing further is read.
-                    if (std::memcmp(codice, "DA000000", 8) == 0) {
-                        l->dittaG = ditta(valoreByte);
-                        continue;
-                    }
-                    if (l->moduliG.empty() || l->moduliG.back().modulo != numeroModulo) {
-                        Voce m{numeroModulo, 0, l->dittaG, aggiungiDalFile(l->testi, percipienteByte, true), false};
-                        if (std::memcmp(codice, "DA001001", 8) == 0 &&
-                            !ugualeDalFile(vista(l->testi, m.valore), valoreByte)) {
-                            QString diverso = vista(l->testi, m.valore).toString();
-                            diverso += QStringLiteral(" con DA001001 ");
-                            diverso += QString::fromLatin1(valoreByte).trimmed().toUpper();
-                            l->testi.resize(m.valore.da);
-                            m.valore = aggiungi(l->testi, diverso);
-                        }
-                        l->moduliG.push_back(m);
-                    }
-                    break;
-                } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
-                    if (uguali(colonna, "000")) {
-                        l->dittaAU = ditta(valoreByte);
-                        continue;
-                    }
-                    // A row's place is met first (most often it is the
-                    // row before's), its payee formed once a record.
-                    if (rigo >= 1 && !precede(colonna, "016") &&
-                        (l->au.empty() || l->au.back().modulo != numeroModulo || l->au.back().rigo != rigo) &&
-                        l->postiAU.insert(std::uint64_t(numeroModulo) << 32 | std::uint64_t(rigo)).second) {
-                        if (!chiaveAU)
-                            chiaveAU.emplace(l->dittaAU, aggiungiDalFile(l->testi, percipienteByte, true));
-                        l->au.push_back({numeroModulo, rigo, chiaveAU->first, chiaveAU->second, false});
-                    }
+            // One row for each module and rigo: its first colonna gives its
+            // value (the last one met), any other colonna only its place.
+            const bool uno = uguali(colonna, "001");
+            Voce *v = l->st.empty() ? nullptr : &l->st.back();
+            if (!v || v->modulo != numeroModulo || v->rigo != rigo) {
+                l->st.push_back({numeroModulo, rigo, l->dittaST, {int(l->testi.size()), 0}, false});
+                v = &l->st.back();
+            } else if (!uno) {
+                continue;
+            }
+            if (uno) {
+                v->ditta = l->dittaST;
+                v->valore = aggiungiDalFile(l->testi, valoreByte, false);
+                v->uno = true;
+            }
+        } else if (tipo == 'F' && codice[0] == 'S' && codice[1] == 'X') {
+            const int c = numeroDelleCifre(QByteArrayView(colonna, 3));
+            const std::optional<std::int64_t> v = valoreNelFile(valoreByte, rigo != tracciatosx::kSegni[0].rigo);
+            // A value that is no number is held as one no row has.
+            l->sx.push_back({postoDi(0, std::uint64_t(rigo), std::uint64_t(std::max(0, c))),
+                             v ? *v : std::numeric_limits<std::int64_t>::min(), 0});
+        } else if (tipo == 'G') {
+            // A linked company's code opens its first module and holds for
+            // the next ones; the payee is the header's, and the code of
+            // quadro DA that opens the module says the same. Nothing further
+            // is read.
+            if (std::memcmp(codice, "DA000000", 8) == 0) {
+                l->dittaG = ditta(valoreByte);
+                continue;
+            }
+            if (l->moduliG.empty() || l->moduliG.back().modulo != numeroModulo) {
+                Voce m{numeroModulo, 0, l->dittaG, aggiungiDalFile(l->testi, percipienteByte, true), false};
+                if (std::memcmp(codice, "DA001001", 8) == 0 && !ugualeDalFile(vista(l->testi, m.valore), valoreByte)) {
+                    QString diverso = vista(l->testi, m.valore).toString();
+                    diverso += QStringLiteral(" con DA001001 ");
+                    diverso += QString::fromLatin1(valoreByte).trimmed().toUpper();
+                    l->testi.resize(m.valore.da);
+                    m.valore = aggiungi(l->testi, diverso);
                 }
+                l->moduliG.push_back(m);
+            }
+            break;
+        } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
+            if (uguali(colonna, "000")) {
+                l->dittaAU = ditta(valoreByte);
+                continue;
+            }
+            // A row's place is met first (most often it is the row
+            // before's), its payee formed once a record.
+            if (rigo >= 1 && !precede(colonna, "016") &&
+                (l->au.empty() || l->au.back().modulo != numeroModulo || l->au.back().rigo != rigo) &&
+                l->postiAU.insert(std::uint64_t(numeroModulo) << 32 | std::uint64_t(rigo)).second) {
+                if (!chiaveAU)
+                    chiaveAU.emplace(l->dittaAU, aggiungiDalFile(l->testi, percipienteByte, true));
+                l->au.push_back({numeroModulo, rigo, chiaveAU->first, chiaveAU->second, false});
             }
         }
-    if (f.error() != QFileDevice::NoError)
-        return QStringLiteral("il file non puo' essere riletto");
-    if (differenza)
-        return differenza;
-    if (letta)
-        return confrontaLetta(nome, std::move(letta), !altriDischi);
+    }
+}
+
+std::optional<QString> RiscontroArchivio::fineFile(bool altriDischi)
+{
+    std::unique_ptr<InLettura> f = std::move(m_file);
+    if (!f)
+        return QStringLiteral("il file non e' stato riletto");
+    if (f->differenza)
+        return f->differenza;
+    if (f->letta)
+        return confrontaLetta(f->nome, std::move(f->letta), !altriDischi);
     return std::nullopt;
 }
 

@@ -57,11 +57,16 @@ public:
     // `sezioni` (cover, employee income, self-employment, ST, SX), read
     // from `db` as the run reads it.
     void leggi(db::Database &db, const QString &codazi, const QString &cfd, const std::array<bool, 5> &sezioni);
-    // Why the file at `percorso` is not the archive's rows of the
-    // declarations it holds; nullopt when it is. With `altriDischi` the
-    // file's last declaration goes on in the next file compared: what it
-    // carries so far is compared, what it lacks waits for that file.
-    std::optional<QString> confronta(const QString &percorso, bool altriDischi = false);
+    // A finished file is compared as the one reading of its check gives
+    // its records (ricarica::controllaFileScritto): iniziaFile(), then
+    // record() for each record in the file's order, then fineFile(), which
+    // says why the file is not the archive's rows of the declarations it
+    // holds, or nullopt when it is. With `altriDischi` the file's last
+    // declaration goes on in the next file compared: what it carries so far
+    // is compared, what it lacks waits for that file.
+    void iniziaFile();
+    void record(QByteArrayView r);
+    std::optional<QString> fineFile(bool altriDischi = false);
     // The file last compared is kept (it got its name): the next one goes
     // on from it. Until then a file compared again (a disk written again)
     // is compared as the first time.
@@ -163,6 +168,16 @@ private:
     // carried of it.
     QString m_inCorso, m_inCorsoDopo;
     std::unique_ptr<Letta> m_lettaInCorso, m_lettaInCorsoDopo;
+    // The file being read: the declaration of its last records (its name,
+    // what the file carried of it, its declarant's bytes as the file has
+    // them) and the first difference met.
+    struct InLettura {
+        QString nome;
+        std::unique_ptr<Letta> letta;
+        QByteArray ultimoDichiarante;
+        std::optional<QString> differenza;
+    };
+    std::unique_ptr<InLettura> m_file;
     // The run's selections, prepared once each.
     db::Cursor &selezione(db::Database &db, const QString &sql, const db::Params &valori);
     std::map<QString, std::unique_ptr<db::Cursor>> m_selezioni;
