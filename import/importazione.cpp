@@ -298,14 +298,18 @@ private:
             const db::Params chiave{codazi, cfd, cfs};
             if (chiave == m_ultimoTitolare)
                 return;
-            if (m_titolare->scalar(chiave).isNull())
+            if (m_titolare->scalar(chiave).isNull()) {
+                const QString ditta = trimBlanks(codazi.toText()), dichiarante = trimBlanks(cfd.toText()),
+                              sostituto = trimBlanks(cfs.toText());
                 throw ErroreFile(
-                    (trimBlanks(cfs.toText()) == trimBlanks(cfd.toText())
-                         ? QStringLiteral("Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta %1, "
-                                          "codice fiscale %2")
-                         : QStringLiteral("Sostituto non trovato ne' nell'importazione ne' in archivio: ditta %1, "
-                                          "codice fiscale %2, sostituto %3"))
-                        .arg(trimBlanks(codazi.toText()), trimBlanks(cfd.toText()), trimBlanks(cfs.toText())));
+                    sostituto == dichiarante
+                        ? QStringLiteral("Dichiarazione non trovata ne' nell'importazione ne' in archivio: ditta %1, "
+                                         "codice fiscale %2")
+                              .arg(ditta, dichiarante)
+                        : QStringLiteral("Sostituto non trovato ne' nell'importazione ne' in archivio: ditta %1, "
+                                         "codice fiscale %2, sostituto %3")
+                              .arg(ditta, dichiarante, sostituto));
+            }
             m_ultimoTitolare = chiave;
         }
         void percettore(const db::Value &codazi, const db::Value &cfp)

@@ -1083,11 +1083,16 @@ void RiscontroArchivio::accetta()
 
 std::optional<QString> RiscontroArchivio::mancanti() const
 {
+    // The first such declaration of the selection, whatever the order the
+    // table keeps them in.
+    auto prima = m_dichiarazioni.cend();
     for (auto d = m_dichiarazioni.cbegin(); d != m_dichiarazioni.cend(); ++d)
-        if (!d->visto && d->conRighe)
-            return QStringLiteral("Dichiarazione %1 %2: le sue righe in archivio non sono in nessun file")
-                .arg(d->codazi, d.key());
-    return std::nullopt;
+        if (!d->visto && d->conRighe && (prima == m_dichiarazioni.cend() || d->riga < prima->riga))
+            prima = d;
+    if (prima == m_dichiarazioni.cend())
+        return std::nullopt;
+    return QStringLiteral("Dichiarazione %1 %2: le sue righe in archivio non sono in nessun file")
+        .arg(prima->codazi, prima.key());
 }
 
 } // namespace kv::invio

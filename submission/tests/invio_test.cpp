@@ -1635,6 +1635,30 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
                                    QStringLiteral("00000005 ") + P3 + QLatin1Char(' ') + CFD1 + QStringLiteral(" 001:503")}));
 }
 
+// Declarations with rows that no file carried: the message names the first
+// of the selection, whichever order the run keeps them in.
+TEST_F(InvioCompleto, LaDichiarazioneMancanteNominataEDellaSelezione)
+{
+    db::Database &db = a.db();
+    const std::pair<QString, QString> d1{QStringLiteral("001"), CFD1}, d2{QStringLiteral("002"), CFD2};
+    for (const auto &selezione : {std::vector{d1, d2}, std::vector{d2, d1}}) {
+        preparaTabellaRecord(db);
+        {
+            RiscontroArchivio riscontro(db);
+            for (const auto &[codazi, cfd] : selezione)
+                riscontro.leggi(db, codazi, cfd, {true, true, true, true, true});
+            riscontro.iniziaFile();
+            EXPECT_FALSE(riscontro.fineFile());
+            const std::optional<QString> mancanti = riscontro.mancanti();
+            ASSERT_TRUE(mancanti);
+            EXPECT_TRUE(mancanti->startsWith(QStringLiteral("Dichiarazione %1 %2:")
+                                                 .arg(selezione.front().first, selezione.front().second)))
+                << qPrintable(*mancanti);
+        }
+        chiudiTabellaRecord(db);
+    }
+}
+
 // A declaration's rows as the read-back comparison holds them between
 // reading the archive and comparing a file: packed and unpacked, they are
 // the same rows, whatever the texts (empty, accented, beyond one byte a
