@@ -2,6 +2,7 @@
 #include "platform/oserrors.h"
 
 #include "platform/archive.h"
+#include "platform/archivesalvage.h"
 #include "platform/lockfile.h"
 #include "platform/messages.h"
 #include "shared/controllovalori.h"
@@ -259,8 +260,9 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
             }
         } catch (const db::DbError &e) {
             // Another workstation took it meanwhile (a repair holds it
-            // through the lock file): in use, not a failure.
-            if (e.code() == db::ErrLocked)
+            // through the lock file), or another tool holds it past the
+            // wait: in use, not a failure.
+            if (e.code() == db::ErrLocked || db::isBusy(e.code()))
                 return EsitoCompattazione::InUso;
             if (!db::isDamage(e.code()))
                 throw;

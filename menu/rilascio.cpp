@@ -1,5 +1,7 @@
 #include "rilascio.h"
 
+#include "platform/archivesalvage.h"
+
 namespace kv {
 
 namespace {
@@ -32,8 +34,7 @@ void scriviProvincia(db::Recordset &rs, const PassoProvincia &p)
 // again, so the upgrade ends and the next start applies what is left.
 bool archivioOccupato(const db::DbError &e)
 {
-    const int primario = e.code() & 0xff;
-    return e.code() < 1000 && (primario == 5 || primario == 6);
+    return db::isBusy(e.code());
 }
 
 } // namespace

@@ -303,6 +303,12 @@ std::vector<SalvagedTable> SalvageReport::damaged() const
     return out;
 }
 
+bool isBusy(int code)
+{
+    const int primary = code & 0xff;
+    return code < 1000 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+}
+
 bool isDamage(int code)
 {
     if (code == ErrNotArchive)

@@ -67,6 +67,11 @@ using RowCheck = std::function<std::optional<QString>(const QString &table, cons
 // unreadable archive file, which recovery may mend.
 bool isDamage(int code);
 
+// Whether an error of the engine (a DbError code) means the archive is held
+// by another handle (busy or locked) past the wait: another workstation or
+// another tool has it, and the same step later may pass.
+bool isBusy(int code);
+
 class Database;
 
 // The engine's check of every page of the archive `db` (PRAGMA

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <map>
 #include <random>
@@ -88,6 +90,22 @@ TEST_F(CompattaTest, RefusedWhileTheArchiveIsOpenAndNothingIsTouched)
     EXPECT_EQ(contenuto(p.NomeArchivio), prima);
     EXPECT_FALSE(QFile::exists(nomeCopia(p.NomeArchivio)));
     EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
+}
+
+// Another tool holding the archive (no line in the lock file) past the
+// engine's wait: in use, not a failure, and nothing touched.
+TEST_F(CompattaTest, AnotherToolHoldingTheArchiveIsInUse)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(p.NomeArchivio).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray prima = contenuto(p.NomeArchivio);
+    EXPECT_EQ(compattaArchivio(p), EsitoCompattazione::InUso);
+    EXPECT_EQ(contenuto(p.NomeArchivio), prima);
+    EXPECT_FALSE(QFile::exists(nomeCopia(p.NomeArchivio)));
+    EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
 }
 
 TEST_F(CompattaTest, LockFileOfAnotherWorkstationStillRefuses)

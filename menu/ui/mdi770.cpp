@@ -61,9 +61,8 @@ const QString kTitoloMenu = QStringLiteral("Gestione modello 770/2003 (Semplific
 // held by another workstation, or one this workstation may only read.
 bool rinviabile(const db::DbError &e)
 {
-    const int primario = e.code() & 0xff;
     if (e.code() < 1000)
-        return primario == 5 || primario == 6 || primario == 8; // busy, locked, read-only
+        return db::isBusy(e.code()) || (e.code() & 0xff) == 8; // read-only
     return e.code() == db::ErrLocked || e.code() == db::ErrNotUpdatable;
 }
 
