@@ -462,6 +462,9 @@ int main(int argc, char **argv)
         }
         if (sqlite3_open_v2(pagine, &in, SQLITE_OPEN_READONLY, 0) != SQLITE_OK)
             return fallito(in, pagine);
+        /* The archive itself, most often: another workstation's check may
+         * hold it again, as it may for the recovery above. */
+        sqlite3_busy_timeout(in, 30000);
         /* A schema naming pages past the end of a file cut short is read
          * all the same. */
         sqlite3_exec(in, "PRAGMA writable_schema=ON", 0, 0, 0);
