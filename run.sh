@@ -53,10 +53,13 @@ tools/impostazioni.sh scrivi >/dev/null ||
     "Controllare che la cartella del file delle impostazioni sia scrivibile da questo utente, poi rilanciare ./run.sh."
 
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
-# The C library's own setting for the system's transparent large pages on
-# the heap, as the menu gives it to every program it starts.
-case "${GLIBC_TUNABLES:-}" in
-  *glibc.malloc.hugetlb=*) ;;
-  *) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1" ;;
-esac
+# The C library's own settings for the system's transparent large pages on
+# the heap, as the menu gives them to every program it starts
+# (platform/process.h).
+for impostazione in glibc.malloc.hugetlb=1 glibc.malloc.top_pad=8388608; do
+  case "${GLIBC_TUNABLES:-}" in
+    *"${impostazione%%=*}="*) ;;
+    *) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$impostazione" ;;
+  esac
+done
 exec "$PROGRAMMI/KVPORTA"

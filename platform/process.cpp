@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <utility>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
 
@@ -36,10 +37,18 @@ QString commandLineText(const QStringList &args)
 
 QByteArray glibcConPagineGrandi(const QByteArray &impostazioni)
 {
-    static constexpr char kPagineGrandi[] = "glibc.malloc.hugetlb=";
-    if (impostazioni.contains(kPagineGrandi))
-        return impostazioni;
-    return impostazioni.isEmpty() ? QByteArray(kPagineGrandi) + '1' : impostazioni + ':' + kPagineGrandi + '1';
+    // The heap takes large pages whole only where it already reaches past
+    // them: grown 8 MB at a time, not by the C library's 128 KB, its pages
+    // are taken one large page at a time instead of one small page a fault.
+    static constexpr std::pair<const char *, const char *> kImpostazioni[] = {
+        {"glibc.malloc.hugetlb=", "1"},
+        {"glibc.malloc.top_pad=", "8388608"},
+    };
+    QByteArray r = impostazioni;
+    for (const auto &[nome, valore] : kImpostazioni)
+        if (!r.contains(nome))
+            r += (r.isEmpty() ? QByteArray() : QByteArray(":")) + nome + valore;
+    return r;
 }
 
 bool startProgram(const QString &programFile, const QStringList &arguments, WindowState state)

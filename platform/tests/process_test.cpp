@@ -104,26 +104,33 @@ TEST(ProgrammaAllaFine, RiceveCioCheRiceveUnProgrammaAvviato)
         qputenv("KV770_WINDOW_STATE", prima);
 }
 
-// Every program started, by either way, gets the C library's setting for
-// large pages added to the settings this process has, unless they say
-// otherwise already. (A program reads back only the first of several
-// settings: its C library cuts its own copy of the variable as it parses
-// it, so the cases of several are told from the value given.)
+// Every program started, by either way, gets the C library's settings for
+// large pages added to the settings this process has, each unless they say
+// otherwise already. (The program's own /proc environ shows only the first
+// of several settings: its C library cuts that copy as it parses it; the
+// environment it hands on is whole.)
 TEST(ProgrammaAvviato, PrendeLImpostazioneDelleGrandiPagine)
 {
-    EXPECT_EQ(glibcConPagineGrandi(QByteArray()), QByteArray("glibc.malloc.hugetlb=1"));
-    EXPECT_EQ(glibcConPagineGrandi("glibc.malloc.check=3"), QByteArray("glibc.malloc.check=3:glibc.malloc.hugetlb=1"));
-    EXPECT_EQ(glibcConPagineGrandi("glibc.malloc.hugetlb=0"), QByteArray("glibc.malloc.hugetlb=0"));
-    EXPECT_EQ(glibcConPagineGrandi("glibc.malloc.check=3:glibc.malloc.hugetlb=2"),
-              QByteArray("glibc.malloc.check=3:glibc.malloc.hugetlb=2"));
+    const struct {
+        const char *dato, *atteso;
+    } valori[] = {
+        {"", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=8388608"},
+        {"glibc.malloc.top_pad=0", "glibc.malloc.top_pad=0:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.check=3:glibc.malloc.hugetlb=2:glibc.malloc.top_pad=65536",
+         "glibc.malloc.check=3:glibc.malloc.hugetlb=2:glibc.malloc.top_pad=65536"},
+    };
+    for (const auto &v : valori)
+        EXPECT_EQ(glibcConPagineGrandi(v.dato), QByteArray(v.atteso)) << v.dato;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
         const char *ereditato;   // GLIBC_TUNABLES of this process, nullptr: none
         const char *atteso;
     } casi[] = {
-        {nullptr, "glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+        {nullptr, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=8388608"},
     };
     const QByteArray prima = qgetenv("GLIBC_TUNABLES");
     int n = 0;
@@ -136,7 +143,7 @@ TEST(ProgrammaAvviato, PrendeLImpostazioneDelleGrandiPagine)
             SCOPED_TRACE(std::string(c.atteso) + (allaFine ? " alla fine" : ""));
             const QString file = dir.filePath(QStringLiteral("glibc%1.txt").arg(++n));
             const QString script = QStringLiteral(
-                "tr '\\0' '\\n' < /proc/$$/environ | sed -n 's/^GLIBC_TUNABLES=//p' > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"");
+                "printenv GLIBC_TUNABLES > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"");
             const QStringList argomenti{QStringLiteral("-c"), script, file};
             ASSERT_TRUE(allaFine ? startProgramAtEnd(QStringLiteral("/bin/sh"), argomenti)
                                  : startProgram(QStringLiteral("/bin/sh"), argomenti));
