@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <ctime>
 #include <vector>
 
@@ -88,12 +89,20 @@ inline double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Called first in main: the rounds in processes of their own, the job's and
-// its floor's alike, start with the C library's settings every program is
-// started with (glibcConPagineGrandi), so that each is timed as a user's run.
-inline void comeIProgrammi()
+// Called first in main: the benchmark runs with the C library's settings
+// every program is started with (glibcConPagineGrandi), so that its rounds
+// in this process and in processes of their own, the job's and its floor's
+// alike, are timed as a user's run. The library reads them only as a
+// process starts: a benchmark started without them starts itself again
+// with them (and, should that fail, goes on without them in this process).
+inline void comeIProgrammi(char **argv)
 {
-    qputenv("GLIBC_TUNABLES", glibcConPagineGrandi(qgetenv("GLIBC_TUNABLES")));
+    const QByteArray prima = qgetenv("GLIBC_TUNABLES");
+    const QByteArray impostazioni = glibcConPagineGrandi(prima);
+    if (impostazioni == prima)
+        return;
+    qputenv("GLIBC_TUNABLES", impostazioni);
+    ::execv("/proc/self/exe", argv);
 }
 
 // Wall and processor seconds of one piece of work.
