@@ -56,7 +56,7 @@ export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 # The C library's own settings for the system's transparent large pages on
 # the heap, as the menu gives them to every program it starts
 # (platform/process.h).
-for impostazione in glibc.malloc.hugetlb=1 glibc.malloc.top_pad=8388608; do
+for impostazione in glibc.malloc.hugetlb=1 glibc.malloc.top_pad=4194304; do
   case "${GLIBC_TUNABLES:-}" in
     *"${impostazione%%=*}="*) ;;
     *) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$impostazione" ;;

@@ -38,11 +38,12 @@ QString commandLineText(const QStringList &args)
 QByteArray glibcConPagineGrandi(const QByteArray &impostazioni)
 {
     // The heap takes large pages whole only where it already reaches past
-    // them: grown 8 MB at a time, not by the C library's 128 KB, its pages
+    // them: grown 4 MB at a time, not by the C library's 128 KB, its pages
     // are taken one large page at a time instead of one small page a fault.
+    // A larger step would keep more of a heap freed at its top.
     static constexpr std::pair<const char *, const char *> kImpostazioni[] = {
         {"glibc.malloc.hugetlb=", "1"},
-        {"glibc.malloc.top_pad=", "8388608"},
+        {"glibc.malloc.top_pad=", "4194304"},
     };
     QByteArray r = impostazioni;
     for (const auto &[nome, valore] : kImpostazioni)

@@ -19,8 +19,8 @@ QString commandLineText(const QStringList &argumentsAfterProgram);
 
 // GLIBC_TUNABLES's value `impostazioni` with the C library's own settings
 // that let the heap take the system's transparent large pages where the
-// system gives them on request (glibc.malloc.hugetlb=1) and grow 8 MB at a
-// time (glibc.malloc.top_pad=8388608), each unless it says otherwise
+// system gives them on request (glibc.malloc.hugetlb=1) and grow 4 MB at a
+// time (glibc.malloc.top_pad=4194304), each unless it says otherwise
 // already: a program's start and run then take far fewer page faults.
 // Every program is started with them (run.sh starts the menu so).
 QByteArray glibcConPagineGrandi(const QByteArray &impostazioni);

@@ -114,9 +114,9 @@ TEST(ProgrammaAvviato, PrendeLImpostazioneDelleGrandiPagine)
     const struct {
         const char *dato, *atteso;
     } valori[] = {
-        {"", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
-        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
-        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=8388608"},
+        {"", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304"},
+        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=4194304"},
         {"glibc.malloc.top_pad=0", "glibc.malloc.top_pad=0:glibc.malloc.hugetlb=1"},
         {"glibc.malloc.check=3:glibc.malloc.hugetlb=2:glibc.malloc.top_pad=65536",
          "glibc.malloc.check=3:glibc.malloc.hugetlb=2:glibc.malloc.top_pad=65536"},
@@ -129,8 +129,8 @@ TEST(ProgrammaAvviato, PrendeLImpostazioneDelleGrandiPagine)
         const char *ereditato;   // GLIBC_TUNABLES of this process, nullptr: none
         const char *atteso;
     } casi[] = {
-        {nullptr, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
-        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=8388608"},
+        {nullptr, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=4194304"},
     };
     const QByteArray prima = qgetenv("GLIBC_TUNABLES");
     int n = 0;
