@@ -44,6 +44,15 @@ QByteArray rigaDiUnRecord(const QByteArray &b)
     return riga;
 }
 
+// The record packed as the bytes kept of it: its blanks back between the
+// characters kept and the closing one.
+QByteArray recordIntero(const QByteArray &b)
+{
+    if (b.size() >= kLunghezzaRecord)
+        return b;
+    return b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
+}
+
 class Assemblaggio : public ::testing::Test {
 protected:
     void SetUp() override
@@ -608,15 +617,11 @@ TEST(ScrittoreRecord, ScriveDaiByteTenutiQuelloCheScriveDalRecordIntero)
     }
     // Its bytes, never read as text: the writer must meet them as stored.
     const Scritture e = scriviNeiDueModi(a.db(), [&](int i, const db::Cursor &) {
-        // The record as it was received: its blanks back between the
-        // characters kept and the closing one.
+        // The record as it was received; a row that packs none, as stored.
         const QByteArray &b = tenuti[size_t(i)];
         if (b.isEmpty() || b.size() > kLunghezzaRecord)
-            return decodificaWin1252(QByteArray(1, char(b.size() & 0xff)) + char(b.size() >> 8) + b);
-        QByteArray intero = b;
-        if (b.size() < kLunghezzaRecord)
-            intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
-        return decodificaWin1252(intero);
+            return decodificaWin1252(rigaDiUnRecord(b));
+        return decodificaWin1252(recordIntero(b));
     });
     EXPECT_GT(e.scritti, 250);
     EXPECT_GT(e.minuscoli, 200);
@@ -809,11 +814,7 @@ TEST(ScrittoreRecord, ByteAlConfineDelleMaiuscole)
         t.commit();
     }
     const Scritture e = scriviNeiDueModi(a.db(), [&](int i, const db::Cursor &) {
-        const QByteArray &b = tenuti[size_t(i)];
-        QByteArray intero = b;
-        if (b.size() < kLunghezzaRecord)
-            intero = b.first(b.size() - 1) + QByteArray(kLunghezzaRecord - b.size(), ' ') + b.back();
-        return decodificaWin1252(intero);
+        return decodificaWin1252(recordIntero(tenuti[size_t(i)]));
     });
     EXPECT_GT(e.scritti, 100);
     EXPECT_GT(e.minuscoli, 20);
