@@ -5,6 +5,7 @@
 // and prepared statements run many times with new values. Every value is
 // bound, converted as its field stores it; none is pasted into SQL text.
 #include "archiveinternal.h"
+#include "archivetempfiles.h"
 #include "ascii.h"
 #include "lockfile.h"
 
@@ -183,6 +184,7 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
     // No count of the engine's memory, which nothing reads and which locks at each allocation.
     static const bool senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(senzaConteggio);
+    installTempOverflow();
     sqlite3 *h = nullptr;
     // Read-only is the engine's plain read-only mode, not "immutable": the
     // file may be changed by other workstations while it is open, and the
@@ -235,6 +237,10 @@ std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
         sqlite3_close(h);
         return nullptr;
     }
+    // A temporary file that finds the temporary folder full moves beside
+    // the archive a handle writes.
+    if (mode != OpenMode::ReadOnly)
+        setTempOverflowFolder(QFileInfo(path).absolutePath());
     db->m_link = std::make_shared<detail::Link>(detail::Link{h, db.get()});
     detail::registerHandle(h);
     return db;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStorageInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -38,6 +39,9 @@ inline bool discoPiccoloConcesso()
 // however little the program under test writes.
 inline bool riempiDiscoPiccolo(const QString &cartella, qint64 liberi = 4096)
 {
+    // Only a small disk is filled: never the machine's own.
+    if (QStorageInfo(cartella).bytesTotal() > 16 * 1024 * 1024)
+        return false;
     if (!QDir(cartella).mkpath(QStringLiteral("riempitivo")))
         return false;
     QFile f(cartella + QStringLiteral("/riempitivo/pieno.bin"));
@@ -55,8 +59,10 @@ struct EsitoFiglio {
 };
 
 // Runs the test `filtro` of this program on a 64 KB tmpfs; with
-// `solaLettura` the tmpfs is mounted read-only.
-inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000, bool solaLettura = false)
+// `solaLettura` the tmpfs is mounted read-only; with `temporanei` it is the
+// engine's temporary folder (SQLITE_TMPDIR) too.
+inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000, bool solaLettura = false,
+                                  bool temporanei = false)
 {
     QTemporaryDir montaggio;
     QProcess figlio;
@@ -69,9 +75,10 @@ inline EsitoFiglio suDiscoPiccolo(const QString &filtro, int attesaMs = 240000, 
     figlio.setProcessChannelMode(QProcess::MergedChannels);
     figlio.start(QStringLiteral("unshare"),
                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("mount -t tmpfs -o size=64k%1 tmpfs \"$KV_FIGLIO_CARTELLA\" && exec \"$0\" "
+                  QStringLiteral("mount -t tmpfs -o size=64k%1 tmpfs \"$KV_FIGLIO_CARTELLA\" && %2exec \"$0\" "
                                  "--gtest_filter=")
-                          .arg(solaLettura ? QStringLiteral(",ro") : QString())
+                          .arg(solaLettura ? QStringLiteral(",ro") : QString(),
+                               temporanei ? QStringLiteral("export SQLITE_TMPDIR=\"$KV_FIGLIO_CARTELLA\" && ") : QString())
                       + filtro,
                   QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))});
     EsitoFiglio e;

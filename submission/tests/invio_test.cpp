@@ -16,6 +16,7 @@
 
 #include "filediprova.h"
 #include "testsupport/archiviodiprova.h"
+#include "testsupport/discopiccolo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -250,6 +251,42 @@ namespace {
 // The declarations go into the file in the file's order whatever the order
 // of the selection, and a record that is not plain ASCII keeps its
 // Windows-1252 characters; the run's private table goes with the run.
+// The engine's temporary folder full (a real 64 KB disk, filled): the run's
+// held records outgrow their cache, their private database moves beside
+// the archive, and the run writes its file and reads it back as always.
+TEST_F(InvioCompleto, FiglioCartellaTemporaneaPiena)
+{
+    const QString piccola = kv::test::cartellaDelDiscoPiccolo();
+    if (piccola.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio";
+    ASSERT_EQ(qEnvironmentVariable("SQLITE_TMPDIR"), piccola);
+    ASSERT_TRUE(kv::test::riempiDiscoPiccolo(piccola));
+    // Four more payees of 700 certifications each: far more records than
+    // the cache of the held records takes.
+    for (int p = 0; p < 4; ++p) {
+        const QString cfp = QStringLiteral("VRDLCU80A01F%1Z").arg(p, 3, 10, QLatin1Char('0'));
+        a.aggiungi(QStringLiteral("PERCPARCELLE"), {{"CFP", cfp}, {"APARC_1", "Verdi"}});
+        for (int i = 0; i < 700; ++i)
+            a.aggiungi(QStringLiteral("QUADROLAUT"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", cfp},
+                                                      {"SEQ", 10 + p * 700 + i}, {"LAUT_1", "A"}, {"LAUT_4", 1.0 + i}});
+    }
+    a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_44 = '5' WHERE CODAZI = '001'"));
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    EXPECT_TRUE(g.cmdgenera_Click(opzioni).completata) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    // Compared with the archive's rows before it got its name: every one
+    // of the 2,803 certifications is in it.
+    EXPECT_EQ(file(), QStringList{QStringLiteral("MOD77003.001")});
+}
+
+TEST_F(InvioCompleto, CartellaTemporaneaPienaNonFermaLaGenerazione)
+{
+    if (!kv::test::discoPiccoloConcesso())
+        GTEST_SKIP() << kv::test::kDiscoPiccoloNegato;
+    const kv::test::EsitoFiglio e =
+        kv::test::suDiscoPiccolo(QStringLiteral("InvioCompleto.FiglioCartellaTemporaneaPiena"), 240000, false, true);
+    EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
+}
+
 TEST_F(InvioCompleto, IRecordDellaTabellaNellOrdineDelFile)
 {
     // "’" is Windows-1252 0x92 and no Latin-1 character; "ò" is 0xF2, in capitals 0xD2.

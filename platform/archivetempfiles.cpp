@@ -1,0 +1,215 @@
+#include "archivetempfiles.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace kv::db {
+
+namespace {
+
+// The system's own file layer, which every file is opened through.
+sqlite3_vfs *g_sistema = nullptr;
+sqlite3_vfs g_strato;
+
+std::mutex g_mutex;
+QByteArray g_cartella;   // the overflow folder, as the file system names it
+
+// A temporary file: the engine's file the writes go to, which moving
+// replaces, and the flags it was opened with.
+struct Temporaneo {
+    sqlite3_file base;
+    sqlite3_file *vero;
+    int flags;
+    QByteArray *nome;   // the moved file's path, which the system layer keeps
+};
+
+Temporaneo *comeTemporaneo(sqlite3_file *f)
+{
+    return reinterpret_cast<Temporaneo *>(f);
+}
+
+sqlite3_file *vero(sqlite3_file *f)
+{
+    return comeTemporaneo(f)->vero;
+}
+
+void chiudiVero(sqlite3_file *f)
+{
+    if (f->pMethods)
+        f->pMethods->xClose(f);
+    sqlite3_free(f);
+}
+
+// The file moved into the overflow folder: a new file there, nameless once
+// open, takes every byte of the old one, which is then let go. False (and
+// nothing changed) when there is no folder or the new file cannot be made
+// or filled.
+bool sposta(Temporaneo *t)
+{
+    QByteArray cartella;
+    {
+        const std::lock_guard<std::mutex> l(g_mutex);
+        cartella = g_cartella;
+    }
+    if (cartella.isEmpty())
+        return false;
+    unsigned char caso[8];
+    sqlite3_randomness(int(sizeof caso), caso);
+    auto *nome = new QByteArray(cartella + "/.kv770-" + QByteArray(reinterpret_cast<const char *>(caso), sizeof caso).toHex());
+    auto *nuovo = static_cast<sqlite3_file *>(sqlite3_malloc(g_sistema->szOsFile));
+    if (!nuovo) {
+        delete nome;
+        return false;
+    }
+    std::memset(nuovo, 0, size_t(g_sistema->szOsFile));
+    const int flags = t->flags | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_READWRITE |
+                      SQLITE_OPEN_DELETEONCLOSE;
+    int esito = g_sistema->xOpen(g_sistema, nome->constData(), nuovo, flags & ~SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_int64 dimensione = 0;
+    if (esito == SQLITE_OK)
+        esito = t->vero->pMethods->xFileSize(t->vero, &dimensione);
+    std::vector<char> blocco(64 * 1024);
+    for (sqlite3_int64 da = 0; esito == SQLITE_OK && da < dimensione;) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(blocco.size()), dimensione - da));
+        esito = t->vero->pMethods->xRead(t->vero, blocco.data(), n, da);
+        if (esito == SQLITE_OK)
+            esito = nuovo->pMethods->xWrite(nuovo, blocco.data(), n, da);
+        da += n;
+    }
+    if (esito != SQLITE_OK) {
+        chiudiVero(nuovo);
+        delete nome;
+        return false;
+    }
+    chiudiVero(t->vero);
+    delete t->nome;
+    t->vero = nuovo;
+    t->nome = nome;
+    return true;
+}
+
+int chiudi(sqlite3_file *f)
+{
+    Temporaneo *t = comeTemporaneo(f);
+    chiudiVero(t->vero);
+    delete t->nome;
+    t->vero = nullptr;
+    t->nome = nullptr;
+    return SQLITE_OK;
+}
+
+int leggi(sqlite3_file *f, void *p, int n, sqlite3_int64 da)
+{
+    return vero(f)->pMethods->xRead(vero(f), p, n, da);
+}
+
+int scrivi(sqlite3_file *f, const void *p, int n, sqlite3_int64 da)
+{
+    int esito = vero(f)->pMethods->xWrite(vero(f), p, n, da);
+    if (esito == SQLITE_FULL && sposta(comeTemporaneo(f)))
+        esito = vero(f)->pMethods->xWrite(vero(f), p, n, da);
+    return esito;
+}
+
+int tronca(sqlite3_file *f, sqlite3_int64 n)
+{
+    return vero(f)->pMethods->xTruncate(vero(f), n);
+}
+
+int sincronizza(sqlite3_file *f, int flags)
+{
+    return vero(f)->pMethods->xSync(vero(f), flags);
+}
+
+int dimensione(sqlite3_file *f, sqlite3_int64 *n)
+{
+    return vero(f)->pMethods->xFileSize(vero(f), n);
+}
+
+int blocca(sqlite3_file *f, int livello)
+{
+    return vero(f)->pMethods->xLock(vero(f), livello);
+}
+
+int sblocca(sqlite3_file *f, int livello)
+{
+    return vero(f)->pMethods->xUnlock(vero(f), livello);
+}
+
+int riservato(sqlite3_file *f, int *r)
+{
+    return vero(f)->pMethods->xCheckReservedLock(vero(f), r);
+}
+
+int controllo(sqlite3_file *f, int op, void *arg)
+{
+    return vero(f)->pMethods->xFileControl(vero(f), op, arg);
+}
+
+int settore(sqlite3_file *f)
+{
+    return vero(f)->pMethods->xSectorSize(vero(f));
+}
+
+int caratteristiche(sqlite3_file *f)
+{
+    return vero(f)->pMethods->xDeviceCharacteristics(vero(f));
+}
+
+// Version 1: a temporary file is never shared memory nor mapped.
+const sqlite3_io_methods kMetodi = {1,       chiudi,  leggi,   scrivi,  tronca,  sincronizza, dimensione,
+                                    blocca,  sblocca, riservato, controllo, settore, caratteristiche,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int apri(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *flagsOttenuti)
+{
+    // A named file (the archive, its journal) is the system layer's own.
+    if (nome || !(flags & SQLITE_OPEN_DELETEONCLOSE))
+        return g_sistema->xOpen(g_sistema, nome, f, flags, flagsOttenuti);
+    Temporaneo *t = comeTemporaneo(f);
+    t->base.pMethods = nullptr;
+    t->nome = nullptr;
+    t->flags = flags;
+    t->vero = static_cast<sqlite3_file *>(sqlite3_malloc(g_sistema->szOsFile));
+    if (!t->vero)
+        return SQLITE_NOMEM;
+    std::memset(t->vero, 0, size_t(g_sistema->szOsFile));
+    const int esito = g_sistema->xOpen(g_sistema, nullptr, t->vero, flags, flagsOttenuti);
+    if (esito != SQLITE_OK) {
+        chiudiVero(t->vero);
+        t->vero = nullptr;
+        return esito;
+    }
+    t->base.pMethods = &kMetodi;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void installTempOverflow()
+{
+    static std::once_flag una;
+    std::call_once(una, [] {
+        g_sistema = sqlite3_vfs_find(nullptr);
+        g_strato = *g_sistema;
+        g_strato.zName = "kv770";
+        g_strato.pNext = nullptr;
+        g_strato.szOsFile = std::max<int>(g_sistema->szOsFile, int(sizeof(Temporaneo)));
+        g_strato.xOpen = apri;
+        sqlite3_vfs_register(&g_strato, 1);
+    });
+}
+
+void setTempOverflowFolder(const QString &folder)
+{
+    const std::lock_guard<std::mutex> l(g_mutex);
+    g_cartella = QFile::encodeName(folder);
+}
+
+} // namespace kv::db
