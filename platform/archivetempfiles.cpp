@@ -104,11 +104,6 @@ int chiudi(sqlite3_file *f)
     return SQLITE_OK;
 }
 
-int leggi(sqlite3_file *f, void *p, int n, sqlite3_int64 da)
-{
-    return vero(f)->pMethods->xRead(vero(f), p, n, da);
-}
-
 int scrivi(sqlite3_file *f, const void *p, int n, sqlite3_int64 da)
 {
     int esito = vero(f)->pMethods->xWrite(vero(f), p, n, da);
@@ -117,55 +112,36 @@ int scrivi(sqlite3_file *f, const void *p, int n, sqlite3_int64 da)
     return esito;
 }
 
-int tronca(sqlite3_file *f, sqlite3_int64 n)
-{
-    return vero(f)->pMethods->xTruncate(vero(f), n);
-}
-
-int sincronizza(sqlite3_file *f, int flags)
-{
-    return vero(f)->pMethods->xSync(vero(f), flags);
-}
-
-int dimensione(sqlite3_file *f, sqlite3_int64 *n)
-{
-    return vero(f)->pMethods->xFileSize(vero(f), n);
-}
-
-int blocca(sqlite3_file *f, int livello)
-{
-    return vero(f)->pMethods->xLock(vero(f), livello);
-}
-
-int sblocca(sqlite3_file *f, int livello)
-{
-    return vero(f)->pMethods->xUnlock(vero(f), livello);
-}
-
-int riservato(sqlite3_file *f, int *r)
-{
-    return vero(f)->pMethods->xCheckReservedLock(vero(f), r);
-}
-
-int controllo(sqlite3_file *f, int op, void *arg)
-{
-    return vero(f)->pMethods->xFileControl(vero(f), op, arg);
-}
-
-int settore(sqlite3_file *f)
-{
-    return vero(f)->pMethods->xSectorSize(vero(f));
-}
-
-int caratteristiche(sqlite3_file *f)
-{
-    return vero(f)->pMethods->xDeviceCharacteristics(vero(f));
-}
+// Every other method goes to the file written to as it is.
+template <auto M>
+struct Inoltro;
+template <typename... A, int (*sqlite3_io_methods::*M)(sqlite3_file *, A...)>
+struct Inoltro<M> {
+    static int a(sqlite3_file *f, A... x) { return (vero(f)->pMethods->*M)(vero(f), x...); }
+};
+template <auto M>
+constexpr auto inoltra = &Inoltro<M>::a;
 
 // Version 1: a temporary file is never shared memory nor mapped.
-const sqlite3_io_methods kMetodi = {1,       chiudi,  leggi,   scrivi,  tronca,  sincronizza, dimensione,
-                                    blocca,  sblocca, riservato, controllo, settore, caratteristiche,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods kMetodi = {1,
+                                    chiudi,
+                                    inoltra<&sqlite3_io_methods::xRead>,
+                                    scrivi,
+                                    inoltra<&sqlite3_io_methods::xTruncate>,
+                                    inoltra<&sqlite3_io_methods::xSync>,
+                                    inoltra<&sqlite3_io_methods::xFileSize>,
+                                    inoltra<&sqlite3_io_methods::xLock>,
+                                    inoltra<&sqlite3_io_methods::xUnlock>,
+                                    inoltra<&sqlite3_io_methods::xCheckReservedLock>,
+                                    inoltra<&sqlite3_io_methods::xFileControl>,
+                                    inoltra<&sqlite3_io_methods::xSectorSize>,
+                                    inoltra<&sqlite3_io_methods::xDeviceCharacteristics>,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
 
 int apri(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *flagsOttenuti)
 {
