@@ -9,6 +9,7 @@
 // held, so the rows a damaged page took are counted and named.
 #include "archivesalvage.h"
 #include "archiveinternal.h"
+#include "archivetempfiles.h"
 #include "messages.h"
 #include "oserrors.h"
 
@@ -367,6 +368,10 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
     try {
         leggiConIlProgramma(helper, damaged, recupero);
 
+        // Its sorts and journals, as every handle's, move beside the
+        // archive when the temporary folder is full.
+        installTempOverflow();
+        setTempOverflowFolder(QFileInfo(output).absolutePath());
         Handle in;
         int rc = sqlite3_open_v2(QFile::encodeName(recupero).constData(), &in.h, SQLITE_OPEN_READONLY, nullptr);
         if (rc != SQLITE_OK)

@@ -46,6 +46,25 @@ void chiudiVero(sqlite3_file *f)
     sqlite3_free(f);
 }
 
+// A file of the system layer, in memory of its own: `nome` null for a
+// temporary file named by the system. Null when it cannot be opened;
+// `esito` says why.
+sqlite3_file *apriVero(const char *nome, int flags, int *flagsOttenuti, int &esito)
+{
+    auto *f = static_cast<sqlite3_file *>(sqlite3_malloc(g_sistema->szOsFile));
+    if (!f) {
+        esito = SQLITE_NOMEM;
+        return nullptr;
+    }
+    std::memset(f, 0, size_t(g_sistema->szOsFile));
+    esito = g_sistema->xOpen(g_sistema, nome, f, flags, flagsOttenuti);
+    if (esito != SQLITE_OK) {
+        chiudiVero(f);
+        return nullptr;
+    }
+    return f;
+}
+
 // The file moved into the overflow folder: a new file there, nameless once
 // open, takes every byte of the old one, which is then let go. False (and
 // nothing changed) when there is no folder or the new file cannot be made
@@ -62,18 +81,16 @@ bool sposta(Temporaneo *t)
     unsigned char caso[8];
     sqlite3_randomness(int(sizeof caso), caso);
     auto *nome = new QByteArray(cartella + "/.kv770-" + QByteArray(reinterpret_cast<const char *>(caso), sizeof caso).toHex());
-    auto *nuovo = static_cast<sqlite3_file *>(sqlite3_malloc(g_sistema->szOsFile));
+    const int flags = (t->flags | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_READWRITE |
+                       SQLITE_OPEN_DELETEONCLOSE) & ~SQLITE_OPEN_READONLY;
+    int esito = SQLITE_OK;
+    sqlite3_file *nuovo = apriVero(nome->constData(), flags, nullptr, esito);
     if (!nuovo) {
         delete nome;
         return false;
     }
-    std::memset(nuovo, 0, size_t(g_sistema->szOsFile));
-    const int flags = t->flags | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_READWRITE |
-                      SQLITE_OPEN_DELETEONCLOSE;
-    int esito = g_sistema->xOpen(g_sistema, nome->constData(), nuovo, flags & ~SQLITE_OPEN_READONLY, nullptr);
     sqlite3_int64 dimensione = 0;
-    if (esito == SQLITE_OK)
-        esito = t->vero->pMethods->xFileSize(t->vero, &dimensione);
+    esito = t->vero->pMethods->xFileSize(t->vero, &dimensione);
     std::vector<char> blocco(64 * 1024);
     for (sqlite3_int64 da = 0; esito == SQLITE_OK && da < dimensione;) {
         const int n = int(std::min<sqlite3_int64>(sqlite3_int64(blocco.size()), dimensione - da));
@@ -152,16 +169,10 @@ int apri(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *flags
     t->base.pMethods = nullptr;
     t->nome = nullptr;
     t->flags = flags;
-    t->vero = static_cast<sqlite3_file *>(sqlite3_malloc(g_sistema->szOsFile));
+    int esito = SQLITE_OK;
+    t->vero = apriVero(nullptr, flags, flagsOttenuti, esito);
     if (!t->vero)
-        return SQLITE_NOMEM;
-    std::memset(t->vero, 0, size_t(g_sistema->szOsFile));
-    const int esito = g_sistema->xOpen(g_sistema, nullptr, t->vero, flags, flagsOttenuti);
-    if (esito != SQLITE_OK) {
-        chiudiVero(t->vero);
-        t->vero = nullptr;
         return esito;
-    }
     t->base.pMethods = &kMetodi;
     return SQLITE_OK;
 }

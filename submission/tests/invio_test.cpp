@@ -248,9 +248,6 @@ INSTANTIATE_TEST_SUITE_P(LavoroAutonomo, GuastiDelLavoroAutonomo,
 
 namespace {
 
-// The declarations go into the file in the file's order whatever the order
-// of the selection, and a record that is not plain ASCII keeps its
-// Windows-1252 characters; the run's private table goes with the run.
 // The engine's temporary folder full (a real 64 KB disk, filled): the run's
 // held records outgrow their cache, their private database moves beside
 // the archive, and the run writes its file and reads it back as always.
@@ -287,6 +284,9 @@ TEST_F(InvioCompleto, CartellaTemporaneaPienaNonFermaLaGenerazione)
     EXPECT_TRUE(e.riuscito) << e.uscita.toStdString();
 }
 
+// The declarations go into the file in the file's order whatever the order
+// of the selection, and a record that is not plain ASCII keeps its
+// Windows-1252 characters; the run's private table goes with the run.
 TEST_F(InvioCompleto, IRecordDellaTabellaNellOrdineDelFile)
 {
     // "’" is Windows-1252 0x92 and no Latin-1 character; "ò" is 0xF2, in capitals 0xD2.
