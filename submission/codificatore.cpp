@@ -1021,6 +1021,20 @@ Codificatore::CodiceCampo::CodiceCampo(const QString &quadro, std::int64_t rigo,
     if (!codiceBreve(quadro, rigo, colonna, m_breve.data())) {
         // Any other code is the layout's own, ASCII.
         m_lungo = (quadro + zeriNumero(rigo, 3) + padLeftZeros(colonna, 3)).toLatin1();
+        // An element's code has eight places, its rigo three digits: a
+        // longer code would shift every element after it, a cut rigo would
+        // name another row.
+        const QString intero = quadro + QString::number(rigo) + padLeftZeros(colonna, 3);
+        if (rigo > 999)
+            throw ErroreCodifica(ErrValoreTroppoLungo,
+                                 QStringLiteral("Il rigo %1 supera le 3 cifre del codice del campo: un percipiente "
+                                                "puo' avere al massimo 999 certificazioni dello stesso tipo "
+                                                "per ditta in una dichiarazione")
+                                     .arg(rigo),
+                                 intero);
+        if (rigo < 0 || m_lungo.size() != 8)
+            throw ErroreCodifica(ErrValoreTroppoLungo,
+                                 QStringLiteral("Il codice del campo %1 non e' di 8 caratteri").arg(intero), intero);
     }
 }
 

@@ -436,6 +436,27 @@ INSTANTIATE_TEST_SUITE_P(
         ValoreErrato{"LDIP39RetribuzioneNegativa", [](auto &a) { certificazioneG(a, {}, {}, {{"LDIP3_9", -10.0}}); }, "DC001011"},
         ValoreErrato{"LDIP11Negativo", [](auto &a) { certificazioneG(a, {}, {{"LDIP1_1", -5.0}}); }, "DB001001"},
         ValoreErrato{"PERC4DataInesistente", [](auto &a) { certificazioneG(a, {{"PERC_4", "20020230"}}); }, "PERC_4"},
+        // A payee's certifications of one kind beyond the 999 righi of the
+        // element's code, self-employment and employee income.
+        ValoreErrato{"MilleCertificazioniH",
+                     [](auto &a) {
+                         esegui(a, "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                   "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_4) "
+                                   "SELECT CODAZI, CFD, CFS, CFP, 100 + i, 'A', i FROM QUADROLAUT, n WHERE SEQ = 1");
+                     },
+                     "AU1000016", "al massimo 999 certificazioni"},
+        ValoreErrato{"MilleCertificazioniG",
+                     [](auto &a) {
+                         certificazioneG(a);
+                         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+                             a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n "
+                                                           "WHERE i < 1000) INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) "
+                                                           "SELECT CODAZI, CFD, CFS, CFP, i FROM %1, n WHERE SEQ = 1")
+                                                .arg(QLatin1String(t)));
+                         // An amount each certification writes on its own rigo.
+                         esegui(a, "UPDATE QUADROLDIP1 SET LDIP1_60 = 10");
+                     },
+                     "DB1000008", "al massimo 999 certificazioni"},
         // Codes out of the authority's tables, in every record that writes them.
         ValoreErrato{"APARC6ProvinciaFuoriTabella",
                      [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_6 = 'ZZ' WHERE CFP = 'BNCLGU80B02F205X'"); },
@@ -464,6 +485,33 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto &a) { esegui(a, "UPDATE ANAFORNMAGNETICO SET FORN_14 = 'ZZ'"); },
                      "record A campo FORN_14", "Il valore 'ZZ' del campo FORN_14 non e' una provincia della tabella"}),
     [](const ::testing::TestParamInfo<ValoreErrato> &i) { return std::string(i.param.nome); });
+
+// 999 certifications of one payee fill the three digits of the element's
+// rigo and go out, of self-employment and of employee income alike; the
+// thousandth is refused (ValoriErrati).
+TEST_F(InvioCompleto, NovecentonovantanoveCertificazioniDiUnPercipiente)
+{
+    a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+                                  "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_4) "
+                                  "SELECT CODAZI, CFD, CFS, CFP, 100 + i, 'A', i FROM QUADROLAUT, n WHERE SEQ = 1"));
+    certificazioneG(a);
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+                                      "INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) "
+                                      "SELECT CODAZI, CFD, CFS, CFP, i FROM %1, n WHERE SEQ = 1")
+                           .arg(QLatin1String(t)));
+    a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_60 = 10"));
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    ASSERT_EQ(file(), QStringList{QStringLiteral("MOD77003.001")});
+    QFile f(QDir(uscita.path()).filePath(QStringLiteral("MOD77003.001")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray byte = f.readAll();
+    // The last certification's first element of each kind, at rigo 999.
+    EXPECT_TRUE(byte.contains("AU999016A"));
+    EXPECT_TRUE(byte.contains("DB999008"));
+    EXPECT_FALSE(byte.contains("DB000008"));
+}
 
 // Values the screens show and store again in capitals are written in
 // capitals, not refused.
