@@ -345,6 +345,30 @@ void esegui(kv::test::ArchivioDiProva &a, const char *sql)
     a.db().execute(QString::fromLatin1(sql));
 }
 
+// Payee P1's self-employment certifications under 001 made `n`, the two of
+// the fixture included.
+void certificazioniH(kv::test::ArchivioDiProva &a, int n)
+{
+    a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                  "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_4) "
+                                  "SELECT CODAZI, CFD, CFS, CFP, 100 + i, 'A', i FROM QUADROLAUT, n WHERE SEQ = 1"),
+                   {n});
+}
+
+// `n` employee-income certifications of payee P1 under 001, each with an
+// amount it writes on its own rigo.
+void certificazioniG(kv::test::ArchivioDiProva &a, int n)
+{
+    certificazioneG(a);
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                      "INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) "
+                                      "SELECT CODAZI, CFD, CFS, CFP, i FROM %1, n WHERE SEQ = 1")
+                           .arg(QLatin1String(t)),
+                       {n});
+    a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_60 = 10"));
+}
+
 class ValoriErrati : public InvioCompleto, public ::testing::WithParamInterface<ValoreErrato> {};
 
 TEST_P(ValoriErrati, NessunFileEUnMessaggioCheLiNomina)
@@ -438,25 +462,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValoreErrato{"PERC4DataInesistente", [](auto &a) { certificazioneG(a, {{"PERC_4", "20020230"}}); }, "PERC_4"},
         // A payee's certifications of one kind beyond the 999 righi of the
         // element's code, self-employment and employee income.
-        ValoreErrato{"MilleCertificazioniH",
-                     [](auto &a) {
-                         esegui(a, "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                                   "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_4) "
-                                   "SELECT CODAZI, CFD, CFS, CFP, 100 + i, 'A', i FROM QUADROLAUT, n WHERE SEQ = 1");
-                     },
-                     "AU1000016", "al massimo 999 certificazioni"},
-        ValoreErrato{"MilleCertificazioniG",
-                     [](auto &a) {
-                         certificazioneG(a);
-                         for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
-                             a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n "
-                                                           "WHERE i < 1000) INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) "
-                                                           "SELECT CODAZI, CFD, CFS, CFP, i FROM %1, n WHERE SEQ = 1")
-                                                .arg(QLatin1String(t)));
-                         // An amount each certification writes on its own rigo.
-                         esegui(a, "UPDATE QUADROLDIP1 SET LDIP1_60 = 10");
-                     },
-                     "DB1000008", "al massimo 999 certificazioni"},
+        ValoreErrato{"MilleCertificazioniH", [](auto &a) { certificazioniH(a, 1000); }, "AU1000016",
+                     "al massimo 999 certificazioni"},
+        ValoreErrato{"MilleCertificazioniG", [](auto &a) { certificazioniG(a, 1000); }, "DB1000008",
+                     "al massimo 999 certificazioni"},
         // Codes out of the authority's tables, in every record that writes them.
         ValoreErrato{"APARC6ProvinciaFuoriTabella",
                      [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_6 = 'ZZ' WHERE CFP = 'BNCLGU80B02F205X'"); },
@@ -491,16 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
 // thousandth is refused (ValoriErrati).
 TEST_F(InvioCompleto, NovecentonovantanoveCertificazioniDiUnPercipiente)
 {
-    a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
-                                  "INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_1, LAUT_4) "
-                                  "SELECT CODAZI, CFD, CFS, CFP, 100 + i, 'A', i FROM QUADROLAUT, n WHERE SEQ = 1"));
-    certificazioneG(a);
-    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
-        a.db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
-                                      "INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) "
-                                      "SELECT CODAZI, CFD, CFS, CFP, i FROM %1, n WHERE SEQ = 1")
-                           .arg(QLatin1String(t)));
-    a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_60 = 10"));
+    certificazioniH(a, 999);
+    certificazioniG(a, 999);
     GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
     ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
     ASSERT_EQ(file(), QStringList{QStringLiteral("MOD77003.001")});
