@@ -84,8 +84,8 @@ TEST(FileTemporanei, FiglioSuCartellaTemporaneaPiena)
         auto db = Database::open(percorso);
         EXPECT_EQ(codiceDellErrore([&] { riempiEVerifica(*db, QStringLiteral("altra"), 300); }), SQLITE_OK);
     }
-    // A folder that is full too: the write fails, nothing is left there.
-    setTempOverflowFolder(piccola);
+    // A folder that is full too: the write fails, nothing is left there
+    // (named after the open, which names the archive's).
     {
         auto db = Database::open(percorso);
         setTempOverflowFolder(piccola);
