@@ -9,7 +9,7 @@
 // mark before its message is shown. A store and each cascade run in one
 // transaction and are done whole or not at all; an archive error reaches
 // the caller as db::DbError after the rollback.
-#include "catalogosostituti.h"
+#include "shared/catalogosostituti.h"
 
 #include "platform/messages.h"
 #include "shared/appartenenza.h"

@@ -12,6 +12,7 @@
 #include "catalogoquadroldip.h"
 #include "catalogoquadrost.h"
 #include "catalogoquadrosx.h"
+#include "catalogosostituti.h"
 #include "numbers.h"
 #include "tracciatoau.h"
 #include "tracciatog.h"
@@ -457,6 +458,7 @@ const Indice &indiceCampi()
             indicizza(i, catalogoQuadroLdip(r));
         indicizza(i, catalogoQuadroST());
         indicizza(i, catalogoQuadroSX());
+        indicizza(i, catalogoSostituti());
         return i;
     }();
     return indice;

@@ -94,6 +94,11 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
              f["ANAGPERC.TXT"] = RecordDiProva(tracciatoPercettori()).metti("CODAZI", "001").metti("CFP", "BNCLGUZZZZZZZZZZ").metti("PERC_4", "20030229");
          },
          "ANAGPERC.TXT, record 1, campo PERC_4 (posizioni 65-72): '20030229' non e' una data"},
+        {"a linked agent born in month 13",
+         [](Files &f, ArchivioDiProva &) {
+             f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "002").metti("CFS", "VRDGNNZZZZZZZZZZ").metti("ASOST_10", "001").metti("ASOST_4", "20021345");
+         },
+         "SOSTITUT.TXT, record 1, campo ASOST_4 (posizioni 71-78): '20021345' non e' una data"},
         {"letters in a fee's year",
          [](Files &f, ArchivioDiProva &) {
              f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).metti("CODAZI", "001").metti("CFD", "RSSMRAZZZZZZZZZZ").metti("LAUT_1", "A").metti("LAUT_2", "20AB");

@@ -7,7 +7,7 @@
 // and the archive is as the other workstation left it, or the store went
 // through; either way no row of a return is left without its declaration,
 // no company code and no fiscal code is held by two cover pages.
-#include "agents/catalogosostituti.h"
+#include "shared/catalogosostituti.h"
 #include "agents/sostituti.h"
 #include "cover/frontespizio.h"
 #include "feepayees/parcelle.h"

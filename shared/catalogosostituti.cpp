@@ -1,4 +1,4 @@
-#include "catalogosostituti.h"
+#include "shared/catalogosostituti.h"
 
 namespace kv {
 
