@@ -236,6 +236,15 @@ QString missingParentMessage(Database &db)
            (chiave.isEmpty() ? QString() : QStringLiteral(" (") + chiave + QLatin1Char(')'));
 }
 
+std::optional<QString> pendingMissingParent(Database &db)
+{
+    int pendenti = 0, massimo = 0;
+    if (!db.handle() || sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_DEFERRED_FKS, &pendenti, &massimo, 0) != SQLITE_OK ||
+        pendenti == 0)
+        return std::nullopt;
+    return missingParentMessage(db);
+}
+
 namespace {
 
 // The first ( ... ) of the CREATE TABLE text: its name replaced, the

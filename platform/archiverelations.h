@@ -17,6 +17,7 @@
 #include "archive.h"
 
 #include <QString>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,6 +32,12 @@ inline constexpr int ErrMissingParent = 3201;
 // stored ("Dichiarazione non trovata in archivio: i dati non sono stati
 // memorizzati (ditta 001, codice fiscale ...)").
 QString missingParentMessage(Database &db);
+
+// The same words while the transaction is still open, when a row it
+// wrote lacks its parent now; nullopt when none does. Told at once from the
+// engine's count, so a run storing in steps can name the step that left
+// such a row before its commit refuses the whole.
+std::optional<QString> pendingMissingParent(Database &db);
 
 // Whether the archive holds its relations already.
 bool hasRelations(Database &db);

@@ -85,6 +85,7 @@ void RicaricaDichiarazione::Stato::frontespizioRicaricato()
         return;
     }
     // The stored row keeps its key and takes every field anew.
+    frontespizio.maiuscoleFiscali(r);
     QStringList campi;
     db::Params valori;
     for (int n = 1; n <= 69; ++n) {

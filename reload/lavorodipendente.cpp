@@ -330,7 +330,8 @@ std::optional<RicaricaDichiarazione::Stato::Dipendente::DatiPercettore>
 RicaricaDichiarazione::Stato::Dipendente::datiDelPercettore(const QString &chiave)
 {
     if (cert.datiPercettore()) {
-        DatiPercettore dati{cert.DA, trimBlanks(cert.valori[size_t(layout.defunto)])};
+        // The deceased's code in capitals, as the payee it names is keyed.
+        DatiPercettore dati{cert.DA, codiceFiscaleMaiuscolo(trimBlanks(cert.valori[size_t(layout.defunto)]))};
         datiPercettori.insert_or_assign(chiave, dati);
         return dati;
     }

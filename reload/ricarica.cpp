@@ -5,6 +5,8 @@
 
 #include "dichiarazioni.h"
 
+#include "platform/archiverelations.h"
+
 namespace kv::ricarica {
 
 QString nomeSezione(Sezione s)
@@ -19,6 +21,18 @@ QString nomeSezione(Sezione s)
     return QString();
 }
 
+QString recordDellaSezione(Sezione s)
+{
+    switch (s) {
+    case Sezione::Frontespizio: return QStringLiteral("record B");
+    case Sezione::ST: return QStringLiteral("record E");
+    case Sezione::SX: return QStringLiteral("record F");
+    case Sezione::LavDipendente: return QStringLiteral("record G");
+    case Sezione::LavAutonomo: return QStringLiteral("record H");
+    }
+    return QString();
+}
+
 QString titoloErrore(const ErroreRicarica &e)
 {
     return QStringLiteral("Caricamento ") + nomeSezione(e.sezione);
@@ -27,7 +41,8 @@ QString titoloErrore(const ErroreRicarica &e)
 QString messaggioErrore(const ErroreRicarica &e, const QString &descrizioneRiga)
 {
     return QStringLiteral("Errore N.:") + QString::number(e.numero) + QLatin1Char(' ') + e.descrizione + CR + CR +
-           titoloErrore(e) + QStringLiteral(" dichiarazione:") + CR + descrizioneRiga + CR + CR +
+           titoloErrore(e) + QStringLiteral(" (") + recordDellaSezione(e.sezione) + QStringLiteral(" del file) dichiarazione:") +
+           CR + descrizioneRiga + CR + CR +
            QStringLiteral("Dichiarazione non acquisita: l'archivio non e' stato modificato");
 }
 
@@ -159,11 +174,15 @@ EsitoRicarica RicaricaDichiarazione::esegui()
         // code or the fiscal code may have been taken, the declaration
         // stored, deleted or re-keyed since "Conferma".
         confermaDestinazione();
-        s.frontespizioRicaricato();
-        s.quadroST();
-        s.quadroSX();
-        s.lavoroDipendente();
-        s.lavoroAutonomo();
+        // A row left without the row it hangs on (a payee, a deceased, a
+        // company) is told at the part of the file that wrote it, not at
+        // the commit, where only the last part would be named.
+        for (void (Stato::*parte)() : {&Stato::frontespizioRicaricato, &Stato::quadroST, &Stato::quadroSX,
+                                       &Stato::lavoroDipendente, &Stato::lavoroAutonomo}) {
+            (s.*parte)();
+            if (const std::optional<QString> manca = db::pendingMissingParent(m_db))
+                s.rifiuta(db::ErrMissingParent, *manca);
+        }
         // The payee counts of the cover page from the certifications the
         // declaration holds once reloaded, whatever record B said and
         // whether or not the file carried records G and H: a count that is

@@ -19,6 +19,8 @@ enum class Sezione { Frontespizio, ST, SX, LavDipendente, LavAutonomo };
 // "Frontespizio", "Quadro ST", ... as the progress label and the error title
 // name them.
 QString nomeSezione(Sezione s);
+// The records of the file each part is read from ("record G").
+QString recordDellaSezione(Sezione s);
 
 // Numbers the run raises for an element the file layout does not define.
 enum NumeroErroreRicarica {

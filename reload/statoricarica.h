@@ -77,6 +77,10 @@ struct Scrittura {
     // The same where valoreErrato checks anything: the rest pass whatever
     // they hold and are not looked at.
     std::vector<const Campo *> verificate;
+    // The columns that hold a fiscal code (the keys CFD, CFS, CFP and the
+    // boxes of one): stored in capitals whatever case the file has, as
+    // every door stores them.
+    std::vector<size_t> fiscali;
     // Each column's value last found good: the next row most often holds
     // the same, which needs no second look.
     mutable std::vector<std::optional<db::Value>> buoni;
@@ -118,6 +122,9 @@ struct Scrittura {
             const Campo *casella = campoDellArchivio(tabella, nome);
             caselle.push_back(casella);
             verificate.push_back(casella && valoreVerificato(*casella) ? casella : nullptr);
+            const QString maiuscolo = nome.toUpper();
+            if (maiuscolo == u"CFD" || maiuscolo == u"CFS" || maiuscolo == u"CFP" || (casella && campoCodiceFiscale(*casella)))
+                fiscali.push_back(colonne.size() - 1);
         }
         for (size_t i = 0; i < larghezze.size(); ++i)
             if (verificate[i] || (codici && tabelleCodici[i]) || larghezze[i] > 0)
@@ -155,10 +162,19 @@ struct Scrittura {
     // The row goes in only when every value is one its entry box takes: a
     // date that is none, a year or a code that is not one refuses the file
     // (the run's transaction then leaves the archive as it was).
-    void inserisci(const std::vector<db::Value> &riga)
+    void inserisci(std::vector<db::Value> &riga)
     {
+        maiuscoleFiscali(riga);
         controlla(riga);
         inserimento->execute(riga);
+    }
+    // Every fiscal code of the row in capitals, however its value was set.
+    void maiuscoleFiscali(std::vector<db::Value> &riga) const
+    {
+        for (const size_t i : fiscali)
+            if (i < riga.size() && riga[i].isText())
+                if (const QString t = riga[i].toText(), m = codiceFiscaleMaiuscolo(t); m != t)
+                    riga[i] = db::Value(m);
     }
     void controlla(const std::vector<db::Value> &riga) const
     {
@@ -413,7 +429,7 @@ struct RicaricaDichiarazione::Stato {
     // first free company code.
     void cercaSostituto(const QString &valore)
     {
-        CFSSOST = sedici(valore);
+        CFSSOST = sedici(codiceFiscaleMaiuscolo(valore));
         const db::Value trovato = db.scalar(
             QStringLiteral("SELECT CODAZI FROM ANAGSOSTITUTI WHERE CFS = ? AND ASOST_10 = ? ORDER BY CODAZI LIMIT 1"),
             {CFSSOST, o.codazi});
@@ -454,7 +470,7 @@ struct RicaricaDichiarazione::Stato {
     // as every door takes it.
     bool cambiaSostituto(const QString &valore, QStringView elemento)
     {
-        const QString agente = sedici(valore);
+        const QString agente = sedici(codiceFiscaleMaiuscolo(valore));
         if (agente == SOSTITUTOCORR)
             return false;
         if (const std::optional<QString> motivo = motivoFormaCodiceFiscale(valore))

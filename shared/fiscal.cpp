@@ -48,6 +48,21 @@ bool cifra(QChar c)
 
 } // namespace
 
+QString codiceFiscaleMaiuscolo(const QString &codice)
+{
+    for (qsizetype i = 0; i < codice.size(); ++i) {
+        const char16_t c = codice.at(i).unicode();
+        if (c < u'a' || c > u'z')
+            continue;
+        QString m = codice;
+        for (qsizetype j = i; j < m.size(); ++j)
+            if (const char16_t d = m.at(j).unicode(); d >= u'a' && d <= u'z')
+                m[j] = QChar(char16_t(d - (u'a' - u'A')));
+        return m;
+    }
+    return codice;
+}
+
 bool formaCodiceFiscale(QStringView codice)
 {
     return !motivoFormaCodiceFiscale(codice);

@@ -25,6 +25,10 @@ std::optional<QString> motivoFormaCodiceFiscale(QStringView codice);
 // text made (a file holds a fiscal code a record): a byte above 7F is no
 // letter A-Z nor digit.
 bool formaCodiceFiscale(QByteArrayView codice);
+// The code as the suite stores it, whatever door it comes through: its
+// small letters a-z in capitals, every other character as it stands (a
+// code keyed two ways would stand twice, the keys compare case by case).
+QString codiceFiscaleMaiuscolo(const QString &codice);
 // The key the suite gives a fee payee resident abroad, who has no Italian
 // fiscal code: "*STRANIERO" and six digits. Such payees keep their own rule.
 bool chiaveStraniero(QStringView codice);

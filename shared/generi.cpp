@@ -572,6 +572,16 @@ std::optional<QString> fettaErrata(QByteArrayView r, const FettaConTabella &f, C
 
 } // namespace
 
+std::optional<QString> codiceFiscaleAErrato(QByteArrayView r)
+{
+    using namespace tracciatofile;
+    const QByteArrayView codice = r.sliced(kCodiceFiscaleA.indice(), kCodiceFiscaleA.lunghezza);
+    if (const auto motivo = motivoFormaCodiceFiscale(decodificaWin1252(codice)))
+        return QStringLiteral("posizione %1: il codice fiscale '%2' ").arg(kCodiceFiscaleA.da).arg(trimBlanks(testo(codice))) +
+               *motivo;
+    return std::nullopt;
+}
+
 std::optional<QString> recordAErrato(QByteArrayView r, CodiciDelFile &codici)
 {
     using namespace tracciatofile;
@@ -592,8 +602,8 @@ std::optional<QString> recordAErrato(QByteArrayView r, CodiciDelFile &codici)
     for (Posizione p : kRiservatiA)
         if (!cifre(fetta(p)))
             return errore(p, QStringLiteral("il campo '%1' non e' composto di sole cifre").arg(testo(fetta(p))));
-    if (const auto motivo = motivoFormaCodiceFiscale(decodificaWin1252(fetta(kCodiceFiscaleA))))
-        return errore(kCodiceFiscaleA, QStringLiteral("il codice fiscale '%1' ").arg(testo(fetta(kCodiceFiscaleA))) + *motivo);
+    if (auto e = codiceFiscaleAErrato(r))
+        return e;
     for (const FettaConTabella &f : fetteConTabellaA())
         if (auto e = fettaErrata(r, f, codici))
             return e;

@@ -122,6 +122,10 @@ private:
 // Why record A's sender fields are not of their kind or not codes of their
 // tables ("posizione 84: ..."); nullopt when they are.
 std::optional<QString> recordAErrato(QByteArrayView record, CodiciDelFile &codici);
+// Why record A's sender code has not the form of a fiscal code
+// ("posizione 84: ..."); nullopt when it has. Part of recordAErrato, and
+// the reload's reading asks it too.
+std::optional<QString> codiceFiscaleAErrato(QByteArrayView record);
 
 // Why record B's numeric slices or its dates are not of their kind, or its
 // coded slices not codes of their tables; nullopt when they are.

@@ -649,9 +649,14 @@ private:
 // fill).
 // `ogniRecord`, when given, is handed each record once its checks passed
 // (OgniRecord).
+// `continuata`, when given (the reload's reading), takes the declarant of a
+// declaration the first disk of a reading opens in its middle (past its
+// first module, or with a "+" continuation): begun on a disk not read, it
+// is checked but set aside, and the disk's other declarations are read.
 std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura &stato, DichiarantiLetti *letti,
                                     QChar *elementoFinale, CodiciDelleTabelle *tabelle,
-                                    StatoLettura::ConteggiB *conteggi = nullptr, const OgniRecord &ogniRecord = {})
+                                    StatoLettura::ConteggiB *conteggi = nullptr, const OgniRecord &ogniRecord = {},
+                                    QString *continuata = nullptr)
 {
     const bool scritto = tabelle != nullptr;
     std::optional<CodiciDelFile> codiciFile;
@@ -729,7 +734,9 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
             continue;
         }
         if (tipo == QLatin1Char('A')) {
-            if (const auto e = scritto ? recordAErrato(dati, *codiciFile) : std::nullopt)
+            // The sender's code has the form of a fiscal code for the reload
+            // as for the file just written: one rule for every reading.
+            if (const auto e = scritto ? recordAErrato(dati, *codiciFile) : codiceFiscaleAErrato(dati))
                 return GuastoFile{n, QStringLiteral("record A, ") + *e};
             continue;
         }
@@ -791,6 +798,7 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                             .arg(trimBlanks(cfd))};
         }
         const bool nuovaDichiarazione = cfd != dichiaranti.ultimo;
+        const bool primaDellaLettura = dichiaranti.visti.isEmpty();
         const QChar tipoPrima = dichiaranti.ultimoTipo;
         // Its rows would be staged twice under one declarant and the
         // reload would store every certification twice.
@@ -821,7 +829,13 @@ std::optional<GuastoFile> controlla(const QString &percorso, const StatoLettura 
                                          .arg(tracciatofile::kModulo.da)
                                          .arg(tracciatofile::kModulo.da + tracciatofile::kModulo.lunghezza - 1),
                                   trimBlanks(cfd)};
-            if (*modulo != prima + 1 && (prima == 0 || *modulo != prima))
+            const bool gh = tipo == QLatin1Char('G') || tipo == QLatin1Char('H');
+            const bool seguito = continuata && primaDellaLettura &&
+                                 (*modulo > 1 || (gh && dati.at(kInizioElementi - 1 + tracciatofile::kLunghezzaCodice) == '+'));
+            if (seguito) {
+                *continuata = cfdNetto;
+                ultimoElemento = tipo;
+            } else if (*modulo != prima + 1 && (prima == 0 || *modulo != prima))
                 return GuastoFile{n, (prima == 0 ? QStringLiteral("record %1 del modulo %2 come primo modulo della "
                                                                   "dichiarazione")
                                                        .arg(tipo)
@@ -970,6 +984,7 @@ void Caricamento::inizia()
 {
     m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     m_stato = StatoLettura();
+    m_avvisi.clear();
     m_ultimoRowid.reset();
     m_stranieri = false;
     m_stato.contatoreStranieri = primoStraniero(m_db);
@@ -1142,7 +1157,9 @@ private:
 void percipienteDellaTesta(StatoLettura &s, const QString &rec, const QString &cfdRecord)
 {
     const QString modulo = rec.mid(17, 8);
-    const QString cfpTesta = rec.mid(29, 16);
+    // The payee's code in capitals, as the declarant's: the archive's keys
+    // compare case by case.
+    const QString cfpTesta = codiceFiscaleMaiuscolo(rec.mid(29, 16));
     if (cfdRecord != s.dichiarante) {
         s.dichiarante = cfdRecord;
         s.sostituto = cfdRecord;
@@ -1216,7 +1233,7 @@ void elementiGH(Deposito &d, StatoLettura &s, QChar tipo, const QString &rec)
         const QStringView codice = el.left(8);
         s.tipoUltimoElemento = tipo;
         if (elementoSostituto(tipo, codice)) {
-            s.sostituto = el.mid(8, 16).toString();
+            s.sostituto = codiceFiscaleMaiuscolo(el.mid(8, 16).toString());
             d.nuova(s.dichiarante, s.sostituto, s.percipiente, zeri(numeroRigo(s.rigo), 16), campo);
         } else if (tipo == QLatin1Char('H') && codice == u"AU001001") {
             s.numeroCertificazione = 1;
@@ -1277,6 +1294,7 @@ void Caricamento::rifiuta()
     m_db.execute(QStringLiteral("DELETE FROM SUPPMAGNETICO"));
     m_stato.datiCaricati = false;
     m_stranieri = false;
+    m_avvisi.clear();
 }
 
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
@@ -1292,13 +1310,29 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         db::Transaction t(m_db);
         Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
         DichiarantiLetti letti;
-        guasto = controlla(percorso, prima, &letti, nullptr, nullptr, nullptr,
-                           [&](QByteArrayView record, std::int64_t n, std::int64_t totale) {
-                               if (avanzamento)
-                                   avanzamento(n, totale);
-                               mettiRecord(deposito, m_stato,
-                                           decodificaWin1252(QByteArrayView(record.constData(), kLunghezzaRecord)));
-                           });
+        // The records of a declaration begun on a disk not read are not
+        // staged: they come first on the disk, until another declarant's.
+        QString continuata;
+        bool inContinuata = true;
+        guasto = controlla(
+            percorso, prima, &letti, nullptr, nullptr, nullptr,
+            [&](QByteArrayView record, std::int64_t n, std::int64_t totale) {
+                if (avanzamento)
+                    avanzamento(n, totale);
+                const QChar tipo = tipoDi(record);
+                if (inContinuata && tipo != QLatin1Char('A') && tipo != QLatin1Char('Z')) {
+                    inContinuata = !continuata.isEmpty() &&
+                                   trimBlanks(decodificaWin1252(record.sliced(1, 16)).toUpper()) == continuata;
+                    if (inContinuata)
+                        return;
+                }
+                mettiRecord(deposito, m_stato, decodificaWin1252(QByteArrayView(record.constData(), kLunghezzaRecord)));
+            },
+            &continuata);
+        if (!guasto && !continuata.isEmpty())
+            m_avvisi << QStringLiteral("La dichiarazione del dichiarante %1 continua dal disco precedente: leggere prima "
+                                       "quel disco. Le altre dichiarazioni del file %2 sono state lette.")
+                            .arg(continuata, QFileInfo(percorso).fileName());
         if (!guasto) {
             deposito.scrivi();
             if (m_stranieri)

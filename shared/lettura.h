@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -153,6 +154,10 @@ public:
     std::function<void(std::int64_t fatti, std::int64_t totale)> avanzamento;
 
     const StatoLettura &stato() const { return m_stato; }
+    // What the reading set aside and the user must be told: a declaration
+    // a disk read first continues from a disk before ("... continua dal
+    // disco precedente: leggere prima quel disco").
+    const QStringList &avvisi() const { return m_avvisi; }
     bool datiCaricati() const { return m_stato.datiCaricati; }
 
 private:
@@ -161,6 +166,7 @@ private:
 
     db::Database &m_db;
     StatoLettura m_stato;
+    QStringList m_avvisi;
     // The row staged last, which a continuation on the next disk extends.
     std::optional<std::int64_t> m_ultimoRowid;
     // A row of a record H with a "*STRANIERO" payee key was staged: only

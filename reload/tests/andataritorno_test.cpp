@@ -279,6 +279,121 @@ void stessiByte(const QByteArray &file1, const QByteArray &file2)
 
 void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStringList &cfp, int importi);
 
+// The disks of an export, each disk's file taken out when the next disk is
+// asked for, as the user copies it.
+class DischiEstratti : public ScriptedMessages {
+public:
+    explicit DischiEstratti(QString cartella) : m_cartella(std::move(cartella)) {}
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+    {
+        if (text.startsWith(QStringLiteral("Inserire dischetto successivo")))
+            estrai();
+        return ScriptedMessages::show(text, title, icon, buttons);
+    }
+    void estrai()
+    {
+        QFile f(m_cartella + QStringLiteral("/MOD77003.001"));
+        if (f.open(QIODevice::ReadOnly)) {
+            dischi.push_back(f.readAll());
+            f.close();
+            f.remove();
+        }
+    }
+    std::vector<QByteArray> dischi;
+
+private:
+    QString m_cartella;
+};
+
+// The archive's declarations exported onto disks of `recordPerDisco` data
+// records by the generation run.
+std::vector<QByteArray> generaSuDischi(ArchivioDiProva &a, const QString &cartella, int recordPerDisco)
+{
+    invio::OpzioniGenerazione o = opzioniDiProva(cartella);
+    o.destinazioneRimovibile = true;
+    o.unita = QStringLiteral("/media/CHIAVETTA");
+    o.mittente.FlagEsportazione = 1;
+    o.mittente.TipoFornitore = QStringLiteral("00");
+    o.recordPerDisco = recordPerDisco;
+    DischiEstratti m(cartella);
+    auto scrittori = invio::creaScrittoriRecord();
+    invio::GenerazioneInvio g(a.archivio, m, QStringLiteral("KVTELSND"), *scrittori);
+    g.stampaResoconto = [](const invio::EsitoGenerazione &, const invio::OpzioniGenerazione &) {};
+    const invio::EsitoGenerazione e = g.cmdgenera_Click(o);
+    EXPECT_TRUE(e.completata) << m.texts().join('\n');
+    m.estrai();
+    return m.dischi;
+}
+
+// A disk of an export read on its own, the first disk given: the
+// declaration it opens in the middle, begun on the disk before, is set
+// aside and named; the declarations it holds whole are read and reload as
+// they were. Read after the disk before, the same disk continues it.
+TEST(AndataERitorno, IlSecondoDiscoLettoDaSoloDaLeSueDichiarazioniIntere)
+{
+    QTemporaryDir cartella;
+    ArchivioDiProva originale;
+    dichiarazioni(originale);
+    // The records of each declaration in the file, to end the first disk
+    // inside the first declaration and hold the second whole on the next.
+    const QByteArray file = genera(originale, cartella.path());
+    QFile::remove(cartella.filePath("MOD77003.001"));
+    int primo = 0, secondo = 0;
+    for (qsizetype i = 0; i + 1900 <= file.size(); i += 1900) {
+        const QByteArray cfd = file.mid(i + 1, 16).trimmed();
+        if (file.at(i) == 'A' || file.at(i) == 'Z')
+            continue;
+        (cfd == PF.toLatin1() ? primo : secondo)++;
+        ASSERT_TRUE(cfd == PF.toLatin1() || cfd == PG.toLatin1()) << cfd.toStdString();
+    }
+    ASSERT_GT(primo, secondo + 1) << "la prima dichiarazione deve riempire piu' di un disco";
+    const int perDisco = primo - 1;
+    const std::vector<QByteArray> dischi = generaSuDischi(originale, cartella.path(), perDisco);
+    ASSERT_EQ(dischi.size(), 2u);
+    for (size_t d = 0; d < dischi.size(); ++d) {
+        QFile f(cartella.filePath(QStringLiteral("DISCO%1").arg(d + 1)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dischi[d]);
+    }
+    // The second disk opens inside the first declaration.
+    EXPECT_EQ(dischi[1].mid(1900 + 1, 16).trimmed(), PF.toLatin1());
+
+    ArchivioDiProva solo;
+    solo.aggiungi("ANAFORNMAGNETICO", {{"CODFORNITORE", "004"}, {"FORN_1", "2"}, {"FORN_12", "STUDIO ROSSI"},
+                                       {"FORN_25", "11111111111"}});
+    ricarica::Caricamento c(solo.db());
+    c.inizia();
+    const auto guasto = c.caricaFile(cartella.filePath("DISCO2"));
+    ASSERT_FALSE(guasto) << ricarica::messaggioGuasto("DISCO2", *guasto);
+    EXPECT_EQ(c.avvisi(), QStringList{"La dichiarazione del dichiarante " + PF +
+                                      " continua dal disco precedente: leggere prima quel disco. Le altre "
+                                      "dichiarazioni del file DISCO2 sono state lette."});
+    const QStringList righe = ricarica::LISTADARICARICARE(solo.db());
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(trimBlanks(ricarica::cfDellaRiga(righe[0])), PG);
+    EXPECT_EQ(solo.conta("SUPPMAGNETICO", "CFD = ?", {fiscalKey(PF)}), 0);
+    ricarica::OpzioniRicarica o;
+    o.cfd = PG;
+    o.codazi = QStringLiteral("004");
+    o.descrizione = ricarica::descrizioneRiga(righe[0]);
+    try {
+        EXPECT_TRUE(ricarica::RicaricaDichiarazione(solo.db(), o).esegui().acquisita);
+    } catch (const ricarica::ErroreRicarica &e) {
+        FAIL() << ricarica::messaggioErrore(e, o.descrizione).toStdString();
+    }
+    // The company's declaration came back as the original holds it.
+    for (const char *tabella : {"FRONTESPIZIO", "QUADROST", "QUADROSX", "QUADROLDIP1", "QUADROLAUT"}) {
+        SCOPED_TRACE(tabella);
+        const QString t = QString::fromLatin1(tabella);
+        EXPECT_EQ(solo.conta(t, "CODAZI = '004'"), originale.conta(t, "CODAZI = '004'"));
+    }
+
+    // Both disks in their order: both declarations, nothing set aside.
+    ArchivioDiProva entrambi;
+    ricaricaTutto(entrambi, {cartella.filePath("DISCO1"), cartella.filePath("DISCO2")});
+    EXPECT_EQ(entrambi.conta("FRONTESPIZIO"), 2);
+}
+
 TEST(AndataERitorno, IlFileRicaricatoERigeneratoEIdenticoEL_ArchivioUguale)
 {
     QTemporaryDir cartella;

@@ -174,7 +174,9 @@ inline void righeDichiarazioni(ArchivioDiProva &a)
 
 // The submission file of both declarations, every section, amounts with
 // their cents (importi 1) or in whole units (0); its bytes.
-inline QByteArray genera(ArchivioDiProva &a, const QString &cartella, int importi = 1)
+// The options of a test's generation run: both declarations, every
+// section, the file written into `cartella`.
+inline invio::OpzioniGenerazione opzioniDiProva(const QString &cartella, int importi = 1)
 {
     invio::OpzioniGenerazione o;
     o.List2 = {QStringLiteral("001 ") + fiscalKey(PF) + QStringLiteral(" ROSSI"),
@@ -185,6 +187,12 @@ inline QByteArray genera(ArchivioDiProva &a, const QString &cartella, int import
     o.mittente.codiceFornitore = QStringLiteral("004");
     o.mittente.codiceAzienda = QStringLiteral("000");
     o.PercorsoScarico = cartella + QLatin1Char('/');
+    return o;
+}
+
+inline QByteArray genera(ArchivioDiProva &a, const QString &cartella, int importi = 1)
+{
+    const invio::OpzioniGenerazione o = opzioniDiProva(cartella, importi);
     ScriptedMessages m;
     auto scrittori = invio::creaScrittoriRecord();
     invio::GenerazioneInvio g(a.archivio, m, QStringLiteral("KVTELSND"), *scrittori);

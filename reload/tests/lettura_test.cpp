@@ -57,6 +57,50 @@ FileDiProva fileSano()
     return f;
 }
 
+// Record A's sender code is read by one rule for the reload and for the
+// file just written: a code without the form of a fiscal code refuses
+// both readings with the same words, naming the record, the position and
+// the value; a code of the form, in small letters too, passes both.
+TEST_F(Lettura, IlCodiceDelFornitoreDelRecordAHaUnaSolaRegola)
+{
+    const struct {
+        const char *codice;
+        bool rifiutato;
+    } casi[] = {{"1111111111A", true}, {"RSSMRA70A01H5'1S", true}, {"P1Z", true},
+                {"11111111111", false}, {"rssmra70a01h501u", false}, {"", false}};
+    CodiciDelleTabelle tabelle(a.db());
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.codice);
+        QString recordA = QStringLiteral("A") + QString(1897, QLatin1Char(' '));
+        // The sender's other fields of their kind: a type, zeros for the
+        // birth date, the CAPs and the reserved fields.
+        recordA.replace(15, 5, QStringLiteral("77S03"));
+        recordA.replace(20, 2, QStringLiteral("10"));
+        recordA.replace(83, 8, QStringLiteral("00000000"));
+        for (int da : {211, 353, 435, 517})
+            recordA.replace(da - 1, 5, QStringLiteral("00000"));
+        recordA.replace(521, 8, QStringLiteral("00000000"));
+        recordA.replace(22, 16, QString::fromLatin1(k.codice).leftJustified(16, QLatin1Char(' ')));
+        FileDiProva f;
+        f.record(recordA);
+        f.Z();
+        f.scrivi(percorso());
+        Caricamento c(a.db());
+        c.inizia();
+        const std::optional<GuastoFile> ricarica = c.caricaFile(percorso());
+        const std::optional<GuastoFile> scritto = controllaFileScritto(percorso(), tabelle);
+        EXPECT_EQ(ricarica.has_value(), k.rifiutato);
+        EXPECT_EQ(scritto.has_value(), k.rifiutato) << (scritto ? scritto->descrizione.toStdString() : std::string());
+        if (!ricarica || !scritto)
+            continue;
+        EXPECT_EQ(ricarica->record, 1);
+        EXPECT_EQ(ricarica->descrizione, scritto->descrizione);
+        EXPECT_TRUE(ricarica->descrizione.startsWith(QStringLiteral("record A, posizione 23: il codice fiscale '") +
+                                                     QString::fromLatin1(k.codice) + QStringLiteral("' non e' un codice fiscale")))
+            << ricarica->descrizione.toStdString();
+    }
+}
+
 TEST_F(Lettura, UnFileSanoVieneMessoInAttesaElementoPerElemento)
 {
     fileSano().scrivi(percorso());
@@ -174,6 +218,7 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
     auto orfano = [&] {
         FileDiProva f;
         f.A();
+        f.B(CFD, {{113, QStringLiteral("ROSSI")}});
         f.elementi('H', CFD, 1, QStringLiteral("BNCLGU80A01F205X"), {el("AU001002", "+ROSSI")});
         f.Z();
         return f.bytes();
@@ -354,7 +399,7 @@ TEST_F(Lettura, IFileGuastiSonoRifiutatiConIlLoroMessaggio)
         {"un record meno un byte dopo il record Z", sano + QByteArray(1899, ' '), tracciato + "record 6 1899 byte dopo il record Z"},
         {"CR LF dopo il record Z", sano + "\r\n", tracciato + "record 6 2 byte dopo il record Z"},
         {"continuazione orfana", orfano(),
-         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza l'elemento "
+         "Il file MOD77003.001 non e' nel tracciato ministeriale: record 3 elemento 1: continuazione \"+\" senza l'elemento "
          "che continua"},
     };
     a.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}, {"FR_1", "ROSSI"}});
@@ -614,6 +659,65 @@ TEST_F(Lettura, UnSecondoDiscoGuastoNonLasciaNullaInAttesa)
         EXPECT_EQ(righe(), 0);
         EXPECT_FALSE(c.datiCaricati());
     }
+}
+
+// A disk read first that opens inside a declaration (past its first
+// module, or with a "+" element continuing the disk before's) sets that
+// declaration aside, names it, and stages the declarations it holds whole;
+// the same declarant again later on is a declaration read twice.
+TEST_F(Lettura, UnDiscoCheContinuaUnaDichiarazioneNeMetteDaParteSoloQuella)
+{
+    const QString ALTRO = QStringLiteral("VRDGPP60A01F205Z");
+    const QString P = QStringLiteral("BNCLGU80A01F205X");
+    const struct {
+        const char *caso;
+        std::function<void(FileDiProva &)> testa;
+    } casi[] = {
+        {"modulo oltre il primo", [&](FileDiProva &f) { f.elementi('G', CFD, 4, P, {num("DB001001", "10")}); }},
+        {"continuazione in testa",
+         [&](FileDiProva &f) { f.elementi('H', CFD, 1, P, {el("AU001002", "+ROSSI"), num("AU001019", "5")}); }},
+        {"su piu' record",
+         [&](FileDiProva &f) {
+             f.elementi('E', CFD, 2, QString(), {el("ST002001", "012002")});
+             f.elementi('E', CFD, 2, QString(), {el("ST003001", "022002")});
+             f.elementi('G', CFD, 1, P, {num("DB001001", "10")});
+         }},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        FileDiProva f;
+        f.A();
+        k.testa(f);
+        f.B(ALTRO, {{113, QStringLiteral("VERDI")}});
+        f.elementi('E', ALTRO, 1, QString(), {el("ST002001", "012002")});
+        f.Z();
+        f.scrivi(percorso());
+        Caricamento c(a.db());
+        c.inizia();
+        const auto g = c.caricaFile(percorso());
+        ASSERT_FALSE(g) << messaggioGuasto("MOD77003.001", *g).toStdString();
+        EXPECT_EQ(c.avvisi(), QStringList{"La dichiarazione del dichiarante " + CFD +
+                                          " continua dal disco precedente: leggere prima quel disco. Le altre "
+                                          "dichiarazioni del file MOD77003.001 sono state lette."});
+        const QStringList r = staged();
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_TRUE(r[0].startsWith(ALTRO + "||||B" + ALTRO));
+        EXPECT_EQ(r[1], ALTRO + "||||EST002001012002");
+    }
+    // Only the first declaration of the reading can be one begun before.
+    FileDiProva f;
+    f.A();
+    f.B(ALTRO, {{113, QStringLiteral("VERDI")}});
+    f.elementi('G', CFD, 4, P, {num("DB001001", "10")});
+    f.Z();
+    f.scrivi(percorso());
+    Caricamento c(a.db());
+    c.inizia();
+    const auto g = c.caricaFile(percorso());
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->descrizione.startsWith("record G del modulo 4 come primo modulo della dichiarazione"))
+        << g->descrizione.toStdString();
+    EXPECT_TRUE(c.avvisi().isEmpty());
 }
 
 // A declaration read twice over two disks: the same disk given again, or a

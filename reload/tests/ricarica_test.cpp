@@ -1,6 +1,7 @@
 // The reload of one declaration: cover page, sections ST and SX, employee
 // and self-employment certifications, agents, the list of declarations and
 // the company-code checks, on files made by hand.
+#include "platform/archiverelations.h"
 #include "reload/dichiarazioni.h"
 #include "shared/lettura.h"
 #include "reload/letturab.h"
@@ -306,10 +307,13 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
 
 // A period's years and months come back each into its own field, and the
 // paid months come back as the file means them: no DC016 beside the pay is
-// every month paid.
+// every month paid. Certifications without quadro DA of payees the archive
+// lacks are refused at the records G that carry them, the archive as it
+// was; with the payees registered they are taken.
 TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
 {
     frontespizio();
+    a.regoleAttive();
     const struct {
         const char *cfp;
         QStringList elementi;
@@ -337,6 +341,22 @@ TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
         for (const auto &c : casi)
             f.elementi('G', CFD, ++modulo, QString::fromLatin1(c.cfp), c.elementi);
     });
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    try {
+        ricarica();
+        ADD_FAILURE() << "accettata";
+    } catch (const ErroreRicarica &e) {
+        EXPECT_EQ(e.sezione, Sezione::LavDipendente);
+        EXPECT_EQ(e.numero, db::ErrMissingParent);
+        EXPECT_EQ(e.descrizione, "Percettore non trovato in archivio: i dati non sono stati memorizzati (ditta 001, "
+                                 "codice fiscale AAAAAA80A01H501A)");
+        EXPECT_EQ(messaggioErrore(e, CFD + " ROSSI"),
+                  "Errore N.:3201 " + e.descrizione + "\r\rCaricamento Quadro Lav.Dipendente (record G del file) "
+                  "dichiarazione:\r" + CFD + " ROSSI\r\rDichiarazione non acquisita: l'archivio non e' stato modificato");
+    }
+    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    for (const auto &c : casi)
+        a.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", QString::fromLatin1(c.cfp)}, {"PERC_11", "D"}});
     ricarica();
     for (const auto &c : casi) {
         SCOPED_TRACE(c.cfp);
@@ -775,6 +795,61 @@ TEST_F(Ricarica, ICodiciInMinuscoloSonoLettiInMaiuscolo)
             ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
         }
     }
+}
+
+// Every fiscal code of the file in small letters (the heads' payees, the
+// linked agents, a deceased named by an heir, the cover page's and the
+// certifications' codes) is stored in capitals, as the screens store it:
+// the archive ends as the file in capitals leaves it, with the archive's
+// relations on, and a payee registered before stands once.
+TEST_F(Ricarica, ICodiciFiscaliInMinuscoloSonoMemorizzatiInMaiuscolo)
+{
+    const QString sostituto = QStringLiteral("VRDGNN60A01H501K");
+    const QString deceduto = QStringLiteral("DFNTUO40A01H501X");
+    const QString autonomo = QStringLiteral("FPRPLA70A01F205K");
+    const FettaCodiceFiscale firmatario = fetteCodiceFiscaleB().front();
+    const auto archivioDa = [&](ArchivioDiProva &arch, bool minuscolo) {
+        const auto m = [&](const QString &t) { return minuscolo ? t.toLower() : t; };
+        {
+            RigheDiProva righe(arch.db());
+            arch.aggiungi("FRONTESPIZIO", {{"CODAZI", "001"}, {"CFD", CFD}});
+            arch.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", deceduto}, {"PERC_1", "DEFUNTI"}});
+            righe.commit();
+        }
+        arch.regoleAttive();
+        FileDiProva f;
+        f.A();
+        f.B(CFD, {{113, "ROSSI"}, {137, "MARIO"}, {420, "M"}, {firmatario.da, m(QStringLiteral("RSSGPP50A01H501Z"))}});
+        f.elementi('E', CFD, 1, QString(),
+                   {el("ST002001", "012002"), num("ST002002", "100"), el("ST001001", m(sostituto)), num("ST002005", "7")});
+        f.elementi('G', CFD, 1, m(deceduto),
+                   {el("DA001001", m(deceduto)), el("DA001002", "DEFUNTI"), num("DB001001", "100"),
+                    el("DA000000", m(sostituto)), num("DB001001", "20")});
+        f.elementi('G', CFD, 2, m(PERC),
+                   {el("DA001001", m(PERC)), el("DA001002", "BIANCHI"), el("DA001009", "Z"), num("DB001001", "1500"),
+                    el("DB001125", m(deceduto))});
+        f.elementi('H', CFD, 1, m(autonomo),
+                   {el("AU001002", "FERRARI"), el("AU001016", "A"), num("AU001019", "10"), el("AU000000", m(sostituto)),
+                    num("AU002019", "5")});
+        f.Z();
+        caricaIn(arch, f);
+        try {
+            const EsitoRicarica esito = ricaricaIn(arch);
+            EXPECT_TRUE(esito.acquisita);
+        } catch (const ErroreRicarica &e) {
+            ADD_FAILURE() << messaggioErrore(e, CFD).toStdString();
+        }
+        return fotografia(arch.db(), tabelleArchivio());
+    };
+    ArchivioDiProva maiuscolo;
+    const QStringList atteso = archivioDa(maiuscolo, false);
+    EXPECT_EQ(maiuscolo.conta("PERCETTORI", "CODAZI = '001' AND CFP = ?", {deceduto}), 1);
+    EXPECT_EQ(maiuscolo.campo("PERCETTORI", "PERC_13", "CFP = ?", {PERC}).toText(), deceduto);
+    EXPECT_EQ(maiuscolo.conta("ANAGSOSTITUTI", "CFS = ?", {sostituto}), 1);
+    ArchivioDiProva prova;
+    const QStringList ottenuto = archivioDa(prova, true);
+    for (qsizetype i = 0; i < std::max(ottenuto.size(), atteso.size()); ++i)
+        EXPECT_EQ(ottenuto.value(i), atteso.value(i)) << i;
 }
 
 // Where the archive holds more than one candidate the first by key is taken:

@@ -333,6 +333,7 @@ void FinestraRicarica::CARICAFILE()
         mostraAvanzamento(f, t);
     };
     bool rifiutato = false;
+    qsizetype avvisiMostrati = 0;
     try {
         m_caricamento->inizia();
         for (;;) {
@@ -346,6 +347,10 @@ void FinestraRicarica::CARICAFILE()
                 rifiutato = true;
                 break;
             }
+            // A declaration this disk continues from one not read: said
+            // before the next disk is asked for.
+            for (; avvisiMostrati < m_caricamento->avvisi().size(); ++avvisiMostrati)
+                m.show(m_caricamento->avvisi()[avvisiMostrati], titolo, Icon::Exclamation, Buttons::Ok);
             if (!rimovibile)
                 break;
             if (m.show(QStringLiteral("Il file in caricamento continua su altri floppy ?"), titolo, Icon::Question,

@@ -62,17 +62,40 @@ TEST_F(Finestra, IlFileLettoMostraLeDichiarazioniInRigheDi106Caratteri)
     EXPECT_FALSE(w->Label5->isVisible());
 }
 
+// A disk that opens inside a declaration begun on a disk not read: the
+// user is told which one and to read that disk first; the declarations the
+// disk holds whole are listed.
+TEST_F(Finestra, UnDiscoCheContinuaUnaDichiarazioneLoDiceEMostraLeAltre)
+{
+    const QString altro = QStringLiteral("VRDGPP60A01F205Z");
+    scriviFile(QStringLiteral("DISCO2.001"), [&](FileDiProva &f) {
+        f.elementi('G', CFD, 3, "BNCLGU80B02F205X", {num("DB001001", "10")});
+        f.B(altro, {{113, "VERDI"}});
+        f.elementi('G', altro, 1, "BNCLGU80B02F205X", {el("DA001002", "BIANCHI"), num("DB001001", "20")});
+    });
+    conferma(QStringLiteral("DISCO2.001"));
+    ASSERT_EQ(m.shown().size(), 1);
+    EXPECT_EQ(m.texts()[0], "La dichiarazione del dichiarante " + CFD + " continua dal disco precedente: leggere prima "
+                            "quel disco. Le altre dichiarazioni del file DISCO2.001 sono state lette.");
+    EXPECT_EQ(m.shown()[0].icon, Icon::Exclamation);
+    ASSERT_EQ(w->List1->count(), 1);
+    EXPECT_TRUE(w->List1->riga(0).startsWith("- Dic. da acquisire - " + altro + " VERDI"));
+}
+
 TEST_F(Finestra, NomeMancanteFileInesistenteEFileGuasto)
 {
     conferma(QStringLiteral("   "));
     conferma(QStringLiteral("manca.001"));
-    scriviFile(QStringLiteral("ROTTO.001"), [](FileDiProva &f) { f.elementi('H', CFD, 1, "BNCLGU80B02F205X", {el("AU001002", "+A")}); });
+    scriviFile(QStringLiteral("ROTTO.001"), [](FileDiProva &f) {
+        f.B(CFD, {{113, "ROSSI"}});
+        f.elementi('H', CFD, 1, "BNCLGU80B02F205X", {el("AU001002", "+A")});
+    });
     conferma(QStringLiteral("ROTTO.001"));
     const QStringList t = m.texts();
     ASSERT_EQ(t.size(), 3);
     EXPECT_EQ(t[0], "Inserire nome file da importare");
     EXPECT_EQ(t[1], "Il file " + (a.cartella() + "/manca.001") + "\r\rNon esiste...inserire nome file corretto");
-    EXPECT_EQ(t[2], "Il file ROTTO.001 non e' nel tracciato ministeriale: record 2 elemento 1: continuazione \"+\" senza "
+    EXPECT_EQ(t[2], "Il file ROTTO.001 non e' nel tracciato ministeriale: record 3 elemento 1: continuazione \"+\" senza "
                     "l'elemento che continua");
     EXPECT_EQ(m.shown()[2].icon, Icon::Critical);
     EXPECT_TRUE(w->FrameRichiesta->isVisible());
@@ -136,7 +159,7 @@ TEST_F(Finestra, UnaDichiarazioneRifiutataRestaDaAcquisireEIlProgrammaProsegue)
     ASSERT_EQ(m.shown().size(), 1);
     EXPECT_EQ(m.shown()[0].title, "Caricamento Quadro SX");
     EXPECT_EQ(m.texts()[0], "Errore N.:13 Importo non valido nell'elemento SX001001: \"1A\"\r\rCaricamento "
-                            "Quadro SX dichiarazione:\r" + CFD + " SOCIETA\r\rDichiarazione non acquisita: l'archivio "
+                            "Quadro SX (record F del file) dichiarazione:\r" + CFD + " SOCIETA\r\rDichiarazione non acquisita: l'archivio "
                             "non e' stato modificato");
     EXPECT_EQ(a.conta("FRONTESPIZIO"), 0);
     EXPECT_TRUE(w->List1->riga(0).startsWith("- Dic. da acquisire - "));
