@@ -316,6 +316,11 @@ TEST(ControlloValori, OgniCodiceFiscaleDeiCataloghiHaLaFormaDiUno)
     for (const auto &[cat, c] : caselle) {
         const QString tabella = cat->tabella(), nome = c->nome;
         EXPECT_EQ(kv::verificaDelCampo(*c), kv::Verifica::CodiceFiscale) << qPrintable(nome);
+        // Stored in capitals by every door that stores as the screens do:
+        // the keys compare case by case.
+        EXPECT_EQ(kv::comeLoMemorizzaLoSchermo(*c, Value(QStringLiteral("rssmra70a01h501s"))).toText(),
+                  QStringLiteral("RSSMRA70A01H501S"))
+            << qPrintable(nome);
         for (const Forma &f : forme) {
             const QString testo = QString::fromLatin1(f.testo);
             const Value v(testo);
