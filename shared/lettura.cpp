@@ -985,6 +985,7 @@ void Caricamento::inizia()
     m_db.makePrivate(QStringLiteral("SUPPMAGNETICO"));
     m_stato = StatoLettura();
     m_avvisi.clear();
+    m_messaDaParte.clear();
     m_ultimoRowid.reset();
     m_stranieri = false;
     m_stato.contatoreStranieri = primoStraniero(m_db);
@@ -1295,6 +1296,7 @@ void Caricamento::rifiuta()
     m_stato.datiCaricati = false;
     m_stranieri = false;
     m_avvisi.clear();
+    m_messaDaParte.clear();
 }
 
 std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
@@ -1311,8 +1313,9 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
         Deposito deposito(m_db, m_stato, m_ultimoRowid, m_stranieri);
         DichiarantiLetti letti;
         // The records of a declaration begun on a disk not read are not
-        // staged: they come first on the disk, until another declarant's.
-        QString continuata;
+        // staged: they come first on the disk, until another declarant's,
+        // and on the disks after as long as it goes on.
+        QString continuata = m_messaDaParte;
         bool inContinuata = true;
         guasto = controlla(
             percorso, prima, &letti, nullptr, nullptr, nullptr,
@@ -1329,11 +1332,12 @@ std::optional<GuastoFile> Caricamento::caricaFile(const QString &percorso)
                 mettiRecord(deposito, m_stato, decodificaWin1252(QByteArrayView(record.constData(), kLunghezzaRecord)));
             },
             &continuata);
-        if (!guasto && !continuata.isEmpty())
+        if (!guasto && continuata != m_messaDaParte)
             m_avvisi << QStringLiteral("La dichiarazione del dichiarante %1 continua dal disco precedente: leggere prima "
                                        "quel disco. Le altre dichiarazioni del file %2 sono state lette.")
                             .arg(continuata, QFileInfo(percorso).fileName());
         if (!guasto) {
+            m_messaDaParte = inContinuata ? continuata : QString();
             deposito.scrivi();
             if (m_stranieri)
                 numeraStranieri(m_db, m_stato);

@@ -167,6 +167,9 @@ private:
     db::Database &m_db;
     StatoLettura m_stato;
     QStringList m_avvisi;
+    // The declaration set aside that the last disk ended in: the next
+    // disk's records of it are set aside too.
+    QString m_messaDaParte;
     // The row staged last, which a continuation on the next disk extends.
     std::optional<std::int64_t> m_ultimoRowid;
     // A row of a record H with a "*STRANIERO" payee key was staged: only

@@ -704,6 +704,30 @@ TEST_F(Lettura, UnDiscoCheContinuaUnaDichiarazioneNeMetteDaParteSoloQuella)
         EXPECT_TRUE(r[0].startsWith(ALTRO + "||||B" + ALTRO));
         EXPECT_EQ(r[1], ALTRO + "||||EST002001012002");
     }
+    // A disk wholly inside the declaration set aside, and the next one
+    // that ends it: only the declaration that follows is staged.
+    {
+        FileDiProva d2, d3;
+        d2.A();
+        d2.elementi('G', CFD, 4, P, {num("DB001001", "10")});
+        d2.elementi('G', CFD, 5, P, {num("DB001001", "20")});
+        d2.Z();
+        d3.A();
+        d3.elementi('G', CFD, 6, P, {num("DB001001", "30")});
+        d3.B(ALTRO, {{113, QStringLiteral("VERDI")}});
+        d3.elementi('E', ALTRO, 1, QString(), {el("ST002001", "012002")});
+        d3.Z();
+        d2.scrivi(percorso("DISCO2"));
+        d3.scrivi(percorso("DISCO3"));
+        Caricamento c(a.db());
+        c.inizia();
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO2")));
+        ASSERT_FALSE(c.caricaFile(percorso("DISCO3")));
+        EXPECT_EQ(c.avvisi().size(), 1);
+        const QStringList r = staged();
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_TRUE(r[0].startsWith(ALTRO + "||||B" + ALTRO));
+    }
     // Only the first declaration of the reading can be one begun before.
     FileDiProva f;
     f.A();
