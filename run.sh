@@ -53,13 +53,4 @@ tools/impostazioni.sh scrivi >/dev/null ||
     "Controllare che la cartella del file delle impostazioni sia scrivibile da questo utente, poi rilanciare ./run.sh."
 
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
-# The C library's own settings for the system's transparent large pages on
-# the heap, as the menu gives them to every program it starts
-# (platform/process.h).
-for impostazione in glibc.malloc.hugetlb=1 glibc.malloc.top_pad=4194304; do
-  case "${GLIBC_TUNABLES:-}" in
-    *"${impostazione%%=*}="*) ;;
-    *) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$impostazione" ;;
-  esac
-done
 exec "$PROGRAMMI/KVPORTA"

@@ -3,7 +3,7 @@
 // record through an SQL function of their own, kv_campi(k, field, ...),
 // k from 0 to 3: the engine hands group k of a row's fields over while it
 // makes the row, in one call a row instead of one read a field.
-#include "shared/funzionesql.h"
+#include "platform/archivefunctions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,12 +39,12 @@ public:
 
     CampiPassati &gruppo(int k) { return m_gruppi.at(size_t(k)); }
     // The function's name on the handle, as a selection calls it.
-    QString nome() const { return m_funzione.nome(); }
+    QString nome() const { return m_funzione.name(); }
 
 private:
-    static void passa(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+    static void passa(db::FunctionCall &call, void *dati);
     std::array<CampiPassati, 4> m_gruppi;
-    FunzioneSql m_funzione;
+    db::SqlFunction m_funzione;
 };
 
 } // namespace kv

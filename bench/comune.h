@@ -89,22 +89,6 @@ inline double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Called first in main: the benchmark runs with the C library's settings
-// every program is started with (glibcConPagineGrandi), so that its rounds
-// in this process and in processes of their own, the job's and its floor's
-// alike, are timed as a user's run. The library reads them only as a
-// process starts: a benchmark started without them starts itself again
-// with them (and, should that fail, goes on without them in this process).
-inline void comeIProgrammi(char **argv)
-{
-    const QByteArray prima = qgetenv("GLIBC_TUNABLES");
-    const QByteArray impostazioni = glibcConPagineGrandi(prima);
-    if (impostazioni == prima)
-        return;
-    qputenv("GLIBC_TUNABLES", impostazioni);
-    ::execv("/proc/self/exe", argv);
-}
-
 // Wall and processor seconds of one piece of work.
 struct Tempi {
     double secondi = 0;

@@ -101,7 +101,6 @@ void baselineLista(db::Database &db, const QStringList &righe)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     const int giri = bench::giri(argc, argv, 9);

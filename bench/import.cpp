@@ -197,7 +197,6 @@ int memoria(const QString &programma)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     if (argc > 2 && std::strcmp(argv[1], "controlla") == 0)
         return controllaSoltanto(std::atoll(argv[2]));
     QCoreApplication app(argc, argv);

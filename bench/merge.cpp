@@ -170,7 +170,6 @@ bench::Tempi aggiornamentiPerId(const QString &percorso, int filiali, std::int64
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     const int filiali = argc > 1 ? std::max(1, atoi(argv[1])) : 10;

@@ -64,7 +64,6 @@ void riempi(db::Database &db)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     const int giri = bench::giri(argc, argv, 9);

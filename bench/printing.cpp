@@ -108,7 +108,6 @@ void ripeti(const RecordingPrinter &r, Printer &p, const ImmaginiModuli &img)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     kv::bench::cifreConIlPunto();

@@ -332,7 +332,6 @@ void selezioneStampa(const QString &cartella)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -373,7 +373,6 @@ bench::Tempi inProcesso(const char *tipo, const QString &dir, const QString &fil
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     if (argc == 6 && QByteArray(argv[1]) == "--giro")

@@ -99,7 +99,6 @@ int baseStretta(Archivio &a)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     const int giri = bench::giri(argc, argv, 9);

@@ -395,7 +395,6 @@ bool misura(int dichiarazioni, const QString &cartellaData)
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     if (argc == 7 && QByteArray(argv[1]) == "--giro")

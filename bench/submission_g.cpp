@@ -28,7 +28,6 @@ using namespace kv::invio;
 
 int main(int argc, char **argv)
 {
-    kv::bench::comeIProgrammi(argv);
     QCoreApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
     const int dichiarazioni = argc > 1 ? std::max(1, atoi(argv[1])) : 200;

@@ -140,14 +140,13 @@ const QString &LettoreRecord::record()
         m_record.resize(m_lunghezza);
         char16_t *d = reinterpret_cast<char16_t *>(m_record.data());
         const auto *b = reinterpret_cast<const unsigned char *>(byte().data());
-        // Blocks of plain ASCII, the bulk of every record, become capitals
-        // with no table look-up a byte (Windows-1252 is ASCII below 0x80);
-        // the rest goes through the table.
-        constexpr qsizetype kBlocco = 32;
         qsizetype i = 0;
-        for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
 #if defined(__SSE2__)
-            // Sixteen bytes a step: every byte of every record of an export passes here.
+        // Blocks of plain ASCII, the bulk of every record, become capitals
+        // sixteen bytes a step with no table look-up a byte (Windows-1252 is
+        // ASCII below 0x80); the rest goes through the table below.
+        constexpr qsizetype kBlocco = 32;
+        for (; i + kBlocco <= m_lunghezza; i += kBlocco) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
             const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 16));
             if (_mm_movemask_epi8(_mm_or_si128(a, z)) != 0) {
@@ -168,21 +167,8 @@ const QString &LettoreRecord::record()
             _mm_storeu_si128(s + 1, _mm_unpackhi_epi8(ca, zero));
             _mm_storeu_si128(s + 2, _mm_unpacklo_epi8(cz, zero));
             _mm_storeu_si128(s + 3, _mm_unpackhi_epi8(cz, zero));
-#else
-            unsigned alti = 0;
-            for (qsizetype k = 0; k < kBlocco; ++k)
-                alti |= b[i + k];
-            if (alti & 0x80) {
-                for (qsizetype k = 0; k < kBlocco; ++k)
-                    d[i + k] = maiuscole[b[i + k]];
-                continue;
-            }
-            for (qsizetype k = 0; k < kBlocco; ++k) {
-                const unsigned char c = b[i + k];
-                d[i + k] = char16_t(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
-            }
-#endif
         }
+#endif
         for (; i < m_lunghezza; ++i)
             d[i] = maiuscole[b[i]];
         m_decodificato = true;

@@ -229,6 +229,8 @@ QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando)
            quando.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".MDB");
 }
 
+std::function<void(const QString &copia)> dopoLaCopiaCompattata;
+
 EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
 {
     // Lines of processes of this machine that died do not count; a lock
@@ -257,6 +259,8 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione)
                 danneggiato = true;
             } else {
                 db->execute(QStringLiteral("VACUUM INTO ?"), {lavoro});
+                if (dopoLaCopiaCompattata)
+                    dopoLaCopiaCompattata(lavoro);
             }
         } catch (const db::DbError &e) {
             // Another workstation took it meanwhile (a repair holds it

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace kv {
 
 inline const QString kFileLavoro = QStringLiteral("/mdb2003.mdb");
@@ -46,6 +48,9 @@ QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando);
 // repaired archive is whole, checked and synced, the archive stays as it
 // was.
 EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione = nullptr);
+// Tests only: called with the compacted copy's name once the copy is
+// written, before it is checked.
+extern std::function<void(const QString &copia)> dopoLaCopiaCompattata;
 
 // The message that closes a repair: the kept file, the tables that lost
 // rows, the rows set apart for want of the rows they belong to, and the

@@ -174,6 +174,28 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     }
 }
 
+std::unique_ptr<Database> Database::createFrom(const QString &path, const QString &sql)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (QFileInfo::exists(path))
+        throw DbError(ErrArchiveExists, QStringLiteral("Il file %1 esiste gia'.").arg(path));
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    char *err = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const QString msg = err ? QString::fromUtf8(err) : h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    sqlite3_free(err);
+    sqlite3_close(h);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw DbError(rc, QStringLiteral("Impossibile creare l'archivio %1: %2").arg(path, engineDescription(rc, msg)));
+    }
+    return open(path);
+}
+
 std::unique_ptr<Database> Database::openFile(const QString &path, OpenMode mode)
 {
     std::unique_ptr<Database> db(new Database);

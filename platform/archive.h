@@ -60,6 +60,7 @@ enum ErrorCode {
     ErrNotArchive = 3343,        // the file is not an archive
     ErrDataChanged = 3197,       // Update: another handle changed the row
     ErrRecordDeleted = 3167,     // Edit/Update: another handle deleted the row
+    ErrArchiveExists = 3204,     // createFrom: a file stands at the path
 };
 
 using Params = std::vector<Value>;
@@ -160,6 +161,10 @@ public:
     // Opens an existing archive file; a missing file, an empty one or one
     // that is not an archive raises DbError at once.
     static std::unique_ptr<Database> open(const QString &path, OpenMode mode = OpenMode::Shared);
+    // A new archive file at `path`, where none may stand, made by the
+    // statements of `sql` (a schema) and then opened as open() opens it. A
+    // failure leaves no file and raises DbError.
+    static std::unique_ptr<Database> createFrom(const QString &path, const QString &sql);
     ~Database();
 
     QString path() const { return m_path; }
@@ -216,10 +221,15 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
-    sqlite3 *handle() const { return m_db; }
+    // This handle holds the archive now: inside a transaction, or with a
+    // selection still stepping (see archiveHeld()).
+    bool holdsArchive() const;
     // A test's stand-in for another workstation, in the test's own process:
     // its locks are not the program's, and archiveHeld() does not count them.
     void markAsOtherWorkstation();
+    // A statement that finds the archive held by another handle fails at
+    // once, without the wait: a test's way to see a refusal now.
+    void waitForNobody();
     bool isReadOnly() const { return m_mode == OpenMode::ReadOnly; }
     // Throws DbError for an SQLite result code other than OK/ROW/DONE.
     void check(int rc, const char *what = nullptr) const;
@@ -238,18 +248,18 @@ public:
     void makePrivateOnce(const QString &table);
     // The same in a database of this handle's own, `schema`, rather than
     // among the temporary tables: a nameless file that goes with the handle
-    // (or with detachPrivate), its pages of `pageSize` bytes. A private
-    // table whose rows are far wider than the others' is given pages of
-    // its own size this way, and the handle's other private tables keep
-    // theirs. The table is reached only by its schema's name
+    // (or with detachPrivate), so that a large work table can be let go
+    // whole at once. The table is reached only by its schema's name
     // (`schema.table`): unqualified, the name finds the shared table.
-    void makePrivate(const QString &table, const QString &schema, int pageSize);
-    // The database of makePrivate(table, schema, pageSize) let go, with
-    // every table in it; nothing when it is not attached.
+    void makePrivate(const QString &table, const QString &schema);
+    // The database of makePrivate(table, schema) let go, with every table
+    // in it; nothing when it is not attached.
     void detachPrivate(const QString &schema);
 
 private:
     Database() = default;
+    sqlite3 *handle() const { return m_db; }
+    friend class SqlFunction;
     // One attempt: null when the file at the path was replaced meanwhile.
     static std::unique_ptr<Database> openFile(const QString &path, OpenMode mode);
     friend class Recordset;

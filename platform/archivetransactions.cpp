@@ -53,19 +53,40 @@ void Database::markAsOtherWorkstation()
     detail::unregisterHandle(m_db);
 }
 
+namespace {
+
+// The engine's own word: a transaction begun by any statement, a savepoint
+// included, or a selection still stepping.
+bool holds(sqlite3 *h)
+{
+    if (!sqlite3_get_autocommit(h))
+        return true;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool archiveHeld()
 {
     const std::lock_guard lock(g_handlesMutex);
-    for (sqlite3 *h : g_handles) {
-        // The engine's own word: a transaction begun by any statement, a
-        // savepoint included, or a selection still stepping.
-        if (!sqlite3_get_autocommit(h))
+    for (sqlite3 *h : g_handles)
+        if (holds(h))
             return true;
-        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
-            if (sqlite3_stmt_busy(st))
-                return true;
-    }
     return false;
+}
+
+bool Database::holdsArchive() const
+{
+    return m_db && holds(m_db);
+}
+
+void Database::waitForNobody()
+{
+    if (m_db)
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
 }
 
 namespace {
@@ -205,10 +226,10 @@ bool attached(Database &db, const QString &schema)
 
 void Database::makePrivate(const QString &table)
 {
-    makePrivate(table, QStringLiteral("temp"), 0);
+    makePrivate(table, QStringLiteral("temp"));
 }
 
-void Database::makePrivate(const QString &table, const QString &schema, int pageSize)
+void Database::makePrivate(const QString &table, const QString &schema)
 {
     const Value sql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"), {table});
     if (sql.isNull())
@@ -219,9 +240,6 @@ void Database::makePrivate(const QString &table, const QString &schema, int page
     // file of the handle's own, removed when it is let go.
     if (!temp && !attached(*this, schema))
         execute(QStringLiteral("ATTACH DATABASE '' AS %1").arg(s));
-    // Taken only while nothing is written in the database yet.
-    if (pageSize > 0)
-        execute(QStringLiteral("PRAGMA %1.page_size = %2").arg(s).arg(pageSize));
     Transaction t(*this);
     execute(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(s, quoted(table)));
     static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);

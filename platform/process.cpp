@@ -35,23 +35,6 @@ QString commandLineText(const QStringList &args)
     return args.join(QLatin1Char(' '));
 }
 
-QByteArray glibcConPagineGrandi(const QByteArray &impostazioni)
-{
-    // The heap takes large pages whole only where it already reaches past
-    // them: grown 4 MB at a time, not by the C library's 128 KB, its pages
-    // are taken one large page at a time instead of one small page a fault.
-    // A larger step would keep more of a heap freed at its top.
-    static constexpr std::pair<const char *, const char *> kImpostazioni[] = {
-        {"glibc.malloc.hugetlb=", "1"},
-        {"glibc.malloc.top_pad=", "4194304"},
-    };
-    QByteArray r = impostazioni;
-    for (const auto &[nome, valore] : kImpostazioni)
-        if (!r.contains(nome))
-            r += (r.isEmpty() ? QByteArray() : QByteArray(":")) + nome + valore;
-    return r;
-}
-
 bool startProgram(const QString &programFile, const QStringList &arguments, WindowState state)
 {
     QProcess p;
@@ -59,8 +42,6 @@ bool startProgram(const QString &programFile, const QStringList &arguments, Wind
     p.setArguments(arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KV770_WINDOW_STATE"), QString::number(int(state)));
-    env.insert(QStringLiteral("GLIBC_TUNABLES"),
-               QString::fromLatin1(glibcConPagineGrandi(env.value(QStringLiteral("GLIBC_TUNABLES")).toLatin1())));
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     return p.startDetached();
@@ -89,20 +70,16 @@ int avviaFile(const QString &programFile, const QStringList &arguments, WindowSt
     for (QByteArray &a : argomenti)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    static const char kGlibc[] = "GLIBC_TUNABLES=";
     QByteArray stato = kStato + QByteArray::number(int(state));
-    QByteArray glibc = kGlibc + glibcConPagineGrandi(qgetenv("GLIBC_TUNABLES"));
     // The pipe lands on a number of its own in the program: one that is
     // the descriptor's own would keep its close-on-exec mark.
     const int destinazione = std::max({avviatore, errore, 2}) + 1;
     QByteArray pipe = kAvviatore + QByteArray::number(destinazione);
     std::vector<char *> envp;
     for (char **e = environ; e && *e; ++e)
-        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0 && std::strncmp(*e, kAvviatore, sizeof kAvviatore - 1) != 0 &&
-            std::strncmp(*e, kGlibc, sizeof kGlibc - 1) != 0)
+        if (std::strncmp(*e, kStato, sizeof kStato - 1) != 0 && std::strncmp(*e, kAvviatore, sizeof kAvviatore - 1) != 0)
             envp.push_back(*e);
     envp.push_back(stato.data());
-    envp.push_back(glibc.data());
     if (avviatore >= 0)
         envp.push_back(pipe.data());
     envp.push_back(nullptr);

@@ -17,17 +17,9 @@ enum class WindowState { Normal = 1, Minimized = 2 };
 // so an argument " OK1.02" stays " OK1.02".
 QString commandLineText(const QStringList &argumentsAfterProgram);
 
-// GLIBC_TUNABLES's value `impostazioni` with the C library's own settings
-// that let the heap take the system's transparent large pages where the
-// system gives them on request (glibc.malloc.hugetlb=1) and grow 4 MB at a
-// time (glibc.malloc.top_pad=4194304), each unless it says otherwise
-// already: a program's start and run then take far fewer page faults.
-// Every program is started with them (run.sh starts the menu so).
-QByteArray glibcConPagineGrandi(const QByteArray &impostazioni);
-
 // Starts a program file with its arguments, detached; false when it could
 // not be started. The window state reaches the new program through
-// KV770_WINDOW_STATE, and GLIBC_TUNABLES takes glibcConPagineGrandi.
+// KV770_WINDOW_STATE.
 bool startProgram(const QString &programFile, const QStringList &arguments,
                    WindowState state = WindowState::Normal);
 

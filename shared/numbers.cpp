@@ -344,11 +344,6 @@ double leadingNumber(const QString &text)
     return readLeadingNumber(text).toDouble();
 }
 
-std::optional<Money> leadingAmount(const QString &text)
-{
-    return readLeadingNumber(text).toMoney();
-}
-
 std::optional<double> italianNumber(const QString &text)
 {
     // One reading for the whole suite: the archive engine converts text
@@ -466,46 +461,6 @@ bool isValidMonthYear(const QString &mmyyyy)
 bool isValidMonthYear(int month, int year)
 {
     return month >= 1 && month <= 12 && year >= 1 && year <= 9999;
-}
-
-std::optional<QString> dateToArchive(const QString &ddmmyyyy)
-{
-    const QString t = trimBlanks(ddmmyyyy);
-    if (t.isEmpty())
-        return QStringLiteral("00000000");
-    if (!hasShape(t, QStringLiteral("99/99/9999")))
-        return std::nullopt;
-    return t.mid(6, 4) + t.mid(3, 2) + t.mid(0, 2);
-}
-
-std::optional<QString> dateFromArchive(const QString &yyyymmdd)
-{
-    const QString t = trimBlanks(yyyymmdd);
-    if (t.isEmpty())
-        return QStringLiteral("00/00/0000");
-    if (!hasShape(t, QStringLiteral("99999999")))
-        return std::nullopt;
-    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.mid(0, 4);
-}
-
-std::optional<QString> monthYearToArchive(const QString &mmyyyy)
-{
-    const QString t = trimBlanks(mmyyyy);
-    if (t.isEmpty())
-        return QStringLiteral("000000");
-    if (!hasShape(t, QStringLiteral("99/9999")))
-        return std::nullopt;
-    return t.mid(3, 4) + t.mid(0, 2);
-}
-
-std::optional<QString> monthYearFromArchive(const QString &yyyymm)
-{
-    const QString t = trimBlanks(yyyymm);
-    if (t.isEmpty())
-        return QStringLiteral("00/0000");
-    if (!hasShape(t, QStringLiteral("999999")))
-        return std::nullopt;
-    return t.mid(4, 2) + QLatin1Char('/') + t.mid(0, 4);
 }
 
 } // namespace kv

@@ -2,7 +2,7 @@
 // The suite's number, amount, date and key conventions, written once.
 //
 // Two readings of a text as a number exist and they are not interchangeable:
-// - readLeadingNumber / leadingNumber / leadingAmount read the number a text
+// - readLeadingNumber / leadingNumber read the number a text
 //   begins with, the way a plain text-to-number conversion does ("12,50"
 //   gives 12). The numeric keystroke filter and the writers that test "is the
 //   value zero" use this reading.
@@ -84,16 +84,6 @@ private:
     std::int64_t m_cents = 0;
 };
 
-// The sum of a range of amounts; throws std::overflow_error rather than wrap.
-template <typename Range>
-Money sumOf(const Range &amounts)
-{
-    Money total;
-    for (const Money &m : amounts)
-        total += m;
-    return total;
-}
-
 // The number a text begins with, digit by digit, as a plain text-to-number
 // conversion reads it: blanks, tabs and line feeds are skipped wherever they
 // stand, then an optional "+" or "-", digits and at most one "." as the
@@ -114,7 +104,6 @@ struct LeadingNumber {
 
 LeadingNumber readLeadingNumber(const QString &text);
 double leadingNumber(const QString &text);
-std::optional<Money> leadingAmount(const QString &text);
 
 // The whole text as a number written the Italian way: blanks around it are
 // allowed, then an optional sign, the integer part (plain digits, or groups
@@ -181,17 +170,5 @@ bool isValidDate(int day, int month, int year);
 bool isValidMonthYear(const QString &mmyyyy);
 // The same for a month already read as numbers.
 bool isValidMonthYear(int month, int year);
-
-// "DD/MM/YYYY" to "YYYYMMDD"; a blank text or the empty mask gives
-// "00000000". The digits are moved, not checked against the calendar;
-// nullopt for a text not of that shape.
-std::optional<QString> dateToArchive(const QString &ddmmyyyy);
-// "YYYYMMDD" to "DD/MM/YYYY"; a blank text gives the empty mask. Nullopt for
-// a text not of eight digits.
-std::optional<QString> dateFromArchive(const QString &yyyymmdd);
-// "MM/YYYY" to "YYYYMM"; a blank text gives "000000".
-std::optional<QString> monthYearToArchive(const QString &mmyyyy);
-// "YYYYMM" to "MM/YYYY"; a blank text gives "00/0000".
-std::optional<QString> monthYearFromArchive(const QString &yyyymm);
 
 } // namespace kv

@@ -132,10 +132,7 @@ void TransazioneLavoro::commit()
 
 void preparaTabellaRecord(db::Database &db)
 {
-    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord, 0);
-    // Each page is written once and read once: a small cache keeps the
-    // memory the run touches down.
-    db.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(kSchemaRecord));
+    db.makePrivate(QStringLiteral("SUPPMAGNETICO"), kSchemaRecord);
 }
 
 void chiudiTabellaRecord(db::Database &db)
@@ -1374,14 +1371,8 @@ char *Codificatore::posaCodice(QByteArrayView codice)
 
 char *Codificatore::nuovoElemento(std::int64_t rigo, const QString &colonna)
 {
-    // The common code is formed on the stack, with no CodiceCampo to make
-    // and let go: every written amount passes here. Formed before the
-    // record may close, as a CodiceCampo would be.
-    char breve[8];
-    if (!codiceBreve(m_stato.QuadroCorrente, rigo, colonna, breve))
-        return nuovoElemento(codiceCampo(rigo, colonna));
-    apriElemento();
-    return posaCodice(QByteArrayView(breve, 8));
+    // Formed, and refused, before the record may close.
+    return nuovoElemento(codiceCampo(rigo, colonna));
 }
 
 char *Codificatore::nuovoElemento(const CodiceCampo &codice)

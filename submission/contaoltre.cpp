@@ -1,20 +1,18 @@
 #include "submission/contaoltre.h"
 
-#include <sqlite3.h>
-
 namespace kv::invio {
 
-void ContaOltre::conta(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void ContaOltre::conta(db::FunctionCall &call, void *dati)
 {
-    for (int j = 0; j + 1 < argc; j += 2) {
-        const int tipo = sqlite3_value_type(argv[j]);
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT ||
-            (tipo == SQLITE_TEXT && sqlite3_value_bytes(argv[j]) > sqlite3_value_int(argv[j + 1]))) {
-            ++static_cast<ContaOltre *>(sqlite3_user_data(ctx))->m_righe;
+    using Kind = db::FunctionCall::Kind;
+    for (int j = 0; j + 1 < call.count(); j += 2) {
+        const Kind tipo = call.kind(j);
+        if (tipo == Kind::Integer || tipo == Kind::Real || (tipo == Kind::Text && call.bytes(j) > call.toInt(j + 1))) {
+            ++static_cast<ContaOltre *>(dati)->m_righe;
             break;
         }
     }
-    sqlite3_result_int(ctx, 1);
+    call.setResult(1);
 }
 
 } // namespace kv::invio

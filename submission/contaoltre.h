@@ -6,7 +6,7 @@
 // value that may be longer than its width in characters (a text of more
 // bytes than the width, or a number: a text has no more characters than
 // bytes). Told from the value's type and size alone, no text read.
-#include "shared/funzionesql.h"
+#include "platform/archivefunctions.h"
 
 #include <cstdint>
 
@@ -18,16 +18,16 @@ class ContaOltre {
 public:
     explicit ContaOltre(db::Database &db) : m_funzione(db, "kv_oltre_", &ContaOltre::conta, this) {}
 
-    QString nome() const { return m_funzione.nome(); }
-    bool su(const db::Database &db) const { return m_funzione.su(db); }
+    QString nome() const { return m_funzione.name(); }
+    bool su(const db::Database &db) const { return m_funzione.on(db); }
     // The rows counted so far: counting no more over a walk, the walk
     // stored no value longer than its width.
     std::uint64_t righe() const { return m_righe; }
 
 private:
-    static void conta(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+    static void conta(db::FunctionCall &call, void *dati);
     std::uint64_t m_righe = 0;
-    FunzioneSql m_funzione;
+    db::SqlFunction m_funzione;
 };
 
 } // namespace kv::invio

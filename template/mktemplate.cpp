@@ -2,7 +2,12 @@
 // table from data/<TABLE>.csv (UTF-8, ";" separated, first line the field
 // names), rows in file order. Writes to a temporary name and renames, so a
 // failed build never leaves a half-made template.
-#include <sqlite3.h>
+#include "platform/archive.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,18 +36,9 @@ static std::vector<std::string> split(const std::string &line)
     return out;
 }
 
-static bool exec(sqlite3 *db, const std::string &sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::cerr << "mktemplate: " << (err ? err : "?") << "\n";
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
-}
-
-static bool load(sqlite3 *db, const fs::path &csv)
+// Each row's fields go in as the file has them, texts the engine's own
+// column affinity converts, as an import of the code tables would.
+static bool load(kv::db::Database &db, const fs::path &csv)
 {
     std::ifstream in(csv);
     std::string header;
@@ -59,33 +55,33 @@ static bool load(sqlite3 *db, const fs::path &csv)
     for (size_t i = 0; i < cols.size(); ++i)
         sql += i ? ",?" : "?";
     sql += ")";
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        std::cerr << "mktemplate: " << csv << ": " << sqlite3_errmsg(db) << "\n";
+    try {
+        const auto st = db.prepareStatement(QString::fromStdString(sql));
+        std::string line;
+        int lineNo = 1;
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (line.empty() || line == "\r")
+                continue;
+            const auto f = split(line);
+            if (f.size() != cols.size()) {
+                std::cerr << "mktemplate: " << csv << ":" << lineNo << ": " << f.size() << " fields, expected " << cols.size() << "\n";
+                return false;
+            }
+            std::vector<std::optional<QByteArrayView>> values;
+            for (const std::string &v : f)
+                values.emplace_back(QByteArrayView(v.data(), qsizetype(v.size())));
+            try {
+                st->executeUtf8(values);
+            } catch (const kv::db::DbError &e) {
+                std::cerr << "mktemplate: " << csv << ":" << lineNo << ": " << e.what() << "\n";
+                return false;
+            }
+        }
+    } catch (const kv::db::DbError &e) {
+        std::cerr << "mktemplate: " << csv << ": " << e.what() << "\n";
         return false;
     }
-    std::string line;
-    int lineNo = 1;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.empty() || line == "\r")
-            continue;
-        const auto f = split(line);
-        if (f.size() != cols.size()) {
-            std::cerr << "mktemplate: " << csv << ":" << lineNo << ": " << f.size() << " fields, expected " << cols.size() << "\n";
-            sqlite3_finalize(st);
-            return false;
-        }
-        sqlite3_reset(st);
-        for (size_t i = 0; i < f.size(); ++i)
-            sqlite3_bind_text(st, int(i) + 1, f[i].c_str(), int(f[i].size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) != SQLITE_DONE) {
-            std::cerr << "mktemplate: " << csv << ":" << lineNo << ": " << sqlite3_errmsg(db) << "\n";
-            sqlite3_finalize(st);
-            return false;
-        }
-    }
-    sqlite3_finalize(st);
     return true;
 }
 
@@ -101,22 +97,24 @@ int main(int argc, char **argv)
     std::ifstream schemaFile(argv[1]);
     std::stringstream schema;
     schema << schemaFile.rdbuf();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(tmp.c_str(), &db) != SQLITE_OK) {
-        std::cerr << "mktemplate: cannot create " << tmp << "\n";
-        return 1;
+    bool ok = true;
+    try {
+        auto db = kv::db::Database::createFrom(QString::fromStdString(tmp.string()), QString::fromStdString(schema.str()));
+        std::vector<fs::path> files;
+        if (fs::is_directory(argv[2]))
+            for (const auto &e : fs::directory_iterator(argv[2]))
+                if (e.path().extension() == ".csv")
+                    files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        kv::db::Transaction tr(*db);
+        for (const auto &f : files)
+            ok = ok && load(*db, f);
+        if (ok)
+            tr.commit();
+    } catch (const kv::db::DbError &e) {
+        std::cerr << "mktemplate: " << e.what() << "\n";
+        ok = false;
     }
-    bool ok = exec(db, "PRAGMA journal_mode=DELETE") && exec(db, "BEGIN") && exec(db, schema.str());
-    std::vector<fs::path> files;
-    if (fs::is_directory(argv[2]))
-        for (const auto &e : fs::directory_iterator(argv[2]))
-            if (e.path().extension() == ".csv")
-                files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto &f : files)
-        ok = ok && load(db, f);
-    ok = ok && exec(db, "COMMIT");
-    sqlite3_close(db);
     if (!ok) {
         fs::remove(tmp);
         return 1;

@@ -9,7 +9,6 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 #include <vector>
@@ -225,12 +224,8 @@ protected:
 private:
     void guarda()
     {
-        sqlite3 *h = m_db.handle();
-        if (!sqlite3_get_autocommit(h))
+        if (m_db.holdsArchive())
             letturaAperta = true;
-        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
-            if (sqlite3_stmt_busy(st))
-                letturaAperta = true;
     }
     db::Database &m_db;
     QString m_percorso;

@@ -8,7 +8,6 @@
 #include "testsupport/fotografia.h"
 #include "testsupport/gancio.h"
 
-#include <sqlite3.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -32,7 +31,7 @@ TEST_F(Concorrenza, AnotherWorkstationCannotWriteBetweenCheckAndSteps)
     f["SOSTITUT.TXT"] = RecordDiProva(tracciatoSostituti()).metti("CODAZI", "008").metti("CFS", "AGENTE8ZZZZZZZZZ").metti("ASOST_10", "007");
     scrivi(f);
     auto altra = db::Database::open(a.percorso());
-    sqlite3_busy_timeout(altra->handle(), 0);
+    altra->waitForNobody();
     bool rifiutata = false;
     Importazione::dopoIlControllo = [&] {
         try {

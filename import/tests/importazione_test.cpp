@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <functional>
-#include <sqlite3.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -528,7 +527,7 @@ TEST_F(Importa, AHeldArchiveIsNamedAsThePlaceOfTheFailure)
     auto altra = db::Database::open(a.percorso());
     altra->begin();
     altra->execute("INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('009', 'ALTRA', '001')");
-    sqlite3_busy_timeout(a.db().handle(), 0);   // refused at once, not after the wait
+    a.db().waitForNobody();   // refused at once, not after the wait
     Importazione imp(a.db(), a.cartella());
     const EsitoImport e = imp.esegui();
     altra->rollback();

@@ -1,5 +1,6 @@
 #include "menu/compatta.h"
 #include "platform/archive.h"
+#include "testsupport/gancio.h"
 #include "testsupport/secondoprocesso.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -96,16 +96,18 @@ TEST_F(CompattaTest, RefusedWhileTheArchiveIsOpenAndNothingIsTouched)
 // engine's wait: in use, not a failure, and nothing touched.
 TEST_F(CompattaTest, AnotherToolHoldingTheArchiveIsInUse)
 {
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(p.NomeArchivio).constData(), &h), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // A read-only handle writes no line in the lock file; its open read
+    // keeps every writer out until it ends.
+    auto altro = db::Database::open(p.NomeArchivio, db::OpenMode::ReadOnly);
+    altro->markAsOtherWorkstation();
+    altro->execute(QStringLiteral("BEGIN"));
+    altro->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     const QByteArray prima = contenuto(p.NomeArchivio);
     EXPECT_EQ(compattaArchivio(p), EsitoCompattazione::InUso);
     EXPECT_EQ(contenuto(p.NomeArchivio), prima);
     EXPECT_FALSE(QFile::exists(nomeCopia(p.NomeArchivio)));
     EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
-    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(h);
+    altro->execute(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(CompattaTest, LockFileOfAnotherWorkstationStillRefuses)
@@ -131,6 +133,27 @@ TEST_F(CompattaTest, FailureLeavesTheArchiveInPlace)
     EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
     EXPECT_FALSE(QFile::exists(nomeCopia(p.NomeArchivio)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"SKVPORTA.MDB"});
+}
+
+// A compacted copy the engine's whole check finds wrong never takes the
+// archive's place: the archive stays as it was, no backup is made and the
+// copy goes. The copy's index of cover pages is made to say it keys them
+// by another field, a fault that only the whole check tells.
+TEST_F(CompattaTest, ACompactedCopyThatFailsItsCheckIsRefused)
+{
+    const QByteArray prima = contenuto(p.NomeArchivio);
+    int indici = 0;
+    test::GancioDiProva gancio(dopoLaCopiaCompattata, [&](const QString &copia) {
+        auto guasta = db::Database::open(copia, db::OpenMode::Exclusive);
+        guasta->execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        indici = guasta->execute(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"CFD\")', '(\"CODAZI\")') "
+                                                "WHERE name = 'FRONTESPIZIO__CHIAVECFD'"));
+    });
+    EXPECT_THROW(compattaArchivio(p), db::DbError);
+    EXPECT_EQ(indici, 1);
+    EXPECT_EQ(contenuto(p.NomeArchivio), prima);
+    EXPECT_FALSE(QFile::exists(nomeCopia(p.NomeArchivio)));
+    EXPECT_FALSE(QFile::exists(dir.path() + kFileLavoro));
 }
 
 // The compacted archive keeps the old one's permission bits, and its owner

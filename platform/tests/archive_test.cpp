@@ -517,16 +517,12 @@ TEST_F(ArchiveTest, PrivateWorkTableIsInvisibleToOtherHandles)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM main.WORK").toInt(), 0);
 }
 
-TEST_F(ArchiveTest, PrivateTableInADatabaseOfItsOwnKeepsItsPagesAndGoesWhenLetGo)
+TEST_F(ArchiveTest, PrivateTableInADatabaseOfItsOwnGoesWhenLetGo)
 {
     auto other = Database::open(path);
-    db->execute("PRAGMA temp.page_size = 4096");
     db->makePrivate("WORK");
-    db->makePrivate("WORK", "lavoro", 16384);
-    other->makePrivate("WORK", "lavoro", 16384);
-    // Its own size of page; the temporary tables keep theirs.
-    EXPECT_EQ(db->scalar("PRAGMA lavoro.page_size").toInt(), 16384);
-    EXPECT_EQ(db->scalar("PRAGMA temp.page_size").toInt(), 4096);
+    db->makePrivate("WORK", "lavoro");
+    other->makePrivate("WORK", "lavoro");
     EXPECT_EQ(db->scalar("PRAGMA lavoro.journal_mode").toText(), "memory");
     db->execute("INSERT INTO lavoro.WORK (RIGA) VALUES ('mia')");
     other->execute("INSERT INTO lavoro.WORK (RIGA) VALUES ('altra')");
@@ -546,7 +542,7 @@ TEST_F(ArchiveTest, PrivateTableInADatabaseOfItsOwnKeepsItsPagesAndGoesWhenLetGo
     EXPECT_EQ(db->scalar("SELECT group_concat(RIGA) FROM lavoro.WORK").toText(), "mia");
     EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONT").toInt(), 1);
     // Made again, it is empty; let go, it is gone, and again does nothing.
-    db->makePrivate("WORK", "lavoro", 16384);
+    db->makePrivate("WORK", "lavoro");
     EXPECT_EQ(db->scalar("SELECT count(*) FROM lavoro.WORK").toInt(), 0);
     db->detachPrivate("lavoro");
     EXPECT_EQ(db->scalar("SELECT count(*) FROM pragma_database_list WHERE name = 'lavoro'").toInt(), 0);
@@ -745,7 +741,7 @@ TEST_F(ArchiveTest, CursorReleasesTheArchiveWhenTheWalkEnds)
     for (int i = 0; i < 3; ++i)
         db->execute("INSERT INTO WORK (RIGA) VALUES (?)", {QString("r%1").arg(i)});
     auto other = Database::open(path);
-    sqlite3_busy_timeout(other->handle(), 0); // a held archive refuses at once
+    other->waitForNobody(); // a held archive refuses at once
     const auto storeOk = [&] {
         try {
             other->execute("INSERT INTO WORK (RIGA) VALUES ('altra')");
@@ -776,7 +772,7 @@ TEST_F(ArchiveTest, CursorRunsAgainWithNewValues)
 {
     db->execute("INSERT INTO WORK (RIGA) VALUES ('a1'), ('a2'), ('b1'), ('a3')");
     auto other = Database::open(path);
-    sqlite3_busy_timeout(other->handle(), 0);
+    other->waitForNobody();
     const auto storeOk = [&] {
         try {
             other->execute("INSERT INTO WORK (RIGA) VALUES ('zz')");
@@ -870,7 +866,7 @@ TEST_F(ArchiveTest, CursorOfAClosedDatabaseRaisesClosed)
         }
     }
     auto other = Database::open(path);
-    sqlite3_busy_timeout(other->handle(), 0);
+    other->waitForNobody();
     EXPECT_NO_THROW(other->execute("INSERT INTO WORK (RIGA) VALUES ('c')"));
 }
 

@@ -109,6 +109,11 @@ struct JobCase {
     int newPages; // page breaks that reached the printer
 };
 
+void PrintTo(const JobCase &c, std::ostream *os)
+{
+    *os << '"' << c.calls << '"';
+}
+
 class PrinterJobs : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(PrinterJobs, ComeOutAsExpected)

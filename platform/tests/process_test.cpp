@@ -104,58 +104,6 @@ TEST(ProgrammaAllaFine, RiceveCioCheRiceveUnProgrammaAvviato)
         qputenv("KV770_WINDOW_STATE", prima);
 }
 
-// Every program started, by either way, gets the C library's settings for
-// large pages added to the settings this process has, each unless they say
-// otherwise already. (The program's own /proc environ shows only the first
-// of several settings: its C library cuts that copy as it parses it; the
-// environment it hands on is whole.)
-TEST(ProgrammaAvviato, PrendeLImpostazioneDelleGrandiPagine)
-{
-    const struct {
-        const char *dato, *atteso;
-    } valori[] = {
-        {"", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304"},
-        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304"},
-        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=4194304"},
-        {"glibc.malloc.top_pad=0", "glibc.malloc.top_pad=0:glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.check=3:glibc.malloc.hugetlb=2:glibc.malloc.top_pad=65536",
-         "glibc.malloc.check=3:glibc.malloc.hugetlb=2:glibc.malloc.top_pad=65536"},
-    };
-    for (const auto &v : valori)
-        EXPECT_EQ(glibcConPagineGrandi(v.dato), QByteArray(v.atteso)) << v.dato;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const struct {
-        const char *ereditato;   // GLIBC_TUNABLES of this process, nullptr: none
-        const char *atteso;
-    } casi[] = {
-        {nullptr, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304"},
-        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0:glibc.malloc.top_pad=4194304"},
-    };
-    const QByteArray prima = qgetenv("GLIBC_TUNABLES");
-    int n = 0;
-    for (const auto &c : casi) {
-        if (c.ereditato)
-            qputenv("GLIBC_TUNABLES", c.ereditato);
-        else
-            qunsetenv("GLIBC_TUNABLES");
-        for (const bool allaFine : {false, true}) {
-            SCOPED_TRACE(std::string(c.atteso) + (allaFine ? " alla fine" : ""));
-            const QString file = dir.filePath(QStringLiteral("glibc%1.txt").arg(++n));
-            const QString script = QStringLiteral(
-                "printenv GLIBC_TUNABLES > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"");
-            const QStringList argomenti{QStringLiteral("-c"), script, file};
-            ASSERT_TRUE(allaFine ? startProgramAtEnd(QStringLiteral("/bin/sh"), argomenti)
-                                 : startProgram(QStringLiteral("/bin/sh"), argomenti));
-            EXPECT_EQ(righeScritte(file), QStringList{QString::fromLatin1(c.atteso)});
-        }
-    }
-    if (prima.isNull())
-        qunsetenv("GLIBC_TUNABLES");
-    else
-        qputenv("GLIBC_TUNABLES", prima);
-}
-
 TEST(ProgrammaAllaFine, UnProgrammaCheNonSiAvviaEFalso)
 {
     QTemporaryDir dir;

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace kv;
@@ -487,7 +486,7 @@ TEST_F(Recupero, AnArchiveHeldByAnotherWorkstationUndoesTheWholeRun)
     // Another workstation writes and holds the archive.
     auto altra = db::Database::open(a.percorso());
     altra->begin(true);
-    sqlite3_busy_timeout(a.db().handle(), 0); // refused at once, not after the wait
+    a.db().waitForNobody(); // refused at once, not after the wait
     EXPECT_THROW(g->copia(lista), db::DbError);
     altra->rollback();
     EXPECT_EQ(a.db().transactionDepth(), 0);

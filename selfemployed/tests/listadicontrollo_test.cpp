@@ -2,7 +2,6 @@
 #include "archiviolavoroautonomo.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -166,9 +165,8 @@ public:
 protected:
     void drawText(double x, double y, const QString &text) override
     {
-        for (sqlite3_stmt *st = sqlite3_next_stmt(m_db.handle(), nullptr); st; st = sqlite3_next_stmt(m_db.handle(), st))
-            if (sqlite3_stmt_busy(st))
-                ++letturaAperta;
+        if (m_db.holdsArchive())
+            ++letturaAperta;
         RecordingPrinter::drawText(x, y, text);
     }
 

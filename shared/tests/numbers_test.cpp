@@ -1,7 +1,9 @@
 #include "shared/numbers.h"
+#include "platform/archive.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -175,8 +177,10 @@ TEST(Money, FromTextOfAnyShapeGivesItsCents)
 
 TEST(Money, ArithmeticIsExact)
 {
-    std::vector<Money> tenths(10, Money::fromDouble(0.1));
-    EXPECT_EQ(kv::sumOf(tenths), cents(100));
+    Money total;
+    for (int i = 0; i < 10; ++i)
+        total += Money::fromDouble(0.1);
+    EXPECT_EQ(total, cents(100));
     EXPECT_EQ(cents(150) - cents(200), cents(-50));
     EXPECT_EQ(-cents(5), cents(-5));
     EXPECT_LT(cents(-1), cents(0));
@@ -275,13 +279,13 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         const kv::LeadingNumber n = kv::readLeadingNumber(r.text);
         EXPECT_EQ(n.isZero(), r.zero) << qPrintable(r.text);
         EXPECT_EQ(n.integerDigitCount(), r.integerDigits) << qPrintable(r.text);
-        ASSERT_TRUE(kv::leadingAmount(r.text).has_value()) << qPrintable(r.text);
-        EXPECT_EQ(kv::leadingAmount(r.text)->cents(), r.cents) << qPrintable(r.text);
+        ASSERT_TRUE(kv::readLeadingNumber(r.text).toMoney().has_value()) << qPrintable(r.text);
+        EXPECT_EQ(kv::readLeadingNumber(r.text).toMoney()->cents(), r.cents) << qPrintable(r.text);
         EXPECT_NEAR(kv::leadingNumber(r.text), double(r.cents) / 100.0, 0.006)
             << qPrintable(r.text);
     }
     EXPECT_NEAR(kv::leadingNumber("12.5"), 12.5, 1e-12);
-    EXPECT_FALSE(kv::leadingAmount("12345678901234567890").has_value());
+    EXPECT_FALSE(kv::readLeadingNumber("12345678901234567890").toMoney().has_value());
 }
 
 TEST(ItalianNumber, WholeTextAsANumber)
@@ -381,73 +385,32 @@ TEST(Dates, CalendarCheck)
         EXPECT_EQ(kv::isValidMonthYear(text), valid) << qPrintable(text);
 }
 
-TEST(Dates, ArchiveForms)
-{
-    using Conv = std::optional<QString> (*)(const QString &);
-    struct Row {
-        Conv convert;
-        QString in;
-        std::optional<QString> out;
-    };
-    const std::vector<Row> rows = {
-        {kv::dateToArchive, "15/03/2002", "20020315"},
-        {kv::dateToArchive, "00/00/0000", "00000000"},
-        {kv::dateToArchive, "", "00000000"},
-        {kv::dateToArchive, "31/02/2002", "20020231"},   // moved, not checked
-        {kv::dateToArchive, "15/3/2002", std::nullopt},
-        {kv::dateFromArchive, "20020315", "15/03/2002"},
-        {kv::dateFromArchive, "00000000", "00/00/0000"},
-        {kv::dateFromArchive, "", "00/00/0000"},
-        {kv::dateFromArchive, "2002031", std::nullopt},
-        {kv::dateFromArchive, "2002-03-15", std::nullopt},
-        {kv::monthYearToArchive, "03/2002", "200203"},
-        {kv::monthYearToArchive, "00/0000", "000000"},
-        {kv::monthYearToArchive, " ", "000000"},
-        {kv::monthYearToArchive, "3/2002", std::nullopt},
-        {kv::monthYearFromArchive, "200203", "03/2002"},
-        {kv::monthYearFromArchive, "000000", "00/0000"},
-        {kv::monthYearFromArchive, "", "00/0000"},
-        {kv::monthYearFromArchive, "20023", std::nullopt},
-    };
-    for (const Row &r : rows)
-        EXPECT_EQ(r.convert(r.in), r.out) << qPrintable(r.in);
-}
-
-// Keys of random bytes (blanks, letters, digits, bytes past ASCII) ordered as
-// the archive's key columns order them: the engine's own collation for
-// them is the reference.
+// Keys of random characters (blanks, letters, digits, letters past ASCII)
+// ordered as the archive's key columns order them: the engine's own
+// collation for them is the reference.
 TEST(KeyBytes, OrderedAsTheKeyColumnsCollationOrdersThem)
 {
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h,
-                                 "SELECT CASE WHEN ?1 = ?2 COLLATE RTRIM THEN 0 WHEN ?1 < ?2 COLLATE RTRIM THEN -1 "
-                                 "ELSE 1 END",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
+    QTemporaryDir dir;
+    auto db = kv::db::Database::createFrom(dir.filePath(QStringLiteral("CHIAVI.MDB")), QStringLiteral("CREATE TABLE T (K TEXT)"));
+    const QString sql = QStringLiteral("SELECT CASE WHEN ?1 = ?2 COLLATE RTRIM THEN 0 WHEN ?1 < ?2 COLLATE RTRIM THEN -1 "
+                                       "ELSE 1 END");
     std::mt19937 caso(1898);
-    const char alfabeto[] = {' ', ' ', 'A', 'B', 'a', '0', '9', '\x7f', '\xc3', '\xa0'};
+    const QString alfabeto = QString::fromUtf8("  ABa09\x7f\u00e0\u00c8\u00ff");
     const auto chiave = [&] {
-        QByteArray k;
+        QString k;
         for (int n = int(caso() % 6); n > 0; --n)
-            k += alfabeto[caso() % sizeof alfabeto];
+            k += alfabeto[qsizetype(caso() % alfabeto.size())];
         return k;
     };
     int uguali = 0, prima = 0;
     for (int i = 0; i < 4000; ++i) {
-        const QByteArray a = chiave(), b = caso() % 4 == 0 ? a + QByteArray(int(caso() % 3), ' ') : chiave();
-        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        const int atteso = sqlite3_column_int(st, 0);
-        sqlite3_reset(st);
-        EXPECT_EQ(kv::compareKeyBytes(a, b), atteso) << a.toHex().constData() << " " << b.toHex().constData();
+        const QString a = chiave(), b = caso() % 4 == 0 ? a + QString(int(caso() % 3), QLatin1Char(' ')) : chiave();
+        const int atteso = db->scalar(sql, {a, b}).toInt();
+        EXPECT_EQ(kv::compareKeyBytes(a.toUtf8(), b.toUtf8()), atteso) << a.toUtf8().toHex().constData() << " "
+                                                                        << b.toUtf8().toHex().constData();
         uguali += atteso == 0;
         prima += atteso < 0;
     }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
     EXPECT_GT(uguali, 500);
     EXPECT_GT(prima, 1000);
 }

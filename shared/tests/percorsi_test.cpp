@@ -3,7 +3,6 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,10 +33,7 @@ protected:
     }
     void modello(const char *sql = "CREATE TABLE FRONTESPIZIO (CODAZI VARCHAR(3) COLLATE RTRIM, CFD VARCHAR(16) COLLATE RTRIM);")
     {
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivi + kModello).constData(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
+        db::Database::createFrom(archivi + kModello, QString::fromUtf8(sql));
     }
 
     QTemporaryDir dir;

@@ -25,6 +25,11 @@ struct TwipsCase {
     int twips;
 };
 
+void PrintTo(const TwipsCase &c, std::ostream *os)
+{
+    *os << c.cm << " cm";
+}
+
 class TwipsFromCm : public ::testing::TestWithParam<TwipsCase> {};
 
 TEST_P(TwipsFromCm, IsTheIntegerPartOf567TimesTheValue)
@@ -64,6 +69,11 @@ struct TextCase {
     double x;
     double y;
 };
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << '"' << c.text.toStdString() << "\" a " << c.row << ", " << c.column;
+}
 
 class StampaTesto : public ::testing::TestWithParam<TextCase> {};
 

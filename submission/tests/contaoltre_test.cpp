@@ -3,7 +3,6 @@
 #include "submission/contaoltre.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,13 +17,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("SKVPORTA.MDB");
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE T (K VARCHAR(3) COLLATE RTRIM, NOME VARCHAR(4) COLLATE RTRIM)", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(h);
-        db = db::Database::open(path);
+        db = db::Database::createFrom(path, QString::fromUtf8("CREATE TABLE T (K VARCHAR(3) COLLATE RTRIM, NOME VARCHAR(4) COLLATE RTRIM)"));
     }
     QTemporaryDir dir;
     std::unique_ptr<db::Database> db;

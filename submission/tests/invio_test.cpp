@@ -15,6 +15,7 @@
 #include "shared/tracciatog.h"
 
 #include "filediprova.h"
+#include "testsupport/nomedelcaso.h"
 #include "testsupport/archiviodiprova.h"
 #include "testsupport/discopiccolo.h"
 
@@ -35,6 +36,8 @@ using namespace kv::invio;
 using kv::test::q;
 
 namespace {
+
+using kv::test::PrintTo;
 
 const QString CFD1 = QStringLiteral("RSSMRA70A01H501S");
 const QString CFD2 = QStringLiteral("01234567890");

@@ -6,12 +6,15 @@
 #include "submission/recordb.h"
 #include "submission/scritturacomune.h"
 #include "submission/scrittori.h"
+#include "testsupport/nomedelcaso.h"
 
 using namespace kv;
 using namespace kv::invio;
 using namespace kv::invio::test;
 
 namespace {
+
+using kv::test::PrintTo;
 
 // A record B written by hand: blanks, then each slice put in its place (a
 // slice may only go where nothing was put before).
