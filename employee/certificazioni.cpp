@@ -6,6 +6,7 @@
 #include "shared/insiemecodici.h"
 #include "shared/modulo.h"
 #include "shared/numbers.h"
+#include "shared/unavoltaperpercipiente.h"
 
 #include <QHash>
 
@@ -543,11 +544,55 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
     esito.memorizzato = true;
     esito.nuova = nuova;
     esito.seq = scritta.seq;
+    avvisoUnaVoltaPerPercipiente(scritta);
     if (std::optional<Certificazione> letta = CARICADATI(scritta))
         esito.testi = std::move(*letta);
     else
         esito.testi = c;
     return esito;
+}
+
+// The boxes the file carries once for the payee, with its first
+// certification under the company: a later certification holding there a
+// value other than the first's stops the generation, so the store says so
+// (stored all the same: the user may be correcting the first next).
+void GestioneDipendenti::avvisoUnaVoltaPerPercipiente(const ChiaveCertificazione &k)
+{
+    std::vector<std::array<QHash<QString, db::Value>, 2>> certificazioni;
+    QHash<QString, size_t> perSeq;
+    for (int t = 0; t < 2; ++t) {
+        auto q = db().openQuery(QStringLiteral("SELECT * FROM QUADROLDIP%1 WHERE CODAZI = ? AND CFD = ? AND CFS = ? AND "
+                                               "CFP = ? ORDER BY SEQ")
+                                    .arg(t == 0 ? 1 : 4),
+                                {k.codazi, k.cfd, k.cfs, k.cfp});
+        for (q->moveFirst(); !q->eof(); q->moveNext()) {
+            const QString seq = q->text(QStringLiteral("SEQ"));
+            if (t == 0) {
+                perSeq.insert(seq, certificazioni.size());
+                certificazioni.emplace_back();
+            }
+            const auto i = perSeq.constFind(seq);
+            if (i == perSeq.cend())
+                continue;
+            for (int c = 0; c < q->columnCount(); ++c)
+                certificazioni[*i][size_t(t)].insert(q->columnName(c).toUpper(), q->field(c));
+        }
+    }
+    const auto di = [&](size_t n) {
+        return [&certificazioni, n](const QString &nome) {
+            return certificazioni[n][nome.startsWith(QLatin1String("LDIP4_")) ? 1 : 0].value(nome.toUpper());
+        };
+    };
+    for (size_t n = 1; n < certificazioni.size(); ++n) {
+        const QStringList diversi = campiDiversiDallaPrima(di(0), di(n));
+        if (!diversi.isEmpty()) {
+            messaggio(messaggioCampiDiversi(k.cfp, QStringLiteral("certificazioni numero 1 e %1").arg(n + 1), diversi) +
+                          QStringLiteral("\r\rLa certificazione e' stata memorizzata, ma il file non puo' essere generato "
+                                         "finche' quei valori sono diversi."),
+                      Icon::Exclamation);
+            return;
+        }
+    }
 }
 
 // ---- deletion ----------------------------------------------------------------------

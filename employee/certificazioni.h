@@ -208,6 +208,7 @@ private:
     db::Database &db() { return m_archivio.db(); }
     db::Recordset &rs(int record);
     void messaggio(const QString &testo, Icon icona = Icon::Information);
+    void avvisoUnaVoltaPerPercipiente(const ChiaveCertificazione &chiave);
 
     Archivio &m_archivio;
     Messages &m_messaggi;

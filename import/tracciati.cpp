@@ -1,6 +1,7 @@
 #include "tracciati.h"
 #include "caselle.h"
 
+#include "shared/centesimi.h"
 #include "shared/controllovalori.h"
 #include "shared/fiscal.h"
 #include "shared/keys.h"
@@ -760,6 +761,10 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
         const auto n = letturaImporto(p);
         if (!n)
             return sbaglia("non e' un importo");
+        // The archive and the file hold cents: a finer amount is refused,
+        // never rounded in silence.
+        if (oltreIlCentesimo(senzaBlanchi(p).toString()))
+            return sbaglia("ha piu' di due decimali: il file porta i centesimi");
         return db::Value(*n);
     }
     case Intero: {
@@ -803,7 +808,7 @@ db::Value taglia(QStringView record, const Campo &c, ErroreCampo *errore)
 
 bool convertibile(QStringView record, const Campo &c, ErroreCampo *errore)
 {
-    if (c.conversione == Importo && letturaImporto(pezzo(record, c)))
+    if (c.conversione == Importo && letturaImporto(pezzo(record, c)) && !oltreIlCentesimo(pezzo(record, c).toString()))
         return true;
     if (c.conversione != Importo && c.conversione != Intero)
         return true;

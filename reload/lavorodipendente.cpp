@@ -123,7 +123,9 @@ struct RicaricaDichiarazione::Stato::Dipendente {
     db::Value valoreCarattere(size_t i) const;
     std::optional<DatiPercettore> datiDelPercettore(const QString &chiave);
     void registraPercettore(const DatiPercettore &dati);
-    void scriviRighe();
+    // senzaPercettore: no registry row takes the certification (refused
+    // once its values are read, which may be refused first).
+    void scriviRighe(bool senzaPercettore = false);
     void concludi();
     void decodifica(const QString &cc);
 };
@@ -384,6 +386,13 @@ void RicaricaDichiarazione::Stato::Dipendente::registraPercettore(const DatiPerc
     }
     const bool erede = categoria == u"Z";
     const QString defunto = erede ? dati.defunto : QString();
+    // An heir stored without its deceased would be left out of every list
+    // and refused by the next generation.
+    if (erede && defunto.isEmpty())
+        throw ValoreNonAmmesso(QStringLiteral("Il percipiente %1 e' un erede (categoria Z nel quadro DA) ma il record G non "
+                                              "porta il codice fiscale del dipendente deceduto (colonna 125 del quadro DB): "
+                                              "indicarlo nella certificazione dell'erede e generare di nuovo il file")
+                                   .arg(trimBlanks(CFPCORR)));
     percettori.impostaIn(r, colonnePercettore.PERC_11, erede ? QStringLiteral("E") : QStringLiteral("D"));
     percettori.impostaIn(r, colonnePercettore.PERC_13, defunto);
     percettori.impostaIn(r, colonnePercettore.PERC_12, s.CODAZISOST);
@@ -406,7 +415,7 @@ void RicaricaDichiarazione::Stato::Dipendente::scriviCampo(std::array<std::vecto
 }
 
 // The four rows of the gathered certification.
-void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
+void RicaricaDichiarazione::Stato::Dipendente::scriviRighe(bool senzaPercettore)
 {
     const std::int64_t seq = s.prossimo(QStringLiteral("QUADROLDIP1"));
     std::array<std::vector<db::Value>, 4> righe;
@@ -438,6 +447,15 @@ void RicaricaDichiarazione::Stato::Dipendente::scriviRighe()
     }
     for (int k = 0; k < 4; ++k)
         s.ldip[size_t(k)].inserisci(righe[size_t(k)]);
+    // Certification data for a payee neither the archive nor the file's
+    // quadro DA registers: refused here, once its values passed their own checks,
+    // naming the section and the record, rather than by the archive's
+    // relations at the commit (the declaration's rows are rolled back).
+    if (senzaPercettore)
+        s.rifiuta(ErrTipo, QStringLiteral("Record G del percipiente %1: la certificazione di lavoro dipendente non ha il "
+                                          "quadro DA e il percipiente non e' in archivio per la ditta %2. Registrare "
+                                          "il percipiente o ricaricare un file che porti il quadro DA.")
+                               .arg(trimBlanks(CFPCORR), s.CODAZISOST));
     s.certificazioneScritta();
 }
 
@@ -449,10 +467,11 @@ void RicaricaDichiarazione::Stato::Dipendente::concludi()
         cercaPercettore = s.db.prepareStatement(QStringLiteral("SELECT 1 FROM PERCETTORI WHERE CODAZI = ? AND CFP = ?"));
     const QString chiave = fiscalKey(CFPCORR);
     const std::optional<DatiPercettore> dati = datiDelPercettore(chiave);
-    if (dati && cercaPercettore->scalar({s.CODAZISOST, chiave}).isNull())
+    const bool registrato = !cercaPercettore->scalar({s.CODAZISOST, chiave}).isNull();
+    if (dati && !registrato)
         registraPercettore(*dati);
     if (cert.datiCertificato())
-        scriviRighe();
+        scriviRighe(!dati && !registrato);
 }
 
 // One element into the gathered certification: quadro DA into the payee's

@@ -7,6 +7,7 @@
 
 #include "shared/lettura.h"
 
+#include "shared/centesimi.h"
 #include "shared/conteggi.h"
 #include "shared/controllovalori.h"
 #include "shared/elementiprevisti.h"
@@ -316,6 +317,9 @@ struct RicaricaDichiarazione::Stato {
         const auto m = Money::fromText(t);
         if (!m)
             rifiuta(ErrTipo, QStringLiteral("Importo non valido nell'elemento %1: \"%2\"").arg(codice, t));
+        // The archive holds cents: a finer amount is never rounded in silence.
+        if (oltreIlCentesimo(t))
+            rifiuta(ErrTipo, QStringLiteral("Importo con piu' di due decimali nell'elemento %1: \"%2\"").arg(codice, t));
         return *m;
     }
 

@@ -1,4 +1,5 @@
 #include "controllovalori.h"
+#include "centesimi.h"
 #include "fiscal.h"
 #include "tracciatog.h"
 
@@ -545,6 +546,11 @@ std::optional<QString> valoreNonMemorizzabile(const Campo &c, const db::Value &v
 {
     if (std::optional<QString> motivo = valoreErrato(c, v))
         return motivo;
+    // The archive and the file hold cents: a finer amount is refused, never
+    // rounded in silence.
+    if (c.tasti == Tasti::Importo && !c.casella() && !v.isNull() &&
+        (v.isNumber() ? oltreIlCentesimo(v.toDouble()) : oltreIlCentesimo(v.toText())))
+        return QStringLiteral("ha piu' di due decimali: il file porta i centesimi");
     if (c.tasti != Tasti::Importo || c.casella() || !importoSoloPositivo(c.nome) || v.isNull())
         return std::nullopt;
     // A negative amount the file takes only above zero would be lost from
@@ -571,7 +577,10 @@ std::optional<CasellaRifiutata> casellaRifiutata(const Catalogo &catalogo, const
         if (!v)
             continue;
         // Compared as stored: a small letter the store turns into a capital.
-        if (const std::optional<QString> motivo = valoreNonMemorizzabile(c, comeLoMemorizzaLoSchermo(c, *v))) {
+        // An amount as typed: the store would round a fraction of a cent.
+        const bool oltre = c.tasti == Tasti::Importo && !c.casella() && oltreIlCentesimo(testoDi(testi, c.numero));
+        if (const std::optional<QString> motivo = oltre ? valoreNonMemorizzabile(c, db::Value(testoDi(testi, c.numero)))
+                                                        : valoreNonMemorizzabile(c, comeLoMemorizzaLoSchermo(c, *v))) {
             const QString etichetta = trimBlanks(c.etichetta);
             return CasellaRifiutata{c.numero, QStringLiteral("%1: il valore '%2' %3")
                                                   .arg(etichetta.isEmpty() ? c.nome : etichetta,

@@ -196,7 +196,12 @@ void GenerazioneInvio::dichiarazione(const OpzioniGenerazione &o, Codificatore &
         scriviRighe(codazi, cfd);
         c.CHIUDIRECORD();
         m_stato.TestoLavoro.clear();
-        perOgniAgente(c, codazi, scriviRighe);
+        // An agent registered as the declarant itself (its code and fiscal
+        // code) has no rows of its own: the declarant's went out already.
+        perOgniAgente(c, codazi, [&](const db::Value &azienda, const db::Value &cfs) {
+            if (trimBlanks(azienda.toText()) != trimBlanks(codazi) || trimBlanks(cfs.toText()) != trimBlanks(cfd))
+                scriviRighe(azienda, cfs);
+        });
         c.CHIUDIRECORD();
     }
     if (o.Check1[SezSX]) {

@@ -1,5 +1,7 @@
 #include "lavorodipendente.h"
 
+#include "shared/unavoltaperpercipiente.h"
+
 #include "quadrilavdip.h"
 #include "scritturacomune.h"
 
@@ -221,6 +223,7 @@ QSet<QString> campiDellaTabella(int k)
     case 0:
         aggiungi(lavdip::tabellaDA());
         nomi.insert(QStringLiteral("PERC_11"));
+        nomi.insert(QStringLiteral("PERC_13"));
         break;
     case 1:
         aggiungi(lavdip::tabellaDB1());
@@ -346,7 +349,7 @@ struct ScrittoreLavoroDipendente::Letture {
     // The fields every certification reads outside the layout tables: the
     // payee's CFP, whether it was found and its PERC_11; the record's CFS
     // and CFD; the listed company code.
-    CampoVoce cfp, trovata, perc11, cfs, cfd, codazi;
+    CampoVoce cfp, trovata, perc11, perc13, cfs, cfd, codazi;
     // The fields of each layout table in its table's selection, entry by
     // entry, likewise resolved once: a certification writes hundreds.
     struct Piano {
@@ -545,6 +548,50 @@ void ScrittoreLavoroDipendente::ESTRAILAVDIP(Codificatore &c)
 
 // ---- the driver ----------------------------------------------------------------
 
+namespace {
+
+// The row id each table's selection reads first (KV_TROVATA).
+const ScrittoreLavoroDipendente::CampoVoce kTrovata{QStringLiteral("KV_TROVATA"), QString(), 0, nullptr};
+
+} // namespace
+
+// The boxes the file carries once for the payee, with its first
+// certification: a later certification holding another value there would
+// lose it in silence. Read by row id, for the payee's later certifications
+// only (most payees have one).
+void ScrittoreLavoroDipendente::controllaUnaVoltaPerPercipiente(Codificatore &c, const QString &azienda)
+{
+    const std::array<db::Value, 2> dopo{riga(1)[kTrovata], riga(4)[kTrovata]};
+    std::array<QHash<QString, db::Value>, 2> valori[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString tabella = k == 0 ? QStringLiteral("QUADROLDIP1") : QStringLiteral("QUADROLDIP4");
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(tabella);
+        for (int quale = 0; quale < 2; ++quale) {
+            db::Cursor &r = c.selezione(sql, {quale == 0 ? m_primaCertificazione[size_t(k)] : dopo[size_t(k)]});
+            const FermaSelezione fine{r};
+            if (!r.next())
+                continue;
+            for (int i = 0; i < r.columnCount(); ++i)
+                valori[quale][size_t(k)].insert(r.columnName(i).toUpper(), r.field(i));
+        }
+    }
+    const auto di = [&](int quale) {
+        return [&valori, quale](const QString &nome) {
+            return valori[quale][nome.startsWith(QLatin1String("LDIP4_")) ? 1 : 0].value(nome.toUpper());
+        };
+    };
+    const QStringList diversi = campiDiversiDallaPrima(di(0), di(1));
+    if (diversi.isEmpty())
+        return;
+    const StatoInvio &s = c.stato();
+    const QString ditta = azienda.section(QLatin1Char('|'), 0, 0);
+    throw ErroreCodifica(ErrValoreNonAmmesso,
+                         messaggioCampiDiversi(s.PercipienteCorrente,
+                                               QStringLiteral("certificazioni numero 1 e %1 della ditta %2").arg(NCERTPERC + 1).arg(ditta),
+                                               diversi),
+                         diversi.join(QStringLiteral(", ")));
+}
+
 void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
 {
     Archivio &a = archivioDi(c);
@@ -631,6 +678,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
         letture->cfp = percettori.campo(QStringLiteral("CFP"), QString());
         letture->trovata = percettori.campo(QStringLiteral("KV_TROVATA"), QString());
         letture->perc11 = percettori.campo(QStringLiteral("PERC_11"), QString());
+        letture->perc13 = percettori.campo(QStringLiteral("PERC_13"), QString());
         letture->cfs = letture->tabelle[1].campo(QStringLiteral("CFS"), QString());
         letture->cfd = letture->tabelle[1].campo(QStringLiteral("CFD"), QString());
         const Tabella &ldip3 = letture->tabelle[3];
@@ -768,7 +816,9 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE(Codificatore &c)
             else
                 c.NUOVORECORD();
             gruppoAperto = true;
+            m_primaCertificazione = {riga(1)[kTrovata], riga(4)[kTrovata]};
         } else {
+            controllaUnaVoltaPerPercipiente(c, aziendaModulo);
             ++NCERTPERC;
             ++s.RigoCorrente;
             ++RIGODB1;
@@ -836,6 +886,7 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE1(Codificatore &c)
             return trimBlanks(rp[l.perc11].toText()).toUpper() == QLatin1String("E");
         };
         const bool erede = trovato && tipoErede();
+        m_erede = erede;
         // The payee's type decides how its certification is written: one
         // outside the box's list (an employee, an heir, ...) is refused, not
         // written as an employee.
@@ -910,9 +961,32 @@ void ScrittoreLavoroDipendente::LAVDIPENDENTE2(Codificatore &c)
         s.QuadroCorrente = QStringLiteral("DB");
         const std::span<const Voce> db2 = lavdip::tabellaDB2();
         const Campi f = campi(db2, 2);
-        lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, db2.size(), [&](size_t i) {
+        const auto scrivi = [&](size_t i) {
             scriviCampoLetto(c, campo, r2, f.campi[i], db2[i].tipo, db2[i].larghezza, s.RigoCorrente);
-        });
+        };
+        // An heir always carries its deceased: a certification whose box
+        // is left empty names the deceased of the heir's registry row
+        // (PERC_13), the one the work list put the heir under.
+        static const size_t kDefunto = voceDellaColonna(db2, "125");
+        const CampoVoce &defunto = f.campi[kDefunto];
+        const auto vuoto = [&] {
+            const db::Cursor::Content k = f.contenuti[kDefunto];
+            return k == db::Cursor::Content::Null ||
+                   (k == db::Cursor::Content::Other && trimBlanks(r2[defunto].toText()).isEmpty());
+        };
+        if (!m_erede || !vuoto()) {
+            lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, db2.size(), scrivi);
+            return;
+        }
+        lavdip::perOgniScritto(c, f.contenuti, f.zeroScritto, f.zeroAzzera, nullptr, kDefunto, scrivi);
+        const Letture &l = letture();
+        campo = {l.perc13.nome, s.QuadroCorrente, s.RigoCorrente, defunto.colonna};
+        const db::Value dalPercettore = riga(0)[l.perc13];
+        lavdip::scriviValore(c, s.RigoCorrente, defunto.colonna, dalPercettore, db2[kDefunto].tipo,
+                             db2[kDefunto].larghezza, l.perc13.nome, defunto.catalogo);
+        const size_t dopo = kDefunto + 1;
+        lavdip::perOgniScritto(c, f.contenuti + dopo, f.zeroScritto + dopo, f.zeroAzzera + dopo, nullptr,
+                               db2.size() - dopo, [&](size_t i) { scrivi(dopo + i); });
     });
 }
 

@@ -83,6 +83,13 @@ public:
     // it (an empty one): its fiscal code and whether it is a linked one.
     std::optional<QString> m_cfsDitta;
     bool m_agenteDitta = false;
+    // Whether the current certification's payee is an heir (told by
+    // LAVDIPENDENTE1, read by LAVDIPENDENTE2).
+    bool m_erede = false;
+    // The row ids of the payee's first certification in QUADROLDIP1 and
+    // QUADROLDIP4, and the check of a later one against it.
+    std::array<db::Value, 2> m_primaCertificazione;
+    void controllaUnaVoltaPerPercipiente(Codificatore &c, const QString &azienda);
 
     // The fixed texts of the quadro writers' failures.
     static QString testoErrore(int parte);

@@ -2,6 +2,7 @@
 
 #include "scritturacomune.h"
 #include "platform/ascii.h"
+#include "shared/centesimi.h"
 #include "shared/numbers.h"
 
 #include <charconv>
@@ -63,11 +64,17 @@ Money importoDi(const db::Value &v, const QString &campo)
 {
     if (v.isNull())
         return Money();
-    if (v.isNumber())
+    if (v.isNumber()) {
+        if (oltreIlCentesimo(v.toDouble()))
+            throw ErroreCodifica(ErrValoreNonAmmesso, messaggioOltreIlCentesimo(QString::number(v.toDouble(), 'g', 17), campo),
+                                 campo);
         return Money::fromDouble(v.toDouble());
+    }
     const QString t = trimBlanks(v.toText());
     if (t.isEmpty())
         return Money();
+    if (oltreIlCentesimo(t))
+        throw ErroreCodifica(ErrValoreNonAmmesso, messaggioOltreIlCentesimo(t, campo), campo);
     const std::optional<Money> m = Money::fromText(t);
     if (!m)
         throw ErroreCodifica(ErrTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"), campo);
@@ -383,7 +390,14 @@ bool scriviImporto(Codificatore &c, std::int64_t rigo, const QString &colonna, d
 {
     const qsizetype prima = c.lunghezzaRecordCorrente();
     const std::int64_t servizioPrima = c.stato().ContatoreServizio;
-    // What importoDi gives for a stored number.
+    // What importoDi gives for a stored number; one beyond the cent is
+    // refused there (the caller names its field).
+    if (oltreIlCentesimo(numero)) [[unlikely]] {
+        const QString elemento =
+            c.stato().QuadroCorrente + padLeftZeros(QString::number(rigo), 3) + padLeftZeros(colonna, 3);
+        throw ErroreCodifica(ErrValoreNonAmmesso, messaggioOltreIlCentesimo(QString::number(numero, 'g', 17), elemento),
+                             elemento);
+    }
     importoDa(c, rigo, colonna, Money::fromDouble(numero), larghezza, tipo == Tipo::ImportoConSegno);
     return c.lunghezzaRecordCorrente() != prima || c.stato().ContatoreServizio != servizioPrima;
 }

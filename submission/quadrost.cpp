@@ -44,6 +44,12 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
     NomeCampo campo;
     Accettati accettati;
     campo.quadro = "ST";
+    // A linked company is told by the selection (its code and fiscal code
+    // against the declarant's): one registered under the declarant's own
+    // fiscal code is a linked company all the same, and its rows read as
+    // the previous company's without its code element. Rows selected
+    // otherwise tell it by their fiscal codes alone.
+    const int colonnaCollegata = righe.columnIndex(QString::fromLatin1(kCampoDittaCollegata));
     // Every company starts a module; a linked company's first one opens with
     // its fiscal code at rigo 001.
     auto nuovoModulo = [&] {
@@ -53,7 +59,9 @@ void MODQUADROST(Codificatore &c, db::Cursor &righe)
         else
             c.CHIUDIRECORD();
         const QString cfs = righe.text(QStringLiteral("CFS"));
-        if (trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")))) {
+        const bool collegata = colonnaCollegata >= 0 ? righe.field(colonnaCollegata).toInt() != 0
+                                                     : trimBlanks(cfs) != trimBlanks(righe.text(QStringLiteral("CFD")));
+        if (collegata) {
             QString codice = chiave16(cfs);
             if (codice != s.UltimoCfs) {
                 scriviVoce(c, campo, tracciatost::kRigoAgente, kAgente, codice, kTestoQuadroST, &accettati);
@@ -102,6 +110,9 @@ QString selezioneQuadroST(const db::TableInfo &quadro)
     // an empty CFS, or under the declarant's code, goes in its company's
     // modules.
     campi << QStringLiteral("?3 AS %1").arg(db::quoted(QString::fromLatin1(tracciatost::kAgente.campo)));
+    // Linked as the writers of records G and H tell it: another code than
+    // the declarant's, or another fiscal code.
+    campi << QStringLiteral("(?1 <> ?4 OR trim(?3) <> trim(?2)) AS %1").arg(QString::fromLatin1(kCampoDittaCollegata));
     return righeDellaDitta(QStringLiteral("QUADROST"), campi.join(QStringLiteral(", ")), QStringLiteral("ST_1, ST_10"));
 }
 

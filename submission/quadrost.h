@@ -9,11 +9,16 @@ namespace kv::invio::scrittura {
 
 // Encodes the rows of `righe` (one company's QUADROST rows in ST_1, ST_10
 // order, read one at a time; it stands on the first) as records E. A linked company's first
-// module opens with ST001001, its fiscal code; every call starts a new
+// module opens with ST001001, its fiscal code, also when that is the
+// declarant's; every call starts a new
 // module and NumeroModulo runs on over the declaration. The last module is
 // left open: the run closes it. Failures are thrown as ErroreScrittore with
 // "Creazione quadro ST - Contattare Trevalon servizi".
 void MODQUADROST(Codificatore &c, db::Cursor &righe);
+
+// The column of selezioneQuadroST telling a linked company (1) from the
+// declarant (0).
+inline constexpr const char *kCampoDittaCollegata = "KV_DITTA_COLLEGATA";
 
 // The selection of one company's rows (?1 CODAZI, ?2 CFD, ?3 CFS, ?4 the
 // declarant's CODAZI; righeDellaDitta) for MODQUADROST in ST_1, ST_10

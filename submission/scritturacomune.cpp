@@ -1,6 +1,7 @@
 #include "scritturacomune.h"
 
 #include "platform/ascii.h"
+#include "shared/centesimi.h"
 #include "shared/numbers.h"
 
 #include <array>
@@ -19,6 +20,9 @@ namespace {
 // An amount stored as a number; one no amount can hold is refused.
 Money importoDelNumero(double d, const QString &testoFisso, const NomeCampo &campo)
 {
+    if (oltreIlCentesimo(d))
+        throw ErroreScrittore(ErrValoreNonAmmesso, messaggioOltreIlCentesimo(QString::number(d, 'g', 17), campo.testo()),
+                              testoFisso, campo.testo());
     if (const std::optional<Money> m = Money::tryFromDouble(d))
         return *m;
     tipoNonCorrispondente(testoFisso, campo);
@@ -35,6 +39,9 @@ std::optional<Money> importo(const db::Value &v, const QString &testoFisso, cons
     const QString t = v.toText();
     if (trimBlanks(t).isEmpty())
         return Money();
+    if (oltreIlCentesimo(t))
+        throw ErroreScrittore(ErrValoreNonAmmesso, messaggioOltreIlCentesimo(trimBlanks(t), campo.testo()), testoFisso,
+                              campo.testo());
     if (const std::optional<Money> m = Money::fromText(t))
         return m;
     tipoNonCorrispondente(testoFisso, campo);
@@ -196,7 +203,7 @@ void scriviVoce(Codificatore &c, NomeCampo &campo, std::int64_t rigo, const Voce
     StatoInvio &s = c.stato();
     const tracciato::Voce &voce = *risolta.voce;
     const QString &colonna = risolta.colonna;
-    campo.elemento(rigo, risolta.numero);
+    campo.elemento(rigo, risolta.numero, &risolta.campo);
     // A value wider than its field stops the run rather than go out cut or
     // spill into the next: the layout and the archive disagree.
     const auto entro = [&](QStringView t) {
@@ -279,7 +286,7 @@ void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, cons
     // below.
     if (tipo == Tipo::Importo && contenuto == Contenuto::Other) {
         if (const std::optional<double> d = righe.number(colonna)) {
-            campo.elemento(rigo, voce.numero);
+            campo.elemento(rigo, voce.numero, &voce.campo);
             scriviImporto(c, campo, rigo, voce, importoDelNumero(*d, testoFisso, campo));
             return;
         }
@@ -296,7 +303,7 @@ void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, cons
         if (printableAsciiCapitals(b) && t.size() <= voce.voce->larghezza && t.size() <= 16 &&
             !(tipo == Tipo::Testo && t.startsWith('+')) &&
             (!voce.catalogo || (accettati && accettati->giaTesto(voce, b)))) {
-            campo.elemento(rigo, voce.numero);
+            campo.elemento(rigo, voce.numero, &voce.campo);
             if (!t.isEmpty())
                 c.testoStampabile(rigo, voce.colonna, t);
             return;
@@ -311,7 +318,7 @@ void scriviCampoVisto(Codificatore &c, NomeCampo &campo, std::int64_t rigo, cons
     }
     const Contenuto k = f.content;
     if (k != Contenuto::Other) {
-        campo.elemento(rigo, voce.numero);
+        campo.elemento(rigo, voce.numero, &voce.campo);
         // An amount of 0 writes nothing and empties the last amount, as its
         // writer does; a Null one is passed over.
         if (tipo == Tipo::Importo) {
@@ -422,9 +429,13 @@ void Accettati::accettato(const db::Value &valore)
 
 QString NomeCampo::testo() const
 {
-    if (quadro)
-        return QLatin1String(quadro) +
-               QStringLiteral("%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
+    if (quadro) {
+        const QString elemento = QLatin1String(quadro) +
+                                 QStringLiteral("%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0'));
+        // The box the user fills, beside the element it goes to.
+        return archivio && !archivio->isEmpty() ? *archivio + QStringLiteral(" (elemento ") + elemento + QLatin1Char(')')
+                                                : elemento;
+    }
     if (nome)
         return QLatin1String(nome);
     if (posizione > 0)

@@ -29,8 +29,14 @@ struct NomeCampo {
     int colonna = 0;
     const char *nome = nullptr;
     int posizione = 0;
+    const QString *archivio = nullptr;   // the archive field of the element, when one fills it
 
-    void elemento(std::int64_t r, int c) { rigo = r; colonna = c; }
+    void elemento(std::int64_t r, int c, const QString *campo = nullptr)
+    {
+        rigo = r;
+        colonna = c;
+        archivio = campo;
+    }
     QString testo() const;
 };
 
@@ -209,6 +215,9 @@ void passo(const QString &testoFisso, const NomeCampo &campo, Lavoro &&lavoro, c
             e.percipiente = percipiente;
         throw;
     } catch (const ErroreCodifica &e) {
+        // The element the encoder names, with the box that fills it.
+        if (campo.archivio && campo.testo().contains(e.campo()) && !e.campo().isEmpty())
+            throw ErroreScrittore(e.numero(), e.descrizione(), testoFisso, campo.testo(), percipiente);
         fallitoErroreCodifica(e, testoFisso, percipiente);
     } catch (const db::DbError &e) {
         fallitoErroreArchivio(e, testoFisso, campo, percipiente);

@@ -247,6 +247,24 @@ TEST_F(Dipendenti, PrimaCertificazioneDiUnaDittaCollegataAlzaFr43DelDichiarante)
     EXPECT_EQ(a.fr43(), q("2"));
 }
 
+// A payee's later certification under the company holding, in a box the
+// file carries once for the payee, a value other than the first's is
+// stored with a word saying the file cannot be made so; equal values pass
+// without a word.
+TEST_F(Dipendenti, UnaCertificazioneSuccessivaConRigo1DiversoLoDice)
+{
+    ASSERT_TRUE(nuova(chiave(q("001"), kDch, kP1), q("100")).memorizzato);
+    ASSERT_TRUE(nuova(chiave(q("001"), kDch, kP1), q("100")).memorizzato);
+    EXPECT_TRUE(m.shown().empty()) << qPrintable(m.texts().join(QLatin1Char('\n')));
+    const EsitoMemorizzazioneDip e = nuova(chiave(q("001"), kDch, kP1), q("200"));
+    EXPECT_TRUE(e.memorizzato);
+    ASSERT_EQ(m.shown().size(), 1u);
+    const QString testo = m.shown()[0].text;
+    EXPECT_EQ(m.shown()[0].icon, Icon::Exclamation);
+    for (const QString &t : {kP1, q("certificazioni numero 1 e 3"), q("LDIP1_1"), q("non puo' essere generato")})
+        EXPECT_TRUE(testo.contains(t)) << qPrintable(t) << "\n" << qPrintable(testo);
+}
+
 TEST_F(Dipendenti, UnContatoreVuotoContaZero)
 {
     a.db().execute(QStringLiteral("UPDATE FRONTESPIZIO SET FR_43 = NULL"));

@@ -72,6 +72,12 @@ TEST_F(Controllo, MalformedFilesEndInTheirMessageWithNothingWritten)
              f["QUADIP3.TXT"] = RecordDiProva(tracciatoQuadip3()).dati() + RecordDiProva(tracciatoQuadip3()).mettiDestra("LDIP3_29", "ABC").dati();
          },
          "QUADIP3.TXT, record 2, campo LDIP3_29 (posizioni 221-234): 'ABC' non e' un importo"},
+        {"an amount beyond the cent",
+         [](Files &f, ArchivioDiProva &) {
+             f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).mettiDestra("LAUT_4", "100,001");
+         },
+         "PARCELLE.TXT, record 1, campo LAUT_4 (posizioni 62-75): '100,001' ha piu' di due decimali: il file porta i "
+         "centesimi"},
         {"a point as decimal separator",
          [](Files &f, ArchivioDiProva &) {
              f["PARCELLE.TXT"] = RecordDiProva(tracciatoParcelle()).mettiDestra("LAUT_4", "12.50");

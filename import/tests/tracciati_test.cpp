@@ -113,6 +113,11 @@ TEST(Tracciati, CutterConvertsEachKindOfField)
         {C::Importo, "         12.50", db::Value(), "non e' un importo"},
         {C::Importo, "           ABC", db::Value(), "non e' un importo"},
         {C::Importo, "       1 2    ", db::Value(), "non e' un importo"},
+        // Cents are what the archive and the file hold: a finer amount is
+        // refused, never rounded; zeros past the cent are no fraction.
+        {C::Importo, "       100,001", db::Value(), "ha piu' di due decimali: il file porta i centesimi"},
+        {C::Importo, "    1.234,5678", db::Value(), "ha piu' di due decimali: il file porta i centesimi"},
+        {C::Importo, "       100,500", db::Value(100.5), nullptr},
         {C::Intero, "2002", db::Value(std::int64_t(2002)), nullptr},
         {C::Intero, "    ", db::Value(std::int64_t(0)), nullptr},
         {C::Intero, "  AB", db::Value(), "non e' un numero intero"},

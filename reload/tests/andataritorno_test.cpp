@@ -15,6 +15,7 @@
 #include "shared/catalogoquadrosx.h"
 #include "shared/conteggi.h"
 #include "shared/tracciatog.h"
+#include "shared/unavoltaperpercipiente.h"
 #include "submission/codificatore.h"
 #include "submission/quadrilavdip.h"
 #include "testsupport/fotografia.h"
@@ -55,6 +56,7 @@ enum class Confronto {
     SenzaZeri,          // without the zeros the file pads a code with
     SenzaBianchiFinali, // without trailing blanks
     NulloComeVuoto,     // a null field as the empty text
+    DefuntoDelPercettore,   // an heir's empty box compared as the deceased its registry row names
 };
 
 const struct Eccezione {
@@ -81,6 +83,8 @@ const struct Eccezione {
      "a later certification of the payee does not carry them"},
     {"QUADROLDIP4", "every field", Confronto::QuadroDDSoloPrima, "quadro DD goes with the first certification only"},
     {"QUADROLDIP1", "LDIP1_37", Confronto::NonErede, "an heir's record does not carry it"},
+    {"QUADROLDIP2", "LDIP2_71", Confronto::DefuntoDelPercettore,
+     "an heir's certification always carries its deceased, from the registry row when the box is empty"},
     {"QUADROLDIP3", "sections 1-3 and INPDAP", Confronto::SezioniCollaboratore,
      "collaboration amounts leave them out"},
     {"QUADROLDIP4", "LDIP4_11, LDIP4_15, LDIP4_19, LDIP4_23", Confronto::Gruppo,
@@ -682,6 +686,9 @@ public:
 
     // The payees this archive added, for the comparison.
     const QStringList &percipienti() const { return m_percipienti; }
+    // Whether it holds the linked company 005 under the declarant's own
+    // fiscal code (with ST rows).
+    bool collegataComeDichiarante = false;
 
 private:
     std::mt19937 m_rng;
@@ -787,9 +794,16 @@ private:
         const struct {
             const char *codazi;
             QString cfd, cfs;
-        } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"003", PF, AG2}, {"004", PG, PG}};
+        } proprietari[] = {{"001", PF, PF}, {"002", PF, AG1}, {"003", PF, AG2}, {"004", PG, PG}, {"005", PF, PF}};
+        // Now and then a linked company registered under the declarant's
+        // own fiscal code, with rows of its own.
+        collegataComeDichiarante = caso(50);
+        if (collegataComeDichiarante)
+            a.aggiungi("ANAGSOSTITUTI", {{"CODAZI", "005"}, {"CFS", PF}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
         for (const auto &p : proprietari) {
-            const int n = caso(20) ? intero(13, 26) : intero(0, 5);
+            if (QByteArrayView(p.codazi) == "005" && !collegataComeDichiarante)
+                continue;
+            const int n = QByteArrayView(p.codazi) == "005" ? intero(1, 14) : caso(20) ? intero(13, 26) : intero(0, 5);
             for (int i = 0; i < n; ++i) {
                 const auto soldi = [&] { return Money::fromText(importoPositivo()).value_or(Money()).toDouble(); };
                 a.aggiungi("QUADROST",
@@ -1011,10 +1025,19 @@ private:
         return QString();
     }
 
+    static const std::vector<QString> &unaVolta() { return campiUnaVoltaPerPercipiente(); }
+
     void certificazioni(ArchivioDiProva &a, const char *codazi, const QString &cfd, const QString &cfs, const QString &cfp,
                         bool collaboratore, const QString &defunto)
     {
         const int n = intero(1, 3);
+        // The first certification's boxes of records 1 and 4: a later one
+        // holds the same values or none in the boxes the file carries once
+        // for the payee (else the generation stops).
+        std::array<TestiCampi, 4> primi;
+        // The heir's box of its deceased left empty now and then, as no
+        // screen requires it: the file carries the registry row's deceased.
+        const bool defuntoScritto = caso(50);
         for (int k = 0; k < n; ++k) {
             const int seq = ++m_seq;
             for (int r = 1; r <= 4; ++r) {
@@ -1055,9 +1078,20 @@ private:
                 // of its second record.
                 if (r == 2)
                     testi[1] = QString::number(intero(1, 9999)) + QStringLiteral(",00");
-                // An heir's names its deceased payee.
+                // An heir's names its deceased payee, or leaves it to the
+                // registry row.
                 if (r == 2 && !defunto.isEmpty())
-                    testi[71] = defunto;
+                    testi[71] = defuntoScritto ? defunto : QString();
+                if (k == 0) {
+                    primi[size_t(r - 1)] = testi;
+                } else if (r == 1 || r == 4) {
+                    const bool uguali = caso(50);
+                    for (const Campo &c : cat.campi()) {
+                        const QString nomeCampo = c.nome.isEmpty() ? cat[c.parteDi].nome : c.nome;
+                        if (r == 4 || std::find(unaVolta().begin(), unaVolta().end(), nomeCampo) != unaVolta().end())
+                            testi[c.numero] = uguali ? primi[size_t(r - 1)][c.numero] : cat.pulito()[c.numero];
+                    }
+                }
                 QStringList nomi{"CODAZI", "CFD", "CFS", "CFP", "SEQ"};
                 db::Params valori{codazi, cfd, cfs, cfp, seq};
                 cat.memorizza(testi, [&](const QString &f, const db::Value &v) {
@@ -1191,11 +1225,11 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
 {
     const std::vector<Certificazione> a = certificazioniDi(orig, cfp), b = certificazioniDi(ric, cfp);
     ASSERT_EQ(a.size(), b.size());
-    QSet<QString> eredi;
+    QHash<QString, QString> eredi;   // CODAZI|CFP: the deceased
     {
-        auto q = orig.openQuery(QStringLiteral("SELECT CODAZI, CFP FROM PERCETTORI WHERE PERC_11 = 'E'"));
+        auto q = orig.openQuery(QStringLiteral("SELECT CODAZI, CFP, PERC_13 FROM PERCETTORI WHERE PERC_11 = 'E'"));
         for (q->moveFirst(); !q->eof(); q->moveNext())
-            eredi.insert(q->text("CODAZI") + QLatin1Char('|') + trimBlanks(q->text("CFP")));
+            eredi.insert(q->text("CODAZI") + QLatin1Char('|') + trimBlanks(q->text("CFP")), q->text("PERC_13"));
     }
     using tracciatog::Voce;
     const std::span<const Voce> tabelle[] = {tracciatog::kDB1, tracciatog::kDB2, tracciatog::kDC1a, tracciatog::kDC1b,
@@ -1238,7 +1272,10 @@ void confrontaCertificazioni(db::Database &orig, db::Database &ric, const QStrin
                     continue;
                 if (v.richiedeGruppo >= 0 && !gruppi[v.richiedeGruppo] && gruppo)
                     continue;
-                const db::Value vo = valore(o, v.campo), vr = valore(r, v.campo);
+                db::Value vo = valore(o, v.campo);
+                const db::Value vr = valore(r, v.campo);
+                if (propria == Confronto::DefuntoDelPercettore && erede && trimBlanks(vo.toText()).isEmpty())
+                    vo = eredi.value(chiave[0] + QLatin1Char('|') + trimBlanks(chiave[3]));
                 const QString so = scritto(vo, v.tipo, v.larghezza, importi);
                 if (v.impostaGruppo >= 0 && !so.isEmpty())
                     gruppi[v.impostaGruppo] = true;
@@ -1351,6 +1388,14 @@ TEST_P(AndataERitornoCasuale, UnArchivioCasualeTornaUgualeInEntrambiIModiDegliIm
             SCOPED_TRACE("seme " + std::to_string(seme) + (importi ? ", importi con decimali" : ", importi troncati") +
                          (ordineDelFile ? ", nell'ordine del file" : ", nell'ordine della lista"));
             ArchivioDiProva ricaricato;
+            // In the file's order the declarant is reloaded before the
+            // company, and the reload would give its new linked company
+            // 004, the code this test gives the company: registered first,
+            // as an office that keeps its registry of agents would have it.
+            // In the list's order the reload registers it.
+            if (ordineDelFile && casuale.collegataComeDichiarante)
+                ricaricato.aggiungi("ANAGSOSTITUTI",
+                                    {{"CODAZI", "005"}, {"CFS", PF}, {"ASOST_4", "00000000"}, {"ASOST_10", "001"}});
             ASSERT_NO_FATAL_FAILURE(ricaricaTutto(ricaricato, {primo + QStringLiteral("/MOD77003.001")}, ordineDelFile));
             const QString secondo = cartella.filePath(ordineDelFile ? "terzo" : "secondo");
             QDir().mkpath(secondo);

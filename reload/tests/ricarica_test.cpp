@@ -305,6 +305,21 @@ TEST_F(Ricarica, DueCertificazioniDiUnPercipienteEDiUnErede)
     EXPECT_EQ(fr(43), "1");
 }
 
+// Certification data for a payee the archive lacks, with no quadro DA to
+// register it: refused naming the employee-income section, the record and
+// the payee, the archive unchanged.
+TEST_F(Ricarica, CertificazioneSenzaQuadroDADiUnPercipienteNonInArchivio)
+{
+    frontespizio();
+    carica([&](FileDiProva &f) { f.elementi('G', CFD, 1, QStringLiteral("AAAAAA80A01H501A"), {num("DB001001", "100")}); });
+    const QStringList prima = fotografia(a.db(), tabelleArchivio());
+    rifiutata(Sezione::LavDipendente, ErrTipo,
+              QStringLiteral("Record G del percipiente AAAAAA80A01H501A: la certificazione di lavoro dipendente non ha il "
+                             "quadro DA e il percipiente non e' in archivio per la ditta 001. Registrare il percipiente o "
+                             "ricaricare un file che porti il quadro DA."),
+              prima);
+}
+
 // A period's years and months come back each into its own field, and the
 // paid months come back as the file means them: no DC016 beside the pay is
 // every month paid. Certifications without quadro DA of payees the archive
@@ -338,8 +353,9 @@ TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
     };
     carica([&](FileDiProva &f) {
         int modulo = 0;
+        // Each payee registered by its quadro DA, as the file carries it.
         for (const auto &c : casi)
-            f.elementi('G', CFD, ++modulo, QString::fromLatin1(c.cfp), c.elementi);
+            f.elementi('G', CFD, ++modulo, QString::fromLatin1(c.cfp), QStringList{el("DA001002", "ROSSI")} + c.elementi);
     });
     const QStringList prima = fotografia(a.db(), tabelleArchivio());
     try {
@@ -548,6 +564,10 @@ TEST_F(Ricarica, GliElementiFuoriTracciatoRifiutanoLaDichiarazione)
         {"testo in campo numerico", 'G', PERC, el("DB001061", "ANNO"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DB001061 per il campo LDIP1_56: \"ANNO\""},
         {"importo SX", 'F', {}, num("SX001001", "1A"), Sezione::SX, ErrTipo, "Importo non valido nell'elemento SX001001: \"1A\""},
+        {"importo ST con tre decimali", 'E', {}, num("ST002003", "12,345"), Sezione::ST, ErrTipo,
+         "Importo con piu' di due decimali nell'elemento ST002003: \"12,345\""},
+        {"importo G con tre decimali", 'G', PERC, num("DB001001", "100,001"), Sezione::LavDipendente, ErrTipo,
+         "Importo con piu' di due decimali nell'elemento DB001001: \"100,001\""},
         {"testo in campo numerico DC", 'G', PERC, el("DC001068", "7A"), Sezione::LavDipendente, ErrTipo,
          "Valore non numerico nell'elemento DC001068 per il campo LDIP3_93: \"7A\""},
         // Two values refused in one certification: the one named is the

@@ -373,7 +373,9 @@ bool memorizzaDipendente(Ambiente &e, const std::function<void()> &altra, bool n
         if (letta)
             c = *letta;
     }
-    c[1][1] = q("2000");
+    // A new certification of the payee types an amount the file carries
+    // with every certification: its income (box 1) goes with the first.
+    c[1][nuova ? 60 : 1] = q("2000");
     const bool fatto = g.MEMORIZZADATI(chiave, q("001"), c, true, [](const Segnalazione &) {}, altra).memorizzato;
     g.CHIUDITAB();
     return fatto;

@@ -386,3 +386,33 @@ TEST(ControlloValori, LeChiaviDelleRigheRecuperateHannoLaFormaDiUnCodiceFiscale)
             EXPECT_TRUE(motivo->startsWith(QString::fromLatin1(c.campo))) << motivo->toStdString();
     }
 }
+
+// Every amount box of every screen refuses an amount beyond the cent, typed
+// or stored as a number, naming the box: the archive and the file hold
+// cents, and such a value would go out rounded in silence. Zeros past the
+// cent are no fraction.
+TEST(ControlloValori, GliImportiOltreIlCentesimoSonoRifiutati)
+{
+    const QString motivo = QStringLiteral("ha piu' di due decimali: il file porta i centesimi");
+    int importi = 0;
+    for (const kv::Catalogo *cat : {&kv::catalogoFrontespizio(), &kv::catalogoLavoroAutonomo(), &kv::catalogoQuadroST(),
+                                    &kv::catalogoQuadroSX(), &kv::catalogoQuadroLdip(1), &kv::catalogoQuadroLdip(2),
+                                    &kv::catalogoQuadroLdip(3), &kv::catalogoQuadroLdip(4), &kv::catalogoParcelle(),
+                                    &kv::catalogoPercettori(), &kv::catalogoFornitori()}) {
+        for (const kv::Campo &c : cat->campi()) {
+            if (c.tasti != kv::Tasti::Importo || c.casella() || c.nascosto() || c.nome.isEmpty() || c.parteDi != 0)
+                continue;
+            ++importi;
+            EXPECT_EQ(kv::valoreNonMemorizzabile(c, Value(100.001)), motivo) << qPrintable(c.nome);
+            EXPECT_EQ(kv::valoreNonMemorizzabile(c, Value(QStringLiteral("100,001"))), motivo) << qPrintable(c.nome);
+            EXPECT_NE(kv::valoreNonMemorizzabile(c, Value(100.01)), motivo) << qPrintable(c.nome);
+            EXPECT_NE(kv::valoreNonMemorizzabile(c, Value(QStringLiteral("100,500"))), motivo) << qPrintable(c.nome);
+            if (c.larghezza >= 7) {
+                const auto r = kv::casellaRifiutata(*cat, kv::TestiCampi{{c.numero, QStringLiteral("100,001")}});
+                ASSERT_TRUE(r) << qPrintable(c.nome);
+                EXPECT_TRUE(r->messaggio.endsWith(QStringLiteral("'100,001' ") + motivo)) << qPrintable(r->messaggio);
+            }
+        }
+    }
+    EXPECT_GT(importi, 100);
+}

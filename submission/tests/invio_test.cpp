@@ -193,24 +193,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Guasto{"quadroST", "UPDATE QUADROST SET ST_2 = '12a' WHERE SEQ = 2",
                {"13 Tipo non corrispondente", "Creazione quadro ST - Contattare Trevalon servizi",
-                "Dichiarazione 001 RSSMRA70A01H501S, campo ST003002"}},
+                "Dichiarazione 001 RSSMRA70A01H501S, campo ST_2 (elemento ST003002)"}},
         Guasto{"lavoroAutonomo", "UPDATE QUADROLAUT SET LAUT_4 = 'cento' WHERE SEQ = 3",
                {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",
-                "Dichiarazione 002 01234567890, campo AU001019, percipiente FRNJNP60A01Z110X"}},
+                "Dichiarazione 002 01234567890, campo LAUT_4 (elemento AU001019), percipiente FRNJNP60A01Z110X"}},
         Guasto{"quadroSX", "UPDATE QUADROSX SET SX_1 = '5OO'",
                {"13 Tipo non corrispondente", "Creazione quadro SX -  Trevalon servizi",
-                "Dichiarazione 001 RSSMRA70A01H501S, campo SX001001"}},
+                "Dichiarazione 001 RSSMRA70A01H501S, campo SX_1 (elemento SX001001)"}},
         // A stored number no amount can hold is refused as a text that is
-        // none, naming its own field.
+        // none, naming its own box and element.
         Guasto{"quadroSTNumeroSmisurato", "UPDATE QUADROST SET ST_2 = 1e300 WHERE SEQ = 2",
                {"13 Tipo non corrispondente", "Creazione quadro ST - Contattare Trevalon servizi",
-                "Dichiarazione 001 RSSMRA70A01H501S, campo ST003002"}},
+                "Dichiarazione 001 RSSMRA70A01H501S, campo ST_2 (elemento ST003002)"}},
         Guasto{"lavoroAutonomoNumeroSmisurato", "UPDATE QUADROLAUT SET LAUT_4 = -1e17 WHERE SEQ = 3",
                {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",
-                "Dichiarazione 002 01234567890, campo AU001019, percipiente FRNJNP60A01Z110X"}},
+                "Dichiarazione 002 01234567890, campo LAUT_4 (elemento AU001019), percipiente FRNJNP60A01Z110X"}},
         Guasto{"quadroSXNumeroSmisurato", "UPDATE QUADROSX SET SX_1 = 1e16",
                {"13 Tipo non corrispondente", "Creazione quadro SX -  Trevalon servizi",
-                "Dichiarazione 001 RSSMRA70A01H501S, campo SX001001"}},
+                "Dichiarazione 001 RSSMRA70A01H501S, campo SX_1 (elemento SX001001)"}},
         Guasto{"frontespizio", "UPDATE FRONTESPIZIO SET FR_44 = 'due' WHERE CODAZI = '001'",
                {"13 Tipo non corrispondente", "Creazione frontespizio - Contattare Trevalon servizi",
                 "Dichiarazione 001 RSSMRA70A01H501S, campo FR_44"}}),
@@ -372,6 +372,18 @@ void certificazioniG(kv::test::ArchivioDiProva &a, int n)
     a.db().execute(QStringLiteral("UPDATE QUADROLDIP1 SET LDIP1_60 = 10"));
 }
 
+// A second employee-income certification of payee P1 under 001 beside
+// certificazioneG's, its first and fourth rows holding `r1` and `r4`.
+void secondaCertificazioneG(kv::test::ArchivioDiProva &a, Campi r1, Campi r4 = {})
+{
+    certificazioneG(a);
+    const Campi chiave{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 2}};
+    a.aggiungi(QStringLiteral("QUADROLDIP1"), chiave, r1);
+    a.aggiungi(QStringLiteral("QUADROLDIP2"), chiave);
+    a.aggiungi(QStringLiteral("QUADROLDIP3"), chiave);
+    a.aggiungi(QStringLiteral("QUADROLDIP4"), chiave, r4);
+}
+
 class ValoriErrati : public InvioCompleto, public ::testing::WithParamInterface<ValoreErrato> {};
 
 TEST_P(ValoriErrati, NessunFileEUnMessaggioCheLiNomina)
@@ -469,6 +481,38 @@ INSTANTIATE_TEST_SUITE_P(
                      "al massimo 999 certificazioni"},
         ValoreErrato{"MilleCertificazioniG", [](auto &a) { certificazioniG(a, 1000); }, "DB1000008",
                      "al massimo 999 certificazioni"},
+        // A payee's later certification holding, in a box the file carries
+        // once for the payee, a value other than the first's: in rigo 1 of
+        // DB, where the first has another value or none, and in quadro DD.
+        // Amounts beyond the cent, stored as numbers or as texts, and an
+        // amount of letters: refused naming the box and the payee.
+        ValoreErrato{"LAUT4ConTreDecimali", [](auto &a) { esegui(a, "UPDATE QUADROLAUT SET LAUT_4 = 100.001 WHERE SEQ = 1"); },
+                     "LAUT_4 (elemento AU001019)", "piu' di due decimali"},
+        ValoreErrato{"LAUT4TestoConTreDecimali",
+                     [](auto &a) { esegui(a, "UPDATE QUADROLAUT SET LAUT_4 = '100,001' WHERE SEQ = 1"); },
+                     "LAUT_4 (elemento AU001019)", "percipiente BNCLGU80B02F205X"},
+        ValoreErrato{"LAUT4Lettere", [](auto &a) { esegui(a, "UPDATE QUADROLAUT SET LAUT_4 = 'abc' WHERE SEQ = 1"); },
+                     "LAUT_4 (elemento AU001019)", "percipiente BNCLGU80B02F205X"},
+        ValoreErrato{"ST2ConTreDecimali", [](auto &a) { esegui(a, "UPDATE QUADROST SET ST_2 = 150.755 WHERE SEQ = 1"); },
+                     "ST_2 (elemento ST002002)", "piu' di due decimali"},
+        ValoreErrato{"SX1ConTreDecimali", [](auto &a) { esegui(a, "UPDATE QUADROSX SET SX_1 = '500,125'"); }, "SX001001",
+                     "piu' di due decimali"},
+        ValoreErrato{"LDIP11ConTreDecimali", [](auto &a) { certificazioneG(a, {}, {{"LDIP1_1", 1000.005}}); }, "LDIP1_1",
+                     "piu' di due decimali"},
+        ValoreErrato{"LDIP11TestoConTreDecimali", [](auto &a) { certificazioneG(a, {}, {{"LDIP1_1", "1000,005"}}); },
+                     "LDIP1_1", "percipiente BNCLGU80B02F205X"},
+        ValoreErrato{"SecondaCertificazioneConRigo1Diverso",
+                     [](auto &a) { secondaCertificazioneG(a, {{"LDIP1_1", 44444.0}}); }, "LDIP1_1",
+                     "Il percipiente BNCLGU80B02F205X ha piu' certificazioni"},
+        ValoreErrato{"SecondaCertificazioneConRigo1DovePrimaVuota",
+                     [](auto &a) { secondaCertificazioneG(a, {{"LDIP1_1", 1000.0}, {"LDIP1_2", 5.0}}); }, "LDIP1_2",
+                     "certificazioni numero 1 e 2 della ditta 001"},
+        ValoreErrato{"SecondaCertificazioneConQuadroDDDiverso",
+                     [](auto &a) {
+                         secondaCertificazioneG(a, {}, {{"LDIP4_2", 7.0}});
+                         esegui(a, "UPDATE QUADROLDIP4 SET LDIP4_2 = 8 WHERE SEQ = 1");
+                     },
+                     "LDIP4_2", "BNCLGU80B02F205X"},
         // Codes out of the authority's tables, in every record that writes them.
         ValoreErrato{"APARC6ProvinciaFuoriTabella",
                      [](auto &a) { esegui(a, "UPDATE PERCPARCELLE SET APARC_6 = 'ZZ' WHERE CFP = 'BNCLGU80B02F205X'"); },
@@ -515,6 +559,49 @@ TEST_F(InvioCompleto, NovecentonovantanoveCertificazioniDiUnPercipiente)
     EXPECT_TRUE(byte.contains("AU999016A"));
     EXPECT_TRUE(byte.contains("DB999008"));
     EXPECT_FALSE(byte.contains("DB000008"));
+}
+
+// A payee's later certifications holding, in the boxes the file carries
+// once for the payee, the first's values or none go out as before: the
+// values once, with the first certification.
+TEST_F(InvioCompleto, CertificazioniSuccessiveConValoriUgualiOVuoti)
+{
+    secondaCertificazioneG(a, {{"LDIP1_1", 1000.0}, {"LDIP1_60", 10.0}}, {{"LDIP4_2", 0.0}});
+    const Campi terza{{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", P1}, {"SEQ", 3}};
+    for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        a.aggiungi(QString::fromLatin1(t), terza, QByteArrayView(t) == "QUADROLDIP1" ? Campi{{"LDIP1_60", 20.0}} : Campi{});
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    const QString tutto = righe(QStringLiteral("MOD77003.001")).join(QLatin1Char('\n'));
+    EXPECT_EQ(tutto.count(QStringLiteral("DB001001")), 1);
+    EXPECT_FALSE(tutto.contains(QStringLiteral("DB002001")));
+    EXPECT_TRUE(tutto.contains(QStringLiteral("DB002008")));
+    EXPECT_TRUE(tutto.contains(QStringLiteral("DB003008")));
+}
+
+// A linked company registered under the declarant's own fiscal code, with
+// ST rows, goes out: its module opens with its code element, the
+// declarant's code, and the read-back takes its rows as its own.
+TEST_F(InvioCompleto, DittaCollegataColCodiceFiscaleDelDichiaranteConRigheST)
+{
+    a.aggiungi(QStringLiteral("ANAGSOSTITUTI"), {{"CODAZI", "008"}, {"CFS", CFD1}, {"ASOST_10", "001"}});
+    a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "008"}, {"CFD", CFD1}, {"CFS", CFD1}, {"SEQ", 10},
+                                            {"ST_1", "200206"}, {"ST_2", 33.0}, {"ST_10", "1001"}});
+    GenerazioneInvio g(a.archivio, messaggi, QStringLiteral("titolo"), *scrittori);
+    ASSERT_TRUE(g.cmdgenera_Click(opzioni).completata) << qPrintable(messaggi.texts().join(QLatin1Char('\n')));
+    QStringList moduliE;
+    for (const QString &r : righe(QStringLiteral("MOD77003.001")))
+        if (r.startsWith(QLatin1Char('E')) && r.mid(1, 16).trimmed() == CFD1)
+            moduliE << r;
+    ASSERT_EQ(moduliE.size(), 3) << qPrintable(moduliE.join(QLatin1Char('\n')));
+    // The declarant's own rows, then each linked company's in the order of
+    // their fiscal codes, each opening with its code.
+    EXPECT_FALSE(moduliE[0].contains(QStringLiteral("ST001001")));
+    const QString collegata = QStringLiteral("ST001001") + CFD1.leftJustified(16);
+    const int conCodice = moduliE[1].contains(collegata) ? 1 : 2;
+    EXPECT_TRUE(moduliE[conCodice].contains(collegata)) << qPrintable(moduliE.join(QLatin1Char('\n')));
+    EXPECT_TRUE(moduliE[conCodice].contains(QStringLiteral("ST002001") + QStringLiteral("062002").rightJustified(16)));
+    EXPECT_TRUE(moduliE[3 - conCodice].contains(QStringLiteral("ST001001") + AG.leftJustified(16)));
 }
 
 // Values the screens show and store again in capitals are written in
@@ -1693,7 +1780,9 @@ TEST_F(InvioCompleto, OgniCertificazioneSottoLaSuaDittaInQualunqueOrdine)
     certificazione("008", CFD1, P3, 3, 503.0);
     certificazione("001", CFD1, P2, 4, 204.0);
     certificazione("009", QString(), P2, 5, 405.0);
-    certificazione("001", CFD1, P1, 6, 106.0);
+    // A later certification of the declarant's P1 with the first's income,
+    // which the file carries once for the payee.
+    certificazione("001", CFD1, P1, 6, 102.0);
     // Five payees of three companies.
     esegui(a, "UPDATE FRONTESPIZIO SET FR_43 = '5' WHERE CODAZI = '001'");
     opzioni.List2 = {opzioni.List2[0]};

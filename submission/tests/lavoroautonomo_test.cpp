@@ -451,7 +451,7 @@ TEST_F(RecordH, ImportoIllegibileNominaIlPercipiente)
     } catch (const ErroreScrittore &e) {
         EXPECT_EQ(e.numero, 13);
         EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione lavoro autonomo - Contattare Trevalon servizi"));
-        EXPECT_EQ(e.campo, QStringLiteral("AU001019"));
+        EXPECT_EQ(e.campo, QStringLiteral("LAUT_4 (elemento AU001019)"));
         EXPECT_EQ(trimBlanks(e.percipiente), P1);
     }
     EXPECT_TRUE(deposito.righe.empty());
@@ -500,13 +500,13 @@ TEST_F(RecordH, ValoreCheLoSchermoRifiutaFermaLaGenerazione)
         }
         EXPECT_TRUE(deposito.righe.empty());
     };
-    prova("31 aprile", {{"APARC_1", "BIANCHI"}, {"APARC_4", "19700431"}}, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}}, "AU001005");
-    prova("29 febbraio 2003", {{"APARC_1", "BIANCHI"}, {"APARC_4", "20030229"}}, {{"LAUT_1", "A"}}, "AU001005");
-    prova("lettere nella data", {{"APARC_1", "BIANCHI"}, {"APARC_4", "1970AB01"}}, {{"LAUT_1", "A"}}, "AU001005");
+    prova("31 aprile", {{"APARC_1", "BIANCHI"}, {"APARC_4", "19700431"}}, {{"LAUT_1", "A"}, {"LAUT_2", "2002"}}, "APARC_4 (elemento AU001005)");
+    prova("29 febbraio 2003", {{"APARC_1", "BIANCHI"}, {"APARC_4", "20030229"}}, {{"LAUT_1", "A"}}, "APARC_4 (elemento AU001005)");
+    prova("lettere nella data", {{"APARC_1", "BIANCHI"}, {"APARC_4", "1970AB01"}}, {{"LAUT_1", "A"}}, "APARC_4 (elemento AU001005)");
     prova("lettere nell'anno", {{"APARC_1", "BIANCHI"}, {"APARC_4", "19700430"}}, {{"LAUT_1", "A"}, {"LAUT_2", "20AB"}},
-          "AU001017");
-    prova("causale fuori elenco", {{"APARC_1", "BIANCHI"}}, {{"LAUT_1", "J"}}, "AU001016");
-    prova("sesso", {{"APARC_1", "BIANCHI"}, {"APARC_3", "X"}}, {{"LAUT_1", "A"}}, "AU001004");
+          "LAUT_2 (elemento AU001017)");
+    prova("causale fuori elenco", {{"APARC_1", "BIANCHI"}}, {{"LAUT_1", "J"}}, "LAUT_1 (elemento AU001016)");
+    prova("sesso", {{"APARC_1", "BIANCHI"}, {"APARC_3", "X"}}, {{"LAUT_1", "A"}}, "APARC_3 (elemento AU001004)");
 }
 
 // A value the screens refuse stops the run also after the same entry took
@@ -520,8 +520,8 @@ TEST_F(RecordH, ValoreRifiutatoDopoAltriAccettati)
         const char *elemento;
     };
     const Caso casi[] = {
-        {"causale", {{"LAUT_1", "J"}, {"LAUT_2", "2002"}}, "AU003016"},
-        {"anno", {{"LAUT_1", "A"}, {"LAUT_2", "20AB"}}, "AU003017"},
+        {"causale", {{"LAUT_1", "J"}, {"LAUT_2", "2002"}}, "LAUT_1 (elemento AU003016)"},
+        {"anno", {{"LAUT_1", "A"}, {"LAUT_2", "20AB"}}, "LAUT_2 (elemento AU003017)"},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
@@ -583,7 +583,7 @@ TEST_F(RecordH, TestiDelPercipiente)
             ASSERT_EQ(k.errore, 0) << "no failure";
         } catch (const ErroreScrittore &e) {
             EXPECT_EQ(e.numero, k.errore) << e.descrizione.toStdString();
-            EXPECT_EQ(e.campo, QStringLiteral("AU001002"));
+            EXPECT_EQ(e.campo, QStringLiteral("APARC_1 (elemento AU001002)"));
             EXPECT_TRUE(deposito.righe.empty());
             continue;
         }

@@ -800,7 +800,9 @@ TEST(GruppiLavoroDipendente, CertificazioniDiUnPercipienteEdErede)
                            "1:DB001062", "1:DB002007", "1:DB002008", "1:DB002009", "1:DB002032", "1:DB002042",
                            "1:DB002043", "1:DB002045", "1:DB002051", "1:DB002056", "1:DB002061", "1:DB002062",
                            "2:DB001001", "2:DB001007", "2:DB001008", "2:DB001009", "2:DB001032", "2:DB001043",
-                           "2:DB001045", "2:DB001051", "2:DB001052", "2:DB001056", "2:DB001061"}));
+                           "2:DB001045", "2:DB001051", "2:DB001052", "2:DB001056", "2:DB001061",
+                           // The heir's deceased, from its registry row.
+                           "2:DB001125"}));
     EXPECT_EQ(moduli(f, QStringLiteral("DC")), (QStringList{"1:DC001013", "1:DC002013"}));
     EXPECT_EQ(moduli(f, QStringLiteral("DD")), (QStringList{"1:DD001002", "2:DD001002"}));
     EXPECT_EQ(f.valore(QStringLiteral("DD001002")), QStringLiteral("2"));   // from the first certification
@@ -853,7 +855,9 @@ TEST(GruppiLavoroDipendente, SelezioniTenuteTraDichiarazioniEArchivi)
 
     CHIUDIARCHIVIO(b.ar.archivio);
     b.ar.archivio.DBArchivio = db::Database::open(b.ar.percorso());
-    b.propria(CFPH, 6, {}, {}, {}, {{"LDIP4_2", 5.0}});
+    // A later certification holds quadro DD as the first (the file
+    // carries it once for the payee).
+    b.propria(CFPH, 6, {}, {}, {}, {{"LDIP4_2", 4.0}});
     prima = b.deposito.record.size();
     conA();
     EXPECT_EQ(percipienti(b.deposito, prima), QStringList{CFPH});
@@ -884,19 +888,21 @@ TEST(GruppiLavoroDipendente, OgniCertificazioneDalleSueRigheInQualsiasiOrdine)
     f.percettore(AZ, C, QStringLiteral("D"));
     f.percettore(AZ, Z, QStringLiteral("E"), {}, B);
     f.percettore(AZ, D, QStringLiteral("D"));
-    // Amounts of DB point 1 and 62 and DD point 2 that tell the rows apart.
-    const auto cert = [&](const QString &cfp, const db::Value &seq, double n) {
+    // Amounts of DB point 1 and 62 and DD point 2 that tell the rows apart;
+    // a payee's later certification leaves DB point 1 and DD empty, as the
+    // file carries them once for the payee.
+    const auto cert = [&](const QString &cfp, const db::Value &seq, double n, bool successiva = false) {
         const Campi chiave{{"CODAZI", AZ}, {"CFD", CFD}, {"CFS", CFD}, {"CFP", cfp}, {"SEQ", seq}};
-        f.ar.aggiungi(q("QUADROLDIP1"), chiave, {{"LDIP1_1", n}});
+        f.ar.aggiungi(q("QUADROLDIP1"), chiave, successiva ? Campi{} : Campi{{"LDIP1_1", n}});
         f.ar.aggiungi(q("QUADROLDIP2"), chiave, {{"LDIP2_1", n + 1}});
         f.ar.aggiungi(q("QUADROLDIP3"), chiave, {});
-        f.ar.aggiungi(q("QUADROLDIP4"), chiave, {{"LDIP4_2", n + 2}});
+        f.ar.aggiungi(q("QUADROLDIP4"), chiave, successiva ? Campi{} : Campi{{"LDIP4_2", n + 2}});
     };
     cert(B, 1, 100);
-    cert(B, 3, 300);
+    cert(B, 3, 300, true);
     cert(A, 2, 200);
     cert(C, 4, 400);
-    cert(D, QStringLiteral("X7"), 700);
+    cert(D, QStringLiteral("X7"), 700, true);
     cert(D, QStringLiteral("X5"), 500);
     cert(Z, 6, 600);
     // Rows of the second and fourth records of no listed certification.
@@ -910,13 +916,14 @@ TEST(GruppiLavoroDipendente, OgniCertificazioneDalleSueRigheInQualsiasiOrdine)
 
     EXPECT_EQ(moduli(f, QStringLiteral("DB")),
               (QStringList{"1:DB001001", "1:DB001062", "1:DB002062", "2:DB001001", "2:DB001062", "2:DB002062",
-                           "3:DB001001", "3:DB001062", "4:DB001001", "4:DB001062", "5:DB001001", "5:DB001062"}));
+                           "3:DB001001", "3:DB001062", "3:DB001125", "4:DB001001", "4:DB001062", "4:DB001125",
+                           "5:DB001001", "5:DB001062"}));
     QStringList valori;
     for (const Elemento &e : f.elementi())
         if (e.codice == q("DB001001") || e.codice == q("DB002001") || e.codice == q("DB001062") ||
             e.codice == q("DB002062") || e.codice == q("DD001002"))
             valori << e.cfp.left(4) + QLatin1Char(' ') + e.codice + QLatin1Char(' ') + e.valore.trimmed();
-    // Point 1 of DB and quadro DD come with a payee's first certification only.
+    // Point 1 of DB and quadro DD come with a payee's first certification.
     EXPECT_EQ(valori, (QStringList{"ABBB DB001001 500", "ABBB DB001062 501", "ABBB DD001002 502", "ABBB DB002062 701",
                                    "BBBB DB001001 100", "BBBB DB001062 101", "BBBB DD001002 102", "BBBB DB002062 301",
                                    "AAAA DB001001 200", "AAAA DB001062 201", "AAAA DD001002 202",
@@ -1206,10 +1213,9 @@ public:
                               {punto * 10 + 0.5, CFP_A});
         f.propria(CFP_B, 2, {{"LDIP1_1", 1000.0}});
         f.propria(CFP_B, 3,
-                  {{"LDIP1_1", 9999.0}, {"LDIP1_59", "2001"}, {"LDIP1_60", 500.5}, {"LDIP1_61", 100.0},
+                  {{"LDIP1_1", 1000.0}, {"LDIP1_59", "2001"}, {"LDIP1_60", 500.5}, {"LDIP1_61", 100.0},
                    {"LDIP1_63", "FGLBNC05A01H501Z"}, {"LDIP1_37", "98765432109"}, {"LDIP1_38", "1"},
-                   {"LDIP1_40", 700.0}, {"LDIP1_51", 300.0}, {"LDIP1_56", 2000}},
-                  {}, {}, {{"LDIP4_2", 5.0}});
+                   {"LDIP1_40", 700.0}, {"LDIP1_51", 300.0}, {"LDIP1_56", 2000}});
         f.propria(CFP_C, 4, {}, {},
                   {{"LDIP3_82", "20020101"}, {"LDIP3_83", "20021231"}, {"LDIP3_84", 12000.0}, {"LDIP3_85", 1200.4},
                    {"LDIP3_86", 400.0}, {"LDIP3_87", 1200.4}, {"LDIP3_9", 800.0}, {"LDIP3_88", "80000000000"},
@@ -1314,7 +1320,8 @@ public:
         e << n("DD001005", "1") << n("DD001011", imp("150", "150,00")) << n("DD001014", "05");
         a << recordG(1, CFP_A, e);
         // Module 2: the second certification writes only its repeatable
-        // points under rigo 2 (LDIP1_1 of it is not written) and no DD.
+        // points under rigo 2 (LDIP1_1 of it, the first's, is not written
+        // again) and no DD.
         a << recordG(2, CFP_B,
                      {t("DA001001", CFP_B), n("DB001001", imp("1000", "1000,00")), n("DB002007", "2001"),
                       n("DB002008", imp("500", "500,50")), n("DB002009", imp("100", "100,00")),
@@ -1327,11 +1334,12 @@ public:
                       n("DC001061", imp("400", "400,00")), n("DC001062", imp("1200", "1200,40")), t("DC001101", "A")});
         // Module 4: the deceased payee gets point 42.
         a << recordG(4, CFP_D, {t("DA001001", CFP_D), n("DB001001", imp("500", "500,00")), t("DB001042", "11111111111")});
-        // Module 5: the heir never gets point 42; the municipal surtax with
-        // its code in capitals.
+        // Module 5: the heir never gets point 42; its box of the deceased
+        // left empty, the deceased of its registry row; the municipal
+        // surtax with its code in capitals.
         a << recordG(5, CFP_E,
-                     {t("DA001001", CFP_E), n("DB001001", imp("100", "100,00")), n("DD001021", imp("20", "20,00")),
-                      t("DD001024", "H501")});
+                     {t("DA001001", CFP_E), n("DB001001", imp("100", "100,00")), t("DB001125", CFP_D),
+                      n("DD001021", imp("20", "20,00")), t("DD001024", "H501")});
         // Module 6: the linked agent's payee with the same code, next in the
         // walk, is a module of its own (record B counts each company's
         // payees apart): the agent's code, then its rigo 1 with DA and DD;

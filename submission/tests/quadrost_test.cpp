@@ -166,6 +166,40 @@ TEST_F(RecordE, SoloRigheDiUnSostituto)
     EXPECT_EQ(m[0].second.first(), QStringLiteral("ST001001"));
 }
 
+// A linked company registered under the declarant's own fiscal code is a
+// company of its own: its module opens with its code element, the
+// declarant's code, whether the declarant has rows before it or not, and
+// its rows filed with an empty CFS go with it.
+TEST_F(RecordE, DittaCollegataColCodiceDelDichiaranteApreIlSuoModulo)
+{
+    for (const bool proprie : {true, false}) {
+        SCOPED_TRACE(proprie ? "con righe del dichiarante" : "senza righe del dichiarante");
+        db().execute(QStringLiteral("DELETE FROM QUADROST"));
+        db().execute(QStringLiteral("DELETE FROM ANAGSOSTITUTI"));
+        deposito.righe.clear();
+        if (proprie)
+            righe("001", CFD, 1, 2);
+        agente("002", CFD);
+        agente("003", AG1);
+        riga("002", CFD, 3);
+        riga("002", QString(), 4);
+        riga("003", AG1, 5);
+        sezioneST();
+        const auto m = moduli();
+        ASSERT_EQ(m.size(), proprie ? 3u : 2u);
+        if (proprie)
+            EXPECT_EQ(righi(m[0].second), daA(2, 3));
+        // The linked companies in the order of their fiscal codes: AG1's,
+        // then the one under the declarant's code, with both its rows.
+        const int ultimo = int(m.size()) - 1;
+        EXPECT_TRUE(record()[ultimo - 1].contains(QStringLiteral("ST001001") + L16(AG1)));
+        EXPECT_EQ(m[size_t(ultimo)].second.first(), QStringLiteral("ST001001"));
+        EXPECT_EQ(righi(m[size_t(ultimo)].second), daA(1, 3));
+        EXPECT_TRUE(record()[ultimo].contains(QStringLiteral("ST001001") + L16(CFD)))
+            << qPrintable(record().join(QLatin1Char('\n')));
+    }
+}
+
 TEST_F(RecordE, RigaVuotaUsaIlSuoRigo)
 {
     riga("001", CFD, 1, {{"ST_1", ""}, {"ST_10", ""}, {"ST_2", 0.0}, {"ST_12", "0"}, {"ST_13", "00"}});
@@ -200,7 +234,7 @@ TEST_F(RecordE, ImportoIllegibileFermaIlQuadro)
     } catch (const ErroreScrittore &e) {
         EXPECT_EQ(e.numero, 13);
         EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione quadro ST - Contattare Trevalon servizi"));
-        EXPECT_EQ(e.campo, QStringLiteral("ST002002"));
+        EXPECT_EQ(e.campo, QStringLiteral("ST_2 (elemento ST002002)"));
     }
     EXPECT_TRUE(deposito.righe.empty());
 }

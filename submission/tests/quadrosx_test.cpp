@@ -148,7 +148,7 @@ TEST_F(RecordF, ImportoIllegibileFermaIlQuadro)
     } catch (const ErroreScrittore &e) {
         EXPECT_EQ(e.numero, 13);
         EXPECT_EQ(e.testoFisso, QStringLiteral("Creazione quadro SX -  Trevalon servizi"));
-        EXPECT_EQ(e.campo, QStringLiteral("SX004002"));
+        EXPECT_EQ(e.campo, QStringLiteral("SX_3 (elemento SX004002)"));
     }
     EXPECT_TRUE(deposito.righe.empty());
 }

@@ -167,7 +167,12 @@ TEST_F(SchermoDipendenti, PrecedenteESuccessivaConLaDomandaDiSalvataggio)
     m.clear();
     m.answer(Answer::Yes);
     w->cmdcertifprec_Click();
-    EXPECT_EQ(m.texts(), QStringList{kSalvare});
+    // Stored with the word that its rigo-1 boxes (the file carries them
+    // once for the payee) differ from the first certification's.
+    ASSERT_EQ(m.texts().size(), 2) << qPrintable(m.texts().join(QLatin1Char('\n')));
+    EXPECT_EQ(m.texts()[0], kSalvare);
+    EXPECT_TRUE(m.texts()[1].startsWith(q("Il percipiente VRDLGU80A01F205X ha piu' certificazioni"))) << qPrintable(m.texts()[1]);
+    EXPECT_TRUE(m.texts()[1].contains(q("LDIP1_4"))) << qPrintable(m.texts()[1]);
     EXPECT_EQ(w->List3->currentRow(), 1);
     EXPECT_EQ(a.campo(q("QUADROLDIP1"), q("LDIP1_4"), q("SEQ = 2")).toInt(), 200);
     EXPECT_EQ(a.conta(q("QUADROLDIP1")), 2);

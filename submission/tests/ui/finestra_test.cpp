@@ -390,7 +390,7 @@ TEST_F(FinestraProgrammaInvio, ImportoIllegibileMessaggioDelloScrittoreEFinestra
     ASSERT_EQ(m.shown().size(), 1u);
     EXPECT_EQ(m.shown()[0].text.split(QLatin1Char('\r')),
               (QStringList{"13 Tipo non corrispondente", "Creazione quadro ST - Contattare Trevalon servizi",
-                           "Dichiarazione 001 RSSMRA70A01H501S, campo ST002002"}));
+                           "Dichiarazione 001 RSSMRA70A01H501S, campo ST_2 (elemento ST002002)"}));
     EXPECT_TRUE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // The window is usable and keeps its choices: the amount mended, the same run goes through.
     EXPECT_EQ(w->List2->count(), 1);
@@ -435,7 +435,7 @@ TEST_F(FinestraProgrammaInvio, CertificazioneIllegibileMessaggioDelloScrittoreEF
     const GuastoCertificazione casi[] = {
         {"lavoroAutonomo", SezAutonomo, "UPDATE QUADROLAUT SET LAUT_4 = 'cento'", "UPDATE QUADROLAUT SET LAUT_4 = 100",
          {"13 Tipo non corrispondente", "Creazione lavoro autonomo - Contattare Trevalon servizi",
-          "Dichiarazione 001 RSSMRA70A01H501S, campo AU001019, percipiente BNCLGU80B02F205X"}},
+          "Dichiarazione 001 RSSMRA70A01H501S, campo LAUT_4 (elemento AU001019), percipiente BNCLGU80B02F205X"}},
         {"lavoroDipendenteFamiliari", SezDipendente, "UPDATE QUADROLDIP3 SET LDIP3_24 = '0A'",
          "UPDATE QUADROLDIP3 SET LDIP3_24 = '05'",
          {"13 Tipo non corrispondente", "Creazione lavoro dipendente parte 3 - Contattare Trevalon servizi",
