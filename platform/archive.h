@@ -224,6 +224,9 @@ public:
     // This handle holds the archive now: inside a transaction, or with a
     // selection still stepping (see archiveHeld()).
     bool holdsArchive() const;
+    // Rows written in the open transaction whose parent is missing now, as
+    // the engine counts them for the check at commit: 0 when none is.
+    int pendingForeignKeyViolations() const;
     // A test's stand-in for another workstation, in the test's own process:
     // its locks are not the program's, and archiveHeld() does not count them.
     void markAsOtherWorkstation();

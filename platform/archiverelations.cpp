@@ -238,9 +238,7 @@ QString missingParentMessage(Database &db)
 
 std::optional<QString> pendingMissingParent(Database &db)
 {
-    int pendenti = 0, massimo = 0;
-    if (!db.handle() || sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_DEFERRED_FKS, &pendenti, &massimo, 0) != SQLITE_OK ||
-        pendenti == 0)
+    if (db.pendingForeignKeyViolations() == 0)
         return std::nullopt;
     return missingParentMessage(db);
 }

@@ -83,6 +83,14 @@ bool Database::holdsArchive() const
     return m_db && holds(m_db);
 }
 
+int Database::pendingForeignKeyViolations() const
+{
+    int pendenti = 0, massimo = 0;
+    if (!m_db || sqlite3_db_status(m_db, SQLITE_DBSTATUS_DEFERRED_FKS, &pendenti, &massimo, 0) != SQLITE_OK)
+        return 0;
+    return pendenti;
+}
+
 void Database::waitForNobody()
 {
     if (m_db)
