@@ -97,6 +97,17 @@ protected:
             n += l.startsWith(prefisso);
         return n;
     }
+    // Adds `n` cover pages to the archive, codes of `cifre` digits, the
+    // company names `ragione` and their number.
+    static void aggiungiFrontespizi(const QString &archivio, int n, int cifre, const QString &ragione)
+    {
+        auto db = db::Database::open(archivio);
+        db::Transaction t(*db);
+        for (int i = 1; i <= n; ++i)
+            db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
+                        {QString("%1").arg(i, cifre, 10, QChar('0')), QString::number(10000000000LL + i), ragione + QString::number(i)});
+        t.commit();
+    }
     // Starts a program directly with one argument and waits for it to end.
     void avviaEAttendiFine(const QString &nome, const QStringList &args)
     {
@@ -484,15 +495,10 @@ TEST_F(LaunchTest, StartReadsEveryPageOnlyAfterAnUseThatDidNotEndCleanly)
 {
     const QString archivio = archivi + "/SKVPORTA.MDB";
     ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivio));
+    aggiungiFrontespizi(archivio, 3000, 5, "DITTA DI PROVA CON UN NOME LUNGO ");
     qint64 pagina = 0, pagine = 0;
     {
         auto db = db::Database::open(archivio);
-        db::Transaction tr(*db);
-        for (int i = 1; i <= 3000; ++i)
-            db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
-                        {QString("%1").arg(i, 5, 10, QChar('0')), QString::number(10000000000LL + i),
-                         QString("DITTA DI PROVA CON UN NOME LUNGO %1").arg(i)});
-        tr.commit();
         pagina = db->scalar("PRAGMA page_size").toInt();
         pagine = db->scalar("PRAGMA page_count").toInt();
     }
@@ -567,14 +573,10 @@ TEST_F(LaunchTest, DamagedArchiveMetByAProgramNamesTheWayOutAndBringsTheMenuBack
 {
     const QString archivio = archivi + "/SKVPORTA.MDB";
     ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivio));
+    aggiungiFrontespizi(archivio, 40, 3, "DITTA ");
     qint64 pagina = 0, radice = 0;
     {
         auto db = db::Database::open(archivio);
-        db::Transaction t(*db);
-        for (int i = 1; i <= 40; ++i)
-            db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
-                        {QString("%1").arg(i, 3, 10, QChar('0')), QString::number(10000000000LL + i), QString("DITTA %1").arg(i)});
-        t.commit();
         pagina = db->scalar("PRAGMA page_size").toInt();
         radice = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'FRONTESPIZIO'").toInt();
     }

@@ -383,6 +383,8 @@ void MDI770::attivato()
     if (!m_inCorso.isEmpty() && activateProgram(m_inCorso))
         return;
     portaInPrimoPiano();
+    if (!m_inCorso.isEmpty())
+        logEvent(QStringLiteral("PASSAGGIO|RIPRESO|") + m_inCorso);
 }
 
 void MDI770::INFO1_Click()
