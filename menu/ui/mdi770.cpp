@@ -331,9 +331,9 @@ void MDI770::avviaProgramma(const QString &nome)
         hide();
         m_inCorso = nome;
         auto *fine = new ProgramEnd(avvio, this);
-        connect(fine, &ProgramEnd::ended, this, [this, fine, nome, file, registro](const WatchedStart &come) {
+        connect(fine, &ProgramEnd::ended, this, [this, fine, nome, registro](const WatchedStart &come) {
             fine->deleteLater();
-            ritorno(nome, file, registro, come);
+            ritorno(nome, registro, come);
         });
         return;
     }
@@ -357,9 +357,8 @@ void MDI770::avviaProgramma(const QString &nome)
     }
 }
 
-void MDI770::ritorno(const QString &nome, const QString &file, const QString &registro, const WatchedStart &come)
+void MDI770::ritorno(const QString &nome, const QString &registro, const WatchedStart &come)
 {
-    Q_UNUSED(file);
     m_inCorso.clear();
     const bool normale = come.exitCode == 0 && come.signal == 0;
     portaInPrimoPiano();

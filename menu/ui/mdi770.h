@@ -69,7 +69,7 @@ private:
     bool controllaArchivio(bool intero, bool aggiorna);
     // The program started by the menu has ended, as `come` says: the menu
     // back, an abnormal end named and the whole archive checked.
-    void ritorno(const QString &nome, const QString &file, const QString &registro, const WatchedStart &come);
+    void ritorno(const QString &nome, const QString &registro, const WatchedStart &come);
     // The repair of a damaged archive offered at start; false when it was
     // refused or failed (the message has been shown).
     bool riparaAllAvvio();
