@@ -16,7 +16,7 @@
 // unattended on the offscreen display and write what they do to a log file,
 // which this program reads.
 //
-//   bench_handover [runs] [declarations]     (default 5, 1600: about 115 MB)
+//   bench_handover [runs] [declarations]     (default 9, 1600: about 110 MB)
 #include "comune.h"
 #include "invio.h"
 #include "menu/ui/mdi770.h"
@@ -124,8 +124,14 @@ Misure misura(int dichiarazioni, int giri)
             p.kill();
         return ms;
     };
+    // A first start, not timed, upgrades the template's release as it
+    // does once for an office's archive.
+    if (avvioMenu(1) < 0) {
+        m.completo = false;
+        return m;
+    }
     for (int g = 1; g <= giri; ++g) {
-        m.avvio.push_back(avvioMenu(g));
+        m.avvio.push_back(avvioMenu(g + 1));
         m.completo = m.completo && m.avvio.back() >= 0;
         std::printf("%4d declarations, round %d: start %.1f ms\n", dichiarazioni, g, m.avvio.back());
         std::fflush(stdout);
@@ -185,7 +191,7 @@ int main(int argc, char **argv)
     qputenv("LC_ALL", "it_IT.UTF-8");
     QApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const int dichiarazioni = argc > 2 ? std::max(1, atoi(argv[2])) : 1600;
     const Misure vuoto = misura(0, giri);
     stampa(0, vuoto);
