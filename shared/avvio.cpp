@@ -86,6 +86,14 @@ QString codaRegistro(const QString &registro, int righe)
     return l.join(QStringLiteral("\r")).trimmed();
 }
 
+// The last lines of a program's error log, or that it says nothing more.
+QString paragrafoRegistro(const QString &registro)
+{
+    const QString coda = codaRegistro(registro, 5);
+    return coda.isEmpty() ? QStringLiteral("Il registro degli errori ") + registro + QStringLiteral(" non dice altro.")
+                          : QStringLiteral("Ultime righe del registro degli errori ") + registro + QStringLiteral(":\r") + coda;
+}
+
 } // namespace
 
 QString testoProgrammaTerminato(const QString &nome, const QString &file, int codice, int segnale, const QString &registro)
@@ -93,12 +101,9 @@ QString testoProgrammaTerminato(const QString &nome, const QString &file, int co
     const QString cr = QStringLiteral("\r");
     const QString come = segnale != 0 ? QStringLiteral("e' stato interrotto dal sistema (segnale %1)").arg(segnale)
                                       : QStringLiteral("si e' chiuso con il codice di uscita %1").arg(codice);
-    const QString coda = codaRegistro(registro, 5);
     return QStringLiteral("Il programma ") + nome + QStringLiteral(" ") + come +
            QStringLiteral(" prima di aprire la sua finestra.") + cr + cr + QStringLiteral("File: ") + file + cr + cr +
-           (coda.isEmpty() ? QStringLiteral("Il registro degli errori ") + registro + QStringLiteral(" non dice altro.")
-                           : QStringLiteral("Ultime righe del registro degli errori ") + registro + QStringLiteral(":") + cr +
-                                 coda) +
+           paragrafoRegistro(registro) +
            cr + cr +
            QStringLiteral("Il file del programma o una libreria che usa puo' essere incompleto o mancante (una copia o un "
                           "aggiornamento interrotti): reinstallare la procedura con ./run.sh, poi avviare di nuovo il "
@@ -148,12 +153,9 @@ QString comeTerminato(int codice, int segnale)
 QString testoProgrammaInterrotto(const QString &nome, int codice, int segnale, const QString &registro)
 {
     const QString cr = QStringLiteral("\r");
-    const QString coda = codaRegistro(registro, 5);
     return QStringLiteral("Il programma ") + nome + QStringLiteral(" si e' chiuso in modo anomalo mentre era in uso: ") +
            comeTerminato(codice, segnale) + QStringLiteral(".") + cr + cr +
-           (coda.isEmpty() ? QStringLiteral("Il registro degli errori ") + registro + QStringLiteral(" non dice altro.")
-                           : QStringLiteral("Ultime righe del registro degli errori ") + registro + QStringLiteral(":") + cr +
-                                 coda) +
+           paragrafoRegistro(registro) +
            cr + cr +
            QStringLiteral("Quanto non era ancora stato salvato nella finestra del programma e' perso; quanto salvato prima "
                           "resta nell'archivio, che il menu ora controlla per intero. Avviare di nuovo il programma dal menu "

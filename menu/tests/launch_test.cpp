@@ -97,16 +97,21 @@ protected:
             n += l.startsWith(prefisso);
         return n;
     }
-    // Adds `n` cover pages to the archive, codes of `cifre` digits, the
-    // company names `ragione` and their number.
-    static void aggiungiFrontespizi(const QString &archivio, int n, int cifre, const QString &ragione)
+    // The archive SKVPORTA.MDB made from the template with `n` cover pages,
+    // codes of `cifre` digits, the company names `ragione` and their
+    // number; its page size.
+    qint64 archivioConFrontespizi(int n, int cifre, const QString &ragione)
     {
+        const QString archivio = archivi + "/SKVPORTA.MDB";
+        if (!QFile::copy(archivi + "/SKVBLANK.MDB", archivio))
+            return 0;
         auto db = db::Database::open(archivio);
         db::Transaction t(*db);
         for (int i = 1; i <= n; ++i)
             db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
                         {QString("%1").arg(i, cifre, 10, QChar('0')), QString::number(10000000000LL + i), ragione + QString::number(i)});
         t.commit();
+        return db->scalar("PRAGMA page_size").toInt();
     }
     // Starts a program directly with one argument and waits for it to end.
     void avviaEAttendiFine(const QString &nome, const QStringList &args)
@@ -494,14 +499,9 @@ TEST_F(LaunchTest, MenuComesBackHoweverTheProgramEndsAndNamesAnAbnormalEnd)
 TEST_F(LaunchTest, StartReadsEveryPageOnlyAfterAnUseThatDidNotEndCleanly)
 {
     const QString archivio = archivi + "/SKVPORTA.MDB";
-    ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivio));
-    aggiungiFrontespizi(archivio, 3000, 5, "DITTA DI PROVA CON UN NOME LUNGO ");
-    qint64 pagina = 0, pagine = 0;
-    {
-        auto db = db::Database::open(archivio);
-        pagina = db->scalar("PRAGMA page_size").toInt();
-        pagine = db->scalar("PRAGMA page_count").toInt();
-    }
+    const qint64 pagina = archivioConFrontespizi(3000, 5, "DITTA DI PROVA CON UN NOME LUNGO ");
+    ASSERT_GT(pagina, 0);
+    const qint64 pagine = QFileInfo(archivio).size() / pagina;
     ASSERT_GT(pagine, 20);
     const QByteArray sano = [&] {
         QFile f(archivio);
@@ -572,14 +572,9 @@ TEST_F(LaunchTest, StartReadsEveryPageOnlyAfterAnUseThatDidNotEndCleanly)
 TEST_F(LaunchTest, DamagedArchiveMetByAProgramNamesTheWayOutAndBringsTheMenuBack)
 {
     const QString archivio = archivi + "/SKVPORTA.MDB";
-    ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivio));
-    aggiungiFrontespizi(archivio, 40, 3, "DITTA ");
-    qint64 pagina = 0, radice = 0;
-    {
-        auto db = db::Database::open(archivio);
-        pagina = db->scalar("PRAGMA page_size").toInt();
-        radice = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'FRONTESPIZIO'").toInt();
-    }
+    const qint64 pagina = archivioConFrontespizi(40, 3, "DITTA ");
+    ASSERT_GT(pagina, 0);
+    const qint64 radice = db::Database::open(archivio)->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'FRONTESPIZIO'").toInt();
     ASSERT_GT(radice, 1);
     {
         QFile f(archivio);
