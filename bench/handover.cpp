@@ -5,8 +5,9 @@
 //    checks and the archive's release check done);
 //  - from the menu command "Frontespizio" to KVCOVERS's window shown and
 //    ready (its list of declarations filled);
-//  - the return: from closing KVCOVERS to the menu, which waited for it,
-//    back on the screen (the program's process is gone a moment later).
+//  - the return: from closing KVCOVERS, at rest 300 ms after its window
+//    showed, to the menu, which waited for it, back on the screen (the
+//    program's process is gone a moment later).
 // The start and the return may not grow with the archive: on the large one
 // each takes at most 1.5 times what it takes on the empty one (medians of
 // the rounds). The command is judged, as the start of a program, against a
@@ -152,7 +153,13 @@ Misure misura(int dichiarazioni, int giri)
         t.start();
         menu.avviaProgramma(QStringLiteral("KVCOVERS"));
         m.avanti.push_back(attendi(t, QStringLiteral("PRONTO|KVCOVERS"), g));
-        // Closing the program: the menu that waited for it comes back.
+        // Closing the program, once it is at rest as when a user closes it
+        // (what it does just after its window shows is not the return):
+        // the menu that waited for it comes back.
+        QElapsedTimer riposo;
+        riposo.start();
+        while (riposo.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         t.start();
         askProgramToClose(QStringLiteral("KVCOVERS"));
         m.indietro.push_back(attendi(t, QStringLiteral("PASSAGGIO|RIPRESO|KVCOVERS"), g));
