@@ -26,6 +26,18 @@ fallito() { # step, what to do
   exit 1
 }
 
+# Checked before any work: the suite's windows need the desktop (over ssh
+# or before the desktop starts there is none), and the build is written
+# beside the sources.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  fallito "controllo del desktop: nessuno schermo grafico disponibile." \
+    "Il programma 770 si usa dal desktop: accedere al computer con il desktop grafico (non da ssh), aprire un terminale e da li' lanciare $ROOT/run.sh."
+fi
+if [ ! -w "$ROOT" ] || { [ -e "$ROOT/build" ] && [ ! -w "$ROOT/build" ]; }; then
+  fallito "controllo della cartella $ROOT: la cartella non e' scrivibile da questo utente." \
+    "La compilazione scrive accanto ai sorgenti: copiarli in una cartella propria, ad esempio con: git clone $ROOT ~/Modello770/sorgenti (o cp -r $ROOT ~/Modello770/sorgenti), poi lanciare ~/Modello770/sorgenti/run.sh."
+fi
+
 tools/deps.sh ||
   fallito "installazione dei pacchetti Debian." \
     "Controllare la connessione alla rete e il permesso di usare sudo, poi rilanciare ./run.sh."

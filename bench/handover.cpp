@@ -1,18 +1,25 @@
-// The hand-over between the menu and a program, as the user feels it:
+// The hand-over between the menu and a program, as the user feels it, on
+// the empty template archive and on an office's archive (declarations with
+// certifications of every kind, at least 100 MB):
+//  - the menu's start: from the start of KVPORTA to its ready line (its
+//    checks and the archive's release check done);
 //  - from the menu command "Frontespizio" to KVCOVERS's window shown and
 //    ready (its list of declarations filled);
-//  - from closing KVCOVERS to the menu shown and ready (its start-up checks
-//    and the archive's release check done).
-// Each is measured over several rounds on the empty template archive and on
-// an archive of 500 declarations, each round between two floors: a bare Qt
-// Widgets program (bench_finestra) started the same way, from its start to
-// its window shown. Prints the medians, the median of the rounds' ratios to
-// the mean of the floors around them and the target (below 3). The programs
-// run unattended on the offscreen display and write what they do to a log
-// file, which this program reads.
+//  - the return: from closing KVCOVERS, at rest 300 ms after its window
+//    showed, to the menu, which waited for it, back on the screen (the
+//    program's process is gone a moment later).
+// The start and the return may not grow with the archive: on the large one
+// each takes at most 1.5 times what it takes on the empty one (medians of
+// the rounds). The command is judged, as the start of a program, against a
+// floor: a bare Qt Widgets program (bench_finestra) started the same way,
+// from its start to its window shown, within three times it on the empty
+// archive. Exits 2 when a figure is above its target. The programs run
+// unattended on the offscreen display and write what they do to a log file,
+// which this program reads.
 //
-//   bench_handover [runs]        (default 15)
+//   bench_handover [runs] [declarations]     (default 9, 1600: about 110 MB)
 #include "comune.h"
+#include "invio.h"
 #include "menu/ui/mdi770.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
@@ -24,6 +31,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -37,23 +46,30 @@ namespace {
 
 QString registroFile;
 
-// A hand-over starts a program and opens the archive and fills the
-// program's first list: within three times the bare start.
-constexpr double kObiettivo = 3;
+// The start and the return on the office's archive, against the empty one.
+constexpr double kObiettivoArchivio = 1.5;
+// The command starts a program, opens the archive and fills the program's
+// first list: within three times the bare start.
+constexpr double kObiettivoPavimento = 3;
+constexpr qint64 kArchivioMinimo = 100LL * 1024 * 1024;
 
-int righe(const QString &riga)
+int righe(const QString &inizio)
 {
     QFile f(registroFile);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    return int(QString::fromUtf8(f.readAll()).split('\n').count(riga));
+    int n = 0;
+    for (const QString &l : QString::fromUtf8(f.readAll()).split('\n'))
+        n += l.startsWith(inizio);
+    return n;
 }
 
-// Milliseconds until the log holds `riga` `volte` times, or -1.
-double attendi(const QElapsedTimer &t, const QString &riga, int volte)
+// Milliseconds until the log holds a line beginning with `inizio` `volte`
+// times, or -1.
+double attendi(const QElapsedTimer &t, const QString &inizio, int volte)
 {
-    while (t.elapsed() < 20000) {
-        if (righe(riga) >= volte)
+    while (t.elapsed() < 60000) {
+        if (righe(inizio) >= volte)
             return double(t.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QThread::usleep(500);
@@ -61,26 +77,25 @@ double attendi(const QElapsedTimer &t, const QString &riga, int volte)
     return -1;
 }
 
-void riempi(const QString &archivio, int dichiarazioni)
-{
-    auto db = db::Database::open(archivio);
-    db::Transaction t(*db);
-    for (int i = 1; i <= dichiarazioni; ++i)
-        db->execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)"),
-                    {QStringLiteral("%1").arg(i, 3, 10, QChar('0')), QStringLiteral("%1").arg(10000000000LL + i),
-                     QStringLiteral("DITTA DI PROVA NUMERO %1").arg(i)});
-    t.commit();
-}
+struct Misure {
+    std::vector<double> avvio, avanti, indietro, pavimento;
+    double dimensioneMB = 0;
+    bool completo = true;
+};
 
-// False when a ratio is above its target (or a round did not end).
-bool misura(int dichiarazioni, int giri)
+Misure misura(int dichiarazioni, int giri)
 {
+    Misure m;
     QTemporaryDir dir;
     const QString archivi = dir.filePath("archivi");
     QDir().mkpath(archivi);
     bench::copiaModello(archivi + "/SKVBLANK.MDB");
-    bench::copiaModello(archivi + "/SKVPORTA.MDB");
-    riempi(archivi + "/SKVPORTA.MDB", dichiarazioni);
+    const QString archivio = bench::copiaModello(archivi + "/SKVPORTA.MDB");
+    if (dichiarazioni > 0) {
+        auto db = db::Database::open(archivio);
+        bench::riempiArchivio(*db, dichiarazioni);
+    }
+    m.dimensioneMB = double(QFileInfo(archivio).size()) / (1024.0 * 1024.0);
     qputenv("KV770_SETTINGS", dir.filePath("LUMPAGHE.ini").toUtf8());
     registroFile = dir.filePath("registro.txt");
     qputenv("KV770_REGISTRO", registroFile.toUtf8());
@@ -97,52 +112,82 @@ bool misura(int dichiarazioni, int giri)
             startProgram(QStringLiteral(KV_BENCH_FINESTRA), {QStringLiteral("OK1.02")}, WindowState::Normal);
         return attendi(t, QStringLiteral("PRONTO|BENCH_FINESTRA"), ++pavimenti);
     };
-    std::vector<double> avanti, indietro, base, rapportiAvanti, rapportiIndietro;
-    double prima = pavimento();
-    for (int g = 1; g <= giri; ++g) {
-        // The menu's command, in this process: what follows is what the user waits for.
-        ScriptedMessages msg;
-        {
-            MDI770 menu(msg, [] {});
-            if (!menu.avvio(nullptr))
-                return false;
-            QElapsedTimer t;
-            t.start();
-            menu.avviaProgramma(QStringLiteral("KVCOVERS"));
-            avanti.push_back(attendi(t, QStringLiteral("PRONTO|KVCOVERS"), g));
-        }
-        // Closing the program: it starts the menu (none is running) and ends.
+    // The menu's start as a process of its own, ended by "Uscita" as the
+    // user ends it (the next start finds a clean end).
+    const auto avvioMenu = [&](int g) {
+        QProcess p;
         QElapsedTimer t;
         t.start();
-        askProgramToClose(QStringLiteral("KVCOVERS"));
-        indietro.push_back(attendi(t, QStringLiteral("PRONTO|KVPORTA"), g));
+        p.start(QStringLiteral(KV_PROGRAM_DIR "/KVPORTA"), {});
+        const double ms = attendi(t, QStringLiteral("PRONTO|KVPORTA"), g);
         askProgramToClose(QStringLiteral("KVPORTA"));
-        attendi(t, QStringLiteral("FINE|KVPORTA"), g);
-        const double dopo = pavimento();
-        base.push_back(dopo);
-        rapportiAvanti.push_back(avanti.back() / ((prima + dopo) / 2));
-        rapportiIndietro.push_back(indietro.back() / ((prima + dopo) / 2));
-        std::printf("round %d: floor %.1f ms, menu -> program %.1f ms, program -> menu %.1f ms, floor %.1f ms\n", g,
-                    prima, avanti.back(), indietro.back(), dopo);
-        std::fflush(stdout);
-        prima = dopo;
+        if (!p.waitForFinished(60000))
+            p.kill();
+        return ms;
+    };
+    // A first start, not timed, upgrades the template's release as it
+    // does once for an office's archive.
+    if (avvioMenu(1) < 0) {
+        m.completo = false;
+        return m;
     }
-    std::printf("%4d declarations: menu -> program median %6.1f ms (min %6.1f, max %6.1f); "
-                "program -> menu median %6.1f ms (min %6.1f, max %6.1f)\n",
-                dichiarazioni, bench::mediana(avanti), *std::min_element(avanti.begin(), avanti.end()),
-                *std::max_element(avanti.begin(), avanti.end()), bench::mediana(indietro),
-                *std::min_element(indietro.begin(), indietro.end()), *std::max_element(indietro.begin(), indietro.end()));
-    std::printf("%4d declarations: floor (a bare Qt Widgets program started the same way, to its window shown) "
-                "median %6.1f ms\n",
-                dichiarazioni, bench::mediana(base));
-    // Wall time only: the programs run detached, their processor time is
-    // not this process's to read.
-    const double ra = bench::mediana(rapportiAvanti), ri = bench::mediana(rapportiIndietro);
-    std::printf("%4d declarations: ratio menu -> program %.2f, program -> menu %.2f (medians of the rounds' ratios "
-                "to the mean of the floors around them), target below %.1f%s\n",
-                dichiarazioni, ra, ri, kObiettivo, bench::sopra(!(ra < kObiettivo && ri < kObiettivo)));
-    std::fflush(stdout);
-    return ra < kObiettivo && ri < kObiettivo;
+    for (int g = 1; g <= giri; ++g) {
+        m.avvio.push_back(avvioMenu(g + 1));
+        m.completo = m.completo && m.avvio.back() >= 0;
+        std::printf("%4d declarations, round %d: start %.1f ms\n", dichiarazioni, g, m.avvio.back());
+        std::fflush(stdout);
+    }
+    ScriptedMessages msg;
+    MDI770 menu(msg, [] {});
+    Instance istanza(QStringLiteral("KVPORTA"));
+    QObject::connect(&istanza, &Instance::activationRequested, &menu, &MDI770::attivato);
+    if (!menu.avvio(&istanza)) {
+        m.completo = false;
+        return m;
+    }
+    for (int g = 1; g <= giri; ++g) {
+        m.pavimento.push_back(pavimento());
+        // The menu's command, in this process: what follows is what the user
+        // waits for.
+        QElapsedTimer t;
+        t.start();
+        menu.avviaProgramma(QStringLiteral("KVCOVERS"));
+        m.avanti.push_back(attendi(t, QStringLiteral("PRONTO|KVCOVERS"), g));
+        // Closing the program, once it is at rest as when a user closes it
+        // (what it does just after its window shows is not the return):
+        // the menu that waited for it comes back.
+        QElapsedTimer riposo;
+        riposo.start();
+        while (riposo.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        t.start();
+        askProgramToClose(QStringLiteral("KVCOVERS"));
+        m.indietro.push_back(attendi(t, QStringLiteral("PASSAGGIO|RIPRESO|KVCOVERS"), g));
+        const double fine = attendi(t, QStringLiteral("PASSAGGIO|RIENTRO|KVCOVERS|"), g);
+        std::printf("%4d declarations, round %d: floor %.1f ms, menu -> program %.1f ms, program -> menu %.1f ms "
+                    "(the program's process gone after %.1f ms)\n",
+                    dichiarazioni, g, m.pavimento.back(), m.avanti.back(), m.indietro.back(), fine);
+        std::fflush(stdout);
+        for (const auto *v : {&m.avanti, &m.indietro, &m.pavimento})
+            m.completo = m.completo && v->back() >= 0;
+        m.completo = m.completo && fine >= 0;
+        if (!m.completo)
+            break;
+    }
+    if (!msg.shown().empty()) {
+        std::printf("message shown: %s\n", qPrintable(msg.texts().join(QLatin1Char('|'))));
+        m.completo = false;
+    }
+    askProgramToClose(QStringLiteral("BENCH_FINESTRA"));
+    return m;
+}
+
+void stampa(int dichiarazioni, const Misure &m)
+{
+    std::printf("%4d declarations (%.0f MB): start median %6.1f ms, menu -> program median %6.1f ms, "
+                "program -> menu median %6.1f ms, floor median %6.1f ms\n",
+                dichiarazioni, m.dimensioneMB, bench::mediana(m.avvio), bench::mediana(m.avanti),
+                bench::mediana(m.indietro), bench::mediana(m.pavimento));
 }
 
 } // namespace
@@ -153,8 +198,26 @@ int main(int argc, char **argv)
     qputenv("LC_ALL", "it_IT.UTF-8");
     QApplication app(argc, argv);
     kv::bench::cifreConIlPunto();
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    bool ok = misura(0, giri);
-    ok = misura(500, giri) && ok;
-    return ok ? 0 : 2;
+    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int dichiarazioni = argc > 2 ? std::max(1, atoi(argv[2])) : 1600;
+    const Misure vuoto = misura(0, giri);
+    stampa(0, vuoto);
+    const Misure grande = misura(dichiarazioni, giri);
+    stampa(dichiarazioni, grande);
+    if (!vuoto.completo || !grande.completo) {
+        std::printf("a round did not end\n");
+        return 2;
+    }
+    const double ra = bench::mediana(grande.avvio) / bench::mediana(vuoto.avvio);
+    const double ri = bench::mediana(grande.indietro) / bench::mediana(vuoto.indietro);
+    const double rp = bench::mediana(vuoto.avanti) / bench::mediana(vuoto.pavimento);
+    const bool piccolo = grande.dimensioneMB * 1024 * 1024 < double(kArchivioMinimo);
+    std::printf("start %.2f, return %.2f times the empty archive's (target at most %.1f)%s\n", ra, ri, kObiettivoArchivio,
+                bench::sopra(!(ra <= kObiettivoArchivio && ri <= kObiettivoArchivio)));
+    std::printf("menu -> program on the empty archive %.2f times the floor (target below %.1f)%s\n", rp,
+                kObiettivoPavimento, bench::sopra(!(rp < kObiettivoPavimento)));
+    if (piccolo)
+        std::printf("the archive of %.0f MB is below the 100 MB it must reach\n", grande.dimensioneMB);
+    std::fflush(stdout);
+    return ra <= kObiettivoArchivio && ri <= kObiettivoArchivio && rp < kObiettivoPavimento && !piccolo ? 0 : 2;
 }

@@ -24,8 +24,8 @@ int main(int argc, char **argv)
     kv::Messages &messaggi = kv::unattendedLog().isEmpty() ? static_cast<kv::Messages &>(schermo) : registro;
     kv::logEvent(QStringLiteral("AVVIO|KVPORTA|"));
     kv::logEvent(QStringLiteral("PID|%1").arg(QCoreApplication::applicationPid()));
-    // The menu ends at once, with no closing step, after every hand-over.
-    // A refusal at start ends with a non-zero code.
+    // The menu ends at once, with no closing step, after a refusal at start
+    // (with a non-zero code).
     kv::MDI770 *menu = nullptr;
     // A refusal at start has been said: a program waiting for the menu to
     // come back need not say more.
@@ -38,10 +38,7 @@ int main(int argc, char **argv)
     menu = &finestra;
     schermo.setParent(&finestra);
     kv::Instance istanza(QStringLiteral("KVPORTA"));
-    QObject::connect(&istanza, &kv::Instance::activationRequested, &finestra, [&] {
-        kv::logEvent(QStringLiteral("ATTIVATO|KVPORTA"));
-        finestra.portaInPrimoPiano();
-    });
+    QObject::connect(&istanza, &kv::Instance::activationRequested, &finestra, &kv::MDI770::attivato);
     if (!kv::unattendedLog().isEmpty())
         QObject::connect(&istanza, &kv::Instance::closeRequested, &finestra, &QWidget::close);
     if (!finestra.avvio(&istanza))

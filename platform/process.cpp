@@ -139,11 +139,13 @@ bool startProgramAtEnd(const QString &programFile, const QStringList &arguments,
 }
 
 WatchedStart startProgramWatched(const QString &programFile, const QStringList &arguments, const QString &errorLog,
-                                 WindowState state, bool serveEvents)
+                                 WindowState state, bool serveEvents, bool keepWatching)
 {
     WatchedStart esito;
+    // A socket, not a pipe: the program's news to a starter that no longer
+    // listens is lost, and never ends the program by SIGPIPE.
     int tubo[2];
-    if (::pipe2(tubo, O_CLOEXEC) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, tubo) != 0) {
         esito.error = errno;
         return esito;
     }
@@ -158,11 +160,11 @@ WatchedStart startProgramWatched(const QString &programFile, const QStringList &
         esito.error = e;
         return esito;
     }
-    // The news, or the end of the pipe when the program (and all it
-    // started with the pipe) is gone.
+    // The news, or the end of the channel when the program (and all it
+    // started with the channel) is gone.
     char notizia = 0;
     bool finito = false;
-    // One read of the pipe; true once the wait is over.
+    // One read of the channel; true once the wait is over.
     const auto leggi = [&] {
         char c;
         const ssize_t n = ::read(tubo[0], &c, 1);
@@ -190,11 +192,17 @@ WatchedStart startProgramWatched(const QString &programFile, const QStringList &
         while (!leggi()) {
         }
     }
-    ::close(tubo[0]);
     if (!finito && notizia == 'R') {
         esito.outcome = WatchedStart::Outcome::Ready;
+        if (keepWatching) {
+            esito.pid = pid;
+            esito.channel = tubo[0];
+        } else {
+            ::close(tubo[0]);
+        }
         return esito;
     }
+    ::close(tubo[0]);
     int stato = 0;
     while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
     }
@@ -210,20 +218,75 @@ WatchedStart startProgramWatched(const QString &programFile, const QStringList &
     return esito;
 }
 
+ProgramEnd::ProgramEnd(const WatchedStart &ready, QObject *parent)
+    : QObject(parent), m_pid(ready.pid), m_channel(ready.channel)
+{
+    if (m_channel < 0)
+        return;
+    ::fcntl(m_channel, F_SETFL, ::fcntl(m_channel, F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(qintptr(m_channel), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ProgramEnd::read);
+}
+
+ProgramEnd::~ProgramEnd()
+{
+    if (m_channel >= 0)
+        ::close(m_channel);
+}
+
+void ProgramEnd::read()
+{
+    char c[16];
+    const ssize_t n = ::read(m_channel, c, sizeof c);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n > 0) {
+        m_saying = m_saying || std::memchr(c, 'F', size_t(n)) != nullptr;
+        return;
+    }
+    // The channel's end: the program is gone (its descriptors close as
+    // it ends, whatever ends it).
+    m_notifier->setEnabled(false);
+    ::close(m_channel);
+    m_channel = -1;
+    int stato = 0;
+    while (::waitpid(pid_t(m_pid), &stato, 0) < 0 && errno == EINTR) {
+    }
+    WatchedStart esito;
+    esito.pid = m_pid;
+    esito.outcome = m_saying ? WatchedStart::Outcome::EndedSaying : WatchedStart::Outcome::Ended;
+    if (WIFSIGNALED(stato))
+        esito.signal = WTERMSIG(stato);
+    else
+        esito.exitCode = WEXITSTATUS(stato);
+    emit ended(esito);
+}
+
+namespace {
+bool prontoDetto = false; // Ready told: the starter no longer waits for the window
+} // namespace
+
 void tellStarter(StarterNews news)
 {
     if (tuboAvviatore < 0)
         return;
-    const char c = news == StarterNews::Ready ? 'R' : 'F';
-    while (::write(tuboAvviatore, &c, 1) < 0 && errno == EINTR) {
+    const bool pronto = news == StarterNews::Ready;
+    if (pronto && prontoDetto)
+        return;
+    const char c = pronto ? 'R' : 'F';
+    while (::send(tuboAvviatore, &c, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
-    ::close(tuboAvviatore);
-    tuboAvviatore = -1;
+    prontoDetto = prontoDetto || pronto;
+    // Kept after Ready: a starter watching on hears how this program ends.
+    if (!pronto) {
+        ::close(tuboAvviatore);
+        tuboAvviatore = -1;
+    }
 }
 
 bool starterWaits()
 {
-    return tuboAvviatore >= 0;
+    return tuboAvviatore >= 0 && !prontoDetto;
 }
 
 WindowState startedWindowState()

@@ -43,6 +43,10 @@ struct WatchedStart {
     int exitCode = 0; // Ended by exit: its code
     int signal = 0;   // Ended by a signal: its number
     int error = 0;    // NotStarted: the system's error number
+    // Ready, and `keepWatching` asked: the program's process and the end of
+    // the channel it keeps until it ends, for a ProgramEnd.
+    qint64 pid = 0;
+    int channel = -1;
 };
 
 // Starts a program file as startProgram does, its standard error written
@@ -50,16 +54,44 @@ struct WatchedStart {
 // ready or ends: a program that dies before its window (a file cut short,
 // a missing library, an early exit) is known to the one that started it,
 // which can then say so. The wait serves this process's events unless
-// `serveEvents` is false (a process at its end, its window closed).
+// `serveEvents` is false (a process at its end, its window closed). With
+// `keepWatching`, a program found ready stays this process's to watch: a
+// ProgramEnd takes its channel and tells how it ended, however it ended.
 WatchedStart startProgramWatched(const QString &programFile, const QStringList &arguments, const QString &errorLog,
-                                 WindowState state = WindowState::Normal, bool serveEvents = true);
+                                 WindowState state = WindowState::Normal, bool serveEvents = true,
+                                 bool keepWatching = false);
+
+// The end of a program startProgramWatched found ready and kept watching,
+// told within the event loop: by exit or by signal (a crash, a kill), and
+// whether it said why itself (StarterNews::EndingSaying).
+class ProgramEnd : public QObject {
+    Q_OBJECT
+public:
+    ProgramEnd(const WatchedStart &ready, QObject *parent = nullptr);
+    ~ProgramEnd() override;
+    qint64 pid() const { return m_pid; }
+
+signals:
+    // Once: outcome EndedSaying or Ended, with the code or the signal.
+    void ended(const kv::WatchedStart &how);
+
+private:
+    void read();
+
+    qint64 m_pid = 0;
+    int m_channel = -1;
+    bool m_saying = false;
+    QSocketNotifier *m_notifier = nullptr;
+};
 
 // What a program tells the process that started it and waits for it (if
-// any): its window is ready, or it ends after saying why itself. Only the
-// first news counts; without a waiting starter it does nothing.
+// any): its window is ready, or it ends after saying why itself. Ready
+// keeps the channel, so that a starter watching on (the menu) hears a
+// later EndingSaying and the program's end however it comes; without a
+// starter it does nothing.
 enum class StarterNews { Ready, EndingSaying };
 void tellStarter(StarterNews news);
-// True while a starter waits for this program's news.
+// True while a starter waits for this program's window.
 bool starterWaits();
 
 // The window state this program was started with.

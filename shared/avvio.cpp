@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include <unistd.h>
 
@@ -85,6 +86,14 @@ QString codaRegistro(const QString &registro, int righe)
     return l.join(QStringLiteral("\r")).trimmed();
 }
 
+// The last lines of a program's error log, or that it says nothing more.
+QString paragrafoRegistro(const QString &registro)
+{
+    const QString coda = codaRegistro(registro, 5);
+    return coda.isEmpty() ? QStringLiteral("Il registro degli errori ") + registro + QStringLiteral(" non dice altro.")
+                          : QStringLiteral("Ultime righe del registro degli errori ") + registro + QStringLiteral(":\r") + coda;
+}
+
 } // namespace
 
 QString testoProgrammaTerminato(const QString &nome, const QString &file, int codice, int segnale, const QString &registro)
@@ -92,16 +101,65 @@ QString testoProgrammaTerminato(const QString &nome, const QString &file, int co
     const QString cr = QStringLiteral("\r");
     const QString come = segnale != 0 ? QStringLiteral("e' stato interrotto dal sistema (segnale %1)").arg(segnale)
                                       : QStringLiteral("si e' chiuso con il codice di uscita %1").arg(codice);
-    const QString coda = codaRegistro(registro, 5);
     return QStringLiteral("Il programma ") + nome + QStringLiteral(" ") + come +
            QStringLiteral(" prima di aprire la sua finestra.") + cr + cr + QStringLiteral("File: ") + file + cr + cr +
-           (coda.isEmpty() ? QStringLiteral("Il registro degli errori ") + registro + QStringLiteral(" non dice altro.")
-                           : QStringLiteral("Ultime righe del registro degli errori ") + registro + QStringLiteral(":") + cr +
-                                 coda) +
+           paragrafoRegistro(registro) +
            cr + cr +
            QStringLiteral("Il file del programma o una libreria che usa puo' essere incompleto o mancante (una copia o un "
                           "aggiornamento interrotti): reinstallare la procedura con ./run.sh, poi avviare di nuovo il "
                           "programma dal menu. Se l'errore resta, conservare il registro ") +
+           registro + QStringLiteral(" per l'assistenza.");
+}
+
+namespace {
+
+// How a program ended, in words: the signal's cause as the user meets it,
+// or the code.
+QString comeTerminato(int codice, int segnale)
+{
+    struct Segnale {
+        int numero;
+        const char *nome;
+        const char *causa;
+    };
+    static const Segnale kSegnali[] = {
+        {SIGSEGV, "SIGSEGV", "per un accesso non valido alla memoria"},
+        {SIGABRT, "SIGABRT", "per un errore interno che lo ha fatto arrestare"},
+        {SIGKILL, "SIGKILL", "con una chiusura forzata (da un altro programma, dall'utente o per mancanza di memoria)"},
+        {SIGTERM, "SIGTERM", "con una richiesta di chiusura"},
+        {SIGBUS, "SIGBUS", "per un file o una memoria non piu' raggiungibili"},
+        {SIGFPE, "SIGFPE", "per un errore di calcolo"},
+        {SIGILL, "SIGILL", "per un'istruzione non valida"},
+        {SIGHUP, "SIGHUP", "per la chiusura della sessione"},
+        {SIGINT, "SIGINT", "con un'interruzione da tastiera"},
+        {SIGPIPE, "SIGPIPE", "per una scrittura su un canale chiuso"},
+    };
+    if (segnale != 0) {
+        for (const Segnale &s : kSegnali)
+            if (s.numero == segnale)
+                return QStringLiteral("e' stato interrotto dal sistema %1 (segnale %2, %3)")
+                    .arg(QString::fromUtf8(s.causa))
+                    .arg(segnale)
+                    .arg(QLatin1String(s.nome));
+        return QStringLiteral("e' stato interrotto dal sistema (segnale %1)").arg(segnale);
+    }
+    return QStringLiteral("si e' chiuso con il codice di uscita %1, che segnala un errore (un programma che finisce "
+                          "normalmente esce con il codice 0)")
+        .arg(codice);
+}
+
+} // namespace
+
+QString testoProgrammaInterrotto(const QString &nome, int codice, int segnale, const QString &registro)
+{
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral("Il programma ") + nome + QStringLiteral(" si e' chiuso in modo anomalo mentre era in uso: ") +
+           comeTerminato(codice, segnale) + QStringLiteral(".") + cr + cr +
+           paragrafoRegistro(registro) +
+           cr + cr +
+           QStringLiteral("Quanto non era ancora stato salvato nella finestra del programma e' perso; quanto salvato prima "
+                          "resta nell'archivio, che il menu ora controlla per intero. Avviare di nuovo il programma dal menu "
+                          "e controllare l'ultimo lavoro fatto; se l'errore si ripete, conservare il registro ") +
            registro + QStringLiteral(" per l'assistenza.");
 }
 

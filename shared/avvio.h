@@ -33,6 +33,12 @@ QString testoProgrammaNonAvviato(const QString &nome, const QString &file, int e
 // do.
 QString testoProgrammaTerminato(const QString &nome, const QString &file, int codice, int segnale, const QString &registro);
 
+// The message for a program started from the menu that ended, once its
+// window was up, by a signal (a crash, a kill) or with a non-zero code and
+// no word of its own: which, how it ended in words, the last lines of its
+// error log `registro`, and what to do.
+QString testoProgrammaInterrotto(const QString &nome, int codice, int segnale, const QString &registro);
+
 // The message of a program that meets a damaged archive while it runs:
 // which archive, what to do, and that the program ends and the menu comes
 // back.

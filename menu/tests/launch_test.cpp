@@ -4,6 +4,7 @@
 #include "menu/ui/compattawindow.h"
 #include "menu/ui/mdi770.h"
 #include "platform/archive.h"
+#include "platform/archivecheck.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "shared/avvio.h"
@@ -96,6 +97,22 @@ protected:
             n += l.startsWith(prefisso);
         return n;
     }
+    // The archive SKVPORTA.MDB made from the template with `n` cover pages,
+    // codes of `cifre` digits, the company names `ragione` and their
+    // number; its page size.
+    qint64 archivioConFrontespizi(int n, int cifre, const QString &ragione)
+    {
+        const QString archivio = archivi + "/SKVPORTA.MDB";
+        if (!QFile::copy(archivi + "/SKVBLANK.MDB", archivio))
+            return 0;
+        auto db = db::Database::open(archivio);
+        db::Transaction t(*db);
+        for (int i = 1; i <= n; ++i)
+            db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
+                        {QString("%1").arg(i, cifre, 10, QChar('0')), QString::number(10000000000LL + i), ragione + QString::number(i)});
+        t.commit();
+        return db->scalar("PRAGMA page_size").toInt();
+    }
     // Starts a program directly with one argument and waits for it to end.
     void avviaEAttendiFine(const QString &nome, const QStringList &args)
     {
@@ -117,13 +134,16 @@ TEST_F(LaunchTest, MenuHandsOverActivatesAndComesBack)
     Instance istanza("KVPORTA");
     int attivazioni = 0;
     QObject::connect(&istanza, &Instance::activationRequested, [&] { ++attivazioni; });
+    QObject::connect(&istanza, &Instance::activationRequested, &menu, &MDI770::attivato);
     ASSERT_TRUE(menu.avvio(&istanza));
     EXPECT_EQ(menu.pannello(1), "Release 1.02");
     EXPECT_TRUE(msg.shown().empty());
     EXPECT_EQ(menu.windowTitle(), "Gestione modello 770/2003 (Semplificato)");
 
     menu.voce("DICHIARAZ")->trigger();
-    EXPECT_EQ(terminato, 1) << "the menu ends after the hand-over";
+    EXPECT_EQ(terminato, 0) << "the menu waits for the program";
+    EXPECT_FALSE(menu.isVisible()) << "one window of the suite at a time";
+    EXPECT_EQ(menu.programmaInCorso(), "KVCOVERS");
     ASSERT_TRUE(attendi("AVVIO|KVCOVERS|OK1.02"));
     // Ready, not merely started (the menu of this test logs its own panel).
     ASSERT_TRUE(attendi("PRONTO|KVCOVERS"));
@@ -142,6 +162,9 @@ TEST_F(LaunchTest, MenuHandsOverActivatesAndComesBack)
     while (attivazioni == 0 && t.elapsed() < 90000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(attivazioni, 1);
+    ASSERT_TRUE(attendi("PASSAGGIO|RIENTRO|KVCOVERS|0|0"));
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join("|").toStdString();
     EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << "no second menu started";
 }
 
@@ -349,18 +372,21 @@ TEST_F(LaunchTest, ProgramThatDiesBeforeItsWindowIsNamedAndTheMenuStays)
     menu.voce("QUAST")->trigger();
     ASSERT_EQ(msg.shown().size(), 1u);
     EXPECT_TRUE(msg.shown()[0].text.contains("libQt6Widgets.so.6: cannot open shared object file")) << msg.shown()[0].text.toStdString();
-    // A whole program is then started, and the menu ends once its window
-    // is ready.
+    // A whole program is then started, and the menu steps back once its
+    // window is ready.
     Settings::write(kChiaveRegistro, kValoreProgrammi, QStringLiteral(KV_PROGRAM_DIR));
     MDI770 buono(msg, [&] { ++terminato; });
     ASSERT_TRUE(buono.avvio(nullptr));
     msg.clear();
     buono.voce("TABPARCELLE")->trigger();
-    EXPECT_EQ(terminato, 1);
+    EXPECT_EQ(terminato, 0);
+    EXPECT_FALSE(buono.isVisible());
     EXPECT_TRUE(msg.shown().empty()) << msg.texts().join("|").toStdString();
-    EXPECT_EQ(quante("PRONTO|KVFEEPAY"), 1) << "ready before the menu ends";
+    EXPECT_EQ(quante("PRONTO|KVFEEPAY"), 1) << "ready before the menu steps back";
     ASSERT_TRUE(askProgramToClose("KVFEEPAY"));
     ASSERT_TRUE(attendi("FINE|KVFEEPAY|menu"));
+    ASSERT_TRUE(attendi("PASSAGGIO|RIENTRO|KVFEEPAY|0|0"));
+    EXPECT_TRUE(buono.isVisible());
 }
 
 // A program that ends at start after saying why itself (here: no cover
@@ -382,24 +408,173 @@ TEST_F(LaunchTest, ProgramEndingWithItsOwnWordLeavesTheMenuInFront)
     EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << "no second menu started";
 }
 
+// Whatever ends a program once its window is up (a crash, an abort, a kill,
+// an exit with a code, its normal end), the menu it was started from is
+// back within seconds; an abnormal end is named with how it ended in words,
+// the last lines of the program's error log and what to do, and the whole
+// archive is then checked. A normal end says nothing and reads no page.
+TEST_F(LaunchTest, MenuComesBackHoweverTheProgramEndsAndNamesAnAbnormalEnd)
+{
+    const QString azioniFallite = dir.filePath("azioni.txt");
+    {
+        QFile f(azioniFallite);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("clic|NESSUNCONTROLLO\n");
+    }
+    const struct {
+        const char *caso;
+        const char *voce;
+        const char *programma;
+        int segnale;     // sent once the window is up; 0: none
+        bool azioniRotte; // an unattended action fails: the program exits 3
+        const char *detto; // a part of the message; "" for a normal end
+    } casi[] = {
+        {"SIGSEGV", "TABPARCELLE", "KVFEEPAY", SIGSEGV, false, "accesso non valido alla memoria (segnale 11, SIGSEGV)"},
+        {"SIGABRT", "DICHIARAZ", "KVCOVERS", SIGABRT, false, "errore interno che lo ha fatto arrestare (segnale 6, SIGABRT)"},
+        {"SIGKILL", "FORNITOREMAGNETICO", "KVSENDER", SIGKILL, false, "chiusura forzata"},
+        {"uscita 3", "TABPARCELLE", "KVFEEPAY", 0, true, "si e' chiuso con il codice di uscita 3"},
+        {"fine normale", "DICHIARAZ", "KVCOVERS", 0, false, ""},
+    };
+    ScriptedMessages msg;
+    int terminato = 0;
+    MDI770 menu(msg, [&] { ++terminato; });
+    Instance istanza("KVPORTA");
+    QObject::connect(&istanza, &Instance::activationRequested, &menu, &MDI770::attivato);
+    ASSERT_TRUE(menu.avvio(&istanza)) << msg.texts().join("|").toStdString();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        msg.clear();
+        QFile::remove(dir.filePath("registro.txt"));
+        if (c.azioniRotte)
+            qputenv("KV770_AZIONI", azioniFallite.toUtf8());
+        menu.voce(c.voce)->trigger();
+        qunsetenv("KV770_AZIONI");
+        ASSERT_EQ(menu.programmaInCorso(), c.programma) << registro().join('\n').toStdString();
+        EXPECT_FALSE(menu.isVisible());
+        ASSERT_TRUE(attendi(QString("PRONTO|") + c.programma));
+        qint64 pid = 0;
+        for (const QString &l : registro())
+            if (l.startsWith("PID|"))
+                pid = l.mid(4).toLongLong();
+        ASSERT_GT(pid, 0);
+        QElapsedTimer t;
+        t.start();
+        if (c.segnale != 0)
+            ASSERT_EQ(::kill(pid_t(pid), c.segnale), 0);
+        else if (!c.azioniRotte)
+            ASSERT_TRUE(askProgramToClose(c.programma));
+        const QString rientro = QString("PASSAGGIO|RIENTRO|") + c.programma + "|";
+        QElapsedTimer attesa;
+        attesa.start();
+        while (quante(rientro) == 0 && attesa.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(quante(rientro), 1) << registro().join('\n').toStdString();
+        EXPECT_LT(t.elapsed(), 5000) << "back within seconds";
+        EXPECT_TRUE(menu.isVisible()) << "the menu is back";
+        EXPECT_TRUE(menu.programmaInCorso().isEmpty());
+        EXPECT_EQ(terminato, 0);
+        EXPECT_EQ(quante("AVVIO|KVPORTA"), 0) << "no second menu";
+        if (!*c.detto) {
+            EXPECT_TRUE(msg.shown().empty()) << msg.texts().join("|").toStdString();
+            EXPECT_EQ(quante("CONTROLLO|INTERO"), 0) << "a normal end reads no page";
+            continue;
+        }
+        ASSERT_EQ(msg.shown().size(), 1u) << msg.texts().join("|").toStdString();
+        const QString testo = msg.shown()[0].text;
+        EXPECT_TRUE(testo.startsWith(QString("Il programma ") + c.programma + " si e' chiuso in modo anomalo")) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(c.detto)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("registro degli errori " + errorLogFile(c.programma))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("Avviare di nuovo il programma dal menu")) << testo.toStdString();
+        EXPECT_EQ(msg.shown()[0].icon, Icon::Critical);
+        EXPECT_EQ(quante("CONTROLLO|INTERO"), 1) << "the whole archive checked after an abnormal end";
+    }
+    // Still in use: the menu takes the next command.
+    EXPECT_TRUE(menu.menuBar()->isEnabled());
+}
+
+// The start checks the archive's shape only: a page damaged deep inside
+// is not read for. The whole archive is read when the last use did not end
+// cleanly (a menu that did not end by "Uscita"); after an end by "Uscita"
+// the next start is cheap again.
+TEST_F(LaunchTest, StartReadsEveryPageOnlyAfterAnUseThatDidNotEndCleanly)
+{
+    const QString archivio = archivi + "/SKVPORTA.MDB";
+    const qint64 pagina = archivioConFrontespizi(3000, 5, "DITTA DI PROVA CON UN NOME LUNGO ");
+    ASSERT_GT(pagina, 0);
+    const qint64 pagine = QFileInfo(archivio).size() / pagina;
+    ASSERT_GT(pagine, 20);
+    const QByteArray sano = [&] {
+        QFile f(archivio);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // A leaf page in the middle of the declarations, not a table's first.
+    auto danneggia = [&] {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pagine - 3) * pagina));
+        f.write(QByteArray(int(pagina), '\x5a'));
+    };
+    auto ripristina = [&] {
+        QFile f(archivio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sano);
+    };
+    {
+        // A clean first start: the shape only.
+        ScriptedMessages msg;
+        MDI770 menu(msg, [] {});
+        ASSERT_TRUE(menu.avvio(nullptr)) << msg.texts().join("|").toStdString();
+        EXPECT_EQ(quante("CONTROLLO|FORMA"), 1);
+        EXPECT_EQ(quante("CONTROLLO|INTERO"), 0);
+        menu.close(); // Uscita
+    }
+    danneggia();
+    {
+        ScriptedMessages msg;
+        MDI770 menu(msg, [] {});
+        EXPECT_TRUE(menu.avvio(nullptr)) << msg.texts().join("|").toStdString();
+        EXPECT_TRUE(msg.shown().empty()) << "a page inside is not read at start: " << msg.texts().join("|").toStdString();
+        // Left without "Uscita", as by a crash or a power cut.
+    }
+    {
+        ScriptedMessages msg;
+        msg.answer(Answer::No);
+        int terminato = 0;
+        MDI770 menu(msg, [&] { ++terminato; });
+        EXPECT_FALSE(menu.avvio(nullptr));
+        EXPECT_EQ(quante("CONTROLLO|INTERO"), 1);
+        ASSERT_EQ(msg.shown().size(), 1u) << msg.texts().join("|").toStdString();
+        EXPECT_TRUE(msg.shown()[0].text.endsWith("Riparare l'archivio adesso?")) << msg.shown()[0].text.toStdString();
+        EXPECT_EQ(terminato, 1);
+    }
+    ripristina();
+    QFile::remove(dir.filePath("registro.txt"));
+    {
+        ScriptedMessages msg;
+        MDI770 menu(msg, [] {});
+        ASSERT_TRUE(menu.avvio(nullptr)) << msg.texts().join("|").toStdString();
+        EXPECT_EQ(quante("CONTROLLO|INTERO"), 1) << "still a reason until a clean end";
+        menu.close();
+    }
+    QFile::remove(dir.filePath("registro.txt"));
+    {
+        ScriptedMessages msg;
+        MDI770 menu(msg, [] {});
+        ASSERT_TRUE(menu.avvio(nullptr)) << msg.texts().join("|").toStdString();
+        EXPECT_EQ(quante("CONTROLLO|FORMA"), 1) << "a clean end before: the shape only";
+        menu.close();
+    }
+}
+
 // A program that meets a damaged archive after the menu's check names the
 // archive and the way out (the repair from the menu, or the backup copy),
 // ends, and brings the menu back.
 TEST_F(LaunchTest, DamagedArchiveMetByAProgramNamesTheWayOutAndBringsTheMenuBack)
 {
     const QString archivio = archivi + "/SKVPORTA.MDB";
-    ASSERT_TRUE(QFile::copy(archivi + "/SKVBLANK.MDB", archivio));
-    qint64 pagina = 0, radice = 0;
-    {
-        auto db = db::Database::open(archivio);
-        db::Transaction t(*db);
-        for (int i = 1; i <= 40; ++i)
-            db->execute("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?, ?, ?)",
-                        {QString("%1").arg(i, 3, 10, QChar('0')), QString::number(10000000000LL + i), QString("DITTA %1").arg(i)});
-        t.commit();
-        pagina = db->scalar("PRAGMA page_size").toInt();
-        radice = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'FRONTESPIZIO'").toInt();
-    }
+    const qint64 pagina = archivioConFrontespizi(40, 3, "DITTA ");
+    ASSERT_GT(pagina, 0);
+    const qint64 radice = db::Database::open(archivio)->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'FRONTESPIZIO'").toInt();
     ASSERT_GT(radice, 1);
     {
         QFile f(archivio);
@@ -839,6 +1014,9 @@ TEST_F(LaunchTest, MenuProcessRepairsEachDamageAndNamesEveryLoss)
             f.write(d.contenuto);
         }
         QFile::remove(dir.filePath("registro.txt"));
+        // Damage left by a use that did not end cleanly: the start reads
+        // every page for it.
+        ASSERT_TRUE(db::UseMark(archivio).set());
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KV770_RISPOSTE", "Yes");
@@ -886,6 +1064,10 @@ TEST_F(LaunchTest, RepairKilledAtAnyMomentLeavesTheDamagedOrTheRepairedArchive)
         f.write(d.contenuto);
     };
     auto avvia = [&](QProcess &p) {
+        // Damage left by a use that did not end cleanly: the start reads
+        // every page for it.
+        if (!db::UseMark(archivio).set())
+            return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KV770_RISPOSTE", "Yes");
         p.setProcessEnvironment(env);

@@ -6,6 +6,7 @@
 #include "menu/rilascio.h"
 #include "shared/avvio.h"
 
+#include "platform/archivecheck.h"
 #include "platform/archivesalvage.h"
 #include "platform/process.h"
 #include "platform/settings.h"
@@ -171,7 +172,7 @@ void MDI770::rifiuta()
     m_termina();
 }
 
-std::optional<db::DbError> MDI770::verificaVersione()
+std::optional<db::DbError> MDI770::verificaVersione(bool intero, bool aggiorna)
 {
     // What the upgrade could not do on a read-only archive or one held
     // elsewhere is done at a later start; an archive that cannot be read
@@ -181,11 +182,15 @@ std::optional<db::DbError> MDI770::verificaVersione()
     db::RelationsUpgrade relazioni;
     try {
         APRIARCHIVIO(m_archivio, m_percorsi);
-        // A damaged page anywhere is found here, where the repair is
-        // offered, not by the program that first reads it, and before the
-        // upgrade rewrites any table.
-        db::checkPages(m_archivio.db());
-        relazioni = AGGIORNARELEASE(m_archivio.db());
+        // The shape at every start, before the upgrade rewrites any table;
+        // every page only with a reason (a use that did not end cleanly, a
+        // program that ended abnormally): the whole file is not read, nor
+        // carried over the network, at every start.
+        db::checkShape(m_archivio.db());
+        if (intero)
+            db::checkPages(m_archivio.db());
+        if (aggiorna)
+            relazioni = AGGIORNARELEASE(m_archivio.db());
     } catch (const db::DbError &e) {
         logEvent(QStringLiteral("RILASCIO|%1 %2").arg(e.code()).arg(e.description()));
         if (!rinviabile(e))
@@ -197,6 +202,31 @@ std::optional<db::DbError> MDI770::verificaVersione()
     if (const QString separate = db::setApartMessage(relazioni); !separate.isEmpty())
         m_messaggi.show(separate, QStringLiteral("KVPORTA"), Icon::Exclamation);
     return guasto;
+}
+
+bool MDI770::controllaArchivio(bool intero, bool aggiorna)
+{
+    db::UseMark segno(m_percorsi.NomeArchivio);
+    // A last use that did not end cleanly is a reason for the whole check.
+    intero = intero || segno.present();
+    logEvent(QStringLiteral("CONTROLLO|") + (intero ? QStringLiteral("INTERO") : QStringLiteral("FORMA")));
+    std::optional<db::DbError> guasto = verificaVersione(intero, aggiorna);
+    if (guasto && db::isDamage(guasto->code())) {
+        // A damaged archive: what to do, and the repair offered at once.
+        const Answer a = m_messaggi.show(testoArchivioIllegibile(*guasto, m_percorsi.NomeArchivio) + QStringLiteral("\r\r") +
+                                             QStringLiteral("Riparare l'archivio adesso?"),
+                                         QStringLiteral("KVPORTA"), Icon::Critical, Buttons::YesNo);
+        if (a != Answer::Yes || !riparaAllAvvio())
+            return false;
+        guasto = verificaVersione(false, aggiorna);
+    }
+    if (guasto) {
+        m_messaggi.show(testoArchivioIllegibile(*guasto, m_percorsi.NomeArchivio), QStringLiteral("KVPORTA"), Icon::Critical);
+        return false;
+    }
+    // Checked: from now on the archive is in use until the menu's end.
+    segno.set();
+    return true;
 }
 
 bool MDI770::riparaAllAvvio()
@@ -263,20 +293,7 @@ bool MDI770::avvio(Instance *istanza)
     caricaSfondo();
     impostaPannello(1, QStringLiteral("Release ") + kRilascio);
     impostaPannello(2, QStringLiteral(" Attendere prego ... verifica versione Archivio 770"));
-    std::optional<db::DbError> guasto = verificaVersione();
-    if (guasto && db::isDamage(guasto->code())) {
-        // A damaged archive: what to do, and the repair offered at once.
-        const Answer a = m_messaggi.show(testoArchivioIllegibile(*guasto, m_percorsi.NomeArchivio) + QStringLiteral("\r\r") +
-                                             QStringLiteral("Riparare l'archivio adesso?"),
-                                         QStringLiteral("KVPORTA"), Icon::Critical, Buttons::YesNo);
-        if (a != Answer::Yes || !riparaAllAvvio()) {
-            rifiuta();
-            return false;
-        }
-        guasto = verificaVersione();
-    }
-    if (guasto) {
-        m_messaggi.show(testoArchivioIllegibile(*guasto, m_percorsi.NomeArchivio), QStringLiteral("KVPORTA"), Icon::Critical);
+    if (!controllaArchivio(false, true)) {
         rifiuta();
         return false;
     }
@@ -292,21 +309,34 @@ void MDI770::avviaProgramma(const QString &nome)
     CHIUDIARCHIVIO(m_archivio);
     logEvent(QStringLiteral("PASSAGGIO|") + nome);
     if (activateProgram(nome)) {
-        m_termina();
+        // The program the menu waits for stays in front; one started
+        // elsewhere brings the menu back at its own end.
+        if (nome != m_inCorso)
+            m_termina();
         return;
     }
-    // The menu ends only once the program's window is ready: a program that
-    // dies before it (a file cut short, a missing library, an early exit)
+    // The menu steps back only once the program's window is ready: a program
+    // that dies before it (a file cut short, a missing library, an early exit)
     // is named here, and the menu stays. Meanwhile no second command.
     const QString file = m_percorsi.PercorsoProgrammi + QStringLiteral("/") + nome;
     const QString registro = errorLogFile(nome);
     menuBar()->setEnabled(false);
-    const WatchedStart avvio = startProgramWatched(file, {QStringLiteral("OK") + kRilascio}, registro, WindowState::Normal);
+    const WatchedStart avvio =
+        startProgramWatched(file, {QStringLiteral("OK") + kRilascio}, registro, WindowState::Normal, true, true);
     menuBar()->setEnabled(true);
     switch (avvio.outcome) {
-    case WatchedStart::Outcome::Ready:
-        m_termina();
+    case WatchedStart::Outcome::Ready: {
+        // One window of the suite at a time: the menu waits hidden, the
+        // archive closed, and comes back however the program ends.
+        hide();
+        m_inCorso = nome;
+        auto *fine = new ProgramEnd(avvio, this);
+        connect(fine, &ProgramEnd::ended, this, [this, fine, nome, registro](const WatchedStart &come) {
+            fine->deleteLater();
+            ritorno(nome, registro, come);
+        });
         return;
+    }
     case WatchedStart::Outcome::EndedSaying:
         // The program said why it ended; the menu is back in front.
         logEvent(QStringLiteral("PASSAGGIO|RITORNO|") + nome);
@@ -325,6 +355,35 @@ void MDI770::avviaProgramma(const QString &nome)
         m_messaggi.show(testoProgrammaNonAvviato(nome, file, avvio.error), windowTitle(), Icon::Critical);
         return;
     }
+}
+
+void MDI770::ritorno(const QString &nome, const QString &registro, const WatchedStart &come)
+{
+    m_inCorso.clear();
+    const bool normale = come.exitCode == 0 && come.signal == 0;
+    portaInPrimoPiano();
+    logEvent(QStringLiteral("PASSAGGIO|RIENTRO|%1|%2|%3").arg(nome).arg(come.exitCode).arg(come.signal));
+    if (normale)
+        return;
+    // A program that said why it ended (a damaged archive) is not named
+    // again; any abnormal end may have left damage: every page is checked.
+    if (come.outcome == WatchedStart::Outcome::Ended)
+        m_messaggi.show(testoProgrammaInterrotto(nome, come.exitCode, come.signal, registro), windowTitle(), Icon::Critical);
+    impostaPannello(2, QStringLiteral(" Attendere prego ... controllo Archivio 770"));
+    controllaArchivio(true, false);
+    impostaPannello(2, QStringLiteral(" Archivio ") + m_percorsi.NomeArchivio);
+}
+
+void MDI770::attivato()
+{
+    logEvent(QStringLiteral("ATTIVATO|KVPORTA"));
+    // A program at its end has given up its instance before it asks for
+    // the menu: then the menu comes.
+    if (!m_inCorso.isEmpty() && activateProgram(m_inCorso))
+        return;
+    portaInPrimoPiano();
+    if (!m_inCorso.isEmpty())
+        logEvent(QStringLiteral("PASSAGGIO|RIPRESO|") + m_inCorso);
 }
 
 void MDI770::INFO1_Click()
@@ -368,9 +427,12 @@ void MDI770::SCARICAFORM()
 
 void MDI770::closeEvent(QCloseEvent *e)
 {
-    // Unload: the compaction window goes, the archive is closed, the menu ends.
+    // Unload: the compaction window goes, the archive is closed, the menu
+    // ends, and with it this workstation's use of the archive.
     SCARICAFORM();
     CHIUDIARCHIVIO(m_archivio);
+    if (!m_percorsi.NomeArchivio.isEmpty())
+        db::UseMark(m_percorsi.NomeArchivio).clear();
     e->accept();
     logEvent(QStringLiteral("FINE|KVPORTA"));
     m_termina();

@@ -3,6 +3,7 @@
 // start, and a menu bar that starts every other program of the suite.
 #include "shared/percorsi.h"
 #include "shared/ui/programframe.h"
+#include "platform/process.h"
 
 #include <QLabel>
 #include <functional>
@@ -24,9 +25,15 @@ public:
 
     // The hand-over to the program of that name: the archive closed, the
     // running program activated or the program started with "OK1.02", and
-    // the menu ended once its window is ready. A program that ends before
-    // it is named (unless it said why itself), and the menu stays.
+    // the menu hidden once its window is ready, waiting for its end. A
+    // program that ends before it is named (unless it said why itself), and
+    // the menu stays.
     void avviaProgramma(const QString &nome);
+    // The program the menu waits for, hidden ("" when none).
+    QString programmaInCorso() const { return m_inCorso; }
+    // Another start of the menu asked for it: the program it waits for
+    // comes to the front, or the menu when none runs.
+    void attivato();
 
     const Percorsi &percorsi() const { return m_percorsi; }
     // Menu items by control name (for tests and the status of the bar).
@@ -54,8 +61,15 @@ private:
     // Ends the menu after a refusal at start.
     void rifiuta();
     // Opens the archive for the release upgrade and closes it again; the
-    // error of an archive that cannot be read, if any.
-    std::optional<db::DbError> verificaVersione();
+    // error of an archive that cannot be read, if any. Its shape is
+    // checked, and every page too when `intero`.
+    std::optional<db::DbError> verificaVersione(bool intero, bool aggiorna = true);
+    // The archive checked, a damaged one named and its repair offered;
+    // false when it cannot be used (the message has been shown).
+    bool controllaArchivio(bool intero, bool aggiorna);
+    // The program started by the menu has ended, as `come` says: the menu
+    // back, an abnormal end named and the whole archive checked.
+    void ritorno(const QString &nome, const QString &registro, const WatchedStart &come);
     // The repair of a damaged archive offered at start; false when it was
     // refused or failed (the message has been shown).
     bool riparaAllAvvio();
@@ -67,6 +81,7 @@ private:
     Archivio m_archivio;
     QLabel *m_picture1 = nullptr;
     Compatta *m_compatta = nullptr;
+    QString m_inCorso;
     QMap<QString, QAction *> m_voci;
 };
 

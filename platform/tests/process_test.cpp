@@ -175,6 +175,60 @@ TEST(AvvioSorvegliato, DistingueProntoFineDettaFineMutaENonAvviato)
     tellStarter(StarterNews::Ready);
 }
 
+// A program found ready and kept watching is followed to its end, however
+// it comes: an exit with its code, a signal (a crash, a kill), or an end
+// the program said why itself. The news comes within the event loop, once.
+TEST(AvvioSorvegliato, SegueIlProgrammaProntoFinoAllaSuaFine)
+{
+    int argc = 1;
+    char nomeProgramma[] = "t";
+    char *argv[] = {nomeProgramma};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using O = WatchedStart::Outcome;
+    const struct {
+        const char *script; // after saying it is ready
+        O esito;
+        int codice, segnale;
+    } casi[] = {
+        {"exit 0", O::Ended, 0, 0},
+        {"sleep 0.2; exit 3", O::Ended, 3, 0},
+        {"sleep 0.2; kill -SEGV $$", O::Ended, 0, SIGSEGV},
+        {"sleep 0.2; kill -ABRT $$", O::Ended, 0, SIGABRT},
+        {"sleep 0.2; kill -KILL $$", O::Ended, 0, SIGKILL},
+        {"printf F >&\"$KV770_AVVIATORE\"; exit 1", O::EndedSaying, 1, 0},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.script);
+        const QString script = QStringLiteral("printf R >&\"$KV770_AVVIATORE\"; ") + QString::fromUtf8(c.script);
+        const WatchedStart w = startProgramWatched(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script},
+                                                   dir.filePath(QStringLiteral("errori.log")), WindowState::Normal, true, true);
+        ASSERT_EQ(int(w.outcome), int(O::Ready));
+        ASSERT_GE(w.channel, 0);
+        ProgramEnd fine(w);
+        int volte = 0;
+        WatchedStart come;
+        QObject::connect(&fine, &ProgramEnd::ended, [&](const WatchedStart &e) {
+            ++volte;
+            come = e;
+        });
+        QElapsedTimer t;
+        t.start();
+        while (volte == 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(volte, 1);
+        EXPECT_EQ(int(come.outcome), int(c.esito));
+        EXPECT_EQ(come.exitCode, c.codice);
+        EXPECT_EQ(come.signal, c.segnale);
+        EXPECT_EQ(come.pid, w.pid);
+        errno = 0;
+        EXPECT_EQ(::waitpid(pid_t(w.pid), nullptr, WNOHANG), -1) << "reaped, no zombie left";
+        EXPECT_EQ(errno, ECHILD);
+    }
+}
+
 TEST(Istanza, LeRichiesteLaRaggiungonoFinoAlRilascio)
 {
     int argc = 1;

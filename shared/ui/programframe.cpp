@@ -274,10 +274,13 @@ int eseguiProgramma(int argc, char **argv, const ProfiloProgramma &profilo, cons
         }
         const bool menu = ctx.rigaComando.startsWith(QStringLiteral("OK"));
         logEvent(QStringLiteral("FINE|") + profilo.nome + (menu ? QStringLiteral("|menu") : QString()));
-        // A menu that cannot be started is said, not left to vanish.
-        if (starterWaits()) {
+        // A menu that cannot be started is said, not left to vanish. A
+        // menu watching on from the hand-over hears that an end with a
+        // code has been said here: it only checks its archive.
+        const bool menuAttende = starterWaits();
+        if (menuAttende || codice != 0)
             tellStarter(StarterNews::EndingSaying);
-        } else if (menu && !menuRiportato(ctx.percorsi, messaggi, finestra.windowTitle())) {
+        if (!menuAttende && menu && !menuRiportato(ctx.percorsi, messaggi, finestra.windowTitle())) {
             logEvent(QStringLiteral("PASSAGGIO|NON AVVIATO|KVPORTA"));
             messaggi.show(testoProgrammaNonAvviato(QStringLiteral("KVPORTA"), ctx.percorsi.PercorsoProgrammi + QStringLiteral("/KVPORTA")),
                           finestra.windowTitle(), Icon::Critical);

@@ -5,7 +5,8 @@
 # template by a rename and leaves an equal one alone; a folder that cannot be
 # written (a read-only mount in a namespace of the test's own) stops the
 # script with an Italian message naming the step and what to do, exit 1,
-# and no settings written.
+# and no settings written. Without a display, or in a source folder that
+# cannot be written, it stops before any step with an Italian message, exit 1.
 set -uo pipefail
 sorgente=$(cd "$(dirname "$0")/../.." && pwd)
 prova=$(mktemp -d)
@@ -37,6 +38,7 @@ printf '#!/bin/sh\nexit 0\n' > "$radice/tools/deps.sh"
 cat > "$prova/bin/cmake" <<'EOF'
 #!/usr/bin/env bash
 # Only the install does something: the template of this run and a menu.
+echo "$*" >> "${CHIAMATE_CMAKE:-/dev/null}"
 if [ "${1:-}" = --install ]; then
   mkdir -p "$4" && printf '%s' "${MODELLO_DI_PROVA:-modello 1}" > "$4/SKVBLANK.MDB" &&
     printf '#!/bin/sh\necho MENU\n' > "$4/KVPORTA" && chmod +x "$4/KVPORTA"
@@ -48,6 +50,29 @@ unset XDG_CONFIG_HOME KV770_SETTINGS
 impostazioni=$HOME/.config/TREVALON/LUMPAGHE.ini
 archivi=$prova/archivi
 export PROGRAMMI=$prova/programmi ARCHIVI=$archivi
+# A desktop, as where the suite is used; the case without one is below.
+export DISPLAY=:0
+unset WAYLAND_DISPLAY
+
+# No display (over ssh, before the desktop starts): said in Italian with how
+# to start the suite, exit 1, before any build step.
+export CHIAMATE_CMAKE=$prova/chiamate
+for schermo in "" "WAYLAND_DISPLAY=wayland-0" "DISPLAY=:0"; do
+  rm -f "$CHIAMATE_CMAKE"
+  errori=$(env -u DISPLAY -u WAYLAND_DISPLAY $schermo "$radice/run.sh" 2>&1 >/dev/null)
+  codice=$?
+  if [ -z "$schermo" ]; then
+    verifica "no display: exit code" "1" "$codice"
+    contiene "no display: says the desktop is needed" "$errori" "nessuno schermo grafico"
+    contiene "no display: says how to start it" "$errori" "dal desktop"
+    verifica "no display: nothing in English" "" "$(grep -iE "application|failed|reinstall" <<<"$errori")"
+    verifica "no display: no build step" "no" "$([ -e "$CHIAMATE_CMAKE" ] && echo yes || echo no)"
+  else
+    verifica "$schermo: the suite starts" "0" "$codice"
+  fi
+done
+unset CHIAMATE_CMAKE
+rm -rf "$HOME" "$archivi" "$PROGRAMMI"
 
 uscita=$("$radice/run.sh" 2>"$prova/errori")
 verifica "first run: the menu starts" "MENU" "$uscita"
@@ -102,6 +127,20 @@ for caso in "template replaced" "folder made"; do
     verifica "$caso: the old template untouched" "vecchio" "$(cat "$sola/SKVBLANK.MDB")"
   fi
 done
+
+# A source folder this user cannot write (a read-only mount, a folder of
+# another user): said with where to clone it instead, exit 1, no step run.
+rm -rf "$HOME/.config"
+export CHIAMATE_CMAKE=$prova/chiamate
+rm -f "$CHIAMATE_CMAKE"
+errori=$(in_sola_lettura "$radice" "$radice/run.sh" 2>&1 >/dev/null)
+codice=$?
+verifica "read-only sources: exit code" "1" "$codice"
+contiene "read-only sources: names the folder" "$errori" "$radice: la cartella non e' scrivibile"
+contiene "read-only sources: says where to clone it" "$errori" "git clone $radice ~/Modello770/sorgenti"
+verifica "read-only sources: nothing in English" "" "$(grep -iE "cannot|denied|read-only file system|CMake" <<<"$errori")"
+verifica "read-only sources: no build step" "no" "$([ -e "$CHIAMATE_CMAKE" ] && echo yes || echo no)"
+verifica "read-only sources: no settings written" "no" "$([ -e "$impostazioni" ] && echo yes || echo no)"
 
 printf '%d passed, %d failed\n' "$passati" "$falliti"
 [ "$falliti" -eq 0 ]
