@@ -8,12 +8,24 @@
 
 #include <QDateTime>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace kv {
 
 inline const QString kFileLavoro = QStringLiteral("/mdb2003.mdb");
 inline const QString kFileBlocco = QStringLiteral("/SKVPORTA.LDB");
+// Beside the archive while its repair fails: which file, since when.
+inline const QString kFileRiparazioneFallita = QStringLiteral("/SKVPORTA_non_riparato.txt");
 
 enum class EsitoCompattazione { Terminata, InUso, NessunFile, Riparata };
+
+// A section of a return that may have lost rows.
+struct DichiarazioneIncompleta {
+    QString codazi, cfd, quadro;
+    bool operator<(const DichiarazioneIncompleta &o) const { return std::tie(codazi, cfd, quadro) < std::tie(o.codazi, o.cfd, o.quadro); }
+};
 
 // What a repair did: where the damaged file was kept, and what each table
 // got back.
@@ -24,6 +36,8 @@ struct Riparazione {
     // once each:
     // "ditta 001, codice fiscale ..., quadro DA".
     QStringList dichiarazioniIncomplete;
+    // The same returns, each once: (company code, declarant's fiscal code).
+    std::vector<std::pair<QString, QString>> daRivedere;
 };
 
 // The repair's reading of the damaged file: the program beside the others.
