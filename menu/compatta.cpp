@@ -101,44 +101,6 @@ QString quadroDella(const QString &tabella)
     return QString();
 }
 
-// A table as the office knows it: the section or registry its rows are.
-QString descrizioneTabella(const QString &tabella)
-{
-    static const std::pair<const char *, const char *> nomi[] = {
-        {"FRONTESPIZIO", "frontespizio"},
-        {"ANAGSOSTITUTI", "sostituti collegati"},
-        {"PERCETTORI", "percettori"},
-        {"PERCPARCELLE", "percettori di lavoro autonomo"},
-        {"QUADROLDIP1", "certificazioni di lavoro dipendente, quadro DA"},
-        {"QUADROLDIP2", "certificazioni di lavoro dipendente, quadro DB"},
-        {"QUADROLDIP3", "certificazioni di lavoro dipendente, quadro DC"},
-        {"QUADROLDIP4", "certificazioni di lavoro dipendente, quadro DD"},
-        {"QUADROLAUT", "certificazioni di lavoro autonomo"},
-        {"QUADROST", "quadro ST"},
-        {"QUADROSX", "quadro SX"},
-        {"ANAFORNMAGNETICO", "fornitori del file telematico"},
-        {"SUPPMAGNETICO", "file telematico in preparazione"},
-        {"TABAPPOSTAMPA", "certificazioni in attesa di stampa"},
-        {"TABCOMUNI", "comuni"},
-        {"TABMIN_PROV", "province"},
-        {"TABMIN_SA", "tabella SA - stato della societa' o ente"},
-        {"TABMIN_SB", "tabella SB - natura giuridica"},
-        {"TABMIN_SC", "tabella SC"},
-        {"TABMIN_SD", "tabella SD"},
-        {"TABMIN_SE", "tabella SE"},
-        {"TABMIN_SF", "tabella SF"},
-        {"TABMIN_SG", "tabella SG"},
-        {"TABhelpDIP", "codici delle certificazioni di lavoro dipendente"},
-        {"RELEASE", "versione dell'archivio"},
-        {"KV_CONTATORI", "numeratori"}};
-    for (const auto &[t, n] : nomi)
-        if (tabella.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(n);
-    if (tabella.startsWith(QLatin1String("ORFANE_"), Qt::CaseInsensitive))
-        return QStringLiteral("righe messe da parte di ") + descrizioneTabella(tabella.mid(7));
-    return tabella;
-}
-
 // A row as the office finds it: its return and key (company code, fiscal
 // codes, payee, number), or where it has none of them its first values.
 QString descrizioneRiga(const db::SalvagedRow &riga)
@@ -436,6 +398,44 @@ EsitoCompattazione ripara(const Percorsi &p, const std::optional<Identita> &trov
 }
 
 } // namespace
+
+// A table as the office knows it: the section or registry its rows are.
+QString descrizioneTabella(const QString &tabella)
+{
+    static const std::pair<const char *, const char *> nomi[] = {
+        {"FRONTESPIZIO", "frontespizio"},
+        {"ANAGSOSTITUTI", "sostituti collegati"},
+        {"PERCETTORI", "percettori"},
+        {"PERCPARCELLE", "percettori di lavoro autonomo"},
+        {"QUADROLDIP1", "certificazioni di lavoro dipendente, quadro DA"},
+        {"QUADROLDIP2", "certificazioni di lavoro dipendente, quadro DB"},
+        {"QUADROLDIP3", "certificazioni di lavoro dipendente, quadro DC"},
+        {"QUADROLDIP4", "certificazioni di lavoro dipendente, quadro DD"},
+        {"QUADROLAUT", "certificazioni di lavoro autonomo"},
+        {"QUADROST", "quadro ST"},
+        {"QUADROSX", "quadro SX"},
+        {"ANAFORNMAGNETICO", "fornitori del file telematico"},
+        {"SUPPMAGNETICO", "file telematico in preparazione"},
+        {"TABAPPOSTAMPA", "certificazioni in attesa di stampa"},
+        {"TABCOMUNI", "comuni"},
+        {"TABMIN_PROV", "province"},
+        {"TABMIN_SA", "tabella SA - stato della societa' o ente"},
+        {"TABMIN_SB", "tabella SB - natura giuridica"},
+        {"TABMIN_SC", "tabella SC"},
+        {"TABMIN_SD", "tabella SD"},
+        {"TABMIN_SE", "tabella SE"},
+        {"TABMIN_SF", "tabella SF"},
+        {"TABMIN_SG", "tabella SG"},
+        {"TABhelpDIP", "codici delle certificazioni di lavoro dipendente"},
+        {"RELEASE", "versione dell'archivio"},
+        {"KV_CONTATORI", "numeratori"}};
+    for (const auto &[t, n] : nomi)
+        if (tabella.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n);
+    if (tabella.startsWith(QLatin1String("ORFANE_"), Qt::CaseInsensitive))
+        return QStringLiteral("righe messe da parte di ") + descrizioneTabella(tabella.mid(7));
+    return tabella;
+}
 
 QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando)
 {

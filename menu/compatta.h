@@ -61,6 +61,10 @@ QString nomeDanneggiato(const QString &nomeArchivio, const QDateTime &quando);
 // was.
 EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione = nullptr);
 
+// A table as the repair's messages name it: the section or registry its
+// rows are, in the office's words ("quadro ST", "percettori", "comuni").
+QString descrizioneTabella(const QString &tabella);
+
 // The message that closes a repair: the kept file, the tables that lost
 // rows, the rows set apart for want of the rows they belong to, and the
 // returns left incomplete, if any.

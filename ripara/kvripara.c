@@ -79,15 +79,23 @@ static sqlite3_stmt *pagineAlbero(sqlite3 *in, const char *dopo, sqlite3_int64 r
     return st;
 }
 
-/* The cells of the tree rooted at `radice` whose pages are of the kinds
- * `foglia` and `interna`, written as rows of kv_celle. */
-static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *foglia, const char *interna)
+#define KV_MAX_CAMPI 2000
+
+/* What a walk over the cells of a tree gives for each cell: its page and
+ * number, its rowid (`haRiga`: a table's cell), its first `n` fields. */
+typedef int (*PerCella)(void *ctx, sqlite3_int64 pagina, sqlite3_int64 cella, int haRiga, sqlite3_int64 riga, int n,
+                        sqlite3_value **campi);
+
+/* Each cell of the tree rooted at `radice` whose pages are of the kinds
+ * `foglia` and `interna`, handed to `fai`; the first nonzero answer of `fai`
+ * stops the walk and is returned. A read the damaged file stops is no
+ * error: what it gave is kept. */
+static int perOgniCella(sqlite3 *in, sqlite3_int64 radice, const char *foglia, const char *interna, PerCella fai, void *ctx)
 {
-    sqlite3_stmt *leggi = 0, *scrivi = 0;
-    sqlite3_value *campi[KV_CAMPI];
-    int n = -1, rc;
+    static sqlite3_value *campi[KV_MAX_CAMPI];
+    sqlite3_stmt *leggi = 0;
+    int n = -1, rc, i, esito = 0, haRiga = 0;
     sqlite3_int64 pagina = -1, cella = -1, riga = 0;
-    int haRiga = 0, i;
     memset(campi, 0, sizeof campi);
     leggi = pagineAlbero(in,
                          "SELECT c.pgno, c.cell, c.field, c.value FROM pg JOIN sqlite_dbdata AS c ON c.pgno = pg.p"
@@ -95,37 +103,17 @@ static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *fo
                          radice, foglia, interna);
     if (!leggi)
         return 1;
-    if (sqlite3_prepare_v2(out,
-                           "INSERT INTO kv_celle (albero, pagina, cella, riga, campi, c0, c1, c2, c3, c4, c5, c6, c7)"
-                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-                           -1, &scrivi, 0) != SQLITE_OK) {
-        sqlite3_finalize(leggi);
-        return fallito(out, "scrittura delle celle");
-    }
     for (;;) {
         rc = sqlite3_step(leggi);
         sqlite3_int64 p = rc == SQLITE_ROW ? sqlite3_column_int64(leggi, 0) : -2;
         sqlite3_int64 c = rc == SQLITE_ROW ? sqlite3_column_int64(leggi, 1) : -2;
         if ((p != pagina || c != cella) && n >= 0) {
-            sqlite3_reset(scrivi);
-            sqlite3_clear_bindings(scrivi);
-            sqlite3_bind_int64(scrivi, 1, radice);
-            sqlite3_bind_int64(scrivi, 2, pagina);
-            sqlite3_bind_int64(scrivi, 3, cella);
-            if (haRiga)
-                sqlite3_bind_int64(scrivi, 4, riga);
-            sqlite3_bind_int(scrivi, 5, n);
-            for (i = 0; i < n && i < KV_CAMPI; ++i)
-                if (campi[i])
-                    sqlite3_bind_value(scrivi, 6 + i, campi[i]);
-            if (sqlite3_step(scrivi) != SQLITE_DONE) {
-                sqlite3_finalize(leggi);
-                sqlite3_finalize(scrivi);
-                return fallito(out, "scrittura delle celle");
-            }
+            esito = fai(ctx, pagina, cella, haRiga, riga, n < KV_MAX_CAMPI ? n : KV_MAX_CAMPI, campi);
+            if (esito)
+                break;
         }
         if (p != pagina || c != cella) {
-            for (i = 0; i < KV_CAMPI; ++i) {
+            for (i = 0; i < KV_MAX_CAMPI; ++i) {
                 sqlite3_value_free(campi[i]);
                 campi[i] = 0;
             }
@@ -144,17 +132,57 @@ static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *fo
                 if (n < 0)
                     n = 0;
             } else {
-                if (campo < KV_CAMPI)
+                if (campo < KV_MAX_CAMPI)
                     campi[campo] = sqlite3_value_dup(sqlite3_column_value(leggi, 3));
                 if (campo + 1 > n)
                     n = campo + 1;
             }
         }
     }
+    for (i = 0; i < KV_MAX_CAMPI; ++i) {
+        sqlite3_value_free(campi[i]);
+        campi[i] = 0;
+    }
     sqlite3_finalize(leggi);
+    return esito;
+}
+
+/* A cell as a row of kv_celle (the statement `ctx`, whose ?1 is bound to
+ * the tree's root). */
+static int scriviCella(void *ctx, sqlite3_int64 pagina, sqlite3_int64 cella, int haRiga, sqlite3_int64 riga, int n,
+                       sqlite3_value **campi)
+{
+    sqlite3_stmt *scrivi = (sqlite3_stmt *)ctx;
+    int i;
+    sqlite3_reset(scrivi);
+    for (i = 2; i <= 13; ++i)
+        sqlite3_bind_null(scrivi, i);
+    sqlite3_bind_int64(scrivi, 2, pagina);
+    sqlite3_bind_int64(scrivi, 3, cella);
+    if (haRiga)
+        sqlite3_bind_int64(scrivi, 4, riga);
+    sqlite3_bind_int(scrivi, 5, n);
+    for (i = 0; i < n && i < KV_CAMPI; ++i)
+        if (campi[i])
+            sqlite3_bind_value(scrivi, 6 + i, campi[i]);
+    return sqlite3_step(scrivi) != SQLITE_DONE;
+}
+
+/* The cells of the tree rooted at `radice` whose pages are of the kinds
+ * `foglia` and `interna`, written as rows of kv_celle. */
+static int celle(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *foglia, const char *interna)
+{
+    sqlite3_stmt *scrivi = 0;
+    int esito;
+    if (sqlite3_prepare_v2(out,
+                           "INSERT INTO kv_celle (albero, pagina, cella, riga, campi, c0, c1, c2, c3, c4, c5, c6, c7)"
+                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+                           -1, &scrivi, 0) != SQLITE_OK)
+        return fallito(out, "scrittura delle celle");
+    sqlite3_bind_int64(scrivi, 1, radice);
+    esito = perOgniCella(in, radice, foglia, interna, scriviCella, scrivi);
     sqlite3_finalize(scrivi);
-    /* A read the damaged file stopped is no error: what it gave is kept. */
-    return 0;
+    return esito ? fallito(out, "scrittura delle celle") : 0;
 }
 
 /* How many pages of the tree rooted at `radice` are not of its kinds (a
@@ -182,7 +210,59 @@ static int albero(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *f
     return 0;
 }
 
-#define KV_MAX_CAMPI 2000
+/* lost_and_found being written: its handle, its width, its statement. */
+typedef struct {
+    sqlite3 *out;
+    sqlite3_int64 radice;
+    int colonne;
+    sqlite3_stmt *scrivi;
+} Perdute;
+
+/* A table's cell as a row of lost_and_found, the table made wider first
+ * when the row has more fields than it has columns. */
+static int scriviPerduta(void *ctx, sqlite3_int64 pagina, sqlite3_int64 cella, int haRiga, sqlite3_int64 riga, int n,
+                         sqlite3_value **campi)
+{
+    Perdute *lf = (Perdute *)ctx;
+    char sql[64];
+    int i;
+    (void)cella;
+    if (!haRiga)
+        return 0;
+    while (lf->colonne < 4 + n) {
+        snprintf(sql, sizeof sql, "ALTER TABLE lost_and_found ADD COLUMN c%d", lf->colonne - 4);
+        if (sqlite3_exec(lf->out, sql, 0, 0, 0) != SQLITE_OK)
+            return 1;
+        ++lf->colonne;
+        sqlite3_finalize(lf->scrivi);
+        lf->scrivi = 0;
+    }
+    if (!lf->scrivi) {
+        char *ins, *segni = sqlite3_mprintf("%s", "");
+        int preparata;
+        for (i = 2; i <= lf->colonne; ++i) {
+            char *piu = sqlite3_mprintf("%s, ?%d", segni, i);
+            sqlite3_free(segni);
+            segni = piu;
+        }
+        ins = sqlite3_mprintf("INSERT INTO lost_and_found VALUES (?1%s)", segni);
+        sqlite3_free(segni);
+        preparata = sqlite3_prepare_v2(lf->out, ins, -1, &lf->scrivi, 0);
+        sqlite3_free(ins);
+        if (preparata != SQLITE_OK)
+            return 1;
+    }
+    sqlite3_reset(lf->scrivi);
+    sqlite3_clear_bindings(lf->scrivi);
+    sqlite3_bind_int64(lf->scrivi, 1, lf->radice);
+    sqlite3_bind_int64(lf->scrivi, 2, pagina);
+    sqlite3_bind_int(lf->scrivi, 3, n);
+    sqlite3_bind_int64(lf->scrivi, 4, riga);
+    for (i = 0; i < n; ++i)
+        if (campi[i])
+            sqlite3_bind_value(lf->scrivi, 5 + i, campi[i]);
+    return sqlite3_step(lf->scrivi) != SQLITE_DONE;
+}
 
 /* The rows of the table tree rooted at `radice`, which the recovery left
  * out because its schema entry is no table it can make (a CREATE cut short
@@ -191,106 +271,19 @@ static int albero(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice, const char *f
  * them by the root the schema gives. */
 static int righeSenzaTabella(sqlite3 *in, sqlite3 *out, sqlite3_int64 radice)
 {
-    static sqlite3_value *campi[KV_MAX_CAMPI];
-    sqlite3_stmt *leggi = 0, *scrivi = 0, *st = 0;
-    int n = -1, rc, colonne = 0, i, esito = 0;
-    sqlite3_int64 pagina = -1, cella = -1, riga = 0;
-    int haRiga = 0;
-    char sql[64];
+    Perdute lf = {out, radice, 0, 0};
+    sqlite3_stmt *st = 0;
+    int esito;
     /* lost_and_found as the recovery makes it, wide enough for any row. */
     sqlite3_exec(out, "CREATE TABLE IF NOT EXISTS lost_and_found (rootpgno INTEGER, pgno INTEGER, nfield INTEGER, id INTEGER)", 0, 0, 0);
     if (sqlite3_prepare_v2(out, "SELECT count(*) FROM pragma_table_info('lost_and_found')", -1, &st, 0) != SQLITE_OK)
         return fallito(out, "lost_and_found");
     if (sqlite3_step(st) == SQLITE_ROW)
-        colonne = sqlite3_column_int(st, 0);
+        lf.colonne = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
-    leggi = pagineAlbero(in,
-                         "SELECT c.pgno, c.cell, c.field, c.value FROM pg JOIN sqlite_dbdata AS c ON c.pgno = pg.p"
-                         " WHERE " KV_PAGINA_DEL_TIPO " ORDER BY 1, 2, 3",
-                         radice, "0D", "05");
-    if (!leggi)
-        return 1;
-    memset(campi, 0, sizeof campi);
-    for (;;) {
-        rc = sqlite3_step(leggi);
-        sqlite3_int64 p = rc == SQLITE_ROW ? sqlite3_column_int64(leggi, 0) : -2;
-        sqlite3_int64 c = rc == SQLITE_ROW ? sqlite3_column_int64(leggi, 1) : -2;
-        if ((p != pagina || c != cella) && n >= 0 && haRiga) {
-            while (colonne < 4 + n) {
-                snprintf(sql, sizeof sql, "ALTER TABLE lost_and_found ADD COLUMN c%d", colonne - 4);
-                if (sqlite3_exec(out, sql, 0, 0, 0) != SQLITE_OK) {
-                    esito = fallito(out, "lost_and_found");
-                    break;
-                }
-                ++colonne;
-                sqlite3_finalize(scrivi);
-                scrivi = 0;
-            }
-            if (esito)
-                break;
-            if (!scrivi) {
-                char *ins, *segni = sqlite3_mprintf("%s", "");
-                for (i = 2; i <= colonne; ++i) {
-                    char *piu = sqlite3_mprintf("%s, ?%d", segni, i);
-                    sqlite3_free(segni);
-                    segni = piu;
-                }
-                ins = sqlite3_mprintf("INSERT INTO lost_and_found VALUES (?1%s)", segni);
-                sqlite3_free(segni);
-                const int preparata = sqlite3_prepare_v2(out, ins, -1, &scrivi, 0);
-                sqlite3_free(ins);
-                if (preparata != SQLITE_OK) {
-                    esito = fallito(out, "lost_and_found");
-                    break;
-                }
-            }
-            sqlite3_reset(scrivi);
-            sqlite3_clear_bindings(scrivi);
-            sqlite3_bind_int64(scrivi, 1, radice);
-            sqlite3_bind_int64(scrivi, 2, pagina);
-            sqlite3_bind_int(scrivi, 3, n);
-            sqlite3_bind_int64(scrivi, 4, riga);
-            for (i = 0; i < n && i < KV_MAX_CAMPI; ++i)
-                if (campi[i])
-                    sqlite3_bind_value(scrivi, 5 + i, campi[i]);
-            if (sqlite3_step(scrivi) != SQLITE_DONE) {
-                esito = fallito(out, "lost_and_found");
-                break;
-            }
-        }
-        if (p != pagina || c != cella) {
-            for (i = 0; i < KV_MAX_CAMPI; ++i) {
-                sqlite3_value_free(campi[i]);
-                campi[i] = 0;
-            }
-            n = -1;
-            haRiga = 0;
-            pagina = p;
-            cella = c;
-        }
-        if (rc != SQLITE_ROW)
-            break;
-        {
-            const int campo = sqlite3_column_int(leggi, 2);
-            if (campo < 0) {
-                riga = sqlite3_column_int64(leggi, 3);
-                haRiga = 1;
-                if (n < 0)
-                    n = 0;
-            } else if (campo < KV_MAX_CAMPI) {
-                campi[campo] = sqlite3_value_dup(sqlite3_column_value(leggi, 3));
-                if (campo + 1 > n)
-                    n = campo + 1;
-            }
-        }
-    }
-    for (i = 0; i < KV_MAX_CAMPI; ++i) {
-        sqlite3_value_free(campi[i]);
-        campi[i] = 0;
-    }
-    sqlite3_finalize(leggi);
-    sqlite3_finalize(scrivi);
-    return esito;
+    esito = perOgniCella(in, radice, "0D", "05", scriviPerduta, &lf);
+    sqlite3_finalize(lf.scrivi);
+    return esito ? fallito(out, "lost_and_found") : 0;
 }
 
 /* A varint of a page at `*at`, not past `fine`; -1 when it runs over. */

@@ -8,6 +8,7 @@
 //   const test::Istantanea prima = test::istantanea(archivio);
 //   for (const test::Danno &d : test::danni(prima, caso)) ... write d.contenuto, repair ...
 //   test::verificaRiparazione(prima, d, archivio, modello, messaggio);
+#include "menu/compatta.h"
 #include "menu/rilascio.h"
 #include "platform/archive.h"
 
@@ -157,42 +158,6 @@ inline std::map<qint64, QString> righeDi(db::Database &db, const QString &tabell
         out[c->field(0).toInt()] = campi.join(QLatin1Char('|'));
     }
     return out;
-}
-
-// A table as the repair's message names it, in the office's words.
-inline QString nomeNelMessaggio(const QString &t)
-{
-    static const std::map<QString, QString> n = {
-        {"FRONTESPIZIO", "frontespizio"},
-        {"ANAGSOSTITUTI", "sostituti collegati"},
-        {"PERCETTORI", "percettori"},
-        {"PERCPARCELLE", "percettori di lavoro autonomo"},
-        {"QUADROLDIP1", "certificazioni di lavoro dipendente, quadro DA"},
-        {"QUADROLDIP2", "certificazioni di lavoro dipendente, quadro DB"},
-        {"QUADROLDIP3", "certificazioni di lavoro dipendente, quadro DC"},
-        {"QUADROLDIP4", "certificazioni di lavoro dipendente, quadro DD"},
-        {"QUADROLAUT", "certificazioni di lavoro autonomo"},
-        {"QUADROST", "quadro ST"},
-        {"QUADROSX", "quadro SX"},
-        {"ANAFORNMAGNETICO", "fornitori del file telematico"},
-        {"SUPPMAGNETICO", "file telematico in preparazione"},
-        {"TABAPPOSTAMPA", "certificazioni in attesa di stampa"},
-        {"TABCOMUNI", "comuni"},
-        {"TABMIN_PROV", "province"},
-        {"TABMIN_SA", "tabella SA - stato della societa' o ente"},
-        {"TABMIN_SB", "tabella SB - natura giuridica"},
-        {"TABMIN_SC", "tabella SC"},
-        {"TABMIN_SD", "tabella SD"},
-        {"TABMIN_SE", "tabella SE"},
-        {"TABMIN_SF", "tabella SF"},
-        {"TABMIN_SG", "tabella SG"},
-        {"TABhelpDIP", "codici delle certificazioni di lavoro dipendente"}};
-    const auto it = n.find(t);
-    if (it != n.end())
-        return it->second;
-    if (t.startsWith(QLatin1String("ORFANE_")))
-        return QStringLiteral("righe messe da parte di ") + nomeNelMessaggio(t.mid(7));
-    return t;
 }
 
 namespace danneggiato {
@@ -672,7 +637,7 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         const qint64 nPerse = esito.perse.count(tabella) ? esito.perse.at(tabella) : 0;
         // The message's lines for the table: its rows lost (none when it has
         // no line) and the template's rows added.
-        const QString capo = QStringLiteral("- %1: ").arg(nomeNelMessaggio(tabella));
+        const QString capo = QStringLiteral("- %1: ").arg(descrizioneTabella(tabella));
         QString riga;
         qint64 detteAggiunte = 0;
         for (const QString &l : righeMessaggio) {
