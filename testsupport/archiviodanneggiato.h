@@ -682,6 +682,16 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
             EXPECT_EQ(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
         else
             EXPECT_EQ(recuperate, tornate + messeDaParte) << riga.toStdString();
+        if (!esatta) {
+            // Only a table whose own pages or whose indexes' pages were
+            // damaged may have lost rows no one can count.
+            bool toccata = false;
+            for (const auto &[albero, pagine] : prima.pagineDellAlbero)
+                if (albero == tabella || (prima.tabellaDellIndice.count(albero) && prima.tabellaDellIndice.at(albero) == tabella))
+                    for (const qint64 pg : pagine)
+                        toccata = toccata || d.pagine.count(pg) > 0;
+            EXPECT_TRUE(toccata) << "said to have lost rows that cannot be counted: " << riga.toStdString();
+        }
         EXPECT_LE(nPerse, qint64(originali.size()) - recuperate);
     }
     // A return is incomplete where a row of its sections, or its cover

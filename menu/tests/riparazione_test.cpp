@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace kv;
 
 namespace {
@@ -192,6 +194,22 @@ TEST_F(RiparazioneRicca, AFailedRepairSaysWhyAndThatItFailedBefore)
     Riparazione r;
     ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
     EXPECT_FALSE(QFile::exists(dir.path() + kFileRiparazioneFallita));
+}
+
+// A run killed after giving the damaged file its kept name and before the
+// repaired archive took its place: the next repair keeps that one name.
+TEST_F(RiparazioneRicca, AKilledRunsNameForTheDamagedFileIsKept)
+{
+    std::mt19937 caso(4);
+    const QByteArray danneggiato = test::danni(prima, caso).front().contenuto;
+    scrivi(danneggiato);
+    const QString lasciato = nomeDanneggiato(p.NomeArchivio, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    ASSERT_EQ(::link(QFile::encodeName(p.NomeArchivio).constData(), QFile::encodeName(lasciato).constData()), 0);
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    EXPECT_EQ(r.copiaDanneggiata, lasciato);
+    EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files), QStringList{QFileInfo(lasciato).fileName()});
+    EXPECT_EQ(contenuto(lasciato), danneggiato);
 }
 
 // A second workstation repairing at once is told the archive is in use;
