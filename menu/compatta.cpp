@@ -101,6 +101,28 @@ QString quadroDella(const QString &tabella)
     return QString();
 }
 
+// A refusal's reason in the office's words: the field it opens with (a
+// column of the archive) as the screen labels its box, or as the key is
+// known.
+QString motivoInParole(const QString &tabella, const QString &motivo)
+{
+    static const std::pair<const char *, const char *> chiavi[] = {{"CODAZI", "il codice della ditta"},
+                                                                   {"CFD", "il codice fiscale del dichiarante"},
+                                                                   {"CFS", "il codice fiscale del sostituto"},
+                                                                   {"CFP", "il codice fiscale del percettore"},
+                                                                   {"SEQ", "il numero"}};
+    const QString colonna = motivo.section(QLatin1Char(' '), 0, 0);
+    QString nome;
+    for (const auto &[c, n] : chiavi)
+        if (colonna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            nome = QString::fromLatin1(n);
+    const QString propria = tabella.startsWith(QLatin1String("ORFANE_"), Qt::CaseInsensitive) ? tabella.mid(7) : tabella;
+    if (const Campo *c = nome.isEmpty() ? campoDellArchivio(propria, colonna) : nullptr)
+        nome = c->etichetta.trimmed().isEmpty() ? QStringLiteral("la casella %1").arg(c->numero)
+                                                : QStringLiteral("la casella %1 \"%2\"").arg(c->numero).arg(c->etichetta.trimmed());
+    return nome.isEmpty() ? motivo : nome + motivo.mid(colonna.size());
+}
+
 // A row as the office finds it: its return and key (company code, fiscal
 // codes, payee, number), or where it has none of them its first values.
 QString descrizioneRiga(const db::SalvagedRow &riga)
@@ -553,7 +575,8 @@ QString testoRiparazione(const Riparazione &r)
         // one row.
         QStringList scartate;
         for (const db::SalvagedRow &x : s.refused) {
-            const QString riga = QStringLiteral("- %1: %2: %3").arg(descrizioneTabella(x.table), descrizioneRiga(x), x.reason);
+            const QString riga =
+                QStringLiteral("- %1: %2: %3").arg(descrizioneTabella(x.table), descrizioneRiga(x), motivoInParole(x.table, x.reason));
             if (!scartate.contains(riga))
                 scartate << riga;
         }

@@ -744,8 +744,8 @@ void aggiungiVoce(const SchemaVoce &s, int campi, sqlite3_stmt *st, int primo)
                         uguale = pos >= 0 && stessoValore(r.valori[size_t(pos)], v->second.chiave[size_t(k)]);
                     }
                     if (!uguale)
-                        motivo = QStringLiteral("la chiave non e' quella che l'indice %1 ha per la riga (%2)")
-                                     .arg(v->second.indice, descrizioneValori(v->second.chiave));
+                        motivo = QStringLiteral("la chiave non e' quella che l'indice dell'archivio ha per la riga (%1)")
+                                     .arg(descrizioneValori(v->second.chiave));
                 }
             }
             if (motivo.isEmpty()) {

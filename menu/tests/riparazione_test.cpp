@@ -125,7 +125,10 @@ TEST_F(RiparazioneRicca, ValuesChangedInPlaceAreRefusedAndListed)
     ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
     ASSERT_EQ(r.resoconto.refused.size(), 2u);
     const QString messaggio = testoRiparazione(r);
-    EXPECT_TRUE(messaggio.contains("LAUT_4 non e' un importo al centesimo (25000.50000000143)")) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("numero 201: la casella 4 \"Ammontare lordo corrisposto\" non e' un importo al centesimo (25000.50000000143)"))
+        << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("numero 218: il codice fiscale del percettore non e' un testo valido")) << messaggio.toStdString();
+    EXPECT_FALSE(messaggio.contains("LAUT_") || messaggio.contains("QUADROLAUT") || messaggio.contains("riga 0")) << messaggio.toStdString();
     EXPECT_TRUE(messaggio.contains("non e' un testo valido")) << messaggio.toStdString();
     EXPECT_TRUE(messaggio.contains("- certificazioni di lavoro autonomo: 0 righe perse, 1998 recuperate, 2 scartate")) << messaggio.toStdString();
     test::Danno d{"due valori", b, {foglia}, true};
