@@ -9,13 +9,24 @@
 #include <QDateTime>
 
 #include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
 inline const QString kFileLavoro = QStringLiteral("/mdb2003.mdb");
 inline const QString kFileBlocco = QStringLiteral("/SKVPORTA.LDB");
+// Beside the archive while its repair fails: which file, since when.
+inline const QString kFileRiparazioneFallita = QStringLiteral("/SKVPORTA_non_riparato.txt");
 
 enum class EsitoCompattazione { Terminata, InUso, NessunFile, Riparata };
+
+// A section of a return that may have lost rows.
+struct DichiarazioneIncompleta {
+    QString codazi, cfd, quadro;
+    bool operator<(const DichiarazioneIncompleta &o) const { return std::tie(codazi, cfd, quadro) < std::tie(o.codazi, o.cfd, o.quadro); }
+};
 
 // What a repair did: where the damaged file was kept, and what each table
 // got back.
@@ -26,6 +37,8 @@ struct Riparazione {
     // once each:
     // "ditta 001, codice fiscale ..., quadro DA".
     QStringList dichiarazioniIncomplete;
+    // The same returns, each once: (company code, declarant's fiscal code).
+    std::vector<std::pair<QString, QString>> daRivedere;
 };
 
 // The repair's reading of the damaged file: the program beside the others.
@@ -51,6 +64,10 @@ EsitoCompattazione compattaArchivio(const Percorsi &p, Riparazione *riparazione 
 // Tests only: called with the compacted copy's name once the copy is
 // written, before it is checked.
 extern std::function<void(const QString &copia)> dopoLaCopiaCompattata;
+
+// A table as the repair's messages name it: the section or registry its
+// rows are, in the office's words ("quadro ST", "percettori", "comuni").
+QString descrizioneTabella(const QString &tabella);
 
 // The message that closes a repair: the kept file, the tables that lost
 // rows, the rows set apart for want of the rows they belong to, and the

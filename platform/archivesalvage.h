@@ -19,11 +19,12 @@ namespace kv::db {
 struct SalvagedTable {
     QString name;
     std::int64_t recovered = 0;    // rows of the damaged file copied into the new archive
-    std::int64_t lost = 0;         // rows the damaged file held that did not come back
+    // Rows the damaged file held that did not come back: their count, or
+    // (lostUnknown) those an index still lists, some of an unknown number.
+    std::int64_t lost = 0;
     std::int64_t refused = 0;      // rows read back with a value no field takes (listed)
     std::int64_t fromTemplate = 0; // rows only the template had, added
     bool lostUnknown = false;      // rows may be lost, how many cannot be told
-    bool lostAtLeast = false;      // `lost` rows are lost for sure, more may be
 };
 
 // A row named by the repair: one read back and refused, one no table can be

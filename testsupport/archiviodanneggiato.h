@@ -8,6 +8,7 @@
 //   const test::Istantanea prima = test::istantanea(archivio);
 //   for (const test::Danno &d : test::danni(prima, caso)) ... write d.contenuto, repair ...
 //   test::verificaRiparazione(prima, d, archivio, modello, messaggio);
+#include "menu/compatta.h"
 #include "menu/rilascio.h"
 #include "platform/archive.h"
 
@@ -27,11 +28,14 @@
 
 namespace kv::test {
 
-// An office's archive: the release upgrade run, six returns, 3,000 payees,
-// 2,000 self-employed certifications with amounts to the cent, 400 fee
-// payees and an office's own code of table SB; 300 payees' certifications,
-// twenty heirs of payees in the middle of the table, three linked companies
-// with payees and certifications, and rows an earlier upgrade set apart.
+// An office's archive, each row written after the rows it hangs on: the
+// release upgrade run, six returns, 3,000 payees, 400 fee payees, 2,000
+// self-employed certifications with amounts to the cent and an office's own
+// code of table SB; 300 payees' employee certifications (four records
+// each), twenty heirs of payees in the middle of the table, three linked
+// companies with payees and certifications, 200 rows of section ST (some a
+// linked company's), section SX of four returns, the cover pages' counts
+// and boxes of those sections, and rows an earlier upgrade set apart.
 inline void riempiArchivioRicco(const QString &archivio)
 {
     auto db = db::Database::open(archivio);
@@ -45,17 +49,17 @@ inline void riempiArchivioRicco(const QString &archivio)
         db->execute("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_5) VALUES (?, ?, ?, ?)",
                     {QStringLiteral("%1").arg(i % 6 + 1, 3, 10, QChar('0')), QStringLiteral("CFP%1").arg(i, 13, 10, QChar('0')),
                      QStringLiteral("COGNOME %1").arg(i), QStringLiteral("VIA %1").arg(i * 7)});
+    for (int i = 0; i < 400; ++i)
+        db->execute("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, ?)",
+                    {QStringLiteral("PARC%1").arg(i, 12, 10, QChar('0')), QStringLiteral("STUDIO %1").arg(i)});
     // Each certification is the declarant's own (CFS = CFD) and names one of
-    // the fee payees below, as the archive's relations want.
+    // the fee payees above, as the archive's relations want.
     for (int i = 0; i < 2000; ++i) {
         const int d = (i * 7) % 6 + 1;
         db->execute("INSERT INTO QUADROLAUT (CODAZI, CFD, CFS, CFP, SEQ, LAUT_4, LAUT_5) VALUES (?, ?, ?, ?, ?, ?, ?)",
                     {QStringLiteral("%1").arg(d, 3, 10, QChar('0')), cfd(d), cfd(d),
                      QStringLiteral("PARC%1").arg((i * 7) % 400, 12, 10, QChar('0')), i + 1, 25000.5 + (i % 100) * 0.25, double(i % 500) + 0.75});
     }
-    for (int i = 0; i < 400; ++i)
-        db->execute("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?, ?)",
-                    {QStringLiteral("PARC%1").arg(i, 12, 10, QChar('0')), QStringLiteral("STUDIO %1").arg(i)});
     db->execute("INSERT INTO TABMIN_SB (cod_tmsb, noresid_tmsb) VALUES ('51', 'CODICE DELL''UFFICIO')");
     auto codazi = [](int d) { return QStringLiteral("%1").arg(d, 3, 10, QChar('0')); };
     auto cfp = [](int i) { return QStringLiteral("CFP%1").arg(i, 13, 10, QChar('0')); };
@@ -87,6 +91,29 @@ inline void riempiArchivioRicco(const QString &archivio)
                         {ditta, cfd(k), partitaIva, percettore, ++seq});
         }
     }
+    // Each employee certification is four records, one in each table.
+    for (const char *parte : {"QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        db->execute(QStringLiteral("INSERT INTO %1 (CODAZI, CFD, CFS, CFP, SEQ) SELECT CODAZI, CFD, CFS, CFP, SEQ FROM QUADROLDIP1 "
+                                   "ORDER BY rowid").arg(QLatin1String(parte)));
+    // Section ST in every return but the sixth, some rows of a linked
+    // company's; section SX in the first four.
+    for (int i = 0; i < 200; ++i) {
+        const int d = i % 5 + 1;
+        const bool collegata = d == 1 && i % 20 == 0;
+        db->execute("INSERT INTO QUADROST (CODAZI, CFD, CFS, SEQ, ST_2, ST_3) VALUES (?, ?, ?, ?, ?, ?)",
+                    {collegata ? codazi(101) : codazi(d), cfd(d), collegata ? QStringLiteral("%1").arg(1, 11, 10, QChar('0')) : cfd(d),
+                     i + 1, 1200.25 + i, double(i % 7) + 0.5});
+    }
+    for (int d = 1; d <= 4; ++d)
+        for (int k = 1; k <= 8; ++k)
+            db->execute("INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES (?, ?, ?)", {codazi(d), cfd(d), QStringLiteral("%1").arg(k, 3, 10, QChar('0'))});
+    // The cover pages' counts and boxes, as the programs keep them: payees
+    // with employee and with self-employed certifications, sections ST and SX.
+    db->execute("UPDATE FRONTESPIZIO SET "
+                "FR_43 = (SELECT count(DISTINCT q.CODAZI || q.CFP) FROM QUADROLDIP1 AS q WHERE q.CFD = FRONTESPIZIO.CFD), "
+                "FR_44 = (SELECT count(DISTINCT q.CFP) FROM QUADROLAUT AS q WHERE q.CFD = FRONTESPIZIO.CFD), "
+                "FR_45 = CASE WHEN EXISTS (SELECT 1 FROM QUADROST AS q WHERE q.CFD = FRONTESPIZIO.CFD) THEN '1' ELSE '0' END, "
+                "FR_46 = CASE WHEN EXISTS (SELECT 1 FROM QUADROSX AS q WHERE q.CFD = FRONTESPIZIO.CFD) THEN '1' ELSE '0' END");
     // Rows an earlier upgrade set apart, as it sets them apart.
     db->execute("CREATE TABLE ORFANE_PERCETTORI AS SELECT *, '' AS KV_MANCA FROM PERCETTORI WHERE 0");
     db->execute("CREATE TABLE ORFANE_QUADROLDIP1 AS SELECT *, '' AS KV_MANCA FROM QUADROLDIP1 WHERE 0");
@@ -280,8 +307,29 @@ inline std::vector<Danno> danni(const Istantanea &s, std::mt19937 &caso)
         if (pagina != 1)
             out.push_back(azzera("pagina dello schema con ORFANE_QUADROLDIP1", pagina));
     out.push_back(azzera("pagina 1", 1));
+    // A damaged file header: every page is whole, no row may be lost.
+    {
+        Danno d{"intestazione di byte a caso", s.file, {}};
+        for (int k = 0; k < 100; ++k)
+            d.contenuto[k] = char(caso() % 256);
+        out.push_back(d);
+        d.nome = "intestazione rovinata dal byte 21 al 99";
+        d.contenuto = s.file;
+        for (int k = 21; k < 100; ++k)
+            d.contenuto[k] = char(caso() % 256);
+        // Never the bytes the header had, or nothing would be damaged.
+        d.contenuto[21] = char(s.file[21] ^ 0x5a);
+        out.push_back(d);
+        d.nome = "intestazione con i byte 18 e 19 a 9";
+        d.contenuto = s.file;
+        d.contenuto[18] = d.contenuto[19] = char(9);
+        out.push_back(d);
+    }
     out.push_back(taglia("tagliato di una pagina", s.file.size() - U));
     out.push_back(taglia("tagliato al 90%", s.file.size() * 9 / 10));
+    out.push_back(taglia("tagliato al 50%", s.file.size() / 2));
+    // The cover pages' leaf: every return's rows are left without it.
+    out.push_back(azzera("foglia del frontespizio", s.foglie.at("FRONTESPIZIO").front()));
     // Parents whose children lie elsewhere: a fee payee's, a payee's (and a
     // deceased's, above), a linked company's.
     {
@@ -535,6 +583,7 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
     // among them), the template's rows added, the rows set apart.
     std::set<std::tuple<QString, QString, QString>> incomplete;
     bool tutteEsatte = true;
+    std::set<QString> ignote; // the tables whose rows lost the message says it cannot count
     const qsizetype inizioSeparate = righeMessaggio.indexOf(
         QStringLiteral("Righe recuperate senza i dati a cui appartengono, andati persi: messe da parte, non compaiono piu' nelle dichiarazioni:"));
     std::map<QString, std::map<QString, int>> separateDette;
@@ -588,7 +637,7 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         const qint64 nPerse = esito.perse.count(tabella) ? esito.perse.at(tabella) : 0;
         // The message's lines for the table: its rows lost (none when it has
         // no line) and the template's rows added.
-        const QString capo = QStringLiteral("- %1: ").arg(tabella);
+        const QString capo = QStringLiteral("- %1: ").arg(descrizioneTabella(tabella));
         QString riga;
         qint64 detteAggiunte = 0;
         for (const QString &l : righeMessaggio) {
@@ -599,18 +648,20 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         }
         qint64 recuperate = qint64(originali.size()), perseDette = 0, scartateDette = 0;
         bool esatta = true;
-        if (riga.contains(QLatin1String("forse"))) {
-            esatta = false;
-            tutteEsatte = false;
-            recuperate = tornate + messeDaParte;
-        } else if (!riga.isEmpty()) {
+        if (!riga.isEmpty()) {
+            // A count, or the words that say none can be given: never a
+            // number below the truth.
             const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("^- \\S+: (almeno )?(\\d+) (?:righe perse|riga persa), (\\d+) recuperate(, (\\d+) scartat[ae])?$")).match(riga);
+                QRegularExpression(QStringLiteral("^(?:(\\d+) (?:righe perse|riga persa)|(righe perse, quante non si puo' sapere)), "
+                                                  "(\\d+) recuperate(, (\\d+) scartat[ae])?$"))
+                    .match(riga.mid(capo.size()));
             EXPECT_TRUE(m.hasMatch()) << riga.toStdString();
             recuperate = m.captured(3).toLongLong();
-            perseDette = m.captured(2).toLongLong() + m.captured(5).toLongLong();
+            perseDette = m.captured(1).toLongLong() + m.captured(5).toLongLong();
             scartateDette = m.captured(5).toLongLong();
-            esatta = m.captured(1).isEmpty();
+            esatta = m.captured(2).isEmpty();
+            if (!esatta)
+                ignote.insert(tabella);
             tutteEsatte = tutteEsatte && esatta;
         }
         // What the table holds now: the original's rows said recovered, less
@@ -630,7 +681,17 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         } else if (esatta)
             EXPECT_EQ(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
         else
-            EXPECT_LE(recuperate + perseDette, qint64(originali.size())) << riga.toStdString();
+            EXPECT_EQ(recuperate, tornate + messeDaParte) << riga.toStdString();
+        if (!esatta) {
+            // Only a table whose own pages or whose indexes' pages were
+            // damaged may have lost rows no one can count.
+            bool toccata = false;
+            for (const auto &[albero, pagine] : prima.pagineDellAlbero)
+                if (albero == tabella || (prima.tabellaDellIndice.count(albero) && prima.tabellaDellIndice.at(albero) == tabella))
+                    for (const qint64 pg : pagine)
+                        toccata = toccata || d.pagine.count(pg) > 0;
+            EXPECT_TRUE(toccata) << "said to have lost rows that cannot be counted: " << riga.toStdString();
+        }
         EXPECT_LE(nPerse, qint64(originali.size()) - recuperate);
     }
     // A return is incomplete where a row of its sections, or its cover
@@ -647,19 +708,50 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         if (a >= 0 && f >= 0)
             incomplete.insert({campi[a].trimmed(), campi[f].trimmed(), quadro});
     }
-    // The list of incomplete returns: each once, each true, all of them
-    // where every count is whole.
+    // A section whose rows lost cannot be counted: every return that had
+    // rows in it must be named; any return of the archive may be.
+    std::set<QString> ammesse;
+    auto riga = [](const QString &codazi, const QString &cfd, const QString &quadro) {
+        return QStringLiteral("- ditta %1, codice fiscale %2, %3").arg(codazi, cfd, quadro);
+    };
+    // (company code, declarant's fiscal code) of a table's rows.
+    auto chiavi = [&](const QString &tabella) {
+        std::set<std::pair<QString, QString>> out;
+        const QStringList &nomi = prima.colonne.at(tabella);
+        const qsizetype a = nomi.indexOf(QLatin1String("CODAZI")), f = nomi.indexOf(QLatin1String("CFD"));
+        for (const auto &[rowid, testo] : prima.righe.at(tabella)) {
+            const QStringList campi = testo.split(QLatin1Char('|'));
+            out.insert({campi[a].trimmed(), campi[f].trimmed()});
+        }
+        return out;
+    };
+    std::set<std::pair<QString, QString>> tutte;
+    for (const auto &[tabella, righe] : prima.righe)
+        if (!quadroDellaTabella(tabella).isEmpty())
+            for (const auto &k : chiavi(tabella))
+                tutte.insert(k);
+    for (const QString &tabella : ignote) {
+        const QString quadro = quadroDellaTabella(tabella);
+        if (quadro.isEmpty())
+            continue;
+        for (const auto &[codazi, cfd] : chiavi(tabella))
+            incomplete.insert({codazi, cfd, quadro});
+        for (const auto &[codazi, cfd] : tutte)
+            ammesse.insert(riga(codazi, cfd, quadro));
+    }
+    // The list of incomplete returns: each once, each true, all of them.
     std::set<QString> attese2, dette;
     for (const auto &[codazi, cfd, quadro] : incomplete)
-        attese2.insert(QStringLiteral("- ditta %1, codice fiscale %2, %3").arg(codazi, cfd, quadro));
+        attese2.insert(riga(codazi, cfd, quadro));
+    ammesse.insert(attese2.begin(), attese2.end());
     const qsizetype inizio = righeMessaggio.indexOf(QStringLiteral("Dichiarazioni ora incomplete, da completare prima di generare il file:"));
     if (inizio >= 0)
         for (qsizetype i = inizio + 1; i < righeMessaggio.size() && righeMessaggio[i].startsWith(QLatin1String("- ")); ++i) {
             EXPECT_TRUE(dette.insert(righeMessaggio[i]).second) << "said twice: " << righeMessaggio[i].toStdString();
-            EXPECT_TRUE(attese2.count(righeMessaggio[i])) << "not incomplete: " << righeMessaggio[i].toStdString();
+            EXPECT_TRUE(ammesse.count(righeMessaggio[i])) << "not incomplete: " << righeMessaggio[i].toStdString();
         }
-    if (tutteEsatte)
-        EXPECT_EQ(dette, attese2);
+    for (const QString &a : attese2)
+        EXPECT_TRUE(dette.count(a)) << "not named: " << a.toStdString();
     esito.incomplete = attese2;
     esito.esatta = tutteEsatte;
     // The damage did leave rows without their parent, and the repair set

@@ -370,7 +370,7 @@ TEST_F(RiparazioneTest, OneDamagedPageCostsOnlyItsRows)
     EXPECT_EQ(guaste[0].recovered, qint64(percettori.size()));
     const QString testo = testoRiparazione(r);
     EXPECT_TRUE(testo.contains(r.copiaDanneggiata));
-    EXPECT_TRUE(testo.contains(QString("- PERCETTORI: %1 righe perse, %2 recuperate").arg(persi).arg(percettori.size())))
+    EXPECT_TRUE(testo.contains(QString("- percettori: %1 righe perse, %2 recuperate").arg(persi).arg(percettori.size())))
         << testo.toStdString();
     EXPECT_FALSE(testo.contains("PERCPARCELLE"));
 }
@@ -432,13 +432,8 @@ TEST_F(RiparazioneTest, WhatComesBackIsTrueAndAddsUp)
             if (separate > 0)
                 EXPECT_EQ(db->scalar(QString("SELECT count(*) FROM ORFANE_%1").arg(t.name)).toInt(), separate);
             EXPECT_EQ(qint64(ora.size()) + separate, t.recovered) << t.name.toStdString();
-            if (!t.lostUnknown && r.resoconto.schemaRead) {
-                // "at least so many lost" where no tree of the table was read whole.
-                if (t.lostAtLeast)
-                    EXPECT_LE(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
-                else
-                    EXPECT_EQ(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
-            }
+            if (!t.lostUnknown && r.resoconto.schemaRead)
+                EXPECT_EQ(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
         }
         db->close();
         // Back to the whole archive for the next case.

@@ -1003,7 +1003,7 @@ TEST_F(LaunchTest, MenuProcessRepairsEachDamageAndNamesEveryLoss)
     QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     test::riempiArchivioRicco(archivio);
     const test::Istantanea prima = test::istantanea(archivio);
-    std::mt19937 caso(770);
+    std::mt19937 caso(82);
     for (const test::Danno &d : test::danni(prima, caso)) {
         SCOPED_TRACE(d.nome.toStdString());
         for (const QString &f : QDir(archivi).entryList({"SKVPORTA*"}, QDir::Files))

@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <iostream>
 #include <random>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace kv;
 
@@ -122,11 +125,94 @@ TEST_F(RiparazioneRicca, ValuesChangedInPlaceAreRefusedAndListed)
     ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
     ASSERT_EQ(r.resoconto.refused.size(), 2u);
     const QString messaggio = testoRiparazione(r);
-    EXPECT_TRUE(messaggio.contains("LAUT_4 non e' un importo al centesimo (25000.50000000143)")) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("numero 201: la casella 4 \"Ammontare lordo corrisposto\" non e' un importo al centesimo (25000.50000000143)"))
+        << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("numero 218: il codice fiscale del percettore non e' un testo valido")) << messaggio.toStdString();
+    EXPECT_FALSE(messaggio.contains("LAUT_") || messaggio.contains("QUADROLAUT") || messaggio.contains("riga 0")) << messaggio.toStdString();
     EXPECT_TRUE(messaggio.contains("non e' un testo valido")) << messaggio.toStdString();
-    EXPECT_TRUE(messaggio.contains("- QUADROLAUT: 0 righe perse, 1998 recuperate, 2 scartate")) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("- certificazioni di lavoro autonomo: 0 righe perse, 1998 recuperate, 2 scartate")) << messaggio.toStdString();
     test::Danno d{"due valori", b, {foglia}, true};
     test::verificaRiparazione(prima, d, p.NomeArchivio, dir.path() + kModello, messaggio);
+}
+
+// Each damage of the file header alone: every row comes back, as from the
+// whole file.
+TEST_F(RiparazioneRicca, ADamagedHeaderLosesNoRow)
+{
+    std::mt19937 caso(92);
+    for (const test::Danno &d : test::danni(prima, caso)) {
+        if (!d.nome.startsWith("intestazione"))
+            continue;
+        SCOPED_TRACE(d.nome.toStdString());
+        scrivi(d.contenuto);
+        Riparazione r;
+        ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+        const QString messaggio = testoRiparazione(r);
+        EXPECT_TRUE(messaggio.contains("Tutte le righe sono state recuperate")) << messaggio.toStdString();
+        std::int64_t recuperate = 0, originali = 0;
+        for (const db::SalvagedTable &t : r.resoconto.tables)
+            recuperate += t.recovered;
+        for (const auto &[tabella, righe] : prima.righe)
+            if (!tabella.startsWith("KV_"))
+                originali += qint64(righe.size());
+        std::cout << d.nome.toStdString() << ": " << recuperate << " righe recuperate di " << originali << "\n";
+        test::verificaRiparazione(prima, d, p.NomeArchivio, dir.path() + kModello, messaggio);
+    }
+}
+
+// A repair that cannot read the damaged file says so in the office's words
+// and what to do, leaves the archive as it was, and at the next start says
+// it failed before; once it succeeds nothing of that is left.
+TEST_F(RiparazioneRicca, AFailedRepairSaysWhyAndThatItFailedBefore)
+{
+    std::mt19937 caso(3);
+    const QByteArray danneggiato = test::danni(prima, caso).front().contenuto;
+    scrivi(danneggiato);
+    QTemporaryDir programmi;
+    {
+        // A reading that fails with the engine's own words.
+        QFile f(programmi.path() + kProgrammaRiparazione);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho 'KVRIPARA: lettura delle pagine: file is not a database' >&2\nexit 1\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Percorsi guasto = p;
+    guasto.PercorsoProgrammi = programmi.path();
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        try {
+            compattaArchivio(guasto);
+            ADD_FAILURE() << "repaired with a reading that fails";
+        } catch (const db::DbError &e) {
+            const QString testo = e.description();
+            EXPECT_FALSE(testo.contains("not a database")) << testo.toStdString();
+            EXPECT_TRUE(testo.contains("La riparazione dell'archivio non e' riuscita")) << testo.toStdString();
+            EXPECT_TRUE(testo.contains("Ripristinare una copia di sicurezza")) << testo.toStdString();
+            EXPECT_EQ(testo.contains("Non era riuscita gia' il"), volta == 1) << testo.toStdString();
+        }
+        EXPECT_EQ(contenuto(p.NomeArchivio), danneggiato);
+        EXPECT_TRUE(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*", "SKVPORTA_riparazione_*"}, QDir::Files).isEmpty());
+    }
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    EXPECT_FALSE(QFile::exists(dir.path() + kFileRiparazioneFallita));
+}
+
+// A run killed after giving the damaged file its kept name and before the
+// repaired archive took its place: the next repair keeps that one name.
+TEST_F(RiparazioneRicca, AKilledRunsNameForTheDamagedFileIsKept)
+{
+    std::mt19937 caso(4);
+    const QByteArray danneggiato = test::danni(prima, caso).front().contenuto;
+    scrivi(danneggiato);
+    const QString lasciato = nomeDanneggiato(p.NomeArchivio, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    ASSERT_EQ(::link(QFile::encodeName(p.NomeArchivio).constData(), QFile::encodeName(lasciato).constData()), 0);
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    EXPECT_EQ(r.copiaDanneggiata, lasciato);
+    EXPECT_EQ(QDir(dir.path()).entryList({"SKVPORTA_danneggiato_*"}, QDir::Files), QStringList{QFileInfo(lasciato).fileName()});
+    EXPECT_EQ(contenuto(lasciato), danneggiato);
 }
 
 // A second workstation repairing at once is told the archive is in use;
