@@ -8,6 +8,7 @@
 #include "shared/controllovalori.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QDir>
 #include <QSysInfo>
@@ -132,6 +133,22 @@ QStringList dichiarazioniIncomplete(const db::SalvageReport &r)
     return out;
 }
 
+// Each return the repair lists stays marked in the repaired archive until
+// the office reviews it (by its line "ditta ..., codice fiscale ...").
+void segnaDaVerificare(const QString &archivio, const QStringList &dichiarazioni)
+{
+    static const QRegularExpression chiave(QStringLiteral("^ditta ([^,]*), codice fiscale ([^,]*)(,|$)"));
+    std::set<std::pair<QString, QString>> segnate;
+    for (const QString &d : dichiarazioni)
+        if (const QRegularExpressionMatch m = chiave.match(d); m.hasMatch())
+            segnate.insert({m.captured(1), m.captured(2)});
+    if (segnate.empty())
+        return;
+    auto db = db::Database::open(archivio, db::OpenMode::Exclusive);
+    db::markForReview(*db, segnate);
+    db->close();
+}
+
 // Identity of the file found damaged: a repair starts only on that file.
 struct Identita {
     dev_t dev = 0;
@@ -202,6 +219,7 @@ EsitoCompattazione ripara(const Percorsi &p, const std::optional<Identita> &trov
         r.resoconto = db::salvageArchive(p.NomeArchivio, p.PercorsoArchivi + kModello, lavoro,
                                          p.PercorsoProgrammi + kProgrammaRiparazione, rigaRecuperataErrata);
         r.dichiarazioniIncomplete = dichiarazioniIncomplete(r.resoconto);
+        segnaDaVerificare(lavoro, r.dichiarazioniIncomplete);
         // Each step is logged: a kill test holds the run at it.
         logEvent(QStringLiteral("RIPARA|ARCHIVIO RECUPERATO|") + lavoro);
         QString copia = nomeDanneggiato(p.NomeArchivio, QDateTime::currentDateTime());
@@ -316,7 +334,7 @@ QString testoRiparazione(const Riparazione &r)
     bool aggiunte = false;
     for (const db::SalvagedTable &x : s.tables)
         aggiunte = aggiunte || x.fromTemplate > 0;
-    if (perse.empty() && s.unplaced.empty() && s.setApart.empty() && !aggiunte && !s.upgradeAgain)
+    if (perse.empty() && s.unplaced.empty() && s.setApart.empty() && s.cannotPlace.empty() && !aggiunte && !s.upgradeAgain)
         return t + QStringLiteral("Tutte le righe sono state recuperate: nessuna tabella ha perso righe.");
     // A list that could run long keeps its first lines; the log keeps all.
     constexpr int kRighe = 20;
@@ -353,13 +371,16 @@ QString testoRiparazione(const Riparazione &r)
         t += cr;
     }
     if (!s.setApart.empty()) {
-        t += QStringLiteral("Righe recuperate senza i dati a cui appartengono, andati persi: messe da parte, non compaiono "
-                            "piu' nelle dichiarazioni:") + cr;
-        for (const db::SetApartRows &x : s.setApart)
-            t += QStringLiteral("- ") + db::setApartLine(x) + cr;
-        t += QStringLiteral("Per recuperarle inserire di nuovo i dati mancanti (colonna KV_MANCA) e poi le righe messe da "
-                            "parte.") + cr + cr;
+        t += QStringLiteral("Righe recuperate i cui dati di appartenenza sono andati persi: sono rimaste al loro posto e i dati "
+                            "mancanti sono stati creati di nuovo con il nome \"%1\", da completare:").arg(db::kDaCompletare) + cr;
+        for (const QString &x : db::remadeLines(s.remade))
+            t += QStringLiteral("- ") + x + cr;
+        t += cr;
     }
+    if (!s.cannotPlace.empty())
+        t += QStringLiteral("Righe recuperate che non si sono potute collocare: %1, scritte con tutti i loro valori nel file %2")
+                 .arg(s.cannotPlace.size())
+                 .arg(s.reportFile) + cr + cr;
     if (aggiunte) {
         t += QStringLiteral("Tabelle dei codici completate con le righe del modello:") + cr;
         for (const db::SalvagedTable &x : s.tables)

@@ -927,12 +927,16 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
         QFile::remove(recupero);
         out.close();
         {
-            // A row whose parent lay on a lost page came back without it: set
-            // apart as the upgrade sets apart an older archive's, so that the
-            // archive holds to its relations and no store meets a row that
-            // refuses its commit.
+            // A row whose parent lay on a lost page came back without it: its
+            // parent is made again as the upgrade makes an older archive's, so
+            // that the archive holds to its relations and no store meets a row
+            // that refuses its commit.
             auto riparato = Database::open(output, OpenMode::Exclusive);
-            report.setApart = setApartOrphans(*riparato).setApart;
+            RelationsUpgrade collocate = setApartOrphans(*riparato);
+            report.setApart = std::move(collocate.setApart);
+            report.remade = std::move(collocate.remade);
+            report.cannotPlace = std::move(collocate.unplaced);
+            report.reportFile = collocate.reportFile;
             const bool integro = riparato->scalar(QStringLiteral("PRAGMA integrity_check")).toText() == QLatin1String("ok");
             riparato->close();
             if (!integro)

@@ -80,13 +80,17 @@ TEST_F(RiparazioneRicca, EveryReadableRowComesBackAndEveryLossIsNamed)
         // The office's own code comes back wherever its page was not lost.
         const bool suPaginaPersa = d.pagine.count(prima.foglie.at("TABMIN_SB").front()) > 0;
         EXPECT_EQ(db->scalar("SELECT count(*) FROM TABMIN_SB WHERE cod_tmsb = '51'").toInt(), suPaginaPersa ? 0 : 1);
-        // The rows an earlier upgrade set apart come back with what they
-        // lack, wherever their pages were not lost.
+        // The rows an earlier upgrade set apart come back to their own
+        // table, wherever their pages were not lost, with the cover page they
+        // lacked made again to be completed.
         bool separatePerse = false;
         for (const qint64 pagina : prima.pagineDellAlbero.at("ORFANE_QUADROLDIP1"))
             separatePerse = separatePerse || d.pagine.count(pagina) > 0;
-        if (!separatePerse)
-            EXPECT_EQ(db->scalar("SELECT count(*) FROM ORFANE_QUADROLDIP1 WHERE CODAZI = '009' AND KV_MANCA = 'Dichiarazione'").toInt(), 40);
+        if (!separatePerse) {
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM QUADROLDIP1 WHERE CODAZI = '009' AND CFP LIKE 'ORF%'").toInt(), 40);
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = '009' AND FR_3 = 'DA COMPLETARE'").toInt(), 1);
+        }
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ORFANE%'").toInt(), 0);
         db->close();
     }
 }
