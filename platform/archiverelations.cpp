@@ -508,9 +508,14 @@ void Collocazione::senzaChiave()
 bool Collocazione::quadri()
 {
     bool fatto = false;
-    for (const char *t : kQuadri) {
-        const QString tabella = QString::fromLatin1(t);
-        for (const auto &[rowid, genitore] : rifiutate(tabella)) {
+    // Every section's rows without their parent are found before any parent
+    // is made: each names its return, whichever table comes first.
+    std::vector<std::tuple<QString, std::int64_t, QString>> senzaPadre;
+    for (const char *t : kQuadri)
+        for (const auto &[rowid, genitore] : rifiutate(QString::fromLatin1(t)))
+            senzaPadre.emplace_back(QString::fromLatin1(t), rowid, genitore);
+    {
+        for (const auto &[tabella, rowid, genitore] : senzaPadre) {
             auto k = m_db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
             k->moveFirst();
             if (k->eof())
