@@ -475,6 +475,28 @@ TEST_F(Relazioni, TheUpgradeGivesAnOlderArchiveTheTemplatesRulesAndMakesTheMissi
     EXPECT_THROW(db->execute(q("DELETE FROM PERCETTORI WHERE CFP = 'P1'")), DbError);
 }
 
+// An archive that has its relations and still the tables of rows set apart
+// of this release's first form: the start puts them back the same way.
+TEST_F(Relazioni, TheStartPutsBackTheRowsSetApartOfAnArchiveWithItsRelations)
+{
+    db.reset();
+    conRigheMesseDaParte(percorso);
+    db = Database::open(percorso);
+    ASSERT_TRUE(hasRelations(*db));
+    const RelationsUpgrade u = AGGIORNARELEASE(*db);
+    EXPECT_FALSE(u.done);
+    EXPECT_EQ(u.broughtBack, 3);
+    EXPECT_EQ(u.unplaced.size(), 2u);   // the ST row without its company code, the SX row without its fiscal code
+    EXPECT_EQ(conta(q("QUADROLDIP1"), q("CODAZI = '001' AND CFS = CFD AND CFP = 'P7' AND LDIP1_1 = 31000.75")), 1);
+    EXPECT_EQ(conta(q("FRONTESPIZIO"), q("CODAZI = '001' AND CFD = ? AND FR_3 = 'DA COMPLETARE'"), {q(CFA)}), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'P7' AND PERC_1 = 'DA COMPLETARE'")), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP IN ('P1', 'P8') AND PERC_1 <> 'DA COMPLETARE'")), 2);
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ORFANE%'")).toInt(), 0);
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+    EXPECT_FALSE(setApartMessage(u).isEmpty());
+    EXPECT_TRUE(setApartMessage(AGGIORNARELEASE(*db)).isEmpty()) << "once";
+}
+
 TEST_F(Relazioni, AnUpgradeKilledAtAnyStepLeavesTheArchiveBeforeOrAfterNeverBetween)
 {
     db.reset();
