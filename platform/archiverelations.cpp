@@ -380,7 +380,8 @@ private:
         if (esiste(QStringLiteral("SELECT count(*) FROM PERCETTORI WHERE CODAZI = ?1 AND CFP = ?2"), {codazi, cfp}))
             return;
         m_db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_11) VALUES (?1, ?2, ?3, ?4)"),
-                     {codazi, cfp, kDaCompletare, deceduto ? Value(QStringLiteral("X")) : Value()});
+                     // Marked as a payee (or a deceased), so that the payees' list shows it.
+                     {codazi, cfp, kDaCompletare, deceduto ? QStringLiteral("X") : QStringLiteral("D")});
         m_u.remade.insert({deceduto ? QStringLiteral("percettori (deceduto)") : QStringLiteral("percettori"),
                            QStringLiteral("ditta %1, codice fiscale %2").arg(codazi.trimmed(), cfp.trimmed()),
                            dichiarazioneDella(codazi)});

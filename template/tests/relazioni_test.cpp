@@ -416,7 +416,8 @@ TEST_F(Relazioni, TheUpgradeGivesAnOlderArchiveTheTemplatesRulesAndMakesTheMissi
     // Their parents made again from their keys, named to be completed.
     EXPECT_EQ(conta(q("FRONTESPIZIO"), q("CODAZI = '009' AND CFD = ? AND FR_3 = 'DA COMPLETARE'"), {q(CFB)}), 1);
     EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'MORTO' AND PERC_1 = 'DA COMPLETARE' AND PERC_11 = 'X'")), 1);
-    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'P7' AND PERC_1 = 'DA COMPLETARE'")), 1);
+    // A payee made again is marked as a payee, so that the payees' list shows it.
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'P7' AND PERC_1 = 'DA COMPLETARE' AND PERC_11 = 'D'")), 1);
     EXPECT_EQ(conta(q("PERCPARCELLE"), q("CFP = 'F9' AND APARC_1 = 'DA COMPLETARE'")), 1);
     EXPECT_EQ(conta(q("FRONTESPIZIO")) + conta(q("PERCETTORI")) + conta(q("PERCPARCELLE")), 2 + 8 + 2);
     EXPECT_EQ(conta(q("PERCETTORI"), q("CFP = 'P1'")), 1) << "the payee typed again is kept, not the copy set apart";
