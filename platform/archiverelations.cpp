@@ -515,62 +515,60 @@ bool Collocazione::quadri()
     for (const char *t : kQuadri)
         for (const auto &[rowid, genitore] : rifiutate(QString::fromLatin1(t)))
             senzaPadre.emplace_back(QString::fromLatin1(t), rowid, genitore);
-    {
-        for (const auto &[tabella, rowid, genitore] : senzaPadre) {
-            auto k = m_db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
-            k->moveFirst();
-            if (k->eof())
-                continue;
-            const QString codazi = k->text(QStringLiteral("CODAZI")), cfd = k->text(QStringLiteral("CFD"));
-            const std::pair<QString, QString> dichiarazione{codazi.trimmed(), cfd.trimmed()};
-            QString rifatto;
-            if (genitore.compare(QLatin1String("FRONTESPIZIO"), Qt::CaseInsensitive) == 0) {
+    for (const auto &[tabella, rowid, genitore] : senzaPadre) {
+        auto k = m_db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
+        k->moveFirst();
+        if (k->eof())
+            continue;
+        const QString codazi = k->text(QStringLiteral("CODAZI")), cfd = k->text(QStringLiteral("CFD"));
+        const std::pair<QString, QString> dichiarazione{codazi.trimmed(), cfd.trimmed()};
+        QString rifatto;
+        if (genitore.compare(QLatin1String("FRONTESPIZIO"), Qt::CaseInsensitive) == 0) {
+            frontespizio(codazi, cfd);
+            rifatto = QStringLiteral("frontespizio");
+        } else if (genitore.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0) {
+            percettore(codazi, k->text(QStringLiteral("CFP")), false);
+            rifatto = QStringLiteral("percettori");
+        } else if (genitore.compare(QLatin1String("PERCPARCELLE"), Qt::CaseInsensitive) == 0) {
+            percipiente(k->text(QStringLiteral("CFP")), dichiarazione);
+            rifatto = QStringLiteral("percipienti");
+        } else {
+            const QString cfs = k->text(QStringLiteral("CFS"));
+            if (cfs.trimmed() == cfd.trimmed()) {
                 frontespizio(codazi, cfd);
                 rifatto = QStringLiteral("frontespizio");
-            } else if (genitore.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0) {
-                percettore(codazi, k->text(QStringLiteral("CFP")), false);
-                rifatto = QStringLiteral("percettori");
-            } else if (genitore.compare(QLatin1String("PERCPARCELLE"), Qt::CaseInsensitive) == 0) {
-                percipiente(k->text(QStringLiteral("CFP")), dichiarazione);
-                rifatto = QStringLiteral("percipienti");
             } else {
-                const QString cfs = k->text(QStringLiteral("CFS"));
-                if (cfs.trimmed() == cfd.trimmed()) {
-                    frontespizio(codazi, cfd);
-                    rifatto = QStringLiteral("frontespizio");
-                } else {
-                    // A linked company's row: the return it is filed in is the
-                    // one of its CFD, whose company code a cover page, the
-                    // linked company itself or the declarant's own rows tell.
-                    QString ditta = testo(QStringLiteral("SELECT CODAZI FROM FRONTESPIZIO WHERE CFD = ?1 ORDER BY rowid LIMIT 1"), {cfd});
-                    const QString collegata =
-                        testo(QStringLiteral("SELECT ASOST_10 FROM ANAGSOSTITUTI WHERE CODAZI = ?1 AND CFS = ?2"), {codazi, cfs});
+                // A linked company's row: the return it is filed in is the
+                // one of its CFD, whose company code a cover page, the
+                // linked company itself or the declarant's own rows tell.
+                QString ditta = testo(QStringLiteral("SELECT CODAZI FROM FRONTESPIZIO WHERE CFD = ?1 ORDER BY rowid LIMIT 1"), {cfd});
+                const QString collegata =
+                    testo(QStringLiteral("SELECT ASOST_10 FROM ANAGSOSTITUTI WHERE CODAZI = ?1 AND CFS = ?2"), {codazi, cfs});
+                if (ditta.isEmpty())
+                    ditta = collegata;
+                for (const char *d : kQuadri)
                     if (ditta.isEmpty())
-                        ditta = collegata;
-                    for (const char *d : kQuadri)
-                        if (ditta.isEmpty())
-                            ditta = testo(QStringLiteral("SELECT CODAZI FROM %1 WHERE CFD = ?1 AND CFS = CFD AND trim(coalesce(CODAZI, '')) "
-                                                         "<> '' ORDER BY rowid LIMIT 1")
-                                              .arg(quoted(QString::fromLatin1(d))),
-                                          {cfd});
-                    const bool sostitutoAltrove =
-                        !collegata.isEmpty() && collegata.trimmed() != ditta.trimmed();
-                    if (ditta.trimmed().isEmpty() || sostitutoAltrove) {
-                        scarta(tabella, rowid);
-                        fatto = true;
-                        continue;
-                    }
-                    frontespizio(ditta, cfd);
-                    if (collegata.isEmpty())
-                        sostituto(codazi, cfs, ditta, cfd);
-                    rifatto = QStringLiteral("sostituti");
+                        ditta = testo(QStringLiteral("SELECT CODAZI FROM %1 WHERE CFD = ?1 AND CFS = CFD AND trim(coalesce(CODAZI, '')) "
+                                                     "<> '' ORDER BY rowid LIMIT 1")
+                                          .arg(quoted(QString::fromLatin1(d))),
+                                      {cfd});
+                const bool sostitutoAltrove =
+                    !collegata.isEmpty() && collegata.trimmed() != ditta.trimmed();
+                if (ditta.trimmed().isEmpty() || sostitutoAltrove) {
+                    scarta(tabella, rowid);
+                    fatto = true;
+                    continue;
                 }
+                frontespizio(ditta, cfd);
+                if (collegata.isEmpty())
+                    sostituto(codazi, cfs, ditta, cfd);
+                rifatto = QStringLiteral("sostituti");
             }
-            SetApartRows &s = conta(tabella, rifatto);
-            ++s.rows;
-            s.returns.insert(dichiarazione);
-            fatto = true;
         }
+        SetApartRows &s = conta(tabella, rifatto);
+        ++s.rows;
+        s.returns.insert(dichiarazione);
+        fatto = true;
     }
     return fatto;
 }
