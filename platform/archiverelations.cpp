@@ -562,7 +562,7 @@ bool Collocazione::quadri()
                 frontespizio(ditta, cfd);
                 if (collegata.isEmpty())
                     sostituto(codazi, cfs, ditta, cfd);
-                rifatto = QStringLiteral("sostituti");
+                rifatto = collegata.isEmpty() ? QStringLiteral("sostituti") : QStringLiteral("frontespizio");
             }
         }
         SetApartRows &s = conta(tabella, rifatto);
@@ -936,11 +936,14 @@ QString setApartMessage(const RelationsUpgrade &u)
         testo += cr + QStringLiteral("Completarli con i programmi del frontespizio, dei sostituti, dei percettori e dei percipienti: "
                                      "fino ad allora la generazione del file, la stampa e la quadratura non accettano queste "
                                      "dichiarazioni.") + cr;
-    if (!u.unplaced.empty())
-        testo += cr + (u.unplaced.size() == 1 ? QStringLiteral("1 riga non si e' potuta collocare")
-                                              : QStringLiteral("%1 righe non si sono potute collocare").arg(u.unplaced.size())) +
-                 QStringLiteral(" (senza ditta o codice fiscale): e' scritta con tutti i suoi valori nel file %1. Reinserirla "
-                                "con il programma indicato nel file.").arg(u.reportFile) + cr;
+    if (u.unplaced.size() == 1)
+        testo += cr + QStringLiteral("1 riga non si e' potuta collocare (senza ditta o codice fiscale, o con un codice gia' "
+                                     "presente): e' scritta con tutti i suoi valori nel file %1. Reinserirla con il programma "
+                                     "indicato nel file.").arg(u.reportFile) + cr;
+    else if (!u.unplaced.empty())
+        testo += cr + QStringLiteral("%2 righe non si sono potute collocare (senza ditta o codice fiscale, o con un codice gia' "
+                                     "presente): sono scritte con tutti i loro valori nel file %1. Reinserirle con i programmi "
+                                     "indicati nel file.").arg(u.reportFile, QString::number(u.unplaced.size())) + cr;
     return testo;
 }
 
