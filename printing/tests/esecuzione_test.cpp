@@ -783,6 +783,26 @@ TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)
     EXPECT_EQ(messaggi.texts(), QStringList{q("Nessun certificazione selezionata per la stampa")});
 }
 
+// Certifications chosen from a return a repair marked are refused with the
+// return named, as the whole return is: no job, no mark written.
+TEST_F(Esecuzione, SingolaDichiarazioneDaControllareRifiutata)
+{
+    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
+    for (int seq = 1; seq <= 2; ++seq)
+        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
+    stato.dadovetutti = 1;
+    const QStringList righe = prep.ESTRAILAVAUT(riga1());
+    ASSERT_EQ(righe.size(), 2);
+    db::markForReview(a.db(), {{q("001"), CFD1}});
+    stato.dadovesingolo = 1;
+    EXPECT_EQ(run.STAMPASINGOLO(stampante, righe), EsecuzioneStampa::Esito::Rifiutata);
+    ASSERT_EQ(messaggi.texts().size(), 1);
+    EXPECT_TRUE(messaggi.texts()[0].contains(q("ditta 001, codice fiscale %1: dopo la riparazione").arg(CFD1)))
+        << messaggi.texts()[0].toStdString();
+    EXPECT_EQ(stampante.runsStarted(), 0);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
+}
+
 TEST_F(Esecuzione, SingolaDichiarazioneAutonomiUnSoloLavoro)
 {
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
