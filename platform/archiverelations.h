@@ -96,8 +96,10 @@ QString unplacedReportPath(const QString &archivePath);
 // a kill or a failure leaves the archive as it was. An empty CFS (the
 // declarant's own rows, as older releases wrote them) becomes the
 // declarant's code; rows without their parent are placed as
-// setApartOrphans places them. Nothing is done when the relations are
-// there.
+// setApartOrphans places them, and the table of the returns to review is
+// made. When the relations are there, only what an earlier form of this
+// release left is done: its ORFANE_ tables put back, the table of the
+// returns to review made; otherwise nothing.
 RelationsUpgrade addRelations(Database &db);
 
 // Brings every row of the archive under its relations, in one transaction
