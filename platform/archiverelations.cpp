@@ -300,7 +300,7 @@ const std::vector<std::pair<const char *, std::vector<const char *>>> &colonneCh
 {
     static const std::vector<std::pair<const char *, std::vector<const char *>>> chiavi = {
         {"FRONTESPIZIO", {"CODAZI", "CFD"}},
-        {"ANAGSOSTITUTI", {"CODAZI", "CFS", "ASOST_10"}},
+        {"ANAGSOSTITUTI", {"CODAZI", "CFS"}},
         {"PERCETTORI", {"CODAZI", "CFP"}},
         {"PERCPARCELLE", {"CFP"}},
         {"QUADROLDIP1", {"CODAZI", "CFD", "CFS", "CFP"}},
@@ -591,7 +591,8 @@ bool Collocazione::sostituti()
                                            "ORDER BY rowid LIMIT 1")
                                 .arg(quoted(QString::fromLatin1(d))),
                             {codazi, cfs});
-        if (cfd.isEmpty()) {
+        // A blank return's company code names no return to make again.
+        if (cfd.isEmpty() || ditta.trimmed().isEmpty()) {
             scarta(QStringLiteral("ANAGSOSTITUTI"), rowid);
         } else {
             frontespizio(ditta, cfd);
