@@ -165,14 +165,30 @@ EsecuzioneQuadratura::Esito EsecuzioneQuadratura::cmdstampa(Printer &stampante, 
     // engine's wait is refused there as "archivio occupato". Only then is
     // anything shown or printed, as no message or job may wait on a
     // transaction.
-    QStringList assenti;
+    QStringList assenti, daCompletare;
     std::vector<Letto> letti;
     {
         db::Transaction lettura(m_db, db::Transaction::Read);
         assenti = dichiarazioniAssenti(m_db, righe);
-        if (assenti.isEmpty())
+        if (assenti.isEmpty()) {
+            try {
+                daCompletare = dichiarazioniDaCompletare(m_db, righe);
+            } catch (const db::DbError &) {
+                // A table the archive cannot read: the reading below stops
+                // at it and names the error, in order.
+            }
+        }
+        if (assenti.isEmpty() && daCompletare.isEmpty())
             letti = leggi(righe, tipo);
         lettura.commit();
+    }
+    if (!daCompletare.isEmpty()) {
+        if (vista.inCorso)
+            vista.inCorso(false);
+        if (vista.stampante)
+            vista.stampante(m_stato.NOMESTAMPANTE);
+        m_messaggi.critical(messaggioDaCompletare(daCompletare, QStringLiteral("Stampa non eseguita")), m_didascalia);
+        return Esito::Rifiutata;
     }
     if (!assenti.isEmpty()) {
         if (vista.inCorso)

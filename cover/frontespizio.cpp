@@ -1,4 +1,5 @@
 #include "frontespizio.h"
+#include "platform/archiverelations.h"
 
 #include "shared/controllovalori.h"
 #include "shared/tabellecodici.h"
@@ -431,6 +432,8 @@ EsitoMemorizzazione GestioneFrontespizio::memorizza(const ChiaveDichiarazione &c
                 for (const auto &[n, valore] : campiSvuotati(pf))
                     rs.setField(cat[n].nome, valore);
                 rs.update();
+                // Stored again by the office: the return a repair marked is reviewed.
+                db::clearReview(db(), corrente.codazi, corrente.cfd);
             }
         } catch (...) {
             rs.cancelUpdate();

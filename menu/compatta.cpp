@@ -8,6 +8,7 @@
 #include "shared/controllovalori.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QDir>
 #include <QSysInfo>
@@ -249,6 +250,8 @@ std::set<DichiarazioneIncompleta> dichiarazioniIncomplete(const db::SalvageRepor
     return elenco;
 }
 
+// Each return the repair lists stays marked in the repaired archive until
+// the office reviews it (by its line "ditta ..., codice fiscale ...").
 // Identity of the file found damaged: a repair starts only on that file.
 struct Identita {
     dev_t dev = 0;
@@ -378,6 +381,8 @@ EsitoCompattazione ripara(const Percorsi &p, const std::optional<Identita> &trov
                 dichiarazioni.insert({d.codazi, d.cfd});
             }
             r.daRivedere.assign(dichiarazioni.begin(), dichiarazioni.end());
+            // Each listed return stays marked until the office has checked it.
+            db::markForReview(*riparato, dichiarazioni);
             riparato->close();
         }
         // Each step is logged: a kill test holds the run at it.
@@ -557,7 +562,7 @@ QString testoRiparazione(const Riparazione &r)
     bool aggiunte = false;
     for (const db::SalvagedTable &x : s.tables)
         aggiunte = aggiunte || x.fromTemplate > 0;
-    if (perse.empty() && s.unplaced.empty() && s.setApart.empty() && !aggiunte && !s.upgradeAgain)
+    if (perse.empty() && s.unplaced.empty() && s.setApart.empty() && s.cannotPlace.empty() && !aggiunte && !s.upgradeAgain)
         return t + QStringLiteral("Tutte le righe sono state recuperate: nessun dato e' andato perso.");
     // A list that could run long keeps its first lines; the log keeps all.
     constexpr int kRighe = 20;
@@ -602,13 +607,16 @@ QString testoRiparazione(const Riparazione &r)
         t += cr;
     }
     if (!s.setApart.empty()) {
-        t += QStringLiteral("Righe recuperate senza i dati a cui appartengono, andati persi: messe da parte, non compaiono "
-                            "piu' nelle dichiarazioni:") + cr;
-        for (const db::SetApartRows &x : s.setApart)
-            t += QStringLiteral("- ") + db::setApartLine(x) + cr;
-        t += QStringLiteral("Per recuperarle inserire di nuovo i dati mancanti (colonna KV_MANCA) e poi le righe messe da "
-                            "parte.") + cr + cr;
+        t += QStringLiteral("Righe recuperate i cui dati di appartenenza sono andati persi: sono rimaste al loro posto e i dati "
+                            "mancanti sono stati creati di nuovo con il nome \"%1\", da completare:").arg(db::kDaCompletare) + cr;
+        for (const QString &x : db::remadeLines(s.remade))
+            t += QStringLiteral("- ") + x + cr;
+        t += cr;
     }
+    if (!s.cannotPlace.empty())
+        t += QStringLiteral("Righe recuperate che non si sono potute collocare: %1, scritte con tutti i loro valori nel file %2")
+                 .arg(s.cannotPlace.size())
+                 .arg(s.reportFile) + cr + cr;
     if (aggiunte) {
         t += QStringLiteral("Tabelle dei codici completate con le righe del modello:") + cr;
         for (const db::SalvagedTable &x : s.tables)

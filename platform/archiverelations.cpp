@@ -4,11 +4,19 @@
 // an earlier release in one transaction.
 #include "archiverelations.h"
 #include "archiveinternal.h"
+#include "archivesalvage.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
+
+#include <cstdio>
 
 namespace kv::db {
 
@@ -60,16 +68,6 @@ QString parentWord(const QString &parent)
     if (parent.compare(QLatin1String("KV_DITTE"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Ditta non trovata in archivio");
     return QStringLiteral("Dichiarazione non trovata in archivio");
-}
-
-QString shortWord(const QString &parent)
-{
-    if (parent.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0 ||
-        parent.compare(QLatin1String("PERCPARCELLE"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Percettore");
-    if (parent.compare(QLatin1String("KV_DITTE"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Ditta");
-    return QStringLiteral("Dichiarazione");
 }
 
 struct Violation {
@@ -288,95 +286,441 @@ void rebuild(Database &db, const ChildTable &figlia)
         db.execute(i);
 }
 
-// Moves every row a relation refuses into ORFANE_<table>, with what it
-// lacks; a payee set apart makes its certifications next.
-std::vector<SetApartRows> separaOrfane(Database &db)
+void (*g_passo)(const char *) = nullptr;
+
+void passo(const char *nome)
 {
-    std::vector<SetApartRows> messe;
-    auto conta = [&](const QString &tabella, const QString &manca) -> SetApartRows & {
-        for (SetApartRows &s : messe)
-            if (s.table == tabella && s.missing == manca)
+    if (g_passo)
+        g_passo(nome);
+}
+
+int chiaviDelDichiarante(Database &db);
+
+// The tables whose rows carry a return's key, in the order their parents
+// are made again: the sections first (their keys are whole), then the
+// linked companies, the payees, the heirs.
+const char *const kQuadri[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4",
+                               "QUADROLAUT",  "QUADROST",    "QUADROSX"};
+
+// The columns without which a row of its table cannot be placed.
+const std::vector<std::pair<const char *, std::vector<const char *>>> &colonneChiave()
+{
+    static const std::vector<std::pair<const char *, std::vector<const char *>>> chiavi = {
+        {"FRONTESPIZIO", {"CODAZI", "CFD"}},
+        {"ANAGSOSTITUTI", {"CODAZI", "CFS"}},
+        {"PERCETTORI", {"CODAZI", "CFP"}},
+        {"PERCPARCELLE", {"CFP"}},
+        {"QUADROLDIP1", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLDIP2", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLDIP3", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLDIP4", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROLAUT", {"CODAZI", "CFD", "CFS", "CFP"}},
+        {"QUADROST", {"CODAZI", "CFD", "CFS"}},
+        {"QUADROSX", {"CODAZI", "CFD"}},
+    };
+    return chiavi;
+}
+
+QString chiaveDichiarazione(const std::pair<QString, QString> &d)
+{
+    return QStringLiteral("ditta %1, codice fiscale %2").arg(d.first, d.second);
+}
+
+// Places every row a relation refuses: its parent made again from its key,
+// or, with no key to make it from, the row written out and removed.
+class Collocazione {
+public:
+    Collocazione(Database &db, RelationsUpgrade &u) : m_db(db), m_u(u) {}
+
+    void riportaSeparate();
+    void senzaChiave();
+    void colloca();
+
+private:
+    Database &m_db;
+    RelationsUpgrade &m_u;
+
+    SetApartRows &conta(const QString &tabella, const QString &rifatto)
+    {
+        for (SetApartRows &s : m_u.setApart)
+            if (s.table == tabella && s.missing == rifatto)
                 return s;
-        messe.push_back({tabella, QStringLiteral("ORFANE_") + tabella, manca, 0, {}});
-        return messe.back();
-    };
-    auto sposta = [&](const QString &tabella, std::int64_t rowid, const QString &manca) {
-        const QString separata = QStringLiteral("ORFANE_") + tabella;
-        if (!db.tableExists(separata))
-            db.execute(QStringLiteral("CREATE TABLE %1 AS SELECT *, '' AS KV_MANCA FROM %2 WHERE 0")
-                           .arg(quoted(separata), quoted(tabella)));
-        // By name: a table set apart by an earlier run (or carried by a
-        // repair) may list its columns in another order.
-        QStringList colonne;
-        for (const Column &c : db.tableInfo(tabella).columns)
-            colonne << quoted(c.name);
-        const QString elenco = colonne.join(QLatin1Char(','));
-        db.execute(QStringLiteral("INSERT INTO %1 (%2, KV_MANCA) SELECT %2, ?1 FROM %3 WHERE rowid = ?2")
-                       .arg(quoted(separata), elenco, quoted(tabella)),
-                   {manca, rowid});
-        SetApartRows &s = conta(tabella, manca);
-        const TableInfo &info = db.tableInfo(tabella);
-        if (info.columnIndex(QStringLiteral("CODAZI")) >= 0 && info.columnIndex(QStringLiteral("CFD")) >= 0) {
-            auto k = db.openQuery(QStringLiteral("SELECT CODAZI, CFD FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
-            k->moveFirst();
-            if (!k->eof())
-                s.returns.insert({k->field(0).toText().trimmed(), k->field(1).toText().trimmed()});
-        }
-        db.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
-        ++s.rows;
-    };
-    for (;;) {
-        bool mossa = false;
-        // Parents first: a company set apart leaves its payees next round.
-        for (const ChildTable &f : childTables()) {
-            const QString tabella = QString::fromLatin1(f.table);
-            auto q = db.openQuery(QStringLiteral("SELECT rowid, parent, fkid FROM pragma_foreign_key_check(?1)"), {tabella});
-            std::vector<std::tuple<std::int64_t, QString, int>> righe;
-            for (q->moveFirst(); !q->eof(); q->moveNext())
-                righe.emplace_back(q->field(0).toInt(), q->field(1).toText(), int(q->field(2).toInt()));
-            std::sort(righe.begin(), righe.end());
-            righe.erase(std::unique(righe.begin(), righe.end(),
-                                    [](const auto &a, const auto &b) { return std::get<0>(a) == std::get<0>(b); }),
-                        righe.end());
-            for (const auto &[rowid, genitore, relazione] : righe) {
-                // Certifications lacking a payee whose declaration is also
-                // gone say the declaration, which is what to enter first.
-                QString manca = shortWord(genitore);
-                if (genitore.compare(QLatin1String("KV_TITOLARI"), Qt::CaseInsensitive) == 0) {
-                    // The relation's own columns tell a linked company's key.
-                    Violation v{tabella, rowid, genitore, relazione};
-                    QString parola;
-                    keyOf(db, v, &parola);
-                    if (parola.startsWith(QLatin1String("Sostituto")))
-                        manca = QStringLiteral("Sostituto");
-                }
-                sposta(tabella, rowid, manca);
-                mossa = true;
-            }
-            if (mossa)
-                break;
-        }
-        if (mossa)
-            continue;
-        // Heirs whose deceased is no payee of their company: the heir's
-        // own row is set apart (its certifications follow next round).
-        auto e = db.openQuery(QStringLiteral(
-            "SELECT E.rowid, P.rowid FROM pragma_foreign_key_check('KV_EREDI') C JOIN KV_EREDI E ON E.rowid = C.rowid "
-            "JOIN PERCETTORI P ON P.CODAZI = E.CODAZI AND P.CFP = E.CFP"));
-        std::vector<std::pair<std::int64_t, std::int64_t>> eredi;
-        for (e->moveFirst(); !e->eof(); e->moveNext())
-            eredi.emplace_back(e->field(0).toInt(), e->field(1).toInt());
-        for (const auto &[erede, percettore] : eredi) {
-            db.execute(QStringLiteral("DELETE FROM KV_EREDI WHERE rowid = ?1"), {erede});
-            sposta(QStringLiteral("PERCETTORI"), percettore, QStringLiteral("Percettore deceduto"));
-        }
-        if (eredi.empty())
-            break;
+        m_u.setApart.push_back({tabella, rifatto, 0, {}});
+        return m_u.setApart.back();
     }
-    // An heir set apart is no heir of the archive any more.
-    db.execute(QStringLiteral("DELETE FROM KV_EREDI WHERE NOT EXISTS (SELECT 1 FROM PERCETTORI P WHERE P.CODAZI = "
-                              "KV_EREDI.CODAZI AND P.CFP = KV_EREDI.CFP)"));
-    return messe;
+    bool esiste(const QString &sql, const Params &p) { return m_db.scalar(sql, p).toInt() > 0; }
+    QString testo(const QString &sql, const Params &p) { return m_db.scalar(sql, p).toText(); }
+
+    // The return a company's rows belong to: its own cover page, or the
+    // cover page its linked company is filed in.
+    std::pair<QString, QString> dichiarazioneDella(const QString &codazi)
+    {
+        auto f = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFD FROM FRONTESPIZIO WHERE CODAZI = ?1 ORDER BY rowid LIMIT 1"), {codazi});
+        f->moveFirst();
+        if (f->eof())
+            f = m_db.openQuery(QStringLiteral("SELECT F.CODAZI, F.CFD FROM ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = "
+                                              "A.ASOST_10 WHERE A.CODAZI = ?1 ORDER BY A.rowid LIMIT 1"),
+                               {codazi});
+        f->moveFirst();
+        if (f->eof())
+            return {};
+        return {f->field(0).toText().trimmed(), f->field(1).toText().trimmed()};
+    }
+
+    void frontespizio(const QString &codazi, const QString &cfd)
+    {
+        if (esiste(QStringLiteral("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2"), {codazi, cfd}))
+            return;
+        m_db.execute(QStringLiteral("INSERT INTO FRONTESPIZIO (CODAZI, CFD, FR_3) VALUES (?1, ?2, ?3)"), {codazi, cfd, kDaCompletare});
+        m_u.remade.insert({QStringLiteral("frontespizio"), chiaveDichiarazione({codazi.trimmed(), cfd.trimmed()}),
+                           {codazi.trimmed(), cfd.trimmed()}});
+    }
+    void sostituto(const QString &codazi, const QString &cfs, const QString &ditta, const QString &cfd)
+    {
+        m_db.execute(QStringLiteral("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_1, ASOST_10) VALUES (?1, ?2, ?3, ?4)"),
+                     {codazi, cfs, kDaCompletare, ditta});
+        m_u.remade.insert({QStringLiteral("sostituti"), QStringLiteral("ditta %1, codice fiscale %2").arg(codazi.trimmed(), cfs.trimmed()),
+                           {ditta.trimmed(), cfd.trimmed()}});
+    }
+    void percettore(const QString &codazi, const QString &cfp, bool deceduto)
+    {
+        if (esiste(QStringLiteral("SELECT count(*) FROM PERCETTORI WHERE CODAZI = ?1 AND CFP = ?2"), {codazi, cfp}))
+            return;
+        m_db.execute(QStringLiteral("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_11) VALUES (?1, ?2, ?3, ?4)"),
+                     // Marked as a payee (or a deceased), so that the payees' list shows it.
+                     {codazi, cfp, kDaCompletare, deceduto ? QStringLiteral("X") : QStringLiteral("D")});
+        m_u.remade.insert({deceduto ? QStringLiteral("percettori (deceduto)") : QStringLiteral("percettori"),
+                           QStringLiteral("ditta %1, codice fiscale %2").arg(codazi.trimmed(), cfp.trimmed()),
+                           dichiarazioneDella(codazi)});
+    }
+    void percipiente(const QString &cfp, const std::pair<QString, QString> &dichiarazione)
+    {
+        if (esiste(QStringLiteral("SELECT count(*) FROM PERCPARCELLE WHERE CFP = ?1"), {cfp}))
+            return;
+        m_db.execute(QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?1, ?2)"), {cfp, kDaCompletare});
+        m_u.remade.insert({QStringLiteral("percipienti"), QStringLiteral("codice fiscale %1").arg(cfp.trimmed()), dichiarazione});
+    }
+
+    // The row written out with all its values (its columns as `colonne`
+    // list them, from `da`), then removed from `tabella`.
+    void scarta(const QString &tabella, std::int64_t rowid, const QString &da = QString())
+    {
+        const QString origine = da.isEmpty() ? tabella : da;
+        UnplacedRow r{tabella, {}, {}};
+        QStringList colonne;
+        const TableInfo &proprie = m_db.tableInfo(origine);
+        for (const Column &c : m_db.tableInfo(tabella).columns)
+            if (proprie.columnIndex(c.name) >= 0) {
+                r.columns << c.name;
+                colonne << quoted(c.name);
+            }
+        auto q = m_db.openQuery(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(colonne.join(QLatin1Char(',')), quoted(origine)),
+                                {rowid});
+        q->moveFirst();
+        if (q->eof())
+            return;
+        for (int i = 0; i < q->columnCount(); ++i)
+            r.values.push_back(q->field(i));
+        m_u.unplaced.push_back(std::move(r));
+        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(origine)), {rowid});
+    }
+
+    std::vector<std::pair<std::int64_t, QString>> rifiutate(const QString &tabella)
+    {
+        auto q = m_db.openQuery(QStringLiteral("SELECT rowid, parent FROM pragma_foreign_key_check(?1)"), {tabella});
+        std::vector<std::pair<std::int64_t, QString>> righe;
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            righe.emplace_back(q->field(0).toInt(), q->field(1).toText());
+        std::sort(righe.begin(), righe.end());
+        righe.erase(std::unique(righe.begin(), righe.end()), righe.end());
+        return righe;
+    }
+
+    bool quadri();
+    bool sostituti();
+    bool percettori();
+    bool eredi();
+};
+
+// Rows an earlier release set apart in ORFANE_<table> go back to their
+// table; one whose key is taken there meanwhile cannot, and is written out.
+void Collocazione::riportaSeparate()
+{
+    QStringList separate;
+    auto q = m_db.openQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'ORFANE\\_%' ESCAPE '\\'"));
+    for (q->moveFirst(); !q->eof(); q->moveNext())
+        separate << q->field(0).toText();
+    for (const QString &separata : separate) {
+        const QString tabella = m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                                            {separata.mid(7)})
+                                    .toText();
+        std::vector<std::int64_t> righe;
+        auto r = m_db.openQuery(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(separata)));
+        for (r->moveFirst(); !r->eof(); r->moveNext())
+            righe.push_back(r->field(0).toInt());
+        if (tabella.isEmpty() || tabella.startsWith(QLatin1String("ORFANE_"), Qt::CaseInsensitive)) {
+            // No table of the archive takes them.
+            for (const std::int64_t rowid : righe)
+                scarta(separata, rowid);
+        } else {
+            QStringList colonne;
+            const TableInfo &proprie = m_db.tableInfo(separata);
+            for (const Column &c : m_db.tableInfo(tabella).columns)
+                if (proprie.columnIndex(c.name) >= 0)
+                    colonne << quoted(c.name);
+            const QString elenco = colonne.join(QLatin1Char(','));
+            // A row with no key to place it by is written out from where it
+            // is (an empty CFS is the declarant's own, made so below).
+            QString senza = QStringLiteral("0");
+            for (const auto &[t, chiave] : colonneChiave())
+                if (tabella.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+                    for (const char *c : chiave)
+                        if (proprie.columnIndex(QString::fromLatin1(c)) >= 0 && qstrcmp(c, "CFS") != 0)
+                            senza += QStringLiteral(" OR trim(coalesce(%1, '')) = ''").arg(quoted(QString::fromLatin1(c)));
+            for (const std::int64_t rowid : righe) {
+                if (m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoted(separata), senza), {rowid})
+                        .toInt() > 0)
+                    scarta(tabella, rowid, separata);
+                else if (m_db.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid = ?1")
+                                     .arg(quoted(tabella), elenco, quoted(separata)),
+                                 {rowid}) == 1)
+                    ++m_u.broughtBack;
+                else
+                    scarta(tabella, rowid, separata);
+            }
+        }
+        m_db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(separata)));
+    }
+}
+
+// A row whose key lacks a column it is placed by.
+void Collocazione::senzaChiave()
+{
+    for (const auto &[t, colonne] : colonneChiave()) {
+        const QString tabella = QString::fromLatin1(t);
+        if (!m_db.tableExists(tabella))
+            continue;
+        QStringList vuote;
+        for (const char *c : colonne)
+            vuote << QStringLiteral("trim(coalesce(%1, '')) = ''").arg(quoted(QString::fromLatin1(c)));
+        std::vector<std::int64_t> righe;
+        auto q = m_db.openQuery(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoted(tabella), vuote.join(QStringLiteral(" OR "))));
+        for (q->moveFirst(); !q->eof(); q->moveNext())
+            righe.push_back(q->field(0).toInt());
+        for (const std::int64_t rowid : righe)
+            scarta(tabella, rowid);
+    }
+}
+
+// Section rows: their declaration, linked company, payee or fee payee.
+bool Collocazione::quadri()
+{
+    bool fatto = false;
+    // Every section's rows without their parent are found before any parent
+    // is made: each names its return, whichever table comes first.
+    std::vector<std::tuple<QString, std::int64_t, QString>> senzaPadre;
+    for (const char *t : kQuadri)
+        for (const auto &[rowid, genitore] : rifiutate(QString::fromLatin1(t)))
+            senzaPadre.emplace_back(QString::fromLatin1(t), rowid, genitore);
+    for (const auto &[tabella, rowid, genitore] : senzaPadre) {
+        auto k = m_db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoted(tabella)), {rowid});
+        k->moveFirst();
+        if (k->eof())
+            continue;
+        const QString codazi = k->text(QStringLiteral("CODAZI")), cfd = k->text(QStringLiteral("CFD"));
+        const std::pair<QString, QString> dichiarazione{codazi.trimmed(), cfd.trimmed()};
+        QString rifatto;
+        if (genitore.compare(QLatin1String("FRONTESPIZIO"), Qt::CaseInsensitive) == 0) {
+            frontespizio(codazi, cfd);
+            rifatto = QStringLiteral("frontespizio");
+        } else if (genitore.compare(QLatin1String("PERCETTORI"), Qt::CaseInsensitive) == 0) {
+            percettore(codazi, k->text(QStringLiteral("CFP")), false);
+            rifatto = QStringLiteral("percettori");
+        } else if (genitore.compare(QLatin1String("PERCPARCELLE"), Qt::CaseInsensitive) == 0) {
+            percipiente(k->text(QStringLiteral("CFP")), dichiarazione);
+            rifatto = QStringLiteral("percipienti");
+        } else {
+            const QString cfs = k->text(QStringLiteral("CFS"));
+            if (cfs.trimmed() == cfd.trimmed()) {
+                frontespizio(codazi, cfd);
+                rifatto = QStringLiteral("frontespizio");
+            } else {
+                // A linked company's row: the return it is filed in is the
+                // one of its CFD, whose company code a cover page, the
+                // linked company itself or the declarant's own rows tell.
+                QString ditta = testo(QStringLiteral("SELECT CODAZI FROM FRONTESPIZIO WHERE CFD = ?1 ORDER BY rowid LIMIT 1"), {cfd});
+                const QString collegata =
+                    testo(QStringLiteral("SELECT ASOST_10 FROM ANAGSOSTITUTI WHERE CODAZI = ?1 AND CFS = ?2"), {codazi, cfs});
+                if (ditta.isEmpty())
+                    ditta = collegata;
+                for (const char *d : kQuadri)
+                    if (ditta.isEmpty())
+                        ditta = testo(QStringLiteral("SELECT CODAZI FROM %1 WHERE CFD = ?1 AND CFS = CFD AND trim(coalesce(CODAZI, '')) "
+                                                     "<> '' ORDER BY rowid LIMIT 1")
+                                          .arg(quoted(QString::fromLatin1(d))),
+                                      {cfd});
+                const bool sostitutoAltrove =
+                    !collegata.isEmpty() && collegata.trimmed() != ditta.trimmed();
+                if (ditta.trimmed().isEmpty() || sostitutoAltrove) {
+                    scarta(tabella, rowid);
+                    fatto = true;
+                    continue;
+                }
+                frontespizio(ditta, cfd);
+                if (collegata.isEmpty())
+                    sostituto(codazi, cfs, ditta, cfd);
+                rifatto = collegata.isEmpty() ? QStringLiteral("sostituti") : QStringLiteral("frontespizio");
+            }
+        }
+        SetApartRows &s = conta(tabella, rifatto);
+        ++s.rows;
+        s.returns.insert(dichiarazione);
+        fatto = true;
+    }
+    return fatto;
+}
+
+// Linked companies of a return whose cover page is gone: its fiscal code
+// is the one their rows were filed under.
+bool Collocazione::sostituti()
+{
+    bool fatto = false;
+    for (const auto &[rowid, genitore] : rifiutate(QStringLiteral("ANAGSOSTITUTI"))) {
+        auto k = m_db.openQuery(QStringLiteral("SELECT CODAZI, CFS, ASOST_10 FROM ANAGSOSTITUTI WHERE rowid = ?1"), {rowid});
+        k->moveFirst();
+        if (k->eof())
+            continue;
+        const QString codazi = k->field(0).toText(), cfs = k->field(1).toText(), ditta = k->field(2).toText();
+        QString cfd;
+        for (const char *d : kQuadri)
+            if (cfd.isEmpty() && QString::fromLatin1(d) != QLatin1String("QUADROSX"))
+                cfd = testo(QStringLiteral("SELECT CFD FROM %1 WHERE CODAZI = ?1 AND CFS = ?2 AND CFD <> CFS AND trim(coalesce(CFD, '')) <> '' "
+                                           "ORDER BY rowid LIMIT 1")
+                                .arg(quoted(QString::fromLatin1(d))),
+                            {codazi, cfs});
+        // A blank return's company code names no return to make again.
+        if (cfd.isEmpty() || ditta.trimmed().isEmpty()) {
+            scarta(QStringLiteral("ANAGSOSTITUTI"), rowid);
+        } else {
+            frontespizio(ditta, cfd);
+            SetApartRows &s = conta(QStringLiteral("ANAGSOSTITUTI"), QStringLiteral("frontespizio"));
+            ++s.rows;
+            s.returns.insert({ditta.trimmed(), cfd.trimmed()});
+        }
+        fatto = true;
+    }
+    return fatto;
+}
+
+// Payees of a company no row tells the return of: the sections' rows made
+// their company again before, so what is left has no key to make it from.
+bool Collocazione::percettori()
+{
+    bool fatto = false;
+    for (const auto &[rowid, genitore] : rifiutate(QStringLiteral("PERCETTORI"))) {
+        scarta(QStringLiteral("PERCETTORI"), rowid);
+        fatto = true;
+    }
+    return fatto;
+}
+
+// An heir's deceased, made again from the heir's PERC_13.
+bool Collocazione::eredi()
+{
+    bool fatto = false;
+    auto e = m_db.openQuery(QStringLiteral("SELECT E.CODAZI, E.CFP, E.DECEDUTO FROM pragma_foreign_key_check('KV_EREDI') C "
+                                           "JOIN KV_EREDI E ON E.rowid = C.rowid"));
+    std::vector<std::tuple<QString, QString, QString>> eredi;
+    for (e->moveFirst(); !e->eof(); e->moveNext())
+        eredi.emplace_back(e->field(0).toText(), e->field(1).toText(), e->field(2).toText());
+    for (const auto &[codazi, erede, deceduto] : eredi) {
+        percettore(codazi, deceduto, true);
+        SetApartRows &s = conta(QStringLiteral("PERCETTORI"), QStringLiteral("percettori (deceduto)"));
+        ++s.rows;
+        if (const auto d = dichiarazioneDella(codazi); !d.first.isEmpty())
+            s.returns.insert(d);
+        fatto = true;
+    }
+    return fatto;
+}
+
+void Collocazione::colloca()
+{
+    // Each round makes parents again or writes rows out: it ends.
+    while (quadri() || sostituti() || percettori() || eredi()) {
+    }
+}
+
+// The values of an unplaced row in words, for the report file.
+QString parolaColonna(const QString &c)
+{
+    static const std::pair<const char *, const char *> parole[] = {
+        {"CODAZI", "ditta"}, {"CFD", "codice fiscale del dichiarante"}, {"CFS", "codice fiscale del sostituto"},
+        {"CFP", "codice fiscale del percettore"}, {"SEQ", "numero"}, {"ASOST_10", "ditta della dichiarazione"},
+        {"PERC_13", "codice fiscale del deceduto"}};
+    for (const auto &[n, p] : parole)
+        if (c.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(p);
+    return c;
+}
+
+// The file is whole and synced under a temporary name before it takes its
+// own: what an earlier run wrote stays at its head.
+void scriviRapporto(const QString &percorso, const QString &archivio, const std::vector<UnplacedRow> &righe)
+{
+    QString testo;
+    {
+        QFile vecchio(percorso);
+        if (vecchio.open(QIODevice::ReadOnly))
+            testo = QString::fromUtf8(vecchio.readAll());
+    }
+    if (!testo.isEmpty() && !testo.endsWith(QLatin1Char('\n')))
+        testo += QLatin1Char('\n');
+    testo += QStringLiteral("Archivio %1, %2\nRighe che non si sono potute collocare (senza ditta o codice fiscale, o con "
+                            "una chiave gia' presente): reinserirle con i rispettivi programmi.\n")
+                 .arg(archivio, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    for (const UnplacedRow &r : righe) {
+        testo += QStringLiteral("- %1:").arg(sectionWords(r.table));
+        for (qsizetype i = 0; i < r.columns.size() && size_t(i) < r.values.size(); ++i) {
+            const Value &v = r.values[size_t(i)];
+            testo += QStringLiteral(" %1 = %2;").arg(parolaColonna(r.columns[i]),
+                                                     v.isNull() ? QStringLiteral("(nessun valore)")
+                                                                : QLatin1Char('"') + v.toText() + QLatin1Char('"'));
+        }
+        testo += QLatin1Char('\n');
+    }
+    const QString provvisorio = percorso + QStringLiteral(".tmp");
+    QFile f(provvisorio);
+    const QByteArray dati = testo.toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size() || !f.flush()) {
+        f.remove();
+        throw DbError(75, QStringLiteral("Impossibile scrivere il file %1").arg(percorso));
+    }
+    f.close();
+    if (!syncFile(provvisorio) || ::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(percorso).constData()) != 0) {
+        QFile::remove(provvisorio);
+        throw DbError(75, QStringLiteral("Impossibile scrivere il file %1").arg(percorso));
+    }
+    syncFolder(QFileInfo(percorso).absolutePath());
+}
+
+// Every row of the archive placed, and the rows that could not be written
+// out beside it before the commit.
+void collocaTutto(Database &db, RelationsUpgrade &u)
+{
+    Collocazione c(db, u);
+    c.riportaSeparate();
+    // Rows set apart by an earlier release may carry the declarant's own
+    // key as that release wrote it.
+    u.keysOfTheDeclarant += chiaviDelDichiarante(db);
+    passo("riportate");
+    c.senzaChiave();
+    c.colloca();
+    passo("separate");
+    if (!u.unplaced.empty()) {
+        u.reportFile = unplacedReportPath(db.path());
+        scriviRapporto(u.reportFile, db.path(), u.unplaced);
+    }
 }
 
 // An empty CFS (the declarant's own rows, as older releases wrote them)
@@ -420,13 +764,6 @@ void verificaRelazioni(Database &db)
         throw DbError(ErrMissingParent, missingParentMessage(db));
 }
 
-void (*g_passo)(const char *) = nullptr;
-
-void passo(const char *nome)
-{
-    if (g_passo)
-        g_passo(nome);
-}
 
 // Restores the handle's foreign keys whatever happens.
 struct ChiaviDiNuovo {
@@ -448,11 +785,32 @@ void setRelationsStepHook(void (*hook)(const char *step))
     g_passo = hook;
 }
 
+namespace {
+
+bool haSeparate(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'ORFANE\\_%' ESCAPE '\\'"))
+               .toInt() > 0;
+}
+
+void tabellaDelleVerifiche(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("KV_DAVERIFICARE")))
+        db.execute(QString::fromUtf8(reviewTableStatement()));
+}
+
+} // namespace
+
 RelationsUpgrade addRelations(Database &db)
 {
     RelationsUpgrade u;
-    if (hasRelations(db))
+    if (hasRelations(db)) {
+        // An archive of this release's first form: the marks of the returns
+        // to review, and the rows it set apart back in their tables.
+        if (haSeparate(db) || !db.tableExists(QStringLiteral("KV_DAVERIFICARE")))
+            return setApartOrphans(db);
         return u;
+    }
     // The tables are made again with their relations: the engine's own
     // checks stay off until the rows are where they belong (a pragma that
     // only changes outside a transaction).
@@ -468,8 +826,8 @@ RelationsUpgrade addRelations(Database &db)
         rebuild(db, f);
         passo((QByteArrayLiteral("tabella ") + f.table).constData());
     }
-    // The tables first, then their triggers: a linked company or payee set
-    // apart below takes its line of the parents' tables with it.
+    // The tables first, then their triggers: a parent made again below
+    // takes its line of the parents' tables with it.
     for (const char *s : relationStatements()) {
         const QString sql = QString::fromUtf8(s);
         if (!sql.startsWith(QLatin1String("CREATE TRIGGER")))
@@ -480,11 +838,11 @@ RelationsUpgrade addRelations(Database &db)
         if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
             db.execute(sql);
     }
+    tabellaDelleVerifiche(db);
     passo("regole");
     riempiPadri(db);
     passo("padri");
-    u.setApart = separaOrfane(db);
-    passo("separate");
+    collocaTutto(db, u);
     verificaRelazioni(db);
     passo("commit");
     t.commit();
@@ -497,39 +855,145 @@ RelationsUpgrade setApartOrphans(Database &db)
 {
     if (!hasRelations(db))
         return addRelations(db);
-    // Rows are moved while their relations are off, and checked whole
+    // Rows are placed while their relations are off, and checked whole
     // before the commit.
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     ChiaviDiNuovo riaccendi{db};
     Transaction t(db);
     RelationsUpgrade u;
+    tabellaDelleVerifiche(db);
     u.keysOfTheDeclarant = chiaviDelDichiarante(db);
     riempiPadri(db);
-    u.setApart = separaOrfane(db);
+    collocaTutto(db, u);
     verificaRelazioni(db);
     t.commit();
     return u;
 }
 
+QString unplacedReportPath(const QString &archivePath)
+{
+    return QFileInfo(archivePath).absolutePath() + QStringLiteral("/RIGHE_NON_COLLOCATE_770.TXT");
+}
+
+QString sectionWords(const QString &table)
+{
+    static const std::pair<const char *, const char *> parole[] = {
+        {"FRONTESPIZIO", "frontespizio"},  {"ANAGSOSTITUTI", "sostituti"}, {"PERCETTORI", "percettori"},
+        {"PERCPARCELLE", "percipienti"},   {"QUADROLDIP1", "quadro DA"},   {"QUADROLDIP2", "quadro DB"},
+        {"QUADROLDIP3", "quadro DC"},      {"QUADROLDIP4", "quadro DD"},
+        {"QUADROLAUT", "certificazioni di lavoro autonomo"},
+        {"QUADROST", "quadro ST"},         {"QUADROSX", "quadro SX"}};
+    QString t = table;
+    if (t.startsWith(QLatin1String("ORFANE_"), Qt::CaseInsensitive))
+        t = t.mid(7);
+    for (const auto &[n, p] : parole)
+        if (t.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(p);
+    return QStringLiteral("dati non riconosciuti");
+}
+
+QStringList remadeLines(const std::set<RemadeParent> &remade)
+{
+    // A long list keeps its first lines of each kind: the program's own
+    // list shows them all by their name.
+    constexpr int kRighe = 20;
+    std::map<QString, int> perTipo;
+    QStringList out;
+    for (const RemadeParent &p : remade) {
+        const int n = ++perTipo[p.what];
+        if (n <= kRighe)
+            out << QStringLiteral("%1: %2%3").arg(p.what, p.key,
+                                                 p.declaration.first.isEmpty() || p.what == QLatin1String("frontespizio")
+                                                     ? QString()
+                                                     : QStringLiteral(" (dichiarazione %1)").arg(chiaveDichiarazione(p.declaration)));
+    }
+    for (const auto &[tipo, n] : perTipo)
+        if (n > kRighe)
+            out << QStringLiteral("%1: e altri %2, con il nome %3 nel loro elenco").arg(tipo).arg(n - kRighe).arg(kDaCompletare);
+    return out;
+}
+
 QString setApartMessage(const RelationsUpgrade &u)
 {
-    if (u.setApart.empty())
+    if (u.setApart.empty() && u.unplaced.empty() && u.broughtBack == 0)
         return QString();
-    QString testo = QStringLiteral("L'archivio conteneva righe prive dei dati a cui appartengono, lasciate da versioni "
-                                   "precedenti o da altri programmi.\rNon sono state cancellate: sono state messe da parte "
-                                   "nelle tabelle indicate e non compaiono piu' nelle dichiarazioni.\r\r");
-    for (const SetApartRows &s : u.setApart)
-        testo += setApartLine(s) + QLatin1Char('\r');
-    testo += QStringLiteral("\rPer recuperarle inserire di nuovo la dichiarazione, il sostituto o il percettore mancante e "
-                            "reinserire i dati delle righe messe da parte (colonna KV_MANCA: cosa manca).");
+    const QString cr = QStringLiteral("\r");
+    QString testo = QStringLiteral("L'archivio conteneva dati privi della dichiarazione, del sostituto o del percettore a cui "
+                                   "appartengono, lasciati da versioni precedenti, da una riparazione o da altri programmi.") + cr;
+    if (u.broughtBack > 0)
+        testo += QStringLiteral("Le righe che una versione precedente aveva messo da parte (%1) sono tornate al loro posto.")
+                     .arg(u.broughtBack) + cr;
+    if (!u.remade.empty()) {
+        testo += QStringLiteral("I dati sono rimasti al loro posto; quelli mancanti sono stati creati di nuovo con il nome \"%1\" "
+                                "e vanno completati:").arg(kDaCompletare) + cr;
+        for (const QString &r : remadeLines(u.remade))
+            testo += QStringLiteral("- ") + r + cr;
+    }
+    // The returns by their cover page (a linked company's rows name the
+    // company's own code).
+    std::set<std::pair<QString, QString>> dichiarazioni;
+    for (const RemadeParent &p : u.remade)
+        if (!p.declaration.first.isEmpty())
+            dichiarazioni.insert(p.declaration);
+    if (!dichiarazioni.empty()) {
+        testo += cr + QStringLiteral("Dichiarazioni interessate:") + cr;
+        for (const auto &d : dichiarazioni)
+            testo += QStringLiteral("- ") + chiaveDichiarazione(d) + cr;
+    }
+    if (!u.remade.empty())
+        testo += cr + QStringLiteral("Completarli con i programmi del frontespizio, dei sostituti, dei percettori e dei percipienti: "
+                                     "fino ad allora la generazione del file, la stampa e la quadratura non accettano queste "
+                                     "dichiarazioni.") + cr;
+    if (u.unplaced.size() == 1)
+        testo += cr + QStringLiteral("1 riga non si e' potuta collocare (senza ditta o codice fiscale, o con un codice gia' "
+                                     "presente): e' scritta con tutti i suoi valori nel file %1. Reinserirla con il programma "
+                                     "indicato nel file.").arg(u.reportFile) + cr;
+    else if (!u.unplaced.empty())
+        testo += cr + QStringLiteral("%2 righe non si sono potute collocare (senza ditta o codice fiscale, o con un codice gia' "
+                                     "presente): sono scritte con tutti i loro valori nel file %1. Reinserirle con i programmi "
+                                     "indicati nel file.").arg(u.reportFile, QString::number(u.unplaced.size())) + cr;
     return testo;
 }
 
 QString setApartLine(const SetApartRows &s)
 {
-    return QStringLiteral("%1: %2 senza %3 (ora in %4)")
-        .arg(s.table, s.rows == 1 ? QStringLiteral("1 riga") : QStringLiteral("%1 righe").arg(s.rows), s.missing.toLower(),
-             s.setApartIn);
+    return QStringLiteral("%1: %2, dati mancanti creati di nuovo: %3")
+        .arg(sectionWords(s.table), s.rows == 1 ? QStringLiteral("1 riga") : QStringLiteral("%1 righe").arg(s.rows), s.missing);
+}
+
+const char *reviewTableStatement()
+{
+    return R"(CREATE TABLE "KV_DAVERIFICARE" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL, "CFD" VARCHAR(16) COLLATE RTRIM NOT NULL, PRIMARY KEY ("CODAZI", "CFD")))";
+}
+
+void markForReview(Database &db, const std::set<std::pair<QString, QString>> &returns)
+{
+    Transaction t(db);
+    tabellaDelleVerifiche(db);
+    for (const auto &[codazi, cfd] : returns) {
+        // A linked company's rows name the company: the mark goes to the
+        // cover page of the return it is filed in.
+        const QString ditta =
+            db.scalar(QStringLiteral("SELECT coalesce((SELECT CODAZI FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2), (SELECT "
+                                     "F.CODAZI FROM ANAGSOSTITUTI A JOIN FRONTESPIZIO F ON F.CODAZI = A.ASOST_10 WHERE A.CODAZI = "
+                                     "?1 AND F.CFD = ?2 LIMIT 1), ?1)"),
+                      {codazi, cfd})
+                .toText();
+        db.execute(QStringLiteral("INSERT OR IGNORE INTO KV_DAVERIFICARE (CODAZI, CFD) VALUES (?1, ?2)"), {ditta, cfd});
+    }
+    t.commit();
+}
+
+void clearReview(Database &db, const QString &codazi, const QString &cfd)
+{
+    if (db.tableExists(QStringLiteral("KV_DAVERIFICARE")))
+        db.execute(QStringLiteral("DELETE FROM KV_DAVERIFICARE WHERE CODAZI = ?1 AND CFD = ?2"), {codazi, cfd});
+}
+
+bool markedForReview(Database &db, const QString &codazi, const QString &cfd)
+{
+    return db.tableExists(QStringLiteral("KV_DAVERIFICARE")) &&
+           db.scalar(QStringLiteral("SELECT count(*) FROM KV_DAVERIFICARE WHERE CODAZI = ?1 AND CFD = ?2"), {codazi, cfd}).toInt() > 0;
 }
 
 #undef KV_DATO

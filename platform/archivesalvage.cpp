@@ -1039,12 +1039,16 @@ SalvageReport salvageArchive(const QString &damaged, const QString &templatePath
         QFile::remove(recupero);
         r.out.close();
         {
-            // A row whose parent lay on a lost page came back without it: set
-            // apart as the upgrade sets apart an older archive's, so that the
-            // archive holds to its relations and no store meets a row that
-            // refuses its commit.
+            // A row whose parent lay on a lost page came back without it: its
+            // parent is made again as the upgrade makes an older archive's, so
+            // that the archive holds to its relations and no store meets a row
+            // that refuses its commit.
             auto riparato = Database::open(output, OpenMode::Exclusive);
-            r.report.setApart = setApartOrphans(*riparato).setApart;
+            RelationsUpgrade collocate = setApartOrphans(*riparato);
+            r.report.setApart = std::move(collocate.setApart);
+            r.report.remade = std::move(collocate.remade);
+            r.report.cannotPlace = std::move(collocate.unplaced);
+            r.report.reportFile = collocate.reportFile;
             const bool integro = riparato->scalar(QStringLiteral("PRAGMA integrity_check")).toText() == QLatin1String("ok");
             riparato->close();
             if (!integro)

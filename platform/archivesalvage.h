@@ -51,9 +51,13 @@ struct SalvageReport {
     // The key an index keeps of each row lost, and of each row refused
     // (`reason` says why): the index's columns and values.
     std::vector<SalvagedRow> lostKeys;
-    // Rows read back whose parent row did not come back: moved into
-    // ORFANE_<table> (counted among their table's recovered rows).
+    // Rows read back whose parent row did not come back: kept in their
+    // table, the parent made again to be completed (setApartOrphans).
     std::vector<SetApartRows> setApart;
+    std::set<RemadeParent> remade;
+    // Rows that could not be placed, written with their values to reportFile.
+    std::vector<UnplacedRow> cannotPlace;
+    QString reportFile;
     // The tables that lost rows, refused some or may have lost some.
     std::vector<SalvagedTable> damaged() const;
 };
@@ -89,7 +93,7 @@ void checkPages(Database &db);
 // back from the damaged file; it is 0 (the release upgrade runs again) when
 // it does not, or when a delivered code table lost rows. Tables ORFANE_<table>
 // of rows set apart come back as the template's own; a row whose parent did
-// not come back is set apart (setApartOrphans), so that the result holds to
+// not come back keeps its place with its parent made again (setApartOrphans), so that the result holds to
 // the archive's relations. The result is checked by the engine and synced to
 // disk.
 // Throws DbError when the new archive cannot be made (then `output` and the

@@ -501,15 +501,20 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPATUTTI(Printer &stampante, const 
 
     // The chosen returns checked, and the archive's state noted, as one
     // state: every job is handed over only while it is still that state.
-    QStringList assenti;
+    QStringList assenti, daCompletare;
     {
         db::Transaction lettura(m_db, db::Transaction::Read);
         assenti = dichiarazioniAssenti(m_db, righe);
+        daCompletare = dichiarazioniDaCompletare(m_db, righe);
         inizioLettura(righe);
         lettura.commit();
     }
     if (!nessunaAssente(assenti, QStringLiteral("Dichiarazioni selezionate")))
         return Esito::Assenti;
+    if (!daCompletare.isEmpty()) {
+        m_messaggi.critical(messaggioDaCompletare(daCompletare, QStringLiteral("Stampa non eseguita")), m_didascalia);
+        return Esito::Rifiutata;
+    }
 
     m_stato.SWST_SINO = 0;
     m_stato.SWSTAMPA_ERR = 0;
@@ -545,7 +550,7 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
     m_stato.SWSTAMPA_ERR = 0;
     m_stato.certificazioniFallite = 0;
     const int fileGiaScritti = int(stampante.writtenFiles().size());
-    QStringList assenti;
+    QStringList assenti, daCompletare;
     {
         db::Transaction lettura(m_db, db::Transaction::Read);
         assenti = certificazioniAssenti(righeScelte);
@@ -556,11 +561,16 @@ EsecuzioneStampa::Esito EsecuzioneStampa::STAMPASINGOLO(Printer &stampante, cons
             if (!dichiarazioni.contains(d))
                 dichiarazioni << d;
         }
+        daCompletare = dichiarazioniDaCompletare(m_db, dichiarazioni);
         inizioLettura(dichiarazioni);
         lettura.commit();
     }
     if (!nessunaAssente(assenti, QStringLiteral("Certificazioni selezionate")))
         return Esito::Assenti;
+    if (!daCompletare.isEmpty()) {
+        m_messaggi.critical(messaggioDaCompletare(daCompletare, QStringLiteral("Stampa non eseguita")), m_didascalia);
+        return Esito::Rifiutata;
+    }
     if (vista.attesa)
         vista.attesa(QStringLiteral("Attendere prego ....... verifiche in corso"));
     StampaPagine pagine(stampante, m_stato, m_immagini, m_messaggi, m_db, m_didascalia);

@@ -56,4 +56,16 @@ QString rigaDichiarazione(const QString &codazi, const QString &cfd, const QStri
 // read transaction, so that what it then reads is the state it checked.
 QStringList dichiarazioniAssenti(db::Database &db, const QStringList &righe);
 
+// The returns of `righe` (as above) not to be sent, printed or balanced yet,
+// one line each naming what the office has to do first: a cover page,
+// linked company, payee or fee payee a repair or an upgrade made again and
+// still named "DA COMPLETARE", and a return a repair may have lost rows of
+// and the office has not reviewed (by storing its cover page again). Read
+// inside the run's own read transaction.
+QStringList dichiarazioniDaCompletare(db::Database &db, const QStringList &righe);
+
+// The message that refuses them: `azione` says what was not done ("Nessun
+// file generato").
+QString messaggioDaCompletare(const QStringList &elenco, const QString &azione);
+
 } // namespace kv

@@ -41,7 +41,8 @@ struct ContatoriRecord {
 // words the user reads. The run writes no file.
 class AssenteInArchivio : public std::runtime_error {
 public:
-    enum Cosa { Dichiarazioni, Fornitore, AziendaPresentatrice };
+    // DaCompletare: a selected return holds data to complete or to check.
+    enum Cosa { Dichiarazioni, Fornitore, AziendaPresentatrice, DaCompletare };
     AssenteInArchivio(Cosa cosa, const QString &testo)
         : std::runtime_error(testo.toStdString()), m_cosa(cosa), m_testo(testo) {}
     Cosa cosa() const { return m_cosa; }

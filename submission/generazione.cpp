@@ -310,8 +310,13 @@ void GenerazioneInvio::chiusura(const OpzioniGenerazione &o, const EsitoGenerazi
 void GenerazioneInvio::verificaSelezione(const OpzioniGenerazione &o)
 {
     const QStringList assenti = dichiarazioniAssenti(m_archivio.db(), o.List2);
-    if (assenti.isEmpty())
+    if (assenti.isEmpty()) {
+        const QStringList daCompletare = dichiarazioniDaCompletare(m_archivio.db(), o.List2);
+        if (!daCompletare.isEmpty())
+            throw AssenteInArchivio(AssenteInArchivio::DaCompletare,
+                                    messaggioDaCompletare(daCompletare, QStringLiteral("Nessun file generato")));
         return;
+    }
     throw AssenteInArchivio(
         AssenteInArchivio::Dichiarazioni,
         QStringLiteral("ATTENZIONE !!! Dichiarazioni selezionate non piu' presenti in archivio") + CR +
@@ -364,7 +369,7 @@ bool GenerazioneInvio::mostraErrore(const std::function<void()> &lavoro, EsitoGe
         lavoro();
         return false;
     } catch (const AssenteInArchivio &e) {
-        if (esito) {
+        if (esito && e.cosa() != AssenteInArchivio::DaCompletare) {
             esito->archivioCambiato = true;
             esito->campiSegnati = e.cosa() == AssenteInArchivio::Fornitore              ? std::vector<int>{0}
                                   : e.cosa() == AssenteInArchivio::AziendaPresentatrice ? std::vector<int>{2, 3}

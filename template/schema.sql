@@ -749,6 +749,10 @@ CREATE TABLE "TABAPPOSTAMPA" (
 CREATE TABLE "KV_CONTATORI" ("TABELLA" VARCHAR(64) COLLATE RTRIM, "CAMPO" VARCHAR(64) COLLATE RTRIM, "ULTIMO" INTEGER DEFAULT 0);
 CREATE UNIQUE INDEX "KV_CONTATORI__CHIAVE" ON "KV_CONTATORI" ("TABELLA","CAMPO");
 
+-- Returns a repair may have lost rows of: named by the generation, the print
+-- and the balancing until the office stores their cover page again.
+CREATE TABLE "KV_DAVERIFICARE" ("CODAZI" VARCHAR(3) COLLATE RTRIM NOT NULL, "CFD" VARCHAR(16) COLLATE RTRIM NOT NULL, PRIMARY KEY ("CODAZI", "CFD"));
+
 -- The rows a row hangs on are the archive's own rule, checked at each commit
 -- (the child tables' foreign keys above; every handle turns them on).
 -- A parent that may be one of two tables is kept here by the triggers below:

@@ -508,41 +508,47 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
     const QStringList righeMessaggio = messaggio.split(QLatin1Char('\r'));
     const QString orfane = QStringLiteral("ORFANE_");
 
-    // The rows each table's ORFANE_ table holds now and did not hold: those
-    // this repair set apart (their fields, then what they lack).
-    std::map<QString, std::vector<QString>> nuoveSeparate;
-    for (const auto &[tabella, originali] : prima.righe) {
-        if (tabella.startsWith(orfane) || !db->tableExists(orfane + tabella))
-            continue;
-        const auto prime = prima.righe.count(orfane + tabella) ? prima.righe.at(orfane + tabella) : std::map<qint64, QString>();
-        for (const auto &[rowid, testo] : righeDi(*db, orfane + tabella))
-            if (!prime.count(rowid) || prime.at(rowid) != testo)
-                nuoveSeparate[tabella].push_back(testo);
-    }
-    // Each original row: back as it was, set apart, or lost.
-    std::set<Riga> perse, separate;
-    std::map<Riga, QString> mancaDetto;
+    // Each original row: back as it was, or lost. The rows an earlier
+    // release set apart in ORFANE_<table> are back in their own table (their
+    // fields less what they lacked), and those tables are gone.
+    std::set<Riga> perse;
+    std::map<QString, std::multiset<QString>> riportate;   // table -> rows back from ORFANE_<table>
+    std::set<std::tuple<QString, QString, QString>> daParte; // their returns
     for (const auto &[tabella, originali] : prima.righe) {
         if (tabella == QLatin1String("RELEASE") || tabella.startsWith(QLatin1String("KV_")))
             continue;
-        EXPECT_TRUE(db->tableExists(tabella)) << tabella.toStdString() << " is gone";
-        const auto ora = db->tableExists(tabella) ? righeDi(*db, tabella) : std::map<qint64, QString>();
         std::multimap<QString, qint64> nonTornate;
-        for (const auto &[rowid, testo] : originali) {
-            const auto o = ora.find(rowid);
-            if (o == ora.end() || o->second != testo)
-                nonTornate.emplace(testo, rowid);
-        }
-        for (const QString &t : nuoveSeparate[tabella]) {
-            const auto it = nonTornate.find(t.section(QLatin1Char('|'), 0, -2));
-            if (it == nonTornate.end()) {
-                ADD_FAILURE() << tabella.toStdString() << ": row set apart that is none of the original's: " << t.toStdString();
-                continue;
+        if (tabella.startsWith(orfane)) {
+            EXPECT_FALSE(db->tableExists(tabella)) << tabella.toStdString() << " is left";
+            const QString base = tabella.mid(orfane.size());
+            std::multiset<QString> nellaBase;
+            for (const auto &[rowid, testo] : righeDi(*db, base))
+                nellaBase.insert(testo);
+            for (const auto &[rowid, testo] : originali) {
+                const QString campi = testo.section(QLatin1Char('|'), 0, -2);
+                const auto it = nellaBase.find(campi);
+                if (it == nellaBase.end()) {
+                    nonTornate.emplace(testo, rowid);
+                } else {
+                    nellaBase.erase(it);
+                    riportate[base].insert(campi);
+                    // A row set apart lacked its parent: made again now,
+                    // its return is to complete.
+                    const QStringList &nomi = prima.colonne.at(tabella);
+                    const QStringList f = campi.split(QLatin1Char('|'));
+                    const qsizetype a = nomi.indexOf(QLatin1String("CODAZI")), c = nomi.indexOf(QLatin1String("CFD"));
+                    if (!quadroDellaTabella(base).isEmpty() && a >= 0 && c >= 0)
+                        daParte.insert({f[a].trimmed(), f[c].trimmed(), quadroDellaTabella(base)});
+                }
             }
-            separate.insert({tabella, it->second});
-            mancaDetto[{tabella, it->second}] = t.section(QLatin1Char('|'), -1);
-            ++esito.separate[tabella][t.section(QLatin1Char('|'), -1)];
-            nonTornate.erase(it);
+        } else {
+            EXPECT_TRUE(db->tableExists(tabella)) << tabella.toStdString() << " is gone";
+            const auto ora = db->tableExists(tabella) ? righeDi(*db, tabella) : std::map<qint64, QString>();
+            for (const auto &[rowid, testo] : originali) {
+                const auto o = ora.find(rowid);
+                if (o == ora.end() || o->second != testo)
+                    nonTornate.emplace(testo, rowid);
+            }
         }
         for (const auto &[testo, rowid] : nonTornate) {
             perse.insert({tabella, rowid});
@@ -557,62 +563,35 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
                                        << testo.toStdString();
         }
     }
-    // The rows that had to be set apart: those not lost whose parent is
-    // lost or set apart itself, until no more are.
+    // The rows whose parent is lost keep their place, the parent made again
+    // to be completed (the archive's check of every relation, above, holds).
     const danneggiato::Relazioni relazioni(prima);
-    std::set<Riga> andate = perse, attese;
-    for (bool ancora = true; ancora;) {
-        ancora = false;
-        for (const Riga &r : relazioni.figlie())
-            if (!andate.count(r) && !relazioni.manca(r, andate).empty()) {
-                andate.insert(r);
+    std::set<Riga> attese;
+    for (const Riga &r : relazioni.figlie())
+        if (!perse.count(r))
+            if (const std::set<QString> manca = relazioni.manca(r, perse); !manca.empty()) {
                 attese.insert(r);
-                ancora = true;
+                ++esito.separate[r.first][*manca.begin()];
             }
-    }
-    for (const Riga &r : attese)
-        EXPECT_TRUE(separate.count(r)) << r.first.toStdString() << " row " << r.second << " lacks its parent and is not set apart";
-    for (const Riga &r : separate) {
-        EXPECT_TRUE(attese.count(r)) << r.first.toStdString() << " row " << r.second << " set apart with its parents there";
-        const std::set<QString> manca = relazioni.manca(r, andate);
-        EXPECT_TRUE(manca.count(mancaDetto[r])) << r.first.toStdString() << " row " << r.second << " said to lack "
-                                                << mancaDetto[r].toStdString();
-    }
+    if (!attese.empty())
+        EXPECT_TRUE(messaggio.contains(QStringLiteral("\"DA COMPLETARE\""))) << "the parents made again are not named";
 
-    // The message: per table its rows lost and recovered (those set apart
-    // among them), the template's rows added, the rows set apart.
-    std::set<std::tuple<QString, QString, QString>> incomplete;
+    // The message: per table its rows lost and recovered, the template's
+    // rows added.
+    std::set<std::tuple<QString, QString, QString>> incomplete = daParte;
     bool tutteEsatte = true;
     std::set<QString> ignote; // the tables whose rows lost the message says it cannot count
-    const qsizetype inizioSeparate = righeMessaggio.indexOf(
-        QStringLiteral("Righe recuperate senza i dati a cui appartengono, andati persi: messe da parte, non compaiono piu' nelle dichiarazioni:"));
-    std::map<QString, std::map<QString, int>> separateDette;
-    if (inizioSeparate >= 0)
-        for (qsizetype i = inizioSeparate + 1; i < righeMessaggio.size() && righeMessaggio[i].startsWith(QLatin1String("- ")); ++i) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("^- (\\S+): (\\d+) (?:righe|riga) senza (.+) \\(ora in ORFANE_\\1\\)$")).match(righeMessaggio[i]);
-            EXPECT_TRUE(m.hasMatch()) << righeMessaggio[i].toStdString();
-            separateDette[m.captured(1)][m.captured(3)] += m.captured(2).toInt();
-        }
-    std::map<QString, std::map<QString, int>> separateTrovate;
-    for (const auto &[t, perMotivo] : esito.separate)
-        for (const auto &[motivo, n] : perMotivo)
-            separateTrovate[t][motivo.toLower()] += n;
-    EXPECT_EQ(separateDette, separateTrovate) << "the rows set apart, as the message counts them";
-
     for (const auto &[tabella, originali] : prima.righe) {
         // RELEASE is the upgrade's: checked by the caller; the archive's own
         // tables of parents are made again from the rows.
         if (tabella == QLatin1String("RELEASE") || tabella.startsWith(QLatin1String("KV_")))
             continue;
         SCOPED_TRACE(tabella.toStdString());
-        auto ora = db->tableExists(tabella) ? righeDi(*db, tabella) : std::map<qint64, QString>();
-        // An ORFANE_ table's rows set apart by this repair are counted above.
+        // An ORFANE_ table's rows are back in their own table, checked above.
         if (tabella.startsWith(orfane))
-            for (auto it = ora.begin(); it != ora.end();) {
-                const auto o = originali.find(it->first);
-                it = o == originali.end() || o->second != it->second ? ora.erase(it) : std::next(it);
-            }
+            continue;
+        auto ora = db->tableExists(tabella) ? righeDi(*db, tabella) : std::map<qint64, QString>();
+        std::multiset<QString> tornateDaParte = riportate[tabella];
         std::multiset<QString> delModello;
         if (mod->tableExists(tabella))
             for (const auto &[r, t] : righeDi(*mod, tabella))
@@ -620,15 +599,21 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         std::multiset<QString> originaliPerTesto;
         for (const auto &[r, t] : originali)
             originaliPerTesto.insert(t);
-        qint64 tornate = 0, aggiunte = 0, messeDaParte = 0;
-        for (const auto &[motivo, n] : esito.separate[tabella])
-            messeDaParte += n;
+        qint64 tornate = 0, aggiunte = 0;
+        const qint64 messeDaParte = 0;
         for (const auto &[rowid, testo] : ora) {
             const auto o = originali.find(rowid);
             if (o != originali.end() && o->second == testo) {
                 ++tornate;
                 continue;
             }
+            // Back from ORFANE_<table>, or a parent made again to be completed.
+            if (const auto r = tornateDaParte.find(testo); r != tornateDaParte.end()) {
+                tornateDaParte.erase(r);
+                continue;
+            }
+            if (testo.contains(QLatin1String("|DA COMPLETARE|")))
+                continue;
             // Not the original's row: the template's, or (a code table the
             // upgrade fills) one of the original's under another rowid.
             EXPECT_TRUE(delModello.count(testo) || originaliPerTesto.count(testo)) << "row " << rowid << " invented: " << testo.toStdString();
@@ -697,7 +682,7 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
     // A return is incomplete where a row of its sections, or its cover
     // page, is lost or set apart.
     std::set<Riga> mancanti = perse;
-    mancanti.insert(separate.begin(), separate.end());
+    mancanti.insert(attese.begin(), attese.end());
     for (const Riga &r : mancanti) {
         const QString quadro = quadroDellaTabella(r.first);
         if (quadro.isEmpty())
@@ -754,8 +739,8 @@ inline EsitoRiparazione verificaRiparazione(const Istantanea &prima, const Danno
         EXPECT_TRUE(dette.count(a)) << "not named: " << a.toStdString();
     esito.incomplete = attese2;
     esito.esatta = tutteEsatte;
-    // The damage did leave rows without their parent, and the repair set
-    // them apart and named their returns.
+    // The damage did leave rows without their parent, and the repair made
+    // their parents again and named their returns.
     for (const auto &[tabella, manca] : d.senzaPadre) {
         EXPECT_GT(esito.separate[tabella][manca], 0) << tabella.toStdString() << " without " << manca.toStdString();
         EXPECT_TRUE(tutteEsatte);

@@ -67,6 +67,16 @@ const char *const kSei[] = {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADRO
 
 // ---- the list ---------------------------------------------------------------------
 
+// A linked company a repair or an upgrade made again from its rows' key
+// shows in the list by its name "DA COMPLETARE".
+TEST_F(Sostituti, UnSostitutoRifattoSiVedeNellElenco)
+{
+    a.db().execute(q("INSERT INTO ANAGSOSTITUTI (CODAZI, CFS, ASOST_1, ASOST_10) VALUES ('012', ?1, 'DA COMPLETARE', '002')"),
+                   {PIVALIBERA});
+    const QStringList l = g.LISTASOSTITUTI(OrdineDichiarazioni::CodiceAzienda);
+    EXPECT_TRUE(l.contains(q("012 09876543217      ") + q("DA COMPLETARE").leftJustified(45))) << l.join(q("\n")).toStdString();
+}
+
 TEST_F(Sostituti, ListaNeiTreOrdini)
 {
     a.sostituto(q("012"), PIVALIBERA, q("002"));   // no name: to be completed

@@ -4,6 +4,7 @@
 #include "archivioquadratura.h"
 #include "balancing/esecuzionequadratura.h"
 #include "printing/preparazione.h"
+#include "testsupport/dacompletare.h"
 
 #include <array>
 #include <utility>
@@ -274,3 +275,29 @@ TEST_F(EsecuzioneQuadraturaTest, AziendaSceltaEPoiSparitaNessunaStampa)
 }
 
 } // namespace
+
+// A return holding data a repair or an upgrade made again, still to
+// complete, or marked by a repair and not reviewed, is refused by name with
+// what to do; nothing is printed, not even the other returns chosen.
+class DaCompletareQuadratura : public EsecuzioneQuadraturaTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DaCompletareQuadratura, LaDichiarazioneERifiutataENominata)
+{
+    const DaCompletare &caso = casiDaCompletare()[GetParam()];
+    a.aziendaCompleta();
+    a.frontespizio(q("005"), CFSA, {{"FR_3", "GAMMA SRL"}});
+    caso.rendi(a.db(), q("001"), CFD1);
+    EXPECT_EQ(run.cmdstampa(stampante, righe(), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Rifiutata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QString t = messaggi.shown()[0].text;
+    EXPECT_TRUE(t.contains(q("ditta 001, codice fiscale %1: %2").arg(CFD1, caso.attesoPer(q("001"))))) << t.toStdString();
+    EXPECT_FALSE(t.contains(q("ditta 005"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("Stampa non eseguita"))) << t.toStdString();
+    EXPECT_EQ(stampante.jobsStarted(), 0);
+    // The other return alone goes.
+    messaggi.clear();
+    EXPECT_EQ(run.cmdstampa(stampante, righe().mid(1), TipoQuadratura::Dipendente), EsecuzioneQuadratura::Esito::Conclusa);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, DaCompletareQuadratura, ::testing::Range<size_t>(0, casiDaCompletare().size()),
+                         [](const auto &i) { return std::string(casiDaCompletare()[i.param].nome); });

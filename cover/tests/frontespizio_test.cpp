@@ -1,6 +1,7 @@
 // The work of the cover-page program on a small archive: the list, loading
 // and storing, the checks, the insertion, the change of fiscal code, the
 // deletion, the recount and the pick lists.
+#include "platform/archiverelations.h"
 #include "archiviofrontespizi.h"
 #include "cover/frontespizio.h"
 #include "shared/numbers.h"
@@ -265,6 +266,24 @@ TEST_F(Frontespizio, MemorizzaUnAltroSoggettoSvuotaLaPersonaFisica)
     EXPECT_EQ(rs->text(q("FR_13")), q("00000000"));
     EXPECT_EQ(rs->text(q("FR_19")), q("00000000"));
     EXPECT_EQ(rs->text(q("FR_20")), q("200305"));
+}
+
+// A cover page a repair or an upgrade made again shows in the list by its
+// name "DA COMPLETARE"; stored by the office with its data it is complete,
+// and the return a repair marked is reviewed: its mark goes, the others stay.
+TEST_F(Frontespizio, MemorizzarlaCompletaLaDichiarazioneRifattaETogliLaVerifica)
+{
+    a.frontespizio(q("002"), PIVA, {{"FR_3", "DA COMPLETARE"}});
+    a.frontespizio(q("001"), CF1, {{"FR_3", "ALTRA SPA"}});
+    db::markForReview(a.db(), {{q("002"), PIVA}, {q("001"), CF1}});
+    const QStringList lista = g.LISTADICHIARAZIONI(OrdineDichiarazioni::CodiceAzienda);
+    EXPECT_TRUE(std::any_of(lista.begin(), lista.end(), [](const QString &r) {
+        return r.startsWith(q("002 ")) && r.contains(q("DA COMPLETARE"));
+    })) << lista.join(q("\n")).toStdString();
+    ASSERT_TRUE(g.memorizza({q("002"), PIVA}, altroSoggettoValido(), false).ritrovato);
+    EXPECT_EQ(a.campo(q("FRONTESPIZIO"), q("FR_3"), q("CODAZI = ?"), {q("002")}).toText(), q("ALFA SPA"));
+    EXPECT_FALSE(db::markedForReview(a.db(), q("002"), PIVA));
+    EXPECT_TRUE(db::markedForReview(a.db(), q("001"), CF1));
 }
 
 TEST_F(Frontespizio, SvuotaAltroTipo)

@@ -114,6 +114,19 @@ TEST_F(Parcelle, SenzaNomeSvuotaINatali)
     EXPECT_EQ(campo(kA, "APARC_6"), QString());
 }
 
+// A fee payee a repair or an upgrade made again from its certifications'
+// key shows in the list by its name "DA COMPLETARE" and is completed and
+// stored as any other.
+TEST_F(Parcelle, UnPercipienteRifattoSiVedeESiCompleta)
+{
+    a.db().execute(q("INSERT INTO PERCPARCELLE (CFP, APARC_1) VALUES (?1, 'DA COMPLETARE')"), {kA});
+    const QStringList l = g.LISTAPERCETTORI(OrdinePercettori::CodiceFiscale);
+    EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &r) { return r.contains(kA) && r.contains(q("DA COMPLETARE")); }))
+        << l.join(q("\n")).toStdString();
+    ASSERT_TRUE(g.memorizza(kA, persona(), false, {}).memorizzato) << m.texts().join(q("\n")).toStdString();
+    EXPECT_NE(campo(kA, "APARC_1"), q("DA COMPLETARE"));
+}
+
 TEST_F(Parcelle, MemorizzaRegioneEStatoRiempiti)
 {
     struct Caso {

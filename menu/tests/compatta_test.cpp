@@ -421,17 +421,16 @@ TEST_F(RiparazioneTest, WhatComesBackIsTrueAndAddsUp)
         for (const db::SalvagedTable &t : r.resoconto.tables) {
             if (!prima.count(t.name) || t.fromTemplate > 0)
                 continue;
-            const auto ora = righe(*db, t.name);
+            // Rows whose company did not come back keep their place; the
+            // parents made again for them, to be completed, are none of the
+            // rows recovered.
+            auto ora = righe(*db, t.name);
+            for (auto it = ora.begin(); it != ora.end();)
+                it = it->second.contains("DA COMPLETARE") ? ora.erase(it) : std::next(it);
             for (const auto &[rowid, riga] : ora)
                 EXPECT_EQ(prima[t.name][rowid], riga) << t.name.toStdString() << " " << rowid;
-            // Rows whose company did not come back are recovered, set apart.
-            qint64 separate = 0;
-            for (const db::SetApartRows &s : r.resoconto.setApart)
-                if (s.table == t.name)
-                    separate += s.rows;
-            if (separate > 0)
-                EXPECT_EQ(db->scalar(QString("SELECT count(*) FROM ORFANE_%1").arg(t.name)).toInt(), separate);
-            EXPECT_EQ(qint64(ora.size()) + separate, t.recovered) << t.name.toStdString();
+            // Rows whose parent did not come back stay in their table.
+            EXPECT_EQ(qint64(ora.size()), t.recovered) << t.name.toStdString();
             if (!t.lostUnknown && r.resoconto.schemaRead)
                 EXPECT_EQ(t.recovered + t.lost, qint64(prima[t.name].size())) << t.name.toStdString();
         }

@@ -1,5 +1,6 @@
 #include "menu/compatta.h"
 #include "platform/archive.h"
+#include "platform/archiverelations.h"
 #include "platform/lockfile.h"
 #include "testsupport/archiviodanneggiato.h"
 
@@ -83,15 +84,57 @@ TEST_F(RiparazioneRicca, EveryReadableRowComesBackAndEveryLossIsNamed)
         // The office's own code comes back wherever its page was not lost.
         const bool suPaginaPersa = d.pagine.count(prima.foglie.at("TABMIN_SB").front()) > 0;
         EXPECT_EQ(db->scalar("SELECT count(*) FROM TABMIN_SB WHERE cod_tmsb = '51'").toInt(), suPaginaPersa ? 0 : 1);
-        // The rows an earlier upgrade set apart come back with what they
-        // lack, wherever their pages were not lost.
+        // The rows an earlier upgrade set apart come back to their own
+        // table, wherever their pages were not lost, with the cover page they
+        // lacked made again to be completed.
         bool separatePerse = false;
         for (const qint64 pagina : prima.pagineDellAlbero.at("ORFANE_QUADROLDIP1"))
             separatePerse = separatePerse || d.pagine.count(pagina) > 0;
-        if (!separatePerse)
-            EXPECT_EQ(db->scalar("SELECT count(*) FROM ORFANE_QUADROLDIP1 WHERE CODAZI = '009' AND KV_MANCA = 'Dichiarazione'").toInt(), 40);
+        if (!separatePerse) {
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM QUADROLDIP1 WHERE CODAZI = '009' AND CFP LIKE 'ORF%'").toInt(), 40);
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = '009' AND FR_3 = 'DA COMPLETARE'").toInt(), 1);
+        }
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ORFANE%'").toInt(), 0);
         db->close();
     }
+}
+
+// The leaf of the cover pages zeroed: every row that hangs on them (payees,
+// certifications, linked companies) stays in its own table as it was, each
+// cover page is made again from its rows' key, named "DA COMPLETARE" and
+// listed to complete, and each return is marked to review.
+TEST_F(RiparazioneRicca, ACoverPageLeafLostLeavesEveryChildInItsTableAndTheCoverPagesMadeAgain)
+{
+    const std::vector<qint64> &foglie = prima.foglie.at("FRONTESPIZIO");
+    ASSERT_EQ(foglie.size(), 1u);
+    test::Danno d{QStringLiteral("foglia di FRONTESPIZIO"), prima.file, {foglie.front()}};
+    d.contenuto.replace((foglie.front() - 1) * prima.pagina, prima.pagina, QByteArray(int(prima.pagina), '\0'));
+    scrivi(d.contenuto);
+    Riparazione r;
+    ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
+    const QString messaggio = testoRiparazione(r);
+    test::verificaRiparazione(prima, d, p.NomeArchivio, dir.path() + kModello, messaggio);
+    auto db = db::Database::open(p.NomeArchivio, db::OpenMode::ReadOnly);
+    for (const char *t : {"ANAGSOSTITUTI", "PERCETTORI", "PERCPARCELLE", "QUADROLDIP1", "QUADROLAUT"}) {
+        SCOPED_TRACE(t);
+        const std::map<qint64, QString> ora = test::righeDi(*db, QString::fromLatin1(t));
+        ASSERT_GT(prima.righe.at(t).size(), 0u);
+        for (const auto &[rowid, testo] : prima.righe.at(t)) {
+            const auto o = ora.find(rowid);
+            EXPECT_TRUE(o != ora.end() && o->second == testo) << "row " << rowid << " not in its table: " << testo.toStdString();
+        }
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ORFANE%'").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM pragma_foreign_key_check").toInt(), 0);
+    for (int n = 1; n <= 6; ++n) {
+        const QString codazi = QStringLiteral("00%1").arg(n), cfd = QStringLiteral("RSSMRA70A0%1H501%2").arg(n).arg(QChar('A' + n));
+        SCOPED_TRACE(cfd.toStdString());
+        EXPECT_EQ(db->scalar("SELECT FR_3 FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2", {codazi, cfd}).toText(), "DA COMPLETARE");
+        EXPECT_TRUE(messaggio.contains(QStringLiteral("\r- frontespizio: ditta %1, codice fiscale %2\r").arg(codazi, cfd)))
+            << messaggio.toStdString();
+        EXPECT_TRUE(db::markedForReview(*db, codazi, cfd));
+    }
+    EXPECT_TRUE(messaggio.contains(QStringLiteral("\"DA COMPLETARE\""))) << messaggio.toStdString();
 }
 
 // Bytes at random in a leaf: a text that is no valid text, an amount that

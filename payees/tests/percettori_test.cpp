@@ -57,6 +57,23 @@ protected:
     GestionePercettori g;
 };
 
+// A payee a repair or an upgrade made again from its certifications' key
+// shows in the list by its name "DA COMPLETARE" and is completed and stored
+// as any other, the screen's checks applying.
+TEST_F(Percettori, UnPercettoreRifattoSiVedeESiCompleta)
+{
+    a.db().execute(q("INSERT INTO PERCETTORI (CODAZI, CFP, PERC_1, PERC_11) VALUES ('001', ?1, 'DA COMPLETARE', 'D')"), {kErede1});
+    const QStringList l = g.LISTAPERCETTORI(q("001"), OrdinePercettori::CodiceFiscale);
+    EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &r) { return r.contains(kErede1) && r.contains(q("DA COMPLETARE")); }))
+        << l.join(q("\n")).toStdString();
+    TestiCampi t = valido();
+    t[perc::Cognome] = QString();
+    EXPECT_FALSE(g.memorizza({q("001"), kErede1}, t, false, {}).memorizzato) << "the screen's checks apply";
+    m.clear();
+    ASSERT_TRUE(g.memorizza({q("001"), kErede1}, valido(), false, {}).memorizzato) << m.texts().join(q("\n")).toStdString();
+    EXPECT_EQ(a.campo(q("001"), kErede1, "PERC_1").toText(), q("ROSSI"));
+}
+
 TEST_F(Percettori, ControlliPrimoErrore)
 {
     struct Caso {

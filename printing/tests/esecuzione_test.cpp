@@ -1,6 +1,7 @@
 // Staging, module counts and the two print runs on a recording printer.
 #include "archiviostampa.h"
 #include "printing/esecuzione.h"
+#include "testsupport/dacompletare.h"
 
 #include "platform/ui/qtprinter.h"
 #include "contenimento.h"
@@ -782,6 +783,26 @@ TEST_F(EsecuzioneDipendenti, SingolaDichiarazioneNumeriDellaLista)
     EXPECT_EQ(messaggi.texts(), QStringList{q("Nessun certificazione selezionata per la stampa")});
 }
 
+// Certifications chosen from a return a repair marked are refused with the
+// return named, as the whole return is: no job, no mark written.
+TEST_F(Esecuzione, SingolaDichiarazioneDaControllareRifiutata)
+{
+    a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
+    for (int seq = 1; seq <= 2; ++seq)
+        a.certificatoAut(q("001"), CFD1, CFD1, CFP1, seq);
+    stato.dadovetutti = 1;
+    const QStringList righe = prep.ESTRAILAVAUT(riga1());
+    ASSERT_EQ(righe.size(), 2);
+    db::markForReview(a.db(), {{q("001"), CFD1}});
+    stato.dadovesingolo = 1;
+    EXPECT_EQ(run.STAMPASINGOLO(stampante, righe), EsecuzioneStampa::Esito::Rifiutata);
+    ASSERT_EQ(messaggi.texts().size(), 1);
+    EXPECT_TRUE(messaggi.texts()[0].contains(q("ditta 001, codice fiscale %1: dopo la riparazione").arg(CFD1)))
+        << messaggi.texts()[0].toStdString();
+    EXPECT_EQ(stampante.runsStarted(), 0);
+    EXPECT_EQ(a.conta(q("QUADROLAUT"), q("LAUT_14 = 'S'")), 0);
+}
+
 TEST_F(Esecuzione, SingolaDichiarazioneAutonomiUnSoloLavoro)
 {
     a.percettoreParcelle(CFP1, {{"APARC_1", "BIANCHI"}});
@@ -1067,3 +1088,28 @@ TEST(StampaSuArchivioInSolaLettura, StampaSenzaSegnareEDiceCosi)
     EXPECT_EQ(pagineDelPdf(QDir(stampe.path()).filePath(q("Modello 770 2003-07-01 09.05.07.pdf"))), 12);
     EXPECT_EQ(a.conta(q("QUADROLDIP1"), q("LDIP1_57 = 'S'")), 0);
 }
+
+// A return holding data a repair or an upgrade made again, still to
+// complete, or marked by a repair and not reviewed, is refused by name with
+// what to do, whole or by one of its certifications; nothing is printed.
+class DaCompletareStampa : public Esecuzione, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DaCompletareStampa, LaDichiarazioneERifiutataENominata)
+{
+    const test::DaCompletare &caso = test::casiDaCompletare()[GetParam()];
+    a.frontespizio(q("001"), CFD1, {{"FR_1", "ROSSI"}, {"FR_14", "M"}});
+    a.frontespizio(q("002"), CFD2, {{"FR_3", "BETA SRL"}});
+    a.rigaST(q("001"), CFD1, CFD1, 1, {{"ST_7", "DICH1"}});
+    caso.rendi(a.db(), q("001"), CFD1);
+    EXPECT_EQ(run.STAMPATUTTI(stampante, {riga2(), riga1()}, {true, false, false, true, false}), EsecuzioneStampa::Esito::Rifiutata);
+    ASSERT_EQ(messaggi.shown().size(), 1u);
+    const QString t = messaggi.shown()[0].text;
+    EXPECT_TRUE(t.contains(q("ditta 001, codice fiscale %1: %2").arg(CFD1, caso.attesoPer(q("001"))))) << t.toStdString();
+    EXPECT_FALSE(t.contains(q("ditta 002"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("Stampa non eseguita"))) << t.toStdString();
+    EXPECT_EQ(stampante.runsStarted(), 0);
+    EXPECT_TRUE(lavori().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, DaCompletareStampa, ::testing::Range<size_t>(0, test::casiDaCompletare().size()),
+                         [](const auto &i) { return std::string(test::casiDaCompletare()[i.param].nome); });

@@ -2,6 +2,7 @@
 // writers, the files it leaves, and a failure in the middle that leaves no
 // file and an unchanged archive. The writers here are small stand-ins that
 // encode a few fields through the real encoder.
+#include "testsupport/dacompletare.h"
 #include "submission/generazione.h"
 #include "submission/selezione.h"
 
@@ -699,3 +700,28 @@ TEST_F(Generazione, UnaModificaTraDueDichiarazioniAspettaLaFineDellaLettura)
 }
 
 } // namespace
+
+// A return holding data a repair or an upgrade made again, still to
+// complete, or marked by a repair and not reviewed, is refused by name with
+// what to do; no file is written, not even for the other returns chosen.
+class DaCompletareGenerazione : public Generazione, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DaCompletareGenerazione, LaDichiarazioneERifiutataENominata)
+{
+    const test::DaCompletare &caso = test::casiDaCompletare()[GetParam()];
+    caso.rendi(a.db(), QStringLiteral("001"), CFD1);
+    const QByteArray prima = impronta();
+    const EsitoGenerazione e = genera();
+    EXPECT_FALSE(e.completata);
+    EXPECT_FALSE(e.archivioCambiato) << "the lists stand as they are";
+    EXPECT_EQ(fileNellaCartella(), QStringList());
+    const QString t = messaggi.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(t.contains(QStringLiteral("ditta 001, codice fiscale %1: %2").arg(CFD1, caso.attesoPer(QStringLiteral("001")))))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("ditta 002"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Nessun file generato"))) << t.toStdString();
+    EXPECT_EQ(impronta(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, DaCompletareGenerazione, ::testing::Range<size_t>(0, test::casiDaCompletare().size()),
+                         [](const auto &i) { return std::string(test::casiDaCompletare()[i.param].nome); });

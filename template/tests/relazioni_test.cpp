@@ -267,7 +267,7 @@ void comeRilascioPrecedente(const QString &percorso)
     esegui(q("BEGIN"));
     for (const QString &t : righe(q("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
         esegui(q("DROP TRIGGER \"%1\"").arg(t));
-    for (const char *t : {"KV_TITOLARI", "KV_DITTE", "KV_DICHIARANTI", "KV_EREDI"})
+    for (const char *t : {"KV_TITOLARI", "KV_DITTE", "KV_DICHIARANTI", "KV_EREDI", "KV_DAVERIFICARE"})
         esegui(q("DROP TABLE \"%1\"").arg(q(t)));
     for (const ChildTable &f : childTables()) {
         const QString tabella = q(f.table);
@@ -315,6 +315,38 @@ void comeRilascioPrecedente(const QString &percorso)
     sqlite3_close(h);
 }
 
+// Writes what the previous release's upgrade left in an archive (an old,
+// broken shape): rows set apart in ORFANE_<table> with what each lacked in
+// KV_MANCA, and rows with no key at all.
+void conRigheMesseDaParte(const QString &percorso)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(percorso).constData(), &h), SQLITE_OK);
+    const QString righe[] = {
+        q("BEGIN"),
+        q("CREATE TABLE ORFANE_QUADROLDIP1 AS SELECT *, '' AS KV_MANCA FROM QUADROLDIP1 WHERE 0"),
+        q("CREATE TABLE ORFANE_PERCETTORI AS SELECT *, '' AS KV_MANCA FROM PERCETTORI WHERE 0"),
+        q("CREATE TABLE ORFANE_QUADROST AS SELECT *, '' AS KV_MANCA FROM QUADROST WHERE 0"),
+        // A certification of 31.000,75 whose payee was missing, as that
+        // release wrote the declarant's own key (an empty CFS).
+        q("INSERT INTO ORFANE_QUADROLDIP1 (CODAZI, CFD, CFS, CFP, SEQ, LDIP1_1, KV_MANCA) VALUES ('001', '%1', '', 'P7', 7, "
+          "31000.75, 'Percettore')").arg(q(CFA)),
+        // A payee whose company was missing then and is there now.
+        q("INSERT INTO ORFANE_PERCETTORI (CODAZI, CFP, PERC_1, KV_MANCA) VALUES ('001', 'P8', 'BIANCHI', 'Ditta')"),
+        // A payee whose key the office has typed again meanwhile.
+        q("INSERT INTO ORFANE_PERCETTORI (CODAZI, CFP, PERC_1, KV_MANCA) VALUES ('001', 'P1', 'ROSSI', 'Ditta')"),
+        // An ST row without a company code: no key to place it by.
+        q("INSERT INTO ORFANE_QUADROST (CODAZI, CFD, CFS, SEQ, ST_2, KV_MANCA) VALUES (NULL, '%1', '%1', 8, 77.5, "
+          "'Dichiarazione')").arg(q(CFA)),
+        // And one in its own table with a blank fiscal code.
+        q("INSERT INTO QUADROSX (CODAZI, CFD, SEQ) VALUES ('001', '   ', '009')"),
+        q("COMMIT"),
+    };
+    for (const QString &r : righe)
+        ASSERT_EQ(sqlite3_exec(h, r.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << r.toStdString();
+    sqlite3_close(h);
+}
+
 // Every table's rows, for a before-and-after comparison.
 std::map<QString, QStringList> contenuto(Database &d)
 {
@@ -354,44 +386,83 @@ void fermaQui(const char *passo)
 
 } // namespace
 
-TEST_F(Relazioni, TheUpgradeGivesAnOlderArchiveTheTemplatesRulesAndSetsApartItsOrphans)
+TEST_F(Relazioni, TheUpgradeGivesAnOlderArchiveTheTemplatesRulesAndMakesTheMissingParentsAgain)
 {
     const std::map<QString, QString> modello = schema(*db);
     db.reset();
     comeRilascioPrecedente(percorso);
+    conRigheMesseDaParte(percorso);
     db = Database::open(percorso);
     ASSERT_FALSE(hasRelations(*db));
 
     const RelationsUpgrade u = AGGIORNARELEASE(*db);
     EXPECT_TRUE(u.done);
-    EXPECT_EQ(u.keysOfTheDeclarant, 6);   // four certification records, ST and self-employment
+    // Four certification records, ST and self-employment, and the
+    // certification set apart by the previous release.
+    EXPECT_EQ(u.keysOfTheDeclarant, 7);
     // The declarant's rows now name the declarant.
     for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4", "QUADROLAUT", "QUADROST"}) {
         EXPECT_EQ(conta(q(t), q("CFS IS NULL OR trim(CFS) = ''")), 0) << t;
-        EXPECT_EQ(conta(q(t), q("CODAZI = '001' AND CFS = ?"), {q(CFA)}), 1) << t;
+        EXPECT_GE(conta(q(t), q("CODAZI = '001' AND CFS = ?"), {q(CFA)}), 1) << t;
     }
-    // Set apart, never lost: each orphan in a table of its own, saying what it lacks.
-    EXPECT_EQ(conta(q("ORFANE_QUADROST"), q("CODAZI = '009' AND ST_2 = 250 AND KV_MANCA = 'Dichiarazione'")), 1);
-    EXPECT_EQ(conta(q("ORFANE_PERCETTORI"), q("CFP = 'P9' AND KV_MANCA = 'Ditta'")), 1);
-    EXPECT_EQ(conta(q("ORFANE_PERCETTORI"), q("CFP = 'E2' AND KV_MANCA = 'Percettore deceduto'")), 1);
-    EXPECT_EQ(conta(q("ORFANE_QUADROLDIP1"), q("CFP = 'P9'")), 1);
-    EXPECT_EQ(conta(q("ORFANE_QUADROLAUT"), q("CFP = 'F9' AND KV_MANCA = 'Percettore'")), 1);
-    EXPECT_EQ(conta(q("QUADROST")), 1);
-    EXPECT_EQ(conta(q("PERCETTORI")), 3);
+    // Every row stays in its own table, or comes back to it.
+    EXPECT_EQ(conta(q("QUADROST"), q("CODAZI = '009' AND CFD = ? AND ST_2 = 250"), {q(CFB)}), 1);
+    EXPECT_EQ(conta(q("QUADROLDIP1"), q("CODAZI = '009' AND CFP = 'P9'")), 1);
+    EXPECT_EQ(conta(q("QUADROLAUT"), q("CODAZI = '001' AND CFP = 'F9'")), 1);
+    EXPECT_EQ(conta(q("QUADROLDIP1"), q("CODAZI = '001' AND CFD = ?1 AND CFS = ?1 AND CFP = 'P7' AND LDIP1_1 = 31000.75"), {q(CFA)}), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '009' AND CFP = 'P9'")), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'E2' AND PERC_13 = 'MORTO'")), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'P8' AND PERC_1 = 'BIANCHI'")), 1);
+    // Their parents made again from their keys, named to be completed.
+    EXPECT_EQ(conta(q("FRONTESPIZIO"), q("CODAZI = '009' AND CFD = ? AND FR_3 = 'DA COMPLETARE'"), {q(CFB)}), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'MORTO' AND PERC_1 = 'DA COMPLETARE' AND PERC_11 = 'X'")), 1);
+    // A payee made again is marked as a payee, so that the payees' list shows it.
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'P7' AND PERC_1 = 'DA COMPLETARE' AND PERC_11 = 'D'")), 1);
+    EXPECT_EQ(conta(q("PERCPARCELLE"), q("CFP = 'F9' AND APARC_1 = 'DA COMPLETARE'")), 1);
+    EXPECT_EQ(conta(q("FRONTESPIZIO")) + conta(q("PERCETTORI")) + conta(q("PERCPARCELLE")), 2 + 8 + 2);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CFP = 'P1'")), 1) << "the payee typed again is kept, not the copy set apart";
+    const std::set<RemadeParent> rifatti = {
+        {q("frontespizio"), q("ditta 009, codice fiscale %1").arg(q(CFB)), {q("009"), q(CFB)}},
+        {q("percettori"), q("ditta 001, codice fiscale P7"), {q("001"), q(CFA)}},
+        {q("percettori (deceduto)"), q("ditta 001, codice fiscale MORTO"), {q("001"), q(CFA)}},
+        {q("percipienti"), q("codice fiscale F9"), {q("001"), q(CFA)}},
+    };
+    EXPECT_EQ(u.remade, rifatti);
+    EXPECT_EQ(u.broughtBack, 2);
+    // No table of rows set apart is left.
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ORFANE%'")).toInt(), 0);
+
+    // What has no key, or whose key is taken, is in the file beside the
+    // archive with every value.
+    ASSERT_EQ(u.unplaced.size(), 3u);
+    EXPECT_EQ(u.reportFile, dir.filePath(q("RIGHE_NON_COLLOCATE_770.TXT")));
+    QFile rapporto(u.reportFile);
+    ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
+    const QString scritto = QString::fromUtf8(rapporto.readAll());
+    for (const char *atteso : {"- quadro ST: ditta = (nessun valore);", "\"77,5\"", "- percettori:", "\"ROSSI\"",
+                               "- quadro SX: ditta = \"001\"; codice fiscale del dichiarante = \"   \";"})
+        EXPECT_TRUE(scritto.contains(q(atteso))) << atteso << "\n" << scritto.toStdString();
+    EXPECT_EQ(conta(q("QUADROST"), q("ST_2 = 77.5")), 0);
+    EXPECT_EQ(conta(q("QUADROSX"), q("trim(CFD) = ''")), 0);
+
+    // The message names what to complete by return and key, in words.
     const QString testo = setApartMessage(u);
-    for (const char *t : {"ORFANE_QUADROST", "ORFANE_PERCETTORI", "ORFANE_QUADROLDIP1", "ORFANE_QUADROLAUT"})
-        EXPECT_TRUE(testo.contains(q(t))) << testo.toStdString();
-    EXPECT_TRUE(testo.contains(q("Per recuperarle"))) << testo.toStdString();
+    for (const QString &atteso : {q("- frontespizio: ditta 009, codice fiscale %1\r").arg(q(CFB)),
+                                  q("- percettori: ditta 001, codice fiscale P7 (dichiarazione ditta 001, codice fiscale %1)").arg(q(CFA)),
+                                  q("- percipienti: codice fiscale F9"), q("- ditta 009, codice fiscale %1\r").arg(q(CFB)),
+                                  q("- ditta 001, codice fiscale %1\r").arg(q(CFA)), q("\"DA COMPLETARE\""), u.reportFile,
+                                  q("3 righe non si sono potute collocare")})
+        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+    for (const char *tecnico : {"ORFANE", "KV_MANCA", "QUADRO", "PERCETTORI", "FRONTESPIZIO", "CODAZI"})
+        EXPECT_FALSE(testo.contains(q(tecnico))) << tecnico << "\n" << testo.toStdString();
     EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
     EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
-    EXPECT_EQ(conta(q("KV_TITOLARI")), 2);
+    EXPECT_EQ(conta(q("KV_TITOLARI")), 3);
     EXPECT_EQ(conta(q("KV_EREDI"), q("CFP = 'E1' AND DECEDUTO = 'P1'")), 1);
     EXPECT_EQ(db->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
 
     // The template's own rules, word for word.
     std::map<QString, QString> aggiornato = schema(*db);
-    for (auto it = aggiornato.begin(); it != aggiornato.end();)
-        it = it->first.contains(q("ORFANE_")) ? aggiornato.erase(it) : std::next(it);
     for (const auto &[nome, sql] : modello)
         EXPECT_EQ(aggiornato[nome], sql) << nome.toStdString();
     EXPECT_EQ(aggiornato.size(), modello.size());
@@ -403,6 +474,28 @@ TEST_F(Relazioni, TheUpgradeGivesAnOlderArchiveTheTemplatesRulesAndSetsApartItsO
 
     // And the rules hold on what was upgraded.
     EXPECT_THROW(db->execute(q("DELETE FROM PERCETTORI WHERE CFP = 'P1'")), DbError);
+}
+
+// An archive that has its relations and still the tables of rows set apart
+// of this release's first form: the start puts them back the same way.
+TEST_F(Relazioni, TheStartPutsBackTheRowsSetApartOfAnArchiveWithItsRelations)
+{
+    db.reset();
+    conRigheMesseDaParte(percorso);
+    db = Database::open(percorso);
+    ASSERT_TRUE(hasRelations(*db));
+    const RelationsUpgrade u = AGGIORNARELEASE(*db);
+    EXPECT_FALSE(u.done);
+    EXPECT_EQ(u.broughtBack, 3);
+    EXPECT_EQ(u.unplaced.size(), 2u);   // the ST row without its company code, the SX row without its fiscal code
+    EXPECT_EQ(conta(q("QUADROLDIP1"), q("CODAZI = '001' AND CFS = CFD AND CFP = 'P7' AND LDIP1_1 = 31000.75")), 1);
+    EXPECT_EQ(conta(q("FRONTESPIZIO"), q("CODAZI = '001' AND CFD = ? AND FR_3 = 'DA COMPLETARE'"), {q(CFA)}), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'P7' AND PERC_1 = 'DA COMPLETARE'")), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP IN ('P1', 'P8') AND PERC_1 <> 'DA COMPLETARE'")), 2);
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ORFANE%'")).toInt(), 0);
+    EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+    EXPECT_FALSE(setApartMessage(u).isEmpty());
+    EXPECT_TRUE(setApartMessage(AGGIORNARELEASE(*db)).isEmpty()) << "once";
 }
 
 TEST_F(Relazioni, AnUpgradeKilledAtAnyStepLeavesTheArchiveBeforeOrAfterNeverBetween)
@@ -419,7 +512,7 @@ TEST_F(Relazioni, AnUpgradeKilledAtAnyStepLeavesTheArchiveBeforeOrAfterNeverBetw
     QStringList passi{q("chiavi")};
     for (const ChildTable &f : childTables())
         passi << q("tabella ") + q(f.table);
-    passi << q("padri") << q("separate") << q("regole") << q("commit") << q("fatto");
+    passi << q("padri") << q("riportate") << q("separate") << q("regole") << q("commit") << q("fatto");
     for (const QString &passo : passi) {
         SCOPED_TRACE(passo.toStdString());
         QFile::remove(percorso);
@@ -457,10 +550,10 @@ TEST_F(Relazioni, AnUpgradeKilledAtAnyStepLeavesTheArchiveBeforeOrAfterNeverBetw
 }
 
 // An archive that has its relations and holds rows without their parent
-// all the same (a repair that could not read the parent's page): each is
-// set apart with what it lacks, its children after it, an empty CFS first
-// becomes the declarant's, and each row names the return it belonged to.
-TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsAreSetApart)
+// all the same (a repair that could not read the parent's page): each stays
+// in its table and its parent is made again from its key, to be completed,
+// an empty CFS first becomes the declarant's, and each names its return.
+TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsKeepTheirPlace)
 {
     db.reset();
     {
@@ -499,26 +592,25 @@ TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsAreSetApart)
     EXPECT_EQ(db->scalar(q("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
     EXPECT_EQ(db->scalar(q("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_EQ(db->scalar(q("PRAGMA integrity_check")).toText(), q("ok"));
+    EXPECT_TRUE(u.unplaced.empty());
+    EXPECT_TRUE(u.reportFile.isEmpty());
 
     struct Attesa {
-        const char *tabella, *manca, *chiave;
+        const char *tabella, *rifatto, *chiave;
         std::set<std::pair<QString, QString>> dichiarazioni;
     };
     const Attesa attese[] = {
-        {"PERCETTORI", "Ditta", "CFP = 'P5'", {}},
-        {"PERCETTORI", "Percettore deceduto", "CFP = 'E1'", {}},
-        {"QUADROLDIP1", "Sostituto", "CFP = 'P5'", {{q("005"), q(CFA)}}},
-        {"QUADROLDIP2", "Percettore", "CFP = 'E1'", {{q("001"), q(CFA)}}},
-        {"QUADROLAUT", "Percettore", "CFP = 'F1' AND CFS = CFD", {{q("001"), q(CFA)}}},
-        {"QUADROST", "Dichiarazione", "CODAZI = '002' AND ST_2 = 250", {{q("002"), q(CFB)}}},
+        {"QUADROLDIP1", "sostituti", "CFP = 'P5'", {{q("005"), q(CFA)}}},
+        {"QUADROLAUT", "percipienti", "CFP = 'F1' AND CFS = CFD", {{q("001"), q(CFA)}}},
+        {"QUADROST", "frontespizio", "CODAZI = '002' AND ST_2 = 250", {{q("002"), q(CFB)}}},
+        {"PERCETTORI", "percettori (deceduto)", "CFP = 'E1' AND PERC_13 = 'MORTO'", {{q("001"), q(CFA)}}},
     };
     ASSERT_EQ(u.setApart.size(), std::size(attese));
     for (const Attesa &a : attese) {
-        SCOPED_TRACE(std::string(a.tabella) + " " + a.manca);
-        EXPECT_EQ(conta(q("ORFANE_") + q(a.tabella), q("%1 AND KV_MANCA = '%2'").arg(q(a.chiave), q(a.manca))), 1);
-        EXPECT_EQ(conta(q(a.tabella), q(a.chiave)), 0);
+        SCOPED_TRACE(std::string(a.tabella) + " " + a.rifatto);
+        EXPECT_EQ(conta(q(a.tabella), q(a.chiave)), 1) << "the row keeps its place";
         const auto s = std::find_if(u.setApart.begin(), u.setApart.end(), [&](const SetApartRows &x) {
-            return x.table == q(a.tabella) && x.missing == q(a.manca);
+            return x.table == q(a.tabella) && x.missing == q(a.rifatto);
         });
         ASSERT_NE(s, u.setApart.end());
         EXPECT_EQ(s->rows, 1);
@@ -526,12 +618,18 @@ TEST_F(Relazioni, RowsWithoutTheirParentInAnArchiveWithItsRelationsAreSetApart)
     }
     for (const SetApartRows &s : u.setApart)
         if (s.table == q("QUADROST"))
-            EXPECT_EQ(setApartLine(s), q("QUADROST: 1 riga senza dichiarazione (ora in ORFANE_QUADROST)"));
-    // What had its parents stays where it was.
-    EXPECT_EQ(conta(q("PERCETTORI")), 1);
-    EXPECT_EQ(conta(q("QUADROLDIP1")), 1);
+            EXPECT_EQ(setApartLine(s), q("quadro ST: 1 riga, dati mancanti creati di nuovo: frontespizio"));
+    // The parents, made again from the rows' keys.
+    EXPECT_EQ(conta(q("ANAGSOSTITUTI"), q("CODAZI = '005' AND CFS = '01234567890' AND ASOST_10 = '001' AND ASOST_1 = 'DA COMPLETARE'")), 1);
+    EXPECT_EQ(conta(q("PERCPARCELLE"), q("CFP = 'F1' AND APARC_1 = 'DA COMPLETARE'")), 1);
+    EXPECT_EQ(conta(q("FRONTESPIZIO"), q("CODAZI = '002' AND CFD = ? AND FR_3 = 'DA COMPLETARE'"), {q(CFB)}), 1);
+    EXPECT_EQ(conta(q("PERCETTORI"), q("CODAZI = '001' AND CFP = 'MORTO' AND PERC_11 = 'X' AND PERC_1 = 'DA COMPLETARE'")), 1);
+    EXPECT_EQ(u.remade.size(), 4u);
+    // Every row is where it was.
+    EXPECT_EQ(conta(q("PERCETTORI")), 4);
+    EXPECT_EQ(conta(q("QUADROLDIP1")), 2);
     EXPECT_EQ(conta(q("QUADROSX")), 1);
-    EXPECT_EQ(conta(q("KV_EREDI")), 0);
-    // Nothing is left to set apart.
+    EXPECT_EQ(conta(q("KV_EREDI")), 1);
+    // Nothing is left to place.
     EXPECT_TRUE(setApartOrphans(*db).setApart.empty());
 }

@@ -9,6 +9,7 @@
 // changed it after the lists were shown (a declaration gone or re-keyed,
 // the sender deleted) has the run refused by name, with no file.
 #include "../filediprova.h"
+#include "platform/archiverelations.h"
 #include "testsupport/fotografia.h"
 #include "testsupport/passoapasso.h"
 #include "testsupport/pausadiprova.h"
@@ -502,6 +503,30 @@ TEST(ProcessoInvio, SelezioneOFornitoreCambiatiPrimaDiGeneraRifiutanoLaGenerazio
         EXPECT_TRUE(p.azione(10).startsWith(q("leggi|List2|OK|") + q(caso.restaScelta))) << p.azione(10).toStdString();
     }
     qunsetenv("KV770_PDF");
+}
+
+// A return a repair marked as possibly incomplete is named by the
+// generation, with what to do, until the office reviews it: no file is
+// written, not even for the other return chosen.
+TEST(ProcessoInvio, UnaDichiarazioneDaControllareDopoLaRiparazioneENominata)
+{
+    QTemporaryDir pdf;
+    qputenv("KV770_PDF", pdf.path().toUtf8());
+    test::ProcessoDiProva p;
+    archivioDiProva(p.archivio());
+    db::markForReview(p.archivio().db(), {{QStringLiteral("001"), CFD1}});
+    const bool ok = p.esegui(QStringLiteral("KVTELSND"), azioniInvio());
+    qunsetenv("KV770_PDF");
+    ASSERT_TRUE(ok) << p.errore();
+    const QStringList m = p.messaggi();
+    ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m[0].contains(QStringLiteral("ditta 001, codice fiscale %1: dopo la riparazione dell'archivio").arg(CFD1)))
+        << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains(QStringLiteral("memorizzare di nuovo il suo frontespizio"))) << m[0].toStdString();
+    EXPECT_FALSE(m[0].contains(QStringLiteral("ditta 002"))) << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains(QStringLiteral("Nessun file generato"))) << m[0].toStdString();
+    EXPECT_TRUE(fileInvio(p.cartellaArchivi()).isEmpty());
+    EXPECT_TRUE(QDir(pdf.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
