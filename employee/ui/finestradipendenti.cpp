@@ -926,6 +926,21 @@ void FinestraDipendenti::MEMORIZZADATI()
         }
         nascondi();
     }
+    m_sparita = e.sparita;
+    if (e.sparita) {
+        // Nothing on screen can be stored any more: the lists are built
+        // again and shown, and every way off the certification goes.
+        stato.errore = 0;
+        stato.variato = 0;
+        NUOVACERTIF = 0;
+        nascondiPagine();
+        Frmbottoni->hide();
+        framecodif->chiudi();
+        ricostruisciPercettori(QStringLiteral("Attendere...creazione lista percettori"));
+        RITORNASELEZPERC();
+        IMPOSTATESTATADIC();
+        return;
+    }
     if (!e.memorizzato)
         return;
     stato.errore = 0;
@@ -963,8 +978,9 @@ void FinestraDipendenti::cmdmemorizza_Click()
 void FinestraDipendenti::sposta(bool avanti)
 {
     if (stato.variato == 1) {
+        m_sparita = false;
         const Answer a = MESSAGGIOVARIAZ();
-        if (a == Answer::Cancel)
+        if (a == Answer::Cancel || m_sparita)
             return;
         if (a == Answer::No) {
             stato.errore = 0;

@@ -16,6 +16,17 @@ namespace {
 const QString kTitolo =
     q(" Gestione Modello 770/2003 (Semplificato) - Certificazioni Lavoro autonomo / Provvigioni / Redditi diversi");
 const QString kCfd = q("RSSMRA70A01H501S");
+// What a store says, in the log, when another workstation took away the
+// certification on screen or its payee.
+const QString kCertificazioneSparita =
+    q("Certificazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\\r\\r"
+      "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il percettore e la "
+      "certificazione dall'elenco.");
+const QString kPercettoreSparito =
+    q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\\r\\r"
+      "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il percettore "
+      "dall'elenco.");
+const QString kNuovoCodice = q("BNCLRA80A41F205G");
 
 void dichiarazione(test::ProcessoDiProva &p)
 {
@@ -101,9 +112,101 @@ TEST(ProcessoLavoroAutonomo, PercettoreCancellatoMentreSiScriveLaCertificazione)
     ASSERT_TRUE(ok) << p.errore().toStdString();
     const QStringList m = p.messaggi();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_EQ(m[0], kTitolo + q("|Percettore non trovato in archivio")) << m.join('\n').toStdString();
+    EXPECT_EQ(m, QStringList{kTitolo + q("|") + kPercettoreSparito}) << m.join('\n').toStdString();
     EXPECT_EQ(p.archivio().conta(q("QUADROLAUT")), 0);
     EXPECT_NE(p.archivio().campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+// A certification of 1234,50 stored for the payee by the program itself.
+void certificazioneMemorizzata(test::ProcessoDiProva &p)
+{
+    ASSERT_TRUE(p.esegui(q("KVSELFEM"), {"doppioclicindice|List1|0", "scegliindice|List2|0", "doppioclicindice|List3|0",
+                                         "scrivi|Text1_1|a", "scrivi|Text1_2|2002", "scrivi|Text1_4|1234,5",
+                                         "clic|cmdmemorizza"}))
+        << p.errore().toStdString();
+    ASSERT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = 'RSSGNN80A01H501U'")), 1);
+}
+
+// What another workstation does while the certification is open: the payee
+// gets another fiscal code and its certifications follow it, or the payee
+// and its certifications are deleted.
+void ricodifica(test::ProcessoDiProva &p)
+{
+    auto d = db::Database::open(p.percorsoArchivio());
+    db::Transaction t(*d);
+    d->execute(q("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = 'RSSGNN80A01H501U'"), {kNuovoCodice});
+    d->execute(q("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = 'RSSGNN80A01H501U'"), {kNuovoCodice});
+    t.commit();
+}
+
+void cancellazione(test::ProcessoDiProva &p)
+{
+    auto d = db::Database::open(p.percorsoArchivio());
+    db::Transaction t(*d);
+    d->execute(q("DELETE FROM QUADROLAUT WHERE CFP = 'RSSGNN80A01H501U'"));
+    d->execute(q("DELETE FROM PERCPARCELLE WHERE CFP = 'RSSGNN80A01H501U'"));
+    t.commit();
+}
+
+// A stored certification open while another workstation re-keys or deletes
+// its payee: "Memorizza" says the certification was changed elsewhere and
+// that nothing was stored, the lists are built again from the archive (the
+// payee under its new code), and the window closes asking nothing more;
+// "Uscita" then "Salvare ?" "Si'" says it once and leaves.
+TEST(ProcessoLavoroAutonomo, CertificazioneApertaPercettoreCambiatoAltrove)
+{
+    struct Caso {
+        const char *nome;
+        void (*altrove)(test::ProcessoDiProva &);
+        bool dallUscita;    // the store asked by "Uscita" rather than "Memorizza"
+    };
+    const Caso casi[] = {
+        {"ricodificato, Memorizza", ricodifica, false},
+        {"ricodificato, Uscita", ricodifica, true},
+        {"cancellato, Memorizza", cancellazione, false},
+        {"cancellato, Uscita", cancellazione, true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        test::ProcessoDiProva p;
+        dichiarazione(p);
+        p.archivio().aggiungi(q("PERCPARCELLE"),
+                              {{"CFP", "RSSGNN80A01H501U"}, {"APARC_1", "ROSSI"}, {"APARC_2", "GIOVANNI"}});
+        certificazioneMemorizzata(p);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"), [&] { c.altrove(p); });
+        QStringList azioni = {"doppioclicindice|List1|0", "scegliindice|List2|0", "doppioclicindice|List3|1",
+                              test::AltraPostazioneAlPasso::attesa(), "tasto|Text1_4|Ctrl+A", "scrivi|Text1_4|999"};
+        const bool ricodificato = c.altrove == ricodifica;
+        if (c.dallUscita) {
+            azioni << q("clic|cmduscita_0");
+        } else {
+            azioni << q("clic|cmdmemorizza");
+            // The payee list is the archive's again: the payee under its new code.
+            if (ricodificato)
+                azioni << q("scegli|List2|001 ") + kNuovoCodice;
+        }
+        const bool ok = p.esegui(q("KVSELFEM"), azioni, c.dallUscita ? q("Si,Ok") : q("Ok"));
+        ASSERT_TRUE(altra.attendi());
+        // "Uscita" closes the window: the actions end with it.
+        if (c.dallUscita) {
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(p.contiene(q("AZIONI|ERRORE"))) << p.registro().join('\n').toStdString();
+        } else {
+            ASSERT_TRUE(ok) << p.errore().toStdString() << p.registro().join('\n').toStdString();
+        }
+        const QStringList attesi = c.dallUscita
+            ? QStringList{kTitolo + q("|Sono state effettuate delle variazioni\\rSalvare ?"),
+                          kTitolo + q("|") + kCertificazioneSparita}
+            : QStringList{kTitolo + q("|") + kCertificazioneSparita};
+        EXPECT_EQ(p.messaggi(), attesi) << p.registro().join('\n').toStdString();
+        EXPECT_TRUE(p.contiene(q("FINE|KVSELFEM|menu")));
+        // Nothing stored: what the other workstation left stands.
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = 'RSSGNN80A01H501U'")), 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("LAUT_4 = 999")), 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = ?"), {kNuovoCodice}), ricodificato ? 1 : 0);
+    }
 }
 
 // A stored certification opened again: the first two digits of the year
