@@ -623,6 +623,17 @@ void FinestraPercettori::MEMORIZZADATI()
                                         [this](int n) { m_pagina->segna(n); });
     // The check may have emptied the deceased's code.
     m_campi.scrivi({{perc::CfDeceduto, e.testi.at(perc::CfDeceduto)}});
+    m_sparito = e.sparito;
+    if (e.sparito) {
+        // Nothing on screen can be stored any more: the list is built again
+        // and shown, and every way off the payee goes.
+        stato.errore = 0;
+        stato.variato = 0;
+        SWNUOVO = 0;
+        LISTAPERCETTORI();
+        RITORNASELEZPERC();
+        return;
+    }
     if (!e.memorizzato) {
         stato.errore = 1;
         return;
@@ -686,7 +697,8 @@ void FinestraPercettori::CMDAPRILIST_Click(int indice)
 
 void FinestraPercettori::sposta(VersoPercettore verso)
 {
-    if (!lascia())
+    m_sparito = false;
+    if (!lascia() || m_sparito)
         return;
     const bool scartate = stato.risposta == Answer::No;
     auto ricarica = [&] {
