@@ -658,6 +658,58 @@ TEST(Digitazione, UnaCasellaDiDataTieneLaDataDigitata)
     }
 }
 
+// A day box and its month box (two digits each) are one date of the
+// income year: a key that leaves them a day and month no such date has is
+// refused with a beep, the box unchanged, in either box and whichever was
+// typed first; a digit that may still be followed by another is judged by
+// the values it may become.
+TEST(Digitazione, GiornoEMeseSonoUnaData)
+{
+    test::assicuraApplicazione();
+    struct Riga {
+        const char *giorno, *mese;   // what the two boxes hold
+        bool nelGiorno;              // the keys typed in the day box, else the month box
+        const char *tasti;
+        QString giornoDopo, meseDopo;
+        int bip;
+    };
+    const std::vector<Riga> righe = {
+        {"00", "02", true, "31", aDestra("3", 2), "02", 1},
+        {"00", "02", true, "29", aDestra("2", 2), "02", 1},   // 2002 is not a leap year
+        {"00", "02", true, "28", "28", "02", 0},
+        {"00", "04", true, "31", aDestra("3", 2), "04", 1},
+        {"00", "04", true, "30", "30", "04", 0},
+        {"31", "00", false, "4", "31", "00", 1},              // April, or 40 and more
+        {"31", "00", false, "12", "31", "12", 0},
+        {"31", "00", false, "11", "31", aDestra("1", 2), 1},
+        {"30", "00", false, "2", "30", "00", 1},
+        {"00", "00", true, "31", "31", "00", 0},
+        {"00", "00", false, "02", "00", aDestra("2", 2), 0},
+    };
+    for (const Riga &r : righe) {
+        QWidget finestra;
+        const Catalogo &cat = catalogoQuadroLdip(3);
+        LegameCampi legame(cat);
+        auto *giorno = new FilteredLineEdit(&finestra);
+        auto *mese = new FilteredLineEdit(&finestra);
+        legame.lega(18, giorno);
+        legame.lega(218, mese);
+        giorno->setText(QString::fromLatin1(r.giorno));
+        mese->setText(QString::fromLatin1(r.mese));
+        finestra.show();
+        FilteredLineEdit *box = r.nelGiorno ? giorno : mese;
+        box->setFocus();
+        box->setCursorPosition(0);
+        QCoreApplication::processEvents();
+        Beep bip(box);
+        QTest::keyClicks(box, QString::fromLatin1(r.tasti));
+        const std::string dove = std::string(r.giorno) + "/" + r.mese + " " + (r.nelGiorno ? "giorno " : "mese ") + r.tasti;
+        EXPECT_EQ(giorno->text(), r.giornoDopo) << dove;
+        EXPECT_EQ(mese->text(), r.meseDopo) << dove;
+        EXPECT_EQ(bip.volte, r.bip) << dove;
+    }
+}
+
 // A paste into a text box is typed key by key and taken whole: cut to the
 // box's length with a beep, refused whole with a beep when its text would
 // open with "+".
