@@ -928,17 +928,14 @@ void FinestraDipendenti::MEMORIZZADATI()
     }
     m_sparita = e.sparita;
     if (e.sparita) {
-        // Nothing on screen can be stored any more: the lists are built
-        // again and shown, and every way off the certification goes.
-        stato.errore = 0;
-        stato.variato = 0;
-        NUOVACERTIF = 0;
-        nascondiPagine();
-        Frmbottoni->hide();
-        framecodif->chiudi();
-        ricostruisciPercettori(QStringLiteral("Attendere...creazione lista percettori"));
-        RITORNASELEZPERC();
-        IMPOSTATESTATADIC();
+        lasciaRigaSparita(stato, NUOVACERTIF, [this] {
+            nascondiPagine();
+            Frmbottoni->hide();
+            framecodif->chiudi();
+            ricostruisciPercettori(QStringLiteral("Attendere...creazione lista percettori"));
+            RITORNASELEZPERC();
+            IMPOSTATESTATADIC();
+        });
         return;
     }
     if (!e.memorizzato)

@@ -490,12 +490,7 @@ void FinestraParcelle::MEMORIZZADATI()
     m_campi.scrivi(riscritte);
     m_sparito = e.sparito;
     if (e.sparito) {
-        // Nothing on screen can be stored any more: the list is built again
-        // and shown, and every way off the payee goes.
-        stato.errore = 0;
-        stato.variato = 0;
-        SWNUOVO = 0;
-        RITORNASELEZDIC();
+        lasciaRigaSparita(stato, SWNUOVO, [this] { RITORNASELEZDIC(); });
         return;
     }
     if (!e.memorizzato) {

@@ -625,13 +625,10 @@ void FinestraPercettori::MEMORIZZADATI()
     m_campi.scrivi({{perc::CfDeceduto, e.testi.at(perc::CfDeceduto)}});
     m_sparito = e.sparito;
     if (e.sparito) {
-        // Nothing on screen can be stored any more: the list is built again
-        // and shown, and every way off the payee goes.
-        stato.errore = 0;
-        stato.variato = 0;
-        SWNUOVO = 0;
-        LISTAPERCETTORI();
-        RITORNASELEZPERC();
+        lasciaRigaSparita(stato, SWNUOVO, [this] {
+            LISTAPERCETTORI();
+            RITORNASELEZPERC();
+        });
         return;
     }
     if (!e.memorizzato) {

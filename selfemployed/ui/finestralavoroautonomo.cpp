@@ -602,14 +602,11 @@ void FinestraLavoroAutonomo::MEMORIZZADATI()
     }
     m_sparita = e.nonTrovata;
     if (e.nonTrovata) {
-        // Nothing on screen can be stored any more: the lists are built
-        // again and shown, and every way off the certification goes.
-        stato.errore = 0;
-        stato.variato = 0;
-        NUOVACERTIF = 0;
-        LISTAPERCETTORI();
-        RITORNASELEZPERC();
-        IMPOSTATESTATADIC();
+        lasciaRigaSparita(stato, NUOVACERTIF, [this] {
+            LISTAPERCETTORI();
+            RITORNASELEZPERC();
+            IMPOSTATESTATADIC();
+        });
         return;
     }
     if (!e.memorizzato)
