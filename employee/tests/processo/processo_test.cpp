@@ -4,6 +4,7 @@
 // does not come from the menu.
 #include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
+#include "testsupport/rigasparita.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@ void ritorno(test::ProcessoDiProva &p)
                                             {"PERC_1", q("VERDI")}, {"PERC_2", q("LUIGI")}});
 }
 
-// What a store says, in the log, when another workstation took away the
-// certification on screen or its payee.
-const QString kCertificazioneSparita =
-    q("Certificazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\\r\\r"
-      "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il percettore e la "
-      "certificazione dall'elenco.");
-const QString kPercettoreSparito =
-    q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\\r\\r"
-      "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il percettore "
-      "dall'elenco.");
 const QString kNuovoCodice = q("BNCLRA80A41F205G");
 
 // A certification of 100,00 stored for the payee by the program itself.
@@ -76,56 +67,29 @@ void cancellazione(test::ProcessoDiProva &p)
 // more; "Uscita" then "Salvare ?" "Si'" says it once and leaves.
 TEST(ProcessoDipendenti, CertificazioneApertaPercettoreCambiatoAltrove)
 {
-    struct Caso {
-        const char *nome;
-        void (*altrove)(test::ProcessoDiProva &);
-        bool dallUscita;    // the store asked by "Uscita" rather than "Memorizza"
-    };
-    const Caso casi[] = {
-        {"ricodificato, Memorizza", ricodifica, false},
-        {"ricodificato, Uscita", ricodifica, true},
-        {"cancellato, Memorizza", cancellazione, false},
-        {"cancellato, Uscita", cancellazione, true},
-    };
-    for (const Caso &c : casi) {
+    for (const test::CasoRigaSparita &c : test::kCasiRigaSparita) {
         SCOPED_TRACE(c.nome);
         test::ProcessoDiProva p;
         ritorno(p);
         certificazioneMemorizzata(p);
         if (::testing::Test::HasFatalFailure())
             return;
-        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"), [&] { c.altrove(p); });
-        QStringList azioni = {"doppioclicindice|List1|0", "scegli|List2|001 VRDLGU80A01F205X", "doppioclicindice|List3|1",
-                              test::AltraPostazioneAlPasso::attesa(), "tasto|Text1_1|Ctrl+A", "scrivi|Text1_1|1234,56"};
-        const bool ricodificato = c.altrove == ricodifica;
-        if (c.dallUscita) {
-            azioni << q("clic|cmduscita_0");
-        } else {
-            azioni << q("clic|cmdmemorizza");
-            // The payee list is the archive's again: the payee under its new code.
-            if (ricodificato)
-                azioni << q("scegli|List2|001 ") + kNuovoCodice;
-        }
-        const bool ok = p.esegui(QStringLiteral("KVEMPLOY"), azioni, c.dallUscita ? q("Si,Ok") : q("Ok"));
-        ASSERT_TRUE(altra.attendi());
-        // "Uscita" closes the window: the actions end with it.
-        if (c.dallUscita) {
-            EXPECT_FALSE(ok);
-            EXPECT_FALSE(p.contiene(q("AZIONI|ERRORE"))) << p.registro().join('\n').toStdString();
-        } else {
-            ASSERT_TRUE(ok) << p.errore() << p.registro().join('\n').toStdString();
-        }
-        const QStringList m = p.messaggi();
-        const QStringList attesi = c.dallUscita
-            ? QStringList{kDidascalia + q("|Sono state effettuate delle variazioni\\rSalvare ?"),
-                          kDidascalia + q("|") + kCertificazioneSparita}
-            : QStringList{kDidascalia + q("|") + kCertificazioneSparita};
-        EXPECT_EQ(m, attesi) << p.registro().join('\n').toStdString();
-        EXPECT_TRUE(p.contiene(q("FINE|KVEMPLOY|menu")));
+        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"),
+                                           [&] { c.ricodificato ? ricodifica(p) : cancellazione(p); });
+        // After "Memorizza" the payee list is the archive's again: the
+        // payee under its new code.
+        test::eseguiConRigaSparita(p, altra, c, QStringLiteral("KVEMPLOY"),
+                                   {"doppioclicindice|List1|0", "scegli|List2|001 VRDLGU80A01F205X",
+                                    "doppioclicindice|List3|1", test::AltraPostazioneAlPasso::attesa(),
+                                    "tasto|Text1_1|Ctrl+A", "scrivi|Text1_1|1234,56"},
+                                   c.ricodificato ? QStringList{q("scegli|List2|001 ") + kNuovoCodice} : QStringList(),
+                                   kDidascalia);
+        if (::testing::Test::HasFatalFailure())
+            return;
         // Nothing stored: what the other workstation left stands.
         EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFP = 'VRDLGU80A01F205X'")), 0);
         EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("LDIP1_1 = 1234.56")), 0);
-        EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFP = ?"), {kNuovoCodice}), ricodificato ? 1 : 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFP = ?"), {kNuovoCodice}), c.ricodificato ? 1 : 0);
     }
 }
 
@@ -182,7 +146,7 @@ TEST(ProcessoDipendenti, PercettoreCancellatoMentreSiScriveLaCertificazione)
     ASSERT_TRUE(ok) << p.errore();
     const QStringList m = p.messaggi();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_TRUE(m[0].endsWith(q("|") + kPercettoreSparito)) << m.join('\n').toStdString();
+    EXPECT_TRUE(m[0].endsWith(q("|") + test::kPercettoreSparitoNelRegistro)) << m.join('\n').toStdString();
     EXPECT_EQ(m.size(), 1) << m.join('\n').toStdString();
     for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
         EXPECT_EQ(p.archivio().conta(q(t)), 0) << t;

@@ -3,6 +3,7 @@
 // and a certification entered and stored.
 #include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
+#include "testsupport/rigasparita.h"
 
 #include <QProcess>
 
@@ -16,16 +17,6 @@ namespace {
 const QString kTitolo =
     q(" Gestione Modello 770/2003 (Semplificato) - Certificazioni Lavoro autonomo / Provvigioni / Redditi diversi");
 const QString kCfd = q("RSSMRA70A01H501S");
-// What a store says, in the log, when another workstation took away the
-// certification on screen or its payee.
-const QString kCertificazioneSparita =
-    q("Certificazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\\r\\r"
-      "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il percettore e la "
-      "certificazione dall'elenco.");
-const QString kPercettoreSparito =
-    q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\\r\\r"
-      "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il percettore "
-      "dall'elenco.");
 const QString kNuovoCodice = q("BNCLRA80A41F205G");
 
 void dichiarazione(test::ProcessoDiProva &p)
@@ -112,7 +103,7 @@ TEST(ProcessoLavoroAutonomo, PercettoreCancellatoMentreSiScriveLaCertificazione)
     ASSERT_TRUE(ok) << p.errore().toStdString();
     const QStringList m = p.messaggi();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_EQ(m, QStringList{kTitolo + q("|") + kPercettoreSparito}) << m.join('\n').toStdString();
+    EXPECT_EQ(m, QStringList{kTitolo + q("|") + test::kPercettoreSparitoNelRegistro}) << m.join('\n').toStdString();
     EXPECT_EQ(p.archivio().conta(q("QUADROLAUT")), 0);
     EXPECT_NE(p.archivio().campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
 }
@@ -155,18 +146,7 @@ void cancellazione(test::ProcessoDiProva &p)
 // "Uscita" then "Salvare ?" "Si'" says it once and leaves.
 TEST(ProcessoLavoroAutonomo, CertificazioneApertaPercettoreCambiatoAltrove)
 {
-    struct Caso {
-        const char *nome;
-        void (*altrove)(test::ProcessoDiProva &);
-        bool dallUscita;    // the store asked by "Uscita" rather than "Memorizza"
-    };
-    const Caso casi[] = {
-        {"ricodificato, Memorizza", ricodifica, false},
-        {"ricodificato, Uscita", ricodifica, true},
-        {"cancellato, Memorizza", cancellazione, false},
-        {"cancellato, Uscita", cancellazione, true},
-    };
-    for (const Caso &c : casi) {
+    for (const test::CasoRigaSparita &c : test::kCasiRigaSparita) {
         SCOPED_TRACE(c.nome);
         test::ProcessoDiProva p;
         dichiarazione(p);
@@ -175,37 +155,22 @@ TEST(ProcessoLavoroAutonomo, CertificazioneApertaPercettoreCambiatoAltrove)
         certificazioneMemorizzata(p);
         if (::testing::Test::HasFatalFailure())
             return;
-        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"), [&] { c.altrove(p); });
-        QStringList azioni = {"doppioclicindice|List1|0", "scegliindice|List2|0", "doppioclicindice|List3|1",
-                              test::AltraPostazioneAlPasso::attesa(), "tasto|Text1_4|Ctrl+A", "scrivi|Text1_4|999"};
-        const bool ricodificato = c.altrove == ricodifica;
-        if (c.dallUscita) {
-            azioni << q("clic|cmduscita_0");
-        } else {
-            azioni << q("clic|cmdmemorizza");
-            // The payee list is the archive's again: the payee under its new code.
-            if (ricodificato)
-                azioni << q("scegli|List2|001 ") + kNuovoCodice;
-        }
-        const bool ok = p.esegui(q("KVSELFEM"), azioni, c.dallUscita ? q("Si,Ok") : q("Ok"));
-        ASSERT_TRUE(altra.attendi());
-        // "Uscita" closes the window: the actions end with it.
-        if (c.dallUscita) {
-            EXPECT_FALSE(ok);
-            EXPECT_FALSE(p.contiene(q("AZIONI|ERRORE"))) << p.registro().join('\n').toStdString();
-        } else {
-            ASSERT_TRUE(ok) << p.errore().toStdString() << p.registro().join('\n').toStdString();
-        }
-        const QStringList attesi = c.dallUscita
-            ? QStringList{kTitolo + q("|Sono state effettuate delle variazioni\\rSalvare ?"),
-                          kTitolo + q("|") + kCertificazioneSparita}
-            : QStringList{kTitolo + q("|") + kCertificazioneSparita};
-        EXPECT_EQ(p.messaggi(), attesi) << p.registro().join('\n').toStdString();
-        EXPECT_TRUE(p.contiene(q("FINE|KVSELFEM|menu")));
+        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"),
+                                           [&] { c.ricodificato ? ricodifica(p) : cancellazione(p); });
+        // After "Memorizza" the payee list is the archive's again: the
+        // payee under its new code.
+        test::eseguiConRigaSparita(p, altra, c, q("KVSELFEM"),
+                                   {"doppioclicindice|List1|0", "scegliindice|List2|0", "doppioclicindice|List3|1",
+                                    test::AltraPostazioneAlPasso::attesa(), "tasto|Text1_4|Ctrl+A",
+                                    "scrivi|Text1_4|999"},
+                                   c.ricodificato ? QStringList{q("scegli|List2|001 ") + kNuovoCodice} : QStringList(),
+                                   kTitolo);
+        if (::testing::Test::HasFatalFailure())
+            return;
         // Nothing stored: what the other workstation left stands.
         EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = 'RSSGNN80A01H501U'")), 0);
         EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("LAUT_4 = 999")), 0);
-        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = ?"), {kNuovoCodice}), ricodificato ? 1 : 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = ?"), {kNuovoCodice}), c.ricodificato ? 1 : 0);
     }
 }
 
