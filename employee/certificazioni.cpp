@@ -17,7 +17,6 @@ namespace kv {
 
 const QString GestioneDipendenti::kRigaNuova = QStringLiteral("------- INSERIMENTO NUOVA CERTIFICAZIONE -------");
 const QString GestioneDipendenti::kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
-const QString GestioneDipendenti::kPercettoreNonTrovato = QStringLiteral("Percettore non trovato in archivio");
 
 namespace {
 
@@ -534,11 +533,13 @@ EsitoMemorizzazioneDip GestioneDipendenti::MEMORIZZADATI(const ChiaveCertificazi
         return esito;
     }
     if (sparita) {
-        messaggio(kNonTrovata);
+        esito.sparita = true;
+        messaggio(kCertificazioneSparita);
         return esito;
     }
     if (senzaPercettore) {
-        messaggio(kPercettoreNonTrovato);
+        esito.sparita = true;
+        messaggio(kPercettoreSparito);
         return esito;
     }
     esito.memorizzato = true;

@@ -70,6 +70,7 @@ struct Segnalazione {
 // The outcome of a store.
 struct EsitoMemorizzazioneDip {
     bool memorizzato = false;    // false: refused or not found, its message shown, nothing written
+    bool sparita = false;        // the certification or its payee gone (another workstation)
     bool nuova = false;          // a certification was added
     std::int64_t seq = 0;        // the certification's SEQ from now on
     Certificazione testi;        // what the pages show from now on (read back)
@@ -163,8 +164,9 @@ public:
     // stored one is written over, its rows 2 to 4 sought by the full key (a
     // missing one is added again). FR_43 of the return's cover page rises
     // when the certification is the payee's first under the company. One
-    // transaction. A stored certification whose first row is gone is not
-    // written: "Certificazione non trovata in archivio"; nor is any when the
+    // transaction. A stored certification whose first row is gone, or a new
+    // one whose payee is gone, is not written (`sparita`, with a message
+    // saying another workstation changed it); nor is any when the
     // declaration the key files it in is no longer there (the return is the
     // one found by the key; `codaziDichiarante` is what the screen chose).
     // `inizio` runs once the checks passed, before the archive is written
@@ -196,7 +198,6 @@ public:
     int certificazioniPercettore(const ChiaveCertificazione &chiave);
 
     static const QString kNonTrovata;   // "Certificazione non trovata in archivio"
-    static const QString kPercettoreNonTrovato;   // "Percettore non trovato in archivio"
     // The year the day counts and the day-month dates belong to.
     static constexpr int kAnnoRedditi = 2002;
 

@@ -198,8 +198,10 @@ EsitoMemorizzazioneParcella GestioneParcelle::memorizza(const QString &cfp, Test
             messaggio(kEsistente, Icon::Critical);
         else if (scrittura == EsitoScrittura::Modificata)
             messaggio(kModificataAltrove);
-        else
-            messaggio(kNessunoTrovato);
+        else {
+            e.sparito = true;
+            messaggio(kPercettoreSparito);
+        }
         return e;
     }
     e.memorizzato = true;

@@ -56,6 +56,7 @@ struct EsitoInserimentoParcella {
 struct EsitoMemorizzazioneParcella {
     bool memorizzato = false;
     bool ritrovato = false;
+    bool sparito = false;   // the fee payee gone meanwhile (another workstation): nothing to store any more
     QString cfp;
     TestiCampi testi;
 };

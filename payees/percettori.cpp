@@ -390,8 +390,10 @@ EsitoMemorizzazionePercettore GestionePercettori::memorizza(const ChiavePercetto
             messaggio(kModificataAltrove);
         else if (scrittura == EsitoScrittura::Esistente)
             messaggio(kEsistente, Icon::Critical);
-        else
-            messaggio(kNessunoTrovato);
+        else {
+            esito.sparito = true;
+            messaggio(kPercettoreSparito);
+        }
         return esito;
     }
     esito.memorizzato = true;

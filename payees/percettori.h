@@ -74,6 +74,7 @@ struct EsitoInserimentoPercettore {
 struct EsitoMemorizzazionePercettore {
     bool memorizzato = false;   // false: refused, its message shown, nothing written
     bool ritrovato = false;     // the stored row was found again and reloaded
+    bool sparito = false;       // the payee gone meanwhile (another workstation): nothing to store any more
     ChiavePercettore chiave;    // the form's key from now on (as stored)
     TestiCampi testi;           // what the page shows from now on
 };

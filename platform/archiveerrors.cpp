@@ -103,7 +103,7 @@ QString engineDescription(int rc, const QString &engineText)
     case SQLITE_PROTOCOL:
         return QStringLiteral("L'archivio e' occupato da un'altra postazione; riprovare.");
     case SQLITE_FULL:
-        return QStringLiteral("Il disco è pieno.");
+        return QStringLiteral("Il disco e' pieno.");
     case SQLITE_CORRUPT:
         return QStringLiteral("L'archivio e' danneggiato.");
     case SQLITE_NOTADB:
@@ -187,7 +187,7 @@ void Database::check(int rc, const char *what) const
     }
     QString msg = m_db ? engineDescription(rc, engine) : QStringLiteral("L'archivio non e' aperto.");
     if (m_db && primary == SQLITE_FULL && !cartella.isEmpty())
-        msg = QStringLiteral("Il disco è pieno (cartella %1).").arg(cartella);
+        msg = QStringLiteral("Il disco e' pieno (cartella %1).").arg(cartella);
     // A journal that cannot be made beside the archive: a folder this
     // account may not write.
     if (m_db && primary == SQLITE_CANTOPEN && !cartella.isEmpty())

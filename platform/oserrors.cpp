@@ -8,16 +8,16 @@ QString descrizioneErroreDisco(int errore)
 {
     switch (errore) {
     case ENOSPC:
-        return QStringLiteral("Il disco è pieno");
+        return QStringLiteral("Il disco e' pieno");
     case EDQUOT:
-        return QStringLiteral("Lo spazio su disco concesso all'utente è esaurito");
+        return QStringLiteral("Lo spazio su disco concesso all'utente e' esaurito");
     case EFBIG:
         return QStringLiteral("Il file supera la dimensione massima consentita");
     case EACCES:
     case EPERM:
         return QStringLiteral("Accesso negato");
     case EROFS:
-        return QStringLiteral("Il disco è protetto da scrittura");
+        return QStringLiteral("Il disco e' protetto da scrittura");
     case ENOENT:
         return QStringLiteral("Cartella inesistente");
     case ENOTDIR:
@@ -25,7 +25,7 @@ QString descrizioneErroreDisco(int errore)
     case EIO:
         return QStringLiteral("Errore di lettura o scrittura sul disco");
     case EEXIST:
-        return QStringLiteral("Il file esiste già");
+        return QStringLiteral("Il file esiste gia'");
     case ENAMETOOLONG:
         return QStringLiteral("Nome del file troppo lungo");
     case EMFILE:

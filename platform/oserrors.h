@@ -5,7 +5,7 @@
 
 namespace kv {
 
-// The description of the error number `errore` (ENOSPC: "Il disco è pieno").
+// The description of the error number `errore` (ENOSPC: "Il disco e' pieno").
 QString descrizioneErroreDisco(int errore);
 
 } // namespace kv

@@ -117,13 +117,13 @@ void EsecuzioneStampa::concludiEsecuzione(PrintRun &esecuzione, StampaPagine &pa
         verificaStato();
     } catch (const ArchivioCambiato &) {
         esecuzione.cancel();
-        pagine.segniDellEsecuzione().clear();
+        pagine.perdiSegni(pagine.segniDellEsecuzione());
         throw;
     }
     try {
         esecuzione.endWithoutOpenJob();
     } catch (...) {
-        pagine.segniDellEsecuzione().clear();
+        pagine.perdiSegni(pagine.segniDellEsecuzione());
         throw;
     }
     pagine.registraSegni(pagine.segniDellEsecuzione());
@@ -149,7 +149,7 @@ bool EsecuzioneStampa::esegui(Printer &stampante, StampaPagine &pagine, const st
         // What was printed before the failure stays printed, as on paper;
         // the job it cut short is cancelled once, by the end of the run,
         // and its marks dropped.
-        pagine.segniInAttesa().clear();
+        pagine.perdiSegni(pagine.segniInAttesa());
         try {
             concludiEsecuzione(esecuzione, pagine);
         } catch (const std::exception &) {
@@ -175,7 +175,7 @@ void EsecuzioneStampa::chiudiVista(bool attesa)
 void EsecuzioneStampa::annullaLavoro(Printer &stampante, StampaPagine &pagine)
 {
     stampante.killDoc();
-    pagine.segniInAttesa().clear();
+    pagine.perdiSegni(pagine.segniInAttesa());
 }
 
 namespace {
@@ -299,11 +299,17 @@ QStringList EsecuzioneStampa::certificazioniAssenti(const QStringList &righeScel
 void EsecuzioneStampa::erroreFuoriPagina(const std::exception &e)
 {
     if (dynamic_cast<const ArchivioCambiato *>(&e)) {
+        m_errore = QStringLiteral("stampa interrotta: archivio modificato da un'altra postazione durante la stampa");
         m_messaggi.critical(ArchivioCambiato::testo(), m_didascalia);
         m_stato.SWSTAMPA_ERR = 1;
         return;
     }
     // The run stops here: said as every failure that stops a print says it.
+    // The error itself was just shown: the closing message names it short
+    // (what it is, without the file and folder it goes on to name).
+    m_errore = QStringLiteral("stampa interrotta dall'errore N.%1 (%2)")
+                   .arg(StampaPagine::numeroErrore(e))
+                   .arg(StampaPagine::descrizioneErrore(e).section(QLatin1Char(':'), 0, 0).trimmed());
     m_messaggi.critical(QStringLiteral("Errore N.%1\r%2\r\rNon e' possibile proseguire")
                             .arg(StampaPagine::numeroErrore(e))
                             .arg(StampaPagine::descrizioneErrore(e)),
@@ -320,6 +326,21 @@ void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritt
 {
     std::vector<CertificazioneLasciata> lasciate = m_lasciate;
     lasciate.insert(lasciate.end(), pagine.lasciate().begin(), pagine.lasciate().end());
+    // Those put on pages the run then lost: not on paper either, and why.
+    const QString perso = !m_errore.isEmpty()           ? m_errore
+                          : pagine.ultimoErrore().isEmpty() ? QStringLiteral("stampa interrotta")
+                                                            : QStringLiteral("stampa interrotta: ") + pagine.ultimoErrore();
+    for (const SegnoStampato &s : pagine.segniPersi()) {
+        CertificazioneLasciata c{s.tabella, s.chiave[0].toText(), s.chiave[2].toText(), s.chiave[3].toText(),
+                                 s.chiave[4].toText(), s.nome, perso};
+        const bool giaNominata = std::any_of(lasciate.begin(), lasciate.end(), [&](const CertificazioneLasciata &l) {
+            return l.tabella == c.tabella && trimBlanks(l.codazi) == trimBlanks(c.codazi)
+                   && trimBlanks(l.cfs) == trimBlanks(c.cfs) && trimBlanks(l.cfp) == trimBlanks(c.cfp)
+                   && trimBlanks(l.seq) == trimBlanks(c.seq);
+        });
+        if (!giaNominata)
+            lasciate.push_back(std::move(c));
+    }
     const QString fuori = avvisoLasciate(lasciate, QStringLiteral("Certificazioni non stampate"));
     const QString senzaSegni = pagine.segniNonScritti().empty()
         ? QString()
@@ -357,6 +378,7 @@ void EsecuzioneStampa::fineMessaggio(const Printer &stampante, int fileGiaScritt
 void EsecuzioneStampa::iniziaEsecuzione(const Printer &stampante, StampaPagine &pagine)
 {
     m_lasciate.clear();
+    m_errore.clear();
     m_pagineAllInizio = stampante.pagesEnded();
     pagine.senzaSegni = !m_db.path().isEmpty() && !archivioScrivibile(m_db.path());
 }

@@ -90,6 +90,8 @@ private:
     QByteArray m_impronta;                    // their rows' fingerprint as the run began
     // The certifications the run's lists do not reach, each with why.
     std::vector<CertificazioneLasciata> m_lasciate;
+    // The failure that stopped the run, on one line, for the closing message.
+    QString m_errore;
     int m_pagineAllInizio = 0;
 };
 

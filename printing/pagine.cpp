@@ -405,6 +405,12 @@ void StampaPagine::registraSegni(std::vector<SegnoStampato> &segni)
     m_segniScritti.insert(m_segniScritti.end(), scritti.begin(), scritti.end());
 }
 
+void StampaPagine::perdiSegni(std::vector<SegnoStampato> &segni)
+{
+    m_segniPersi.insert(m_segniPersi.end(), segni.begin(), segni.end());
+    segni.clear();
+}
+
 void StampaPagine::consegnaSegni()
 {
     if (!m_printer.holdsJobsUntilRunEnds()) {

@@ -175,6 +175,14 @@ public:
     // senzaSegni; either way they are the run's.
     void registraSegni(std::vector<SegnoStampato> &segni);
 
+    // The marks `segni` of pages whose job or file the run then lost
+    // (cancelled, never written), kept aside and emptied: none of those
+    // certifications is on paper, and the closing message names them.
+    void perdiSegni(std::vector<SegnoStampato> &segni);
+    std::vector<SegnoStampato> &segniPersi() { return m_segniPersi; }
+    // The last error a page showed, on one line ("Errore N.94 ...").
+    const QString &ultimoErrore() const { return m_ultimoErrore; }
+
     // The certifications these pages left out (a page that failed, a
     // record missing), each with why; none of them is marked as printed.
     std::vector<CertificazioneLasciata> &lasciate() { return m_lasciate; }
@@ -232,6 +240,7 @@ private:
     std::vector<SegnoStampato> m_segniScritti;
     std::vector<CertificazioneLasciata> m_lasciate;
     std::vector<SegnoStampato> m_segniNonScritti;
+    std::vector<SegnoStampato> m_segniPersi;
     QString m_ultimoErrore; // the last error shown, "Errore N.94 ..." on one line
     std::map<QString, std::unique_ptr<db::Cursor>> m_letture;
     struct LetturaCertificato {

@@ -20,7 +20,6 @@ namespace kv {
 namespace {
 
 const QString kNonTrovata = QStringLiteral("Certificazione non trovata in archivio");
-const QString kPercettoreNonTrovato = QStringLiteral("Percettore non trovato in archivio");
 const QString kContatore = QStringLiteral("FR_44");
 
 // An amount box read strictly: a text that is not one number counts as 0.
@@ -437,7 +436,8 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
         return esito;
     }
     if (senzaPercettore) {
-        messaggio(kPercettoreNonTrovato);
+        messaggio(kPercettoreSparito);
+        esito.nonTrovata = true;
         return esito;
     }
     if (modificata) {
@@ -445,7 +445,7 @@ EsitoMemorizzazioneAutonomo GestioneLavoroAutonomo::MEMORIZZADATI(const ChiaveCe
         return esito;
     }
     if (!scritta) {
-        avvisaNonTrovata();
+        messaggio(kCertificazioneSparita);
         esito.nonTrovata = true;
         return esito;
     }

@@ -50,7 +50,7 @@ struct Segnalazioni {
 
 struct EsitoMemorizzazioneAutonomo {
     bool memorizzato = false;   // false: refused, or the row was gone; nothing written
-    bool nonTrovata = false;    // the certification shown is no longer in the archive
+    bool nonTrovata = false;    // the certification shown, or its payee, is no longer in the archive
     bool nuova = false;         // a row was added
     std::int64_t seq = 0;       // the SEQ of the certification from now on
     bool ritrovato = false;     // read back after the store

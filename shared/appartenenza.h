@@ -117,6 +117,18 @@ void modificaMostrata(db::Recordset &rs, const std::optional<RigaMostrata> &most
 // What a store says when update() found its row changed since shown.
 inline const QString kModificataAltrove =
     QStringLiteral("Dati modificati da un'altra postazione: i dati non sono stati memorizzati");
+// What a store of a certification says when another workstation deleted it,
+// or its payee, or changed their fiscal code since the screen showed it:
+// the screen then leaves it for the lists built again, where the user finds
+// what is there now.
+inline const QString kCertificazioneSparita =
+    QStringLiteral("Certificazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\r\r"
+                   "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il "
+                   "percettore e la certificazione dall'elenco.");
+inline const QString kPercettoreSparito =
+    QStringLiteral("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                   "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di nuovo il "
+                   "percettore dall'elenco.");
 
 // The rows of a return that a store read earlier and writes back: whether
 // the stored rows are still the ones read (compared field by field, with

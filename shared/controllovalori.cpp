@@ -116,6 +116,35 @@ bool giornoMeseArchivioValido(QStringView mmdd, int anno)
     return isValidDate(numeroDi(mmdd, 2, 2), numeroDi(mmdd, 0, 2), anno);
 }
 
+namespace {
+
+// The values a box of two digits may still come to hold, between `da` and `a`.
+std::vector<int> valoriPossibili(QStringView testo, int da, int a)
+{
+    QString cifre;
+    for (QChar c : testo)
+        if (c != QLatin1Char(' '))
+            cifre += c;
+    std::vector<int> r;
+    bool ok = soloCifre(cifre);
+    const int v = ok && !cifre.isEmpty() ? cifre.toInt() : 0;
+    for (int n = da; n <= a; ++n)
+        if (!ok || v == 0 || (cifre.size() >= 2 ? n == v : n == v || n / 10 == v))
+            r.push_back(n);
+    return r;
+}
+
+} // namespace
+
+bool giornoMesePossibile(QStringView giorno, QStringView mese, int anno)
+{
+    for (int m : valoriPossibili(mese, 1, 12))
+        for (int g : valoriPossibili(giorno, 1, 31))
+            if (isValidDate(g, m, anno))
+                return true;
+    return false;
+}
+
 bool annoValido(QStringView anno)
 {
     return anno.size() == 4 && soloCifre(anno);

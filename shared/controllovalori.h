@@ -39,6 +39,11 @@ bool dataGiornoPrimaValida(QStringView ddmmyyyy);
 bool meseAnnoArchivioValido(QStringView yyyymm);
 // A stored day-month "MMDD": a real day of `anno`.
 bool giornoMeseArchivioValido(QStringView mmdd, int anno = kAnnoDeiRedditi);
+// Whether the texts of a day box and a month box of two digits each, as
+// typing leaves them, can still make a day of `anno`: a box blank or
+// holding zeros only is still to be typed, one digit may be followed by
+// another, two digits are the value.
+bool giornoMesePossibile(QStringView giorno, QStringView mese, int anno = kAnnoDeiRedditi);
 // Four digits.
 bool annoValido(QStringView anno);
 // Digits only, at least one, at most `larghezza` of them (0: any number).

@@ -268,73 +268,112 @@ int numericKey(TextBox &box, int key, const NumericField &f, int length)
 
 // ---- DIGITADATA and DIGITAMESEANNO -----------------------------------------
 
-using DigitRule = bool (*)(const QString &text, int position, QChar digit);
-using CaretRule = int (*)(int position);
+// The two masked boxes: their mask, where the day, month and year stand in
+// it (-1: none) and the years the box takes.
+struct DateMask {
+    QString mask;
+    int day, month, year;
+    int firstYear, lastYear;
+};
 
-// The character shown at a position; a missing one reads as "0".
-QChar shown(const QString &text, int position)
+const DateMask &dateMask()
 {
-    return position < text.size() ? text[position] : QLatin1Char('0');
+    static const DateMask m{QStringLiteral("00/00/0000"), 0, 3, 6, 1000, 2999};
+    return m;
 }
 
-bool dateDigitAllowed(const QString &t, int p, QChar d)
+const DateMask &monthYearMask()
 {
-    switch (p) {
-    case 0: // day tens
-        return d <= QLatin1Char('3') && !(d == QLatin1Char('3') && shown(t, 1) > QLatin1Char('1'));
-    case 1: // day units
-        return !(d > QLatin1Char('1') && shown(t, 0) == QLatin1Char('3'))
-               && !(d == QLatin1Char('0') && shown(t, 0) == QLatin1Char('0'));
-    case 3: // month tens
-        return d <= QLatin1Char('1') && !(d == QLatin1Char('1') && shown(t, 4) > QLatin1Char('2'));
-    case 4: // month units
-        return !(d > QLatin1Char('2') && shown(t, 3) != QLatin1Char('0'))
-               && !(d == QLatin1Char('0') && shown(t, 3) == QLatin1Char('0'));
-    case 6: // year thousands
-        return d == QLatin1Char('1') || d == QLatin1Char('2');
-    default:
-        return true;
+    static const DateMask m{QStringLiteral("00/0000"), -1, 0, 3, 1, 9999};
+    return m;
+}
+
+constexpr QChar kEmptyPlace = QLatin1Char(' ');
+
+// The numbers from `low` to `high` whose digits, `size` of them, match the
+// text's places from `from`, a free place matching any digit.
+std::vector<int> matching(const QString &t, const std::vector<bool> &free, int from, int size, int low, int high)
+{
+    std::vector<int> out;
+    for (int n = low; n <= high; ++n) {
+        const QString digits = QString::number(n).rightJustified(size, QLatin1Char('0'));
+        bool ok = true;
+        for (int i = 0; ok && i < size; ++i)
+            ok = free[size_t(from + i)] || t[from + i] == digits[i];
+        if (ok)
+            out.push_back(n);
     }
+    return out;
 }
 
-int dateNextCaret(int p)
+// True when some digits in the free places make `t` a value of the box.
+bool completable(const QString &t, const std::vector<bool> &free, const DateMask &m)
 {
-    return p == 1 ? 3 : p == 4 ? 6 : p == 9 ? 9 : p + 1;
+    const std::vector<int> years = matching(t, free, m.year, 4, m.firstYear, m.lastYear);
+    if (years.empty())
+        return false;
+    const std::vector<int> months = matching(t, free, m.month, 2, 1, 12);
+    if (m.day < 0)
+        return !months.empty();
+    const bool leap = std::any_of(years.cbegin(), years.cend(), [](int y) { return isValidDate(29, 2, y); });
+    for (int month : months)
+        for (int day : matching(t, free, m.day, 2, 1, 31))
+            if (isValidDate(day, month, 2001) || (leap && isValidDate(day, month, 2004)))
+                return true;
+    return false;
 }
 
-bool monthYearDigitAllowed(const QString &t, int p, QChar d)
+// The digit places of `t` still to be typed once a digit stands at `p`: the
+// empty places; the places after `p` when all of them hold the mask's "0"
+// (the date is being typed from the left); and a day, month or year other
+// than the one at `p` holding zeros only, which no date has.
+std::vector<bool> freePlaces(const QString &t, int p, const DateMask &m)
 {
-    switch (p) {
-    case 0: // month tens
-        return d <= QLatin1Char('1') && !(d == QLatin1Char('1') && shown(t, 1) > QLatin1Char('2'));
-    case 1: // month units
-        return !(d > QLatin1Char('2') && shown(t, 0) != QLatin1Char('0'))
-               && !(d == QLatin1Char('0') && shown(t, 0) == QLatin1Char('0'));
-    default:
-        return true;
+    std::vector<bool> free(size_t(t.size()), false);
+    bool tailUntyped = true;
+    for (int i = p + 1; i < t.size(); ++i)
+        if (m.mask[i] != QLatin1Char('/') && t[i] != QLatin1Char('0') && t[i] != kEmptyPlace)
+            tailUntyped = false;
+    for (int i = 0; i < t.size(); ++i)
+        free[size_t(i)] = t[i] == kEmptyPlace || (tailUntyped && i > p);
+    for (const auto &[from, size] : {std::pair{m.day, 2}, std::pair{m.month, 2}, std::pair{m.year, 4}}) {
+        if (from < 0 || (p >= from && p < from + size))
+            continue;
+        if (t.mid(from, size) == QString(size, QLatin1Char('0')))
+            for (int i = from; i < from + size; ++i)
+                free[size_t(i)] = true;
     }
+    return free;
 }
 
-int monthYearNextCaret(int p)
+// The place after `p` where the typing goes on: past a slash, and never past
+// the last place.
+int nextPlace(const QString &mask, int p)
 {
-    return p == 1 ? 3 : p == 6 ? 6 : p + 1;
+    int next = qMin(p + 1, int(mask.size()) - 1);
+    if (mask[next] == QLatin1Char('/'))
+        ++next;
+    return next;
 }
 
 // The masked field both date filters share: a blank box takes the mask,
 // Backspace restores it (both with the caret on the first digit, where the
-// typing starts again), a digit overwrites the character at the caret when
-// the position's rule allows it. A digit typed over the whole text starts
-// from the empty mask at the first digit; over part of it, it overwrites the
-// first character selected (the digit after it, for a slash). A refused key
-// (a digit typed with the caret on a slash too) changes nothing and beeps. A digit typed past the mask's last character is refused
-// with a beep, so the text never grows beyond the mask. The digit typed in
-// the mask's last place completes the text: it is refused with a beep
-// unless the text it leaves is a value of the box (`whole`) or the empty
-// mask, so that a date that cannot be one is refused at the key and not
-// when it is stored.
-QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule allowed,
-                       CaretRule next, bool (*whole)(const QString &text))
+// typing starts again), a digit overwrites the place at the caret. A digit
+// typed over the whole text starts from the empty mask at the first digit;
+// over part of it, it goes in the first place selected (the one after it,
+// for a slash) and the other places selected are emptied, to be typed next.
+// A digit is taken only when the date it leaves can still be a date once
+// its empty and untyped places are typed: a digit that makes an impossible
+// date anywhere in the box is refused with a beep and the box unchanged, so
+// a selected day, month or year is judged by what it becomes once retyped.
+// A digit refused in the last place where the mask's "0" stands empties
+// that place: the box then shows an incomplete date the store refuses,
+// never a date the user did not type. A digit typed past the mask's last
+// character, a key that is not a digit or a digit typed on a slash is
+// refused with a beep too. The empty mask itself stays "no date".
+QString overwriteDigit(TextBox &box, int key, const DateMask &m)
 {
+    const QString &mask = m.mask;
     if (trimBlanks(box.text()).isEmpty()) {
         box.setText(mask);
         box.setCaret(0);
@@ -346,33 +385,39 @@ QString overwriteDigit(TextBox &box, int key, const QString &mask, DigitRule all
     }
     QString text = box.text();
     int p = box.caret();
+    int selectionEnd = p;
     if (box.selectionLength() > 0) {
         p = box.selectionStart();
+        selectionEnd = p + box.selectionLength();
         if (p == 0 && box.selectionLength() >= text.size())
             text = mask;
         else if (p < mask.size() && mask[p] == QLatin1Char('/'))
             ++p;
     }
-    if (!isDigitKey(key) || p >= mask.size() || p >= text.size()) {
+    if (!isDigitKey(key) || p >= mask.size() || p >= text.size() || text.size() != mask.size()
+        || mask[p] == QLatin1Char('/')) {
         box.beep();
         return box.text();
     }
-    if (mask[p] == QLatin1Char('/')) {
+    if (text != mask)
+        for (int i = p + 1; i < selectionEnd && i < text.size(); ++i)
+            if (mask[i] != QLatin1Char('/'))
+                text[i] = kEmptyPlace;
+    const QChar was = text[p];
+    text[p] = QChar(key);
+    const bool noDate = text == mask && p == mask.size() - 1;
+    if (!noDate && !completable(text, freePlaces(text, p, m), m)) {
         box.beep();
-        return box.text();
-    }
-    const QChar digit(key);
-    if (!allowed(text, p, digit)) {
-        box.beep();
-        return box.text();
-    }
-    text[p] = digit;
-    if (p == mask.size() - 1 && text != mask && !whole(text)) {
-        box.beep();
+        const bool last = p == mask.size() - 1 && box.selectionLength() == 0;
+        if (last && was == QLatin1Char('0')) {
+            text[p] = kEmptyPlace;
+            box.setText(text);
+            box.setCaret(p);
+        }
         return box.text();
     }
     box.setText(text);
-    box.setCaret(next(p));
+    box.setCaret(nextPlace(mask, p));
     return box.text();
 }
 
@@ -501,7 +546,8 @@ std::optional<QString> maskIncollata(const QString &pasted, const QString &mask)
 std::optional<QString> dataIncollata(const QString &pasted)
 {
     const auto t = maskIncollata(pasted, QStringLiteral("00/00/0000"));
-    if (!t || !isValidDate(*t) || !dateDigitAllowed(*t, 6, t->at(6)))
+    if (!t || !isValidDate(*t) || t->mid(6, 4).toInt() < dateMask().firstYear
+        || t->mid(6, 4).toInt() > dateMask().lastYear)
         return std::nullopt;
     return t;
 }
@@ -516,14 +562,12 @@ std::optional<QString> meseAnnoIncollato(const QString &pasted)
 
 QString DIGITADATA(TextBox &box, int key)
 {
-    return overwriteDigit(box, key, QStringLiteral("00/00/0000"), dateDigitAllowed, dateNextCaret,
-                          [](const QString &t) { return dataIncollata(t).has_value(); });
+    return overwriteDigit(box, key, dateMask());
 }
 
 QString DIGITAMESEANNO(TextBox &box, int key)
 {
-    return overwriteDigit(box, key, QStringLiteral("00/0000"), monthYearDigitAllowed, monthYearNextCaret,
-                          [](const QString &t) { return meseAnnoIncollato(t).has_value(); });
+    return overwriteDigit(box, key, monthYearMask());
 }
 
 db::Value CONTROLLANUMERO(const db::Value &value)

@@ -67,13 +67,18 @@ std::optional<QString> codiceIncollato(const TextBox &box, const QString &pasted
 std::optional<QString> numeroModificato(const QString &text, int length, int sign, int decimals, int intDigits,
                                         int decDigits);
 
-// Masked date field "00/00/0000" overwritten digit by digit at the caret,
-// refusing with a beep a key that is not a digit or a digit that cannot
-// begin a valid day, month or year, and a last digit of the year that
-// leaves no real date (dataIncollata). A digit typed over the whole text starts
-// a new date from the empty mask; over part of it, it overwrites the first
-// character selected. Rewrites the box's text and caret and returns the new
-// text; the caller drops the key itself.
+// Masked date field "00/00/0000" overwritten digit by digit at the caret.
+// A digit is taken only when the date it leaves can still be a real date
+// (dataIncollata) once its places still to be typed are typed: a key that
+// is not a digit, or a digit that makes an impossible date anywhere in the
+// box, is refused with a beep and the box unchanged. A digit typed over the
+// whole text starts a new date from the empty mask; over part of it, it
+// goes in the first place selected and the other places selected are left
+// empty (" "), to be typed next, so a selected part is judged by what it
+// becomes. A last digit refused where the mask's "0" stood leaves that
+// place empty: the box shows an incomplete date, which the store refuses.
+// Rewrites the box's text and caret and returns the new text; the caller
+// drops the key itself.
 QString DIGITADATA(TextBox &box, int key);
 
 // Masked month-and-year field "00/0000", as DIGITADATA (its last digit

@@ -44,6 +44,14 @@ bool lasciaModulo(const StatoModulo &stato, const std::function<Answer()> &chied
     return !(a == Answer::Yes && stato.errore == 1);
 }
 
+void lasciaRigaSparita(StatoModulo &stato, int &nuovo, const std::function<void()> &agliElenchi)
+{
+    stato.errore = 0;
+    stato.variato = 0;
+    nuovo = 0;
+    agliElenchi();
+}
+
 bool inTransazione(db::Database &db, const std::function<bool()> &lavoro)
 {
     db::Transaction tr(db);

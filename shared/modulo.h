@@ -44,6 +44,12 @@ Answer MESSAGGIOVARIAZ(Messages &messaggi, const QString &titolo, StatoModulo &s
 // a store that went through. Cancel, or a Yes whose store was refused, keeps
 // the record and the failing box marked, so nothing typed is lost.
 bool lasciaModulo(const StatoModulo &stato, const std::function<Answer()> &chiedi);
+// After a store refused because another workstation deleted the record on
+// screen or changed its key: nothing on screen can be stored any more, so
+// the changes are dropped (the record's "new" flag `nuovo` too) and the
+// screen goes back to its lists built again (`agliElenchi`): no way off it
+// asks the save question about the gone record again.
+void lasciaRigaSparita(StatoModulo &stato, int &nuovo, const std::function<void()> &agliElenchi);
 
 // The two confirmations of a deletion, both Yes/No with the critical icon;
 // true after two Yes.

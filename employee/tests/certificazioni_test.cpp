@@ -335,7 +335,10 @@ TEST_F(Dipendenti, CertificazioneCancellataDaUnAltraPostazione)
     Certificazione c = GestioneDipendenti::PULISCICAMPI();
     const EsitoMemorizzazioneDip e = g.MEMORIZZADATI(k, q("001"), c, true, segnala);
     EXPECT_FALSE(e.memorizzato);
-    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+    EXPECT_TRUE(e.sparita);
+    EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\r\r"
+                                     "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di "
+                                     "nuovo il percettore e la certificazione dall'elenco.")});
     EXPECT_EQ(a.conta("QUADROLDIP1"), 0);
     EXPECT_EQ(a.righe("QUADROLDIP2", seq), 1);   // nothing written, nothing added
 
@@ -582,7 +585,11 @@ TEST_F(Dipendenti, PercettoreCancellatoTraIControlliELaMemorizzazione)
     EXPECT_FALSE(e.memorizzato);
     EXPECT_FALSE(e.nuova);
     ASSERT_FALSE(m.texts().isEmpty());
-    EXPECT_EQ(m.texts().last(), q("Percettore non trovato in archivio"));
+    EXPECT_TRUE(e.sparita);
+    EXPECT_EQ(m.texts().last(),
+              q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                 "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di "
+                                 "nuovo il percettore dall'elenco."));
     EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), dopo);
     for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
         EXPECT_EQ(a.conta(t), 0) << t;

@@ -926,6 +926,18 @@ void FinestraDipendenti::MEMORIZZADATI()
         }
         nascondi();
     }
+    m_sparita = e.sparita;
+    if (e.sparita) {
+        lasciaRigaSparita(stato, NUOVACERTIF, [this] {
+            nascondiPagine();
+            Frmbottoni->hide();
+            framecodif->chiudi();
+            ricostruisciPercettori(QStringLiteral("Attendere...creazione lista percettori"));
+            RITORNASELEZPERC();
+            IMPOSTATESTATADIC();
+        });
+        return;
+    }
     if (!e.memorizzato)
         return;
     stato.errore = 0;
@@ -963,8 +975,9 @@ void FinestraDipendenti::cmdmemorizza_Click()
 void FinestraDipendenti::sposta(bool avanti)
 {
     if (stato.variato == 1) {
+        m_sparita = false;
         const Answer a = MESSAGGIOVARIAZ();
-        if (a == Answer::Cancel)
+        if (a == Answer::Cancel || m_sparita)
             return;
         if (a == Answer::No) {
             stato.errore = 0;

@@ -105,6 +105,9 @@ public:
     QString CODAZISEL, CFDSEL, CFSSEL, CFPSEL, CHIAVEDICH;
     std::int64_t SEQSEL = 0;
     int NUOVACERTIF = 0;
+    // The last store found the certification or its payee gone: the screen
+    // went back to the lists.
+    bool m_sparita = false;
     StatoModulo stato;
     // The printer of the check listing: the system's default one (a PDF file
     // when none is installed); the tests put a recording printer here.

@@ -149,9 +149,13 @@ TEST_F(Parcelle, MemorizzaRegioneEStatoRiempiti)
     // Refusals: a new key taken meanwhile, a row deleted meanwhile.
     m.clear();
     EXPECT_FALSE(g.memorizza(q("12345678903"), persona(), true, {}).memorizzato);
-    EXPECT_FALSE(g.memorizza(kB, persona(), false, {}).memorizzato);
+    const EsitoMemorizzazioneParcella sparita = g.memorizza(kB, persona(), false, {});
+    EXPECT_FALSE(sparita.memorizzato);
+    EXPECT_TRUE(sparita.sparito);
     EXPECT_EQ(m.texts(), (QStringList{q("Anagrafica parcella codice fiscale esistente !!!!"),
-                                      q("Nessun percettore trovato ")}));
+                                      q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                     "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di "
+                                     "nuovo il percettore dall'elenco.")}));
     EXPECT_EQ(a.conta(QStringLiteral("PERCPARCELLE")), 1);
 }
 

@@ -488,6 +488,11 @@ void FinestraParcelle::MEMORIZZADATI()
     for (int n : {aparc::Sesso, aparc::DataNascita, aparc::ComuneNascita, aparc::ProvNascita})
         riscritte[n] = e.testi.at(n);
     m_campi.scrivi(riscritte);
+    m_sparito = e.sparito;
+    if (e.sparito) {
+        lasciaRigaSparita(stato, SWNUOVO, [this] { RITORNASELEZDIC(); });
+        return;
+    }
     if (!e.memorizzato) {
         stato.errore = 1;
         return;
@@ -535,7 +540,8 @@ void FinestraParcelle::CMDAPRILIST_Click(int indice)
 
 void FinestraParcelle::sposta(VersoParcella verso)
 {
-    if (!lascia())
+    m_sparito = false;
+    if (!lascia() || m_sparito)
         return;
     const SpostamentoParcella s = gestione().sposta(verso, CFPCORR);
     if (!s.trovato)

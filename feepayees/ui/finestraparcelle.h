@@ -82,6 +82,8 @@ public:
     // ---- form state -------------------------------------------------------
     QString CFPCORR;
     int SWNUOVO = 0;   // 1: the fee payee on screen is a new one, not stored yet
+    // The last store found the fee payee gone: the screen went back to the list.
+    bool m_sparito = false;
     StatoModulo stato;
     GestioneParcelle &gestione() { return *m_gestione; }
 

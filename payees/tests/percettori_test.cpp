@@ -212,7 +212,10 @@ TEST_F(Percettori, MemorizzazioneRifiutata)
     m.clear();
     e = g.memorizza({q("001"), kErede2}, valido(), false, {});
     EXPECT_FALSE(e.memorizzato);
-    EXPECT_EQ(m.texts(), QStringList{q("Nessun percettore trovato ")});
+    EXPECT_TRUE(e.sparito);
+    EXPECT_EQ(m.texts(), QStringList{q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                     "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di "
+                                     "nuovo il percettore dall'elenco.")});
     EXPECT_FALSE(a.esiste(q("001"), kErede2));
     // A refused check writes nothing.
     m.clear();

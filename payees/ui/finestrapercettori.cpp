@@ -623,6 +623,14 @@ void FinestraPercettori::MEMORIZZADATI()
                                         [this](int n) { m_pagina->segna(n); });
     // The check may have emptied the deceased's code.
     m_campi.scrivi({{perc::CfDeceduto, e.testi.at(perc::CfDeceduto)}});
+    m_sparito = e.sparito;
+    if (e.sparito) {
+        lasciaRigaSparita(stato, SWNUOVO, [this] {
+            LISTAPERCETTORI();
+            RITORNASELEZPERC();
+        });
+        return;
+    }
     if (!e.memorizzato) {
         stato.errore = 1;
         return;
@@ -686,7 +694,8 @@ void FinestraPercettori::CMDAPRILIST_Click(int indice)
 
 void FinestraPercettori::sposta(VersoPercettore verso)
 {
-    if (!lascia())
+    m_sparito = false;
+    if (!lascia() || m_sparito)
         return;
     const bool scartate = stato.risposta == Answer::No;
     auto ricarica = [&] {

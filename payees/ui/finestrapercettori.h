@@ -93,6 +93,8 @@ public:
     // ---- form state -------------------------------------------------------
     QString CODAZICORR, CFPCORR, CFDCORR, CFSCORR;
     int SWNUOVO = 0;   // 1: the payee on screen is a new one, not stored yet
+    // The last store found the payee gone: the screen went back to the list.
+    bool m_sparito = false;
     StatoModulo stato;
 
 private:

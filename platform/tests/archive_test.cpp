@@ -1522,7 +1522,7 @@ TEST_F(ArchiveTest, EngineFailuresAreDescribedInItalianAndTheEnginesTextIsLogged
              for (int i = 0; i < 2000; ++i)
                  db->execute("INSERT INTO WORK (RIGA) VALUES (?)", {QStringLiteral("riga %1 ....").arg(i)});
          },
-         "Il disco è pieno", "full"},
+         "Il disco e' pieno", "full"},
         {"occupato",
          [&] {
              holder = Database::open(path);
@@ -1568,7 +1568,7 @@ TEST_F(ArchiveTest, EngineFailuresAreDescribedInItalianAndTheEnginesTextIsLogged
         EXPECT_TRUE(descrizione.startsWith(QString::fromUtf8(c.attesa))) << descrizione.toStdString();
         EXPECT_FALSE(haTestoDelMotore(descrizione)) << descrizione.toStdString();
         if (std::string_view(c.nome) == "disco pieno") {
-            EXPECT_EQ(descrizione, QString::fromUtf8("Il disco è pieno (cartella %1).").arg(dir.path()));
+            EXPECT_EQ(descrizione, QString::fromUtf8("Il disco e' pieno (cartella %1).").arg(dir.path()));
         }
         EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const QString &l) {
             return l.startsWith("MOTORE|") && l.contains(QLatin1String(c.motore), Qt::CaseInsensitive);

@@ -494,7 +494,11 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    // Ctrl+Y redoes on every platform, as Windows users expect, beside the
+    // platform's own redo key.
+    const bool ctrlY = event->key() == Qt::Key_Y
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) || ctrlY) {
         undoChecked(event->matches(QKeySequence::Undo));
         event->accept();
         return;

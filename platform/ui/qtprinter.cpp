@@ -349,7 +349,7 @@ PrinterError writeFailure(int err, const QString &target)
     // A file that cannot be written is not a missing printer: a full disk,
     // a read-only folder or a denied access is told as what it is.
     return PrinterError(err == ENOSPC || err == EDQUOT ? ErrDiskFull : ErrFileAccess,
-                        QStringLiteral("%1: il file \"%2\" non è stato scritto nella cartella \"%3\"")
+                        QStringLiteral("%1: il file \"%2\" non e' stato scritto nella cartella \"%3\"")
                             .arg(descrizioneErroreDisco(err), fi.fileName(),
                                  QDir::toNativeSeparators(fi.absolutePath())));
 }
@@ -427,7 +427,7 @@ void QtPrinter::endPdfFile()
     }
     if (!ended) {
         discardJobFile();
-        throw unavailable(QStringLiteral("La stampa non è stata completata"));
+        throw unavailable(QStringLiteral("La stampa non e' stata completata"));
     }
     // On the disk before it has a name: a name never stands for a file
     // the disk may still lose.
@@ -682,7 +682,7 @@ void QtPrinter::finishJob()
     const bool ended = m_painter->end();
     m_painter.reset();
     if (!ended || m_printer->printerState() == QPrinter::Error)
-        throw unavailable(QStringLiteral("La stampa non è stata completata"));
+        throw unavailable(QStringLiteral("La stampa non e' stata completata"));
 }
 
 void QtPrinter::abortJob()

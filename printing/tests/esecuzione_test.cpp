@@ -482,7 +482,8 @@ TEST_F(EsecuzioneDipendenti, ISegniDopoLaScritturaDelFile)
 
 // A PDF file the disk cannot take (full at the end of the file, or in its
 // middle): no file, no certification marked, the error shown with the
-// folder and no "Stampa terminata".
+// folder and no "Stampa terminata"; then every certification, none on
+// paper, named with the failure.
 TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
 {
     applicazione();
@@ -508,10 +509,18 @@ TEST_F(EsecuzioneDipendenti, DiscoPienoNessunFileNessunSegno)
         run.STAMPATUTTI(*pdf, {riga1()}, {false, true, false, false, false});
         QtPrinter::writeSeam = nullptr;
         QtPrinter::refusedCall = nullptr;
-        ASSERT_EQ(messaggi.texts().size(), 1) << messaggi.texts().join(q(" | ")).toStdString();
-        EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco è pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
-                                         "non è stato scritto nella cartella \"")
+        ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
+        EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco e' pieno: il file \"Modello 770 2003-07-01 09.05.07.pdf\" "
+                                         "non e' stato scritto nella cartella \"")
                                            + cartella.path() + q("\"\r\rNon e' possibile proseguire"));
+        const QString fine = messaggi.texts()[1];
+        EXPECT_TRUE(fine.startsWith(q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata."
+                                      "\r\rCertificazioni non stampate: 3\r")))
+            << fine.toStdString();
+        EXPECT_FALSE(fine.contains(q("Stampa salvata"))) << fine.toStdString();
+        for (const QString &chi : {CFP1 + q(" BIANCHI n. 1"), CFP1 + q(" BIANCHI n. 2"), CFP2 + q(" VERDI n. 3")})
+            EXPECT_TRUE(fine.contains(chi + q(" (ditta 001): stampa interrotta dall'errore N.61 (Il disco e' pieno)")))
+                << chi.toStdString() << " " << fine.toStdString();
         EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(pdf->writtenFiles().isEmpty());
         for (int seq : {1, 2, 3})
@@ -616,6 +625,39 @@ TEST_F(EsecuzioneDipendenti, EredeSenzaDecedutoLasciatoFuoriEDetto)
     for (int seq : {1, 2, 3})
         EXPECT_EQ(segno(seq), q("S")) << seq;
     EXPECT_EQ(segno(4), q("N"));
+}
+
+// A printer that holds the run's jobs and cannot write the run's file, as
+// on a full disk.
+class StampanteDiscoPieno : public StampanteCheTiene {
+protected:
+    void finishRun() override { throw PrinterError(61, q("Il disco e' pieno")); }
+};
+
+// A run whose file is never written puts none of its certifications on
+// paper: the closing message names every one, those left out by rule with
+// their rule and the others with the failure that lost them.
+TEST_F(EsecuzioneDipendenti, FileNonScrittoOgniCertificazioneNominata)
+{
+    a.percettore(q("001"), q("RSSGNN90A01F205Z"), {{"PERC_1", "ROSSI"}, {"PERC_2", "GIANNI"}, {"PERC_11", "E"},
+                                                   {"PERC_13", "MNCPLA40A01F205X"}});
+    a.certificatoDip(q("001"), CFD1, CFD1, q("RSSGNN90A01F205Z"), 4);
+    StampanteDiscoPieno pieno;
+    run.STAMPATUTTI(pieno, {riga1()}, {false, true, false, false, false});
+    EXPECT_EQ(pieno.runsEnded(), 0);
+    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(messaggi.texts()[0], q("Errore N.61\rIl disco e' pieno\r\rNon e' possibile proseguire"));
+    const QString perso = q(": stampa interrotta dall'errore N.61 (Il disco e' pieno)");
+    EXPECT_EQ(messaggi.texts()[1],
+              q("Stampa interrotta dall'errore.\r\rNessuna certificazione segnata come stampata.\r\r"
+                "Certificazioni non stampate: 4\rlavoro dipendente RSSGNN90A01F205Z ROSSI GIANNI n. 4 (ditta 001): "
+                "il percipiente e' un erede e il deceduto (PERC_13) 'MNCPLA40A01F205X' non e' un percipiente della "
+                "ditta 001\rlavoro dipendente ")
+                  + CFP1 + q(" BIANCHI n. 1 (ditta 001)") + perso + q("\rlavoro dipendente ") + CFP1
+                  + q(" BIANCHI n. 2 (ditta 001)") + perso + q("\rlavoro dipendente ") + CFP2
+                  + q(" VERDI n. 3 (ditta 001)") + perso);
+    for (int seq : {1, 2, 3, 4})
+        EXPECT_EQ(segno(seq), q("N")) << seq;
 }
 
 // Every certification of a return that the print's list does not reach is
@@ -992,7 +1034,16 @@ TEST_F(EsecuzioneDipendenti, ArchivioCambiatoDuranteLaStampaNessunLavoroDopo)
     EXPECT_EQ(pdf.runsCancelled(), 1);
     for (int seq : {1, 2, 3})
         EXPECT_EQ(segno(seq), q("N")) << seq;
-    EXPECT_EQ(messaggi.texts(), QStringList{ArchivioCambiato::testo()});
+    // The certifications its lost file held are named, with why.
+    ASSERT_EQ(messaggi.texts().size(), 2) << messaggi.texts().join('\n').toStdString();
+    EXPECT_EQ(messaggi.texts()[0], ArchivioCambiato::testo());
+    const QString perche = q(" (ditta 001): stampa interrotta: archivio modificato da un'altra postazione durante "
+                             "la stampa");
+    EXPECT_TRUE(messaggi.texts()[1].contains(q("Certificazioni non stampate: 2\r")))
+        << messaggi.texts()[1].toStdString();
+    for (int seq : {1, 2})
+        EXPECT_TRUE(messaggi.texts()[1].contains(q(" n. ") + QString::number(seq) + perche))
+            << seq << messaggi.texts()[1].toStdString();
 }
 
 // A commit elsewhere while the run prints (another return, the printed

@@ -493,7 +493,9 @@ TEST_F(LavoroAutonomo, CertificazioneSparitaAltrove)
         const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(k, s1, paginaValida());
         EXPECT_FALSE(e.memorizzato);
         EXPECT_TRUE(e.nonTrovata);
-        EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio")});
+        EXPECT_EQ(m.texts(), QStringList{q("Certificazione non trovata in archivio: e' stata cancellata o cambiata da un'altra postazione.\r\r"
+                                     "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di "
+                                     "nuovo il percettore e la certificazione dall'elenco.")});
         EXPECT_EQ(fotografiaArchivio(), prima);
         EXPECT_FALSE(g.CARICADATI(k, s1).has_value());
     }
@@ -577,7 +579,11 @@ TEST(LavoroAutonomoAltraPostazione, PercettoreCancellatoPrimaDellaMemorizzazione
     const EsitoMemorizzazioneAutonomo e = g.MEMORIZZADATI(ArchivioLavoroAutonomo::dichiarante(kRossi), 0, t);
     EXPECT_FALSE(e.memorizzato);
     EXPECT_FALSE(e.nuova);
-    EXPECT_EQ(m.texts().last(), q("Percettore non trovato in archivio"));
+    EXPECT_TRUE(e.nonTrovata);
+    EXPECT_EQ(m.texts().last(),
+              q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra postazione.\r\r"
+                                 "I dati non sono stati memorizzati. Le liste sono state aggiornate: scegliere di "
+                                 "nuovo il percettore dall'elenco."));
     EXPECT_EQ(a.righe(kRossi), 0);
     EXPECT_EQ(a.fr44(), q(""));
     EXPECT_EQ(a.conta(q("QUADROLAUT")), 0);

@@ -600,6 +600,15 @@ void FinestraLavoroAutonomo::MEMORIZZADATI()
         } nascondi{this};
         e = gestione().MEMORIZZADATI(chiave, SEQSEL, testi, segnalazioni());
     }
+    m_sparita = e.nonTrovata;
+    if (e.nonTrovata) {
+        lasciaRigaSparita(stato, NUOVACERTIF, [this] {
+            LISTAPERCETTORI();
+            RITORNASELEZPERC();
+            IMPOSTATESTATADIC();
+        });
+        return;
+    }
     if (!e.memorizzato)
         return;
     stato.errore = 0;
@@ -639,8 +648,9 @@ bool FinestraLavoroAutonomo::primaDelloSpostamento()
 {
     if (stato.variato != 1)
         return true;
+    m_sparita = false;
     const Answer a = MESSAGGIOVARIAZ();
-    if (stato.errore == 1 || a == Answer::Cancel)
+    if (stato.errore == 1 || a == Answer::Cancel || m_sparita)
         return false;
     if (a == Answer::Yes) {
         // The prompt has stored; the move stores once more, as the form

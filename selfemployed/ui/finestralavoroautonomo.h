@@ -95,6 +95,9 @@ public:
     QString CHIAVEDICH;
     std::int64_t SEQSEL = 0;
     int NUOVACERTIF = 0;
+    // The last store found the certification or its payee gone: the screen
+    // went back to the lists.
+    bool m_sparita = false;
     StatoModulo stato;
     int ABILITAOPTION1 = 1, ABILITAOPTION2 = 1, ABILITAOPTION3 = 1, ABILITALIST2 = 1;
 

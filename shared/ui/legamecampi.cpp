@@ -1,5 +1,6 @@
 #include "legamecampi.h"
 
+#include "shared/controllovalori.h"
 #include "shared/keys.h"
 
 #include <QApplication>
@@ -86,6 +87,8 @@ void LegameCampi::lega(int n, FilteredLineEdit *box)
     m_testi[n] = box;
     box->setObjectName(QStringLiteral("Text1_%1").arg(n));
     filtroDelCampo(box, c);
+    if (c.genere == Genere::GiornoMese)
+        filtroGiornoMese(n, box);
     box->installEventFilter(this);
     grigioDaDisabilitata(box);
     connect(box, &FilteredLineEdit::keyTyped, this, [this, n](int key) { emit tastoDigitato(n, key); });
@@ -104,6 +107,39 @@ void LegameCampi::lega(int n, QCheckBox *box)
     box->setObjectName(QStringLiteral("Check1_%1").arg(n));
     box->installEventFilter(this);
     connect(box, &QCheckBox::clicked, this, [this, n](bool on) { emit spuntato(n, on); });
+}
+
+// A day box and its month box, two digits each, are one date: a key that
+// would leave them a day and month no date of the income year has (31 with
+// 02, 30 typed before a 2 of February) is refused with a beep, the box
+// unchanged, as a date box refuses it.
+void LegameCampi::filtroGiornoMese(int n, FilteredLineEdit *box)
+{
+    const Campo &c = m_catalogo[n];
+    const bool giorno = c.forma == Forma::GiornoMese;
+    int altra = giorno && !c.altre.empty() ? c.altre[0] : 0;
+    if (!giorno)
+        for (const Campo &d : m_catalogo.campi())
+            if (d.forma == Forma::GiornoMese && !d.altre.empty() && d.altre[0] == n)
+                altra = d.numero;
+    if (altra == 0)
+        return;
+    box->setKeyFilter([legame = QPointer<LegameCampi>(this), c, giorno, altra](TextBox &b, int key) {
+        if (key != KeyBackspace && legame) {
+            PlainTextBox prova(b.text(), b.maxLength(), b.caret());
+            if (b.selectionLength() > 0)
+                prova.select(b.selectionStart(), b.selectionLength());
+            prova.insertKey(filtraTasto(c, prova, key));
+            const FilteredLineEdit *l = legame->testo(altra);
+            const QString other = l ? l->text() : QString();
+            if (prova.beeps() == 0 && !(giorno ? giornoMesePossibile(prova.text(), other)
+                                               : giornoMesePossibile(other, prova.text()))) {
+                b.beep();
+                return KeyNone;
+            }
+        }
+        return filtraTasto(c, b, key);
+    });
 }
 
 FilteredLineEdit *LegameCampi::testo(int n) const

@@ -101,6 +101,7 @@ protected:
 
 private:
     void controllaUscita(int n, Qt::FocusReason motivo);
+    void filtroGiornoMese(int n, FilteredLineEdit *box);
     const Catalogo &m_catalogo;
     std::map<int, FilteredLineEdit *> m_testi;
     std::map<int, QCheckBox *> m_caselle;

@@ -432,7 +432,7 @@ void verificaDiscoPieno(const std::function<EsitoFile()> &assembla, const QStrin
         EXPECT_EQ(e.numero(), 61);
         const QStringList righe = e.descrizione().split(QLatin1Char('\r'));
         ASSERT_EQ(righe.size(), 3) << e.descrizione().toStdString();
-        EXPECT_EQ(righe[0], QStringLiteral("Il disco è pieno"));
+        EXPECT_EQ(righe[0], QStringLiteral("Il disco e' pieno"));
         EXPECT_EQ(righe[1], QStringLiteral("File ") + percorsoFileInvio(cartella, 1));
         EXPECT_EQ(righe[2], QStringLiteral("Dichiarazione ") + dichiarazione);
     }

@@ -155,8 +155,8 @@ TEST_F(ProcessoQuadratura, FiglioDiscoPieno)
     const QStringList msg = p.messaggi();
     ASSERT_EQ(msg.size(), 2) << p.registro().join("\n");
     for (const QString &m : msg) {
-        EXPECT_TRUE(m.contains(q("|Errore N.61\\rIl disco è pieno: il file \"Quadratura 770 "))) << m;
-        EXPECT_TRUE(m.contains(q("\" non è stato scritto nella cartella \"") + piena + q("\""))) << m;
+        EXPECT_TRUE(m.contains(q("|Errore N.61\\rIl disco e' pieno: il file \"Quadratura 770 "))) << m;
+        EXPECT_TRUE(m.contains(q("\" non e' stato scritto nella cartella \"") + piena + q("\""))) << m;
         EXPECT_FALSE(m.contains(q("Stampa terminata"))) << m;
     }
     EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())

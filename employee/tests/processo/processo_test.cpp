@@ -4,6 +4,7 @@
 // does not come from the menu.
 #include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
+#include "testsupport/rigasparita.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -22,6 +23,74 @@ void ritorno(test::ProcessoDiProva &p)
                                               {"FR_2", q("MARIO")}, {"FR_14", q("M")}, {"FR_43", q("0")}});
     p.archivio().aggiungi(q("PERCETTORI"), {{"CODAZI", q("001")}, {"CFP", q("VRDLGU80A01F205X")}, {"PERC_11", q("D")},
                                             {"PERC_1", q("VERDI")}, {"PERC_2", q("LUIGI")}});
+}
+
+const QString kNuovoCodice = q("BNCLRA80A41F205G");
+
+// A certification of 100,00 stored for the payee by the program itself.
+void certificazioneMemorizzata(test::ProcessoDiProva &p)
+{
+    ASSERT_TRUE(p.esegui(QStringLiteral("KVEMPLOY"), {"doppioclicindice|List1|0", "scegli|List2|001 VRDLGU80A01F205X",
+                                                      "doppioclicindice|List3|0", "scrivi|Text1_1|100",
+                                                      "clic|cmdmemorizza"}))
+        << p.errore();
+    ASSERT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFP = 'VRDLGU80A01F205X'")), 1);
+}
+
+// What another workstation does while the certification is open: the payee
+// gets another fiscal code and its certifications follow it, or the payee
+// and its certifications are deleted.
+void ricodifica(test::ProcessoDiProva &p)
+{
+    auto d = db::Database::open(p.percorsoArchivio());
+    db::Transaction t(*d);
+    d->execute(q("UPDATE PERCETTORI SET CFP = ? WHERE CODAZI = '001' AND CFP = 'VRDLGU80A01F205X'"), {kNuovoCodice});
+    for (const char *r : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
+        d->execute(q("UPDATE %1 SET CFP = ? WHERE CODAZI = '001' AND CFP = 'VRDLGU80A01F205X'").arg(q(r)), {kNuovoCodice});
+    t.commit();
+}
+
+void cancellazione(test::ProcessoDiProva &p)
+{
+    auto d = db::Database::open(p.percorsoArchivio());
+    db::Transaction t(*d);
+    for (const char *r : {"QUADROLDIP4", "QUADROLDIP3", "QUADROLDIP2", "QUADROLDIP1"})
+        d->execute(q("DELETE FROM %1 WHERE CODAZI = '001' AND CFP = 'VRDLGU80A01F205X'").arg(q(r)));
+    d->execute(q("DELETE FROM PERCETTORI WHERE CODAZI = '001' AND CFP = 'VRDLGU80A01F205X'"));
+    t.commit();
+}
+
+// A stored certification open while another workstation re-keys or deletes
+// its payee: "Memorizza" says the certification was changed elsewhere and
+// that nothing was stored, the lists are built again from the archive (the
+// payee under its new code, or gone), and the window closes asking nothing
+// more; "Uscita" then "Salvare ?" "Si'" says it once and leaves.
+TEST(ProcessoDipendenti, CertificazioneApertaPercettoreCambiatoAltrove)
+{
+    for (const test::CasoRigaSparita &c : test::kCasiRigaSparita) {
+        SCOPED_TRACE(c.nome);
+        test::ProcessoDiProva p;
+        ritorno(p);
+        certificazioneMemorizzata(p);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"),
+                                           [&] { c.ricodificato ? ricodifica(p) : cancellazione(p); });
+        // After "Memorizza" the payee list is the archive's again: the
+        // payee under its new code.
+        test::eseguiConRigaSparita(p, altra, c, QStringLiteral("KVEMPLOY"),
+                                   {"doppioclicindice|List1|0", "scegli|List2|001 VRDLGU80A01F205X",
+                                    "doppioclicindice|List3|1", test::AltraPostazioneAlPasso::attesa(),
+                                    "tasto|Text1_1|Ctrl+A", "scrivi|Text1_1|1234,56"},
+                                   c.ricodificato ? QStringList{q("scegli|List2|001 ") + kNuovoCodice} : QStringList(),
+                                   kDidascalia);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // Nothing stored: what the other workstation left stands.
+        EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFP = 'VRDLGU80A01F205X'")), 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("LDIP1_1 = 1234.56")), 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLDIP1"), q("CFP = ?"), {kNuovoCodice}), c.ricodificato ? 1 : 0);
+    }
 }
 
 TEST(ProcessoDipendenti, NuovaCertificazioneMemorizzata)
@@ -77,7 +146,8 @@ TEST(ProcessoDipendenti, PercettoreCancellatoMentreSiScriveLaCertificazione)
     ASSERT_TRUE(ok) << p.errore();
     const QStringList m = p.messaggi();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_TRUE(m[0].endsWith(q("|Percettore non trovato in archivio"))) << m.join('\n').toStdString();
+    EXPECT_TRUE(m[0].endsWith(q("|") + test::kPercettoreSparitoNelRegistro)) << m.join('\n').toStdString();
+    EXPECT_EQ(m.size(), 1) << m.join('\n').toStdString();
     for (const char *t : {"QUADROLDIP1", "QUADROLDIP2", "QUADROLDIP3", "QUADROLDIP4"})
         EXPECT_EQ(p.archivio().conta(q(t)), 0) << t;
     EXPECT_EQ(p.archivio().campo(q("FRONTESPIZIO"), q("FR_43"), q("CODAZI = '001'")).toText(), q("0"));

@@ -55,6 +55,43 @@ protected:
     }
 };
 
+// A payee another workstation deletes while its page is open: "Memorizza"
+// says so and that nothing was stored, the list is built again without it
+// and shown, and leaving asks nothing more about it.
+TEST_F(SchermoPercettori, PercettoreCancellatoAltroveMentreEAperto)
+{
+    apriAzienda();
+    const int riga = GestionePercettori::rigaDelCodice(w->List2->righe(), kErede);
+    ASSERT_GE(riga, 0);
+    doppioClic(riga);
+    ASSERT_EQ(w->CFPCORR, kErede);
+    ASSERT_TRUE(w->Frmmoduli->isVisible());
+    QTest::keyClicks(w->Text1(perc::Cognome), "X");
+    ASSERT_EQ(w->stato.variato, 1);
+    {
+        auto altra = db::Database::open(a.percorso());
+        db::Transaction t(*altra);
+        for (int n = 1; n <= 4; ++n)
+            altra->execute(QStringLiteral("DELETE FROM QUADROLDIP%1 WHERE CFP = ?").arg(n), {kErede});
+        altra->execute(q("DELETE FROM PERCETTORI WHERE CFP = ?"), {kErede});
+        t.commit();
+    }
+    m.clear();
+    w->cmdmemorizza_Click();
+    EXPECT_EQ(m.texts(), QStringList{q("Percettore non trovato in archivio: e' stato cancellato o cambiato da un'altra "
+                                       "postazione.\r\rI dati non sono stati memorizzati. Le liste sono state "
+                                       "aggiornate: scegliere di nuovo il percettore dall'elenco.")});
+    EXPECT_FALSE(a.esiste(q("001"), kErede));
+    EXPECT_FALSE(w->Frmmoduli->isVisible());
+    EXPECT_TRUE(w->FrmSelezione[1]->isVisible());
+    EXPECT_LT(GestionePercettori::rigaDelCodice(w->List2->righe(), kErede), 0) << "the list is the archive's";
+    EXPECT_EQ(w->stato.variato, 0);
+    // Leaving the window asks nothing more.
+    m.clear();
+    w->cmduscita_Click(0);
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join('|').toStdString();
+}
+
 TEST_F(SchermoPercettori, AvvioEScelta)
 {
     avvia();

@@ -217,9 +217,9 @@ TEST_F(QtPrinterPdf, AMissingFolderIsToldByItsRealReason)
         const char *descrizione;
     };
     const Caso casi[] = {
-        {"sopra in sola lettura", "Modello770/x.pdf", EROFS, "Il disco è protetto da scrittura"},
+        {"sopra in sola lettura", "Modello770/x.pdf", EROFS, "Il disco e' protetto da scrittura"},
         {"sopra senza permesso", "Modello770/x.pdf", EACCES, "Accesso negato"},
-        {"due livelli sotto una cartella chiusa", "a/b/x.pdf", EROFS, "Il disco è protetto da scrittura"},
+        {"due livelli sotto una cartella chiusa", "a/b/x.pdf", EROFS, "Il disco e' protetto da scrittura"},
         {"un file nel percorso", "file/Modello770/x.pdf", 0, "Nel percorso c'e' un file al posto di una cartella"},
         {"solo mancante", "manca/x.pdf", 0, "Cartella inesistente"},
     };
@@ -600,7 +600,7 @@ TEST_F(QtPrinterPdf, ALinkFailingForAnotherReasonIsAFileAccessError)
             ADD_FAILURE() << "nessun errore";
         } catch (const PrinterError &e) {
             EXPECT_EQ(e.number(), kv::ErrFileAccess);
-            EXPECT_TRUE(e.description().contains(QStringLiteral("non è stato scritto nella cartella \"%1\"")
+            EXPECT_TRUE(e.description().contains(QStringLiteral("non e' stato scritto nella cartella \"%1\"")
                                                      .arg(QDir::toNativeSeparators(m_dir.path()))))
                 << e.description().toStdString();
         }
@@ -646,17 +646,17 @@ TEST_F(QtPrinterPdf, AWriteOrFlushThatFailsLeavesNoFileAndSaysWhy)
         const char *descrizione;
     };
     const Caso casi[] = {
-        {"disco pieno all'ultima scrittura", Guasto::Errore, scritture, ENOSPC, "Il disco è pieno"},
-        {"disco pieno a meta'", Guasto::Errore, scritture / 2, ENOSPC, "Il disco è pieno"},
+        {"disco pieno all'ultima scrittura", Guasto::Errore, scritture, ENOSPC, "Il disco e' pieno"},
+        {"disco pieno a meta'", Guasto::Errore, scritture / 2, ENOSPC, "Il disco e' pieno"},
         {"errore di scrittura alla prima", Guasto::Errore, 1, EIO, "Errore di lettura o scrittura sul disco"},
-        {"scrittura corta poi disco pieno, alla fine", Guasto::Corta, scritture, ENOSPC, "Il disco è pieno"},
-        {"scrittura corta poi disco pieno, a meta'", Guasto::Corta, scritture / 2, ENOSPC, "Il disco è pieno"},
+        {"scrittura corta poi disco pieno, alla fine", Guasto::Corta, scritture, ENOSPC, "Il disco e' pieno"},
+        {"scrittura corta poi disco pieno, a meta'", Guasto::Corta, scritture / 2, ENOSPC, "Il disco e' pieno"},
         {"scrittura che non scrive nulla", Guasto::CortaSenzaErrore, scritture / 2, 0,
          "Errore di lettura o scrittura sul disco"},
         {"quota esaurita", Guasto::Errore, scritture - 1, EDQUOT, "Lo spazio su disco concesso all'utente"},
         {"flush rifiutato", Guasto::Flush, 0, EIO, "Errore di lettura o scrittura sul disco"},
-        {"flush: disco pieno", Guasto::Flush, 0, ENOSPC, "Il disco è pieno"},
-        {"cartella in sola lettura", Guasto::Errore, 1, EROFS, "Il disco è protetto da scrittura"},
+        {"flush: disco pieno", Guasto::Flush, 0, ENOSPC, "Il disco e' pieno"},
+        {"cartella in sola lettura", Guasto::Errore, 1, EROFS, "Il disco e' protetto da scrittura"},
         {"accesso negato", Guasto::Errore, 1, EACCES, "Accesso negato"},
     };
     for (const bool esecuzione : {false, true}) {

@@ -267,7 +267,7 @@ TEST_F(ProcessoStampa, CartellaPdfNonScrivibileDiceIlPercheELaCartella)
     EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rNel percorso c'e' un file al posto di una "
                                                          "cartella: il file \""))) << m[0];
     EXPECT_TRUE(m[0].endsWith(QStringLiteral("\\r\\rNon e' possibile proseguire"))) << m[0];
-    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + cartella + QStringLiteral("\"")))
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non e' stato scritto nella cartella \"") + cartella + QStringLiteral("\"")))
         << m[0];
     EXPECT_FALSE(m[0].contains(QStringLiteral("Nessuna stampante"))) << m[0];
     EXPECT_TRUE(p.contiene(QStringLiteral("FINE|KVPRTFRM|menu")));
@@ -291,9 +291,9 @@ TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
         << p.errore();
     const QStringList m = p.messaggi();
     ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
-    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco è protetto da scrittura: il file \"")))
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco e' protetto da scrittura: il file \"")))
         << m[0];
-    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non è stato scritto nella cartella \"") + chiusa + QStringLiteral("\"")))
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\" non e' stato scritto nella cartella \"") + chiusa + QStringLiteral("\"")))
         << m[0];
     EXPECT_TRUE(QDir(chiusa).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
@@ -308,9 +308,9 @@ TEST_F(ProcessoStampa, FiglioCartellaSolaLettura)
         << p.errore();
     const QStringList n = p.messaggi();
     ASSERT_EQ(n.size(), 1) << p.registro().join('\n');
-    EXPECT_TRUE(n[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco è protetto da scrittura: il file \"")))
+    EXPECT_TRUE(n[0].startsWith(kTitolo + QStringLiteral("|Errore N.75\\rIl disco e' protetto da scrittura: il file \"")))
         << n[0];
-    EXPECT_TRUE(n[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + sotto +
+    EXPECT_TRUE(n[0].endsWith(QStringLiteral("\" non e' stato scritto nella cartella \"") + sotto +
                               QStringLiteral("\"\\r\\rNon e' possibile proseguire")))
         << n[0];
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
@@ -344,11 +344,19 @@ TEST_F(ProcessoStampa, FiglioDiscoPieno)
     ASSERT_TRUE(p.esegui(QStringLiteral("KVPRTFRM"), {"clic|Option2_1", "scegli|List3|001", "clic|Option4_0",
                                                       "spunta|Check2", "clic|cmdstampa_1"}))
         << p.errore();
-    // The error, naming the folder; no "Stampa terminata", no file named.
+    // The error, naming the folder; no "Stampa terminata", no file named;
+    // then every certification, none on paper, named with the failure.
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
-    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.61\\rIl disco è pieno: il file \""))) << m[0];
-    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non è stato scritto nella cartella \"") + piena +
+    ASSERT_EQ(m.size(), 2) << p.registro().join('\n');
+    EXPECT_TRUE(m[1].startsWith(kTitolo + QStringLiteral("|Stampa interrotta dall'errore."))) << m[1];
+    EXPECT_TRUE(m[1].contains(QStringLiteral("Certificazioni non stampate: 3\\r"))) << m[1];
+    for (const char *n : {"BNCLRA80A41F205G BIANCHI n. 1", "BNCLRA80A41F205G BIANCHI n. 2", "VRDGPP75C15L219H VERDI n. 3"})
+        EXPECT_TRUE(m[1].contains(QString::fromLatin1(n) +
+                                  QStringLiteral(" (ditta 001): stampa interrotta dall'errore N.61 (Il disco e' pieno)")))
+            << n << " " << m[1];
+    EXPECT_FALSE(m[1].contains(QStringLiteral("Stampa salvata"))) << m[1];
+    EXPECT_TRUE(m[0].startsWith(kTitolo + QStringLiteral("|Errore N.61\\rIl disco e' pieno: il file \""))) << m[0];
+    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\" non e' stato scritto nella cartella \"") + piena +
                               QStringLiteral("\"\\r\\rNon e' possibile proseguire")))
         << m[0];
     EXPECT_TRUE(QDir(piena).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
@@ -554,9 +562,14 @@ TEST_F(ProcessoStampa, ArchivioCambiatoDuranteLaStampaNessunFile)
         ASSERT_TRUE(ok) << p.errore();
     }
     const QStringList m = p.messaggi();
-    ASSERT_EQ(m.size(), 1) << p.registro().join('\n');
+    ASSERT_EQ(m.size(), 2) << p.registro().join('\n');
     EXPECT_TRUE(m[0].contains(QStringLiteral("L'archivio e' stato modificato da un'altra postazione durante la stampa")))
         << m[0];
+    // The certifications its lost file held are named, with why.
+    EXPECT_TRUE(m[1].contains(QStringLiteral("Certificazioni non stampate: "))) << m[1];
+    EXPECT_TRUE(m[1].contains(QStringLiteral("): stampa interrotta: archivio modificato da un'altra postazione durante "
+                                             "la stampa")))
+        << m[1];
     EXPECT_TRUE(stampati().isEmpty()) << stampati().join(' ');
     EXPECT_EQ(p.archivio().conta(QStringLiteral("QUADROLDIP1"), QStringLiteral("LDIP1_57 = 'S'")), 0);
     EXPECT_EQ(p.archivio().campo(QStringLiteral("QUADROSX"), QStringLiteral("SX_1"), QStringLiteral("CODAZI = '002'")).toText(),

@@ -3,6 +3,7 @@
 // and a certification entered and stored.
 #include "testsupport/pausadiprova.h"
 #include "testsupport/processodiprova.h"
+#include "testsupport/rigasparita.h"
 
 #include <QProcess>
 
@@ -16,6 +17,7 @@ namespace {
 const QString kTitolo =
     q(" Gestione Modello 770/2003 (Semplificato) - Certificazioni Lavoro autonomo / Provvigioni / Redditi diversi");
 const QString kCfd = q("RSSMRA70A01H501S");
+const QString kNuovoCodice = q("BNCLRA80A41F205G");
 
 void dichiarazione(test::ProcessoDiProva &p)
 {
@@ -101,9 +103,75 @@ TEST(ProcessoLavoroAutonomo, PercettoreCancellatoMentreSiScriveLaCertificazione)
     ASSERT_TRUE(ok) << p.errore().toStdString();
     const QStringList m = p.messaggi();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_EQ(m[0], kTitolo + q("|Percettore non trovato in archivio")) << m.join('\n').toStdString();
+    EXPECT_EQ(m, QStringList{kTitolo + q("|") + test::kPercettoreSparitoNelRegistro}) << m.join('\n').toStdString();
     EXPECT_EQ(p.archivio().conta(q("QUADROLAUT")), 0);
     EXPECT_NE(p.archivio().campo(q("FRONTESPIZIO"), q("FR_44"), q("CODAZI = '001'")).toText(), q("1"));
+}
+
+// A certification of 1234,50 stored for the payee by the program itself.
+void certificazioneMemorizzata(test::ProcessoDiProva &p)
+{
+    ASSERT_TRUE(p.esegui(q("KVSELFEM"), {"doppioclicindice|List1|0", "scegliindice|List2|0", "doppioclicindice|List3|0",
+                                         "scrivi|Text1_1|a", "scrivi|Text1_2|2002", "scrivi|Text1_4|1234,5",
+                                         "clic|cmdmemorizza"}))
+        << p.errore().toStdString();
+    ASSERT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = 'RSSGNN80A01H501U'")), 1);
+}
+
+// What another workstation does while the certification is open: the payee
+// gets another fiscal code and its certifications follow it, or the payee
+// and its certifications are deleted.
+void ricodifica(test::ProcessoDiProva &p)
+{
+    auto d = db::Database::open(p.percorsoArchivio());
+    db::Transaction t(*d);
+    d->execute(q("UPDATE PERCPARCELLE SET CFP = ? WHERE CFP = 'RSSGNN80A01H501U'"), {kNuovoCodice});
+    d->execute(q("UPDATE QUADROLAUT SET CFP = ? WHERE CFP = 'RSSGNN80A01H501U'"), {kNuovoCodice});
+    t.commit();
+}
+
+void cancellazione(test::ProcessoDiProva &p)
+{
+    auto d = db::Database::open(p.percorsoArchivio());
+    db::Transaction t(*d);
+    d->execute(q("DELETE FROM QUADROLAUT WHERE CFP = 'RSSGNN80A01H501U'"));
+    d->execute(q("DELETE FROM PERCPARCELLE WHERE CFP = 'RSSGNN80A01H501U'"));
+    t.commit();
+}
+
+// A stored certification open while another workstation re-keys or deletes
+// its payee: "Memorizza" says the certification was changed elsewhere and
+// that nothing was stored, the lists are built again from the archive (the
+// payee under its new code), and the window closes asking nothing more;
+// "Uscita" then "Salvare ?" "Si'" says it once and leaves.
+TEST(ProcessoLavoroAutonomo, CertificazioneApertaPercettoreCambiatoAltrove)
+{
+    for (const test::CasoRigaSparita &c : test::kCasiRigaSparita) {
+        SCOPED_TRACE(c.nome);
+        test::ProcessoDiProva p;
+        dichiarazione(p);
+        p.archivio().aggiungi(q("PERCPARCELLE"),
+                              {{"CFP", "RSSGNN80A01H501U"}, {"APARC_1", "ROSSI"}, {"APARC_2", "GIOVANNI"}});
+        certificazioneMemorizzata(p);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        test::AltraPostazioneAlPasso altra(p, q("AZIONE|3|doppioclicindice|List3|1|OK"),
+                                           [&] { c.ricodificato ? ricodifica(p) : cancellazione(p); });
+        // After "Memorizza" the payee list is the archive's again: the
+        // payee under its new code.
+        test::eseguiConRigaSparita(p, altra, c, q("KVSELFEM"),
+                                   {"doppioclicindice|List1|0", "scegliindice|List2|0", "doppioclicindice|List3|1",
+                                    test::AltraPostazioneAlPasso::attesa(), "tasto|Text1_4|Ctrl+A",
+                                    "scrivi|Text1_4|999"},
+                                   c.ricodificato ? QStringList{q("scegli|List2|001 ") + kNuovoCodice} : QStringList(),
+                                   kTitolo);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // Nothing stored: what the other workstation left stands.
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = 'RSSGNN80A01H501U'")), 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("LAUT_4 = 999")), 0);
+        EXPECT_EQ(p.archivio().conta(q("QUADROLAUT"), q("CFP = ?"), {kNuovoCodice}), c.ricodificato ? 1 : 0);
+    }
 }
 
 // A stored certification opened again: the first two digits of the year

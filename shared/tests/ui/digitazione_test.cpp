@@ -7,6 +7,7 @@
 #include "shared/catalogoquadroldip.h"
 #include "shared/catalogoquadrost.h"
 #include "shared/controllovalori.h"
+#include "shared/modulo.h"
 #include "shared/ui/legamecampi.h"
 #include "testsupport/finestradiprova.h"
 
@@ -155,10 +156,10 @@ TEST(Digitazione, UnTastoSuUnaSelezioneLaSostituisce)
         {kMeseST, "12", 0, -1, "7", aDestra("7", 2)},
         {kTelefono, "000612345678", 3, 2, "7", aDestra("00072345678", 12)},
         {kData, "15/03/2002", 0, -1, "25032003", "25/03/2003"},
-        {kData, "15/03/2002", 6, 4, "1", "15/03/1002"},
+        {kData, "15/03/2002", 6, 4, "1", "15/03/1   "},    // the rest of the year to type
         {kData, "15/03/2002", 0, -1, "5", "15/03/2002"},   // day 5x: refused
         {kMeseAnno, "05/2002", 0, -1, "112003", "11/2003"},
-        {kMeseAnno, "05/2002", 3, 4, "1", "05/1002"},
+        {kMeseAnno, "05/2002", 3, 4, "1", "05/1   "},
     };
     for (const Riga &r : righe) {
         Digitazione d(r.casella, r.testo, r.da, r.quanti);
@@ -554,11 +555,11 @@ TEST(Digitazione, UnTastoRifiutatoSuonaSempre)
         {kCognome, "", "A+B", "A+B", 0},
         {kIndirizzo, "", " +", " ", 1},
         {kNoteST, "", "+A", "A", 1},
-        {kData, "00/00/0000", "31022002", "31/02/2000", 1},
-        {kData, "00/00/0000", "29022001", "29/02/2000", 1},
+        {kData, "00/00/0000", "31022002", "31/00/0000", 5},
+        {kData, "00/00/0000", "29022001", "29/02/200 ", 1},
         {kData, "00/00/0000", "29022004", "29/02/2004", 0},
         {kData, "00/00/0000", "4", "00/00/0000", 1},
-        {kMeseAnno, "00/0000", "1300000", "10/0000", 2},
+        {kMeseAnno, "00/0000", "1300000", "10/000 ", 2},
         {kTelefono, "0", "06x1", aDestra("061", 12), 1},
         {kCap, "00000", "001861", "00186", 1},
         {kIdentificativo, "0", "12a3", aDestra("123", 17), 1},
@@ -586,6 +587,127 @@ TEST(Digitazione, UnTastoRifiutatoSuonaSempre)
     QTest::keyClicks(a.box, QStringLiteral("1x234"));
     EXPECT_EQ(a.box->text(), aDestra("123", 3));
     EXPECT_EQ(bip.volte, 2);
+}
+
+// What a date box holds is what the user typed, or it is visibly wrong:
+// every key sequence typed, typed over a digit or over a selected part, in
+// each kind of date box, with what the box shows, the beeps, and whether the
+// store takes it ("Data errata" otherwise). A key that makes an impossible
+// date anywhere is refused where it is typed, the box unchanged; a selected
+// part is judged by the date it makes once retyped; a refused last digit
+// leaves its place empty, so the mask's "0" never stands for a digit.
+TEST(Digitazione, UnaCasellaDiDataTieneLaDataDigitata)
+{
+    struct Riga {
+        Casella casella;
+        QString testo;
+        int da, quanti;      // quanti 0: the caret at da
+        const char *tasti;
+        QString atteso;
+        int bip;
+        bool memorizzata;    // the store takes what the box shows
+    };
+    const std::vector<Riga> righe = {
+        // Typed from the empty mask.
+        {kData, "00/00/0000", 0, 0, "15032002", "15/03/2002", 0, true},
+        {kData, "00/00/0000", 0, 0, "29022004", "29/02/2004", 0, true},
+        {kData, "00/00/0000", 0, 0, "29022001", "29/02/200 ", 1, false},
+        {kData, "00/00/0000", 0, 0, "29021983", "29/02/198 ", 1, false},
+        {kData, "00/00/0000", 0, 0, "31042002", "31/00/0000", 5, false},
+        {kData, "00/00/0000", 0, 0, "3102", "31/00/0000", 1, false},
+        {kData, "00/00/0000", 0, 0, "0113", "01/10/0000", 1, false},
+        {kData, "00/00/0000", 0, 0, "00", "00/00/0000", 1, true},    // no date
+        // Typed over a digit of a whole date.
+        {kData, "10/02/2002", 0, 0, "3", "10/02/2002", 1, true},
+        {kData, "10/03/2002", 0, 0, "3", "30/03/2002", 0, true},
+        {kData, "29/02/2004", 9, 0, "1", "29/02/2004", 1, true},
+        {kData, "29/02/2004", 8, 0, "1", "29/02/2004", 1, true},
+        {kData, "28/02/2003", 9, 0, "4", "28/02/2004", 0, true},
+        {kData, "31/01/2002", 4, 0, "4", "31/01/2002", 1, true},
+        // Retyped over a selected part.
+        {kData, "15/03/2002", 0, 2, "31", "31/03/2002", 0, true},
+        {kData, "15/03/2002", 3, 2, "12", "15/12/2002", 0, true},
+        {kData, "31/12/2002", 3, 2, "02", "31/0 /2002", 1, false},
+        {kData, "15/03/2002", 3, 2, "1", "15/1 /2002", 0, false},    // left half typed
+        {kData, "15/03/2002", 0, 2, "4", "15/03/2002", 1, true},
+        {kData, "29/02/2004", 6, 4, "2001", "29/02/200 ", 1, false},
+        {kData, "29/02/2004", 6, 4, "1996", "29/02/1996", 0, true},
+        {kData, "15/03/2002", 0, -1, "30042002", "30/04/2002", 0, true},
+        {kData, "15/03/2002", 0, -1, "31042002", "31/00/0000", 5, false},
+        // The month-and-year box.
+        {kMeseAnno, "00/0000", 0, 0, "032002", "03/2002", 0, true},
+        {kMeseAnno, "00/0000", 0, 0, "1300000", "10/000 ", 2, false},
+        {kMeseAnno, "05/2002", 0, 0, "1", "05/2002", 1, true},
+        {kMeseAnno, "05/2002", 0, 2, "12", "12/2002", 0, true},
+        {kMeseAnno, "05/2002", 0, 2, "1", "1 /2002", 0, false},
+        {kMeseAnno, "05/2002", 3, 4, "1998", "05/1998", 0, true},
+        {kMeseAnno, "05/2002", 3, 4, "199", "05/199 ", 0, false},
+    };
+    for (const Riga &r : righe) {
+        Digitazione d(r.casella, r.testo, r.da, r.quanti);
+        Beep bip(d.box);
+        const QString dove = QString::fromLatin1(r.casella.nome) + QLatin1Char(' ') + r.testo + QLatin1Char(' ')
+                             + QString::fromLatin1(r.tasti);
+        EXPECT_EQ(d.digita(r.tasti), r.atteso) << qPrintable(dove);
+        EXPECT_EQ(bip.volte, r.bip) << qPrintable(dove);
+        const QString t = d.box->text();
+        EXPECT_EQ(!casellaRifiutata(r.casella.catalogo, {{r.casella.numero, t}}).has_value(), r.memorizzata)
+            << qPrintable(dove);
+        const bool errata = r.casella.numero == kMeseAnno.numero ? meseAnnoErrato(t) : dataErrata(t);
+        EXPECT_EQ(!errata, r.memorizzata) << qPrintable(dove) << " \"Data errata\"";
+    }
+}
+
+// A day box and its month box (two digits each) are one date of the
+// income year: a key that leaves them a day and month no such date has is
+// refused with a beep, the box unchanged, in either box and whichever was
+// typed first; a digit that may still be followed by another is judged by
+// the values it may become.
+TEST(Digitazione, GiornoEMeseSonoUnaData)
+{
+    test::assicuraApplicazione();
+    struct Riga {
+        const char *giorno, *mese;   // what the two boxes hold
+        bool nelGiorno;              // the keys typed in the day box, else the month box
+        const char *tasti;
+        QString giornoDopo, meseDopo;
+        int bip;
+    };
+    const std::vector<Riga> righe = {
+        {"00", "02", true, "31", aDestra("3", 2), "02", 1},
+        {"00", "02", true, "29", aDestra("2", 2), "02", 1},   // 2002 is not a leap year
+        {"00", "02", true, "28", "28", "02", 0},
+        {"00", "04", true, "31", aDestra("3", 2), "04", 1},
+        {"00", "04", true, "30", "30", "04", 0},
+        {"31", "00", false, "4", "31", "00", 1},              // April, or 40 and more
+        {"31", "00", false, "12", "31", "12", 0},
+        {"31", "00", false, "11", "31", aDestra("1", 2), 1},
+        {"30", "00", false, "2", "30", "00", 1},
+        {"00", "00", true, "31", "31", "00", 0},
+        {"00", "00", false, "02", "00", aDestra("2", 2), 0},
+    };
+    for (const Riga &r : righe) {
+        QWidget finestra;
+        const Catalogo &cat = catalogoQuadroLdip(3);
+        LegameCampi legame(cat);
+        auto *giorno = new FilteredLineEdit(&finestra);
+        auto *mese = new FilteredLineEdit(&finestra);
+        legame.lega(18, giorno);
+        legame.lega(218, mese);
+        giorno->setText(QString::fromLatin1(r.giorno));
+        mese->setText(QString::fromLatin1(r.mese));
+        finestra.show();
+        FilteredLineEdit *box = r.nelGiorno ? giorno : mese;
+        box->setFocus();
+        box->setCursorPosition(0);
+        QCoreApplication::processEvents();
+        Beep bip(box);
+        QTest::keyClicks(box, QString::fromLatin1(r.tasti));
+        const std::string dove = std::string(r.giorno) + "/" + r.mese + " " + (r.nelGiorno ? "giorno " : "mese ") + r.tasti;
+        EXPECT_EQ(giorno->text(), r.giornoDopo) << dove;
+        EXPECT_EQ(mese->text(), r.meseDopo) << dove;
+        EXPECT_EQ(bip.volte, r.bip) << dove;
+    }
 }
 
 // A paste into a text box is typed key by key and taken whole: cut to the
@@ -629,7 +751,8 @@ TEST(Digitazione, UnIncollatoTroppoLungoOConIlPiuSuona)
 // its text, to the value the box was loaded with; redo walks forward again;
 // neither goes past its end. The steps are the texts the box showed while
 // the keys were typed. A text cleared with Ctrl+A and Delete comes back
-// with Ctrl+Z, and redo clears it again.
+// with Ctrl+Z, and redo clears it again. Ctrl+Y redoes as the platform's
+// redo key does.
 TEST(Digitazione, AnnullaERipristinaPercorronoOgniModifica)
 {
     struct Riga {
@@ -676,11 +799,17 @@ TEST(Digitazione, AnnullaERipristinaPercorronoOgniModifica)
         }
         QTest::keyClick(d.box, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(d.box->text(), r.caricato) << qPrintable(dove) << " the loaded value stays";
+        // Redo by the platform's key and by Ctrl+Y, in turn.
         for (qsizetype i = 1; i < passi.size(); ++i) {
-            QTest::keySequence(d.box, QKeySequence::Redo);
+            if (i % 2)
+                QTest::keyClick(d.box, Qt::Key_Y, Qt::ControlModifier);
+            else
+                QTest::keySequence(d.box, QKeySequence::Redo);
             ASSERT_EQ(d.box->text(), passi[i]) << qPrintable(dove) << " redo to step " << i;
         }
         QTest::keySequence(d.box, QKeySequence::Redo);
+        EXPECT_EQ(d.box->text(), passi.back()) << qPrintable(dove) << " the last step stays";
+        QTest::keyClick(d.box, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(d.box->text(), passi.back()) << qPrintable(dove) << " the last step stays";
         // Cleared whole, back, cleared again, back again.
         QTest::keyClick(d.box, Qt::Key_A, Qt::ControlModifier);
