@@ -1785,7 +1785,7 @@ TEST(RiscontroImpacchettato, LaDichiarazioneTornaUguale)
             const int da = int(tra(0, d.testi.size()));
             return RiscontroArchivio::Testo{da, int(tra(0, d.testi.size() - da))};
         };
-        for (std::vector<RiscontroArchivio::Riga> *righe : {&d.st, &d.au, &d.dip}) {
+        for (std::vector<RiscontroArchivio::Riga> *righe : {&d.st, &d.au, &d.percipientiAU, &d.dip}) {
             const int n = int(tra(0, 2) == 0 ? 0 : tra(1, 200));
             for (int i = 0; i < n; ++i) {
                 RiscontroArchivio::Riga r;
@@ -1795,6 +1795,7 @@ TEST(RiscontroImpacchettato, LaDichiarazioneTornaUguale)
                 // A row no company takes, now and then.
                 if (tra(0, 4) == 0)
                     r.fuori = parte();
+                r.valori = parte();
                 r.seq = numero();
                 righe->push_back(r);
             }
@@ -1827,7 +1828,7 @@ TEST(RiscontroImpacchettato, IndiciFuoriDallaDichiarazioneRifiutati)
     base.cfd = QStringLiteral("RSSMRA70A01H501U");
     base.ditte = {QString(), QStringLiteral("01234567890")};
     base.testi = QStringLiteral("012003RSSMRA70A01H501U");
-    base.st.push_back({1, {0, 6}, {6, 0}, {}, 3});
+    base.st.push_back({1, {0, 6}, {6, 0}, {}, {}, 3});
     base.righeSX.push_back({0, 3});
     base.sx.push_back({1, 5, 0});
     const struct {
@@ -1838,6 +1839,7 @@ TEST(RiscontroImpacchettato, IndiciFuoriDallaDichiarazioneRifiutati)
         {"ditta negativa", [](D &d) { d.st[0].ditta = -1; }},
         {"testo oltre i testi", [](D &d) { d.st[0].valore = {20, 3}; }},
         {"testo da prima dei testi", [](D &d) { d.st[0].altro = {-1, 1}; }},
+        {"valori oltre i testi", [](D &d) { d.st[0].valori = {10, 20}; }},
         {"riga SX oltre le righe", [](D &d) { d.sx[0].riga = 1; }},
         {"riga SX senza righe", [](D &d) { d.righeSX.clear(); }},
     };
