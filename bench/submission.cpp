@@ -132,7 +132,7 @@ std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_
     std::int64_t riletti = 0;
     for (ssize_t n; (n = ::read(rd, blocco.data(), size_t(blocco.size()))) > 0;)
         for (ssize_t i = 0; i < n; i += tracciatofile::kByteRecord)
-            riletti += blocco[i] != 'X';
+            riletti += blocco.constData()[i] != 'X';
     ::close(rd);
     return letti + riletti;
 }

@@ -338,7 +338,7 @@ QString valoreDaArchivio(const tracciato::Voce &voce, const db::Value &v, bool n
         const int n = voce.tipo == Tipo::Data ? 8 : 6;
         if (t.size() != n)
             return cifreSenzaZeri(t, n);
-        return cifreSenzaZeri(t.mid(4) + t.left(4), n);
+        return cifreSenzaZeri(n == 8 ? t.mid(6, 2) + t.mid(4, 2) + t.left(4) : t.mid(4, 2) + t.left(4), n);
     }
     case Tipo::Numero:
     case Tipo::Anno:
@@ -1203,8 +1203,13 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
                 oltre = &g;
         if (oltre) {
             const QString k = chiave(nomeDi(oltre->ditta), oltre->valore);
-            return testa + QStringLiteral("%1 %2: il file porta una riga (%3) che non e' in archivio")
-                               .arg(sezione, nomeDitta(k.section(QLatin1Char('|'), 0, 0)), k.section(QLatin1Char('|'), 1));
+            QString e = testa + QStringLiteral("%1 %2: il file porta una riga (%3) che non e' in archivio")
+                                    .arg(sezione, nomeDitta(k.section(QLatin1Char('|'), 0, 0)), k.section(QLatin1Char('|'), 1));
+            // The archive's row of the same company the file lacks, most
+            // often the one it carries changed.
+            if (completa && mancante && mancante->ditta == oltre->ditta)
+                e += QStringLiteral("; in archivio la %1 non e' nel file").arg(nome(*mancante));
+            return e;
         }
         if (completa && mancante)
             return testa + QStringLiteral("%1 %2: la %3").arg(sezione, nomeDitta(d.ditte[mancante->ditta]), nome(*mancante)) +

@@ -1484,6 +1484,7 @@ struct Differenza {
     std::function<void(QString &)> guasto;   // none: the control, written whole
     QStringList testi;
     std::function<void(kv::test::ArchivioDiProva &)> prepara = nullptr;   // the case's own archive
+    bool ancheSuDischi = true;   // a disk that goes on cannot tell a row changed from one still to come
 };
 
 class DifferenzeDallArchivio : public InvioCompleto, public ::testing::WithParamInterface<Differenza> {
@@ -1566,6 +1567,41 @@ TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
 }
 
 const QString kDichiarazione001 = QStringLiteral("Dichiarazione 001 ") + CFD1;
+
+// The value of the element `codice` in the records of kind `tipo` made
+// `valore` (16 characters), or its code made `nuovo`: the element found at
+// an element's place only.
+std::function<void(QString &)> elementoCambiato(char tipo, const char *codice, const QString &valore,
+                                                const char *nuovo = nullptr)
+{
+    return [=](QString &record) {
+        if (!record.startsWith(QLatin1Char(tipo)))
+            return;
+        for (int k = 0; k < 75; ++k) {
+            const int da = 89 + 24 * k;
+            if (record.mid(da, 8) != QLatin1String(codice))
+                continue;
+            if (nuovo)
+                record.replace(da, 8, QLatin1String(nuovo));
+            else
+                record.replace(da + 8, 16, valore);
+        }
+    };
+}
+
+// Section ST with a note, a mark and a region on the declarant's first
+// row; the fee payee's birth date and province, and a mark on its first
+// certification.
+void valoriDiOgniTipo(kv::test::ArchivioDiProva &a)
+{
+    esegui(a, "UPDATE QUADROST SET ST_7 = 'NOTA', ST_12 = '1', ST_13 = '05' WHERE SEQ = 1");
+    esegui(a, "UPDATE PERCPARCELLE SET APARC_4 = '19700315', APARC_6 = 'RM' WHERE APARC_1 = 'Bianchi'");
+    esegui(a, "UPDATE QUADROLAUT SET LAUT_3 = '1' WHERE SEQ = 1");
+}
+
+const QString kRigaST1 = QStringLiteral("quadro ST del dichiarante: la riga 1 (periodo 012002, tributo 1001), ");
+const QString kCertificazioneAU1 =
+    QStringLiteral("quadro AU del dichiarante: la certificazione 1 del percipiente ") + P1 + QStringLiteral(", ");
 const QString kSezioneG = QStringLiteral("certificazioni di lavoro dipendente (record G)");
 
 std::vector<Differenza> differenze()
@@ -1638,6 +1674,50 @@ std::vector<Differenza> differenze()
          },
          {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: il file porta una riga (") + P2 +
                                  QStringLiteral(") che non e' in archivio")}},
+        // Every kind of value changed in the file, one at a time: the
+        // element and both values named.
+        {"STImportoCambiato", false, elementoCambiato('E', "ST002002", QStringLiteral("999").rightJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002002 (modulo 1), vale 150,00 in archivio e 999,00 nel file")},
+         valoriDiOgniTipo},
+        {"STSegnoSpostato", false, elementoCambiato('E', "ST002010", QString(), "ST003010"),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002010 (modulo 1), vale 1 in archivio e nessun valore nel file")},
+         valoriDiOgniTipo},
+        {"STCodiceCambiato", false, elementoCambiato('E', "ST002011", QStringLiteral("07").leftJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002011 (modulo 1), vale 5 in archivio e 7 nel file")},
+         valoriDiOgniTipo},
+        {"STTestoCambiato", false, elementoCambiato('E', "ST002007", QStringLiteral("NOTE").leftJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002007 (modulo 1), vale NOTA in archivio e NOTE nel file")},
+         valoriDiOgniTipo},
+        {"STDataCambiata", false, elementoCambiato('E', "ST002001", QStringLiteral("092002").rightJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro ST del dichiarante: il file porta una riga (092002) che non e' in "
+                                            "archivio; in archivio la riga 1 (periodo 012002, tributo 1001) non e' nel file")},
+         valoriDiOgniTipo, false},
+        {"AUImportoCambiato", false, elementoCambiato('H', "AU001019", QStringLiteral("150").rightJustified(16)),
+         {kDichiarazione001, kCertificazioneAU1 + QStringLiteral("elemento AU001019 (modulo 1), vale 100,00 in archivio e "
+                                                                 "150,00 nel file")},
+         valoriDiOgniTipo},
+        {"AUSegnoSpostato", false, elementoCambiato('H', "AU001018", QString(), "AU002018"),
+         {kDichiarazione001, kCertificazioneAU1 + QStringLiteral("elemento AU001018 (modulo 1), vale 1 in archivio e "
+                                                                 "nessun valore nel file")},
+         valoriDiOgniTipo},
+        {"AUCausaleCambiata", false, elementoCambiato('H', "AU001016", QStringLiteral("B").leftJustified(16)),
+         {kDichiarazione001, kCertificazioneAU1 + QStringLiteral("elemento AU001016 (modulo 1), vale A in archivio e B nel file")},
+         valoriDiOgniTipo},
+        {"AUDataCambiata", false, elementoCambiato('H', "AU001005", QStringLiteral("16031970").rightJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(", elemento AU001005 (modulo 1), vale 15031970 in archivio e 16031970 nel file")},
+         valoriDiOgniTipo},
+        {"AUCodiceCambiato", false, elementoCambiato('H', "AU001007", QStringLiteral("MI").leftJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(", elemento AU001007 (modulo 1), vale RM in archivio e MI nel file")},
+         valoriDiOgniTipo},
+        {"AUTestoCambiato", false, elementoCambiato('H', "AU001002", QStringLiteral("BIANCO").leftJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(", elemento AU001002 (modulo 1), vale BIANCHI in archivio e BIANCO nel file")},
+         valoriDiOgniTipo},
+        {"SXSegnoSpostato", false, elementoCambiato('F', "SX035001", QString(), "SX035002"),
+         {kDichiarazione001, QStringLiteral("quadro SX: "), QStringLiteral("la riga 1 (rigo 35, colonna ")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE QUADROSX SET SX_8 = '1' WHERE SEQ = '001'"); }},
         {"AUCertificazioneMancante", false,
          [](QString &record) {
              if (record.startsWith(QStringLiteral("H") + CFD1)) {
@@ -1654,6 +1734,8 @@ std::vector<Differenza> differenze()
     static std::vector<std::string> nomi;
     nomi.reserve(n);
     for (size_t i = 0; i < n; ++i) {
+        if (!casi[i].ancheSuDischi)
+            continue;
         nomi.push_back(std::string(casi[i].nome) + "SuDischi");
         Differenza d = casi[i];
         d.nome = nomi.back().c_str();
