@@ -7,6 +7,7 @@
 #include "shared/numbers.h"
 #include "shared/tracciatoau.h"
 #include "shared/tracciatofile.h"
+#include "shared/tracciatog.h"
 #include "shared/tracciatost.h"
 #include "shared/tracciatosx.h"
 
@@ -370,6 +371,43 @@ QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
     case Tipo::Anno:
     case Tipo::Zeri: return cifreSenzaZeri(t);
     }
+    return trimBlanks(t).toString();
+}
+
+// A colonna of records G as the layout writes it ("5" is 005).
+Colonna colonnaG(const char *c)
+{
+    const QByteArray t = QByteArray(c).rightJustified(3, '0');
+    return {t[0], t[1], t[2]};
+}
+
+// A field of quadro DA as the layout of records G makes it an element's
+// value: a text or code with no blank at its ends, cut to its width, in
+// capitals; a date by its digits, day first.
+QString valoreDaArchivioG(const tracciatog::Voce &voce, const db::Value &v)
+{
+    switch (voce.tipo) {
+    case tracciatog::Tipo::Data: {
+        const QString t = trimBlanks(v.toText());
+        if (t.size() != 8)
+            return cifreSenzaZeri(t, 8);
+        return cifreSenzaZeri(t.mid(6, 2) + t.mid(4, 2) + t.left(4), 8);
+    }
+    case tracciatog::Tipo::CodiceFiscale:
+        return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
+    default: {
+        const QString t = trimBlanks(v.toText());
+        return testoInCapitali(voce.larghezza > 0 ? QStringView(t).left(voce.larghezza) : QStringView(t));
+    }
+    }
+}
+
+// An element of quadro DA as valoreDaArchivioG gives the field's.
+QString valoreDalFileG(const Colonna &colonna, QStringView t)
+{
+    for (const tracciatog::Voce &v : tracciatog::kDA)
+        if (colonnaG(v.colonna) == colonna)
+            return v.tipo == tracciatog::Tipo::Data ? cifreSenzaZeri(t, 8) : testoInCapitali(t);
     return trimBlanks(t).toString();
 }
 
@@ -851,6 +889,40 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
                 if (prima[i])
                     d.dip.push_back(tutte[i]);
         }
+        // Quadro DA of each module: the payee's registry row of its
+        // company's code, each company's rows read once.
+        std::map<QString, std::map<QString, Testo>> registri;
+        for (Riga &r : d.dip) {
+            if (d.ditte[r.ditta] == QLatin1String("?"))
+                continue;
+            size_t posto = 0;
+            while (posto < nomi.size() && nomi[posto] != r.ditta)
+                ++posto;
+            if (posto == nomi.size())
+                continue;
+            const QString codaziDitta = ditte[posto].codazi.toText();
+            auto [g, nuova] = registri.try_emplace(codaziDitta);
+            if (nuova) {
+                static const QString kRegistroG = [] {
+                    QString sql = QStringLiteral("SELECT CFP");
+                    for (const tracciatog::Voce &v : tracciatog::kDA)
+                        sql += QStringLiteral(", ") + QString::fromLatin1(v.campo);
+                    return sql + QStringLiteral(" FROM PERCETTORI WHERE CODAZI = ?1");
+                }();
+                db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
+                while (p.next()) {
+                    valori.clear();
+                    for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
+                        valori.push_back({colonnaG(tracciatog::kDA[k].colonna),
+                                          valoreDaArchivioG(tracciatog::kDA[k], p.field(int(k) + 1))});
+                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), valoriDellaRiga(d.testi, valori));
+                }
+                p.stop();
+            }
+            const auto i = g->second.find(vista(d.testi, r.valore).toString());
+            if (i != g->second.end())
+                r.valori = i->second;
+        }
     }
     if (sezioni[4]) {
         // Every amount above 0 and every mark of every row at its rigo and
@@ -1044,6 +1116,12 @@ void RiscontroArchivio::record(QByteArrayView r)
                     m.valore = aggiungi(l->testi, diverso);
                 }
                 l->moduliG.push_back(m);
+            }
+            // Quadro DA, which opens the module's first record; nothing of
+            // the other quadri is read.
+            if (codice[0] == 'D' && codice[1] == 'A' && rigo == 1) {
+                l->elementiG.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
+                continue;
             }
             break;
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
@@ -1305,13 +1383,14 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
     // declaration is read.
     if (!completa)
         return std::nullopt;
-    return confrontaValori(d, l, dittaDelFile, testa, perPosto(l.st, true), perPosto(l.au, false));
+    return confrontaValori(d, l, dittaDelFile, testa, perPosto(l.st, true), perPosto(l.au, false), perPosto(l.moduliG, false));
 }
 
 std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d, const Letta &l,
                                                           const std::vector<int> &dittaDelFile, const QString &testa,
                                                           const std::vector<Voce> &righeST,
-                                                          const std::vector<Voce> &righeAU) const
+                                                          const std::vector<Voce> &righeAU,
+                                                          const std::vector<Voce> &moduliG) const
 {
     // A row of either side: its company, its key (the period, the payee as
     // the header shows it), its values; on the archive's side the row, on
@@ -1474,6 +1553,24 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                            .arg(f->modulo)
                            .arg(f->rigo);
     };
+    const std::map<std::uint64_t, Testo> quadriDA = [&] {
+        std::map<std::uint64_t, std::vector<ValoreInColonna>> gruppi;
+        for (const Elemento &e : l.elementiG) {
+            std::vector<ValoreInColonna> &g = gruppi[postoDellaRiga(e.modulo, 0)];
+            const QStringView v = vista(l.testi, e.valore);
+            if (v.startsWith(QLatin1Char(tracciatofile::kContinuazione)) && !g.empty() && g.back().colonna == e.colonna)
+                g.back().valore += v.sliced(1);
+            else
+                g.push_back({e.colonna, v.toString()});
+        }
+        std::map<std::uint64_t, Testo> r;
+        for (auto &[k, g] : gruppi) {
+            for (ValoreInColonna &v : g)
+                v.valore = valoreDalFileG(v.colonna, v.valore);
+            r[k] = valoriDellaRiga(valoriFile, g);
+        }
+        return r;
+    }();
     const auto rigaST = [&](const Riga &a) {
         return QStringLiteral("riga %1 (periodo %2, tributo %3)")
             .arg(a.seq)
@@ -1487,6 +1584,11 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                                return QStringLiteral("certificazione %1 del percipiente %2")
                                    .arg(a.seq)
                                    .arg(vista(d.testi, a.valore));
+                           }))
+        return e;
+    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), "DA",
+                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriDA, true), [&](const Riga &a) {
+                               return QStringLiteral("riga del percipiente %1 (quadro DA)").arg(vista(d.testi, a.valore));
                            }))
         return e;
     if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),

@@ -10,7 +10,8 @@
 //   with its value;
 // - records G: one module for each company and payee with employee-income
 //   certifications, the company by its code element, the payee by the
-//   header and by the code of quadro DA that opens the module;
+//   header and by the code of quadro DA that opens the module, and every
+//   value of its quadro DA;
 // - records H: each self-employment certification under its company and
 //   payee, every value of it at its colonna, and the payee's code and
 //   registry data on the module's first rigo.
@@ -130,7 +131,8 @@ public:
         // Section SX: the places and values; the rows by their SEQ.
         std::vector<Valore> sx;
         std::vector<Testo> righeSX;
-        // Records G: one module for each company and payee.
+        // Records G: one module for each company and payee, the values of
+        // its quadro DA (the payee's registry row) in `valori`.
         std::vector<Riga> dip;
         bool operator==(const Dichiarazione &) const = default;
     };
@@ -166,18 +168,18 @@ private:
         QString testi;
         std::vector<Voce> st, au, moduliG;
         std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
-        std::vector<Elemento> elementiST, elementiAU;
+        std::vector<Elemento> elementiST, elementiAU, elementiG;   // records G: quadro DA
         std::vector<Valore> sx;
         int dittaST = 0, dittaAU = 0, dittaG = 0;
     };
     std::optional<QString> confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const;
     // The values of each row of a whole declaration whose rows the file
-    // carries (`righeST`, `righeAU`: the file's rows, each once by module
-    // and rigo; `dittaDelFile`: the declaration's company of each the file
+    // carries (`righeST`, `righeAU`, `moduliG`: the file's rows, each once
+    // by module and rigo; `dittaDelFile`: the declaration's company of each the file
     // names), the messages opening with `testa`.
     std::optional<QString> confrontaValori(const Dichiarazione &d, const Letta &l, const std::vector<int> &dittaDelFile,
                                            const QString &testa, const std::vector<Voce> &righeST,
-                                           const std::vector<Voce> &righeAU) const;
+                                           const std::vector<Voce> &righeAU, const std::vector<Voce> &moduliG) const;
     // Compares what the files carry of the declaration `nome` (`l`) with
     // the archive's rows, when the archive holds it; what is not `completa`
     // waits for the next file.

@@ -1715,6 +1715,19 @@ std::vector<Differenza> differenze()
          {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
                                  QStringLiteral(", elemento AU001002 (modulo 1), vale BIANCHI in archivio e BIANCO nel file")},
          valoriDiOgniTipo},
+        {"GTestoCambiato", false, elementoCambiato('G', "DA001002", QStringLiteral("BIANCO").leftJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001002 (modulo 1), vale BIANCHI in archivio e "
+                                                "BIANCO nel file")}},
+        {"GDataCambiata", false, elementoCambiato('G', "DA001005", QStringLiteral("02021980").rightJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001005 (modulo 1), vale 01021980 in archivio e "
+                                                "02021980 nel file")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE PERCETTORI SET PERC_4 = '19800201', PERC_6 = 'MI'"); }},
+        {"GCodiceCambiato", false, elementoCambiato('G', "DA001007", QStringLiteral("TO").leftJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001007 (modulo 1), vale MI in archivio e TO nel file")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE PERCETTORI SET PERC_4 = '19800201', PERC_6 = 'MI'"); }},
         {"SXSegnoSpostato", false, elementoCambiato('F', "SX035001", QString(), "SX035002"),
          {kDichiarazione001, QStringLiteral("quadro SX: "), QStringLiteral("la riga 1 (rigo 35, colonna ")},
          [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE QUADROSX SET SX_8 = '1' WHERE SEQ = '001'"); }},
