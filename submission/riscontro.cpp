@@ -1100,8 +1100,8 @@ void RiscontroArchivio::record(QByteArrayView r)
         } else if (tipo == 'G') {
             // A linked company's code opens its first module and holds for
             // the next ones; the payee is the header's, and the code of
-            // quadro DA that opens the module says the same. Nothing further
-            // is read.
+            // quadro DA that opens the module says the same. Past quadro DA
+            // nothing is read.
             if (std::memcmp(codice, "DA000000", 8) == 0) {
                 l->dittaG = ditta(valoreByte);
                 continue;
