@@ -317,7 +317,28 @@ QString cifreSenzaZeri(QStringView t, int larghezza = 0)
 // A text as the file holds it: no blank at its ends, in capitals.
 QString testoInCapitali(QStringView t)
 {
-    return trimBlanks(maiuscoleWin1252(testoPulito(trimBlanks(t).toString())));
+    t = trimBlanks(t);
+    if (t.isEmpty())
+        return QString();
+    // Plain ASCII, most texts, in capitals straight away.
+    QString r(t.size(), Qt::Uninitialized);
+    QChar *p = r.data();
+    for (QChar c : t) {
+        if (c.unicode() >= 0x80)
+            return trimBlanks(maiuscoleWin1252(testoPulito(t.toString())));
+        *p++ = c >= u'a' && c <= u'z' ? QChar(c.unicode() - 0x20) : c;
+    }
+    return r;
+}
+
+// A date (8 digits) or month (6) of the archive, year first, by its digits
+// as the file writes it: day (or month) first.
+QString giornoPrima(const db::Value &v, int n)
+{
+    const QString t = trimBlanks(v.toText());
+    if (t.size() != n)
+        return cifreSenzaZeri(t, n);
+    return cifreSenzaZeri(n == 8 ? t.mid(6, 2) + t.mid(4, 2) + t.left(4) : t.mid(4, 2) + t.left(4), n);
 }
 
 // A field of the archive as the layout's kind makes it an element's value;
@@ -333,14 +354,7 @@ QString valoreDaArchivio(const tracciato::Voce &voce, const db::Value &v, bool n
     case Tipo::Codice: return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
     case Tipo::Flag: return trimBlanks(v.toText()) == QLatin1String("1") ? QStringLiteral("1") : QString();
     case Tipo::Data:
-    case Tipo::MeseAnno: {
-        // The archive's year first, the file's day (or month) first.
-        const QString t = trimBlanks(v.toText());
-        const int n = voce.tipo == Tipo::Data ? 8 : 6;
-        if (t.size() != n)
-            return cifreSenzaZeri(t, n);
-        return cifreSenzaZeri(n == 8 ? t.mid(6, 2) + t.mid(4, 2) + t.left(4) : t.mid(4, 2) + t.left(4), n);
-    }
+    case Tipo::MeseAnno: return giornoPrima(v, voce.tipo == Tipo::Data ? 8 : 6);
     case Tipo::Numero:
     case Tipo::Anno:
     case Tipo::Zeri: return cifreSenzaZeri(v.toText());
@@ -387,12 +401,7 @@ Colonna colonnaG(const char *c)
 QString valoreDaArchivioG(const tracciatog::Voce &voce, const db::Value &v)
 {
     switch (voce.tipo) {
-    case tracciatog::Tipo::Data: {
-        const QString t = trimBlanks(v.toText());
-        if (t.size() != 8)
-            return cifreSenzaZeri(t, 8);
-        return cifreSenzaZeri(t.mid(6, 2) + t.mid(4, 2) + t.left(4), 8);
-    }
+    case tracciatog::Tipo::Data: return giornoPrima(v, 8);
     case tracciatog::Tipo::CodiceFiscale:
         return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
     default: {
@@ -1404,7 +1413,7 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
     // The values the file carries, gathered by a key of its elements (their
     // module and rigo, or their module alone), in `valoriFile`.
     QString valoriFile;
-    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&voci) {
+    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&forma) {
         std::map<std::uint64_t, std::vector<ValoreInColonna>> gruppi;
         for (const Elemento &e : elementi) {
             const std::optional<std::uint64_t> k = posto(e);
@@ -1420,18 +1429,22 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         std::map<std::uint64_t, Testo> r;
         for (auto &[k, g] : gruppi) {
             for (ValoreInColonna &v : g)
-                v.valore = valoreDalFile(voceDi(voci(v.colonna), v.colonna), v.valore);
+                v.valore = forma(v.colonna, v.valore);
             r[k] = valoriDellaRiga(valoriFile, g);
         }
         return r;
     };
     const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
-    const auto layoutST = [](const Colonna &) { return std::span<const tracciato::Voce>(tracciatost::kRiga); };
-    const auto layoutAU = [](const Colonna &) { return std::span<const tracciato::Voce>(tracciatoau::kCertificazione); };
-    const auto registroAU = [](const Colonna &c) {
-        return c == colonnaDi(tracciatoau::kCodiceFiscale.colonna)
-                   ? std::span<const tracciato::Voce>(&tracciatoau::kCodiceFiscale, 1)
-                   : std::span<const tracciato::Voce>(tracciatoau::kPercipiente);
+    // How each layout reads an element's value.
+    const auto layoutST = [](const Colonna &c, QStringView v) { return valoreDalFile(voceDi(tracciatost::kRiga, c), v); };
+    const auto layoutAU = [](const Colonna &c, QStringView v) {
+        return valoreDalFile(voceDi(tracciatoau::kCertificazione, c), v);
+    };
+    const auto registroAU = [](const Colonna &c, QStringView v) {
+        return valoreDalFile(c == colonnaDi(tracciatoau::kCodiceFiscale.colonna)
+                                 ? &tracciatoau::kCodiceFiscale
+                                 : voceDi(tracciatoau::kPercipiente, c),
+                             v);
     };
     const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
     const std::map<std::uint64_t, Testo> st = valoriPerPosto(
@@ -1489,6 +1502,12 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
         const auto minore = [](const Unita &a, const Unita &b) {
             return std::tie(a.ditta, a.chiave, a.valori) < std::tie(b.ditta, b.chiave, b.valori);
         };
+        // Most files carry the rows in the archive's order.
+        if (attese.size() == file.size() &&
+            std::equal(attese.begin(), attese.end(), file.begin(), [&](const Unita &a, const Unita &b) {
+                return !minore(a, b) && !minore(b, a);
+            }))
+            return std::nullopt;
         std::vector<size_t> ordine(file.size());
         for (size_t i = 0; i < ordine.size(); ++i)
             ordine[i] = i;
@@ -1553,24 +1572,9 @@ std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d
                            .arg(f->modulo)
                            .arg(f->rigo);
     };
-    const std::map<std::uint64_t, Testo> quadriDA = [&] {
-        std::map<std::uint64_t, std::vector<ValoreInColonna>> gruppi;
-        for (const Elemento &e : l.elementiG) {
-            std::vector<ValoreInColonna> &g = gruppi[postoDellaRiga(e.modulo, 0)];
-            const QStringView v = vista(l.testi, e.valore);
-            if (v.startsWith(QLatin1Char(tracciatofile::kContinuazione)) && !g.empty() && g.back().colonna == e.colonna)
-                g.back().valore += v.sliced(1);
-            else
-                g.push_back({e.colonna, v.toString()});
-        }
-        std::map<std::uint64_t, Testo> r;
-        for (auto &[k, g] : gruppi) {
-            for (ValoreInColonna &v : g)
-                v.valore = valoreDalFileG(v.colonna, v.valore);
-            r[k] = valoriDellaRiga(valoriFile, g);
-        }
-        return r;
-    }();
+    const std::map<std::uint64_t, Testo> quadriDA = valoriPerPosto(
+        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
+        valoreDalFileG);
     const auto rigaST = [&](const Riga &a) {
         return QStringLiteral("riga %1 (periodo %2, tributo %3)")
             .arg(a.seq)
