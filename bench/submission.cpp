@@ -10,7 +10,8 @@
 // process of its own too: the archive opened read-only with the SQLite C
 // interface (the engine linked as the programs link it), every row of the
 // same tables stepped once, then the bytes the run wrote written once to
-// one file and synced. The median of the rounds'
+// one file, synced and read back once (the run reads every file back and
+// compares it with the archive before it names it). The median of the rounds'
 // ratios to the mean of the floors around them, of processor time and of
 // wall time, is read against the targets (below 2 and 2.5). Beside it, an
 // archive-layer baseline (every column read into text through a forward
@@ -78,8 +79,8 @@ void svuotaCartella(const QString &cartella)
 // opened read-only with the SQLite C interface as the suite opens it, every
 // row of the same tables stepped once with each field taken as the engine
 // holds it, then `byte` bytes of records of 1900 bytes written once to one
-// file and synced before it is closed, as the run syncs its files. Returns
-// the bytes read.
+// file and synced before it is closed, as the run syncs its files, and that
+// file read back once with plain reads. Returns the bytes read.
 std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_t byte)
 {
     // Opened as the suite opens its archive: one thread, so no engine lock
@@ -122,7 +123,18 @@ std::int64_t pavimento(const QString &archivio, const QString &file, std::int64_
     if (::fsync(fd) != 0)
         std::exit(1);
     ::close(fd);
-    return letti;
+    // The file read back once whole, as the run reads each of its files
+    // before it names it.
+    const int rd = ::open(file.toLocal8Bit().constData(), O_RDONLY);
+    if (rd < 0)
+        std::exit(1);
+    QByteArray blocco(tracciatofile::kByteRecord * 552, Qt::Uninitialized);
+    std::int64_t riletti = 0;
+    for (ssize_t n; (n = ::read(rd, blocco.data(), size_t(blocco.size()))) > 0;)
+        for (ssize_t i = 0; i < n; i += tracciatofile::kByteRecord)
+            riletti += blocco.constData()[i] != 'X';
+    ::close(rd);
+    return letti + riletti;
 }
 
 // The bytes of the files a run left in `cartella`.
@@ -277,8 +289,8 @@ bool misura(int dichiarazioni, const QString &cartellaData)
     const bool ok = rapportoP < kObiettivo && rapportoM < kObiettivoMuro;
     std::printf("first run in a fresh process: run %.3f s (processor %.3f s; medians of %d rounds)\n",
                 bench::mediana(runIsolati), bench::mediana(runIsolatiProcessore), giriIsolati);
-    std::printf("raw floor (the same rows stepped once with the SQLite C interface, %lld bytes written once and "
-                "synced): %.3f s (processor %.3f s)\n",
+    std::printf("raw floor (the same rows stepped once with the SQLite C interface, %lld bytes written once, "
+                "synced and read back once): %.3f s (processor %.3f s)\n",
                 (long long)byte, bench::mediana(pavimenti), bench::mediana(pavimentiProcessore));
     std::printf("archive-layer baseline (every column read into text through a forward cursor): %.3f s (processor "
                 "%.3f s); ratio %.2f, processor-time ratio %.2f\n",

@@ -5,14 +5,21 @@
 
 #include "shared/appartenenza.h"
 #include "shared/numbers.h"
+#include "shared/tracciatoau.h"
 #include "shared/tracciatofile.h"
+#include "shared/tracciatog.h"
+#include "shared/tracciatost.h"
 #include "shared/tracciatosx.h"
+
+#include "platform/win1252.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
+#include <span>
 #include <tuple>
 
 namespace kv::invio {
@@ -125,6 +132,21 @@ Testo aggiungiDalFile(QString &testi, QByteArrayView b, bool maiuscolo)
     QChar *p = spazio(testi, t->size());
     for (char c : *t)
         *p++ = QLatin1Char(maiuscolo ? maiuscola(c) : c);
+    return r;
+}
+
+// The 16 bytes of an element's value as the file's code page reads them,
+// blanks and all (a long text goes on in the next element), added to
+// `testi`.
+Testo aggiungiElemento(QString &testi, QByteArrayView b)
+{
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return aggiungi(testi, decodificaWin1252(b));
+    const Testo r{int(testi.size()), int(b.size())};
+    QChar *p = spazio(testi, b.size());
+    for (char c : b)
+        *p++ = QLatin1Char(c);
     return r;
 }
 
@@ -256,6 +278,185 @@ QString importoInChiaro(std::int64_t centesimi)
     return Money::fromCents(centesimi).format(QStringLiteral("##########0.#0"));
 }
 
+// ---- the values of records E and H, as the layouts form them ----------------
+
+using tracciato::Tipo;
+
+// A colonna of three characters.
+using Colonna = std::array<char, 3>;
+
+Colonna colonnaDi(const char *c)
+{
+    return {c[0], c[1], c[2]};
+}
+
+// The entry of `voci` at `colonna`; null when the layout has none.
+const tracciato::Voce *voceDi(std::span<const tracciato::Voce> voci, const Colonna &colonna)
+{
+    for (const tracciato::Voce &v : voci)
+        if (colonnaDi(v.colonna) == colonna)
+            return &v;
+    return nullptr;
+}
+
+// Digits with no blank at their ends and no leading zero, padded with zeros
+// to `larghezza` (a date, a month); none for a value of 0 or nothing.
+QString cifreSenzaZeri(QStringView t, int larghezza = 0)
+{
+    t = trimBlanks(t);
+    while (!t.isEmpty() && t.front() == u'0')
+        t = t.sliced(1);
+    if (t.isEmpty())
+        return QString();
+    QString r = t.toString();
+    if (r.size() < larghezza)
+        r.prepend(QString(larghezza - r.size(), QLatin1Char('0')));
+    return r;
+}
+
+// A text as the file holds it: no blank at its ends, in capitals.
+QString testoInCapitali(QStringView t)
+{
+    t = trimBlanks(t);
+    if (t.isEmpty())
+        return QString();
+    // Plain ASCII, most texts, in capitals straight away.
+    QString r(t.size(), Qt::Uninitialized);
+    QChar *p = r.data();
+    for (QChar c : t) {
+        if (c.unicode() >= 0x80)
+            return trimBlanks(maiuscoleWin1252(testoPulito(t.toString())));
+        *p++ = c >= u'a' && c <= u'z' ? QChar(c.unicode() - 0x20) : c;
+    }
+    return r;
+}
+
+// A date (8 digits) or month (6) of the archive, year first, by its digits
+// as the file writes it: day (or month) first.
+QString giornoPrima(const db::Value &v, int n)
+{
+    const QString t = trimBlanks(v.toText());
+    if (t.size() != n)
+        return cifreSenzaZeri(t, n);
+    return cifreSenzaZeri(n == 8 ? t.mid(6, 2) + t.mid(4, 2) + t.left(4) : t.mid(4, 2) + t.left(4), n);
+}
+
+// A field of the archive as the layout's kind makes it an element's value;
+// none when it writes no element.
+QString valoreDaArchivio(const tracciato::Voce &voce, const db::Value &v, bool nonTroncati)
+{
+    switch (voce.tipo) {
+    case Tipo::Importo: {
+        const std::int64_t c = importoInArchivio(v, nonTroncati);
+        return c > 0 ? importoInChiaro(c) : QString();
+    }
+    case Tipo::Testo: return testoInCapitali(v.toText());
+    case Tipo::Codice: return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
+    case Tipo::Flag: return trimBlanks(v.toText()) == QLatin1String("1") ? QStringLiteral("1") : QString();
+    case Tipo::Data:
+    case Tipo::MeseAnno: return giornoPrima(v, voce.tipo == Tipo::Data ? 8 : 6);
+    case Tipo::Numero:
+    case Tipo::Anno:
+    case Tipo::Zeri: return cifreSenzaZeri(v.toText());
+    }
+    return QString();
+}
+
+// An element's value (its continuations joined) as valoreDaArchivio gives
+// the field's.
+QString valoreDalFile(const tracciato::Voce *voce, QStringView t)
+{
+    if (!voce)
+        return trimBlanks(t).toString();
+    switch (voce->tipo) {
+    case Tipo::Importo: {
+        const QByteArray b = t.toLatin1();
+        const std::optional<std::int64_t> c = valoreNelFile(b, true);
+        if (!c)
+            return QStringLiteral("'%1'").arg(trimBlanks(t));
+        return *c == 0 ? QString() : importoInChiaro(*c);
+    }
+    case Tipo::Testo:
+    case Tipo::Codice: return testoInCapitali(t);
+    case Tipo::Data: return cifreSenzaZeri(t, 8);
+    case Tipo::MeseAnno: return cifreSenzaZeri(t, 6);
+    case Tipo::Flag:
+    case Tipo::Numero:
+    case Tipo::Anno:
+    case Tipo::Zeri: return cifreSenzaZeri(t);
+    }
+    return trimBlanks(t).toString();
+}
+
+// A colonna of records G as the layout writes it ("5" is 005).
+Colonna colonnaG(const char *c)
+{
+    const QByteArray t = QByteArray(c).rightJustified(3, '0');
+    return {t[0], t[1], t[2]};
+}
+
+// A field of quadro DA as the layout of records G makes it an element's
+// value: a text or code with no blank at its ends, cut to its width, in
+// capitals; a date by its digits, day first.
+QString valoreDaArchivioG(const tracciatog::Voce &voce, const db::Value &v)
+{
+    switch (voce.tipo) {
+    case tracciatog::Tipo::Data: return giornoPrima(v, 8);
+    case tracciatog::Tipo::CodiceFiscale:
+        return testoInCapitali(v.toText()).left(tracciatofile::kLunghezzaValore);
+    default: {
+        const QString t = trimBlanks(v.toText());
+        return testoInCapitali(voce.larghezza > 0 ? QStringView(t).left(voce.larghezza) : QStringView(t));
+    }
+    }
+}
+
+// An element of quadro DA as valoreDaArchivioG gives the field's.
+QString valoreDalFileG(const Colonna &colonna, QStringView t)
+{
+    for (const tracciatog::Voce &v : tracciatog::kDA)
+        if (colonnaG(v.colonna) == colonna)
+            return v.tipo == tracciatog::Tipo::Data ? cifreSenzaZeri(t, 8) : testoInCapitali(t);
+    return trimBlanks(t).toString();
+}
+
+// The values of a row, each its colonna then its value, closed by kFineValore,
+// in the order of the colonne: added to `testi`. Values of none are left out.
+constexpr QChar kFineValore = QChar(0x1E);
+
+struct ValoreInColonna {
+    Colonna colonna;
+    QString valore;
+};
+
+RiscontroArchivio::Testo valoriDellaRiga(QString &testi, std::vector<ValoreInColonna> &valori)
+{
+    std::stable_sort(valori.begin(), valori.end(),
+                     [](const ValoreInColonna &a, const ValoreInColonna &b) { return a.colonna < b.colonna; });
+    const RiscontroArchivio::Testo r{int(testi.size()), 0};
+    for (const ValoreInColonna &v : valori) {
+        if (v.valore.isEmpty())
+            continue;
+        testi.append(QLatin1StringView(v.colonna.data(), 3));
+        testi.append(v.valore);
+        testi.append(kFineValore);
+    }
+    return {r.da, int(testi.size()) - r.da};
+}
+
+// The values valoriDellaRiga wrote, back by colonna.
+std::vector<std::pair<QStringView, QStringView>> valoriLetti(QStringView t)
+{
+    std::vector<std::pair<QStringView, QStringView>> r;
+    for (qsizetype i = 0; i < t.size();) {
+        const qsizetype fine = t.indexOf(kFineValore, i);
+        const QStringView v = t.sliced(i, (fine < 0 ? t.size() : fine) - i);
+        r.emplace_back(v.first(std::min<qsizetype>(3, v.size())), v.sliced(std::min<qsizetype>(3, v.size())));
+        i = fine < 0 ? t.size() : fine + 1;
+    }
+    return r;
+}
+
 // Row "001" of section SX: rigi 1, 4 and 35; row n (2 to 31) at n + 3.
 int rigaSXDelRigo(int rigo)
 {
@@ -322,7 +523,7 @@ public:
     }
     // The most bytes a text takes.
     static qsizetype massimoTesto(QStringView t) { return 4 + 2 * t.size(); }
-    static constexpr qsizetype kRiga = 4 + 6 * 4 + 8, kValore = 8 + 8 + 4, kParte = 8;
+    static constexpr qsizetype kRiga = 4 + 8 * 4 + 8, kValore = 8 + 8 + 4, kParte = 8;
 
 private:
     QByteArray &m_byte;
@@ -412,10 +613,10 @@ void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
     // The room the most bytes would take, so that nothing is grown as it
     // is written.
     using P = ImpaccaRiscontro;
-    qsizetype massimo = P::massimoTesto(d.codazi) + P::massimoTesto(d.cfd) + P::massimoTesto(d.testi) + 4 * 6;
+    qsizetype massimo = P::massimoTesto(d.codazi) + P::massimoTesto(d.cfd) + P::massimoTesto(d.testi) + 4 * 7;
     for (const QString &t : d.ditte)
         massimo += P::massimoTesto(t);
-    massimo += qsizetype(d.st.size() + d.au.size() + d.dip.size()) * P::kRiga + qsizetype(d.sx.size()) * P::kValore +
+    massimo += qsizetype(d.st.size() + d.au.size() + d.percipientiAU.size() + d.dip.size()) * P::kRiga + qsizetype(d.sx.size()) * P::kValore +
                qsizetype(d.righeSX.size()) * P::kParte;
     P p(byte, massimo);
     p.testo(d.codazi);
@@ -424,13 +625,14 @@ void RiscontroArchivio::impacchetta(const Dichiarazione &d, QByteArray &byte)
     for (const QString &t : d.ditte)
         p.testo(t);
     p.testo(d.testi);
-    for (const std::vector<Riga> *righe : {&d.st, &d.au, &d.dip}) {
+    for (const std::vector<Riga> *righe : {&d.st, &d.au, &d.percipientiAU, &d.dip}) {
         p.quanti(righe->size());
         for (const Riga &r : *righe) {
             p.numero(std::int32_t(r.ditta));
             p.parte(r.valore);
             p.parte(r.altro);
             p.parte(r.fuori);
+            p.parte(r.valori);
             p.numero(r.seq);
         }
     }
@@ -464,7 +666,7 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
     // What lies outside the declaration's texts, companies or rows.
     bool dentro = true;
     size_t n = 0;
-    for (std::vector<Riga> *righe : {&d.st, &d.au, &d.dip}) {
+    for (std::vector<Riga> *righe : {&d.st, &d.au, &d.percipientiAU, &d.dip}) {
         const char *p = s.elenco(n, P::kRiga);
         righe->resize(n);
         for (Riga &r : *righe) {
@@ -473,6 +675,7 @@ std::optional<RiscontroArchivio::Dichiarazione> RiscontroArchivio::spacchetta(QB
             r.valore = SpaccaRiscontro::parte(p, lunghezza, dentro);
             r.altro = SpaccaRiscontro::parte(p, lunghezza, dentro);
             r.fuori = SpaccaRiscontro::parte(p, lunghezza, dentro);
+            r.valori = SpaccaRiscontro::parte(p, lunghezza, dentro);
             r.seq = SpaccaRiscontro::preso<std::int64_t>(p);
         }
     }
@@ -588,18 +791,83 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
         testo = q.field(colonna).toText();
         return QStringView(testo);
     };
+    // The fields of a layout, named after `primi`, for a selection.
+    const auto campiDi = [](QString primi, std::span<const tracciato::Voce> voci) {
+        for (const tracciato::Voce &v : voci)
+            primi += QStringLiteral(", ") + QString::fromLatin1(v.campo);
+        return primi;
+    };
+    std::vector<ValoreInColonna> valori;
+    // The values of the fields of `voci`, from the column `prima` on.
+    const auto valoriDi = [&](const db::Cursor &q, int prima, std::span<const tracciato::Voce> voci) {
+        for (size_t k = 0; k < voci.size(); ++k)
+            valori.push_back({colonnaDi(voci[k].colonna), valoreDaArchivio(voci[k], q.field(prima + int(k)), m_nonTroncati)});
+    };
     if (sezioni[3])
-        d.st = righe(QStringLiteral("QUADROST"), QStringLiteral("SEQ, ST_1, ST_10"), [&](Riga &r, const db::Cursor &q) {
-            r.valore = periodoNelFile(d.testi, testoDi(q, 1));
-            r.seq = q.field(0).toInt();
-            r.altro = aggiungiCampo(d.testi, q, 2, false);
-        });
+        d.st = righe(QStringLiteral("QUADROST"), campiDi(QStringLiteral("SEQ, ST_1, ST_10"), tracciatost::kRiga),
+                     [&](Riga &r, const db::Cursor &q) {
+                         r.valore = periodoNelFile(d.testi, testoDi(q, 1));
+                         r.seq = q.field(0).toInt();
+                         r.altro = aggiungiCampo(d.testi, q, 2, false);
+                         valori.clear();
+                         valoriDi(q, 3, tracciatost::kRiga);
+                         r.valori = valoriDellaRiga(d.testi, valori);
+                     });
     const auto percipiente = [&](Riga &r, const db::Cursor &q) {
         r.valore = aggiungiCampo(d.testi, q, 0, true);
         r.seq = q.field(1).toInt();
     };
-    if (sezioni[2])
-        d.au = righe(QStringLiteral("QUADROLAUT"), QStringLiteral("CFP, SEQ"), percipiente);
+    if (sezioni[2]) {
+        // Each fee payee's registry row read once a declaration: its code as
+        // the header shows it (none for a payee resident abroad) and its
+        // values of rigo 1.
+        struct Registro {
+            Testo codice, valori;
+            bool trovato = false;
+        };
+        std::map<QString, Registro> registri;
+        const auto registroDi = [&](const db::Value &cfp) -> const Registro & {
+            auto [i, nuovo] = registri.try_emplace(cfp.toText());
+            if (!nuovo)
+                return i->second;
+            static const QString kRegistro = QStringLiteral("SELECT CFP") + campiDi(QString(), tracciatoau::kPercipiente) +
+                                             QStringLiteral(" FROM PERCPARCELLE WHERE CFP = ?1");
+            db::Cursor &p = selezione(db, kRegistro, {cfp});
+            if (p.next()) {
+                i->second.trovato = true;
+                const bool estero = !readLeadingNumber(p.field(int(std::size(tracciatoau::kPercipiente))).toText()).isZero();
+                valori.clear();
+                if (!estero) {
+                    valori.push_back({colonnaDi(tracciatoau::kCodiceFiscale.colonna),
+                                      valoreDaArchivio(tracciatoau::kCodiceFiscale, p.field(0), m_nonTroncati)});
+                    i->second.codice = aggiungi(d.testi, valori.back().valore);
+                } else {
+                    i->second.codice = {int(d.testi.size()), 0};
+                }
+                valoriDi(p, 1, tracciatoau::kPercipiente);
+                i->second.valori = valoriDellaRiga(d.testi, valori);
+            }
+            p.stop();
+            return i->second;
+        };
+        std::vector<Riga> percipienti;
+        d.au = righe(QStringLiteral("QUADROLAUT"), campiDi(QStringLiteral("CFP, SEQ"), tracciatoau::kCertificazione),
+                     [&](Riga &r, const db::Cursor &q) {
+                         percipiente(r, q);
+                         const Registro &g = registroDi(q.field(0));
+                         r.altro = g.codice;
+                         valori.clear();
+                         valoriDi(q, 2, tracciatoau::kCertificazione);
+                         r.valori = valoriDellaRiga(d.testi, valori);
+                         if (g.trovato)
+                             percipienti.push_back({r.ditta, r.valore, g.codice, {}, g.valori, 0});
+                     });
+        // One a company and payee.
+        std::set<std::pair<int, QString>> visti;
+        for (const Riga &p : percipienti)
+            if (visti.emplace(p.ditta, vista(d.testi, p.valore).toString()).second)
+                d.percipientiAU.push_back(p);
+    }
     if (sezioni[1]) {
         // A module of records G for each company and payee, whatever the
         // number of its certifications (the first of them names it); chosen
@@ -629,6 +897,40 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
             for (size_t i = 0; i < tutte.size(); ++i)
                 if (prima[i])
                     d.dip.push_back(tutte[i]);
+        }
+        // Quadro DA of each module: the payee's registry row of its
+        // company's code, each company's rows read once.
+        std::map<QString, std::map<QString, Testo>> registri;
+        for (Riga &r : d.dip) {
+            if (d.ditte[r.ditta] == QLatin1String("?"))
+                continue;
+            size_t posto = 0;
+            while (posto < nomi.size() && nomi[posto] != r.ditta)
+                ++posto;
+            if (posto == nomi.size())
+                continue;
+            const QString codaziDitta = ditte[posto].codazi.toText();
+            auto [g, nuova] = registri.try_emplace(codaziDitta);
+            if (nuova) {
+                static const QString kRegistroG = [] {
+                    QString sql = QStringLiteral("SELECT CFP");
+                    for (const tracciatog::Voce &v : tracciatog::kDA)
+                        sql += QStringLiteral(", ") + QString::fromLatin1(v.campo);
+                    return sql + QStringLiteral(" FROM PERCETTORI WHERE CODAZI = ?1");
+                }();
+                db::Cursor &p = selezione(db, kRegistroG, {ditte[posto].codazi});
+                while (p.next()) {
+                    valori.clear();
+                    for (size_t k = 0; k < std::size(tracciatog::kDA); ++k)
+                        valori.push_back({colonnaG(tracciatog::kDA[k].colonna),
+                                          valoreDaArchivioG(tracciatog::kDA[k], p.field(int(k) + 1))});
+                    g->second.try_emplace(testoInCapitali(p.field(0).toText()), valoriDellaRiga(d.testi, valori));
+                }
+                p.stop();
+            }
+            const auto i = g->second.find(vista(d.testi, r.valore).toString());
+            if (i != g->second.end())
+                r.valori = i->second;
         }
     }
     if (sezioni[4]) {
@@ -679,7 +981,7 @@ void RiscontroArchivio::leggi(db::Database &db, const QString &codazi, const QSt
     if (t.riga == 0)
         t.riga = m_dichiarazioni.size();
     t.codazi = d.codazi;
-    t.conRighe = !d.st.empty() || !d.au.empty() || !d.sx.empty() || !d.dip.empty();
+    t.conRighe = !d.st.empty() || !d.au.empty() || !d.percipientiAU.empty() || !d.sx.empty() || !d.dip.empty();
     t.visto = false;
     impacchetta(d, m_byte);
     char numero[24];
@@ -782,6 +1084,7 @@ void RiscontroArchivio::record(QByteArrayView r)
                 l->dittaST = ditta(valoreByte);
                 continue;
             }
+            l->elementiST.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
             // One row for each module and rigo: its first colonna gives its
             // value (the last one met), any other colonna only its place.
             const bool uno = uguali(colonna, "001");
@@ -806,8 +1109,8 @@ void RiscontroArchivio::record(QByteArrayView r)
         } else if (tipo == 'G') {
             // A linked company's code opens its first module and holds for
             // the next ones; the payee is the header's, and the code of
-            // quadro DA that opens the module says the same. Nothing further
-            // is read.
+            // quadro DA that opens the module says the same. Past quadro DA
+            // nothing is read.
             if (std::memcmp(codice, "DA000000", 8) == 0) {
                 l->dittaG = ditta(valoreByte);
                 continue;
@@ -823,12 +1126,19 @@ void RiscontroArchivio::record(QByteArrayView r)
                 }
                 l->moduliG.push_back(m);
             }
+            // Quadro DA, which opens the module's first record; nothing of
+            // the other quadri is read.
+            if (codice[0] == 'D' && codice[1] == 'A' && rigo == 1) {
+                l->elementiG.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
+                continue;
+            }
             break;
         } else if (tipo == 'H' && codice[0] == 'A' && codice[1] == 'U') {
             if (uguali(colonna, "000")) {
                 l->dittaAU = ditta(valoreByte);
                 continue;
             }
+            l->elementiAU.push_back({numeroModulo, rigo, colonnaDi(colonna), aggiungiElemento(l->testi, valoreByte)});
             // A row's place is met first (most often it is the row
             // before's), its payee formed once a record.
             if (rigo >= 1 && !precede(colonna, "016") &&
@@ -980,8 +1290,13 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
                 oltre = &g;
         if (oltre) {
             const QString k = chiave(nomeDi(oltre->ditta), oltre->valore);
-            return testa + QStringLiteral("%1 %2: il file porta una riga (%3) che non e' in archivio")
-                               .arg(sezione, nomeDitta(k.section(QLatin1Char('|'), 0, 0)), k.section(QLatin1Char('|'), 1));
+            QString e = testa + QStringLiteral("%1 %2: il file porta una riga (%3) che non e' in archivio")
+                                    .arg(sezione, nomeDitta(k.section(QLatin1Char('|'), 0, 0)), k.section(QLatin1Char('|'), 1));
+            // The archive's row of the same company the file lacks, most
+            // often the one it carries changed.
+            if (completa && mancante && mancante->ditta == oltre->ditta)
+                e += QStringLiteral("; in archivio la %1 non e' nel file").arg(nome(*mancante));
+            return e;
         }
         if (completa && mancante)
             return testa + QStringLiteral("%1 %2: la %3").arg(sezione, nomeDitta(d.ditte[mancante->ditta]), nome(*mancante)) +
@@ -1067,10 +1382,223 @@ std::optional<QString> RiscontroArchivio::confrontaDichiarazione(Dichiarazione &
                            }))
         return e;
 
-    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, perPosto(l.au, false), true, [&](const Riga &a) {
-            return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(vista(d.testi, a.valore)) +
-                   vista(d.testi, a.fuori).toString();
-        }))
+    const auto certificazioneAU = [&](const Riga &a) {
+        return QStringLiteral("certificazione %1 del percipiente %2").arg(a.seq).arg(vista(d.testi, a.valore)) +
+               vista(d.testi, a.fuori).toString();
+    };
+    if (auto e = perChiave(QStringLiteral("quadro AU"), d.au, perPosto(l.au, false), true, certificazioneAU))
+        return e;
+    // The rows are the archive's: each one's values now, once the whole
+    // declaration is read.
+    if (!completa)
+        return std::nullopt;
+    return confrontaValori(d, l, dittaDelFile, testa, perPosto(l.st, true), perPosto(l.au, false), perPosto(l.moduliG, false));
+}
+
+std::optional<QString> RiscontroArchivio::confrontaValori(const Dichiarazione &d, const Letta &l,
+                                                          const std::vector<int> &dittaDelFile, const QString &testa,
+                                                          const std::vector<Voce> &righeST,
+                                                          const std::vector<Voce> &righeAU,
+                                                          const std::vector<Voce> &moduliG) const
+{
+    // A row of either side: its company, its key (the period, the payee as
+    // the header shows it), its values; on the archive's side the row, on
+    // the file's its module and rigo.
+    struct Unita {
+        int ditta = 0;
+        QStringView chiave, valori;
+        const Riga *riga = nullptr;
+        int modulo = 0, rigo = 0;
+    };
+    // The values the file carries, gathered by a key of its elements (their
+    // module and rigo, or their module alone), in `valoriFile`.
+    QString valoriFile;
+    const auto valoriPerPosto = [&](const std::vector<Elemento> &elementi, auto &&posto, auto &&forma) {
+        std::map<std::uint64_t, std::vector<ValoreInColonna>> gruppi;
+        for (const Elemento &e : elementi) {
+            const std::optional<std::uint64_t> k = posto(e);
+            if (!k)
+                continue;
+            std::vector<ValoreInColonna> &g = gruppi[*k];
+            const QStringView v = vista(l.testi, e.valore);
+            if (v.startsWith(QLatin1Char(tracciatofile::kContinuazione)) && !g.empty() && g.back().colonna == e.colonna)
+                g.back().valore += v.sliced(1);
+            else
+                g.push_back({e.colonna, v.toString()});
+        }
+        std::map<std::uint64_t, Testo> r;
+        for (auto &[k, g] : gruppi) {
+            for (ValoreInColonna &v : g)
+                v.valore = forma(v.colonna, v.valore);
+            r[k] = valoriDellaRiga(valoriFile, g);
+        }
+        return r;
+    };
+    const auto postoDellaRiga = [](int modulo, int rigo) { return std::uint64_t(modulo) << 32 | std::uint64_t(rigo); };
+    // How each layout reads an element's value.
+    const auto layoutST = [](const Colonna &c, QStringView v) { return valoreDalFile(voceDi(tracciatost::kRiga, c), v); };
+    const auto layoutAU = [](const Colonna &c, QStringView v) {
+        return valoreDalFile(voceDi(tracciatoau::kCertificazione, c), v);
+    };
+    const auto registroAU = [](const Colonna &c, QStringView v) {
+        return valoreDalFile(c == colonnaDi(tracciatoau::kCodiceFiscale.colonna)
+                                 ? &tracciatoau::kCodiceFiscale
+                                 : voceDi(tracciatoau::kPercipiente, c),
+                             v);
+    };
+    const Colonna primaCertificazione = colonnaDi(tracciatoau::kCertificazione[0].colonna);
+    const std::map<std::uint64_t, Testo> st = valoriPerPosto(
+        l.elementiST, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, e.rigo); },
+        layoutST);
+    const std::map<std::uint64_t, Testo> au = valoriPerPosto(
+        l.elementiAU,
+        [&](const Elemento &e) -> std::optional<std::uint64_t> {
+            if (e.colonna < primaCertificazione)
+                return std::nullopt;
+            return postoDellaRiga(e.modulo, e.rigo);
+        },
+        layoutAU);
+    const std::map<std::uint64_t, Testo> registri = valoriPerPosto(
+        l.elementiAU,
+        [&](const Elemento &e) -> std::optional<std::uint64_t> {
+            if (!(e.colonna < primaCertificazione))
+                return std::nullopt;
+            return postoDellaRiga(e.modulo, 0);
+        },
+        registroAU);
+    // Views into `valoriFile` only once it is whole.
+    const auto valoriDi = [&](const std::map<std::uint64_t, Testo> &m, std::uint64_t k) {
+        const auto i = m.find(k);
+        return i == m.end() ? QStringView() : vista(valoriFile, i->second);
+    };
+    const auto comeNelFile = [&](const std::vector<Voce> &voci, const std::map<std::uint64_t, Testo> &valori, bool modulo) {
+        std::vector<Unita> u;
+        std::set<int> moduli;
+        for (const Voce &v : voci) {
+            if (modulo && !moduli.insert(v.modulo).second)
+                continue;
+            u.push_back({dittaDelFile[size_t(v.ditta)], vista(l.testi, v.valore),
+                         valoriDi(valori, postoDellaRiga(v.modulo, modulo ? 0 : v.rigo)), nullptr, v.modulo,
+                         modulo ? tracciatoau::kRigoPercipiente : v.rigo});
+        }
+        return u;
+    };
+    const auto comeInArchivio = [&](const std::vector<Riga> &righe, bool chiaveNelFile) {
+        std::vector<Unita> u;
+        u.reserve(righe.size());
+        for (const Riga &r : righe)
+            u.push_back({r.ditta, vista(d.testi, chiaveNelFile ? r.altro : r.valore), vista(d.testi, r.valori), &r, 0, 0});
+        return u;
+    };
+    const auto valoreInChiaro = [](QStringView v) {
+        return v.isEmpty() ? QStringLiteral("nessun valore") : v.toString();
+    };
+    // Each row of the archive is met by one of the file with the same
+    // company, key and values; the first that is not names the first value
+    // that differs in the row of the file with its company and key.
+    const auto perValori = [&](const QString &sezione, const char *quadro, const std::vector<Unita> &attese,
+                               const std::vector<Unita> &file,
+                               const std::function<QString(const Riga &)> &nome) -> std::optional<QString> {
+        const auto minore = [](const Unita &a, const Unita &b) {
+            return std::tie(a.ditta, a.chiave, a.valori) < std::tie(b.ditta, b.chiave, b.valori);
+        };
+        // Most files carry the rows in the archive's order.
+        if (attese.size() == file.size() &&
+            std::equal(attese.begin(), attese.end(), file.begin(), [&](const Unita &a, const Unita &b) {
+                return !minore(a, b) && !minore(b, a);
+            }))
+            return std::nullopt;
+        std::vector<size_t> ordine(file.size());
+        for (size_t i = 0; i < ordine.size(); ++i)
+            ordine[i] = i;
+        std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return minore(file[a], file[b]); });
+        std::vector<bool> preso(file.size(), false);
+        const Unita *a = nullptr;
+        for (const Unita &u : attese) {
+            auto i = std::lower_bound(ordine.begin(), ordine.end(), u,
+                                      [&](size_t k, const Unita &v) { return minore(file[k], v); });
+            for (; i != ordine.end() && !minore(u, file[*i]); ++i)
+                if (!preso[*i])
+                    break;
+            if (i != ordine.end() && !minore(u, file[*i]) && !preso[*i])
+                preso[*i] = true;
+            else if (!a)
+                a = &u;
+        }
+        const Unita *f = nullptr;
+        for (int giro = 0; giro < 3 && !f; ++giro)
+            for (size_t i = 0; i < file.size() && !f; ++i)
+                if (!preso[i] && (giro == 2 || (a && file[i].ditta == a->ditta && (giro == 1 || file[i].chiave == a->chiave))))
+                    f = &file[i];
+        if (!a && !f)
+            return std::nullopt;
+        const auto nomeDi = [&](int ditta) {
+            return nomeDitta(ditta < d.ditte.size() ? d.ditte[ditta] : l.ditte[ditta - int(d.ditte.size())]);
+        };
+        if (!f)
+            return testa + QStringLiteral("%1 %2: la %3 e' in archivio ma non nel file").arg(sezione, nomeDi(a->ditta), nome(*a->riga));
+        const auto inArchivio = a ? valoriLetti(a->valori) : std::vector<std::pair<QStringView, QStringView>>();
+        const auto nelFile = valoriLetti(f->valori);
+        size_t i = 0, j = 0;
+        while (i < inArchivio.size() || j < nelFile.size()) {
+            QStringView colonna, va, vf;
+            if (j == nelFile.size() || (i < inArchivio.size() && inArchivio[i].first < nelFile[j].first)) {
+                colonna = inArchivio[i].first;
+                va = inArchivio[i++].second;
+            } else if (i == inArchivio.size() || nelFile[j].first < inArchivio[i].first) {
+                colonna = nelFile[j].first;
+                vf = nelFile[j++].second;
+            } else {
+                colonna = inArchivio[i].first;
+                va = inArchivio[i++].second;
+                vf = nelFile[j++].second;
+                if (va == vf)
+                    continue;
+            }
+            const QString dove = QStringLiteral("elemento %1%2%3 (modulo %4)")
+                                     .arg(QLatin1String(quadro))
+                                     .arg(f->rigo, 3, 10, QLatin1Char('0'))
+                                     .arg(colonna)
+                                     .arg(f->modulo);
+            if (!a)
+                return testa + QStringLiteral("%1 %2: il file porta al %3 il valore %4, di una riga che non e' in archivio")
+                                   .arg(sezione, nomeDi(f->ditta), dove, valoreInChiaro(vf));
+            return testa + QStringLiteral("%1 %2: la %3, %4, vale %5 in archivio e %6 nel file")
+                               .arg(sezione, nomeDi(a->ditta), nome(*a->riga), dove, valoreInChiaro(va),
+                                    valoreInChiaro(vf));
+        }
+        return testa + QStringLiteral("%1 %2: il file porta al modulo %3, rigo %4, una riga che non e' in archivio")
+                           .arg(sezione, nomeDi(f->ditta))
+                           .arg(f->modulo)
+                           .arg(f->rigo);
+    };
+    const std::map<std::uint64_t, Testo> quadriDA = valoriPerPosto(
+        l.elementiG, [&](const Elemento &e) -> std::optional<std::uint64_t> { return postoDellaRiga(e.modulo, 0); },
+        valoreDalFileG);
+    const auto rigaST = [&](const Riga &a) {
+        return QStringLiteral("riga %1 (periodo %2, tributo %3)")
+            .arg(a.seq)
+            .arg(vista(d.testi, a.valore), trimBlanks(vista(d.testi, a.altro)));
+    };
+    if (auto e = perValori(QStringLiteral("quadro ST"), tracciatost::kQuadro, comeInArchivio(d.st, false),
+                           comeNelFile(righeST, st, false), rigaST))
+        return e;
+    if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.au, true),
+                           comeNelFile(righeAU, au, false), [&](const Riga &a) {
+                               return QStringLiteral("certificazione %1 del percipiente %2")
+                                   .arg(a.seq)
+                                   .arg(vista(d.testi, a.valore));
+                           }))
+        return e;
+    if (auto e = perValori(QStringLiteral("certificazioni di lavoro dipendente (record G)"), "DA",
+                           comeInArchivio(d.dip, false), comeNelFile(moduliG, quadriDA, true), [&](const Riga &a) {
+                               return QStringLiteral("riga del percipiente %1 (quadro DA)").arg(vista(d.testi, a.valore));
+                           }))
+        return e;
+    if (auto e = perValori(QStringLiteral("quadro AU"), tracciatoau::kQuadro, comeInArchivio(d.percipientiAU, true),
+                           comeNelFile(righeAU, registri, true), [&](const Riga &a) {
+                               return QStringLiteral("riga del percipiente %1").arg(vista(d.testi, a.valore));
+                           }))
         return e;
     return std::nullopt;
 }

@@ -4,18 +4,29 @@
 // the declaration is encoded (inside the run's reading of the archive),
 // are the rows the file carries:
 // - section ST: each payment row under its company (the declarant, or the
-//   linked company whose code element opens its rows), by its period;
+//   linked company whose code element opens its rows), by its period, and
+//   every value of the row at its colonna;
 // - section SX: each amount and mark of each row at its rigo and colonna,
 //   with its value;
 // - records G: one module for each company and payee with employee-income
 //   certifications, the company by its code element, the payee by the
-//   header and by the code of quadro DA that opens the module;
+//   header and by the code of quadro DA that opens the module, and every
+//   value of its quadro DA;
 // - records H: each self-employment certification under its company and
-//   payee.
+//   payee, every value of it at its colonna, and the payee's code and
+//   registry data on the module's first rigo.
+// The values are those the record layouts (shared/tracciatost.h,
+// shared/tracciatoau.h) say each field becomes, formed here from the
+// archive's fields and, on the file's side, from its elements as the reading
+// gives them (a text's continuations joined): an amount in the run's form
+// (whole units or cents), a date or month by its digits, a text in
+// capitals; a value of none (a blank, 0, an amount not above 0) is no
+// element.
 // A row the archive holds and the file lacks, one the file carries and the
 // archive does not hold, or a value that differs, stops the run with no
-// file, naming the declaration, the section and the row. The messages'
-// descriptions of rows are formed only for the row a message names.
+// file, naming the declaration, the section and the row, and for a value the
+// element and both values. The messages' descriptions of rows are formed
+// only for the row a message names.
 //
 // An export to disks compares each disk as it is closed: a declaration that
 // goes on to the next disk is held for it, and what a disk carries of it
@@ -85,9 +96,11 @@ public:
     // the declaration's companies' names), what the file shows of it (a
     // period, a payee), a further text a message names it by (the tax
     // code), and why no company of the declaration takes it.
+    // `valori`: the values the file carries of the row, each as its colonna
+    // then the value, one after the other (riscontro.cpp, valoriDellaRiga).
     struct Riga {
         int ditta = 0;
-        Testo valore, altro, fuori;
+        Testo valore, altro, fuori, valori;
         std::int64_t seq = 0;
         bool operator==(const Riga &) const = default;
     };
@@ -111,10 +124,15 @@ public:
         QString testi;
         std::vector<Riga> st;
         std::vector<Riga> au;
+        // Records H: each company's payee once, its code and registry data
+        // in `valori`; `valore` its code as the file's header shows it
+        // (none for a payee resident abroad).
+        std::vector<Riga> percipientiAU;
         // Section SX: the places and values; the rows by their SEQ.
         std::vector<Valore> sx;
         std::vector<Testo> righeSX;
-        // Records G: one module for each company and payee.
+        // Records G: one module for each company and payee, the values of
+        // its quadro DA (the payee's registry row) in `valori`.
         std::vector<Riga> dip;
         bool operator==(const Dichiarazione &) const = default;
     };
@@ -135,6 +153,14 @@ private:
         Testo valore;
         bool uno = false;
     };
+    // An element of records E or H as read: its module, rigo and colonna,
+    // and its 16 characters.
+    struct Elemento {
+        int modulo = 0;
+        int rigo = 0;
+        std::array<char, 3> colonna{};
+        Testo valore;
+    };
     // What the files carry of one declaration, as far as read, in the order
     // read.
     struct Letta {
@@ -142,10 +168,18 @@ private:
         QString testi;
         std::vector<Voce> st, au, moduliG;
         std::unordered_set<std::uint64_t> postiAU;   // the module and rigo of each row of `au`
+        std::vector<Elemento> elementiST, elementiAU, elementiG;   // records G: quadro DA
         std::vector<Valore> sx;
         int dittaST = 0, dittaAU = 0, dittaG = 0;
     };
     std::optional<QString> confrontaDichiarazione(Dichiarazione &d, Letta &l, bool completa) const;
+    // The values of each row of a whole declaration whose rows the file
+    // carries (`righeST`, `righeAU`, `moduliG`: the file's rows, each once
+    // by module and rigo; `dittaDelFile`: the declaration's company of each the file
+    // names), the messages opening with `testa`.
+    std::optional<QString> confrontaValori(const Dichiarazione &d, const Letta &l, const std::vector<int> &dittaDelFile,
+                                           const QString &testa, const std::vector<Voce> &righeST,
+                                           const std::vector<Voce> &righeAU, const std::vector<Voce> &moduliG) const;
     // Compares what the files carry of the declaration `nome` (`l`) with
     // the archive's rows, when the archive holds it; what is not `completa`
     // waits for the next file.

@@ -171,10 +171,10 @@ public:
         a.aggiungi(QStringLiteral("QUADROST"), {{"CODAZI", "009"}, {"CFD", CFD1}, {"CFS", "AGENTE0000000001"},
                                                 {"SEQ", 2}, {"ST_1", "200302"}, {"ST_2", 20.0}, {"ST_7", "1004"}});
         // The certifications the test's writer of records G writes a module
-        // of, with their payees.
-        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", CFP}, {"PERC_11", "D"}});
-        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", CFP2}, {"PERC_11", "D"}});
-        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "002"}, {"CFP", CFP}, {"PERC_11", "D"}});
+        // of, with their payees (the names it writes in quadro DA).
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", CFP}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "001"}, {"CFP", CFP2}, {"PERC_1", "Verdi"}, {"PERC_11", "D"}});
+        a.aggiungi(QStringLiteral("PERCETTORI"), {{"CODAZI", "002"}, {"CFP", CFP}, {"PERC_1", "Bianchi"}, {"PERC_11", "D"}});
         a.aggiungi(QStringLiteral("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", CFP}, {"SEQ", 1}});
         a.aggiungi(QStringLiteral("QUADROLDIP1"), {{"CODAZI", "001"}, {"CFD", CFD1}, {"CFS", CFD1}, {"CFP", CFP2}, {"SEQ", 2}});
         a.aggiungi(QStringLiteral("QUADROLDIP1"), {{"CODAZI", "002"}, {"CFD", CFD2}, {"CFS", CFD2}, {"CFP", CFP}, {"SEQ", 3}});

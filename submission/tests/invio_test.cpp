@@ -1574,6 +1574,7 @@ struct Differenza {
     std::function<void(QString &)> guasto;   // none: the control, written whole
     QStringList testi;
     std::function<void(kv::test::ArchivioDiProva &)> prepara = nullptr;   // the case's own archive
+    bool ancheSuDischi = true;   // a disk that goes on cannot tell a row changed from one still to come
 };
 
 class DifferenzeDallArchivio : public InvioCompleto, public ::testing::WithParamInterface<Differenza> {
@@ -1656,6 +1657,41 @@ TEST_P(DifferenzeDallArchivio, RifiutataSenzaFile)
 }
 
 const QString kDichiarazione001 = QStringLiteral("Dichiarazione 001 ") + CFD1;
+
+// The value of the element `codice` in the records of kind `tipo` made
+// `valore` (16 characters), or its code made `nuovo`: the element found at
+// an element's place only.
+std::function<void(QString &)> elementoCambiato(char tipo, const char *codice, const QString &valore,
+                                                const char *nuovo = nullptr)
+{
+    return [=](QString &record) {
+        if (!record.startsWith(QLatin1Char(tipo)))
+            return;
+        for (int k = 0; k < 75; ++k) {
+            const int da = 89 + 24 * k;
+            if (record.mid(da, 8) != QLatin1String(codice))
+                continue;
+            if (nuovo)
+                record.replace(da, 8, QLatin1String(nuovo));
+            else
+                record.replace(da + 8, 16, valore);
+        }
+    };
+}
+
+// Section ST with a note, a mark and a region on the declarant's first
+// row; the fee payee's birth date and province, and a mark on its first
+// certification.
+void valoriDiOgniTipo(kv::test::ArchivioDiProva &a)
+{
+    esegui(a, "UPDATE QUADROST SET ST_7 = 'NOTA', ST_12 = '1', ST_13 = '05' WHERE SEQ = 1");
+    esegui(a, "UPDATE PERCPARCELLE SET APARC_4 = '19700315', APARC_6 = 'RM' WHERE APARC_1 = 'Bianchi'");
+    esegui(a, "UPDATE QUADROLAUT SET LAUT_3 = '1' WHERE SEQ = 1");
+}
+
+const QString kRigaST1 = QStringLiteral("quadro ST del dichiarante: la riga 1 (periodo 012002, tributo 1001), ");
+const QString kCertificazioneAU1 =
+    QStringLiteral("quadro AU del dichiarante: la certificazione 1 del percipiente ") + P1 + QStringLiteral(", ");
 const QString kSezioneG = QStringLiteral("certificazioni di lavoro dipendente (record G)");
 
 std::vector<Differenza> differenze()
@@ -1728,6 +1764,63 @@ std::vector<Differenza> differenze()
          },
          {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: il file porta una riga (") + P2 +
                                  QStringLiteral(") che non e' in archivio")}},
+        // Every kind of value changed in the file, one at a time: the
+        // element and both values named.
+        {"STImportoCambiato", false, elementoCambiato('E', "ST002002", QStringLiteral("999").rightJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002002 (modulo 1), vale 150,00 in archivio e 999,00 nel file")},
+         valoriDiOgniTipo},
+        {"STSegnoSpostato", false, elementoCambiato('E', "ST002010", QString(), "ST003010"),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002010 (modulo 1), vale 1 in archivio e nessun valore nel file")},
+         valoriDiOgniTipo},
+        {"STCodiceCambiato", false, elementoCambiato('E', "ST002011", QStringLiteral("07").leftJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002011 (modulo 1), vale 5 in archivio e 7 nel file")},
+         valoriDiOgniTipo},
+        {"STTestoCambiato", false, elementoCambiato('E', "ST002007", QStringLiteral("NOTE").leftJustified(16)),
+         {kDichiarazione001, kRigaST1 + QStringLiteral("elemento ST002007 (modulo 1), vale NOTA in archivio e NOTE nel file")},
+         valoriDiOgniTipo},
+        {"STDataCambiata", false, elementoCambiato('E', "ST002001", QStringLiteral("092002").rightJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro ST del dichiarante: il file porta una riga (092002) che non e' in "
+                                            "archivio; in archivio la riga 1 (periodo 012002, tributo 1001) non e' nel file")},
+         valoriDiOgniTipo, false},
+        {"AUImportoCambiato", false, elementoCambiato('H', "AU001019", QStringLiteral("150").rightJustified(16)),
+         {kDichiarazione001, kCertificazioneAU1 + QStringLiteral("elemento AU001019 (modulo 1), vale 100,00 in archivio e "
+                                                                 "150,00 nel file")},
+         valoriDiOgniTipo},
+        {"AUSegnoSpostato", false, elementoCambiato('H', "AU001018", QString(), "AU002018"),
+         {kDichiarazione001, kCertificazioneAU1 + QStringLiteral("elemento AU001018 (modulo 1), vale 1 in archivio e "
+                                                                 "nessun valore nel file")},
+         valoriDiOgniTipo},
+        {"AUCausaleCambiata", false, elementoCambiato('H', "AU001016", QStringLiteral("B").leftJustified(16)),
+         {kDichiarazione001, kCertificazioneAU1 + QStringLiteral("elemento AU001016 (modulo 1), vale A in archivio e B nel file")},
+         valoriDiOgniTipo},
+        {"AUDataCambiata", false, elementoCambiato('H', "AU001005", QStringLiteral("16031970").rightJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(", elemento AU001005 (modulo 1), vale 15031970 in archivio e 16031970 nel file")},
+         valoriDiOgniTipo},
+        {"AUCodiceCambiato", false, elementoCambiato('H', "AU001007", QStringLiteral("MI").leftJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(", elemento AU001007 (modulo 1), vale RM in archivio e MI nel file")},
+         valoriDiOgniTipo},
+        {"AUTestoCambiato", false, elementoCambiato('H', "AU001002", QStringLiteral("BIANCO").leftJustified(16)),
+         {kDichiarazione001, QStringLiteral("quadro AU del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(", elemento AU001002 (modulo 1), vale BIANCHI in archivio e BIANCO nel file")},
+         valoriDiOgniTipo},
+        {"GTestoCambiato", false, elementoCambiato('G', "DA001002", QStringLiteral("BIANCO").leftJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001002 (modulo 1), vale BIANCHI in archivio e "
+                                                "BIANCO nel file")}},
+        {"GDataCambiata", false, elementoCambiato('G', "DA001005", QStringLiteral("02021980").rightJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001005 (modulo 1), vale 01021980 in archivio e "
+                                                "02021980 nel file")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE PERCETTORI SET PERC_4 = '19800201', PERC_6 = 'MI'"); }},
+        {"GCodiceCambiato", false, elementoCambiato('G', "DA001007", QStringLiteral("TO").leftJustified(16)),
+         {kDichiarazione001, kSezioneG + QStringLiteral(" del dichiarante: la riga del percipiente ") + P1 +
+                                 QStringLiteral(" (quadro DA), elemento DA001007 (modulo 1), vale MI in archivio e TO nel file")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE PERCETTORI SET PERC_4 = '19800201', PERC_6 = 'MI'"); }},
+        {"SXSegnoSpostato", false, elementoCambiato('F', "SX035001", QString(), "SX035002"),
+         {kDichiarazione001, QStringLiteral("quadro SX: "), QStringLiteral("la riga 1 (rigo 35, colonna ")},
+         [](kv::test::ArchivioDiProva &a) { esegui(a, "UPDATE QUADROSX SET SX_8 = '1' WHERE SEQ = '001'"); }},
         {"AUCertificazioneMancante", false,
          [](QString &record) {
              if (record.startsWith(QStringLiteral("H") + CFD1)) {
@@ -1744,6 +1837,8 @@ std::vector<Differenza> differenze()
     static std::vector<std::string> nomi;
     nomi.reserve(n);
     for (size_t i = 0; i < n; ++i) {
+        if (!casi[i].ancheSuDischi)
+            continue;
         nomi.push_back(std::string(casi[i].nome) + "SuDischi");
         Differenza d = casi[i];
         d.nome = nomi.back().c_str();
@@ -1877,7 +1972,7 @@ TEST(RiscontroImpacchettato, LaDichiarazioneTornaUguale)
             const int da = int(tra(0, d.testi.size()));
             return RiscontroArchivio::Testo{da, int(tra(0, d.testi.size() - da))};
         };
-        for (std::vector<RiscontroArchivio::Riga> *righe : {&d.st, &d.au, &d.dip}) {
+        for (std::vector<RiscontroArchivio::Riga> *righe : {&d.st, &d.au, &d.percipientiAU, &d.dip}) {
             const int n = int(tra(0, 2) == 0 ? 0 : tra(1, 200));
             for (int i = 0; i < n; ++i) {
                 RiscontroArchivio::Riga r;
@@ -1887,6 +1982,7 @@ TEST(RiscontroImpacchettato, LaDichiarazioneTornaUguale)
                 // A row no company takes, now and then.
                 if (tra(0, 4) == 0)
                     r.fuori = parte();
+                r.valori = parte();
                 r.seq = numero();
                 righe->push_back(r);
             }
@@ -1919,7 +2015,7 @@ TEST(RiscontroImpacchettato, IndiciFuoriDallaDichiarazioneRifiutati)
     base.cfd = QStringLiteral("RSSMRA70A01H501U");
     base.ditte = {QString(), QStringLiteral("01234567890")};
     base.testi = QStringLiteral("012003RSSMRA70A01H501U");
-    base.st.push_back({1, {0, 6}, {6, 0}, {}, 3});
+    base.st.push_back({1, {0, 6}, {6, 0}, {}, {}, 3});
     base.righeSX.push_back({0, 3});
     base.sx.push_back({1, 5, 0});
     const struct {
@@ -1930,6 +2026,7 @@ TEST(RiscontroImpacchettato, IndiciFuoriDallaDichiarazioneRifiutati)
         {"ditta negativa", [](D &d) { d.st[0].ditta = -1; }},
         {"testo oltre i testi", [](D &d) { d.st[0].valore = {20, 3}; }},
         {"testo da prima dei testi", [](D &d) { d.st[0].altro = {-1, 1}; }},
+        {"valori oltre i testi", [](D &d) { d.st[0].valori = {10, 20}; }},
         {"riga SX oltre le righe", [](D &d) { d.sx[0].riga = 1; }},
         {"riga SX senza righe", [](D &d) { d.righeSX.clear(); }},
     };
