@@ -54,19 +54,28 @@ QStringList dichiarazioniDaCompletare(db::Database &db, const QStringList &righe
             parti << cosa + chiavi.join(QStringLiteral(", "));
     };
     const db::Value nome(db::kDaCompletare);
+    // A registry or section the archive lacks holds nothing to complete: the
+    // run meets its absence itself, in the phase that reads it.
+    const bool sostituti = db.tableExists(QStringLiteral("ANAGSOSTITUTI"));
+    const bool percettori = sostituti && db.tableExists(QStringLiteral("PERCETTORI"));
+    const bool percipienti =
+        sostituti && db.tableExists(QStringLiteral("PERCPARCELLE")) && db.tableExists(QStringLiteral("QUADROLAUT"));
     for (const QString &riga : righe) {
         const QString codazi = riga.mid(0, 3), cfd = riga.mid(4, 16);
         QStringList parti;
         if (db.scalar(QStringLiteral("SELECT count(*) FROM FRONTESPIZIO WHERE CODAZI = ?1 AND CFD = ?2 AND FR_3 = ?3"), {codazi, cfd, nome})
                 .toInt() > 0)
             parti << QStringLiteral("frontespizio da completare");
-        elenco(QStringLiteral("SELECT 'ditta ' || CODAZI || ' codice fiscale ' || CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND ASOST_1 = ?2 "
+        if (sostituti)
+            elenco(QStringLiteral("SELECT 'ditta ' || CODAZI || ' codice fiscale ' || CFS FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1 AND ASOST_1 = ?2 "
                               "ORDER BY CODAZI, CFS"),
                {codazi, nome}, QStringLiteral("sostituti da completare: "), parti);
-        elenco(QStringLiteral("SELECT 'ditta ' || CODAZI || ' codice fiscale ' || CFP FROM PERCETTORI WHERE PERC_1 = ?2 AND (CODAZI = ?1 "
+        if (percettori)
+            elenco(QStringLiteral("SELECT 'ditta ' || CODAZI || ' codice fiscale ' || CFP FROM PERCETTORI WHERE PERC_1 = ?2 AND (CODAZI = ?1 "
                               "OR CODAZI IN (SELECT CODAZI FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1)) ORDER BY CODAZI, CFP"),
                {codazi, nome}, QStringLiteral("percettori da completare: "), parti);
-        elenco(QStringLiteral("SELECT 'codice fiscale ' || P.CFP FROM PERCPARCELLE P WHERE P.APARC_1 = ?3 AND EXISTS (SELECT 1 FROM "
+        if (percipienti)
+            elenco(QStringLiteral("SELECT 'codice fiscale ' || P.CFP FROM PERCPARCELLE P WHERE P.APARC_1 = ?3 AND EXISTS (SELECT 1 FROM "
                               "QUADROLAUT L WHERE L.CFP = P.CFP AND L.CFD = ?2 AND (L.CODAZI = ?1 OR L.CODAZI IN (SELECT CODAZI "
                               "FROM ANAGSOSTITUTI WHERE ASOST_10 = ?1))) ORDER BY P.CFP"),
                {codazi, cfd, nome}, QStringLiteral("percipienti da completare: "), parti);

@@ -191,7 +191,11 @@ TEST_F(RiparazioneRicca, ADamagedHeaderLosesNoRow)
         Riparazione r;
         ASSERT_EQ(compattaArchivio(p, &r), EsitoCompattazione::Riparata);
         const QString messaggio = testoRiparazione(r);
-        EXPECT_TRUE(messaggio.contains("Tutte le righe sono state recuperate")) << messaggio.toStdString();
+        // No row lost or refused; the rows an earlier release set apart come
+        // back with their parents made again, as at any repair.
+        EXPECT_FALSE(messaggio.contains("perse") || messaggio.contains("scartate")) << messaggio.toStdString();
+        for (const db::SalvagedTable &t : r.resoconto.tables)
+            EXPECT_TRUE(t.lost == 0 && !t.lostUnknown && t.refused == 0) << t.name.toStdString();
         std::int64_t recuperate = 0, originali = 0;
         for (const db::SalvagedTable &t : r.resoconto.tables)
             recuperate += t.recovered;

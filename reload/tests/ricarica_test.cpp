@@ -353,24 +353,14 @@ TEST_F(Ricarica, PeriodiEMesiPagatiTornanoComeIlFileLiIntende)
     };
     carica([&](FileDiProva &f) {
         int modulo = 0;
-        // Each payee registered by its quadro DA, as the file carries it.
         for (const auto &c : casi)
-            f.elementi('G', CFD, ++modulo, QString::fromLatin1(c.cfp), QStringList{el("DA001002", "ROSSI")} + c.elementi);
+            f.elementi('G', CFD, ++modulo, QString::fromLatin1(c.cfp), c.elementi);
     });
-    const QStringList prima = fotografia(a.db(), tabelleArchivio());
-    try {
-        ricarica();
-        ADD_FAILURE() << "accettata";
-    } catch (const ErroreRicarica &e) {
-        EXPECT_EQ(e.sezione, Sezione::LavDipendente);
-        EXPECT_EQ(e.numero, db::ErrMissingParent);
-        EXPECT_EQ(e.descrizione, "Percettore non trovato in archivio: i dati non sono stati memorizzati (ditta 001, "
-                                 "codice fiscale AAAAAA80A01H501A)");
-        EXPECT_EQ(messaggioErrore(e, CFD + " ROSSI"),
-                  "Errore N.:3201 " + e.descrizione + "\r\rCaricamento Quadro Lav.Dipendente (record G del file) "
-                  "dichiarazione:\r" + CFD + " ROSSI\r\rDichiarazione non acquisita: l'archivio non e' stato modificato");
-    }
-    EXPECT_EQ(fotografia(a.db(), tabelleArchivio()), prima);
+    rifiutata(Sezione::LavDipendente, ErrTipo,
+              QStringLiteral("Record G del percipiente AAAAAA80A01H501A: la certificazione di lavoro dipendente non ha il "
+                             "quadro DA e il percipiente non e' in archivio per la ditta 001. Registrare il percipiente o "
+                             "ricaricare un file che porti il quadro DA."),
+              fotografia(a.db(), tabelleArchivio()));
     for (const auto &c : casi)
         a.aggiungi("PERCETTORI", {{"CODAZI", "001"}, {"CFP", QString::fromLatin1(c.cfp)}, {"PERC_11", "D"}});
     ricarica();
