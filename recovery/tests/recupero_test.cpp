@@ -522,11 +522,7 @@ TEST_F(Recupero, RowsNoScreenCouldStoreAreListedNotCopied)
         a.percettorePrecedente(q(c.chiave), "ROSSI", "MARIO", {{c.campo, c.valore}});
     a.percettorePrecedente(CF1, "BIANCHI", "LAURA", {{"APARC_6", "MI"}, {"APARC_9", "05"}});
     // A key that is none, one of blanks, one that is not a text.
-    // (A NULL key only an archive of an earlier release can hold: its
-    // registry's key column took one.)
-    a.sulPrecedente({QStringLiteral("CREATE TABLE VECCHIA AS SELECT * FROM PERCPARCELLE"),
-                     QStringLiteral("DROP TABLE PERCPARCELLE"), QStringLiteral("ALTER TABLE VECCHIA RENAME TO PERCPARCELLE"),
-                     QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES (NULL, 'NULLA', 'CHIAVE')")});
+    a.sulPrecedente({QStringLiteral("INSERT INTO PERCPARCELLE (CFP, APARC_1, APARC_2) VALUES (NULL, 'NULLA', 'CHIAVE')")});
     apri(TipoRecupero::Percettori);
     {
         auto d = db::Database::open(a.percorsoPrecedente());
